@@ -1,0 +1,38 @@
+# Sources are collected by folder so that new files need no edit here.
+#  - spiro_logic: records, file formats, device protocol, analysis, equations. No Qt Widgets.
+#  - spiro_ui:    window classes (any folder named ui/) and the application's window table (app/).
+set(SPIRO_LOGIC_FOLDERS core device testing predicted calibration patients report platform)
+
+set(SPIRO_LOGIC_SOURCES)
+set(SPIRO_UI_SOURCES)
+foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+  foreach(src IN LISTS found)
+    if(src MATCHES "/ui/")
+      list(APPEND SPIRO_UI_SOURCES ${src})
+    else()
+      list(APPEND SPIRO_LOGIC_SOURCES ${src})
+    endif()
+  endforeach()
+endforeach()
+
+add_library(spiro_logic STATIC ${SPIRO_LOGIC_SOURCES})
+target_include_directories(spiro_logic PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(spiro_logic PUBLIC
+  SPIRO_VERSION_TEXT="${PROJECT_VERSION}"
+  SPIRO_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+  SPIRO_INSTALL_DATA_DIR="${CMAKE_INSTALL_PREFIX}/share/spirometer")
+target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
+  PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::MUPARSER PkgConfig::NETTLE spiro::ucl spiro::alglib)
+
+file(GLOB_RECURSE alglib_users CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/*_alglib.cpp")
+if(alglib_users)
+  set_property(SOURCE ${alglib_users} TARGET_DIRECTORY spiro_logic
+               APPEND PROPERTY INCLUDE_DIRECTORIES ${ALGLIB_INCLUDE_DIRS})
+endif()
+
+file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/app/*.cpp")
+list(FILTER app_sources EXCLUDE REGEX "/app/main\\.cpp$")
+add_library(spiro_ui STATIC ${SPIRO_UI_SOURCES} ${app_sources})
+set_target_properties(spiro_ui PROPERTIES AUTOMOC ON AUTORCC ON)
+target_link_libraries(spiro_ui PUBLIC spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg)

@@ -1,0 +1,74 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace spiro::core {
+
+namespace {
+std::string failure(const std::filesystem::path& file, int error_number) {
+    return "Cannot write " + file.string() + ": " + std::strerror(error_number);
+}
+
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
+                                                 const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
+    if (fd < 0) return failure(file, errno);
+
+    // An existing file keeps its permissions.
+    struct stat old_stat {};
+    if (::stat(file.c_str(), &old_stat) == 0) ::fchmod(fd, old_stat.st_mode & 07777);
+
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+        const int error_number = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failure(file, error_number);
+    }
+    if (::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error_number = errno;
+        ::unlink(temp.c_str());
+        return failure(file, error_number);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        return "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+}  // namespace spiro::core

@@ -1,0 +1,25 @@
+#pragma once
+// Files that hold records (settings, consultations, index, calibration) are replaced whole: the new bytes go
+// to a temporary file with a unique name in the same folder, are flushed to disk, and the temporary file is
+// renamed over the old one. A crash or a full disk leaves either the old file or the new one, never half.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace spiro::core {
+
+// Returns an error text naming the file and the system's reason, or nothing on success.
+// A new file gets mode 0600.
+std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
+                                                 const std::vector<std::uint8_t>& bytes);
+
+// Reads a whole file. Returns nothing when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file);
+
+// Renames `from` to `to` only when `to` does not exist (Linux's rename would replace it silently).
+// Returns an error text, or nothing on success.
+std::optional<std::string> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace spiro::core

@@ -1,0 +1,17 @@
+#pragma once
+// Core state: the store's travelling state variables, the command line and the start values of start-up.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/test_store.h"
+
+namespace spiro::core {
+
+struct CoreState {
+    StoreState store;                    // work_mode, test_type, post_mode, curve_shown, ...
+    std::filesystem::path data_folder;   // the program folder of the original: see data_folder.h
+    std::uint8_t limited_mode = 0;
+};
+
+}  // namespace spiro::core

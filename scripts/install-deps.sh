@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the workstation, its tests and its screenshots need.
+# Safe to run again: it only calls apt-get when a package is missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ pkg-config
+  qt6-base-dev qt6-svg-dev
+  libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

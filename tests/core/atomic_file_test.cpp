@@ -1,0 +1,49 @@
+#include "core/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/temp_folder.h"
+
+namespace spiro::core {
+namespace {
+
+TEST(AtomicFile, WritesANewPrivateFileAndReplacesAnOldOne) {
+    test::TempFolder temp;
+    const auto file = temp / "settings.spi";
+    ASSERT_FALSE(write_file_atomically(file, {1, 2, 3}).has_value());
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_FALSE(write_file_atomically(file, {9}).has_value());
+    EXPECT_EQ(read_whole_file(file), std::vector<std::uint8_t>{9});
+    // No temporary file is left behind.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicFile, AFailedWriteReportsAndKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    test::TempFolder temp;
+    const auto file = temp / "a.spi";
+    ASSERT_FALSE(write_file_atomically(file, {1}).has_value());
+    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto error = write_file_atomically(file, {2});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("a.spi"), std::string::npos);
+    EXPECT_EQ(read_whole_file(file), std::vector<std::uint8_t>{1});
+}
+
+TEST(AtomicFile, RenameNoReplaceRefusesAnExistingTarget) {
+    test::TempFolder temp;
+    test::write_file_bytes(temp / "a", {1});
+    test::write_file_bytes(temp / "b", {2});
+    EXPECT_TRUE(rename_no_replace(temp / "a", temp / "b").has_value());
+    EXPECT_EQ(read_whole_file(temp / "b"), std::vector<std::uint8_t>{2});
+    EXPECT_FALSE(rename_no_replace(temp / "a", temp / "c").has_value());
+    EXPECT_EQ(read_whole_file(temp / "c"), std::vector<std::uint8_t>{1});
+}
+
+}  // namespace
+}  // namespace spiro::core

@@ -1,0 +1,43 @@
+#include "core/data_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "support/temp_folder.h"
+
+namespace spiro::core {
+namespace {
+
+TEST(DataFolder, SpirometerHomeWinsAndIsCreatedPrivate) {
+    test::TempFolder temp;
+    const auto home = temp / "home" / "spiro";
+    setenv("SPIROMETER_HOME", home.c_str(), 1);
+    EXPECT_EQ(default_data_folder(), home);
+    ASSERT_FALSE(ensure_private_folder(default_data_folder()).has_value());
+    struct stat st {};
+    ASSERT_EQ(stat(home.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    unsetenv("SPIROMETER_HOME");
+}
+
+TEST(DataFolder, FallsBackToXdgDataHome) {
+    unsetenv("SPIROMETER_HOME");
+    setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
+    EXPECT_EQ(default_data_folder(), std::filesystem::path("/tmp/xdg-data/spirometer"));
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/clinic", 1);
+    EXPECT_EQ(default_data_folder(), std::filesystem::path("/home/clinic/.local/share/spirometer"));
+}
+
+TEST(DataFolder, CreationFailureIsReportedNotThrown) {
+    test::TempFolder temp;
+    test::write_file_bytes(temp / "plainfile", {1});
+    const auto error = ensure_private_folder(temp / "plainfile" / "sub");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("plainfile"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spiro::core
