@@ -1,0 +1,52 @@
+// spirotool gli --key KEY --group N --age YEARS --height CM --value V
+// Evaluates one GLI-2012 key and prints L, M, S, the lower limit of normal and the z-score.
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "predicted/gli_block.h"
+
+namespace {
+
+std::string full_precision(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+}  // namespace
+
+int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::map<std::string, std::string> options;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) options[args[i]] = args[i + 1];
+    if (args.size() % 2 != 0 || !options.count("--key") || !options.count("--age") || !options.count("--height") ||
+        !options.count("--value")) {
+        err << "usage: spirotool gli --key KEY --group N --age YEARS --height CM --value V\n";
+        return 2;
+    }
+    double age = 0, height = 0, value = 0;
+    int group = 0;
+    try {
+        age = std::stod(options["--age"]);
+        height = std::stod(options["--height"]);
+        value = std::stod(options["--value"]);
+        group = options.count("--group") ? std::stoi(options["--group"]) : 0;
+    } catch (const std::exception&) {
+        err << "spirotool gli: --age, --height, --value and --group take numbers\n";
+        return 2;
+    }
+    spiro::predicted::gli_block gli;
+    if (!spiro::predicted::compute_gli_lms(gli, options["--key"], group, value, height, age)) {
+        err << "spirotool gli: no GLI-2012 value for key " << options["--key"] << " at age " << options["--age"]
+            << '\n';
+        return 1;
+    }
+    out << "gli_l=" << full_precision(gli.gli_l) << '\n'
+        << "gli_m=" << full_precision(gli.gli_m) << '\n'
+        << "gli_s=" << full_precision(gli.gli_s) << '\n'
+        << "gli_lln=" << full_precision(gli.gli_lln) << '\n'
+        << "gli_z=" << full_precision(gli.gli_z) << '\n';
+    return 0;
+}
