@@ -5,6 +5,7 @@
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
 #include "core/test_store.h"
+#include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "patients/patients_state.h"
 #include "predicted/predicted_state.h"
@@ -16,6 +17,7 @@ namespace spiro::core {
 struct Workstation {
     ses session;
     CoreState core;
+    UiTexts texts;
     device::DeviceState device;
     testing::TestingState testing;
     predicted::PredictedState predicted;

@@ -1,0 +1,81 @@
+#include "core/ui_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string_view>
+
+#include "core/workstation.h"
+
+namespace spiro::core {
+namespace {
+
+struct ExpectedText {
+    std::string_view name;
+    std::string_view english;
+    std::string_view key;
+};
+
+constexpr ExpectedText kExpected[] = {
+#include "ui_text_expected.inc"
+};
+
+TEST(UiTexts, TableHoldsEveryTextWithItsDefaultAndKeyInOrder) {
+    const auto entries = ui_text_entries();
+    ASSERT_EQ(std::size(kExpected), 467u);
+    ASSERT_EQ(entries.size(), std::size(kExpected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(kExpected[i].name);
+        EXPECT_EQ(entries[i].name, kExpected[i].name);
+        EXPECT_EQ(entries[i].english, kExpected[i].english);
+        EXPECT_EQ(entries[i].key, kExpected[i].key);
+    }
+}
+
+TEST(UiTexts, EveryTextStartsAtItsDefaultAndEachRowReachesItsOwnMember) {
+    UiTexts texts;
+    std::set<std::string*> members;
+    for (const auto& entry : ui_text_entries()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(texts.*entry.member, entry.english);
+        members.insert(&(texts.*entry.member));
+    }
+    EXPECT_EQ(members.size(), ui_text_entries().size());
+}
+
+TEST(UiTexts, NamedMembersHoldTheirDefaults) {
+    const UiTexts texts;
+    // A few the windows rely on by name, with the table's own spellings.
+    EXPECT_EQ(texts.txt_of_10, " of 10.");  // appended directly to a stroke count
+    EXPECT_EQ(texts.txt_orvo, "Orvo");
+    EXPECT_EQ(texts.txt_celcius, "Celcius");
+    EXPECT_EQ(texts.txt_flow_resolution_1l_s, "Flow Resoultion @ 1L/s, L/s");
+    EXPECT_EQ(texts.txt_select_all, "Select_all");
+    EXPECT_EQ(texts.txt_select_patient_or_new,
+              "Please select a patient, or click \"New Patient\" to create a new patient.");
+}
+
+TEST(UiTexts, FindByName) {
+    const UiTextEntry* entry = find_ui_text("txt_quick_calibration_check");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->english, "Quick calibration check");
+    EXPECT_EQ(entry->key, "Quick calibration/check");
+    EXPECT_EQ(find_ui_text("txt_no_such_text"), nullptr);
+    EXPECT_EQ(find_ui_text(""), nullptr);
+}
+
+TEST(UiTexts, PatientDefaultsFollowTheCurrentTexts) {
+    Workstation workstation;
+    PatientDefaults defaults = patient_defaults(workstation.texts);
+    EXPECT_EQ(defaults.smoking_text, "0 per day");
+    EXPECT_EQ(defaults.ethnicity_text, "Caucasian");
+
+    workstation.texts.txt_0_per_day = "0 pro Tag";
+    workstation.texts.txt_caucasian = "Kaukasisch";
+    defaults = patient_defaults(workstation.texts);
+    EXPECT_EQ(defaults.smoking_text, "0 pro Tag");
+    EXPECT_EQ(defaults.ethnicity_text, "Kaukasisch");
+}
+
+}  // namespace
+}  // namespace spiro::core
