@@ -1,0 +1,78 @@
+// spirotool consultation show FILE
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "consultation_fixture.h"
+#include "core/consultation_file.h"
+#include "support/temp_folder.h"
+
+int spirotool_consultation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+namespace spiro::core {
+namespace {
+
+bool has_line(const std::string& output, const std::string& line) {
+    return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(ConsultationCommand, ShowPrintsTheHeaderAndEachTestsSampleCountAndRate) {
+    test::TempFolder folder;
+    ses s = test::known_session();
+    s.last_name = "M\xFCller";         // u with diaeresis in Windows-1252
+    s.illness = "line one\nline two";  // a control character must not start a line of its own
+    s.channel_flag = 60;
+    test::add_test(s, 10, 1, true);
+    test::add_test(s, 7, 1, true);
+    s.test(1).time_text = "09:05:01 AM";
+    s.test(2).post = 1;
+    StoreState store;
+    const auto file = folder / "show.spi";
+    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
+    const std::string o = out.str();
+    for (const std::string& line : {
+             "file=" + file.string(),
+             std::string("file_size=30104"),
+             std::string("format_number=70"),
+             std::string("sample_rate=335"),
+             std::string("last_name=M\xC3\xBCller"),
+             std::string("illness=line one\\x0Aline two"),
+             std::string("reference=ERS93"),
+             std::string("sex_text=Female"),
+             std::string("consult_month=12"),
+             std::string("exp_coef1=0.011"),
+             std::string("background=Mild asthma since 2010"),
+             std::string("channel_flag=60"),
+             std::string("channels_offset=30068"),
+             std::string("test_count=2"),
+             std::string("test.1.n_samples=10"),
+             std::string("test.1.sample_rate=335"),
+             std::string("test.1.n_channel=2"),
+             std::string("test.1.time_text=09:05:01 AM"),
+             std::string("test.2.n_samples=7"),
+             std::string("test.2.sample_rate=335"),
+             std::string("test.2.post=1"),
+         }) {
+        EXPECT_TRUE(has_line(o, line)) << line << "\n" << o;
+    }
+    EXPECT_EQ(o.find("test.3."), std::string::npos);
+}
+
+TEST(ConsultationCommand, RefusesAFileThatIsNotAConsultationAndWrongUse) {
+    test::TempFolder folder;
+    test::write_file_bytes(folder / "settings.spi", std::vector<unsigned char>(5000, 0));
+    std::ostringstream out, err;
+    EXPECT_EQ(spirotool_consultation({"show", (folder / "settings.spi").string()}, out, err), 1);
+    EXPECT_NE(err.str().find("is not a consultation file"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(spirotool_consultation({"show"}, out, err), 2);
+    EXPECT_EQ(spirotool_consultation({"list", "x"}, out, err), 2);
+}
+
+}  // namespace
+}  // namespace spiro::core
