@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string_view>
 
 #include "core/atomic_file.h"
 #include "core/consultation_layout.h"
+#include "core/file_error_text.h"
 #include "core/path_inside_folder.h"
 
 namespace spiro::core {
@@ -352,7 +352,7 @@ ConsultationCheck check_consultation_file(const std::filesystem::path& file) {
     ConsultationCheck check;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
-        check.problem = "Cannot read " + file.string() + ": " + std::strerror(errno) + ".";
+        check.problem = "Cannot read " + file.string() + ": " + short_file_error_text(errno) + ".";
         return check;
     }
     const std::streamoff size = in.tellg();

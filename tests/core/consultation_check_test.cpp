@@ -132,7 +132,7 @@ TEST(ConsultationCheck, AMissingFileIsReportedByName) {
     EXPECT_FALSE(check.valid);
     EXPECT_EQ(check.file_size, 0);
     EXPECT_EQ(check.problem,
-              "Cannot read " + (folder / "gone.spi").string() + ": No such file or directory.");
+              "Cannot read " + (folder / "gone.spi").string() + ": File not found.");
 }
 
 }  // namespace
