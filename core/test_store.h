@@ -4,8 +4,9 @@
 // up to ten tests (`tidal`), each with its raw samples, derived series and trial segments (`curve`).
 //
 // Field names are the system's own names; texts hold Windows-1252 bytes. Test numbers run from 1 (0 = none).
-// The per-sample arrays grow with what is recorded instead of being reserved at their limits; their indices
-// keep the store's meaning (a live test from 0, a test read from a file from 1).
+// The per-sample arrays grow with what is recorded instead of being reserved at their limits. Samples are held
+// at indices 0..n_samples-1, both while recording and after a consultation file is read (the file stores them as
+// its elements 1..n_samples), so a recalled test is analysed exactly as it was live and a re-save loses nothing.
 #include <array>
 #include <cstdint>
 #include <string>
