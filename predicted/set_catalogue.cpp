@@ -1,6 +1,7 @@
 #include "predicted/set_catalogue.h"
 
 #include "predicted/eccs_ers.h"
+#include "predicted/nhanes3.h"
 
 namespace spiro::predicted {
 
@@ -12,6 +13,7 @@ constexpr SetCatalogueEntry kCatalogue[] = {
     {"ECCS-12", &pred_eccs12_child, &pred_eccs12_adult},
     {"ECCS-10", &pred_eccs10_child, &pred_eccs10_adult},
     {"ERS93-12", &pred_ers92_12_child, &pred_ers92_12_adult},
+    {"NHANES III", &pred_nhanes3, &pred_nhanes3},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "norm_expect.h"
 #include "predicted/eccs_ers.h"
+#include "predicted/nhanes3.h"
 
 namespace spiro::predicted {
 namespace {
@@ -33,6 +34,8 @@ TEST(SetCatalogue, NameAndAgeChooseTheRoutineAndItsDescription) {
         {"ECCS-10", 18, &pred_eccs10_adult, 18, 120, 1},
         {"ERS93-12", 5, &pred_ers92_12_child, 4, 18, 1},
         {"ERS93-12", 70, &pred_ers92_12_adult, 18, 120, 1},
+        {"NHANES III", 8, &pred_nhanes3, 4, 120, 1},
+        {"NHANES III", 45, &pred_nhanes3, 4, 120, 1},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.set_name) + " at " + std::to_string(c.age);
