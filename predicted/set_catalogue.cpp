@@ -1,6 +1,7 @@
 #include "predicted/set_catalogue.h"
 
 #include "predicted/eccs_ers.h"
+#include "predicted/knudson.h"
 #include "predicted/nhanes3.h"
 
 namespace spiro::predicted {
@@ -14,6 +15,7 @@ constexpr SetCatalogueEntry kCatalogue[] = {
     {"ECCS-10", &pred_eccs10_child, &pred_eccs10_adult},
     {"ERS93-12", &pred_ers92_12_child, &pred_ers92_12_adult},
     {"NHANES III", &pred_nhanes3, &pred_nhanes3},
+    {"Knudson", &pred_knudson, &pred_knudson},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "norm_expect.h"
 #include "predicted/eccs_ers.h"
+#include "predicted/knudson.h"
 #include "predicted/nhanes3.h"
 
 namespace spiro::predicted {
@@ -36,6 +37,8 @@ TEST(SetCatalogue, NameAndAgeChooseTheRoutineAndItsDescription) {
         {"ERS93-12", 70, &pred_ers92_12_adult, 18, 120, 1},
         {"NHANES III", 8, &pred_nhanes3, 4, 120, 1},
         {"NHANES III", 45, &pred_nhanes3, 4, 120, 1},
+        {"Knudson", 12, &pred_knudson, 6, 120, 0},
+        {"Knudson", 30, &pred_knudson, 6, 120, 0},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.set_name) + " at " + std::to_string(c.age);
@@ -83,6 +86,12 @@ TEST(SetCatalogue, UnknownNamesRunNothingAndLeaveTheBlockAsItWas) {
 }
 
 TEST(SetCatalogue, AgesOutsideARangeStillRunTheChosenRoutineWhichReportsItsRange) {
+    // Knudson below 6: the routine runs, reports 6..120 for the patient window's warning, computes nothing.
+    NormBlock child = patient_block(110, 5, kSexMale);
+    EXPECT_EQ(run_named_set(child, "Knudson"), &pred_knudson);
+    EXPECT_EQ(child.norm_age_min, 6);
+    EXPECT_EQ(child.fvc_pred, 0.0);
+
     // ECCS above 120: the adult equations have no upper age test.
     NormBlock old = patient_block(165, 121, kSexMale);
     EXPECT_EQ(run_named_set(old, "ECCS"), &pred_eccs_adult);
@@ -129,6 +138,9 @@ TEST(SetRoutineContract, WritesTheWorkingCopiesInTheSetsUnit) {
     EXPECT_DOUBLE_EQ(norm.norm_work_height, 1.72);
     EXPECT_EQ(norm.norm_weight, 63.0);
     EXPECT_EQ(norm.norm_age, 44.0);
+
+    pred_knudson(norm);
+    EXPECT_EQ(norm.norm_work_height, 172.0);
 }
 
 }  // namespace
