@@ -8,6 +8,9 @@ namespace spiro::predicted {
 
 namespace {
 
+// Rows in the order of the reference catalogue: "ECCS", "ERS93", "ECCS-12", "ECCS-10", "ERS93-12",
+// "NHANES III", "Schoenberg", "Knudson", "HSU", "Lindall", "Polgar71", "Polgar79", "Rosenthal",
+// "African SANS451", "Crapo", "Morris". A set without a routine for an age group has nullptr there.
 constexpr SetCatalogueEntry kCatalogue[] = {
     {"ECCS", &pred_eccs_child, &pred_eccs_adult},
     {"ERS93", &pred_ers93_child, &pred_ers93_adult},
