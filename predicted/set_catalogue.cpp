@@ -1,0 +1,50 @@
+#include "predicted/set_catalogue.h"
+
+#include "predicted/eccs_ers.h"
+#include "predicted/knudson.h"
+#include "predicted/nhanes3.h"
+
+namespace spiro::predicted {
+
+namespace {
+
+// Rows in the order of the reference catalogue: "ECCS", "ERS93", "ECCS-12", "ECCS-10", "ERS93-12",
+// "NHANES III", "Schoenberg", "Knudson", "HSU", "Lindall", "Polgar71", "Polgar79", "Rosenthal",
+// "African SANS451", "Crapo", "Morris". A set without a routine for an age group has nullptr there.
+constexpr SetCatalogueEntry kCatalogue[] = {
+    {"ECCS", &pred_eccs_child, &pred_eccs_adult},
+    {"ERS93", &pred_ers93_child, &pred_ers93_adult},
+    {"ECCS-12", &pred_eccs12_child, &pred_eccs12_adult},
+    {"ECCS-10", &pred_eccs10_child, &pred_eccs10_adult},
+    {"ERS93-12", &pred_ers92_12_child, &pred_ers92_12_adult},
+    {"NHANES III", &pred_nhanes3, &pred_nhanes3},
+    {"Knudson", &pred_knudson, &pred_knudson},
+};
+
+}  // namespace
+
+std::span<const SetCatalogueEntry> set_catalogue() {
+    return kCatalogue;
+}
+
+const SetCatalogueEntry* find_set(std::string_view set_name, std::span<const SetCatalogueEntry> catalogue) {
+    for (const SetCatalogueEntry& entry : catalogue) {
+        if (entry.set_name == set_name) return &entry;
+    }
+    return nullptr;
+}
+
+const SetRoutine* routine_for_age(const SetCatalogueEntry& entry, std::int32_t age_years) {
+    return age_years < kAdultAge ? entry.under_18 : entry.adult;
+}
+
+const SetRoutine* run_named_set(NormBlock& norm, std::string_view set_name,
+                                std::span<const SetCatalogueEntry> catalogue) {
+    const SetCatalogueEntry* entry = find_set(set_name, catalogue);
+    if (!entry) return nullptr;
+    const SetRoutine* routine = routine_for_age(*entry, norm.norm_age_years);
+    if (routine) (*routine)(norm);
+    return routine;
+}
+
+}  // namespace spiro::predicted

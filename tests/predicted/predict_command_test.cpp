@@ -1,0 +1,126 @@
+// The service tool's `predict` subcommand, called directly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "predicted/norm_block.h"
+
+int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+namespace spiro::predicted {
+namespace {
+
+struct PredictOutput {
+    int status;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> order;
+    std::string err;
+};
+
+PredictOutput predict(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    PredictOutput run{spirotool_predict(args, out, err), {}, {}, err.str()};
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        EXPECT_NE(eq, std::string::npos) << line;
+        run.order.push_back(line.substr(0, eq));
+        run.values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return run;
+}
+
+TEST(PredictCommand, PrintsEveryFieldOfTheBlockWithFullPrecision) {
+    const PredictOutput run =
+        predict({"--set", "ECCS-12", "--sex", "M", "--age", "40", "--height", "180", "--weight", "81"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.values.at("set"), "ECCS-12");
+    EXPECT_EQ(run.values.at("routine"), "pred_eccs12_adult");
+
+    // Every field appears once, in the block's order, after the two header lines.
+    std::vector<std::string> expected_order = {"set", "routine"};
+    const NormBlock empty;
+    visit_norm_fields(empty, [&](const char* name, const auto&) { expected_order.push_back(name); });
+    EXPECT_EQ(run.order, expected_order);
+
+    EXPECT_EQ(run.values.at("norm_height_cm"), "180");
+    EXPECT_EQ(run.values.at("norm_weight_kg"), "81");
+    EXPECT_EQ(run.values.at("norm_sex"), "0");
+    EXPECT_EQ(run.values.at("norm_ethnic"), "0");
+    EXPECT_EQ(run.values.at("norm_age_min"), "18");
+    EXPECT_EQ(run.values.at("norm_age_max"), "120");
+    EXPECT_EQ(run.values.at("norm_has_graph"), "1");
+    EXPECT_EQ(run.values.at("norm_work_height"), "1.8");
+    EXPECT_EQ(run.values.at("fev3_pred"), "0");
+
+    // 0.88 × (5.76 × 1.80 − 0.026 × 40 − 4.34) = 4.38944; 17 digits give the double back exactly.
+    const std::string fvc = run.values.at("fvc_pred");
+    EXPECT_EQ(fvc.size(), std::string("4.3894399999999996").size());
+    EXPECT_NEAR(std::strtod(fvc.c_str(), nullptr), 4.38944, 1e-12);
+    EXPECT_NEAR(std::strtod(run.values.at("fvc_uln").c_str(), nullptr), 5.38944, 1e-12);
+}
+
+TEST(PredictCommand, EthnicCodeAndSexReachTheSet) {
+    // An Asian woman under NHANES III: the set runs but gives no values.
+    const PredictOutput asian =
+        predict({"--set", "NHANES III", "--sex", "F", "--age", "50", "--height", "160", "--ethnic", "200"});
+    ASSERT_EQ(asian.status, 0) << asian.err;
+    EXPECT_EQ(asian.values.at("routine"), "pred_nhanes3");
+    EXPECT_EQ(asian.values.at("norm_sex"), "128");
+    EXPECT_EQ(asian.values.at("norm_ethnic"), "200");
+    EXPECT_EQ(asian.values.at("fev1_pred"), "0");
+
+    // An African woman of 50 and 160 cm: FEV1 0.3433 − 0.01283 × 50 − 0.000097 × 2500 + 0.00010846 × 25600
+    // = 0.3433 − 0.6415 − 0.2425 + 2.776576 = 2.235876 L.
+    const PredictOutput african =
+        predict({"--set", "NHANES III", "--sex", "f", "--age", "50", "--height", "160", "--ethnic", "128"});
+    ASSERT_EQ(african.status, 0) << african.err;
+    EXPECT_NEAR(std::strtod(african.values.at("fev1_pred").c_str(), nullptr), 2.235876, 1e-12);
+}
+
+TEST(PredictCommand, UnknownSetPrintsTheClearedBlockAndFails) {
+    const PredictOutput run = predict({"--set", "eccs", "--sex", "M", "--age", "40", "--height", "180"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.values.at("routine"), "");
+    EXPECT_EQ(run.values.at("norm_age_max"), "0");
+    EXPECT_EQ(run.values.at("fvc_pred"), "0");
+    EXPECT_EQ(run.err, "spirotool predict: no equation set is named 'eccs'\n");
+}
+
+TEST(PredictCommand, RefusesBadOrMissingOptionsWithoutOutput) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--sex", "M", "--age", "40", "--height", "180"}, "spirotool predict: --set is required\n"},
+        {{"--set", "ECCS", "--age", "40", "--height", "180"}, "spirotool predict: --sex is required\n"},
+        {{"--set", "ECCS", "--sex", "M", "--height", "180"}, "spirotool predict: --age is required\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40"}, "spirotool predict: --height is required\n"},
+        {{"--set", "ECCS", "--sex", "X", "--age", "40", "--height", "180"},
+         "spirotool predict: --sex takes M or F, not 'X'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40.5", "--height", "180"},
+         "spirotool predict: --age takes whole years, not '40.5'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "-3"},
+         "spirotool predict: --height takes whole centimetres, not '-3'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "99999999999", "--height", "180"},
+         "spirotool predict: --age takes whole years, not '99999999999'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "256"},
+         "spirotool predict: --ethnic takes a code from 0 to 255, not '256'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--weight"},
+         "spirotool predict: --weight needs a value\n"},
+        {{"--set", "ECCS", "--colour", "red"}, "spirotool predict: unknown option '--colour'\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(spirotool_predict(c.args, out, err), 2) << c.message;
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str().substr(0, err.str().find('\n') + 1), c.message);
+    }
+}
+
+}  // namespace
+}  // namespace spiro::predicted

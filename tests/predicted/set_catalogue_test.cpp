@@ -1,0 +1,147 @@
+#include "predicted/set_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "norm_expect.h"
+#include "predicted/eccs_ers.h"
+#include "predicted/knudson.h"
+#include "predicted/nhanes3.h"
+
+namespace spiro::predicted {
+namespace {
+
+using test::expect_results;
+using test::patient_block;
+
+// The catalogue's rows as the reference documentation gives them: name, routine by age group, the age range
+// and graph flag each routine reports.
+TEST(SetCatalogue, NameAndAgeChooseTheRoutineAndItsDescription) {
+    struct Case {
+        const char* set_name;
+        int age;
+        const SetRoutine* routine;
+        int age_min, age_max, graph;
+    } cases[] = {
+        {"ECCS", 17, &pred_eccs_child, 4, 17, 0},
+        {"ECCS", 18, &pred_eccs_adult, 18, 120, 1},
+        {"ECCS", 4, &pred_eccs_child, 4, 17, 0},
+        {"ERS93", 17, &pred_ers93_child, 4, 18, 1},
+        {"ERS93", 18, &pred_ers93_adult, 18, 120, 1},
+        {"ECCS-12", 10, &pred_eccs12_child, 4, 18, 1},
+        {"ECCS-12", 40, &pred_eccs12_adult, 18, 120, 1},
+        {"ECCS-10", 17, &pred_eccs10_child, 4, 18, 1},
+        {"ECCS-10", 18, &pred_eccs10_adult, 18, 120, 1},
+        {"ERS93-12", 5, &pred_ers92_12_child, 4, 18, 1},
+        {"ERS93-12", 70, &pred_ers92_12_adult, 18, 120, 1},
+        {"NHANES III", 8, &pred_nhanes3, 4, 120, 1},
+        {"NHANES III", 45, &pred_nhanes3, 4, 120, 1},
+        {"Knudson", 12, &pred_knudson, 6, 120, 0},
+        {"Knudson", 30, &pred_knudson, 6, 120, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.set_name) + " at " + std::to_string(c.age);
+        NormBlock norm = patient_block(170, c.age, kSexMale);
+        EXPECT_EQ(run_named_set(norm, c.set_name), c.routine) << label;
+        EXPECT_EQ(norm.norm_age_min, c.age_min) << label;
+        EXPECT_EQ(norm.norm_age_max, c.age_max) << label;
+        EXPECT_EQ(norm.norm_has_graph, c.graph) << label;
+        EXPECT_NE(norm.fvc_pred, 0.0) << label;
+    }
+}
+
+TEST(SetCatalogue, ChildAndAdultRoutinesOfOneNameGiveDifferentEquations) {
+    // "ECCS" and "ERS93" share the adult equations and differ for children.
+    NormBlock eccs_adult = patient_block(175, 30, kSexFemale);
+    NormBlock ers_adult = eccs_adult;
+    run_named_set(eccs_adult, "ECCS");
+    run_named_set(ers_adult, "ERS93");
+    expect_results(ers_adult, eccs_adult, "adults");
+
+    NormBlock eccs_child = patient_block(150, 12, kSexFemale);
+    NormBlock ers_child = eccs_child;
+    run_named_set(eccs_child, "ECCS");
+    run_named_set(ers_child, "ERS93");
+    EXPECT_NE(eccs_child.fvc_pred, ers_child.fvc_pred);
+    EXPECT_EQ(eccs_child.pef_pred, 0.0);  // the exponential child equations give no PEF
+    EXPECT_NE(ers_child.pef_pred, 0.0);
+}
+
+TEST(SetCatalogue, UnknownNamesRunNothingAndLeaveTheBlockAsItWas) {
+    const char* names[] = {"eccs", "ECCS ", " ECCS", "", "NHANES 3", "nhanes iii", "Knudson\n", "ERS92-12"};
+    for (const char* name : names) {
+        NormBlock norm = patient_block(170, 40, kSexMale);
+        norm.norm_age_min = 7, norm.norm_age_max = 77, norm.norm_has_graph = 1;
+        norm.fvc_pred = 1.5;  // whatever was there stays
+        const NormBlock before = norm;
+        EXPECT_EQ(find_set(name), nullptr) << '"' << name << '"';
+        EXPECT_EQ(run_named_set(norm, name), nullptr) << '"' << name << '"';
+        expect_results(norm, before, name);
+        EXPECT_EQ(norm.norm_age_min, 7);
+        EXPECT_EQ(norm.norm_age_max, 77);
+        EXPECT_EQ(norm.norm_has_graph, 1);
+        EXPECT_EQ(norm.norm_work_height, 0.0);  // no routine ran, so no working copies
+    }
+}
+
+TEST(SetCatalogue, AgesOutsideARangeStillRunTheChosenRoutineWhichReportsItsRange) {
+    // Knudson below 6: the routine runs, reports 6..120 for the patient window's warning, computes nothing.
+    NormBlock child = patient_block(110, 5, kSexMale);
+    EXPECT_EQ(run_named_set(child, "Knudson"), &pred_knudson);
+    EXPECT_EQ(child.norm_age_min, 6);
+    EXPECT_EQ(child.fvc_pred, 0.0);
+
+    // ECCS above 120: the adult equations have no upper age test.
+    NormBlock old = patient_block(165, 121, kSexMale);
+    EXPECT_EQ(run_named_set(old, "ECCS"), &pred_eccs_adult);
+    EXPECT_EQ(old.norm_age_max, 120);
+    EXPECT_NE(old.fvc_pred, 0.0);
+}
+
+// A row without a routine for an age group (sets that only cover adults, or only children) runs nothing there
+// and does not even write the set description.
+TEST(SetCatalogue, AMissingRoutineForTheAgeGroupRunsNothing) {
+    const SetCatalogueEntry adults_only[] = {{"Adults only", nullptr, &pred_eccs_adult},
+                                             {"Children only", &pred_ers93_child, nullptr}};
+    NormBlock teenager = patient_block(165, 15, kSexMale);
+    const NormBlock before = teenager;
+    EXPECT_EQ(run_named_set(teenager, "Adults only", adults_only), nullptr);
+    expect_results(teenager, before, "15-year-old");
+    EXPECT_EQ(teenager.norm_age_max, 0);
+
+    NormBlock adult = patient_block(165, 30, kSexMale);
+    EXPECT_EQ(run_named_set(adult, "Children only", adults_only), nullptr);
+    EXPECT_EQ(adult.fvc_pred, 0.0);
+
+    EXPECT_EQ(run_named_set(adult, "Adults only", adults_only), &pred_eccs_adult);
+    EXPECT_NE(adult.fvc_pred, 0.0);
+}
+
+TEST(SetCatalogue, EveryRowHasAUniqueNameAndEveryRoutineItsOwnName) {
+    const auto catalogue = set_catalogue();
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(find_set(catalogue[i].set_name), &catalogue[i]) << catalogue[i].set_name;
+        for (const SetRoutine* r : {catalogue[i].under_18, catalogue[i].adult}) {
+            if (!r) continue;
+            EXPECT_TRUE(r->name.starts_with("pred_")) << r->name;
+            EXPECT_LE(r->age_min, r->age_max) << r->name;
+            EXPECT_NE(r->equations, nullptr) << r->name;
+        }
+    }
+}
+
+// The routine copies the inputs, in metres for the sets that work in metres.
+TEST(SetRoutineContract, WritesTheWorkingCopiesInTheSetsUnit) {
+    NormBlock norm = patient_block(172, 44, kSexFemale, kEthnicCaucasian, 63);
+    pred_eccs_adult(norm);
+    EXPECT_DOUBLE_EQ(norm.norm_work_height, 1.72);
+    EXPECT_EQ(norm.norm_weight, 63.0);
+    EXPECT_EQ(norm.norm_age, 44.0);
+
+    pred_knudson(norm);
+    EXPECT_EQ(norm.norm_work_height, 172.0);
+}
+
+}  // namespace
+}  // namespace spiro::predicted
