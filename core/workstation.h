@@ -4,6 +4,7 @@
 // Workstation (or the parts of it it needs) by reference; there is no mutable global.
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
+#include "core/settings_record.h"
 #include "core/test_store.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
@@ -16,6 +17,7 @@ namespace spiro::core {
 
 struct Workstation {
     ses session;
+    sett settings;
     CoreState core;
     UiTexts texts;
     device::DeviceState device;

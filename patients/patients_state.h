@@ -2,8 +2,17 @@
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Patient records and exchange: patient index lists, command-line import state.
 
+#include <array>
+#include <cstdint>
+
 namespace spiro::patients {
 
-struct PatientsState {};
+struct PatientsState {
+    // The integration window's import and edit check boxes, one 0/1 byte per patient item (Last Name, First
+    // Name, ID, Telephone, Gender, Ethnicity, Birth, Reference, Background, Height, Weight, Smoking, Illness,
+    // Company, Department, Industry, Occupation, Medicine); kept in the settings file.
+    std::array<std::uint8_t, 18> import_flags{};
+    std::array<std::uint8_t, 18> edit_flags{};
+};
 
 }  // namespace spiro::patients

@@ -2,8 +2,12 @@
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Test control and analysis: test loop flags, live display state.
 
+#include <cstdint>
+
 namespace spiro::testing {
 
-struct TestingState {};
+struct TestingState {
+    std::uint8_t show_qc = 0;  // quality-control window shown; kept in the settings file
+};
 
 }  // namespace spiro::testing

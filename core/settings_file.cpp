@@ -1,0 +1,628 @@
+#include "core/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "core/cp1252.h"
+#include "core/data_folder.h"
+#include "core/file_error_text.h"
+#include "core/text_field.h"
+#include "core/workstation.h"
+
+namespace spiro::core {
+
+namespace {
+
+// Where each field lies in settings.spi.
+constexpr TextField kDoctor{100, 50, 100};
+constexpr TextField kOperator{200, 60, 40};
+constexpr TextField kCalibratedDate{240, 80, 30};
+constexpr TextField kReference{270, 70, 30};
+constexpr TextField kSiteTag{300, 90, 20};
+constexpr TextField kPhone{320, 40, 20};
+constexpr TextField kLanguageFile{400, 30, 10};  // only its first 10 characters; never read back
+constexpr TextField kCheckedDate{500, 10, 50};
+constexpr TextField kTestsFolder{610, 600, 390};
+constexpr TextField kCalibrationsFolder{1410, 1400, 390};
+constexpr TextField kReportsFolder{1810, 1800, 1190};
+constexpr TextField kSecondReference{3620, 3600, 380};
+constexpr TextField kDoctorFirstName{4700, 4600, 50};
+constexpr TextField kDoctorLastName{4750, 4610, 50};
+constexpr TextField kEmail{4800, 4550, 100};
+constexpr TextField kLastSpirometer{4930, 4920, 70};
+
+constexpr std::size_t kLanguage = 20;
+constexpr std::size_t kLanguageAgain = 380;  // written, never read
+constexpr std::size_t kFvcAdjust2 = 340;
+constexpr std::size_t kPressure = 350;
+constexpr std::size_t kRoomTemp = 360;
+constexpr std::size_t kFlowTemp = 370;
+constexpr std::size_t kPrintCalibration = 390;
+constexpr std::size_t kCandles = 399;
+constexpr std::size_t kAdjustPercentages = 410;  // sixteen int32, 4 bytes apart
+constexpr std::size_t kUnitType = 474;
+constexpr std::size_t kInterpretation = 478;
+constexpr std::size_t kInterpretationUnder18 = 482;
+constexpr std::size_t kSpiroMode = 486;
+constexpr std::size_t kAdjustFev1Fev6 = 490;
+constexpr std::size_t kShowVt = 550;
+constexpr std::size_t kFitToScreen = 560;
+constexpr std::size_t kSecondPage = 570;
+constexpr std::size_t kInvertColour = 580;
+constexpr std::size_t kImportFlags = 3000;
+constexpr std::size_t kEditFlags = 3100;
+constexpr std::size_t kMonochrome = 3150;
+constexpr std::size_t kGrayscale = 3151;
+constexpr std::size_t kAutoMetafile = 3152;
+constexpr std::size_t kReportId = 3153;
+constexpr std::size_t kAutoButtonPress = 3154;
+constexpr std::size_t kShowThreeBest = 3155;
+constexpr std::size_t kRecalculate = 3156;
+constexpr std::size_t kRememberPositions = 3200;
+constexpr std::size_t kShowQc = 3201;
+constexpr std::size_t kCalStrokes = 3202;
+constexpr std::size_t kExpUseExtrapolation = 3210;
+constexpr std::size_t kTilt3d = 3220;
+constexpr std::size_t kChargeRate = 3230;
+constexpr std::size_t kWindowSlots0To8 = 3300;
+constexpr std::size_t kWindowSlots9To15 = 3380;
+constexpr std::size_t kHumidity = 3500;
+constexpr std::size_t kDecayCutoffFlow = 4000;
+constexpr std::size_t kDecayCutoffTime = 4010;
+constexpr std::size_t kGridColour = 4050;
+constexpr std::size_t kGridColourMark = 4060;
+constexpr std::size_t kSerialDate = 4900;
+
+constexpr std::int32_t kGridColourValid = 112;
+constexpr std::int32_t kLastSpirometerLengthLimit = 100;  // longer names are not stored
+
+std::size_t window_slot_offset(int slot) {
+    return slot < 9 ? kWindowSlots0To8 + 8 * slot : kWindowSlots9To15 + 8 * (slot - 9);
+}
+
+// Values a first start gives; a field that a file does not hold takes the same.
+namespace first_start {
+constexpr std::int32_t kPressure = 760;
+constexpr std::int32_t kRoomTemp = 22;
+constexpr std::int32_t kFlowTemp = 32;
+constexpr std::int32_t kHumidity = 30;
+constexpr std::int32_t kSpiroMode = 101;
+constexpr std::int32_t kGridColour = 17;
+constexpr std::int32_t kAdjust = 100;
+constexpr std::uint8_t kExpUseExtrapolation = 1;
+constexpr char kReference[] = "ERS93";
+}  // namespace first_start
+
+// Replacements of the range checks.
+constexpr std::int32_t kUnmarkedGridColour = 14;
+constexpr std::int32_t kSpiroModeGridColour = 17;
+constexpr std::int32_t kPressureDefault = 759;
+constexpr std::int32_t kRoomTempDefault = 22;
+constexpr std::int32_t kHumidityDefault = 50;
+constexpr std::int32_t kSpiroModeDefault = 101;
+constexpr std::int32_t kUnitTypeDefault = 100;
+constexpr std::uint8_t kRecalculateDefault = 101;
+constexpr double kDecayCutoffFlowDefault = 0.025;
+constexpr double kDecayCutoffTimeDefault = 1.0;
+constexpr char kSecondReferenceDefault[] = "ECCS";
+
+void put(ByteImage& image, const TextField& field, std::string_view text) {
+    image.put_text(field.offset, field.length_offset, field.room, text);
+}
+
+// Reads fields that lie wholly inside the image; any other field gives its fallback.
+class FieldReader {
+public:
+    explicit FieldReader(const ByteImage& image) : image_(image) {}
+
+    std::uint8_t byte(std::size_t offset, std::uint8_t fallback) const {
+        return image_.fits(offset, 1) ? image_.get_byte(offset) : fallback;
+    }
+    std::int32_t int32(std::size_t offset, std::int32_t fallback) const {
+        return image_.fits(offset, 4) ? image_.get_int32(offset) : fallback;
+    }
+    double real(std::size_t offset, double fallback) const {
+        return image_.fits(offset, 8) ? image_.get_double(offset) : fallback;
+    }
+    std::optional<std::int32_t> length(const TextField& field) const {
+        if (!image_.fits(field.length_offset, 4)) return std::nullopt;
+        return image_.get_int32(field.length_offset);
+    }
+    // The text with its stored length clamped to its room and to the image.
+    std::string text(const TextField& field, std::string_view fallback) const {
+        const auto stored = length(field);
+        if (!stored) return std::string(fallback);
+        return image_.get_text_of_length(field.offset, *stored, field.room);
+    }
+
+private:
+    const ByteImage& image_;
+};
+
+bool outside(std::int32_t value, std::int32_t low, std::int32_t high) {
+    return value < low || value > high;
+}
+
+void read_decay_cutoffs(const FieldReader& in, sett& s) {
+    s.decay_cutoff_flow = in.real(kDecayCutoffFlow, kDecayCutoffFlowDefault);
+    s.decay_cutoff_time = in.real(kDecayCutoffTime, kDecayCutoffTimeDefault);
+    // A stored value that is not a number would pass every comparison below unchanged.
+    if (!std::isfinite(s.decay_cutoff_time)) s.decay_cutoff_time = kDecayCutoffTimeDefault;
+    if (!std::isfinite(s.decay_cutoff_flow)) s.decay_cutoff_flow = kDecayCutoffFlowDefault;
+    if (s.decay_cutoff_time < 0.1 || s.decay_cutoff_time == 0 || s.decay_cutoff_time > 1.0) {
+        s.decay_cutoff_time = kDecayCutoffTimeDefault;
+    }
+    if (s.decay_cutoff_flow < 0.1) s.decay_cutoff_flow = kDecayCutoffFlowDefault;
+    if (s.decay_cutoff_flow > 0.04) s.decay_cutoff_flow = kDecayCutoffFlowDefault;
+    if (s.decay_cutoff_flow == 0) s.decay_cutoff_flow = kDecayCutoffFlowDefault;
+    if (s.decay_cutoff_flow > 0.2) s.decay_cutoff_flow = 0.02;
+}
+
+void read_room_temp(const FieldReader& in, sett& s, const SettingsEnvironment& env) {
+    if (env.hardware_version < 4) {
+        s.room_temp = in.int32(kRoomTemp, first_start::kRoomTemp);
+    } else if (env.hardware_version == 4) {
+        const bool device_reading_usable = env.temperature_c >= 1 && env.temperature_c <= 54;
+        s.room_temp = device_reading_usable ? env.temperature_c : in.int32(kRoomTemp, first_start::kRoomTemp);
+    }
+    // Later hardware keeps the value already in memory.
+}
+
+void read_window_slots(const FieldReader& in, SettingsCompanions& c) {
+    for (int slot = 0; slot < kWindowSlotCount; ++slot) {
+        if (c.remember_positions != 1) {
+            c.window_left[slot] = kDefaultWindowLeft[slot];
+            c.window_top[slot] = kDefaultWindowTop[slot];
+            continue;
+        }
+        const std::size_t at = window_slot_offset(slot);
+        std::int32_t left = in.int32(at, kDefaultWindowLeft[slot]);
+        std::int32_t top = in.int32(at + 4, kDefaultWindowTop[slot]);
+        if (left < 1 && top < 1) {
+            left = kDefaultWindowLeft[slot];
+            top = kDefaultWindowTop[slot];
+        }
+        // Slot 5's window falls back to its default position instead of the screen edge.
+        if (left < 0) left = slot == 5 ? kDefaultWindowLeft[5] : 0;
+        if (top < 0) top = slot == 5 ? kDefaultWindowTop[5] : 0;
+        c.window_left[slot] = left;
+        c.window_top[slot] = top;
+    }
+}
+
+}  // namespace
+
+ByteImage build_settings_image(sett& s, const SettingsCompanions& c, const SettingsEnvironment& env,
+                               std::string_view txt_default) {
+    ByteImage image(kSettingsFileSize);
+
+    image.put_byte(kLanguage, s.language);
+    put(image, kDoctor, s.doctor);
+    put(image, kOperator, s.operator_name);
+    put(image, kCalibratedDate, s.calibrated_date);
+    put(image, kReference, s.reference);
+    put(image, kSiteTag, s.site_tag);
+    put(image, kPhone, s.phone);
+
+    image.put_int32(kFvcAdjust2, s.fvc_adjust2);
+    image.put_int32(kPressure, s.pressure);
+    image.put_int32(kRoomTemp, s.room_temp);
+    image.put_int32(kFlowTemp, s.flow_temp);
+    image.put_byte(kLanguageAgain, s.language);
+    image.put_int32(kPrintCalibration, s.print_calibration);
+    image.put_byte(kCandles, s.candles);
+
+    put(image, kEmail, s.email);
+    put(image, kDoctorFirstName, s.doctor_first_name);
+    put(image, kDoctorLastName, s.doctor_last_name);
+    image.put_double(kDecayCutoffFlow, s.decay_cutoff_flow);
+    image.put_double(kDecayCutoffTime, s.decay_cutoff_time);
+    image.put_int32(kGridColour, s.grid_colour);
+    image.put_int32(kGridColourMark, kGridColourValid);
+    put(image, kLanguageFile, s.language_file);
+
+    for (std::size_t i = 0; i < kStoredAdjustPercentages.size(); ++i) {
+        image.put_int32(kAdjustPercentages + 4 * i, s.*kStoredAdjustPercentages[i]);
+    }
+    image.put_int32(kUnitType, s.unit_type);
+    image.put_int32(kInterpretation, s.interpretation);
+    image.put_int32(kInterpretationUnder18, s.interpretation_under18);
+    image.put_int32(kSpiroMode, s.spiro_mode);
+    image.put_int32(kAdjustFev1Fev6, s.adjust_fev1_fev6);
+    put(image, kCheckedDate, s.checked_date);
+    image.put_int32(kShowVt, s.show_vt);
+    image.put_int32(kFitToScreen, s.fit_to_screen);
+    image.put_int32(kSecondPage, s.second_page);
+    image.put_int32(kInvertColour, s.invert_colour);
+
+    put(image, kTestsFolder, s.tests_folder);
+    put(image, kCalibrationsFolder, s.calibrations_folder);
+    put(image, kReportsFolder, s.reports_folder);
+
+    image.put_bytes(kImportFlags, c.import_flags.data(), c.import_flags.size());
+    image.put_bytes(kEditFlags, c.edit_flags.data(), c.edit_flags.size());
+    image.put_byte(kMonochrome, s.monochrome);
+    image.put_byte(kGrayscale, s.grayscale);
+    image.put_byte(kAutoMetafile, s.auto_metafile);
+    image.put_byte(kReportId, s.report_id);
+    image.put_byte(kAutoButtonPress, s.auto_button_press);
+    image.put_byte(kShowThreeBest, s.show_three_best);
+    image.put_byte(kRecalculate, s.recalculate);
+    image.put_byte(kRememberPositions, c.remember_positions);
+    image.put_byte(kShowQc, c.show_qc);
+    image.put_byte(kCalStrokes, static_cast<std::uint8_t>(c.cal_strokes));
+    image.put_byte(kExpUseExtrapolation, c.exp_use_extrapolation);
+    image.put_byte(kTilt3d, s.tilt_3d);
+
+    for (int slot = 0; slot < kWindowSlotCount; ++slot) {
+        image.put_int32(window_slot_offset(slot), c.window_left[slot]);
+        image.put_int32(window_slot_offset(slot) + 4, c.window_top[slot]);
+    }
+
+    image.put_byte(kSerialDate, s.serial_date);
+    image.put_byte(kChargeRate, s.charge_rate);
+    // The attached spirometer's name replaces the remembered one in the file (the record keeps the earlier
+    // run's name). A name of 100 or more characters is stored as its length alone, which the loader skips.
+    const std::string& spirometer = env.device_present == 1 ? env.device_name_text : s.last_spirometer;
+    if (spirometer.size() < static_cast<std::size_t>(kLastSpirometerLengthLimit)) {
+        put(image, kLastSpirometer, spirometer);
+    } else {
+        image.put_int32(kLastSpirometer.length_offset, static_cast<std::int32_t>(spirometer.size()));
+    }
+
+    image.put_int32(kHumidity, s.humidity);
+    put(image, kSecondReference, s.second_reference);
+
+    // The record's changes (the file above keeps the texts as they were).
+    for (std::string* text :
+         {&s.phone, &s.doctor, &s.operator_name, &s.email, &s.doctor_first_name, &s.doctor_last_name}) {
+        if (text->empty()) *text = " ";
+    }
+    if (s.reference.empty()) s.reference = first_start::kReference;
+    if (s.calibrated_date.empty()) s.calibrated_date = txt_default;
+    if (s.checked_date.empty()) s.checked_date = txt_default;
+    if (s.language_file.empty()) s.language_file = s.app_folder + "/English.txt";
+    if (s.second_reference.empty()) s.second_reference = first_start::kReference;
+    return image;
+}
+
+void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
+                         const SettingsEnvironment& env) {
+    const FieldReader in(image);
+
+    s.language = in.byte(kLanguage, 0);
+    s.doctor = in.text(kDoctor, "");
+    s.operator_name = in.text(kOperator, "");
+    s.calibrated_date = in.text(kCalibratedDate, "");
+    s.reference = in.text(kReference, first_start::kReference);
+    s.site_tag = in.text(kSiteTag, "");
+    s.phone = in.text(kPhone, "");
+    s.checked_date = in.text(kCheckedDate, "");
+
+    s.fvc_adjust2 = in.int32(kFvcAdjust2, first_start::kAdjust);
+    s.pressure = in.int32(kPressure, first_start::kPressure);
+    read_room_temp(in, s, env);
+
+    s.doctor_first_name = in.text(kDoctorFirstName, "");
+    s.doctor_last_name = in.text(kDoctorLastName, "");
+    s.email = in.text(kEmail, "");
+    read_decay_cutoffs(in, s);
+    s.grid_colour = in.int32(kGridColourMark, 0) == kGridColourValid
+                        ? in.int32(kGridColour, kUnmarkedGridColour)
+                        : kUnmarkedGridColour;
+
+    s.flow_temp = in.int32(kFlowTemp, first_start::kFlowTemp);
+    s.print_calibration = in.int32(kPrintCalibration, 1);
+    s.candles = in.byte(kCandles, 0);
+    s.show_vt = in.int32(kShowVt, 0);
+    s.fit_to_screen = in.int32(kFitToScreen, 1);
+    s.second_page = in.int32(kSecondPage, 0);
+    s.invert_colour = in.int32(kInvertColour, 0);
+    if (s.invert_colour == 0 || s.invert_colour == 1)
+        c.colour_inverted = static_cast<std::uint8_t>(s.invert_colour);
+
+    for (std::size_t i = 0; i < kStoredAdjustPercentages.size(); ++i) {
+        s.*kStoredAdjustPercentages[i] = in.int32(kAdjustPercentages + 4 * i, first_start::kAdjust);
+    }
+    s.adjust_fev1_fev6 = in.int32(kAdjustFev1Fev6, first_start::kAdjust);
+    s.unit_type = in.int32(kUnitType, kUnitTypeDefault);
+    s.interpretation = in.int32(kInterpretation, 0);
+    s.interpretation_under18 = in.int32(kInterpretationUnder18, 0);
+    s.spiro_mode = in.int32(kSpiroMode, first_start::kSpiroMode);
+    if (s.spiro_mode == 0 || s.spiro_mode == 1 || outside(s.spiro_mode, 100, 102)) {
+        s.spiro_mode = kSpiroModeDefault;
+        s.grid_colour = kSpiroModeGridColour;
+    }
+    if (outside(s.interpretation, 0, 1)) s.interpretation = 0;
+    if (outside(s.interpretation_under18, 0, 1)) s.interpretation_under18 = 0;
+    if (outside(s.unit_type, 100, 101)) s.unit_type = kUnitTypeDefault;
+
+    s.tests_folder = in.text(kTestsFolder, "");
+    s.calibrations_folder = in.text(kCalibrationsFolder, "");
+    s.reports_folder = in.text(kReportsFolder, "");
+    s.humidity = in.int32(kHumidity, first_start::kHumidity);
+    if (outside(s.room_temp, -10, 60)) s.room_temp = kRoomTempDefault;
+    if (outside(s.humidity, 0, 100)) s.humidity = kHumidityDefault;
+    if (outside(s.pressure, 150, 2000)) s.pressure = kPressureDefault;
+
+    for (std::size_t i = 0; i < c.import_flags.size(); ++i) c.import_flags[i] = in.byte(kImportFlags + i, 0);
+    for (std::size_t i = 0; i < c.edit_flags.size(); ++i) c.edit_flags[i] = in.byte(kEditFlags + i, 0);
+    s.monochrome = in.byte(kMonochrome, 0);
+    s.grayscale = in.byte(kGrayscale, 0);
+    s.auto_metafile = in.byte(kAutoMetafile, 0);
+    s.report_id = in.byte(kReportId, 0);
+    s.auto_button_press = in.byte(kAutoButtonPress, 0);
+    s.show_three_best = in.byte(kShowThreeBest, 1);
+    s.recalculate = in.byte(kRecalculate, kRecalculateDefault);
+    if (s.recalculate < 100 || s.recalculate > 102) s.recalculate = kRecalculateDefault;
+    s.tilt_3d = in.byte(kTilt3d, 0);
+    s.serial_date = in.byte(kSerialDate, 0);
+    c.remember_positions = in.byte(kRememberPositions, 0);
+    c.show_qc = in.byte(kShowQc, 0);
+    c.cal_strokes = in.byte(kCalStrokes, 0);
+    c.exp_use_extrapolation = in.byte(kExpUseExtrapolation, first_start::kExpUseExtrapolation);
+    c.insp_use_extrapolation = c.exp_use_extrapolation;
+    if (const auto stored = in.length(kLastSpirometer); !stored) {
+        s.last_spirometer.clear();
+    } else if (*stored < kLastSpirometerLengthLimit) {
+        s.last_spirometer = in.text(kLastSpirometer, "");
+    }
+    s.charge_rate = in.byte(kChargeRate, 0);
+
+    read_window_slots(in, c);
+
+    s.second_reference = kSecondReferenceDefault;
+    if (const auto stored = in.length(kSecondReference); stored && *stored >= 2 && *stored <= 99) {
+        s.second_reference = in.text(kSecondReference, "");
+    }
+    if (s.second_reference.empty()) s.second_reference = kSecondReferenceDefault;
+}
+
+void check_adjust_percentages(sett& s) {
+    auto check = [](std::int32_t& value) {
+        if (outside(value, 20, 180)) value = 100;
+    };
+    check(s.fvc_adjust2);
+    for (auto field : kStoredAdjustPercentages) check(s.*field);
+    check(s.adjust_fev1_fev6);
+}
+
+SettingsFileBytes read_settings_file(const std::filesystem::path& file) {
+    SettingsFileBytes result;
+    auto fail = [&](int error_number) {
+        result.status = SettingsFileBytes::Status::failed;
+        result.error = "Cannot read " + file.string() + ": " + short_file_error_text(error_number) + ".";
+        return result;
+    };
+    // Non-blocking, so that a FIFO in the file's place cannot hang the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return result;  // missing
+        return fail(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error_number = errno;
+        ::close(fd);
+        return fail(error_number);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = SettingsFileBytes::Status::failed;
+        result.error = "Cannot read " + file.string() + ": not a regular file.";
+        return result;
+    }
+    result.file_size = static_cast<std::uintmax_t>(st.st_size);
+    std::vector<std::uint8_t> bytes(kSettingsFileSize);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error_number = errno;
+            ::close(fd);
+            return fail(error_number);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    result.status = SettingsFileBytes::Status::read;
+    result.image = ByteImage(std::move(bytes));
+    return result;
+}
+
+namespace {
+
+// Keeps the first error of a sequence of steps that all run.
+struct FirstError {
+    std::optional<std::string> error;
+    void note(std::optional<std::string> e) {
+        if (!error && e) error = std::move(e);
+    }
+};
+
+// Folder texts are Windows-1252; on disk a name is their UTF-8 form.
+std::filesystem::path folder_path(const std::string& text) {
+    return std::filesystem::path(cp1252_to_utf8(text));
+}
+
+std::string folder_text(const std::filesystem::path& folder) {
+    std::string text = folder.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return utf8_to_cp1252(text);
+}
+
+SettingsCompanions companions_of(const Workstation& ws) {
+    SettingsCompanions c;
+    c.import_flags = ws.patients.import_flags;
+    c.edit_flags = ws.patients.edit_flags;
+    c.remember_positions = ws.core.remember_positions;
+    c.show_qc = ws.testing.show_qc;
+    c.cal_strokes = ws.calibration.cal_strokes;
+    c.exp_use_extrapolation = ws.calibration.exp_use_extrapolation;
+    c.insp_use_extrapolation = ws.calibration.insp_use_extrapolation;
+    c.window_left = ws.core.window_left;
+    c.window_top = ws.core.window_top;
+    c.colour_inverted = ws.core.colour_inverted;
+    return c;
+}
+
+void store_companions(Workstation& ws, const SettingsCompanions& c) {
+    ws.patients.import_flags = c.import_flags;
+    ws.patients.edit_flags = c.edit_flags;
+    ws.core.remember_positions = c.remember_positions;
+    ws.testing.show_qc = c.show_qc;
+    ws.calibration.cal_strokes = c.cal_strokes;
+    ws.calibration.exp_use_extrapolation = c.exp_use_extrapolation;
+    ws.calibration.insp_use_extrapolation = c.insp_use_extrapolation;
+    ws.core.window_left = c.window_left;
+    ws.core.window_top = c.window_top;
+    ws.core.colour_inverted = c.colour_inverted;
+}
+
+struct DataFolderField {
+    std::string sett::*field;
+    const char* name;
+};
+constexpr DataFolderField kDataFolders[] = {{&sett::tests_folder, "tests"},
+                                            {&sett::calibrations_folder, "calibrations"},
+                                            {&sett::reports_folder, "reports"}};
+
+// Puts the folder under the data folder and creates it when it is missing.
+void use_default_folder(sett& s, const DataFolderField& folder, FirstError& errors) {
+    s.*folder.field = s.app_folder + "/" + folder.name;
+    errors.note(ensure_private_folder(folder_path(s.*folder.field)));
+}
+
+// A folder text of fewer than 2 characters names no folder.
+bool names_no_folder(const std::string& text) {
+    return text.size() < 2;
+}
+
+void derive_folders_after_read(sett& s, bool older_layout, FirstError& errors) {
+    if (older_layout) {
+        // The older layout kept only the tests folder; an empty one would put consultations at the root.
+        if (names_no_folder(s.tests_folder)) {
+            use_default_folder(s, kDataFolders[0], errors);
+        } else {
+            errors.note(ensure_private_folder(folder_path(s.tests_folder)));
+        }
+        use_default_folder(s, kDataFolders[1], errors);
+        use_default_folder(s, kDataFolders[2], errors);
+        return;
+    }
+    for (const auto& folder : kDataFolders) {
+        if (names_no_folder(s.*folder.field)) use_default_folder(s, folder, errors);
+    }
+}
+
+void derive_folders_at_first_start(sett& s, FirstError& errors) {
+    for (const auto& folder : kDataFolders) {
+        std::error_code ec;
+        const std::string& text = s.*folder.field;
+        if (text.empty() || !std::filesystem::is_directory(folder_path(text), ec)) {
+            use_default_folder(s, folder, errors);
+        }
+    }
+}
+
+void set_language_file(sett& s) {
+    static constexpr const char* kLanguageFiles[] = {"English.txt", "languagefile.txt", "Portuguese.txt",
+                                                     "Spanish.txt", "German.txt"};
+    if (s.language < std::size(kLanguageFiles))
+        s.language_file = s.app_folder + "/" + kLanguageFiles[s.language];
+}
+
+void apply_first_start_values(sett& s) {
+    check_adjust_percentages(s);
+    s.fit_to_screen = 1;
+    s.fvc_adjust2 = first_start::kAdjust;
+    s.reference = first_start::kReference;
+    s.second_reference = first_start::kReference;
+    s.doctor.clear();
+    s.operator_name.clear();
+    s.phone.clear();
+    s.pressure = first_start::kPressure;
+    s.room_temp = first_start::kRoomTemp;
+    s.flow_temp = first_start::kFlowTemp;
+    s.humidity = first_start::kHumidity;
+    s.spiro_mode = first_start::kSpiroMode;
+    s.grid_colour = first_start::kGridColour;
+    s.print_calibration = 1;
+    s.invert_colour = 0;
+    s.show_three_best = 1;
+    set_language_file(s);
+}
+
+// The session takes the people and ambient values of the settings.
+void copy_into_session(Workstation& ws, const SettingsEnvironment& env) {
+    const sett& s = ws.settings;
+    ses& session = ws.session;
+    session.doctor = s.doctor;
+    session.operator_name = env.command_line_mode == 1 ? env.import_operator : s.operator_name;
+    session.practice_phone = s.phone;
+    session.flow_temp = s.flow_temp;
+    if (session.room_temp == 0) {
+        session.room_temp = s.room_temp;
+        session.humidity = s.humidity;
+        session.pressure = s.pressure;
+    }
+    if (session.pressure == 0) session.pressure = 760;
+    if (session.room_temp == 0) session.room_temp = 22;
+    if (session.flow_temp == 0) session.flow_temp = 32;
+}
+
+}  // namespace
+
+std::filesystem::path settings_file_path(const Workstation& ws) {
+    return ws.core.data_folder / kSettingsFileName;
+}
+
+std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironment& env) {
+    const ByteImage image = build_settings_image(ws.settings, companions_of(ws), env, ws.texts.txt_default);
+    if (auto error = ensure_private_folder(ws.core.data_folder)) return error;
+    return write_file_atomically(settings_file_path(ws), image.bytes());
+}
+
+std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironment& env) {
+    if (ws.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
+    const SettingsFileBytes file = read_settings_file(settings_file_path(ws));
+    if (file.status == SettingsFileBytes::Status::failed) return file.error;
+
+    sett& s = ws.settings;
+    s.app_folder = folder_text(ws.core.data_folder);
+    FirstError errors;
+    errors.note(ensure_private_folder(ws.core.data_folder));
+    if (file.status == SettingsFileBytes::Status::missing) {
+        derive_folders_at_first_start(s, errors);
+        apply_first_start_values(s);
+        errors.note(save_settings(ws, env));
+    } else {
+        ws.core.settings_file_size = static_cast<std::int64_t>(file.file_size);
+        SettingsCompanions companions = companions_of(ws);
+        read_settings_image(file.image, s, companions, env);
+        store_companions(ws, companions);
+        derive_folders_after_read(s, file.image.size() <= kOlderSettingsLayoutMaxSize, errors);
+        // Derived before the write-back too, so the file written back does not depend on what was in memory.
+        set_language_file(s);
+        // The file written back keeps the adjust percentages as stored; only the record is checked.
+        errors.note(save_settings(ws, env));
+        check_adjust_percentages(s);
+        s.fvc_adjust2 = first_start::kAdjust;
+    }
+    copy_into_session(ws, env);
+    set_language_file(s);
+    return errors.error;
+}
+
+}  // namespace spiro::core
