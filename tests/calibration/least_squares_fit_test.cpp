@@ -10,8 +10,8 @@
 namespace spiro::calibration {
 namespace {
 
-using test::kKnownExp;
-using test::kKnownIns;
+using synthetic::kKnownExp;
+using synthetic::kKnownIns;
 
 // Fit result (highest power first) turned back into c1..cn.
 std::array<double, kMaxCoefficients> c_of(const FitResult& fit, int n) {
@@ -33,7 +33,7 @@ TEST(LeastSquaresFit, RecoversTheKnownPolynomialForEveryCoefficientCount) {
     const std::array<double, kMaxCoefficients> far_start = {5, -4, 3, -2, 1, 7, 8, 9};
     for (int n = 1; n <= kMaxCoefficients; ++n) {
         for (const auto& known : {kKnownExp, kKnownIns}) {
-            const StrokeFeatureTable table = test::features_reading_3_litres(known, n);
+            const StrokeFeatureTable table = synthetic::features_reading_3_litres(known, n);
             const FitResult fit = fit_flow_polynomial(table, n, kExtendedLayout, far_start);
             ASSERT_FALSE(fit.error) << *fit.error;
             expect_relative(c_of(fit, n), known, n, 1e-9);
@@ -46,8 +46,8 @@ TEST(LeastSquaresFit, RecoversTheKnownPolynomialForEveryCoefficientCount) {
 TEST(LeastSquaresFit, RecoversTheKnownPolynomialThroughTheCalvalsText) {
     for (int n = 1; n <= kMaxCoefficients; ++n) {
         const int layout = n > kFiveFeatures ? kExtendedLayout : 0;
-        const StrokeFeatureTable exp = test::features_reading_3_litres(kKnownExp, n);
-        const StrokeFeatureTable ins = test::features_reading_3_litres(kKnownIns, n);
+        const StrokeFeatureTable exp = synthetic::features_reading_3_litres(kKnownExp, n);
+        const StrokeFeatureTable ins = synthetic::features_reading_3_litres(kKnownIns, n);
         StrokeFeatureTable exp_read, ins_read;
         ASSERT_FALSE(parse_calvals_text(calvals_text(exp, ins, layout), layout, exp_read, ins_read));
         const FitResult exp_fit = fit_flow_polynomial(exp_read, n, layout, {});
@@ -78,7 +78,7 @@ TEST(LeastSquaresFit, OneCoefficientMatchesTheClosedForm) {
 TEST(LeastSquaresFit, StrokesReadingTenPercentHighScaleTheCoefficients) {
     std::array<double, kMaxCoefficients> present{};
     std::copy(kKnownExp.begin(), kKnownExp.begin() + 5, present.begin());
-    StrokeFeatureTable table = test::features_reading_3_litres(present, 5);
+    StrokeFeatureTable table = synthetic::features_reading_3_litres(present, 5);
     for (int s = 1; s <= kCalibrationStrokes; ++s) {
         for (int k = 1; k <= kMaxFeatures; ++k) table.feature(k, s) *= 3.3 / 3.0;  // every stroke now 3.3 L
         table.residual(s) = 0.3;
@@ -97,7 +97,7 @@ TEST(LeastSquaresFit, RefusesSystemsThatDoNotDetermineTheCoefficients) {
     for (int s = 1; s <= kCalibrationStrokes; ++s) {
         for (int k = 1; k <= kMaxFeatures; ++k) identical.feature(k, s) = 100.0 * k;
     }
-    const StrokeFeatureTable good = test::features_reading_3_litres(kKnownExp, 6);
+    const StrokeFeatureTable good = synthetic::features_reading_3_litres(kKnownExp, 6);
     StrokeFeatureTable huge = good;
     huge.feature(5, 3) = 1e300;  // K'K overflows the double range
     struct Case {

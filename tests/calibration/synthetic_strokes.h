@@ -8,7 +8,7 @@
 
 #include "calibration/stroke_features.h"
 
-namespace spiro::calibration::test {
+namespace spiro::calibration::synthetic {
 
 inline constexpr double kRate = 335.0;
 
@@ -51,4 +51,4 @@ inline constexpr std::array<double, kMaxFeatures> kKnownExp = {
 inline constexpr std::array<double, kMaxFeatures> kKnownIns = {
     0.0754008684119769, -0.00025524387897886, 4.54741893613945e-07, 2e-9, -3e-12, 1e-14, -4e-18, 7e-21};
 
-}  // namespace spiro::calibration::test
+}  // namespace spiro::calibration::synthetic
