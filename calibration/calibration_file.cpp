@@ -73,8 +73,10 @@ CoefficientFile read_coefficient_file(const std::filesystem::path& file) {
     return result;
 }
 
-std::optional<std::string> save_calibration(const std::filesystem::path& data_folder, CalibrationState& state) {
-    if (state.cal_image.size() != kCalibrationFileSize) state.cal_image = core::ByteImage(kCalibrationFileSize);
+std::optional<std::string> save_calibration(const std::filesystem::path& data_folder,
+                                            CalibrationState& state) {
+    if (state.cal_image.size() != kCalibrationFileSize)
+        state.cal_image = core::ByteImage(kCalibrationFileSize);
     put_coefficients(state.cal_image, working_set(state));
     return core::write_file_atomically(data_folder / kCalibrationFileName, state.cal_image.bytes());
 }

@@ -39,15 +39,17 @@ CoefficientFile read_coefficient_file(const std::filesystem::path& file);
 
 // `save_calibration`: puts the working c1..c5 into `cal_image` and writes the image as `calibration.cal`
 // in `data_folder`, replacing the old file whole. Returns the error text, or nothing.
-std::optional<std::string> save_calibration(const std::filesystem::path& data_folder, CalibrationState& state);
+std::optional<std::string> save_calibration(const std::filesystem::path& data_folder,
+                                            CalibrationState& state);
 
 // `load_calibration`: the working set from `calibration.cal` in `data_folder` (the built-in set when the
 // file is missing; a short file is rewritten with the built-in set), then copied into the reference set.
 // When a spirometer that keeps its calibration is attached, its normal set (`device_normal_set`) then
 // replaces the working and the reference c1..c5; the file is not changed. An unreadable file changes
 // nothing. Returns the messages to show.
-std::vector<std::string> load_calibration(const std::filesystem::path& data_folder, CalibrationState& state,
-                                          const std::optional<CoefficientSet>& device_normal_set = std::nullopt);
+std::vector<std::string> load_calibration(
+    const std::filesystem::path& data_folder, CalibrationState& state,
+    const std::optional<CoefficientSet>& device_normal_set = std::nullopt);
 
 // `read_default_calibration`: `default.cal` (when found) into the default set; a short file gives the
 // built-in set; no file leaves the default set as it is. The working and reference sets are not touched.

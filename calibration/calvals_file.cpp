@@ -34,7 +34,9 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number: optional sign, digits with an optional ".", an optional exponent of either case and
 // sign. Infinities, NaNs, hexadecimal forms and values outside the double range are refused.
@@ -95,7 +97,8 @@ int calvals_line_count(int extended_calibration) {
     return 2 * kCalibrationStrokes * (feature_count(extended_calibration) + 1);
 }
 
-std::string calvals_text(const StrokeFeatureTable& exp, const StrokeFeatureTable& ins, int extended_calibration) {
+std::string calvals_text(const StrokeFeatureTable& exp, const StrokeFeatureTable& ins,
+                         int extended_calibration) {
     StrokeFeatureTable exp_copy = exp;
     StrokeFeatureTable ins_copy = ins;
     std::string text;
@@ -127,7 +130,8 @@ std::optional<std::string> parse_calvals_text(std::string_view text, int extende
 
 std::optional<std::string> write_calibration_textfile(const std::filesystem::path& data_folder,
                                                       const CalibrationState& state) {
-    const std::string text = calvals_text(state.cal_stroke_exp, state.cal_stroke_insp, state.extended_calibration);
+    const std::string text =
+        calvals_text(state.cal_stroke_exp, state.cal_stroke_insp, state.extended_calibration);
     return core::write_file_atomically(data_folder / kCalvalsWriteName,
                                        std::vector<std::uint8_t>(text.begin(), text.end()));
 }

@@ -21,7 +21,8 @@ inline constexpr char kCalvalsWriteName[] = "calvals2.txt";
 int calvals_line_count(int extended_calibration);
 
 // The file's text, each number in the general format (up to 15 significant digits).
-std::string calvals_text(const StrokeFeatureTable& exp, const StrokeFeatureTable& ins, int extended_calibration);
+std::string calvals_text(const StrokeFeatureTable& exp, const StrokeFeatureTable& ins,
+                         int extended_calibration);
 
 // Parses a file's text into both tables. Either exponent style ("2.5E-11", "2.5e-011", "2.5E+20") is taken;
 // lines after the expected ones are ignored. On error the tables are left as they were and the message to

@@ -60,7 +60,8 @@ std::array<double, kMaxFeatures> stroke_power_sums(const std::vector<double>& sm
     std::array<double, kMaxFeatures> sums{};
     if (smoothed.empty()) return sums;
     const std::int64_t first = std::max<std::int64_t>(start_index, 0);
-    const std::int64_t last = std::min<std::int64_t>(end_index, static_cast<std::int64_t>(smoothed.size()) - 1);
+    const std::int64_t last =
+        std::min<std::int64_t>(end_index, static_cast<std::int64_t>(smoothed.size()) - 1);
     for (std::int64_t j = first; j <= last; ++j) {
         const double x = expiratory ? smoothed[static_cast<std::size_t>(j)] - baseline
                                     : baseline - smoothed[static_cast<std::size_t>(j)];

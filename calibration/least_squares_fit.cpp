@@ -20,8 +20,9 @@ constexpr int kStrokes = kCalibrationStrokes;
 }  // namespace
 
 std::string fit_refused_message(int coef_count) {
-    return "The calibration could not be computed: the strokes do not determine " + std::to_string(coef_count) +
-           " coefficient" + (coef_count == 1 ? "" : "s") + ". The calibration has not been changed.";
+    return "The calibration could not be computed: the strokes do not determine " +
+           std::to_string(coef_count) + " coefficient" + (coef_count == 1 ? "" : "s") +
+           ". The calibration has not been changed.";
 }
 
 FitResult fit_flow_polynomial(const StrokeFeatureTable& table, int coef_count, int extended_calibration,
@@ -29,7 +30,8 @@ FitResult fit_flow_polynomial(const StrokeFeatureTable& table, int coef_count, i
     FitResult result;
     const int n = coef_count;
     if (n < 1 || n > kMaxCoefficients) {
-        result.error = "The number of calibration coefficients must be 1 to 8, not " + std::to_string(n) + ".";
+        result.error =
+            "The number of calibration coefficients must be 1 to 8, not " + std::to_string(n) + ".";
         return result;
     }
     const int features = feature_count(extended_calibration);
@@ -59,7 +61,8 @@ FitResult fit_flow_polynomial(const StrokeFeatureTable& table, int coef_count, i
     for (int i = 0; i < n; ++i) {
         for (int s = 0; s < kStrokes; ++s) {
             Extended sum = 0;
-            for (int j = 0; j < n; ++j) sum += static_cast<Extended>(normal[static_cast<std::size_t>(i * n + j)]) * k_matrix[s][j];
+            for (int j = 0; j < n; ++j)
+                sum += static_cast<Extended>(normal[static_cast<std::size_t>(i * n + j)]) * k_matrix[s][j];
             m[i][s] = sum;
         }
     }

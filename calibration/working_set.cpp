@@ -7,11 +7,13 @@ namespace spiro::calibration {
 namespace {
 using Field = double CalibrationState::*;
 constexpr std::array<Field, kMaxCoefficients> kExpiratory = {
-    &CalibrationState::ecoefa, &CalibrationState::ecoefb, &CalibrationState::ecoefc, &CalibrationState::ecoefd,
-    &CalibrationState::ecoefe, &CalibrationState::ecoeff, &CalibrationState::ecoefg, &CalibrationState::ecoefh};
+    &CalibrationState::ecoefa, &CalibrationState::ecoefb, &CalibrationState::ecoefc,
+    &CalibrationState::ecoefd, &CalibrationState::ecoefe, &CalibrationState::ecoeff,
+    &CalibrationState::ecoefg, &CalibrationState::ecoefh};
 constexpr std::array<Field, kMaxCoefficients> kInspiratory = {
-    &CalibrationState::icoefa, &CalibrationState::icoefb, &CalibrationState::icoefc, &CalibrationState::icoefd,
-    &CalibrationState::icoefe, &CalibrationState::icoeff, &CalibrationState::icoefg, &CalibrationState::icoefh};
+    &CalibrationState::icoefa, &CalibrationState::icoefb, &CalibrationState::icoefc,
+    &CalibrationState::icoefd, &CalibrationState::icoefe, &CalibrationState::icoeff,
+    &CalibrationState::icoefg, &CalibrationState::icoefh};
 
 Field field(Direction direction, int k) {
     if (k < 1 || k > kMaxCoefficients) throw std::out_of_range("coefficient index outside 1..8");
@@ -27,7 +29,8 @@ double working_coefficient(const CalibrationState& state, Direction direction, i
     return state.*field(direction, k);
 }
 
-std::array<double, kMaxCoefficients> working_coefficients(const CalibrationState& state, Direction direction) {
+std::array<double, kMaxCoefficients> working_coefficients(const CalibrationState& state,
+                                                          Direction direction) {
     std::array<double, kMaxCoefficients> c{};
     for (int k = 1; k <= kMaxCoefficients; ++k) c[k - 1] = working_coefficient(state, direction, k);
     return c;

@@ -194,7 +194,8 @@ TEST(CalibrationFile, RestoreFromDefaultCal) {
         EXPECT_EQ(reference_set(state), c.expected) << c.what;
         EXPECT_EQ(std::filesystem::exists(folder / "calibration.cal"), c.calibration_cal_written) << c.what;
         if (c.calibration_cal_written) {
-            EXPECT_EQ(test::read_file_bytes(folder / "calibration.cal"), file_of(default_calibration)) << c.what;
+            EXPECT_EQ(test::read_file_bytes(folder / "calibration.cal"), file_of(default_calibration))
+                << c.what;
         }
         if (c.default_file) {
             EXPECT_EQ(test::read_file_bytes(folder / "default.cal"), *c.default_file) << c.what;

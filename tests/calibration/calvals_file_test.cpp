@@ -102,9 +102,16 @@ TEST(CalvalsFile, ReadsEitherExponentStyleAndPlainNumbers) {
         const char* text;
         double value;
     } cases[] = {
-        {"2.42155393340212E-11", 2.42155393340212e-11}, {"2.42155393340212e-011", 2.42155393340212e-11},
-        {"1.5E+20", 1.5e20}, {"1.5E20", 1.5e20}, {"-0.000482494293752666", -0.000482494293752666},
-        {"+3", 3}, {".5", 0.5}, {"7.", 7}, {"  -12.25\t", -12.25}, {"0", 0},
+        {"2.42155393340212E-11", 2.42155393340212e-11},
+        {"2.42155393340212e-011", 2.42155393340212e-11},
+        {"1.5E+20", 1.5e20},
+        {"1.5E20", 1.5e20},
+        {"-0.000482494293752666", -0.000482494293752666},
+        {"+3", 3},
+        {".5", 0.5},
+        {"7.", 7},
+        {"  -12.25\t", -12.25},
+        {"0", 0},
     };
     for (const auto& c : cases) {
         StrokeFeatureTable exp, ins;
@@ -144,7 +151,8 @@ TEST(CalvalsFile, BadFilesAreRefusedAndChangeNoCell) {
     };
     EXPECT_EQ(read_text(std::nullopt), "File not found");
     std::string five_layout = file_with_line(0, "1");
-    EXPECT_EQ(read_text(five_layout.substr(0, five_layout.size() - 3)), "Read beyond end of file");  // 119 lines
+    EXPECT_EQ(read_text(five_layout.substr(0, five_layout.size() - 3)),
+              "Read beyond end of file");                                           // 119 lines
     EXPECT_EQ(read_text(five_layout, kExtendedLayout), "Read beyond end of file");  // 120 of 180 lines
     EXPECT_EQ(read_text(std::string()), "Read beyond end of file");
     EXPECT_EQ(read_text(file_with_line(6, "1,5")), "calvals.txt: Line 7: '1,5' is not a number");

@@ -34,7 +34,8 @@ std::vector<double> stroke_reading_3_litres(int s, const std::array<double, kMax
                                             double step) {
     const double peak = 20.0 + step * s;
     long double mean_flow = 0;
-    for (int j = 0; j < 1000; ++j) mean_flow += polynomial(c, n, peak * std::sin(std::numbers::pi * j / 1000)) / 1000;
+    for (int j = 0; j < 1000; ++j)
+        mean_flow += polynomial(c, n, peak * std::sin(std::numbers::pi * j / 1000)) / 1000;
     const int length = static_cast<int>(2.9L * 335 / mean_flow);
     std::vector<double> x;
     long double volume = 0;
@@ -53,7 +54,8 @@ std::vector<double> stroke_reading_3_litres(int s, const std::array<double, kMax
     return x;
 }
 
-// A session of ten strokes: per test the expiratory stroke above the baseline, then the inspiratory one below.
+// A session of ten strokes: per test the expiratory stroke above the baseline, then the inspiratory one
+// below.
 core::ses session_of_strokes(int n, const std::array<double, kMaxCoefficients>& exp_c,
                              const std::array<double, kMaxCoefficients>& ins_c, double step) {
     core::ses session;
@@ -122,7 +124,8 @@ TEST(FullCalibration, TakesFeaturesResidualsAndFiguresFromTheStrokes) {
             EXPECT_DOUBLE_EQ(state.cal_stroke_exp.feature(k, s), exp_sums[k - 1] / 335);
             EXPECT_DOUBLE_EQ(state.cal_stroke_insp.feature(k, s), ins_sums[k - 1] / 335);
         }
-        // Expiratory c1..c5 taken as 1 and c6..c8 as they stand: (430 + 0.5·794 + 0.25·2316 + 0.125·6818)/335.
+        // Expiratory c1..c5 taken as 1 and c6..c8 as they stand: (430 + 0.5·794 + 0.25·2316 +
+        // 0.125·6818)/335.
         EXPECT_DOUBLE_EQ(state.cal_stroke_exp.residual(s), (430 + 397 + 579 + 852.25) / 335 - 3);
         // The working inspiratory set: (0.5·4 + 0.25·8 + 1·512)/335.
         EXPECT_DOUBLE_EQ(state.cal_stroke_insp.residual(s), 516.0 / 335 - 3);
@@ -158,9 +161,9 @@ TEST(FullCalibration, StrokesWithoutSamplesAddNothing) {
     EXPECT_EQ(session.sample_rate, 1000);
 }
 
-// Ten strokes reading exactly 3 L with known polynomials are fitted back to them, installed in the working set
-// and the session calibration sets, and written to calvals2.txt; a refit from that file (15 digits) gives them
-// again.
+// Ten strokes reading exactly 3 L with known polynomials are fitted back to them, installed in the working
+// set and the session calibration sets, and written to calvals2.txt; a refit from that file (15 digits) gives
+// them again.
 TEST(FullCalibration, FitsStrokesReadingThreeLitresBackToTheirPolynomials) {
     test::TempFolder folder;
     core::ses session = session_of_strokes(5, kKnownExp, kKnownIns, 6);  // peaks of 26..80 counts
@@ -197,8 +200,10 @@ TEST(FullCalibration, FitsStrokesReadingThreeLitresBackToTheirPolynomials) {
 // amplifies to about 2e-9 in c6..c8 (an exact solution of the same features agrees with the fit to 1e-12);
 // hence 1e-8 here. Exact features give 1e-9 (least_squares_fit_test).
 TEST(FullCalibration, EightCoefficientsInTheExtendedLayout) {
-    constexpr std::array<double, kMaxCoefficients> kRisingExp = {0.08, 1e-4, 1e-6, 1e-9, 1e-12, 1e-15, 1e-18, 1e-21};
-    constexpr std::array<double, kMaxCoefficients> kRisingIns = {0.07, 2e-4, 5e-7, 2e-9, 3e-12, 1e-15, 2e-18, 3e-21};
+    constexpr std::array<double, kMaxCoefficients> kRisingExp = {0.08,  1e-4,  1e-6,  1e-9,
+                                                                 1e-12, 1e-15, 1e-18, 1e-21};
+    constexpr std::array<double, kMaxCoefficients> kRisingIns = {0.07,  2e-4,  5e-7,  2e-9,
+                                                                 3e-12, 1e-15, 2e-18, 3e-21};
     test::TempFolder folder;
     core::ses session = session_of_strokes(8, kRisingExp, kRisingIns, 36);
     CalibrationState state;

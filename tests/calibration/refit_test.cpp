@@ -16,8 +16,8 @@ namespace {
 using synthetic::kKnownExp;
 using synthetic::kKnownIns;
 
-void write_calvals(const test::TempFolder& folder, const StrokeFeatureTable& exp, const StrokeFeatureTable& ins,
-                   int layout) {
+void write_calvals(const test::TempFolder& folder, const StrokeFeatureTable& exp,
+                   const StrokeFeatureTable& ins, int layout) {
     const std::string text = calvals_text(exp, ins, layout);
     test::write_file_bytes(folder / "calvals.txt", {text.begin(), text.end()});
 }
@@ -59,7 +59,8 @@ TEST(Refit, OneCoefficientZeroesTheRestOfTheFive) {
     EXPECT_EQ(entries, 1);
 }
 
-// "C7" switches to the eight-feature layout and sets c1..c7; c8 stays. A later "C5" reads the 180-line layout.
+// "C7" switches to the eight-feature layout and sets c1..c7; c8 stays. A later "C5" reads the 180-line
+// layout.
 TEST(Refit, SevenCoefficientsSwitchToTheExtendedLayout) {
     test::TempFolder folder;
     write_calvals(folder, synthetic::features_reading_3_litres(kKnownExp, 7),

@@ -24,7 +24,7 @@ struct ToolRun {
 };
 
 ToolRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
-        const std::vector<std::string>& args) {
+            const std::vector<std::string>& args) {
     std::ostringstream out, err;
     ToolRun result{command(args, out, err), {}, err.str()};
     std::istringstream lines(out.str());
@@ -43,9 +43,16 @@ TEST(SpirotoolCalibration, CalfileShowPrintsEveryCoefficientExactly) {
 
     const ToolRun shown = run(spirotool_calfile, {"show", (folder / "calibration.cal").string()});
     ASSERT_EQ(shown.status, 0) << shown.error;
-    const std::map<std::string, std::string> expected = {
-        {"e1", "0.1"}, {"e2", "-2.42155393340212e-11"}, {"e3", "0.3333333333333333"}, {"e4", "4"},
-        {"e5", "5"},   {"i1", "6"},  {"i2", "7"}, {"i3", "8"}, {"i4", "9e-300"}, {"i5", "-0.5"}};
+    const std::map<std::string, std::string> expected = {{"e1", "0.1"},
+                                                         {"e2", "-2.42155393340212e-11"},
+                                                         {"e3", "0.3333333333333333"},
+                                                         {"e4", "4"},
+                                                         {"e5", "5"},
+                                                         {"i1", "6"},
+                                                         {"i2", "7"},
+                                                         {"i3", "8"},
+                                                         {"i4", "9e-300"},
+                                                         {"i5", "-0.5"}};
     EXPECT_EQ(shown.values, expected);
 
     test::write_file_bytes(folder / "short.cal", std::vector<unsigned char>(99, 0));
@@ -58,8 +65,9 @@ TEST(SpirotoolCalfit, FitsTheCalvalsFileBackToTheKnownPolynomial) {
     test::TempFolder folder;
     for (int n : {2, 5, 8}) {
         const int layout = n > 5 ? kExtendedLayout : 0;
-        const std::string text = calvals_text(synthetic::features_reading_3_litres(synthetic::kKnownExp, n),
-                                              synthetic::features_reading_3_litres(synthetic::kKnownIns, n), layout);
+        const std::string text =
+            calvals_text(synthetic::features_reading_3_litres(synthetic::kKnownExp, n),
+                         synthetic::features_reading_3_litres(synthetic::kKnownIns, n), layout);
         test::write_file_bytes(folder / "calvals.txt", {text.begin(), text.end()});
         const ToolRun fit =
             run(spirotool_calfit, {"--calvals", (folder / "calvals.txt").string(), "--n", std::to_string(n)});

@@ -44,9 +44,14 @@ inline StrokeFeatureTable features_reading_3_litres(const std::array<double, kMa
 
 // A known expiratory polynomial: the built-in c1..c5 and made-up c6..c8, all non-zero so that a relative
 // comparison of every coefficient means something.
-inline constexpr std::array<double, kMaxFeatures> kKnownExp = {
-    0.0869386968993765, -0.000482494293752666, 3.97020008182745e-06, -1.65704084684709e-08,
-    2.42155393340212e-11, -3e-14, 2e-17, -5e-21};
+inline constexpr std::array<double, kMaxFeatures> kKnownExp = {0.0869386968993765,
+                                                               -0.000482494293752666,
+                                                               3.97020008182745e-06,
+                                                               -1.65704084684709e-08,
+                                                               2.42155393340212e-11,
+                                                               -3e-14,
+                                                               2e-17,
+                                                               -5e-21};
 // A known inspiratory polynomial (the built-in c1..c3 with made-up c4..c8).
 inline constexpr std::array<double, kMaxFeatures> kKnownIns = {
     0.0754008684119769, -0.00025524387897886, 4.54741893613945e-07, 2e-9, -3e-12, 1e-14, -4e-18, 7e-21};
