@@ -1,15 +1,21 @@
 #include "calibration/calvals_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/file_error_text.h"
 #include "core/number_text.h"
 
 namespace spiro::calibration {
 
 namespace {
+
+constexpr char kReadBeyondEnd[] = "Read beyond end of file";
 
 // A line longer than this cannot hold a number of the file; it is refused as it is.
 constexpr std::size_t kMaxLineLength = 256;
@@ -116,7 +122,7 @@ std::optional<std::string> parse_calvals_text(std::string_view text, int extende
     const std::vector<double*> cells = cells_in_file_order(new_exp, new_ins, extended_calibration);
     std::string_view rest = text;
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        if (rest.empty()) return std::string("Read beyond end of file");
+        if (rest.empty()) return std::string(kReadBeyondEnd);
         const std::string_view line = next_line(rest);
         const std::optional<double> value =
             line.size() <= kMaxLineLength ? parse_decimal(trim(line)) : std::nullopt;
@@ -138,19 +144,28 @@ std::optional<std::string> write_calibration_textfile(const std::filesystem::pat
 
 std::optional<std::string> read_calvals_file(const std::filesystem::path& file, int extended_calibration,
                                              StrokeFeatureTable& exp, StrokeFeatureTable& ins) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::string("File not found");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "Cannot read " + file.string();
     // Only the lines the layout needs are read; every one of them fits in this many bytes.
     const std::size_t limit =
         static_cast<std::size_t>(calvals_line_count(extended_calibration)) * (kMaxLineLength + 2);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return core::short_file_error_text(errno);
     std::string text(limit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) return "Cannot read " + file.string();
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, text.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error_number = errno;
+            ::close(fd);
+            return core::short_file_error_text(error_number);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
     if (auto error = parse_calvals_text(text, extended_calibration, exp, ins)) {
-        if (*error == "Read beyond end of file") return error;
+        if (*error == kReadBeyondEnd) return error;
         return file.filename().string() + ": " + *error;
     }
     return std::nullopt;

@@ -150,6 +150,12 @@ TEST(CalvalsFile, BadFilesAreRefusedAndChangeNoCell) {
         return error.value_or("(no error)");
     };
     EXPECT_EQ(read_text(std::nullopt), "File not found");
+    std::filesystem::create_directory(folder / "calvals.txt");  // cannot be read as a file, even by root
+    {
+        CalibrationState state;
+        EXPECT_EQ(read_calibration_textfile(folder.path(), state), "File access denied");
+    }
+    std::filesystem::remove(folder / "calvals.txt");
     std::string five_layout = file_with_line(0, "1");
     EXPECT_EQ(read_text(five_layout.substr(0, five_layout.size() - 3)),
               "Read beyond end of file");                                           // 119 lines
