@@ -1,17 +1,65 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Calibration: working, reference and default coefficient sets, calibration switches.
-
+#include <array>
 #include <cstdint>
 
+#include "calibration/coefficient_set.h"
+#include "calibration/stroke_features.h"
+#include "core/byte_image.h"
+
 namespace spiro::calibration {
+
+inline constexpr std::size_t kCalibrationFileSize = 100;
 
 struct CalibrationState {
     // Straight continuation of the flow polynomials above their linear limit (kept in the settings file;
     // loading sets both from the one stored byte).
     std::uint8_t exp_use_extrapolation = 1;
     std::uint8_t insp_use_extrapolation = 1;
-    std::int32_t cal_strokes = 0;  // strokes of the last calibration: 10 full, 3 quick (one byte in the file)
+
+    // The working set: the one set acquisition evaluates on every sample. c1..c5 of each direction; c6..c8
+    // (`ecoeff`..`ecoefh`, `icoeff`..`icoefh`) are set only by fits of 6 to 8 coefficients and are ignored by
+    // acquisition, the coefficient files and the device. Helpers that index them are in working_set.h.
+    double ecoefa = 0, ecoefb = 0, ecoefc = 0, ecoefd = 0, ecoefe = 0, ecoeff = 0, ecoefg = 0, ecoefh = 0;
+    double icoefa = 0, icoefb = 0, icoefc = 0, icoefd = 0, icoefe = 0, icoeff = 0, icoefg = 0, icoefh = 0;
+
+    // The reference set (c1..c8, index 0 is c1; only c1..c5 are set): the set last loaded or saved, the
+    // starting point of every refit. Not stored in the settings file.
+    std::array<double, kMaxCoefficients> ref_ecoef{};
+    std::array<double, kMaxCoefficients> ref_icoef{};
+
+    // The default set, shown beside the working set: what `default.cal` held at start-up (the built-in set
+    // for a short file). It enters the working set only through Restore (load_default_calibration).
+    CoefficientSet default_set{};
+    bool default_set_loaded = false;
+
+    // `cal_image`: the bytes of `calibration.cal` as last read or written. Its reserved bytes 80..99 are
+    // written back unchanged; they are zeros until a file has been read.
+    core::ByteImage cal_image{kCalibrationFileSize};
+
+    // 10 selects the eight-feature layout of the stroke tables and of `calvals.txt`; anything else five.
+    std::int32_t extended_calibration = 0;
+    // `coef_count`: coefficients fitted (1..8); 0 is taken as 5 by the full calibration.
+    std::int32_t coef_count = 0;
+    // `cal_strokes`: strokes of the present run (10 full, 3 quick).
+    std::int32_t cal_strokes = 0;
+
+    StrokeFeatureTable cal_stroke_exp;
+    StrokeFeatureTable cal_stroke_insp;
+
+    // Results of the last fit, highest power first: entry 0 is c_n, entry n−1 is c1.
+    std::array<double, kMaxCoefficients> efit_coef{};
+    std::array<double, kMaxCoefficients> ifit_coef{};
+
+    // The session calibration sets (c1..c8): what the consultation writer stores in a file's calibration
+    // block. Set by the full calibration and by refits.
+    std::array<double, kMaxCoefficients> cal_session_exp{};
+    std::array<double, kMaxCoefficients> cal_session_insp{};
+
+    // Per-stroke figures of the last full calibration: sum of x / 335, and seconds at 335 Hz per litre.
+    std::array<double, kCalibrationStrokes> cal_diag_integral{};
+    std::array<double, kCalibrationStrokes> cal_diag_time_per_litre{};
 };
 
 }  // namespace spiro::calibration

@@ -1,0 +1,244 @@
+#include "calibration/full_calibration.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "calibration/calvals_file.h"
+#include "calibration/least_squares_fit.h"
+#include "calibration/refit.h"
+#include "calibration/working_set.h"
+#include "support/temp_folder.h"
+#include "synthetic_strokes.h"
+
+namespace spiro::calibration {
+namespace {
+
+using synthetic::kKnownExp;
+using synthetic::kKnownIns;
+
+constexpr double kBaseline = 512;
+
+long double polynomial(const std::array<double, kMaxCoefficients>& c, int n, long double x) {
+    long double sum = 0, power = 1;
+    for (int k = 0; k < n; ++k) sum += c[k] * (power *= x);
+    return sum;
+}
+
+// Counts of a stroke that reads exactly 3 L at 335 Hz with polynomial `c` of n coefficients: a half-sine
+// profile with a peak of 20 + `step`·s counts, long enough to read about 2.9 L, then samples at count 40
+// while more than one sample's volume is missing, then one count, found by bisection, that supplies the rest.
+// The polynomials used rise over the counts of the profile.
+std::vector<double> stroke_reading_3_litres(int s, const std::array<double, kMaxCoefficients>& c, int n,
+                                            double step) {
+    const double peak = 20.0 + step * s;
+    long double mean_flow = 0;
+    for (int j = 0; j < 1000; ++j)
+        mean_flow += polynomial(c, n, peak * std::sin(std::numbers::pi * j / 1000)) / 1000;
+    const int length = static_cast<int>(2.9L * 335 / mean_flow);
+    std::vector<double> x;
+    long double volume = 0;
+    for (int j = 0; j <= length; ++j) {
+        x.push_back(peak * std::sin(std::numbers::pi * j / length));
+        volume += polynomial(c, n, x.back()) / 335;
+    }
+    const long double tail = polynomial(c, n, 40) / 335;
+    while (3 - volume > tail) x.push_back(40), volume += tail;
+    double low = 0, high = 40;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (low + high) / 2;
+        (volume + polynomial(c, n, mid) / 335 < 3 ? low : high) = mid;
+    }
+    x.push_back(low);
+    return x;
+}
+
+// A session of ten strokes: per test the expiratory stroke above the baseline, then the inspiratory one
+// below.
+core::ses session_of_strokes(int n, const std::array<double, kMaxCoefficients>& exp_c,
+                             const std::array<double, kMaxCoefficients>& ins_c, double step) {
+    core::ses session;
+    session.sample_rate = 0;  // calibrated at 335 Hz
+    for (int s = 1; s <= kCalibrationStrokes; ++s) {
+        core::tidal& test = session.test(s);
+        test.test_baseline = kBaseline;
+        const auto exp = stroke_reading_3_litres(s, exp_c, n, step);
+        const auto ins = stroke_reading_3_litres(11 - s, ins_c, n, step);
+        test.smoothed.push_back(kBaseline);  // one sample before the stroke that is not part of it
+        for (double x : exp) test.smoothed.push_back(kBaseline + x);
+        for (double x : ins) test.smoothed.push_back(kBaseline - x);
+        test.curve_at(1) = core::curve{};
+        test.curve_at(1).start_index = 1;
+        test.curve_at(1).end_index = static_cast<std::int32_t>(exp.size());
+        test.curve_at(2).start_index = static_cast<std::int32_t>(exp.size() + 1);
+        test.curve_at(2).end_index = static_cast<std::int32_t>(exp.size() + ins.size());
+        test.curve_count = 2;
+        test.best_exp_curve = 1;
+        test.best_ins_curve = 2;
+    }
+    return session;
+}
+
+int crlf_line_count(const std::filesystem::path& file) {
+    const auto bytes = test::read_file_bytes(file);
+    int lines = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) lines += bytes[i] == '\r' && bytes[i + 1] == '\n';
+    return lines;
+}
+
+void expect_relative(const std::array<double, kMaxCoefficients>& got,
+                     const std::array<double, kMaxCoefficients>& want, int n, double tolerance) {
+    for (int k = 1; k <= n; ++k) {
+        EXPECT_NEAR(got[k - 1], want[k - 1], tolerance * std::fabs(want[k - 1])) << "c" << k << " of " << n;
+    }
+}
+
+// Tiny strokes whose sums are hand arithmetic. Expiratory counts 1, 2, 3: sums of x^k are 6, 14, 36, 98, 276,
+// 794, 2316, 6818. Inspiratory counts 2, 2: sums 4, 8, 16, 32, 64.
+TEST(FullCalibration, TakesFeaturesResidualsAndFiguresFromTheStrokes) {
+    core::ses session;
+    session.sample_rate = 0;
+    CalibrationState state;
+    state.extended_calibration = kExtendedLayout;
+    set_working_coefficients(state, Direction::expiratory, {9, 9, 9, 9, 9, 0.5, 0.25, 0.125});
+    set_working_coefficients(state, Direction::inspiratory, {0.5, 0.25, 0, 0, 0, 0, 0, 1});
+    for (int s = 1; s <= kCalibrationStrokes; ++s) {
+        core::tidal& test = session.test(s);
+        test.test_baseline = 100;
+        test.smoothed = {101, 102, 103, 98, 98};
+        test.curve_at(1).start_index = 0;
+        test.curve_at(1).end_index = 2;
+        test.curve_at(2).start_index = 3;
+        test.curve_at(2).end_index = 4;
+        test.best_exp_curve = 1;
+        test.best_ins_curve = 2;
+    }
+    take_stroke_features(session, state);
+
+    EXPECT_EQ(session.sample_rate, 335);
+    const double exp_sums[] = {6, 14, 36, 98, 276, 794, 2316, 6818};
+    const double ins_sums[] = {4, 8, 16, 32, 64, 128, 256, 512};
+    for (int s = 1; s <= kCalibrationStrokes; ++s) {
+        for (int k = 1; k <= 8; ++k) {
+            EXPECT_DOUBLE_EQ(state.cal_stroke_exp.feature(k, s), exp_sums[k - 1] / 335);
+            EXPECT_DOUBLE_EQ(state.cal_stroke_insp.feature(k, s), ins_sums[k - 1] / 335);
+        }
+        // Expiratory c1..c5 taken as 1 and c6..c8 as they stand: (430 + 0.5·794 + 0.25·2316 +
+        // 0.125·6818)/335.
+        EXPECT_DOUBLE_EQ(state.cal_stroke_exp.residual(s), (430 + 397 + 579 + 852.25) / 335 - 3);
+        // The working inspiratory set: (0.5·4 + 0.25·8 + 1·512)/335.
+        EXPECT_DOUBLE_EQ(state.cal_stroke_insp.residual(s), 516.0 / 335 - 3);
+        EXPECT_DOUBLE_EQ(state.cal_diag_integral[s - 1], 6.0 / 335);
+        EXPECT_DOUBLE_EQ(state.cal_diag_time_per_litre[s - 1], 2.0 / 335 / 3);
+    }
+    // The working set itself is left alone by the feature step.
+    EXPECT_EQ(state.ecoefa, 9);
+}
+
+// Strokes with no curve, a curve running backwards and a curve reaching past the samples read nothing
+// outside the samples; in the five-feature layout features 6..8 are 0.
+TEST(FullCalibration, StrokesWithoutSamplesAddNothing) {
+    core::ses session;
+    session.sample_rate = 1000;
+    CalibrationState state;
+    state.cal_stroke_exp.cells[6].fill(99);
+    session.test(1).smoothed = {10, 11, 12};
+    session.test(1).curve_at(1) = {1, 2, 1};  // expiratory, start 2, end 1
+    session.test(1).best_exp_curve = 1;
+    session.test(2).smoothed = {1, 2};
+    session.test(2).curve_at(1).start_index = -5;
+    session.test(2).curve_at(1).end_index = 1000;
+    session.test(2).best_exp_curve = 1;
+    session.test(3).best_exp_curve = 7;  // no such curve
+    take_stroke_features(session, state);
+    EXPECT_EQ(state.cal_stroke_exp.feature(1, 1), 0);
+    EXPECT_EQ(state.cal_stroke_exp.feature(1, 2), 3.0 / 1000);  // counts 1 and 2
+    EXPECT_EQ(state.cal_stroke_exp.feature(2, 2), 5.0 / 1000);
+    EXPECT_EQ(state.cal_stroke_exp.feature(1, 3), 0);
+    EXPECT_EQ(state.cal_stroke_exp.feature(7, 2), 0);
+    EXPECT_EQ(state.cal_stroke_exp.residual(3), -3);
+    EXPECT_EQ(session.sample_rate, 1000);
+}
+
+// Ten strokes reading exactly 3 L with known polynomials are fitted back to them, installed in the working
+// set and the session calibration sets, and written to calvals2.txt; a refit from that file (15 digits) gives
+// them again.
+TEST(FullCalibration, FitsStrokesReadingThreeLitresBackToTheirPolynomials) {
+    test::TempFolder folder;
+    core::ses session = session_of_strokes(5, kKnownExp, kKnownIns, 6);  // peaks of 26..80 counts
+    CalibrationState state;
+    set_working_set(state, default_calibration);
+    state.coef_count = 0;  // taken as 5
+    state.ecoeff = 0.5;    // c6..c8 are not touched by a five-coefficient fit
+
+    const CalibrationOutcome outcome = run_full_calibration(session, state, folder.path());
+    ASSERT_TRUE(outcome.fitted);
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(state.coef_count, 5);
+    EXPECT_EQ(state.cal_strokes, 10);
+    EXPECT_EQ(session.sample_rate, 335);
+    expect_relative(working_coefficients(state, Direction::expiratory), kKnownExp, 5, 1e-9);
+    expect_relative(working_coefficients(state, Direction::inspiratory), kKnownIns, 5, 1e-9);
+    EXPECT_EQ(state.ecoeff, 0.5);
+    EXPECT_EQ(state.cal_session_exp, working_coefficients(state, Direction::expiratory));
+    EXPECT_EQ(state.cal_session_insp, working_coefficients(state, Direction::inspiratory));
+    EXPECT_EQ(state.efit_coef[0], state.ecoefe);
+    EXPECT_EQ(state.efit_coef[4], state.ecoefa);
+
+    EXPECT_EQ(crlf_line_count(folder / "calvals2.txt"), 120);
+    std::filesystem::copy_file(folder / "calvals2.txt", folder / "calvals.txt");
+    CalibrationState refit;
+    ASSERT_FALSE(refit_calibration(folder.path(), 5, refit));
+    expect_relative(working_coefficients(refit, Direction::expiratory), kKnownExp, 5, 1e-9);
+    expect_relative(working_coefficients(refit, Direction::inspiratory), kKnownIns, 5, 1e-9);
+}
+
+// Eight coefficients need counts over a wide range to be told apart: peaks of 56..380 counts, and
+// polynomials of positive coefficients, which rise over any range. The stroke volumes are exact, but the
+// features are sums of x^8 in doubles (relative error near 1e-16), which the eight-coefficient system
+// amplifies to about 2e-9 in c6..c8 (an exact solution of the same features agrees with the fit to 1e-12);
+// hence 1e-8 here. Exact features give 1e-9 (least_squares_fit_test).
+TEST(FullCalibration, EightCoefficientsInTheExtendedLayout) {
+    constexpr std::array<double, kMaxCoefficients> kRisingExp = {0.08,  1e-4,  1e-6,  1e-9,
+                                                                 1e-12, 1e-15, 1e-18, 1e-21};
+    constexpr std::array<double, kMaxCoefficients> kRisingIns = {0.07,  2e-4,  5e-7,  2e-9,
+                                                                 3e-12, 1e-15, 2e-18, 3e-21};
+    test::TempFolder folder;
+    core::ses session = session_of_strokes(8, kRisingExp, kRisingIns, 36);
+    CalibrationState state;
+    state.extended_calibration = kExtendedLayout;
+    state.coef_count = 8;
+    ASSERT_TRUE(run_full_calibration(session, state, folder.path()).fitted);
+    expect_relative(working_coefficients(state, Direction::expiratory), kRisingExp, 8, 1e-8);
+    expect_relative(working_coefficients(state, Direction::inspiratory), kRisingIns, 8, 1e-8);
+    EXPECT_EQ(crlf_line_count(folder / "calvals2.txt"), 180);
+}
+
+// A run whose strokes do not determine the coefficients is refused: the message, no coefficient changed,
+// no file written.
+TEST(FullCalibration, ARefusedFitChangesNothingAndWritesNothing) {
+    test::TempFolder folder;
+    test::write_file_bytes(folder / "calvals2.txt", {'o', 'l', 'd'});
+    core::ses session;  // ten empty strokes
+    session.sample_rate = 335;
+    CalibrationState state;
+    set_working_set(state, default_calibration);
+    state.cal_session_exp.fill(7);
+    const CalibrationState before = state;
+
+    const CalibrationOutcome outcome = run_full_calibration(session, state, folder.path());
+    EXPECT_FALSE(outcome.fitted);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0], fit_refused_message(5));
+    EXPECT_EQ(working_set(state), default_calibration);
+    EXPECT_EQ(state.cal_session_exp, before.cal_session_exp);
+    EXPECT_EQ(state.efit_coef, before.efit_coef);
+    EXPECT_EQ(test::read_file_bytes(folder / "calvals2.txt"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace spiro::calibration

@@ -1,0 +1,37 @@
+// spirotool calfile show FILE: the ten coefficients of a 100-byte calibration file.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "calibration/calibration_file.h"
+#include "round_trip_text.h"
+
+int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    using spiro::calibration::CoefficientFile;
+    if (args.size() != 2 || args[0] != "show") {
+        err << "usage: spirotool calfile show FILE\n";
+        return 2;
+    }
+    const CoefficientFile file = spiro::calibration::read_coefficient_file(args[1]);
+    switch (file.status) {
+        case CoefficientFile::Status::missing:
+            err << "calfile: " << args[1] << ": no such file\n";
+            return 1;
+        case CoefficientFile::Status::unreadable:
+            err << "calfile: " << file.error << '\n';
+            return 1;
+        case CoefficientFile::Status::short_file:
+            err << "calfile: " << args[1] << ": shorter than 100 bytes\n";
+            return 1;
+        case CoefficientFile::Status::complete:
+            break;
+    }
+    const auto set = spiro::calibration::get_coefficients(file.image);
+    for (int k = 1; k <= spiro::calibration::kStoredCoefficients; ++k) {
+        out << 'e' << k << '=' << spirotool::round_trip_text(set.exp[k - 1]) << '\n';
+    }
+    for (int k = 1; k <= spiro::calibration::kStoredCoefficients; ++k) {
+        out << 'i' << k << '=' << spirotool::round_trip_text(set.ins[k - 1]) << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+// spirotool calfit --calvals FILE --n N [--layout 5|8]: the least-squares fit of N coefficients per direction
+// from a stroke feature file of the calvals.txt layout. The layout defaults to eight features for N above 5
+// and five otherwise; the fit starts from the built-in set.
+#include <charconv>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "calibration/calvals_file.h"
+#include "calibration/coefficient_set.h"
+#include "calibration/least_squares_fit.h"
+#include "round_trip_text.h"
+
+namespace {
+
+bool parse_int(const std::string& text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+void print_fit(std::ostream& out, const char* prefix, const spiro::calibration::FitResult& fit, int n) {
+    for (int k = 1; k <= n; ++k) {
+        out << prefix << ".c" << k << '=' << spirotool::round_trip_text(fit.coefficients[n - k]) << '\n';
+    }
+}
+
+}  // namespace
+
+int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    namespace cal = spiro::calibration;
+    std::string file;
+    int n = 0;
+    int layout = 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < args.size() && ok; ++i) {
+        const bool has_value = i + 1 < args.size();
+        if (args[i] == "--calvals" && has_value) {
+            file = args[++i];
+        } else if (args[i] == "--n" && has_value) {
+            ok = parse_int(args[++i], n);
+        } else if (args[i] == "--layout" && has_value) {
+            ok = parse_int(args[++i], layout) && (layout == 5 || layout == 8);
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok || file.empty() || n < 1 || n > cal::kMaxCoefficients || (layout == 5 && n > 5)) {
+        err << "usage: spirotool calfit --calvals FILE --n N(1..8) [--layout 5|8]\n";
+        return 2;
+    }
+    if (layout == 0) layout = n > cal::kFiveFeatures ? 8 : 5;
+    const int extended = layout == 8 ? cal::kExtendedLayout : 0;
+
+    cal::StrokeFeatureTable exp, ins;
+    if (auto error = cal::read_calvals_file(file, extended, exp, ins)) {
+        err << "calfit: " << file << ": " << *error << '\n';
+        return 1;
+    }
+    std::array<double, cal::kMaxCoefficients> exp_start{}, ins_start{};
+    for (int k = 0; k < cal::kStoredCoefficients; ++k) {
+        exp_start[k] = cal::default_calibration.exp[k];
+        ins_start[k] = cal::default_calibration.ins[k];
+    }
+    const cal::FitResult exp_fit = cal::fit_flow_polynomial(exp, n, extended, exp_start);
+    const cal::FitResult ins_fit = cal::fit_flow_polynomial(ins, n, extended, ins_start);
+    if (exp_fit.error || ins_fit.error) {
+        err << "calfit: " << (exp_fit.error ? *exp_fit.error : *ins_fit.error) << '\n';
+        return 1;
+    }
+    print_fit(out, "exp", exp_fit, n);
+    print_fit(out, "ins", ins_fit, n);
+    return 0;
+}
