@@ -10,7 +10,7 @@ namespace spiro::testing {
 namespace {
 
 // The segment start moves back to the last sample before the peak whose flow is not below this level.
-constexpr double kStartFlowLevel = -0.1;      // 1/15 L/s
+constexpr double kStartFlowLevel = -0.1;  // 1/15 L/s
 // Flow that counts towards the onset of the next inspiration.
 constexpr double kInspirationOnsetFlow = 3.0;  // 1/15 L/s
 // Without an inspiration after the peak the end search stops this many samples before the last one.
@@ -23,7 +23,7 @@ constexpr std::int32_t kUnsegmentedTail = 3;
 // linear in its length however many segments it has.
 template <typename Test>
 class ForwardSearch {
-public:
+  public:
     ForwardSearch(std::int32_t last, Test test) : last_(last), test_(test) {}
 
     // The first index in start..last that passes, or last + 1 when none does.
@@ -37,7 +37,7 @@ public:
 
     std::int32_t none() const { return last_ + 1; }
 
-private:
+  private:
     std::int32_t last_;
     Test test_;
     std::int32_t found_ = -1;
@@ -147,7 +147,7 @@ struct SettledVolume {
 
 // The end search of the second pass, for the expiratory segments of one test in order.
 class EndSearch {
-public:
+  public:
     EndSearch(const core::tidal& test, std::int32_t n, std::int32_t sample_rate)
         : test_(test),
           n_(n),
@@ -185,7 +185,7 @@ public:
         return true;
     }
 
-private:
+  private:
     // At the second sample after the peak whose flow exceeds 3.0, the inspiration began after the last
     // sample before it with flow 0 or below; the end search stops one second before that sample.
     std::int32_t limit_before_next_inspiration(std::int32_t peak, std::int32_t limit) {
@@ -232,9 +232,9 @@ void find_expiratory_ends(core::tidal& test, std::int32_t n, std::int32_t sample
 
 void clear_best_test_groups(core::ses& s) {
     for (std::int32_t* member :
-         {&s.best_post_test, &s.best_pre_test, &s.best_post_ins_test, &s.best_pre_ins_test, &s.second_post_test,
-          &s.second_pre_test, &s.second_post_ins_test, &s.second_pre_ins_test, &s.third_post_test,
-          &s.third_pre_test, &s.third_post_ins_test, &s.third_pre_ins_test}) {
+         {&s.best_post_test, &s.best_pre_test, &s.best_post_ins_test, &s.best_pre_ins_test,
+          &s.second_post_test, &s.second_pre_test, &s.second_post_ins_test, &s.second_pre_ins_test,
+          &s.third_post_test, &s.third_pre_test, &s.third_post_ins_test, &s.third_pre_ins_test}) {
         *member = 0;
     }
 }

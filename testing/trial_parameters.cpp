@@ -56,7 +56,8 @@ double mean_expiratory_flow(const core::tidal& test, std::int32_t from, std::int
     return -sum / 15 / (to - from + 1);
 }
 
-// FEF values, expiratory time and FEV1/FVC fraction of a segment that breathed out D = end - start volume units (D > 0).
+// FEF values, expiratory time and FEV1/FVC fraction of a segment that breathed out D = end - start volume
+// units (D > 0).
 void set_expiratory_flows(const core::tidal& test, core::curve& c, std::int32_t sample_rate) {
     const double d = c.end_volume - c.start_volume;
     if (!(d > 0)) return;
@@ -145,7 +146,8 @@ void find_mvv(core::ses& session, int test_number) {
     double sum = 0;
     for (std::int32_t k = 1; k <= test->curve_count; ++k) {
         core::curve* c = analysable_curve(*test, k);
-        if (c == nullptr || c->expiratory != 1 || c->end_index - c->start_index <= kMvvMinimumSamples) continue;
+        if (c == nullptr || c->expiratory != 1 || c->end_index - c->start_index <= kMvvMinimumSamples)
+            continue;
         record_ends(*test, *c);
         const double volume = (c->end_volume - c->start_volume) / 30;
         if (volume > kMvvMinimumVolume) sum += volume;

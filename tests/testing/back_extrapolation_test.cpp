@@ -131,7 +131,9 @@ class NoTimeZero : public ::testing::TestWithParam<NoTimeZeroCase> {};
 TEST_P(NoTimeZero, WritesNothing) {
     const NoTimeZeroCase& setup = GetParam();
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, 100, [&](int i) { return core::vol_flow_point{setup.volume(i), -1}; });
+    core::tidal& test = record(*session, 1, 100, [&](int i) {
+        return core::vol_flow_point{setup.volume(i), -1};
+    });
     core::curve& c = one_segment(test, setup.start, setup.end, setup.peak, setup.expiratory);
     c.fvc = 2;
     c.fev1 = c.bev = c.fet = c.slope_angle = c.slope_x = c.exp_time = 7;

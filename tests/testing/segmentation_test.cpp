@@ -14,8 +14,9 @@ using fixture::record;
 
 // A series with the given flows and zero volume.
 core::tidal& record_flows(core::ses& session, const std::vector<double>& flows) {
-    return record(session, 1, static_cast<int>(flows.size()),
-                  [&](int i) { return core::vol_flow_point{0, flows[static_cast<std::size_t>(i)]}; });
+    return record(session, 1, static_cast<int>(flows.size()), [&](int i) {
+        return core::vol_flow_point{0, flows[static_cast<std::size_t>(i)]};
+    });
 }
 
 TEST(Segmentation, CutsRunsOfFlowIntoSegmentsAndPicksTheExtremes) {

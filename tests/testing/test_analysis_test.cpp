@@ -234,10 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Breaths of 40 samples (e - s = 39) of 1.1, 1.0, 0.005 and 1.2 L, and a 0.5 L breath of 21 samples
         // (e - s = 20, left out). The 0.005 L breath is not above 0.01 L. Sum 3.3 L; 4020 / 335 = 12 s;
         // MVV = 60 / 12 * 3.3 = 16.5 L/min.
-        MvvCase{"LeavesOutTinyAndTwentySampleBreaths", {{40, 1.1}, {40, 1.0}, {40, 0.005}, {40, 1.2}, {21, 0.5}},
+        MvvCase{"LeavesOutTinyAndTwentySampleBreaths",
+                {{40, 1.1}, {40, 1.0}, {40, 0.005}, {40, 1.2}, {21, 0.5}},
                 16.5},
         // A 0.3 L breath of 22 samples (e - s = 21) counts: 3.6 L, MVV = 5 * 3.6 = 18 L/min.
-        MvvCase{"CountsTwentyOneSampleBreaths", {{40, 1.1}, {40, 1.0}, {40, 0.005}, {40, 1.2}, {22, 0.3}}, 18}),
+        MvvCase{
+            "CountsTwentyOneSampleBreaths", {{40, 1.1}, {40, 1.0}, {40, 0.005}, {40, 1.2}, {22, 0.3}}, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EndAnalysis, MvvIsZeroUnlessTheTestIsAnMvvTest) {
@@ -340,10 +342,10 @@ TEST(EndAnalysis, SegmentTestRecordsTheBestSegmentsEndVolumes) {
     auto session = make_session(335);
     core::tidal& test = record(*session, 1, kFullBlowSamples, full_blow);
     segment_test(*session, 1);
-    EXPECT_EQ(test.curve_at(1).end_volume, 167.5);  // V(1343)
+    EXPECT_EQ(test.curve_at(1).end_volume, 167.5);    // V(1343)
     EXPECT_EQ(test.curve_at(2).start_volume, 166.5);  // V(2000)
     EXPECT_EQ(test.curve_at(2).end_volume, 160.5);    // V(2006)
-    EXPECT_EQ(test.curve_at(1).fvc, 0);  // parameters are left to the recalculation
+    EXPECT_EQ(test.curve_at(1).fvc, 0);               // parameters are left to the recalculation
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ constexpr double kTolerance = 1e-12;
 
 TEST(TrialParameters, RecordsTheVolumesAndFlowsAtTheSegmentEnds) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, 50, [](int i) { return core::vol_flow_point{2.0 * i, -1.0 * i}; });
+    core::tidal& test = record(*session, 1, 50, [](int i) {
+        return core::vol_flow_point{2.0 * i, -1.0 * i};
+    });
     core::curve& c = one_segment(test, 5, 30, 10, true);
     extrapolate_graph(*session, 1, 1);
     EXPECT_EQ(c.start_volume, 10);
