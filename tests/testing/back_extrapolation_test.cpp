@@ -23,14 +23,14 @@ constexpr double kTolerance = 1e-12;
 //   slope = 54 / 27 = 2, V(idx) = 28.
 //   d(a) = 28 - (29 - a) * 2: d(16) = 2 > 0, d(15) = 0 (exactly at the start level: does not count).
 //   Time zero t0 = 16 = s + 6.
-core::vol_flow_point spec_rise(int i) {
+core::vol_flow_point flat_then_rising(int i) {
     if (i <= 15) return {0, i < 10 ? 0.0 : -1.0};
     if (i <= 110) return {2.0 * (i - 15), -30};
     return {190 + 0.0625 * (i - 110), -5};
 }
 
-core::curve& spec_rise_segment(core::ses& session) {
-    core::tidal& test = record(session, 1, 700, spec_rise);
+core::curve& flat_then_rising_segment(core::ses& session) {
+    core::tidal& test = record(session, 1, 700, flat_then_rising);
     core::curve& c = one_segment(test, 10, 600, 110, true);
     c.fvc = 10;
     return c;
@@ -38,7 +38,7 @@ core::curve& spec_rise_segment(core::ses& session) {
 
 TEST(BackExtrapolation, TimeZeroFromTheSteepestWindow) {
     auto session = make_session(335);
-    core::curve& c = spec_rise_segment(*session);
+    core::curve& c = flat_then_rising_segment(*session);
     find_time1(*session, 1, 1, ExtrapolationMode::kNew);
 
     EXPECT_EQ(c.slope_x, 6);
@@ -84,7 +84,7 @@ class FevReferencePoint : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(FevReferencePoint, DependsOnTheExtrapolationMode) {
     const ModeCase& expected = GetParam();
     auto session = make_session(335);
-    core::curve& c = spec_rise_segment(*session);
+    core::curve& c = flat_then_rising_segment(*session);
     find_time1(*session, 1, 1, expected.mode);
     EXPECT_EQ(c.zero_index, expected.zero_index);
     EXPECT_NEAR(c.fev1, expected.fev1, kTolerance);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BackExtrapolation, SegmentEndingOneSecondAfterTimeZeroHasFev1EqualToFvc) {
     auto session = make_session(335);
-    core::curve& c = spec_rise_segment(*session);
+    core::curve& c = flat_then_rising_segment(*session);
     // t0 = 16. With e = 16 + 335 = 351 the second is not complete (z + sr >= e): fev1 = fvc.
     c.end_index = 351;
     find_time1(*session, 1, 1, ExtrapolationMode::kNew);
