@@ -1,0 +1,22 @@
+#pragma once
+// Segmentation of one recorded test into trial segments (`curve` records): one segment per run of
+// expiratory or inspiratory flow, the test's best expiratory and inspiratory segment, and for every
+// expiratory segment its start (where flow leaves zero before the peak) and its end (the first one-second
+// stretch after the peak over which the volume changes by less than 0.025 L).
+#include <cstdint>
+
+#include "core/test_store.h"
+
+namespace spiro::testing {
+
+// The end criterion always works with one second and 0.025 L, whatever the settings file held; the
+// settings record's decay cutoffs are set to these values whenever a test is segmented.
+inline constexpr double kDecayCutoffTime = 1.0;    // s
+inline constexpr double kDecayCutoffFlow = 0.025;  // L over the cutoff time
+
+// Segments test `test_number` (1..10; any other number does nothing) into curve records 1..curve_count and
+// chooses its best expiratory and inspiratory segment. Clears the session's best, second and third test
+// groups, which the callers that need them establish again after their own analysis.
+void extract_graphs(core::ses& session, int test_number);
+
+}  // namespace spiro::testing

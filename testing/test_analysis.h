@@ -1,0 +1,28 @@
+#pragma once
+// The analysis of one ended test, in the fixed order the End of a test uses: segmentation and best
+// segments, the recorded end volumes of both best segments, MVV for an MVV test, then the trial parameters
+// and the back-extrapolation of the best expiratory and then the best inspiratory segment.
+#include <cstdint>
+
+#include "core/test_store.h"
+#include "testing/back_extrapolation.h"
+
+namespace spiro::testing {
+
+inline constexpr std::int32_t kTestTypeMvv = 2;  // test types: 0 FVC, 1 SVC, 2 MVV
+
+// What the analysis needs from outside the store.
+struct AnalysisOptions {
+    std::int32_t test_type = 0;
+    ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
+};
+
+// Runs End's analysis of test `test_number` (1..10; any other number does nothing) in place in `session`.
+// The session's best, second and third test groups are 0 afterwards (segmentation clears them).
+void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptions& options);
+
+// Segments test `test_number` and records the end volumes of its two best segments, which the later
+// recalculations of stored tests rely on.
+void segment_test(core::ses& session, int test_number);
+
+}  // namespace spiro::testing
