@@ -86,7 +86,8 @@ std::array<double, kGliParameterCount> measured_values(const core::ses& session,
     return {best.fev1, best.fvc, best.fev1_fvc_ratio, best.fef2575, best.fef75};
 }
 
-constexpr std::string_view kParameterKeys[kGliParameterCount] = {"FEV1", "FVC", "FEV1FVC", "FEF2575", "FEF75"};
+constexpr std::string_view kParameterKeys[kGliParameterCount] = {"FEV1", "FVC", "FEV1FVC", "FEF2575",
+                                                                 "FEF75"};
 
 }  // namespace
 
@@ -106,7 +107,8 @@ void compute_gli_pass(gli_block& gli, const core::ses& session) {
     for (int p = 0; p < kGliParameterCount; ++p) {
         const std::string key = std::string(kParameterKeys[p]) + suffix;
         auto& row = gli.gli_results[static_cast<std::size_t>(p)];
-        if (!compute_gli_lms(gli, key, group, gli.gli_measured_pre[static_cast<std::size_t>(p)], height, age)) {
+        if (!compute_gli_lms(gli, key, group, gli.gli_measured_pre[static_cast<std::size_t>(p)], height,
+                             age)) {
             row = {0, 0, 0, 0};
             continue;
         }

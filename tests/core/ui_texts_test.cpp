@@ -20,11 +20,24 @@ constexpr ExpectedText kExpected[] = {
 #include "ui_text_expected.inc"
 };
 
+// Texts this workstation adds after the table's own, for messages the table has no text for.
+constexpr ExpectedText kOwnTexts[] = {
+    {"txt_no_lln_no_verdict",
+     "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or FEV1%",
+     "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or FEV1%"},
+};
+
 TEST(UiTexts, TableHoldsEveryTextWithItsDefaultAndKeyInOrder) {
     const auto entries = ui_text_entries();
     ASSERT_EQ(std::size(kExpected), 467u);
-    ASSERT_EQ(entries.size(), std::size(kExpected));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    ASSERT_EQ(entries.size(), std::size(kExpected) + std::size(kOwnTexts));
+    for (std::size_t i = 0; i < std::size(kOwnTexts); ++i) {
+        const auto& entry = entries[std::size(kExpected) + i];
+        EXPECT_EQ(entry.name, kOwnTexts[i].name);
+        EXPECT_EQ(entry.english, kOwnTexts[i].english);
+        EXPECT_EQ(entry.key, kOwnTexts[i].key);
+    }
+    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
         SCOPED_TRACE(kExpected[i].name);
         EXPECT_EQ(entries[i].name, kExpected[i].name);
         EXPECT_EQ(entries[i].english, kExpected[i].english);

@@ -1,0 +1,68 @@
+#include "testing/predicted_values.h"
+
+#include <initializer_list>
+
+#include "predicted/set_catalogue.h"
+
+namespace spiro::testing {
+
+namespace {
+
+std::uint8_t norm_ethnic_code(std::uint8_t ethnicity) {
+    switch (ethnicity) {
+        case 1:
+            return predicted::kEthnicAfrican;
+        case 2:
+            return predicted::kEthnicMexican;
+        case 3:
+            return predicted::kEthnicAsian;
+        default:
+            return predicted::kEthnicCaucasian;
+    }
+}
+
+void scale(std::int32_t percent, std::initializer_list<double*> values) {
+    for (double* v : values) *v = percent * *v / 100;
+}
+
+}  // namespace
+
+void prepare_predicted(predicted::NormBlock& norm, core::ses& session, std::int32_t test_type,
+                       const std::optional<std::string>& patient_reference) {
+    core::sessiondat(session);
+    if (session.sex == 0) norm.norm_sex = predicted::kSexMale;
+    if (session.sex == 1) norm.norm_sex = predicted::kSexFemale;
+    norm.norm_ethnic = norm_ethnic_code(session.ethnicity);
+    norm.norm_height_cm = session.height_cm;
+    norm.norm_weight_kg = session.weight_kg;
+    norm.norm_age_years = session.age;
+    if (patient_reference) session.reference = *patient_reference;
+
+    predicted::clear_predicted_values(norm);
+    const bool runs_a_set = (norm.norm_height_cm > 40 && test_type == 0) || test_type == 1;
+    if (!runs_a_set) return;
+    predicted::run_named_set(norm, session.reference);
+}
+
+void adjust(predicted::NormBlock& n, const AdjustPercentages& p) {
+    scale(p.adjust_fvc, {&n.fvc_pred, &n.fvc_lln, &n.fvc_uln, &n.norm_extra_limits[2]});
+    scale(p.adjust_fivc, {&n.fivc_pred, &n.fivc_lln, &n.fivc_uln});
+    scale(p.adjust_fev05, {&n.fev05_pred});
+    scale(p.adjust_fev1, {&n.fev1_pred, &n.fev1_lln, &n.fev1_uln, &n.fev1pct_lln, &n.norm_extra_limits[1]});
+    scale(p.adjust_fev3, {&n.fev3_pred, &n.fev3_lln, &n.fev3_uln});
+    scale(p.adjust_fev6, {&n.fev6_pred, &n.fev6_lln, &n.fev6_uln});
+    scale(p.adjust_fev1pct, {&n.fev1pct_pred, &n.fev1pct_uln});
+    scale(p.adjust_fev3pct, {&n.fev3pct_pred});
+    scale(p.adjust_fef25, {&n.fef25_pred, &n.fef25_lln, &n.fef25_uln});
+    scale(p.adjust_fef50, {&n.fef50_pred, &n.fef50_lln, &n.fef50_uln});
+    scale(p.adjust_fef75, {&n.fef75_pred, &n.fef75_lln, &n.fef75_uln});
+    scale(p.adjust_fef2575, {&n.fef2575_pred, &n.fef2575_lln, &n.fef2575_uln, &n.norm_extra_limits[0]});
+    scale(p.adjust_pefr, {&n.pef_pred, &n.pef_lln, &n.pef_uln});
+    scale(p.adjust_pifr, {&n.pif_pred, &n.pif_lln, &n.pif_uln});
+    scale(p.adjust_fif50, {&n.fif50_pred, &n.fif50_lln, &n.fif50_uln});
+    scale(p.adjust_fev1_fev6, {&n.fev1fev6_pred, &n.fev1fev6_lln, &n.fev1fev6_uln});
+    scale(p.fvc_adjust2, {&n.rv_pred, &n.tlc_pred, &n.frc_pred, &n.lung_aux1, &n.lung_aux2, &n.fev1fev6_pred,
+                          &n.fev1fev6_lln, &n.norm_extra_limits[3]});
+}
+
+}  // namespace spiro::testing
