@@ -44,6 +44,29 @@ void prepare_predicted(predicted::NormBlock& norm, core::ses& session, std::int3
     predicted::run_named_set(norm, session.reference);
 }
 
+AdjustPercentages adjust_percentages(const core::sett& s) {
+    AdjustPercentages p;
+    p.adjust_fvc = s.adjust_fvc;
+    p.adjust_fivc = s.adjust_fivc;
+    p.adjust_fev05 = s.adjust_fev05;
+    p.adjust_fev1 = s.adjust_fev1;
+    p.adjust_fev3 = s.adjust_fev3;
+    p.adjust_fev6 = s.adjust_fev6;
+    p.adjust_fev1pct = s.adjust_fev1pct;
+    p.adjust_fev3pct = s.adjust_fev3pct;
+    p.adjust_fef25 = s.adjust_fef25;
+    p.adjust_fef50 = s.adjust_fef50;
+    p.adjust_fef75 = s.adjust_fef75;
+    p.adjust_fef2575 = s.adjust_fef2575;
+    p.adjust_fef7585 = s.adjust_fef7585;
+    p.adjust_pefr = s.adjust_pefr;
+    p.adjust_pifr = s.adjust_pifr;
+    p.adjust_fif50 = s.adjust_fif50;
+    p.adjust_fev1_fev6 = s.adjust_fev1_fev6;
+    p.fvc_adjust2 = s.fvc_adjust2;
+    return p;
+}
+
 void adjust(predicted::NormBlock& n, const AdjustPercentages& p) {
     scale(p.adjust_fvc, {&n.fvc_pred, &n.fvc_lln, &n.fvc_uln, &n.norm_extra_limits[2]});
     scale(p.adjust_fivc, {&n.fivc_pred, &n.fivc_lln, &n.fivc_uln});

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings_record.h"
 #include "core/test_store.h"
 #include "predicted/norm_block.h"
 
@@ -18,6 +19,9 @@ struct AdjustPercentages {
                  adjust_fef7585 = 100, adjust_pefr = 100, adjust_pifr = 100, adjust_fif50 = 100,
                  adjust_fev1_fev6 = 100, fvc_adjust2 = 100;
 };
+
+// The percentages the settings hold.
+AdjustPercentages adjust_percentages(const core::sett& settings);
 
 // Writes the block's inputs from the session (computing the age first) and, for an FVC test with a height
 // above 40 cm or any SVC test, clears the results and runs the set named by `reference` for the patient's

@@ -105,3 +105,20 @@ TEST(Adjust, ScalesEachValueByItsOwnPercentage) {
 
 }  // namespace
 }  // namespace spiro::testing
+
+namespace spiro::testing {
+namespace {
+
+TEST(Adjust, PercentagesComeFromTheSettings) {
+    core::sett settings;
+    settings.adjust_fvc = 90;
+    settings.adjust_fev1_fev6 = 80;
+    settings.fvc_adjust2 = 100;
+    const AdjustPercentages p = adjust_percentages(settings);
+    EXPECT_EQ(p.adjust_fvc, 90);
+    EXPECT_EQ(p.adjust_fev1_fev6, 80);
+    EXPECT_EQ(p.fvc_adjust2, 100);
+}
+
+}  // namespace
+}  // namespace spiro::testing
