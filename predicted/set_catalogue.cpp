@@ -1,8 +1,16 @@
 #include "predicted/set_catalogue.h"
 
+#include "predicted/african_sans451.h"
+#include "predicted/crapo.h"
 #include "predicted/eccs_ers.h"
+#include "predicted/hsu.h"
 #include "predicted/knudson.h"
+#include "predicted/lindall.h"
+#include "predicted/morris.h"
 #include "predicted/nhanes3.h"
+#include "predicted/polgar.h"
+#include "predicted/rosenthal.h"
+#include "predicted/schoenberg.h"
 
 namespace spiro::predicted {
 
@@ -18,7 +26,16 @@ constexpr SetCatalogueEntry kCatalogue[] = {
     {"ECCS-10", &pred_eccs10_child, &pred_eccs10_adult},
     {"ERS93-12", &pred_ers92_12_child, &pred_ers92_12_adult},
     {"NHANES III", &pred_nhanes3, &pred_nhanes3},
+    {"Schoenberg", &pred_schoenberg, &pred_schoenberg},
     {"Knudson", &pred_knudson, &pred_knudson},
+    {"HSU", &pred_hsu, &pred_hsu},
+    {"Lindall", &pred_lindall, &pred_lindall},
+    {"Polgar71", &pred_polgar71, &pred_polgar71},
+    {"Polgar79", &pred_polgar79, nullptr},
+    {"Rosenthal", &pred_rosenthal, &pred_rosenthal},
+    {"African SANS451", &pred_african_sans451, &pred_african_sans451},
+    {"Crapo", nullptr, &pred_crapo},
+    {"Morris", nullptr, &pred_morris},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "predicted/norm_block.h"
+#include "predicted/set_catalogue.h"
 
 int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
@@ -80,6 +81,38 @@ TEST(PredictCommand, EthnicCodeAndSexReachTheSet) {
         predict({"--set", "NHANES III", "--sex", "f", "--age", "50", "--height", "160", "--ethnic", "128"});
     ASSERT_EQ(african.status, 0) << african.err;
     EXPECT_NEAR(std::strtod(african.values.at("fev1_pred").c_str(), nullptr), 2.235876, 1e-12);
+}
+
+// Every catalogue name runs through the tool; the routine printed is the one the catalogue gives for the age.
+TEST(PredictCommand, CoversEverySetOfTheCatalogue) {
+    for (const SetCatalogueEntry& entry : set_catalogue()) {
+        for (const char* age : {"10", "40"}) {
+            const std::string name(entry.set_name);
+            const PredictOutput run = predict({"--set", name, "--sex", "F", "--age", age, "--height", "150",
+                                               "--weight", "45", "--ethnic", "128"});
+            EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+            const SetRoutine* routine = routine_for_age(entry, std::atoi(age));
+            EXPECT_EQ(run.values.at("routine"), routine ? routine->name : "") << name << " at " << age;
+        }
+    }
+}
+
+TEST(PredictCommand, PrintsTheLindallBandAndTheSchoenbergBodySurface) {
+    // A man of 40 and 175 cm: MVV 162.7 L/min, band 56.8 % either side: 70.2864 and 255.1136 L/min.
+    const PredictOutput lindall =
+        predict({"--set", "Lindall", "--sex", "M", "--age", "40", "--height", "175"});
+    ASSERT_EQ(lindall.status, 0) << lindall.err;
+    EXPECT_EQ(lindall.values.at("routine"), "pred_lindall");
+    EXPECT_NEAR(std::strtod(lindall.values.at("mvv_pred").c_str(), nullptr), 162.7, 1e-12);
+    EXPECT_NEAR(std::strtod(lindall.values.at("mvv_low").c_str(), nullptr), 70.2864, 1e-12);
+    EXPECT_NEAR(std::strtod(lindall.values.at("mvv_high").c_str(), nullptr), 255.1136, 1e-12);
+    EXPECT_EQ(lindall.values.at("fvc_pred"), "0");
+
+    // The weight reaches the one set that uses it: BSA = 0.007184 × 80^0.425 × 175^0.725 = 1.956060 m².
+    const PredictOutput schoenberg =
+        predict({"--set", "Schoenberg", "--sex", "M", "--age", "40", "--height", "175", "--weight", "80"});
+    ASSERT_EQ(schoenberg.status, 0) << schoenberg.err;
+    EXPECT_NEAR(std::strtod(schoenberg.values.at("norm_bsa").c_str(), nullptr), 1.956060, 1e-6);
 }
 
 TEST(PredictCommand, UnknownSetPrintsTheClearedBlockAndFails) {

@@ -5,9 +5,17 @@
 #include <string>
 
 #include "norm_expect.h"
+#include "predicted/african_sans451.h"
+#include "predicted/crapo.h"
 #include "predicted/eccs_ers.h"
+#include "predicted/hsu.h"
 #include "predicted/knudson.h"
+#include "predicted/lindall.h"
+#include "predicted/morris.h"
 #include "predicted/nhanes3.h"
+#include "predicted/polgar.h"
+#include "predicted/rosenthal.h"
+#include "predicted/schoenberg.h"
 
 namespace spiro::predicted {
 namespace {
@@ -49,6 +57,63 @@ TEST(SetCatalogue, NameAndAgeChooseTheRoutineAndItsDescription) {
         EXPECT_EQ(norm.norm_has_graph, c.graph) << label;
         EXPECT_NE(norm.fvc_pred, 0.0) << label;
     }
+}
+
+// The classic sets: routine per age group, description, and whether the routine computes for the patient
+// (an African man of 170 cm and 70 kg).
+TEST(SetCatalogue, ClassicSetsChooseTheirRoutineByAge) {
+    struct Case {
+        const char* set_name;
+        int age;
+        const SetRoutine* routine;
+        int age_min, age_max, graph;
+        bool computes;
+    } cases[] = {
+        {"Schoenberg", 10, &pred_schoenberg, 4, 120, 1, true},
+        {"Schoenberg", 60, &pred_schoenberg, 4, 120, 1, true},
+        {"HSU", 7, &pred_hsu, 7, 18, 1, true},
+        {"HSU", 18, &pred_hsu, 7, 18, 1, true},
+        {"HSU", 6, &pred_hsu, 7, 18, 1, false},
+        {"HSU", 19, &pred_hsu, 7, 18, 1, false},
+        {"Lindall", 10, &pred_lindall, 4, 120, 0, true},
+        {"Lindall", 40, &pred_lindall, 4, 120, 0, true},
+        {"Polgar71", 10, &pred_polgar71, 4, 120, 1, true},
+        {"Polgar71", 30, &pred_polgar71, 4, 120, 1, true},
+        {"Polgar79", 17, &pred_polgar79, 4, 120, 1, true},
+        {"Polgar79", 18, nullptr, 0, 0, 0, false},
+        {"Polgar79", 30, nullptr, 0, 0, 0, false},
+        {"Rosenthal", 10, &pred_rosenthal, 4, 120, 1, true},
+        {"Rosenthal", 40, &pred_rosenthal, 4, 120, 1, true},
+        {"African SANS451", 17, &pred_african_sans451, 18, 120, 0, false},
+        {"African SANS451", 18, &pred_african_sans451, 18, 120, 0, false},
+        {"African SANS451", 19, &pred_african_sans451, 18, 120, 0, true},
+        {"Crapo", 15, nullptr, 0, 0, 0, false},
+        {"Crapo", 18, &pred_crapo, 18, 120, 0, true},
+        {"Morris", 15, nullptr, 0, 0, 0, false},
+        {"Morris", 18, &pred_morris, 20, 120, 0, false},
+        {"Morris", 20, &pred_morris, 20, 120, 0, true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.set_name) + " at " + std::to_string(c.age);
+        NormBlock norm = patient_block(170, c.age, kSexMale, kEthnicAfrican, 70);
+        EXPECT_EQ(run_named_set(norm, c.set_name), c.routine) << label;
+        EXPECT_EQ(norm.norm_age_min, c.age_min) << label;
+        EXPECT_EQ(norm.norm_age_max, c.age_max) << label;
+        EXPECT_EQ(norm.norm_has_graph, c.graph) << label;
+        const double value = c.set_name == std::string("Lindall") ? norm.mvv_pred : norm.fvc_pred;
+        EXPECT_EQ(value != 0, c.computes) << label;
+    }
+}
+
+// All sixteen names, in the reference order, and every name the selector lists offer among them.
+TEST(SetCatalogue, HoldsEverySetName) {
+    const std::string_view names[] = {
+        "ECCS", "ERS93",   "ECCS-12",  "ECCS-10",  "ERS93-12",  "NHANES III",      "Schoenberg", "Knudson",
+        "HSU",  "Lindall", "Polgar71", "Polgar79", "Rosenthal", "African SANS451", "Crapo",      "Morris"};
+    const auto catalogue = set_catalogue();
+    ASSERT_EQ(catalogue.size(), std::size(names));
+    for (std::size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(catalogue[i].set_name, names[i]);
+    for (std::string_view name : kSelectableSetNames) EXPECT_NE(find_set(name), nullptr) << name;
 }
 
 TEST(SetCatalogue, ChildAndAdultRoutinesOfOneNameGiveDifferentEquations) {
