@@ -10,8 +10,10 @@
 // - read_thread: every bound device object gets a read thread that hands reports over through a
 //   dispatcher, the same read thread the hidraw backend uses.
 //
-// Everything except the read threads runs on one thread (the user-interface thread). The bus must outlive
-// its controllers.
+// Everything except the read threads runs on one thread (the user-interface thread): attaching, moving
+// time, writing. A dispatcher that runs callbacks on the read thread (tests) therefore needs callbacks that
+// do not write to the device. The bus should outlive its controllers; a controller that outlives it loses
+// its devices (with Removal events).
 #include <chrono>
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,85 @@
+#include "device/simulator/simulator_setup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <utility>
+
+#include "device/simulator/climate_sensor.h"
+#include "device/simulator/nine_byte_spirometer.h"
+#include "device/simulator/sixty_five_byte_spirometer.h"
+
+namespace spiro::device::simulator {
+namespace {
+
+using Model = std::shared_ptr<platform::hid::SimulatedDeviceModel>;
+
+template <typename Spirometer>
+Model demonstration_spirometer(SpirometerProfile profile) {
+    auto spirometer = std::make_shared<Spirometer>(std::move(profile));
+    spirometer->loop(demonstration_script(spirometer->profile().sample_rate, spirometer->profile().baseline));
+    return spirometer;
+}
+
+const std::vector<std::pair<std::string, std::function<Model()>>>& known_devices() {
+    static const std::vector<std::pair<std::string, std::function<Model()>>> devices = {
+        {"spiro100", [] { return demonstration_spirometer<SixtyFiveByteSpirometer>(cumbra_spiro_100()); }},
+        {"mobile", [] { return demonstration_spirometer<SixtyFiveByteSpirometer>(cumbra_spiro_mobile()); }},
+        {"ver5", [] { return demonstration_spirometer<SixtyFiveByteSpirometer>(brevix_spirometer_ver5()); }},
+        {"brevix", [] { return demonstration_spirometer<NineByteSpirometer>(brevix_spirometer()); }},
+        {"climate", [] { return std::make_shared<ClimateSensor>(ClimateSensor::Kind::climate_device); }},
+        {"weather", [] { return std::make_shared<ClimateSensor>(ClimateSensor::Kind::weather_station); }},
+    };
+    return devices;
+}
+
+std::string normalised(std::string_view name) {
+    std::string text;
+    for (const char c : name) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text == "1" ? "spiro100" : text;
+}
+
+}  // namespace
+
+SimulatedDevices devices_from_setting(std::string_view value) {
+    SimulatedDevices result;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        const std::string name = normalised(value.substr(start, comma - start));
+        start = comma + 1;
+        if (name.empty()) continue;
+        const auto& devices = known_devices();
+        const auto known =
+            std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.first == name; });
+        if (known == devices.end()) {
+            std::string names;
+            for (const auto& device : devices) names += (names.empty() ? "" : ", ") + device.first;
+            result.models.clear();
+            result.error = std::string(kSimulatorVariable) + ": unknown device \"" + name +
+                           "\"; known devices: " + names;
+            return result;
+        }
+        result.models.push_back(known->second());
+    }
+    return result;
+}
+
+std::string attach_from_setting(platform::hid::SimulatedHidBus& bus, std::string_view value) {
+    SimulatedDevices devices = devices_from_setting(value);
+    for (auto& model : devices.models) bus.attach(std::move(model));
+    return devices.error;
+}
+
+SpirometerScript demonstration_script(int sample_rate, int baseline) {
+    SpirometerScript script(sample_rate, baseline);
+    script.rest(std::chrono::milliseconds(8000), 1, 7)
+        .forced_manoeuvre(4.2, 8.5)
+        .rest(std::chrono::milliseconds(6000), 1, 11);
+    return script;
+}
+
+}  // namespace spiro::device::simulator

@@ -1,0 +1,226 @@
+// The scripted sample stream: counts from a known flow-time curve, report timing, byte-exact replay,
+// pauses, loops, and the status fields by the report layout's formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "device/simulator/nine_byte_spirometer.h"
+#include "device/simulator/sixty_five_byte_spirometer.h"
+#include "simulator_harness.h"
+
+namespace spiro::device::simulator {
+namespace {
+
+using std::chrono::milliseconds;
+using test::Bytes;
+using test::rb;
+using test::SimulatorHarness;
+
+// A linear sensor: 0.02 L/s per count expiratory, 0.025 L/s per count inspiratory.
+SensorCalibration linear_sensor() {
+    SensorCalibration calibration;
+    calibration.expiratory = {0.02, 0, 0, 0, 0};
+    calibration.inspiratory = {0.025, 0, 0, 0, 0};
+    return calibration;
+}
+
+std::vector<int> all_samples(const std::vector<Bytes>& reports, bool nine_byte) {
+    std::vector<int> samples;
+    for (const auto& report : reports) {
+        const auto four = nine_byte ? test::samples_9(report) : test::samples_65(report);
+        samples.insert(samples.end(), four.begin(), four.end());
+    }
+    return samples;
+}
+
+TEST(SimulatedStream, AKnownFlowCurveGivesItsCountsExactlyInBothReportGenerations) {
+    // Baseline 500. Expiration: 1.0 L/s / 0.02 = 50 counts up, 2.5 → 125, 4.0 → 200, 0.026 → 1.3, nearest 1.
+    // Inspiration: 1.0 L/s / 0.025 = 40 counts down, 2.0 → 80.
+    const std::vector<double> flows = {0.0, 1.0, 2.5, -1.0, -2.0, 0.5, 4.0, 0.026};
+    const std::vector<int> counts = {500, 550, 625, 460, 420, 525, 700, 501};
+    SpirometerScript script(335, 500, linear_sensor());
+    script.flow(flows);
+
+    auto sixty_five = std::make_shared<SixtyFiveByteSpirometer>();
+    sixty_five->play(script);
+    SimulatorHarness first(sixty_five);
+    first.run(milliseconds(24));  // two reports
+    EXPECT_EQ(all_samples(first.take(), false), counts);
+
+    auto nine = std::make_shared<NineByteSpirometer>();
+    nine->play(script);
+    SimulatorHarness second(nine);
+    second.send({0x00, 0x20, 0, 0, 0, 0, 0, 0, 0});
+    second.run(milliseconds(24));
+    EXPECT_EQ(all_samples(second.take(), true), counts);
+}
+
+TEST(SimulatedStream, ThePolynomialSensorGivesTheSignalWhoseFlowIsNearest) {
+    // With the default coefficients, P_e(100) = 0.0869386968993765·100 − 0.000482494293752666·100² + ...
+    const auto c = default_sensor_calibration().expiratory;
+    const double p100 = c[0] * 100 + c[1] * 1e4 + c[2] * 1e6 + c[3] * 1e8 + c[4] * 1e10;
+    const auto i = default_sensor_calibration().inspiratory;
+    const double q40 = i[0] * 40 + i[1] * 1600 + i[2] * 64000;
+    SpirometerScript script;  // baseline 512
+    script.flow(std::vector<double>{p100, p100 + 0.01, -q40, 0.0});
+    auto model = std::make_shared<SixtyFiveByteSpirometer>();
+    model->play(script);
+    SimulatorHarness harness(model);
+    harness.run(milliseconds(12));
+    EXPECT_EQ(all_samples(harness.take(), false), (std::vector<int>{612, 612, 472, 512}));
+}
+
+TEST(SimulatedStream, ReportsFollowTheSampleRate) {
+    auto model = std::make_shared<SixtyFiveByteSpirometer>();
+    SimulatorHarness harness(model);
+    harness.run(milliseconds(1000));
+    // Report k leaves at ceil((4k + 4) × 1000 / 335) ms after the attach: 83 within the first second,
+    // the first at 12 ms and the second at 24 ms (23.88 rounded up).
+    EXPECT_EQ(harness.reports.size(), 83u);
+    EXPECT_EQ(harness.times[0], milliseconds(12));
+    EXPECT_EQ(harness.times[1], milliseconds(24));
+
+    auto profile = cumbra_spiro_100();
+    profile.sample_rate = 1000;
+    SimulatorHarness fast(std::make_shared<SixtyFiveByteSpirometer>(profile));
+    fast.run(milliseconds(1000));
+    EXPECT_EQ(fast.reports.size(), 250u);
+}
+
+SpirometerScript mixed_script() {
+    SpirometerScript script;
+    script.rest(milliseconds(300), 3, 42)
+        .syringe_stroke(milliseconds(1000))
+        .status(milliseconds(200), 2, 5)
+        .pause(milliseconds(150))
+        .forced_manoeuvre(3.5, 7.0)
+        .counts(std::vector<int>{0, 1023, 2000, -5});
+    return script;
+}
+
+TEST(SimulatedStream, TheSameScriptIsReplayedByteExactly) {
+    std::vector<Bytes> runs[2];
+    std::vector<milliseconds> times[2];
+    for (int run = 0; run < 2; ++run) {
+        auto model = std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_mobile());
+        model->play(mixed_script());
+        SimulatorHarness harness(model);
+        harness.run(milliseconds(12000));
+        times[run] = harness.times;
+        runs[run] = harness.take();
+    }
+    ASSERT_GT(runs[0].size(), 900u);
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(times[0], times[1]);
+}
+
+TEST(SimulatedStream, APauseSendsNothingForItsDurationAndRawCountsAreClamped) {
+    SpirometerScript script;
+    script.counts(std::vector<int>{600, 601, 602, 603})
+        .pause(milliseconds(200))
+        .counts(std::vector<int>{-5, 2000, 7, 8});
+    auto model = std::make_shared<SixtyFiveByteSpirometer>();
+    model->play(script);
+    SimulatorHarness harness(model);
+    harness.run(milliseconds(400));
+    // The first report at 12 ms; the pause starts at the 24 ms slot and lasts to 224 ms, so the next
+    // report is the one due at 227 ms (ceil(76 × 1000 / 335) = 227, slot k = 18).
+    ASSERT_GE(harness.times.size(), 3u);
+    EXPECT_EQ(harness.times[0], milliseconds(12));
+    EXPECT_EQ(harness.times[1], milliseconds(227));
+    const auto reports = harness.take();
+    EXPECT_EQ(test::samples_65(reports[0]), (std::vector<int>{600, 601, 602, 603}));
+    EXPECT_EQ(test::samples_65(reports[1]), (std::vector<int>{0, 1023, 7, 8}));
+    EXPECT_EQ(test::samples_65(reports[2]), (std::vector<int>{512, 512, 512, 512}));  // at rest afterwards
+}
+
+TEST(SimulatedStream, ALoopedScriptPlaysAgainWhenItEnds) {
+    SpirometerScript script;
+    script.counts(std::vector<int>{100, 200, 300, 400});
+    auto model = std::make_shared<SixtyFiveByteSpirometer>();
+    model->loop(script);
+    SimulatorHarness harness(model);
+    harness.run(milliseconds(36));
+    for (const auto& report : harness.take())
+        EXPECT_EQ(test::samples_65(report), (std::vector<int>{100, 200, 300, 400}));
+}
+
+TEST(SimulatedStream, ASyringeStrokeMovesItsVolumeOutAndBack) {
+    // With 0.02 L/s per count out and 0.025 in, each sample adds (count − 500) × 0.02 / 335 litres.
+    SpirometerScript script(335, 500, linear_sensor());
+    script.syringe_stroke(milliseconds(2000), 3.0);
+    const auto& units = script.units();
+    ASSERT_EQ(units.size(), 670u);  // 2 s at 335 Hz
+    double out = 0;
+    double in = 0;
+    for (std::size_t j = 0; j < units.size(); ++j) {
+        const int signal = units[j].count - 500;
+        (j < 335 ? out : in) += signal > 0 ? signal * 0.02 / 335 : signal * 0.025 / 335;
+    }
+    EXPECT_NEAR(out, 3.0, 0.01);
+    EXPECT_NEAR(in, -3.0, 0.01);
+}
+
+TEST(SimulatedStream, StatusReportsCarryTheEnvironmentByTheLayoutFormulas) {
+    auto model = std::make_shared<SixtyFiveByteSpirometer>();
+    auto& environment = model->environment();
+    environment.battery_volts = 3.793335;  // 150 × 0.01985 × 1.274
+    environment.pressure_mmhg = 760;
+    environment.humidity_percent = 40;
+    environment.ir_temperature1_c = 25.698;
+    environment.ir_temperature2_c = 6.858;
+    environment.motion = {100.25, 127.0, 191.75};
+    environment.temperature_c = 22;
+    environment.charge_current_ma = 0;
+    SpirometerScript script;
+    script.status(milliseconds(12));
+    model->play(script);
+    SimulatorHarness harness(model);
+    harness.run(milliseconds(12));
+    ASSERT_EQ(harness.reports.size(), 1u);
+    const Bytes& r = harness.reports[0];
+
+    EXPECT_EQ(rb(r, 1), 0xC8);
+    EXPECT_EQ(rb(r, 29), 150);
+    // 760 mmHg = 101.333 kPa; (101.333 / 111.11 − 0.095) × 5 / (0.01953 × 0.886) = 236.08.
+    EXPECT_EQ(rb(r, 17), 236);
+    // (40 × 0.0062 + 0.16) × 5 / 4.56 × 255 = 114.08.
+    EXPECT_EQ(rb(r, 19), 114);
+    // (25.698 + 273.1355) / 0.0199996 = 14942 = 58 × 255 + 152; 6.858 °C gives 14000 = 54 × 255 + 230.
+    EXPECT_EQ(rb(r, 42), 0x3A);
+    EXPECT_EQ(rb(r, 43), 0x98);
+    EXPECT_EQ(rb(r, 40), 54);
+    EXPECT_EQ(rb(r, 41), 230);
+    // Motion: value = (byte × 4 + (next AND C0) / 64) / 4; 100.25 → 100 and 0x40, 191.75 → 191 and 0xC0.
+    EXPECT_EQ(rb(r, 33), 100);
+    EXPECT_EQ(rb(r, 34), 0x40);
+    EXPECT_EQ(rb(r, 37), 191);
+    EXPECT_EQ(rb(r, 38), 0xC0);
+    // 22 °C: 22 × 1024 / 445 = 50.6 → 51 = 12 × 4 + 3: bytes 12 and 0xC0.
+    EXPECT_EQ(rb(r, 15), 12);
+    EXPECT_EQ(rb(r, 16), 0xC0);
+    // 0 mA: 2994.43 / 1000 / 4.54 × 1024 = 675.4 → 675 = 168 × 4 + 3.
+    EXPECT_EQ(rb(r, 25), 168);
+    EXPECT_EQ(rb(r, 26), 0xC0);
+    EXPECT_EQ(rb(r, 31), 0x00);  // a cable device
+    EXPECT_EQ(test::samples_65(r), (std::vector<int>{512, 512, 512, 512}));
+}
+
+TEST(SimulatedStream, TheRadioModelStreamsStatusReportsThroughItsBase) {
+    auto model = std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_mobile());
+    SimulatorHarness harness(model);
+    harness.run(milliseconds(100));
+    ASSERT_EQ(harness.reports.size(), 8u);
+    for (const auto& report : harness.reports) {
+        EXPECT_EQ(rb(report, 1), 0xC8);
+        EXPECT_EQ(rb(report, 31), 0xB1);
+    }
+    // A cable model streams plain sample reports.
+    SimulatorHarness cable(std::make_shared<SixtyFiveByteSpirometer>());
+    cable.run(milliseconds(100));
+    for (const auto& report : cable.reports) EXPECT_EQ(rb(report, 1), 0x00);
+}
+
+}  // namespace
+}  // namespace spiro::device::simulator
