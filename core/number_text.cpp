@@ -27,7 +27,7 @@ Decimal round_decimal(double value, int max_significant, int max_decimals) {
     std::snprintf(buffer, sizeof buffer, "%.40e", std::fabs(value));
     std::string all;
     for (const char* p = buffer; *p && *p != 'e'; ++p) {
-        if (*p != '.') all += *p;
+        if (*p >= '0' && *p <= '9') all += *p;  // any locale's decimal separator is skipped
     }
     const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
 
