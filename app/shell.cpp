@@ -1,0 +1,121 @@
+#include "app/shell.h"
+
+#include "app/window_table.h"
+#include "patients/ui/patient_window.h"
+
+namespace spiro::app {
+
+namespace {
+
+// The files of other subsystems that start-up and shut-down read and write.
+core::LifecycleFiles program_files(core::Workstation& /*ws*/) {
+    core::LifecycleFiles files;
+    // Until the calibration files are read, the working set is the built-in set.
+    files.load_calibrations = [] { return std::optional<std::string>(); };
+    return files;
+}
+
+}  // namespace
+
+Shell::Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
+             ShellOptions options, std::function<void()> on_exit)
+    : ws_(workstation),
+      messages_(messages),
+      context_{workstation, messages, time},
+      options_(std::move(options)),
+      on_exit_(std::move(on_exit)),
+      lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
+
+Shell::~Shell() {
+    // Windows go in the reverse order of their creation, the main window last.
+    while (!windows_.empty()) windows_.pop_back();
+}
+
+void Shell::start() {
+    create_windows();
+    if (maximised_) {
+        main_window_->showMaximized();
+    } else {
+        main_window_->show();
+    }
+}
+
+void Shell::create_windows() {
+    for (const WindowEntry& entry : window_table()) {
+        std::unique_ptr<QWidget> window = entry.create(context_);
+        window->setObjectName(QString::fromUtf8(entry.form.data(), static_cast<qsizetype>(entry.form.size())));
+        creation_log_.emplace_back(entry.form);
+        QWidget* created = window.get();
+        windows_.push_back(std::move(window));
+
+        if (entry.form == "Form1") {
+            main_window_ = static_cast<core::MainWindow*>(created);
+            main_window_->on_first_show([this] { lifecycle_.first_show(); });
+            main_window_->on_activate([this] { lifecycle_.activate(); });
+            main_window_->on_close_request([this] { return close_requested(); });
+            QObject::connect(&main_window_->command_line_timer(), &QTimer::timeout,
+                             [this] { command_line_tick(); });
+            lifecycle_.create(options_.data_folder, options_.arguments);
+        } else {
+            place_window(*created, entry.position_slot);
+        }
+        if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+    }
+}
+
+QWidget* Shell::window(std::string_view form) const {
+    for (std::size_t i = 0; i < creation_log_.size(); ++i) {
+        if (creation_log_[i] == form) return windows_[i].get();
+    }
+    return nullptr;
+}
+
+void Shell::place_window(QWidget& /*window*/, int /*slot*/) {
+    // The remembered positions come with the settings record; until then the window manager places windows.
+}
+
+void Shell::start_device_timer() { main_window_->device_timer().start(); }
+
+void Shell::apply_window_state() { maximised_ = false; }
+
+void Shell::apply_captions() {
+    main_window_->set_caption(core::main_window_caption(ws_.core.brand_name, "Spirometer", ws_.core.version_text));
+    main_window_->set_menu_captions("File", "Help", "Patient Data", "Settings", "About");
+}
+
+void Shell::start_command_line_timer() { main_window_->command_line_timer().start(); }
+
+bool Shell::remember_positions() { return false; }
+
+void Shell::store_window_positions() {}
+
+void Shell::stop_for_exit() {
+    main_window_->device_timer().stop();
+    main_window_->command_line_timer().stop();
+}
+
+void Shell::command_line_tick() {
+    core::ImportGates gates;
+    gates.app_closing = ws_.core.app_closing != 0;
+    gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    const std::string caption = core::import_caption(ws_.core.brand_name, "Spirometer", ws_.core.version_text);
+    core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);
+}
+
+void Shell::set_main_caption(const std::string& caption) { main_window_->set_caption(caption); }
+
+void Shell::prepare_patient_window() { patient_window_->prepare_for_import(); }
+
+void Shell::show_patient_window() { patient_window_->show(); }
+
+void Shell::import_patient_file(const std::string& path) { patient_window_->add_import(path); }
+
+void Shell::close_patient_window() { patient_window_->close(); }
+
+bool Shell::close_requested() {
+    if (!lifecycle_.close()) return false;
+    if (on_exit_) on_exit_();
+    return true;
+}
+
+}  // namespace spiro::app
