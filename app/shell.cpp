@@ -79,8 +79,11 @@ void Shell::start_device_timer() { main_window_->device_timer().start(); }
 void Shell::apply_window_state() { maximised_ = false; }
 
 void Shell::apply_captions() {
-    main_window_->set_caption(core::main_window_caption(ws_.core.brand_name, "Spirometer", ws_.core.version_text));
-    main_window_->set_menu_captions("File", "Help", "Patient Data", "Settings", "About");
+    const core::UiTexts& texts = ws_.texts;
+    main_window_->set_caption(
+        core::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
+    main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data, texts.txt_settings,
+                                    texts.txt_about);
 }
 
 void Shell::start_command_line_timer() { main_window_->command_line_timer().start(); }
@@ -98,7 +101,7 @@ void Shell::command_line_tick() {
     core::ImportGates gates;
     gates.app_closing = ws_.core.app_closing != 0;
     gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
-    const std::string caption = core::import_caption(ws_.core.brand_name, "Spirometer", ws_.core.version_text);
+    const std::string caption = core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
     core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);
 }
 

@@ -73,7 +73,7 @@ void Lifecycle::first_show() {
 
 void Lifecycle::activate() { windows_.start_command_line_timer(); }
 
-bool Lifecycle::close(const CloseQuestions& questions) {
+bool Lifecycle::close() {
     if (windows_.remember_positions()) windows_.store_window_positions();
     // The settings are saved before any question, so they are kept even when closing is then refused.
     if (files_.save_settings) report(files_.save_settings(settings_file()));
@@ -81,8 +81,8 @@ bool Lifecycle::close(const CloseQuestions& questions) {
 
     const std::int32_t mode = ws_.core.store.work_mode;
     std::string question;
-    if (mode == 1) question = questions.tests_not_saved_exit + "?";
-    if (mode == 3 || mode == 5) question = questions.calibration_not_saved_exit + "?";
+    if (mode == 1) question = ws_.texts.txt_tests_not_saved_exit + "?";
+    if (mode == 3 || mode == 5) question = ws_.texts.txt_calibration_not_saved_exit + "?";
     if (!question.empty() && !messages_.ask_yes_no(platform::MessageKind::Warning, question)) return false;
 
     ws_.core.app_closing = 1;

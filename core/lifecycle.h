@@ -45,12 +45,6 @@ public:
     virtual void stop_for_exit() = 0;              // unbind the device, stop every timer, end the test loop
 };
 
-// The questions asked before unsaved work is discarded (texts of the text table, Windows-1252).
-struct CloseQuestions {
-    std::string tests_not_saved_exit = "Tests not saved. Exit without Saving";
-    std::string calibration_not_saved_exit = "Calibration not saved. Exit without Saving";
-};
-
 class Lifecycle {
 public:
     Lifecycle(Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
@@ -65,7 +59,7 @@ public:
     void activate();
     // Closing the main window: positions and settings saved first, then the question before unsaved work is
     // discarded. Returns true when closing goes ahead; the program is then stopped (app_closing 1).
-    bool close(const CloseQuestions& questions = {});
+    bool close();
 
     std::filesystem::path settings_file() const;
 
