@@ -11,24 +11,17 @@
 #include "core/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "qt_application.h"
 #include "support/temp_folder.h"
 
 namespace spiro::app {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_app_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Runs the program's start-up path against an empty $SPIROMETER_HOME.
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() {
-        application();
+        test::ensure_qt_application();
         setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
     }
     ~ShellTest() override { unsetenv("SPIROMETER_HOME"); }
