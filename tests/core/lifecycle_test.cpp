@@ -155,6 +155,16 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
     }
 }
 
+TEST_F(LifecycleTest, TheQuestionComesFromTheTextTable) {
+    ws.texts.txt_tests_not_saved_exit = "Tests nicht gespeichert. Ohne Speichern beenden";
+    ws.core.store.work_mode = 1;
+    messages.answer_next(platform::Answer::Yes);
+    Lifecycle lifecycle = make();
+    EXPECT_TRUE(lifecycle.close());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Tests nicht gespeichert. Ohne Speichern beenden?");
+}
+
 TEST_F(LifecycleTest, WindowPositionsAreStoredBeforeTheSettingsOnlyWhenRemembered) {
     Lifecycle lifecycle = make();
     EXPECT_TRUE(lifecycle.close());
