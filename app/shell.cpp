@@ -1,17 +1,32 @@
 #include "app/shell.h"
 
 #include "app/window_table.h"
+#include "calibration/calibration_file.h"
+#include "core/language_file.h"
+#include "core/settings_file.h"
 #include "patients/ui/patient_window.h"
 
 namespace spiro::app {
 
 namespace {
 
+// What the settings file takes from outside the settings at start-up and shut-down.
+core::SettingsEnvironment settings_environment(const core::Workstation& ws) {
+    core::SettingsEnvironment env;
+    env.command_line_mode = ws.core.command_line.command_line_mode;
+    return env;
+}
+
 // The files of other subsystems that start-up and shut-down read and write.
-core::LifecycleFiles program_files(core::Workstation& /*ws*/) {
+core::LifecycleFiles program_files(core::Workstation& ws) {
     core::LifecycleFiles files;
-    // Until the calibration files are read, the working set is the built-in set.
-    files.load_calibrations = [] { return std::optional<std::string>(); };
+    files.load_settings = [&ws] { return core::load_settings_at_start_up(ws, settings_environment(ws)); };
+    files.save_settings = [&ws] { return core::save_settings(ws, settings_environment(ws)); };
+    // No spirometer is bound while the program starts, so no device-kept set replaces the file's.
+    files.load_calibrations = [&ws] { return calibration::load_calibration_files(ws.core.data_folder, ws.calibration); };
+    files.load_language_file = [&ws] {
+        return core::load_configured_language(ws.texts, ws.core.data_folder, ws.settings.language).error;
+    };
     return files;
 }
 
@@ -70,13 +85,15 @@ QWidget* Shell::window(std::string_view form) const {
     return nullptr;
 }
 
-void Shell::place_window(QWidget& /*window*/, int /*slot*/) {
-    // The remembered positions come with the settings record; until then the window manager places windows.
+void Shell::place_window(QWidget& window, int slot) {
+    if (slot < 0 || slot >= core::kWindowSlotCount) return;
+    window.move(ws_.core.window_left[static_cast<std::size_t>(slot)],
+                ws_.core.window_top[static_cast<std::size_t>(slot)]);
 }
 
 void Shell::start_device_timer() { main_window_->device_timer().start(); }
 
-void Shell::apply_window_state() { maximised_ = false; }
+void Shell::apply_window_state() { maximised_ = ws_.settings.fit_to_screen == 1; }
 
 void Shell::apply_captions() {
     const core::UiTexts& texts = ws_.texts;
@@ -88,9 +105,17 @@ void Shell::apply_captions() {
 
 void Shell::start_command_line_timer() { main_window_->command_line_timer().start(); }
 
-bool Shell::remember_positions() { return false; }
+bool Shell::remember_positions() { return ws_.core.remember_positions == 1; }
 
-void Shell::store_window_positions() {}
+void Shell::store_window_positions() {
+    for (const WindowEntry& entry : window_table()) {
+        const int slot = entry.position_slot;
+        if (slot < 0 || slot >= core::kWindowSlotCount) continue;
+        const QWidget* shown = window(entry.form);
+        ws_.core.window_left[static_cast<std::size_t>(slot)] = shown->x();
+        ws_.core.window_top[static_cast<std::size_t>(slot)] = shown->y();
+    }
+}
 
 void Shell::stop_for_exit() {
     main_window_->device_timer().stop();

@@ -15,10 +15,12 @@ std::string main_window_caption(const std::string& brand_name, const std::string
     return brand_name + " " + txt_spirometer + " v" + version_text;
 }
 
-std::filesystem::path Lifecycle::settings_file() const { return ws_.core.data_folder / kSettingsFileName; }
-
 void Lifecycle::report(const std::optional<std::string>& error) {
     if (error) messages_.error(*error);
+}
+
+void Lifecycle::report(const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) messages_.error(message);
 }
 
 void Lifecycle::set_start_values() {
@@ -49,7 +51,7 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
     report(ensure_private_folder(data_folder));
     time_.process_events();
 
-    if (files_.load_settings) report(files_.load_settings(settings_file()));
+    if (files_.load_settings) report(files_.load_settings());
 
     windows_.start_device_timer();
     time_.process_events();
@@ -76,7 +78,7 @@ void Lifecycle::activate() { windows_.start_command_line_timer(); }
 bool Lifecycle::close() {
     if (windows_.remember_positions()) windows_.store_window_positions();
     // The settings are saved before any question, so they are kept even when closing is then refused.
-    if (files_.save_settings) report(files_.save_settings(settings_file()));
+    if (files_.save_settings) report(files_.save_settings());
     ws_.core.app_closing = 0;
 
     const std::int32_t mode = ws_.core.store.work_mode;

@@ -21,13 +21,14 @@ struct Workstation;
 
 // File work done for start-up and shut-down by other subsystems. Each returns an error text, or nothing.
 struct LifecycleFiles {
-    // Loads settings.spi: a missing file gives the defaults and is written at once; the tests, calibrations
-    // and reports folders are derived and created. On an error the settings are the defaults.
-    std::function<std::optional<std::string>(const std::filesystem::path& file)> load_settings;
-    std::function<std::optional<std::string>(const std::filesystem::path& file)> save_settings;
-    // calibration.cal into the working set, then default.cal into the default set. On an error the
-    // built-in set is the working set.
-    std::function<std::optional<std::string>()> load_calibrations;
+    // Loads the data folder's settings.spi: a missing file gives the defaults and is written at once; the
+    // tests, calibrations and reports folders are derived and created. On an error the settings are the
+    // defaults.
+    std::function<std::optional<std::string>()> load_settings;
+    std::function<std::optional<std::string>()> save_settings;
+    // calibration.cal into the working set, then default.cal into the default set; returns the messages to
+    // show. On an error the built-in set is the working set.
+    std::function<std::vector<std::string>()> load_calibrations;
     // The language file of the settings, when the language is not English and the file exists.
     std::function<std::optional<std::string>()> load_language_file;
 };
@@ -61,10 +62,9 @@ public:
     // discarded. Returns true when closing goes ahead; the program is then stopped (app_closing 1).
     bool close();
 
-    std::filesystem::path settings_file() const;
-
 private:
     void report(const std::optional<std::string>& error);
+    void report(const std::vector<std::string>& messages);
     void set_start_values();
 
     Workstation& ws_;
@@ -73,8 +73,6 @@ private:
     LifecycleFiles files_;
     LifecycleWindows& windows_;
 };
-
-inline constexpr const char* kSettingsFileName = "settings.spi";
 
 // The main window's caption from its first show: brand + " " + txt_spirometer + " v" + version.
 std::string main_window_caption(const std::string& brand_name, const std::string& txt_spirometer,

@@ -31,17 +31,17 @@ private:
 class LifecycleTest : public ::testing::Test {
 protected:
     LifecycleTest() : windows(log) {
-        files.load_settings = [this](const std::filesystem::path& file) {
-            log.push_back("load " + file.filename().string());
+        files.load_settings = [this] {
+            log.push_back("load settings");
             return settings_error;
         };
-        files.save_settings = [this](const std::filesystem::path& file) {
-            log.push_back("save " + file.filename().string());
+        files.save_settings = [this] {
+            log.push_back("save settings");
             return std::optional<std::string>();
         };
         files.load_calibrations = [this] {
             log.push_back("calibrations");
-            return calibration_error;
+            return calibration_messages;
         };
         files.load_language_file = [this] {
             log.push_back("language");
@@ -57,7 +57,8 @@ protected:
     platform::VirtualTime time;
     RecordingWindows windows;
     LifecycleFiles files;
-    std::optional<std::string> settings_error, calibration_error;
+    std::optional<std::string> settings_error;
+    std::vector<std::string> calibration_messages;
     test::TempFolder folder;
 };
 
@@ -71,13 +72,12 @@ TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
     const auto data_folder = folder / "spirometer";
     lifecycle.create(data_folder, {"import", "In.TXT", "", "", "LOCK"});
 
-    EXPECT_EQ(log, (std::vector<std::string>{"load settings.spi", "device timer", "window state", "calibrations",
+    EXPECT_EQ(log, (std::vector<std::string>{"load settings", "device timer", "window state", "calibrations",
                                              "language"}));
     struct stat info {};
     ASSERT_EQ(::stat(data_folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(ws.core.data_folder, data_folder);
-    EXPECT_EQ(lifecycle.settings_file(), data_folder / "settings.spi");
     EXPECT_EQ(ws.core.command_line.param_import_file, "In.TXT");
     EXPECT_EQ(ws.core.limited_mode, 1);
     EXPECT_EQ(ws.core.store.work_mode, 2);
@@ -96,7 +96,7 @@ TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
 
 TEST_F(LifecycleTest, StartUpErrorsAreShownAndStartUpGoesOn) {
     settings_error = "Cannot read settings.spi: Permission denied";
-    calibration_error = "Cannot read calibration.cal: Input/output error";
+    calibration_messages = {"Cannot read calibration.cal: Input/output error."};
     test::write_file_bytes(folder / "plain file", {});
     Lifecycle lifecycle = make();
     lifecycle.create(folder / "plain file" / "spirometer", {});
@@ -105,9 +105,9 @@ TEST_F(LifecycleTest, StartUpErrorsAreShownAndStartUpGoesOn) {
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
     EXPECT_NE(messages.shown()[0].text.find("Cannot create folder"), std::string::npos);
     EXPECT_EQ(messages.shown()[1].text, *settings_error);
-    EXPECT_EQ(messages.shown()[2].text, *calibration_error);
+    EXPECT_EQ(messages.shown()[2].text, calibration_messages[0]);
     // Every later step still ran.
-    EXPECT_EQ(log, (std::vector<std::string>{"load settings.spi", "device timer", "window state", "calibrations",
+    EXPECT_EQ(log, (std::vector<std::string>{"load settings", "device timer", "window state", "calibrations",
                                              "language"}));
     EXPECT_EQ(ws.core.store.work_mode, 2);
 }
@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
             EXPECT_EQ(fresh.core.app_closing, refused ? 0 : 1);
             // The settings are saved first, also when closing is then refused.
             ASSERT_FALSE(log.empty());
-            EXPECT_EQ(log.front(), "save settings.spi");
+            EXPECT_EQ(log.front(), "save settings");
             EXPECT_EQ(log.back() == "stop", !refused);
             if (c.question) {
                 ASSERT_EQ(asked.shown().size(), 1u);
@@ -168,12 +168,12 @@ TEST_F(LifecycleTest, TheQuestionComesFromTheTextTable) {
 TEST_F(LifecycleTest, WindowPositionsAreStoredBeforeTheSettingsOnlyWhenRemembered) {
     Lifecycle lifecycle = make();
     EXPECT_TRUE(lifecycle.close());
-    EXPECT_EQ(log, (std::vector<std::string>{"save settings.spi", "stop"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"save settings", "stop"}));
 
     log.clear();
     windows.remember = true;
     EXPECT_TRUE(lifecycle.close());
-    EXPECT_EQ(log, (std::vector<std::string>{"positions", "save settings.spi", "stop"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"positions", "save settings", "stop"}));
 }
 
 }  // namespace

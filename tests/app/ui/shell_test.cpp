@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <filesystem>
 #include <cstdlib>
 
 #include "app/window_table.h"
@@ -74,6 +75,54 @@ TEST_F(ShellTest, CreatesEveryWindowOnceInTheTableOrderWithTheMainWindowFirst) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(ShellTest, FirstStartWritesTheSettingsFileAndCreatesTheDataFolders) {
+    const auto data = home.path() / "spirometer";
+    auto shell = make_shell();
+    shell->start();
+
+    EXPECT_EQ(ws.core.data_folder, data);
+    EXPECT_EQ(std::filesystem::file_size(data / "settings.spi"), 5000u);
+    for (const char* folder : {"tests", "calibrations", "reports"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(data / folder)) << folder;
+    }
+    EXPECT_EQ(ws.settings.tests_folder, (data / "tests").string());
+    // The built-in calibration set is the working set: calibration.cal is missing and not created.
+    EXPECT_EQ(ws.calibration.ecoefe, 2.42155393340212e-11);
+    EXPECT_FALSE(std::filesystem::exists(data / "calibration.cal"));
+    // A first start fits the main window to the screen; windows with a position slot start at its default.
+    EXPECT_TRUE(shell->main_window().isMaximized());
+    EXPECT_EQ(shell->window("Form13")->pos(), QPoint(4, 27));   // slot 10
+    EXPECT_EQ(shell->window("Form20")->pos(), QPoint(200, 1));  // slot 15
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(ShellTest, RememberedPositionsAreStoredAtCloseAndTheSettingsWrittenAgain) {
+    auto shell = make_shell();
+    shell->start();
+    const auto settings_file = ws.core.data_folder / "settings.spi";
+    std::filesystem::remove(settings_file);
+    ws.core.remember_positions = 1;
+    shell->window("Form6")->move(300, 310);  // slot 4
+
+    EXPECT_TRUE(shell->main_window().close());
+    EXPECT_EQ(ws.core.window_left[4], 300);
+    EXPECT_EQ(ws.core.window_top[4], 310);
+    EXPECT_EQ(std::filesystem::file_size(settings_file), 5000u);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ShellTest, AnUnreadableSettingsFileIsReportedAndStartUpGoesOnWithDefaults) {
+    std::filesystem::create_directories(home.path() / "spirometer" / "settings.spi");
+    auto shell = make_shell();
+    shell->start();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos);
+    EXPECT_EQ(ws.settings.reference, "ERS93");
+    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
+    EXPECT_TRUE(shell->main_window().isVisible());
+}
+
 TEST_F(ShellTest, CaptionsComeFromTheTextTable) {
     ws.texts.txt_spirometer = "Spirometer \xE9";  // 1252 e-acute
     ws.texts.txt_help = "Hilfe";
@@ -98,8 +147,11 @@ TEST_F(ShellTest, ClosingWithUnsavedTestsAsksAndNoKeepsTheProgramRunning) {
     shell->start();
     ws.core.store.work_mode = 1;
 
+    const auto settings_file = ws.core.data_folder / "settings.spi";
+    std::filesystem::remove(settings_file);
     messages.answer_next(platform::Answer::No);
     EXPECT_FALSE(shell->main_window().close());
+    EXPECT_EQ(std::filesystem::file_size(settings_file), 5000u);  // written before the question
     EXPECT_TRUE(shell->main_window().isVisible());
     EXPECT_EQ(ws.core.app_closing, 0);
     EXPECT_EQ(exits, 0);
