@@ -23,7 +23,9 @@ core::LifecycleFiles program_files(core::Workstation& ws) {
     files.load_settings = [&ws] { return core::load_settings_at_start_up(ws, settings_environment(ws)); };
     files.save_settings = [&ws] { return core::save_settings(ws, settings_environment(ws)); };
     // No spirometer is bound while the program starts, so no device-kept set replaces the file's.
-    files.load_calibrations = [&ws] { return calibration::load_calibration_files(ws.core.data_folder, ws.calibration); };
+    files.load_calibrations = [&ws] {
+        return calibration::load_calibration_files(ws.core.data_folder, ws.calibration);
+    };
     files.load_language_file = [&ws] {
         return core::load_configured_language(ws.texts, ws.core.data_folder, ws.settings.language).error;
     };
@@ -58,7 +60,8 @@ void Shell::start() {
 void Shell::create_windows() {
     for (const WindowEntry& entry : window_table()) {
         std::unique_ptr<QWidget> window = entry.create(context_);
-        window->setObjectName(QString::fromUtf8(entry.form.data(), static_cast<qsizetype>(entry.form.size())));
+        window->setObjectName(
+            QString::fromUtf8(entry.form.data(), static_cast<qsizetype>(entry.form.size())));
         creation_log_.emplace_back(entry.form);
         QWidget* created = window.get();
         windows_.push_back(std::move(window));
@@ -91,21 +94,29 @@ void Shell::place_window(QWidget& window, int slot) {
                 ws_.core.window_top[static_cast<std::size_t>(slot)]);
 }
 
-void Shell::start_device_timer() { main_window_->device_timer().start(); }
+void Shell::start_device_timer() {
+    main_window_->device_timer().start();
+}
 
-void Shell::apply_window_state() { maximised_ = ws_.settings.fit_to_screen == 1; }
+void Shell::apply_window_state() {
+    maximised_ = ws_.settings.fit_to_screen == 1;
+}
 
 void Shell::apply_captions() {
     const core::UiTexts& texts = ws_.texts;
     main_window_->set_caption(
         core::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
-    main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data, texts.txt_settings,
-                                    texts.txt_about);
+    main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
+                                    texts.txt_settings, texts.txt_about);
 }
 
-void Shell::start_command_line_timer() { main_window_->command_line_timer().start(); }
+void Shell::start_command_line_timer() {
+    main_window_->command_line_timer().start();
+}
 
-bool Shell::remember_positions() { return ws_.core.remember_positions == 1; }
+bool Shell::remember_positions() {
+    return ws_.core.remember_positions == 1;
+}
 
 void Shell::store_window_positions() {
     for (const WindowEntry& entry : window_table()) {
@@ -126,19 +137,30 @@ void Shell::command_line_tick() {
     core::ImportGates gates;
     gates.app_closing = ws_.core.app_closing != 0;
     gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
-    const std::string caption = core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
+    const std::string caption =
+        core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
     core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);
 }
 
-void Shell::set_main_caption(const std::string& caption) { main_window_->set_caption(caption); }
+void Shell::set_main_caption(const std::string& caption) {
+    main_window_->set_caption(caption);
+}
 
-void Shell::prepare_patient_window() { patient_window_->prepare_for_import(); }
+void Shell::prepare_patient_window() {
+    patient_window_->prepare_for_import();
+}
 
-void Shell::show_patient_window() { patient_window_->show(); }
+void Shell::show_patient_window() {
+    patient_window_->show();
+}
 
-void Shell::import_patient_file(const std::string& path) { patient_window_->add_import(path); }
+void Shell::import_patient_file(const std::string& path) {
+    patient_window_->add_import(path);
+}
 
-void Shell::close_patient_window() { patient_window_->close(); }
+void Shell::close_patient_window() {
+    patient_window_->close();
+}
 
 bool Shell::close_requested() {
     if (!lifecycle_.close()) return false;

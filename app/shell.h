@@ -27,7 +27,7 @@ struct ShellOptions {
 };
 
 class Shell : public core::LifecycleWindows, public core::ImportWindows {
-public:
+  public:
     // `on_exit` runs once closing the main window was accepted (the program quits its event loop).
     Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
           ShellOptions options, std::function<void()> on_exit);
@@ -61,7 +61,7 @@ public:
     void import_patient_file(const std::string& path) override;
     void close_patient_window() override;
 
-private:
+  private:
     void create_windows();
     void place_window(QWidget& window, int slot);
     void command_line_tick();

@@ -35,7 +35,8 @@ std::unique_ptr<QWidget> make(core::WindowContext& context) {
 constexpr int kNoSlot = -1;
 
 const std::array<WindowEntry, kWindowCount> kTable{{
-    {1, "Form1", "MainWindow", "main window: toolbar, live graphs, test panel", kNoSlot, &make<core::MainWindow>},
+    {1, "Form1", "MainWindow", "main window: toolbar, live graphs, test panel", kNoSlot,
+     &make<core::MainWindow>},
     {2, "Form6", "InterpretationWindow", "computer interpretation and manual report", 4,
      &make<predicted::InterpretationWindow>},
     {3, "Form10", "ValuesWindow", "table of trial values", 8, &make<testing::ValuesWindow>},
@@ -50,14 +51,17 @@ const std::array<WindowEntry, kWindowCount> kTable{{
     {8, "Form9", "QualityControlWindow", "quality control criteria", 7, &make<testing::QualityControlWindow>},
     {9, "Form16", "PatientWindow", "patient data; its creation lets the command-line import run", 13,
      &make<patients::PatientWindow>},
-    {10, "Form19", "DiagnosticsWindow", "service diagnostics", kNoSlot, &make<calibration::DiagnosticsWindow>},
-    {11, "Form7", "FactoryWindow", "factory tool: serial number, device reset", 5, &make<device::FactoryWindow>},
+    {10, "Form19", "DiagnosticsWindow", "service diagnostics", kNoSlot,
+     &make<calibration::DiagnosticsWindow>},
+    {11, "Form7", "FactoryWindow", "factory tool: serial number, device reset", 5,
+     &make<device::FactoryWindow>},
     {12, "Form4", "CandleWindow", "candle incentive", 2, &make<testing::CandleWindow>},
     {13, "Form28", "AboutWindow", "About; its creation lets the device timer show it once", kNoSlot,
      &make<report::AboutWindow>},
     {14, "Form3", "PictureWindow", "picture with a status row of five labels for the test display", 1,
      &make<testing::PictureWindow>},
-    {15, "Form5", "IntegrationWindow", "practice-system integration settings", 3, &make<patients::IntegrationWindow>},
+    {15, "Form5", "IntegrationWindow", "practice-system integration settings", 3,
+     &make<patients::IntegrationWindow>},
     {16, "Form32", "LookupTableWindow", "calibration-curve editing: the flow lookup table", kNoSlot,
      &make<calibration::LookupTableWindow>},
     {17, "Form34", "FlowMonitorWindow", "flow monitor", kNoSlot, &make<testing::FlowMonitorWindow>},
@@ -74,7 +78,9 @@ const std::array<WindowEntry, kWindowCount> kTable{{
 
 }  // namespace
 
-const std::array<WindowEntry, kWindowCount>& window_table() { return kTable; }
+const std::array<WindowEntry, kWindowCount>& window_table() {
+    return kTable;
+}
 
 const WindowEntry* find_window_entry(std::string_view form) {
     for (const WindowEntry& entry : kTable) {

@@ -16,7 +16,7 @@ struct WindowEntry {
     std::string_view form;          // the form variable, also the window's objectName
     std::string_view window_class;  // the class that plays it
     std::string_view purpose;
-    int position_slot;              // remembered window position slot of the settings; -1 none
+    int position_slot;  // remembered window position slot of the settings; -1 none
     std::unique_ptr<QWidget> (*create)(core::WindowContext& context);
 };
 

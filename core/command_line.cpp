@@ -13,7 +13,9 @@ std::string ascii_lower(std::string_view text) {
     return lower;
 }
 
-bool is_keyword(std::string_view parameter, std::string_view keyword) { return ascii_lower(parameter) == keyword; }
+bool is_keyword(std::string_view parameter, std::string_view keyword) {
+    return ascii_lower(parameter) == keyword;
+}
 
 void read_command_line(const std::vector<std::string>& arguments, CoreState& core) {
     CommandLine& line = core.command_line;

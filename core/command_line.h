@@ -1,6 +1,7 @@
 #pragma once
 // The command line an outside practice system starts the program with: up to six parameters,
-//   1 command ("import"), 2 import file, 3 results file, 4 flag file, 5 "lock" / "unlock", 6 "formon" / "formoff".
+//   1 command ("import"), 2 import file, 3 results file, 4 flag file, 5 "lock" / "unlock", 6 "formon" /
+//   "formoff".
 // Keywords (1, 5, 6) are kept lower-cased and compared lower-cased; file paths (2, 3, 4) are kept exactly as
 // given, because file names on Linux are case-sensitive. Parameters after the sixth are ignored.
 #include <array>
@@ -18,14 +19,14 @@ struct CommandLine {
 
     std::uint8_t command_line_mode = 0;  // 1 when the program was started with at least one parameter
     std::array<std::string, kMaxParameters> given;  // the parameters as given (empty when missing)
-    std::string param_command;       // 1, lower-cased
-    std::string param_import_file;   // 2, as given
-    std::string param_results_file;  // 3, as given
-    std::string param_flag_file;     // 4, as given
-    std::string param_lock;          // 5, lower-cased
-    std::string param_form;          // 6, lower-cased
-    std::uint8_t command_line_done = 0;  // 1 once the command-line import has run
-    std::uint8_t import_file_found = 0;  // 1 when the import file exists
+    std::string param_command;                      // 1, lower-cased
+    std::string param_import_file;                  // 2, as given
+    std::string param_results_file;                 // 3, as given
+    std::string param_flag_file;                    // 4, as given
+    std::string param_lock;                         // 5, lower-cased
+    std::string param_form;                         // 6, lower-cased
+    std::uint8_t command_line_done = 0;             // 1 once the command-line import has run
+    std::uint8_t import_file_found = 0;             // 1 when the import file exists
 };
 
 // Lower-cases the ASCII letters; other bytes stay.

@@ -8,8 +8,8 @@ namespace spiro::core {
 std::string wrong_parameters_text(const CommandLine& line) {
     std::string text = "Import Parmaters Incorrect.\r\n";
     for (int i = 0; i < CommandLine::kMaxParameters; ++i) {
-        text += "Par" + std::to_string(i + 1) + ": " + utf8_to_cp1252(line.given[static_cast<std::size_t>(i)]) +
-                "\r\n";
+        text += "Par" + std::to_string(i + 1) + ": " +
+                utf8_to_cp1252(line.given[static_cast<std::size_t>(i)]) + "\r\n";
     }
     return text;
 }
@@ -19,8 +19,9 @@ std::string import_caption(const std::string& brand_name, const std::string& txt
     return brand_name + " " + txt_spirometer + " v " + version_text;
 }
 
-bool command_line_timer_tick(CommandLine& line, const ImportGates& gates, const std::string& import_caption_text,
-                             platform::Messages& messages, ImportWindows& windows) {
+bool command_line_timer_tick(CommandLine& line, const ImportGates& gates,
+                             const std::string& import_caption_text, platform::Messages& messages,
+                             ImportWindows& windows) {
     if (gates.app_closing || gates.device_negotiating || !gates.patient_window_ready) return false;
     if (line.command_line_done != 0) return false;
     line.command_line_done = 1;

@@ -18,7 +18,7 @@ struct ImportGates {
 
 // What the import does through the windows; the patient window provides it.
 class ImportWindows {
-public:
+  public:
     virtual ~ImportWindows() = default;
     virtual void set_main_caption(const std::string& caption) = 0;
     // Empties and refills the patient window's pick lists from the list files of the data folder, and sets
@@ -37,7 +37,8 @@ std::string import_caption(const std::string& brand_name, const std::string& txt
                            const std::string& version_text);
 
 // One tick of the timer. Returns true when it acted (at most once per run).
-bool command_line_timer_tick(CommandLine& line, const ImportGates& gates, const std::string& import_caption_text,
-                             platform::Messages& messages, ImportWindows& windows);
+bool command_line_timer_tick(CommandLine& line, const ImportGates& gates,
+                             const std::string& import_caption_text, platform::Messages& messages,
+                             ImportWindows& windows);
 
 }  // namespace spiro::core

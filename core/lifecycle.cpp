@@ -73,7 +73,9 @@ void Lifecycle::first_show() {
     if (files_.load_calibrations) report(files_.load_calibrations());
 }
 
-void Lifecycle::activate() { windows_.start_command_line_timer(); }
+void Lifecycle::activate() {
+    windows_.start_command_line_timer();
+}
 
 bool Lifecycle::close() {
     if (windows_.remember_positions()) windows_.store_window_positions();

@@ -35,19 +35,19 @@ struct LifecycleFiles {
 
 // What start-up and shut-down do to the windows and timers. The main window provides it.
 class LifecycleWindows {
-public:
+  public:
     virtual ~LifecycleWindows() = default;
-    virtual void start_device_timer() = 0;         // the 100 ms device negotiation timer
-    virtual void apply_window_state() = 0;         // maximised when the settings say fit to screen
-    virtual void apply_captions() = 0;             // captions and hints from the text table
-    virtual void start_command_line_timer() = 0;   // the one-shot command-line import timer
+    virtual void start_device_timer() = 0;        // the 100 ms device negotiation timer
+    virtual void apply_window_state() = 0;        // maximised when the settings say fit to screen
+    virtual void apply_captions() = 0;            // captions and hints from the text table
+    virtual void start_command_line_timer() = 0;  // the one-shot command-line import timer
     virtual bool remember_positions() = 0;
-    virtual void store_window_positions() = 0;     // each window's left and top into its settings slot
-    virtual void stop_for_exit() = 0;              // unbind the device, stop every timer, end the test loop
+    virtual void store_window_positions() = 0;  // each window's left and top into its settings slot
+    virtual void stop_for_exit() = 0;           // unbind the device, stop every timer, end the test loop
 };
 
 class Lifecycle {
-public:
+  public:
     Lifecycle(Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
               LifecycleFiles files, LifecycleWindows& windows);
 
@@ -62,7 +62,7 @@ public:
     // discarded. Returns true when closing goes ahead; the program is then stopped (app_closing 1).
     bool close();
 
-private:
+  private:
     void report(const std::optional<std::string>& error);
     void report(const std::vector<std::string>& messages);
     void set_start_values();

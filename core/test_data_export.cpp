@@ -49,7 +49,8 @@ std::string test_data_text(const ses& session) {
 
 std::optional<std::string> export_test_data(const ses& session, const std::filesystem::path& folder) {
     const std::string text = test_data_text(session);
-    return write_file_atomically(folder / kTestDataFileName, std::vector<std::uint8_t>(text.begin(), text.end()));
+    return write_file_atomically(folder / kTestDataFileName,
+                                 std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace spiro::core

@@ -14,7 +14,7 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     virtual Answer show(MessageKind kind, const std::string& text, Buttons buttons) = 0;
 

@@ -8,9 +8,13 @@
 
 namespace spiro::platform {
 
-QtTimeService::QtTimeService() { clock_.start(); }
+QtTimeService::QtTimeService() {
+    clock_.start();
+}
 
-Milliseconds QtTimeService::elapsed() { return Milliseconds(clock_.elapsed()); }
+Milliseconds QtTimeService::elapsed() {
+    return Milliseconds(clock_.elapsed());
+}
 
 LocalDateTime QtTimeService::local_now() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -32,7 +36,8 @@ void QtTimeService::wait(Milliseconds duration) {
     // A nested loop returns at once while the application is quitting; the outer loop covers that case.
     while (elapsed() < until) {
         QEventLoop loop;
-        QTimer::singleShot(static_cast<int>((until - elapsed()).count()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QTimer::singleShot(static_cast<int>((until - elapsed()).count()), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
         if (loop.exec() != 0) {
             sleep(until - elapsed());
             break;

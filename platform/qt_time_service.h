@@ -7,7 +7,7 @@
 namespace spiro::platform {
 
 class QtTimeService : public TimeService {
-public:
+  public:
     QtTimeService();
     Milliseconds elapsed() override;
     LocalDateTime local_now() override;
@@ -16,7 +16,7 @@ public:
     void wait(Milliseconds duration) override;
     void sleep(Milliseconds duration) override;
 
-private:
+  private:
     QElapsedTimer clock_;
 };
 

@@ -5,7 +5,8 @@
 namespace spiro::platform {
 
 void QtUiDispatcher::post(std::function<void()> task) {
-    QMetaObject::invokeMethod(&receiver_, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver_, [task = std::move(task)] { task(); }, Qt::QueuedConnection);
 }
 
 }  // namespace spiro::platform

@@ -7,12 +7,12 @@
 namespace spiro::platform {
 
 class QtUiDispatcher : public UiDispatcher {
-public:
+  public:
     // Create it on the user-interface thread. Tasks still queued when it is destroyed are dropped.
     QtUiDispatcher() = default;
     void post(std::function<void()> task) override;
 
-private:
+  private:
     QObject receiver_;
 };
 

@@ -12,7 +12,7 @@
 namespace spiro::platform {
 
 class QueuedDispatcher : public UiDispatcher {
-public:
+  public:
     void post(std::function<void()> task) override;
     // Runs the tasks queued now (and any they queue); returns how many ran.
     int run_pending();
@@ -20,7 +20,7 @@ public:
     void run_for(Milliseconds duration);
     int queued() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<std::function<void()>> tasks_;

@@ -11,7 +11,7 @@
 namespace spiro::platform {
 
 class ScriptedMessages : public Messages {
-public:
+  public:
     struct Shown {
         MessageKind kind;
         std::string text;
@@ -33,7 +33,7 @@ public:
         unanswered_ = 0;
     }
 
-private:
+  private:
     std::deque<Answer> script_;
     std::vector<Shown> shown_;
     int unanswered_ = 0;

@@ -30,7 +30,9 @@ ThreadedTimer::ThreadedTimer(UiDispatcher& ui, std::string name, Milliseconds in
     set_interval(interval);
 }
 
-ThreadedTimer::~ThreadedTimer() { stop(); }
+ThreadedTimer::~ThreadedTimer() {
+    stop();
+}
 
 void ThreadedTimer::start() {
     if (enabled() || failed()) return;
@@ -57,16 +59,22 @@ bool ThreadedTimer::enabled() const {
     return !run_->stop;
 }
 
-void ThreadedTimer::set_interval(Milliseconds interval) { shared_->interval_ms = interval.count(); }
+void ThreadedTimer::set_interval(Milliseconds interval) {
+    shared_->interval_ms = interval.count();
+}
 
-Milliseconds ThreadedTimer::interval() const { return Milliseconds(shared_->interval_ms.load()); }
+Milliseconds ThreadedTimer::interval() const {
+    return Milliseconds(shared_->interval_ms.load());
+}
 
 void ThreadedTimer::set_error_report(ErrorReport report) {
     std::lock_guard lock(shared_->mutex);
     shared_->report = std::move(report);
 }
 
-bool ThreadedTimer::failed() const { return shared_->failed; }
+bool ThreadedTimer::failed() const {
+    return shared_->failed;
+}
 
 std::string ThreadedTimer::failure() const {
     std::lock_guard lock(shared_->mutex);
@@ -82,7 +90,8 @@ void ThreadedTimer::thread_loop(std::shared_ptr<Run> run) {
     const std::string name = name_;
     for (;;) {
         // Sleep the interval in 10 ms steps (at least one), waking at once when stopped.
-        const std::int64_t steps = std::max<std::int64_t>(1, (shared->interval_ms + kStep.count() - 1) / kStep.count());
+        const std::int64_t steps =
+            std::max<std::int64_t>(1, (shared->interval_ms + kStep.count() - 1) / kStep.count());
         for (std::int64_t i = 0; i < steps; ++i) {
             std::unique_lock lock(run->mutex);
             if (run->changed.wait_for(lock, kStep, [&] { return run->stop; })) return;

@@ -16,7 +16,7 @@
 namespace spiro::platform {
 
 class ThreadedTimer {
-public:
+  public:
     static constexpr Milliseconds kStep{10};
     using Handler = std::function<void()>;
     // Told, on the user-interface thread, why the handler ended the timer.
@@ -40,7 +40,7 @@ public:
     std::string failure() const;  // the handler's error text, empty while it has not failed
     const std::string& name() const { return name_; }
 
-private:
+  private:
     struct Shared;  // what the thread and the posted ticks share with the timer
     struct Run;     // one start..stop period of the thread
 

@@ -24,7 +24,7 @@ struct LocalDateTime {
 };
 
 class TimeService {
-public:
+  public:
     virtual ~TimeService() = default;
 
     // Time since an arbitrary fixed start; never goes backwards.

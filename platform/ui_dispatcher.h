@@ -5,7 +5,7 @@
 namespace spiro::platform {
 
 class UiDispatcher {
-public:
+  public:
     virtual ~UiDispatcher() = default;
     // Queues `task` to run on the user-interface thread. Safe to call from any thread.
     virtual void post(std::function<void()> task) = 0;

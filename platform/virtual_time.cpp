@@ -55,8 +55,12 @@ int VirtualTime::add_event_source(std::function<void()> source) {
     return id;
 }
 
-void VirtualTime::remove_event_source(int id) { sources_.erase(id); }
+void VirtualTime::remove_event_source(int id) {
+    sources_.erase(id);
+}
 
-void VirtualTime::call_at(Milliseconds at, std::function<void()> call) { scheduled_.emplace(at, std::move(call)); }
+void VirtualTime::call_at(Milliseconds at, std::function<void()> call) {
+    scheduled_.emplace(at, std::move(call));
+}
 
 }  // namespace spiro::platform

@@ -12,7 +12,7 @@
 namespace spiro::platform {
 
 class VirtualTime : public TimeService {
-public:
+  public:
     explicit VirtualTime(LocalDateTime start = {2024, 3, 5, 9, 30, 0, 0});
 
     Milliseconds elapsed() override { return now_; }
@@ -34,7 +34,7 @@ public:
 
     int events_processed() const { return events_processed_; }
 
-private:
+  private:
     LocalDateTime start_;
     Milliseconds now_{0};
     Milliseconds step_{1};

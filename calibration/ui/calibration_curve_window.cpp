@@ -2,7 +2,8 @@
 
 namespace spiro::calibration {
 
-CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Hardware"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form8: the calibration-curve viewer. Created once at start-up, shown and hidden, kept until the program ends.
+// Form8: the calibration-curve viewer. Created once at start-up, shown and hidden, kept until the program
+// ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::calibration {
 
 class CalibrationCurveWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CalibrationCurveWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -2,7 +2,8 @@
 
 namespace spiro::calibration {
 
-CalibrationTipsWindow::CalibrationTipsWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+CalibrationTipsWindow::CalibrationTipsWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Calibration Tips"));
 }
 

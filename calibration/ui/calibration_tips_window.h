@@ -1,5 +1,6 @@
 #pragma once
-// Form40: calibration tips, a scrolling picture. Created once at start-up, shown and hidden, kept until the program ends.
+// Form40: calibration tips, a scrolling picture. Created once at start-up, shown and hidden, kept until the
+// program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::calibration {
 
 class CalibrationTipsWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CalibrationTipsWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

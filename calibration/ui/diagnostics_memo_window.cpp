@@ -2,7 +2,8 @@
 
 namespace spiro::calibration {
 
-DiagnosticsMemoWindow::DiagnosticsMemoWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+DiagnosticsMemoWindow::DiagnosticsMemoWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Form38"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form38: the memo of the diagnostics. Created once at start-up, shown and hidden, kept until the program ends.
+// Form38: the memo of the diagnostics. Created once at start-up, shown and hidden, kept until the program
+// ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::calibration {
 
 class DiagnosticsMemoWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DiagnosticsMemoWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -2,7 +2,8 @@
 
 namespace spiro::calibration {
 
-DiagnosticsWindow::DiagnosticsWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+DiagnosticsWindow::DiagnosticsWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Diagnostics"));
 }
 

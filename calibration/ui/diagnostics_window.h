@@ -1,5 +1,6 @@
 #pragma once
-// Form19: the service diagnostics of the device and the calibration. Created once at start-up, shown and hidden, kept until the program ends.
+// Form19: the service diagnostics of the device and the calibration. Created once at start-up, shown and
+// hidden, kept until the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::calibration {
 
 class DiagnosticsWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DiagnosticsWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

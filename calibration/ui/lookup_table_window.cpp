@@ -2,7 +2,8 @@
 
 namespace spiro::calibration {
 
-LookupTableWindow::LookupTableWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+LookupTableWindow::LookupTableWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Form32"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form32: the flow lookup table and its editor. Created once at start-up, shown and hidden, kept until the program ends.
+// Form32: the flow lookup table and its editor. Created once at start-up, shown and hidden, kept until the
+// program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::calibration {
 
 class LookupTableWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LookupTableWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

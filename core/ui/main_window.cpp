@@ -9,7 +9,9 @@
 namespace spiro::core {
 
 namespace {
-QString shown_text(const std::string& text) { return QString::fromStdString(cp1252_to_utf8(text)); }
+QString shown_text(const std::string& text) {
+    return QString::fromStdString(cp1252_to_utf8(text));
+}
 }  // namespace
 
 MainWindow::MainWindow(WindowContext& context) : QMainWindow(nullptr), context_(context) {
@@ -29,7 +31,9 @@ MainWindow::MainWindow(WindowContext& context) : QMainWindow(nullptr), context_(
     about_action_->setObjectName(QStringLiteral("About1"));
 }
 
-void MainWindow::set_caption(const std::string& caption) { setWindowTitle(shown_text(caption)); }
+void MainWindow::set_caption(const std::string& caption) {
+    setWindowTitle(shown_text(caption));
+}
 
 void MainWindow::set_menu_captions(const std::string& file, const std::string& help,
                                    const std::string& patient_data, const std::string& settings,

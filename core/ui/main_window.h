@@ -15,7 +15,7 @@ namespace spiro::core {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(WindowContext& context);
 
     void on_first_show(std::function<void()> handler) { first_show_ = std::move(handler); }
@@ -31,12 +31,12 @@ public:
     QTimer& device_timer() { return device_timer_; }              // Timer1, 100 ms
     QTimer& command_line_timer() { return command_line_timer_; }  // Timer4, 100 ms
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     WindowContext& context_;
     QTimer device_timer_;
     QTimer command_line_timer_;

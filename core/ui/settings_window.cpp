@@ -2,7 +2,8 @@
 
 namespace spiro::core {
 
-SettingsWindow::SettingsWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+SettingsWindow::SettingsWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Settings"));
     // Creating this window opens a gate: device negotiation may run.
     context_.workstation.core.gates.settings_form_ready = 1;

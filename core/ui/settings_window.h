@@ -8,10 +8,10 @@ namespace spiro::core {
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SettingsWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form7: the factory tool: serial number and device reset. Created once at start-up, shown and hidden, kept until the program ends.
+// Form7: the factory tool: serial number and device reset. Created once at start-up, shown and hidden, kept
+// until the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::device {
 
 class FactoryWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FactoryWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

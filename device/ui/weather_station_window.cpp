@@ -2,7 +2,8 @@
 
 namespace spiro::device {
 
-WeatherStationWindow::WeatherStationWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+WeatherStationWindow::WeatherStationWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Reading Weather Station"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form41: shown while the weather station is read. Created once at start-up, shown and hidden, kept until the program ends.
+// Form41: shown while the weather station is read. Created once at start-up, shown and hidden, kept until the
+// program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::device {
 
 class WeatherStationWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit WeatherStationWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -2,7 +2,8 @@
 
 namespace spiro::patients {
 
-IntegrationWindow::IntegrationWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+IntegrationWindow::IntegrationWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Integration"));
 }
 

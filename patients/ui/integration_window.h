@@ -1,5 +1,6 @@
 #pragma once
-// Form5: the practice-system link settings. Created once at start-up, shown and hidden, kept until the program ends.
+// Form5: the practice-system link settings. Created once at start-up, shown and hidden, kept until the
+// program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::patients {
 
 class IntegrationWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit IntegrationWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -8,12 +8,12 @@
 namespace spiro::platform {
 
 class MessageBoxes : public Messages {
-public:
+  public:
     // The boxes are centred on `parent` when it is set (and still alive).
     void set_parent(QWidget* parent) { parent_ = parent; }
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };
 

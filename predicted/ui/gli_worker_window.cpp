@@ -2,7 +2,8 @@
 
 namespace spiro::predicted {
 
-GliWorkerWindow::GliWorkerWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+GliWorkerWindow::GliWorkerWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Form42"));
 }
 

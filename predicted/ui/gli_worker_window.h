@@ -1,5 +1,6 @@
 #pragma once
-// Form42: a hidden worker window of the GLI-2012 equations; never shown. Created once at start-up, shown and hidden, kept until the program ends.
+// Form42: a hidden worker window of the GLI-2012 equations; never shown. Created once at start-up, shown and
+// hidden, kept until the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::predicted {
 
 class GliWorkerWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit GliWorkerWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -2,7 +2,8 @@
 
 namespace spiro::predicted {
 
-InterpretationWindow::InterpretationWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+InterpretationWindow::InterpretationWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Computer interpretation and Manual Report"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form6: the automatic interpretation lines and the manual report. Created once at start-up, shown and hidden, kept until the program ends.
+// Form6: the automatic interpretation lines and the manual report. Created once at start-up, shown and
+// hidden, kept until the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::predicted {
 
 class InterpretationWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit InterpretationWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

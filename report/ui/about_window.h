@@ -1,5 +1,6 @@
 #pragma once
-// Form28: the About window with the maker's news page. Created once at start-up, shown and hidden, kept until the program ends.
+// Form28: the About window with the maker's news page. Created once at start-up, shown and hidden, kept until
+// the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::report {
 
 class AboutWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit AboutWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

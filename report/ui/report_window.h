@@ -1,5 +1,6 @@
 #pragma once
-// Form20: the report: preview, printing and page export. Created once at start-up, shown and hidden, kept until the program ends.
+// Form20: the report: preview, printing and page export. Created once at start-up, shown and hidden, kept
+// until the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::report {
 
 class ReportWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ReportWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -8,10 +8,10 @@ namespace spiro::testing {
 
 class CandleWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CandleWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

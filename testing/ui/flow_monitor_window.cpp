@@ -2,7 +2,8 @@
 
 namespace spiro::testing {
 
-FlowMonitorWindow::FlowMonitorWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+FlowMonitorWindow::FlowMonitorWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Davuziz Monitor"));
 }
 

@@ -8,10 +8,10 @@ namespace spiro::testing {
 
 class FlowMonitorWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FlowMonitorWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form3: a picture with a status row of five labels, used by the test display. Created once at start-up, shown and hidden, kept until the program ends.
+// Form3: a picture with a status row of five labels, used by the test display. Created once at start-up,
+// shown and hidden, kept until the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::testing {
 
 class PictureWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PictureWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

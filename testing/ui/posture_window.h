@@ -1,5 +1,6 @@
 #pragma once
-// Form36: the 3D posture view of the radio spirometer. Created once at start-up, shown and hidden, kept until the program ends.
+// Form36: the 3D posture view of the radio spirometer. Created once at start-up, shown and hidden, kept until
+// the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::testing {
 
 class PostureWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PostureWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

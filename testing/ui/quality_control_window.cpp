@@ -2,7 +2,8 @@
 
 namespace spiro::testing {
 
-QualityControlWindow::QualityControlWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+QualityControlWindow::QualityControlWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Quality Control"));
 }
 

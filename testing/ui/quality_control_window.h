@@ -1,5 +1,6 @@
 #pragma once
-// Form9: the quality criteria and grades. Created once at start-up, shown and hidden, kept until the program ends.
+// Form9: the quality criteria and grades. Created once at start-up, shown and hidden, kept until the program
+// ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::testing {
 
 class QualityControlWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit QualityControlWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

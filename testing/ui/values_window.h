@@ -8,10 +8,10 @@ namespace spiro::testing {
 
 class ValuesWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ValuesWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -2,7 +2,8 @@
 
 namespace spiro::testing {
 
-VolumeTimeWindow::VolumeTimeWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
+VolumeTimeWindow::VolumeTimeWindow(core::WindowContext& context)
+    : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Volume versus Time composite/MVV spirogram"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Form12: the volume-time composite and MVV spirogram. Created once at start-up, shown and hidden, kept until the program ends.
+// Form12: the volume-time composite and MVV spirogram. Created once at start-up, shown and hidden, kept until
+// the program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -8,10 +9,10 @@ namespace spiro::testing {
 
 class VolumeTimeWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit VolumeTimeWindow(core::WindowContext& context);
 
-private:
+  private:
     core::WindowContext& context_;
 };
 

@@ -10,7 +10,7 @@ namespace spiro::core {
 namespace {
 
 class RecordingImportWindows : public ImportWindows {
-public:
+  public:
     std::vector<std::string> calls;
     void set_main_caption(const std::string& caption) override { calls.push_back("caption " + caption); }
     void prepare_patient_window() override { calls.push_back("prepare"); }
@@ -20,8 +20,10 @@ public:
 };
 
 class CommandLineImportTest : public ::testing::Test {
-protected:
-    bool tick() { return command_line_timer_tick(core.command_line, gates, "Orvo Spirometer v 2.53", messages, windows); }
+  protected:
+    bool tick() {
+        return command_line_timer_tick(core.command_line, gates, "Orvo Spirometer v 2.53", messages, windows);
+    }
     void start_with(const std::vector<std::string>& arguments) { read_command_line(arguments, core); }
 
     CoreState core;

@@ -15,6 +15,7 @@ TEST(CommandLine, KeywordsAreLowerCasedPathsKeptAndLockNeedsFiveParameters) {
         std::uint8_t mode, limited;
         const char *command, *import_file, *results_file, *flag_file, *lock, *form;
     } cases[] = {
+        // clang-format off
         {"no parameters", {}, 0, 0, 0, "", "", "", "", "", ""},
         {"no parameters keep the mode", {}, 1, 0, 1, "", "", "", "", "", ""},
         {"Import with a capital I", {"Import", "/srv/Practice Data/Patient 7.TXT"}, 0, 1, 0,
@@ -28,6 +29,7 @@ TEST(CommandLine, KeywordsAreLowerCasedPathsKeptAndLockNeedsFiveParameters) {
          "import", "a", "b", "c", "lock", "formoff"},
         {"a seventh is ignored", {"import", "a", "b", "c", "unlock", "formon", "extra"}, 0, 1, 0,
          "import", "a", "b", "c", "unlock", "formon"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         CoreState core;

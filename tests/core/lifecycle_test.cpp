@@ -13,7 +13,7 @@ namespace {
 
 // Records every step that start-up and shut-down take through their seams, in one log.
 class RecordingWindows : public LifecycleWindows {
-public:
+  public:
     explicit RecordingWindows(std::vector<std::string>& log) : log_(log) {}
     void start_device_timer() override { log_.push_back("device timer"); }
     void apply_window_state() override { log_.push_back("window state"); }
@@ -24,12 +24,12 @@ public:
     void stop_for_exit() override { log_.push_back("stop"); }
     bool remember = false;
 
-private:
+  private:
     std::vector<std::string>& log_;
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     LifecycleTest() : windows(log) {
         files.load_settings = [this] {
             log.push_back("load settings");
@@ -117,10 +117,8 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
         std::int32_t work_mode;
         const char* question;  // nullptr: closes without asking
     } cases[] = {
-        {1, "Tests not saved. Exit without Saving?"},
-        {2, nullptr},
-        {3, "Calibration not saved. Exit without Saving?"},
-        {4, nullptr},
+        {1, "Tests not saved. Exit without Saving?"},       {2, nullptr},
+        {3, "Calibration not saved. Exit without Saving?"}, {4, nullptr},
         {5, "Calibration not saved. Exit without Saving?"},
     };
     for (const Case& c : cases) {

@@ -41,9 +41,9 @@ TEST(TestDataExport, TwoTestsGiveTheirVolumeAndFlowSeriesLineByLine) {
     set_series(session.test(2), {{3, -1.5}, {13, -16.5}, {-27, 28.5}});
 
     EXPECT_EQ(lines_of(test_data_text(session)),
-              (std::vector<std::string>{"Volume vs Time #1", "0", "0.125", " ", "Flow vs Time #1", "0", "0.5", " ",
-                                        "Volume vs Time #2", "0", "0.333333333333333", "-1", " ", "Flow vs Time #2",
-                                        "0", "1", "-2", " "}));
+              (std::vector<std::string>{"Volume vs Time #1", "0", "0.125", " ", "Flow vs Time #1", "0", "0.5",
+                                        " ", "Volume vs Time #2", "0", "0.333333333333333", "-1", " ",
+                                        "Flow vs Time #2", "0", "1", "-2", " "}));
 }
 
 TEST(TestDataExport, SeriesLengthFollowsTheSampleCount) {

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // The test thread plays the user-interface thread: ticks run only while it pumps the dispatcher.
 class ThreadedTimerTest : public ::testing::Test {
-protected:
+  protected:
     QueuedDispatcher ui;
 };
 
@@ -50,7 +50,8 @@ TEST_F(ThreadedTimerTest, ShortIntervalsTickNoFasterThanTheStep) {
     timer.stop();
 
     ASSERT_GE(starts.size(), 2u);
-    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 10ms) << "tick " << i;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], 10ms) << "tick " << i;
 }
 
 TEST_F(ThreadedTimerTest, HandlerErrorEndsOnlyThatTimerForTheRestOfTheRun) {

@@ -10,7 +10,7 @@ namespace spiro::test {
 namespace {
 
 class QtApplicationEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { ensure(); }
     void TearDown() override { application_.reset(); }
 
@@ -18,7 +18,7 @@ public:
         if (!application_) application_ = std::make_unique<QApplication>(argc_, argv_);
     }
 
-private:
+  private:
     int argc_ = 1;
     char name_[16] = "window-tests";
     char* argv_[2] = {name_, nullptr};
@@ -26,11 +26,13 @@ private:
 };
 
 // Owned by GoogleTest once registered.
-QtApplicationEnvironment* const environment = static_cast<QtApplicationEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment));
+QtApplicationEnvironment* const environment =
+    static_cast<QtApplicationEnvironment*>(::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment));
 
 }  // namespace
 
-void ensure_qt_application() { environment->ensure(); }
+void ensure_qt_application() {
+    environment->ensure();
+}
 
 }  // namespace spiro::test

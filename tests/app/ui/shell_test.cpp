@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/window_table.h"
 #include "core/data_folder.h"
@@ -20,7 +20,7 @@ namespace {
 
 // Runs the program's start-up path against an empty $SPIROMETER_HOME.
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     ShellTest() {
         test::ensure_qt_application();
         setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
@@ -28,8 +28,8 @@ protected:
     ~ShellTest() override { unsetenv("SPIROMETER_HOME"); }
 
     std::unique_ptr<Shell> make_shell(std::vector<std::string> arguments = {}) {
-        return std::make_unique<Shell>(ws, messages, time, ShellOptions{core::default_data_folder(), arguments},
-                                       [this] { ++exits; });
+        return std::make_unique<Shell>(
+            ws, messages, time, ShellOptions{core::default_data_folder(), arguments}, [this] { ++exits; });
     }
 
     // Lets Qt's timers run until `done` or `limit_ms` have passed.
@@ -138,7 +138,8 @@ TEST_F(ShellTest, CommandLineTimerReportsWrongParametersOnce) {
     process_events_until([] { return false; }, 300);  // later ticks (every 100 ms) do nothing
 
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text.rfind("Import Parmaters Incorrect.\r\nPar1: Export\r\nPar2: /tmp/In.TXT\r\n", 0),
+    EXPECT_EQ(messages.shown()[0].text.rfind(
+                  "Import Parmaters Incorrect.\r\nPar1: Export\r\nPar2: /tmp/In.TXT\r\n", 0),
               0u);
 }
 
