@@ -594,16 +594,26 @@ std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironm
     return write_file_atomically(settings_file_path(ws), image.bytes());
 }
 
-std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironment& env) {
+namespace {
+
+enum class OnReadError { keep_record, use_first_start_values };
+
+std::optional<std::string> load(Workstation& ws, const SettingsEnvironment& env, OnReadError on_read_error) {
     if (ws.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
     const SettingsFileBytes file = read_settings_file(settings_file_path(ws));
-    if (file.status == SettingsFileBytes::Status::failed) return file.error;
+    const bool failed = file.status == SettingsFileBytes::Status::failed;
+    if (failed && on_read_error == OnReadError::keep_record) return file.error;
 
     sett& s = ws.settings;
     s.app_folder = folder_text(ws.core.data_folder);
     FirstError errors;
+    errors.note(failed ? std::optional<std::string>(file.error) : std::nullopt);
     errors.note(ensure_private_folder(ws.core.data_folder));
-    if (file.status == SettingsFileBytes::Status::missing) {
+    if (failed) {
+        // As at a first start, but the file that could not be read is not replaced.
+        derive_folders_at_first_start(s, errors);
+        apply_first_start_values(s);
+    } else if (file.status == SettingsFileBytes::Status::missing) {
         derive_folders_at_first_start(s, errors);
         apply_first_start_values(s);
         errors.note(save_settings(ws, env));
@@ -623,6 +633,16 @@ std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironm
     copy_into_session(ws, env);
     set_language_file(s);
     return errors.error;
+}
+
+}  // namespace
+
+std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironment& env) {
+    return load(ws, env, OnReadError::keep_record);
+}
+
+std::optional<std::string> load_settings_at_start_up(Workstation& ws, const SettingsEnvironment& env) {
+    return load(ws, env, OnReadError::use_first_start_values);
 }
 
 }  // namespace spiro::core

@@ -89,6 +89,11 @@ std::filesystem::path settings_file_path(const Workstation& ws);
 // folder creation or write), or nothing.
 std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironment& env);
 
+// Start-up's load: as load_settings, except that a file that exists but cannot be read gives the first-start
+// values and the default folders, as if there were no file, so that start-up goes on with a whole record; the
+// unreadable file is left as it is. Returns the read error (or the first later error), or nothing.
+std::optional<std::string> load_settings_at_start_up(Workstation& ws, const SettingsEnvironment& env);
+
 // Writes ws.settings and its companions to the data folder's settings.spi. Returns an error text or nothing.
 std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironment& env);
 

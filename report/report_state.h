@@ -1,9 +1,17 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Report and printing: report fonts and report state.
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace spiro::report {
 
-struct ReportState {};
+struct ReportState {
+    std::string report_font_name = "Calibri";
+    std::array<std::int32_t, 10> report_font_size{2, 3, 4, 5,  6,
+                                                  7, 8, 9, 10, 11};  // entry i holds i + 2 points
+    std::uint8_t profile_report_mode = 0;
+};
 
 }  // namespace spiro::report

@@ -410,6 +410,25 @@ TEST_F(SettingsLoadTest, AFileThatCannotBeReadIsReportedAndLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(data_folder() / "tests"));
 }
 
+// At start-up the same file gives a whole record with the first-start values and the default folders, and
+// is still left as it is.
+TEST_F(SettingsLoadTest, AtStartUpAnUnreadableFileGivesTheFirstStartValuesAndIsLeftAlone) {
+    std::filesystem::create_directories(settings_path());
+    const auto error = load_settings_at_start_up(*ws, SettingsEnvironment{});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("settings.spi"), std::string::npos);
+    const sett& s = ws->settings;
+    EXPECT_EQ(s.pressure, 760);
+    EXPECT_EQ(s.spiro_mode, 101);
+    EXPECT_EQ(s.reference, "ERS93");
+    EXPECT_EQ(s.tests_folder, app() + "/tests");
+    EXPECT_EQ(s.calibrations_folder, app() + "/calibrations");
+    EXPECT_EQ(s.reports_folder, app() + "/reports");
+    EXPECT_TRUE(std::filesystem::is_directory(data_folder() / "tests"));
+    EXPECT_EQ(ws->session.pressure, 760);
+    EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
+}
+
 TEST_F(SettingsLoadTest, AFailedWriteIsReportedAndTheRecordStillGetsItsValues) {
     test::write_file_bytes(temp / "not-a-folder", {1});
     ws->core.data_folder = temp / "not-a-folder";  // no settings file can lie in it, nor be written

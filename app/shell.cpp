@@ -1,0 +1,171 @@
+#include "app/shell.h"
+
+#include "app/window_table.h"
+#include "calibration/calibration_file.h"
+#include "core/language_file.h"
+#include "core/settings_file.h"
+#include "patients/ui/patient_window.h"
+
+namespace spiro::app {
+
+namespace {
+
+// What the settings file takes from outside the settings at start-up and shut-down.
+core::SettingsEnvironment settings_environment(const core::Workstation& ws) {
+    core::SettingsEnvironment env;
+    env.command_line_mode = ws.core.command_line.command_line_mode;
+    return env;
+}
+
+// The files of other subsystems that start-up and shut-down read and write.
+core::LifecycleFiles program_files(core::Workstation& ws) {
+    core::LifecycleFiles files;
+    files.load_settings = [&ws] { return core::load_settings_at_start_up(ws, settings_environment(ws)); };
+    files.save_settings = [&ws] { return core::save_settings(ws, settings_environment(ws)); };
+    // No spirometer is bound while the program starts, so no device-kept set replaces the file's.
+    files.load_calibrations = [&ws] {
+        return calibration::load_calibration_files(ws.core.data_folder, ws.calibration);
+    };
+    files.load_language_file = [&ws] {
+        return core::load_configured_language(ws.texts, ws.core.data_folder, ws.settings.language).error;
+    };
+    return files;
+}
+
+}  // namespace
+
+Shell::Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
+             ShellOptions options, std::function<void()> on_exit)
+    : ws_(workstation),
+      messages_(messages),
+      context_{workstation, messages, time},
+      options_(std::move(options)),
+      on_exit_(std::move(on_exit)),
+      lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
+
+Shell::~Shell() {
+    // Windows go in the reverse order of their creation, the main window last.
+    while (!windows_.empty()) windows_.pop_back();
+}
+
+void Shell::start() {
+    create_windows();
+    if (maximised_) {
+        main_window_->showMaximized();
+    } else {
+        main_window_->show();
+    }
+}
+
+void Shell::create_windows() {
+    for (const WindowEntry& entry : window_table()) {
+        std::unique_ptr<QWidget> window = entry.create(context_);
+        window->setObjectName(
+            QString::fromUtf8(entry.form.data(), static_cast<qsizetype>(entry.form.size())));
+        creation_log_.emplace_back(entry.form);
+        QWidget* created = window.get();
+        windows_.push_back(std::move(window));
+
+        if (entry.form == "Form1") {
+            main_window_ = static_cast<core::MainWindow*>(created);
+            main_window_->on_first_show([this] { lifecycle_.first_show(); });
+            main_window_->on_activate([this] { lifecycle_.activate(); });
+            main_window_->on_close_request([this] { return close_requested(); });
+            QObject::connect(&main_window_->command_line_timer(), &QTimer::timeout,
+                             [this] { command_line_tick(); });
+            lifecycle_.create(options_.data_folder, options_.arguments);
+        } else {
+            place_window(*created, entry.position_slot);
+        }
+        if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+    }
+}
+
+QWidget* Shell::window(std::string_view form) const {
+    for (std::size_t i = 0; i < creation_log_.size(); ++i) {
+        if (creation_log_[i] == form) return windows_[i].get();
+    }
+    return nullptr;
+}
+
+void Shell::place_window(QWidget& window, int slot) {
+    if (slot < 0 || slot >= core::kWindowSlotCount) return;
+    window.move(ws_.core.window_left[static_cast<std::size_t>(slot)],
+                ws_.core.window_top[static_cast<std::size_t>(slot)]);
+}
+
+void Shell::start_device_timer() {
+    main_window_->device_timer().start();
+}
+
+void Shell::apply_window_state() {
+    maximised_ = ws_.settings.fit_to_screen == 1;
+}
+
+void Shell::apply_captions() {
+    const core::UiTexts& texts = ws_.texts;
+    main_window_->set_caption(
+        core::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
+    main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
+                                    texts.txt_settings, texts.txt_about);
+}
+
+void Shell::start_command_line_timer() {
+    main_window_->command_line_timer().start();
+}
+
+bool Shell::remember_positions() {
+    return ws_.core.remember_positions == 1;
+}
+
+void Shell::store_window_positions() {
+    for (const WindowEntry& entry : window_table()) {
+        const int slot = entry.position_slot;
+        if (slot < 0 || slot >= core::kWindowSlotCount) continue;
+        const QWidget* shown = window(entry.form);
+        ws_.core.window_left[static_cast<std::size_t>(slot)] = shown->x();
+        ws_.core.window_top[static_cast<std::size_t>(slot)] = shown->y();
+    }
+}
+
+void Shell::stop_for_exit() {
+    main_window_->device_timer().stop();
+    main_window_->command_line_timer().stop();
+}
+
+void Shell::command_line_tick() {
+    core::ImportGates gates;
+    gates.app_closing = ws_.core.app_closing != 0;
+    gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    const std::string caption =
+        core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
+    core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);
+}
+
+void Shell::set_main_caption(const std::string& caption) {
+    main_window_->set_caption(caption);
+}
+
+void Shell::prepare_patient_window() {
+    patient_window_->prepare_for_import();
+}
+
+void Shell::show_patient_window() {
+    patient_window_->show();
+}
+
+void Shell::import_patient_file(const std::string& path) {
+    patient_window_->add_import(path);
+}
+
+void Shell::close_patient_window() {
+    patient_window_->close();
+}
+
+bool Shell::close_requested() {
+    if (!lifecycle_.close()) return false;
+    if (on_exit_) on_exit_();
+    return true;
+}
+
+}  // namespace spiro::app

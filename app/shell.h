@@ -1,0 +1,83 @@
+#pragma once
+// The application shell: creates every window once, in the order of the window table with the main window
+// first, runs start-up and shut-down (core::Lifecycle) for the main window, and runs the one-shot
+// command-line import. `main` owns one; tests build their own with scripted messages.
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/command_line_import.h"
+#include "core/lifecycle.h"
+#include "core/ui/main_window.h"
+#include "core/ui/window_context.h"
+
+namespace spiro::patients {
+class PatientWindow;
+}
+
+namespace spiro::app {
+
+struct ShellOptions {
+    std::filesystem::path data_folder;   // see core/data_folder.h
+    std::vector<std::string> arguments;  // the program's parameters, without its name
+};
+
+class Shell : public core::LifecycleWindows, public core::ImportWindows {
+  public:
+    // `on_exit` runs once closing the main window was accepted (the program quits its event loop).
+    Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
+          ShellOptions options, std::function<void()> on_exit);
+    ~Shell() override;
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Creates the windows (the main window's creation runs the start-up) and shows the main window.
+    void start();
+
+    core::MainWindow& main_window() { return *main_window_; }
+    // The window of a form variable ("Form13"), or nullptr before it is created.
+    QWidget* window(std::string_view form) const;
+    // The form variables in the order their windows were created.
+    const std::vector<std::string>& creation_log() const { return creation_log_; }
+    core::Lifecycle& lifecycle() { return lifecycle_; }
+
+    // core::LifecycleWindows
+    void start_device_timer() override;
+    void apply_window_state() override;
+    void apply_captions() override;
+    void start_command_line_timer() override;
+    bool remember_positions() override;
+    void store_window_positions() override;
+    void stop_for_exit() override;
+
+    // core::ImportWindows
+    void set_main_caption(const std::string& caption) override;
+    void prepare_patient_window() override;
+    void show_patient_window() override;
+    void import_patient_file(const std::string& path) override;
+    void close_patient_window() override;
+
+  private:
+    void create_windows();
+    void place_window(QWidget& window, int slot);
+    void command_line_tick();
+    bool close_requested();
+
+    core::Workstation& ws_;
+    platform::Messages& messages_;
+    core::WindowContext context_;
+    ShellOptions options_;
+    std::function<void()> on_exit_;
+    core::Lifecycle lifecycle_;
+    std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
+    std::vector<std::string> creation_log_;
+    core::MainWindow* main_window_ = nullptr;
+    patients::PatientWindow* patient_window_ = nullptr;
+    bool maximised_ = false;
+};
+
+}  // namespace spiro::app

@@ -1,0 +1,15 @@
+#pragma once
+// What every window is given when it is created: the program's state and the services it talks through.
+#include "core/workstation.h"
+#include "platform/messages.h"
+#include "platform/time_service.h"
+
+namespace spiro::core {
+
+struct WindowContext {
+    Workstation& workstation;
+    platform::Messages& messages;
+    platform::TimeService& time;
+};
+
+}  // namespace spiro::core

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <thread>
+
+#include "platform/qt_time_service.h"
+#include "platform/qt_ui_dispatcher.h"
+#include "platform/threaded_timer.h"
+
+namespace spiro::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A wait of the program's time service keeps Qt's event loop running: message timers fire and the ticks of
+// a threaded timer run on the thread that waits.
+TEST(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterfaceThread) {
+    int argc = 1;
+    char name[] = "qt-dispatch";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QtTimeService time;
+    QtUiDispatcher ui;
+
+    int message_ticks = 0;
+    QTimer message_timer;
+    message_timer.setInterval(20);
+    QObject::connect(&message_timer, &QTimer::timeout, [&] { ++message_ticks; });
+    message_timer.start();
+
+    const auto ui_thread = std::this_thread::get_id();
+    int threaded_ticks = 0;
+    bool all_on_ui_thread = true;
+    ThreadedTimer timer(ui, "acquisition", 5ms, [&] {
+        ++threaded_ticks;
+        all_on_ui_thread = all_on_ui_thread && std::this_thread::get_id() == ui_thread;
+    });
+    timer.start();
+
+    const auto before = time.elapsed();
+    time.wait(200ms);
+    timer.stop();
+
+    EXPECT_GE(time.elapsed() - before, 200ms);
+    EXPECT_GE(message_ticks, 2);
+    EXPECT_GE(threaded_ticks, 2);
+    EXPECT_TRUE(all_on_ui_thread);
+}
+
+}  // namespace
+}  // namespace spiro::platform
