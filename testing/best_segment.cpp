@@ -21,6 +21,8 @@ core::curve best_inspiratory_segment(const core::tidal& test) {
     return segment_or_zeros(test, test.best_ins_curve);
 }
 
-int stored_test_count(const core::ses& session) { return std::clamp(session.test_count, 0, core::kMaxTests); }
+int stored_test_count(const core::ses& session) {
+    return std::clamp(session.test_count, 0, core::kMaxTests);
+}
 
 }  // namespace spiro::testing

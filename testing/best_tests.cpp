@@ -12,7 +12,7 @@ namespace {
 // Three ranked places (value, test), filled by insertion with >=, so that a later test with an equal value
 // goes before the earlier one.
 class ThreePlaces {
-public:
+  public:
     void offer(double value, std::int32_t test) {
         if (value >= places_[0].value) {
             places_[2] = places_[1];
@@ -27,7 +27,7 @@ public:
     }
     std::int32_t test(int place) const { return places_[static_cast<std::size_t>(place)].test; }
 
-private:
+  private:
     struct Place {
         double value = 0;
         std::int32_t test = 0;

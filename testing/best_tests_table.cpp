@@ -37,15 +37,22 @@ std::vector<RowRule> row_rules(std::int32_t test_type, std::int32_t spiro_mode) 
                 {50, &T::txt_fev1_fev6, exp, &C::fev1_fev6, format_int}};
     }
     if (spiro_mode != kSpiroModeNormal) return {};
-    return {{20, &T::txt_fvc, exp, &C::fvc, format_fixed2},       {35, &T::txt_fivc, ins, &C::fivc, format_fixed2},
-            {50, &T::txt_fev1, exp, &C::fev1, format_fixed2},     {65, &T::txt_fev1_pct, exp, &C::fev1_fvc, format_fixed2},
-            {80, &T::txt_fev6, exp, &C::fev6, format_fixed2},     {95, &T::txt_fev1_fev6, exp, &C::fev1_fev6, format_fixed2},
-            {110, &T::txt_fef25, exp, &C::fef25, format_fixed2},  {125, &T::txt_fef50, exp, &C::fef50, format_fixed2},
-            {140, &T::txt_fef75, exp, &C::fef75, format_fixed2},  {155, &T::txt_pefr, exp, &C::pef, format_fixed2},
+    return {{20, &T::txt_fvc, exp, &C::fvc, format_fixed2},
+            {35, &T::txt_fivc, ins, &C::fivc, format_fixed2},
+            {50, &T::txt_fev1, exp, &C::fev1, format_fixed2},
+            {65, &T::txt_fev1_pct, exp, &C::fev1_fvc, format_fixed2},
+            {80, &T::txt_fev6, exp, &C::fev6, format_fixed2},
+            {95, &T::txt_fev1_fev6, exp, &C::fev1_fev6, format_fixed2},
+            {110, &T::txt_fef25, exp, &C::fef25, format_fixed2},
+            {125, &T::txt_fef50, exp, &C::fef50, format_fixed2},
+            {140, &T::txt_fef75, exp, &C::fef75, format_fixed2},
+            {155, &T::txt_pefr, exp, &C::pef, format_fixed2},
             {170, &T::txt_pifr, ins, &C::pif, format_fixed2}};
 }
 
-bool is_test(std::int32_t number) { return number >= 1 && number <= core::kMaxTests; }
+bool is_test(std::int32_t number) {
+    return number >= 1 && number <= core::kMaxTests;
+}
 
 // The value of one row for a column's expiratory and inspiratory test.
 std::optional<std::string> column_value(const core::ses& s, const RowRule& rule, std::int32_t test,

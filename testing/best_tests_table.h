@@ -13,8 +13,8 @@
 namespace spiro::testing {
 
 struct BestTestsRow {
-    double y = 0;       // the row's line in window units
-    std::string label;  // from the text table
+    double y = 0;                          // the row's line in window units
+    std::string label;                     // from the text table
     std::optional<std::string> pre, post;  // formatted values; none where nothing is written
 };
 

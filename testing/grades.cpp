@@ -49,9 +49,11 @@ SessionGrades grade_session(const core::ses& s, std::int32_t spiro_mode, const c
     const PhaseFigures post = post_figures(s);
     if (spiro_mode == kSpiroModeNormal) {
         result.rows = {row(false, texts.txt_fvc_2_best, pre.fvc), row(false, texts.txt_fev1_2_best, pre.fev1),
-                       row(true, texts.txt_fvc_2_best, post.fvc), row(true, texts.txt_fev1_2_best, post.fev1)};
+                       row(true, texts.txt_fvc_2_best, post.fvc),
+                       row(true, texts.txt_fev1_2_best, post.fev1)};
     } else if (spiro_mode == kSpiroModePcp) {
-        result.rows = {row(false, texts.txt_fev1_2_best, pre.fev1), row(true, texts.txt_fev1_2_best, post.fev1)};
+        result.rows = {row(false, texts.txt_fev1_2_best, pre.fev1),
+                       row(true, texts.txt_fev1_2_best, post.fev1)};
     }
 
     for (const PhaseFigures& phase : {pre, post}) {
@@ -61,8 +63,8 @@ SessionGrades grade_session(const core::ses& s, std::int32_t spiro_mode, const c
         (phase.post ? result.grade_post : result.grade_pre) = grade.letter;
     }
     if (s.test_count > 1) {
-        result.grade_line = result.session_text + "  Grade (" + texts.txt_pre + ":" + result.grade_pre + "  " +
-                            texts.txt_post + ": " + result.grade_post + ")";
+        result.grade_line = result.session_text + "  Grade (" + texts.txt_pre + ":" + result.grade_pre +
+                            "  " + texts.txt_post + ": " + result.grade_post + ")";
     }
     return result;
 }

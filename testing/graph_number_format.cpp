@@ -17,6 +17,8 @@ std::string format_fixed1(double value) {
     return pad_pairs_to_decimal_point(core::format_fixed(value, kSignificantDigits, 1));
 }
 
-std::string format_int(double value) { return pad_integer_text(rounded_integer_text(value)); }
+std::string format_int(double value) {
+    return pad_integer_text(rounded_integer_text(value));
+}
 
 }  // namespace spiro::testing

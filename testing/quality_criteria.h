@@ -21,13 +21,14 @@ struct QualityRow {
                             // end_volume_change
     std::string label;      // from the text table
     double value = 0;
-    int decimals = 2;       // 2, or 4 for the end volume change
-    bool shown = true;      // false: the value is not drawn (end volume change over too short a window)
+    int decimals = 2;   // 2, or 4 for the end volume change
+    bool shown = true;  // false: the value is not drawn (end volume change over too short a window)
     bool passes = true;
-    std::string limit;      // green limit text; empty for the total time, which has no limit
+    std::string limit;  // green limit text; empty for the total time, which has no limit
 };
 
 // The six rows, in their order, for a trial of a patient aged `age` whole years.
-std::array<QualityRow, 6> quality_rows(const core::curve& trial, std::int32_t age, const core::UiTexts& texts);
+std::array<QualityRow, 6> quality_rows(const core::curve& trial, std::int32_t age,
+                                       const core::UiTexts& texts);
 
 }  // namespace spiro::testing

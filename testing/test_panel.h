@@ -12,12 +12,20 @@ namespace spiro::testing {
 inline constexpr int kSlotCount = core::kCurveShownSlots;
 
 // The test (1..10) a slot (1..20) belongs to, and whether the slot holds its expiratory curve.
-inline int slot_test(int slot) { return (slot + 1) / 2; }
-inline bool slot_is_expiratory(int slot) { return slot % 2 == 1; }
+inline int slot_test(int slot) {
+    return (slot + 1) / 2;
+}
+inline bool slot_is_expiratory(int slot) {
+    return slot % 2 == 1;
+}
 
 // The slots of a test's two curves.
-inline int expiratory_slot(int test) { return 2 * test - 1; }
-inline int inspiratory_slot(int test) { return 2 * test; }
+inline int expiratory_slot(int test) {
+    return 2 * test - 1;
+}
+inline int inspiratory_slot(int test) {
+    return 2 * test;
+}
 
 // The markers of the marker refresh, drawn after all 20 marker areas are erased, in drawing order.
 struct BestTestMarkers {

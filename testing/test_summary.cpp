@@ -45,12 +45,15 @@ std::string advice_for_test(const core::ses& s, int test_number, std::int32_t wo
 }
 
 TestSummary summarise_ended_test(const core::ses& s, int test_number, std::int32_t test_type,
-                                 std::int32_t spiro_mode, std::int32_t work_mode, const core::UiTexts& texts) {
+                                 std::int32_t spiro_mode, std::int32_t work_mode,
+                                 const core::UiTexts& texts) {
     TestSummary summary;
     if (test_number < 1 || test_number > core::kMaxTests || test_type != kTestTypeFvc) return summary;
-    if (work_mode != kWorkModeSavingCalibration) summary.advice = advice_for_test(s, test_number, work_mode, texts);
+    if (work_mode != kWorkModeSavingCalibration)
+        summary.advice = advice_for_test(s, test_number, work_mode, texts);
     if (test_number > 1) {
-        if (spiro_mode == kSpiroModeNormal) summary.fvc_difference = nearest_difference(s, test_number, &core::curve::fvc);
+        if (spiro_mode == kSpiroModeNormal)
+            summary.fvc_difference = nearest_difference(s, test_number, &core::curve::fvc);
         summary.fev1_difference = nearest_difference(s, test_number, &core::curve::fev1);
     }
     return summary;

@@ -40,7 +40,9 @@ std::string format_value1(double value) {
     return pad_pairs_to_decimal_point(core::format_fixed(value, kSignificantDigits, 1));
 }
 
-std::string format_value0(double value) { return pad_integer_text(rounded_integer_text(value)); }
+std::string format_value0(double value) {
+    return pad_integer_text(rounded_integer_text(value));
+}
 
 std::optional<double> percent_change(double pre, double post) {
     if (pre == 0) return std::nullopt;

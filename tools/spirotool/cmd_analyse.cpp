@@ -319,7 +319,9 @@ constexpr RepeatabilityField kRepeatabilityFields[] = {
     {"rep_fev6_post_max", &ses::rep_fev6_post_max}, {"rep_fev6_post_second", &ses::rep_fev6_post_second},
 };
 
-std::string general(double value) { return spiro::core::format_general(value); }
+std::string general(double value) {
+    return spiro::core::format_general(value);
+}
 
 // End: the analysis of the ended test and its summary ("test<t>.*").
 void end_test(ses& session, int t, const AnalyseArguments& arguments, const spiro::core::UiTexts& texts,
