@@ -9,7 +9,10 @@
 
 namespace spiro::testing {
 
-inline constexpr std::int32_t kTestTypeMvv = 2;  // test types: 0 FVC, 1 SVC, 2 MVV
+// Test types (the manoeuvre): forced, slow and maximal voluntary ventilation.
+inline constexpr std::int32_t kTestTypeFvc = 0;
+inline constexpr std::int32_t kTestTypeSvc = 1;
+inline constexpr std::int32_t kTestTypeMvv = 2;
 
 // What the analysis needs from outside the store.
 struct AnalysisOptions {

@@ -3,11 +3,16 @@
 // Test control and analysis: test loop flags, live display state.
 
 #include <cstdint>
+#include <string>
 
 namespace spiro::testing {
 
 struct TestingState {
     std::uint8_t show_qc = 0;  // quality-control window shown; kept in the settings file
+    // The grade letter of each phase (grades.h), recomputed with every repeatability panel; empty until
+    // the phase is graded.
+    std::string grade_pre;
+    std::string grade_post;
 };
 
 }  // namespace spiro::testing

@@ -113,7 +113,12 @@ TEST(SpirotoolAnalyse, RefusesBadArgumentsAndBadFiles) {
         {{"--mode", "3", good}, 2, "--mode takes 0|1|2"},
         {{"--mode"}, 2, "--mode takes 0|1|2"},
         {{"--speed", "1", good}, 2, "unknown option --speed"},
-        {{good, good}, 2, "more than one file given"},
+        {{good, good, good, good, good, good, good, good, good, good, good},
+         2,
+         "more than 10 test files given"},
+        {{"--age", "121", good}, 2, "--age takes 0..120"},
+        {{"--spiro-mode", "102", good}, 2, "--spiro-mode takes 100|101"},
+        {{good, "post:" + (folder / "missing.txt").string()}, 1, "cannot open"},
         {{(folder / "missing.txt").string()}, 1, "cannot open"},
         {{(folder / "bad.txt").string()}, 1, "line 2: expected \"volume,flow\" with two finite numbers"},
         {{(folder / "nan.txt").string()}, 1, "line 2:"},
@@ -131,6 +136,106 @@ TEST(SpirotoolAnalyse, RefusesBadArgumentsAndBadFiles) {
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.values.at("curve_count"), "0");
     EXPECT_EQ(empty.values.at("exp.curve"), "0");
+}
+
+// The full blow of the End analysis tests (test_analysis_test.cpp works out its values by hand): segment
+// 19..1343, FVC = FEV6 = 167.5 / 30 L, FEV1 123.75 / 30 = 4.125 L, PEF 120 / 15 = 8 L/s, FET 1306 / 335 s,
+// end volume change 0.6875 / 30 L, back-extrapolated volume 2.5 / 30 L, time to peak 35 / 335 s, and an
+// inspiration 2000..2006 of FIVC 6 / 30 = 0.2 L. The strong variant blasts harder at the peak (flow -150
+// at sample 59: PEF 10 L/s) and breathes in twice as fast (FIVC 12 / 30 = 0.4 L); its volumes up to the
+// inspiration, and so every other expiratory value, are the same.
+core::vol_flow_point full_blow(int i, bool strong) {
+    if (i <= 9) return {0, 0};
+    if (i <= 19) return {0, -0.05};
+    if (i <= 24) return {0.5 * (i - 19), -1};
+    if (i <= 58) return {2.5 + 3 * (i - 24), -100};
+    if (i == 59) return {107.5, strong ? -150.0 : -120.0};
+    if (i <= 1019) return {107.5 + 0.0625 * (i - 59), -5};
+    if (i <= 1999) return {167.5, 0};
+    const double rate = strong ? 2 : 1;
+    return {167.5 - rate * (i - 1999), 10 * rate};
+}
+
+std::string full_blow_text(bool strong) {
+    std::ostringstream text;
+    for (int i = 0; i < 2010; ++i)
+        text << full_blow(i, strong).volume << ',' << full_blow(i, strong).flow << '\n';
+    return text.str();
+}
+
+TEST(SpirotoolAnalyse, AConsultationOfFourTests) {
+    test::TempFolder folder;
+    write_text(folder / "plain.txt", full_blow_text(false));
+    write_text(folder / "strong.txt", full_blow_text(true));
+    const std::string plain = (folder / "plain.txt").string();
+    const std::string strong = (folder / "strong.txt").string();
+    // Pre tests 1 (plain), 2 (strong), 3 (plain), post test 4 (plain); a 9-year-old patient.
+    const ToolRun run = analyse({"--age", "9", plain, strong, plain, "post:" + plain});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const auto& v = run.values;
+
+    // FVC + FEV1 is the same for the three pre tests: each later test goes before the earlier ones.
+    EXPECT_EQ(v.at("rank1_pre_test"), "3");
+    EXPECT_EQ(v.at("rank2_pre_test"), "2");
+    EXPECT_EQ(v.at("rank3_pre_test"), "1");
+    // FIVC 0.2, 0.4, 0.2: test 2 first, then test 3 before test 1.
+    EXPECT_EQ(v.at("rank1_pre_ins_test"), "2");
+    EXPECT_EQ(v.at("rank2_pre_ins_test"), "3");
+    EXPECT_EQ(v.at("rank3_pre_ins_test"), "1");
+    EXPECT_EQ(v.at("rank1_post_test"), "4");
+    EXPECT_EQ(v.at("rank2_post_test"), "0");
+    EXPECT_EQ(v.at("rank1_post_ins_test"), "4");
+    EXPECT_EQ(v.at("best_pre_test"), "3");
+    EXPECT_EQ(v.at("second_pre_test"), "2");
+    EXPECT_EQ(v.at("third_pre_test"), "1");
+    EXPECT_EQ(v.at("best_pre_ins_test"), "2");
+    EXPECT_EQ(v.at("best_post_test"), "4");
+    EXPECT_EQ(v.at("chosen_pre_test"), "0");
+
+    EXPECT_EQ(v.at("rep_fvc_pre_max"), "5.58333333333333");  // 167.5 / 30
+    EXPECT_EQ(v.at("rep_fvc_pre_second"), "5.58333333333333");
+    EXPECT_EQ(v.at("rep_fev1_pre_max"), "4.125");
+    EXPECT_EQ(v.at("rep_fev1_pre_second"), "4.125");
+    EXPECT_EQ(v.at("rep_fvc_post_max"), "5.58333333333333");
+    EXPECT_EQ(v.at("rep_fvc_post_second"), "0");
+    EXPECT_EQ(v.at("rep_pef_pre_max"), "10");
+    EXPECT_EQ(v.at("rep_pef_pre_second"), "8");
+
+    // Pre: FVC, FEV1 and FEV6 differences 0: grade A. One post test: not graded.
+    EXPECT_EQ(v.at("session_text"), "Good test session");
+    EXPECT_EQ(v.at("grade_pre"), "A");
+    EXPECT_EQ(v.at("grade_post"), "");
+    EXPECT_EQ(v.at("grade_line"), "Good test session  Grade (Pre:A  Post: )");
+
+    // Advice at each End. Tests 1 and 2 end with fewer than two stored tests and pass rules 1, 5 and 6
+    // (1324 samples; FET below 6 s but an end volume change of 0.0229 L; BEV 0.083 L). Tests 3 and 4 have a
+    // PEF 2 L/s below the largest pre PEF (test 2); the post test is compared with the pre maxima too.
+    EXPECT_EQ(v.at("test1.advice"), "Acceptable Test");
+    EXPECT_EQ(v.at("test2.advice"), "Acceptable Test");
+    EXPECT_EQ(v.at("test3.advice"), "Blast out harder");
+    EXPECT_EQ(v.at("test4.advice"), "Blast out harder");
+    EXPECT_EQ(v.at("test4.post"), "1");
+    EXPECT_EQ(v.count("test1.dfvc"), 0u);
+    EXPECT_EQ(v.at("test2.dfvc"), "0");
+    EXPECT_EQ(v.at("test3.dfev1"), "0");
+    EXPECT_EQ(v.count("test4.dfvc"), 0u) << "no other post test";
+
+    // Quality rows of the best pre trial (test 3): FET 3.9 s passes a child's limit of 3 s.
+    EXPECT_EQ(v.at("quality.pre.test"), "3");
+    EXPECT_EQ(v.at("quality.pre.fet.label"), "Fet100%");
+    EXPECT_EQ(v.at("quality.pre.fet.passes"), "1");
+    EXPECT_EQ(v.at("quality.pre.fet.limit"), ">3.00");
+    EXPECT_EQ(v.at("quality.pre.bev.passes"), "1");
+    EXPECT_EQ(v.at("quality.pre.end_volume_change.shown"), "1");  // window 1605 samples
+    EXPECT_EQ(v.at("quality.pre.end_volume_change.passes"), "1");
+    EXPECT_EQ(v.at("quality.post.test"), "4");
+    EXPECT_EQ(v.at("quality.post.time_to_peak.passes"), "1");  // 0.104 s
+
+    // The End lines describe the last test before Accept recomputed the stored tests (which gives every
+    // test an MVV).
+    EXPECT_EQ(v.at("n_samples"), "2010");
+    EXPECT_EQ(v.at("exp.fvc"), "5.58333333333333");
+    EXPECT_EQ(v.at("mvv"), "0");
 }
 
 }  // namespace

@@ -1,6 +1,15 @@
-// spirotool analyse [--rate 335|1000] [--mode 0|1|2] [--type 0|1|2] FILE
-// Runs the analysis of an ended test on a recorded series and prints the best expiratory and inspiratory
-// segments (exp.*, ins.*) and the test's MVV as name=value lines.
+// spirotool analyse [--rate 335|1000] [--mode 0|1|2] [--type 0|1|2] [--age 0..120] [--spiro-mode 100|101]
+//                   FILE [FILE...]
+// Records each file as the next test of one consultation, in the order given (at most ten; a name prefixed
+// "post:" is a post-bronchodilator test), ends it and accepts it as the workstation does: End's analysis and
+// the summary of the ended test, then the recalculation of all stored tests, the ranking, the choices in
+// force, the repeatability figures and the grades.
+//
+// Prints as name=value lines: the last test's best expiratory and inspiratory segments (exp.*, ins.*) and
+// its MVV as End left them; per test t its group and End's summary (test<t>.post, test<t>.advice,
+// test<t>.dfvc, test<t>.dfev1); after the last Accept the rank, best-test and repeatability fields of the
+// store, the session text, grade_pre, grade_post, the grade line (only when it is drawn, with two or more
+// tests) and the quality rows of the best pre and post trials (quality.pre.*, quality.post.*).
 //
 // FILE holds one sample per line, "volume,flow" in the store's units (volume x 30, flow x 15, expiration
 // with negative flow), samples 0..n-1. Blank lines and lines starting with "#" are skipped.
@@ -16,18 +25,38 @@
 
 #include "core/number_text.h"
 #include "core/test_store.h"
+#include "core/ui_texts.h"
+#include "testing/best_segment.h"
+#include "testing/best_tests.h"
+#include "testing/grades.h"
+#include "testing/quality_criteria.h"
+#include "testing/repeatability.h"
+#include "testing/spiro_mode.h"
 #include "testing/test_analysis.h"
+#include "testing/test_summary.h"
 
 namespace {
 
 using spiro::core::curve;
 using spiro::testing::ExtrapolationMode;
 
+// A test file and its group.
+struct TestFile {
+    std::string path;
+    bool post = false;
+};
+
 struct AnalyseArguments {
     std::int32_t sample_rate = 335;
     spiro::testing::AnalysisOptions analysis;
-    std::string file;
+    std::int32_t age = 40;
+    std::int32_t spiro_mode = spiro::testing::kSpiroModeNormal;
+    std::vector<TestFile> files;
 };
+
+constexpr std::string_view kPostPrefix = "post:";
+// The work mode of a patient test: the advice is shown.
+constexpr std::int32_t kWorkModeTesting = 1;
 
 // One option taking one value: its name, the values it accepts (for the usage text) and how it is applied.
 // A value the option refuses makes `apply` return false.
@@ -72,6 +101,14 @@ const std::vector<OptionRule>& option_rules() {
          [](AnalyseArguments& a, std::string_view v) {
              return pick(v, {0, 1, 2}, a.analysis.test_type);
          }},
+        {"--age", "0..120",
+         [](AnalyseArguments& a, std::string_view v) {
+             return parse_int(v, a.age) && a.age >= 0 && a.age <= 120;
+         }},
+        {"--spiro-mode", "100|101",
+         [](AnalyseArguments& a, std::string_view v) {
+             return pick(v, {spiro::testing::kSpiroModePcp, spiro::testing::kSpiroModeNormal}, a.spiro_mode);
+         }},
     };
     return rules;
 }
@@ -79,7 +116,7 @@ const std::vector<OptionRule>& option_rules() {
 void print_usage(std::ostream& err) {
     err << "usage: spirotool analyse";
     for (const OptionRule& rule : option_rules()) err << " [" << rule.name << ' ' << rule.values << ']';
-    err << " FILE\n";
+    err << " [post:]FILE [[post:]FILE...]\n";
 }
 
 // Fills `arguments`; on a bad command line says why on `err` and returns false.
@@ -87,11 +124,12 @@ bool parse_arguments(const std::vector<std::string>& args, AnalyseArguments& arg
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0) {
-            if (!arguments.file.empty()) {
-                err << "spirotool analyse: more than one file given\n";
+            if (arguments.files.size() >= static_cast<std::size_t>(spiro::core::kMaxTests)) {
+                err << "spirotool analyse: more than " << spiro::core::kMaxTests << " test files given\n";
                 return false;
             }
-            arguments.file = arg;
+            const bool post = arg.rfind(kPostPrefix, 0) == 0;
+            arguments.files.push_back({post ? arg.substr(kPostPrefix.size()) : arg, post});
             continue;
         }
         const OptionRule* rule = nullptr;
@@ -108,7 +146,7 @@ bool parse_arguments(const std::vector<std::string>& args, AnalyseArguments& arg
         }
         ++i;
     }
-    if (arguments.file.empty()) {
+    if (arguments.files.empty()) {
         err << "spirotool analyse: no file given\n";
         return false;
     }
@@ -226,6 +264,133 @@ void print_segment(std::ostream& out, const char* prefix, const spiro::core::tid
     }
 }
 
+using spiro::core::ses;
+
+struct TestField {
+    const char* name;
+    std::int32_t ses::*field;
+};
+
+// The seven best-test groups of the store, each in its order post, pre, post inspiratory, pre inspiratory.
+constexpr TestField kBestTestFields[] = {
+    {"best_post_test", &ses::best_post_test},
+    {"best_pre_test", &ses::best_pre_test},
+    {"best_post_ins_test", &ses::best_post_ins_test},
+    {"best_pre_ins_test", &ses::best_pre_ins_test},
+    {"second_post_test", &ses::second_post_test},
+    {"second_pre_test", &ses::second_pre_test},
+    {"second_post_ins_test", &ses::second_post_ins_test},
+    {"second_pre_ins_test", &ses::second_pre_ins_test},
+    {"third_post_test", &ses::third_post_test},
+    {"third_pre_test", &ses::third_pre_test},
+    {"third_post_ins_test", &ses::third_post_ins_test},
+    {"third_pre_ins_test", &ses::third_pre_ins_test},
+    {"rank1_post_test", &ses::rank1_post_test},
+    {"rank1_pre_test", &ses::rank1_pre_test},
+    {"rank1_post_ins_test", &ses::rank1_post_ins_test},
+    {"rank1_pre_ins_test", &ses::rank1_pre_ins_test},
+    {"rank2_post_test", &ses::rank2_post_test},
+    {"rank2_pre_test", &ses::rank2_pre_test},
+    {"rank2_post_ins_test", &ses::rank2_post_ins_test},
+    {"rank2_pre_ins_test", &ses::rank2_pre_ins_test},
+    {"rank3_post_test", &ses::rank3_post_test},
+    {"rank3_pre_test", &ses::rank3_pre_test},
+    {"rank3_post_ins_test", &ses::rank3_post_ins_test},
+    {"rank3_pre_ins_test", &ses::rank3_pre_ins_test},
+    {"chosen_post_test", &ses::chosen_post_test},
+    {"chosen_pre_test", &ses::chosen_pre_test},
+    {"chosen_post_ins_test", &ses::chosen_post_ins_test},
+    {"chosen_pre_ins_test", &ses::chosen_pre_ins_test},
+};
+
+struct RepeatabilityField {
+    const char* name;
+    double ses::*field;
+};
+
+constexpr RepeatabilityField kRepeatabilityFields[] = {
+    {"rep_fvc_pre_max", &ses::rep_fvc_pre_max},     {"rep_fvc_pre_second", &ses::rep_fvc_pre_second},
+    {"rep_fvc_post_max", &ses::rep_fvc_post_max},   {"rep_fvc_post_second", &ses::rep_fvc_post_second},
+    {"rep_fev1_pre_max", &ses::rep_fev1_pre_max},   {"rep_fev1_pre_second", &ses::rep_fev1_pre_second},
+    {"rep_fev1_post_max", &ses::rep_fev1_post_max}, {"rep_fev1_post_second", &ses::rep_fev1_post_second},
+    {"rep_pef_pre_max", &ses::rep_pef_pre_max},     {"rep_pef_pre_second", &ses::rep_pef_pre_second},
+    {"rep_pef_post_max", &ses::rep_pef_post_max},   {"rep_pef_post_second", &ses::rep_pef_post_second},
+    {"rep_fev6_pre_max", &ses::rep_fev6_pre_max},   {"rep_fev6_pre_second", &ses::rep_fev6_pre_second},
+    {"rep_fev6_post_max", &ses::rep_fev6_post_max}, {"rep_fev6_post_second", &ses::rep_fev6_post_second},
+};
+
+std::string general(double value) {
+    return spiro::core::format_general(value);
+}
+
+// End: the analysis of the ended test and its summary ("test<t>.*").
+void end_test(ses& session, int t, const AnalyseArguments& arguments, const spiro::core::UiTexts& texts,
+              std::ostream& out) {
+    spiro::testing::analyse_ended_test(session, t, arguments.analysis);
+    const spiro::testing::TestSummary summary = spiro::testing::summarise_ended_test(
+        session, t, arguments.analysis.test_type, arguments.spiro_mode, kWorkModeTesting, texts);
+    const std::string prefix = "test" + std::to_string(t) + '.';
+    out << prefix << "post=" << int(session.test(t).post) << '\n';
+    if (summary.advice) out << prefix << "advice=" << *summary.advice << '\n';
+    if (summary.fvc_difference) out << prefix << "dfvc=" << general(summary.fvc_difference->value) << '\n';
+    if (summary.fev1_difference) out << prefix << "dfev1=" << general(summary.fev1_difference->value) << '\n';
+}
+
+// Accept: the test is stored and everything that depends on the stored tests is recomputed.
+spiro::testing::SessionGrades accept_test(ses& session, const AnalyseArguments& arguments,
+                                          const spiro::core::UiTexts& texts) {
+    session.next_test += 1;
+    session.test_count = session.next_test - 1;
+    spiro::testing::segment_test(session, session.test_count);
+    spiro::testing::recalculate_tests(session, arguments.analysis.extrapolation_mode);
+    spiro::testing::fill_choices_in_force(session);
+    spiro::testing::find_variance(session);
+    return spiro::testing::grade_session(session, arguments.spiro_mode, texts);
+}
+
+// The quality rows of the best expiratory trial of test `test_number` ("quality.<phase>.*").
+void print_quality(std::ostream& out, const char* phase, const ses& session, std::int32_t test_number,
+                   const spiro::core::UiTexts& texts) {
+    const std::string prefix = std::string("quality.") + phase + '.';
+    out << prefix << "test=" << test_number << '\n';
+    if (test_number < 1 || test_number > spiro::core::kMaxTests) return;
+    const spiro::core::curve trial = spiro::testing::best_expiratory_segment(session.test(test_number));
+    for (const spiro::testing::QualityRow& row : spiro::testing::quality_rows(trial, session.age, texts)) {
+        const std::string name = prefix + row.name;
+        out << name << ".label=" << row.label << '\n'
+            << name << ".value=" << general(row.value) << '\n'
+            << name << ".shown=" << int(row.shown) << '\n'
+            << name << ".passes=" << int(row.passes) << '\n'
+            << name << ".limit=" << row.limit << '\n';
+    }
+}
+
+void print_session(std::ostream& out, const ses& session, const spiro::testing::SessionGrades& grades,
+                   const spiro::core::UiTexts& texts) {
+    out << "test_count=" << session.test_count << '\n';
+    for (const TestField& f : kBestTestFields) out << f.name << '=' << session.*f.field << '\n';
+    for (const RepeatabilityField& f : kRepeatabilityFields) {
+        out << f.name << '=' << general(session.*f.field) << '\n';
+    }
+    out << "session_text=" << grades.session_text << '\n'
+        << "grade_pre=" << grades.grade_pre << '\n'
+        << "grade_post=" << grades.grade_post << '\n';
+    if (grades.grade_line) out << "grade_line=" << *grades.grade_line << '\n';
+    print_quality(out, "pre", session, session.best_pre_test, texts);
+    print_quality(out, "post", session, session.best_post_test, texts);
+}
+
+// The last test as End left it, before Accept recomputes the stored tests.
+void print_ended_test(std::ostream& out, const ses& session, int t) {
+    const spiro::core::tidal& test = session.test(t);
+    out << "n_samples=" << test.n_samples << '\n'
+        << "sample_rate=" << session.sample_rate << '\n'
+        << "curve_count=" << test.curve_count << '\n'
+        << "mvv=" << general(test.mvv) << '\n';
+    print_segment(out, "exp", test, test.best_exp_curve);
+    print_segment(out, "ins", test, test.best_ins_curve);
+}
+
 }  // namespace
 
 int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -234,19 +399,23 @@ int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, s
         print_usage(err);
         return 2;
     }
-    auto session = std::make_unique<spiro::core::ses>();
+    auto session = std::make_unique<ses>();
     session->sample_rate = arguments.sample_rate;
-    constexpr int kTestNumber = 1;
-    spiro::core::tidal& test = session->test(kTestNumber);
-    if (!read_series(arguments.file, test, err)) return 1;
+    session->age = arguments.age;
+    const int test_files = static_cast<int>(arguments.files.size());
+    for (int t = 1; t <= test_files; ++t) {
+        const TestFile& file = arguments.files[static_cast<std::size_t>(t - 1)];
+        if (!read_series(file.path, session->test(t), err)) return 1;
+        session->test(t).post = file.post ? spiro::testing::kPostTest : spiro::testing::kPreTest;
+    }
 
-    spiro::testing::analyse_ended_test(*session, kTestNumber, arguments.analysis);
-
-    out << "n_samples=" << test.n_samples << '\n'
-        << "sample_rate=" << session->sample_rate << '\n'
-        << "curve_count=" << test.curve_count << '\n'
-        << "mvv=" << spiro::core::format_general(test.mvv) << '\n';
-    print_segment(out, "exp", test, test.best_exp_curve);
-    print_segment(out, "ins", test, test.best_ins_curve);
+    const spiro::core::UiTexts texts;
+    spiro::testing::SessionGrades grades;
+    for (int t = 1; t <= test_files; ++t) {
+        end_test(*session, t, arguments, texts, out);
+        if (t == test_files) print_ended_test(out, *session, t);
+        grades = accept_test(*session, arguments, texts);
+    }
+    print_session(out, *session, grades, texts);
     return 0;
 }

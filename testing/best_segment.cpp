@@ -1,0 +1,28 @@
+#include "testing/best_segment.h"
+
+#include <algorithm>
+
+namespace spiro::testing {
+
+namespace {
+
+core::curve segment_or_zeros(const core::tidal& test, std::int32_t k) {
+    if (k < 1 || k > test.curve_count || k > core::kMaxCurves) return {};
+    return test.curve_at(k);
+}
+
+}  // namespace
+
+core::curve best_expiratory_segment(const core::tidal& test) {
+    return segment_or_zeros(test, test.best_exp_curve);
+}
+
+core::curve best_inspiratory_segment(const core::tidal& test) {
+    return segment_or_zeros(test, test.best_ins_curve);
+}
+
+int stored_test_count(const core::ses& session) {
+    return std::clamp(session.test_count, 0, core::kMaxTests);
+}
+
+}  // namespace spiro::testing

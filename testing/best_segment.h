@@ -1,0 +1,18 @@
+#pragma once
+// The trial values a test is judged by: those of its best expiratory segment (FVC, FEV1, PEF, ...) and of
+// its best inspiratory segment (FIVC, PIF, ...).
+#include "core/test_store.h"
+
+namespace spiro::testing {
+
+// A copy of the test's best expiratory segment, or a record of zeros when the test has none (or names a
+// segment it does not hold), so that a test without a blow counts with zero values.
+core::curve best_expiratory_segment(const core::tidal& test);
+
+// The same for the best inspiratory segment.
+core::curve best_inspiratory_segment(const core::tidal& test);
+
+// The number of stored tests the store can hold: `test_count` kept to 0..10.
+int stored_test_count(const core::ses& session);
+
+}  // namespace spiro::testing

@@ -1,0 +1,72 @@
+#include "testing/grades.h"
+
+#include "testing/graph_number_format.h"
+#include "testing/spiro_mode.h"
+
+namespace spiro::testing {
+
+namespace {
+
+struct PhaseFigures {
+    bool post;
+    double fvc, fev1, fev6;  // differences, largest minus second largest
+    bool graded;             // two tests of the phase have a peak flow
+};
+
+PhaseFigures pre_figures(const core::ses& s) {
+    return {false, s.rep_fvc_pre_max - s.rep_fvc_pre_second, s.rep_fev1_pre_max - s.rep_fev1_pre_second,
+            s.rep_fev6_pre_max - s.rep_fev6_pre_second, s.rep_pef_pre_max > 0 && s.rep_pef_pre_second > 0};
+}
+
+PhaseFigures post_figures(const core::ses& s) {
+    return {true, s.rep_fvc_post_max - s.rep_fvc_post_second, s.rep_fev1_post_max - s.rep_fev1_post_second,
+            s.rep_fev6_post_max - s.rep_fev6_post_second,
+            s.rep_pef_post_max > 0 && s.rep_pef_post_second > 0};
+}
+
+RepeatabilityRow row(bool post, const std::string& label, double difference) {
+    return {post, label, difference, ":" + format_fixed2(difference) + " (<150ml)",
+            difference > kRepeatableDifference};
+}
+
+}  // namespace
+
+PhaseGrade grade_phase(double fvc_difference, double fev1_difference, double fev6_difference) {
+    PhaseGrade grade{kStartingGrade, false};
+    if (fvc_difference > kRepeatableDifference) return grade;
+    grade.good_session = true;
+    const double d = fev1_difference;
+    if (d >= 0.2) grade.letter = "D";
+    if (d >= 0.15 && d <= 0.2) grade.letter = "C";
+    if (d >= 0.1 && d <= 0.15) grade.letter = "B";
+    if (d <= 0.1 && fev6_difference <= 0.1) grade.letter = "A";
+    return grade;
+}
+
+SessionGrades grade_session(const core::ses& s, std::int32_t spiro_mode, const core::UiTexts& texts) {
+    SessionGrades result;
+    const PhaseFigures pre = pre_figures(s);
+    const PhaseFigures post = post_figures(s);
+    if (spiro_mode == kSpiroModeNormal) {
+        result.rows = {row(false, texts.txt_fvc_2_best, pre.fvc), row(false, texts.txt_fev1_2_best, pre.fev1),
+                       row(true, texts.txt_fvc_2_best, post.fvc),
+                       row(true, texts.txt_fev1_2_best, post.fev1)};
+    } else if (spiro_mode == kSpiroModePcp) {
+        result.rows = {row(false, texts.txt_fev1_2_best, pre.fev1),
+                       row(true, texts.txt_fev1_2_best, post.fev1)};
+    }
+
+    for (const PhaseFigures& phase : {pre, post}) {
+        if (!phase.graded) continue;
+        const PhaseGrade grade = grade_phase(phase.fvc, phase.fev1, phase.fev6);
+        if (grade.good_session) result.session_text = texts.txt_good_test_session;
+        (phase.post ? result.grade_post : result.grade_pre) = grade.letter;
+    }
+    if (s.test_count > 1) {
+        result.grade_line = result.session_text + "  Grade (" + texts.txt_pre + ":" + result.grade_pre +
+                            "  " + texts.txt_post + ": " + result.grade_post + ")";
+    }
+    return result;
+}
+
+}  // namespace spiro::testing

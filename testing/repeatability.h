@@ -1,0 +1,19 @@
+#pragma once
+// Repeatability figures: the largest and the second largest FVC, FEV1, PEF and FEV6 among the pre tests and
+// among the post tests, each test taken at its best expiratory segment. Readers form the differences
+// (largest minus second largest) themselves.
+#include "core/test_store.h"
+
+namespace spiro::testing {
+
+// The PEF and FEV6 fields (`rep_pef_*`, `rep_fev6_*`).
+void find_variance1(core::ses& session);
+
+// All repeatability fields: find_variance1, then FVC and FEV1 (`rep_fvc_*`, `rep_fev1_*`).
+//
+// Per group the maximum is the largest value strictly above 0 (equal values keep the earlier test); the
+// second is the largest value strictly above 0 among the group's other tests, so two tests with the same
+// largest value give a second equal to the maximum. A group with one test has a second of 0.
+void find_variance(core::ses& session);
+
+}  // namespace spiro::testing

@@ -1,0 +1,27 @@
+#include "testing/test_panel.h"
+
+namespace spiro::testing {
+
+namespace {
+
+void add_marker(std::vector<int>& slots, std::int32_t test, bool expiratory) {
+    if (test < 1 || test > core::kMaxTests) return;
+    slots.push_back(expiratory ? expiratory_slot(test) : inspiratory_slot(test));
+}
+
+}  // namespace
+
+BestTestMarkers best_test_markers(const core::ses& s) {
+    BestTestMarkers markers;
+    add_marker(markers.yellow, s.rank1_pre_test, true);
+    add_marker(markers.yellow, s.rank1_pre_ins_test, false);
+    add_marker(markers.yellow, s.rank1_post_test, true);
+    add_marker(markers.yellow, s.rank1_post_ins_test, false);
+    add_marker(markers.blue, s.chosen_pre_test, true);
+    add_marker(markers.blue, s.chosen_pre_ins_test, false);
+    add_marker(markers.blue, s.chosen_post_test, true);
+    add_marker(markers.blue, s.chosen_post_ins_test, false);
+    return markers;
+}
+
+}  // namespace spiro::testing

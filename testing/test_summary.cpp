@@ -1,0 +1,62 @@
+#include "testing/test_summary.h"
+
+#include <cmath>
+
+#include "testing/best_segment.h"
+#include "testing/spiro_mode.h"
+#include "testing/test_analysis.h"
+
+namespace spiro::testing {
+
+namespace {
+
+constexpr std::int32_t kShortExpirationSamples = 330;
+constexpr double kNoDifference = 1000;  // L: a difference this large stands for none
+
+std::optional<TestDifference> nearest_difference(const core::ses& s, int test_number,
+                                                 double core::curve::*parameter) {
+    const core::tidal& test = s.test(test_number);
+    const double own = best_expiratory_segment(test).*parameter;
+    double nearest = kNoDifference;
+    for (int i = 1; i <= stored_test_count(s); ++i) {
+        if (i == test_number || s.test(i).post != test.post) continue;
+        const double difference = own - best_expiratory_segment(s.test(i)).*parameter;
+        if (std::fabs(difference) < std::fabs(nearest)) nearest = difference;
+    }
+    if (!(std::fabs(nearest) < kNoDifference)) return std::nullopt;
+    return TestDifference{nearest, std::fabs(nearest) >= kLargeDifference};
+}
+
+}  // namespace
+
+std::string advice_for_test(const core::ses& s, int test_number, std::int32_t work_mode,
+                            const core::UiTexts& texts) {
+    if (test_number < 1 || test_number > core::kMaxTests) return {};
+    const core::curve c = best_expiratory_segment(s.test(test_number));
+    const bool earlier_tests = s.test_count > 1;
+    std::string advice = work_mode == kWorkModeSavingCalibration ? "" : texts.txt_acceptable_test;
+    if (c.end_index - c.start_index < kShortExpirationSamples) advice = texts.txt_blow_out_longer;
+    if (c.time_to_peak > 0.12 && earlier_tests) advice = texts.txt_blast_out_faster;
+    if (c.fev6 - s.rep_fev6_pre_max < -0.15 && earlier_tests) advice = texts.txt_deeper_breath;
+    if (c.pef - s.rep_pef_pre_max < -1.0 && earlier_tests) advice = texts.txt_blast_out_harder;
+    if (c.fet < 6.0 && c.end_volume_change > 0.025) advice = texts.txt_blow_out_longer;
+    if (c.bev > 0.15 && c.bev > 0.05 * c.fvc) advice = texts.txt_dont_hesistate;
+    return advice;
+}
+
+TestSummary summarise_ended_test(const core::ses& s, int test_number, std::int32_t test_type,
+                                 std::int32_t spiro_mode, std::int32_t work_mode,
+                                 const core::UiTexts& texts) {
+    TestSummary summary;
+    if (test_number < 1 || test_number > core::kMaxTests || test_type != kTestTypeFvc) return summary;
+    if (work_mode != kWorkModeSavingCalibration)
+        summary.advice = advice_for_test(s, test_number, work_mode, texts);
+    if (test_number > 1) {
+        if (spiro_mode == kSpiroModeNormal)
+            summary.fvc_difference = nearest_difference(s, test_number, &core::curve::fvc);
+        summary.fev1_difference = nearest_difference(s, test_number, &core::curve::fev1);
+    }
+    return summary;
+}
+
+}  // namespace spiro::testing

@@ -1,0 +1,133 @@
+// The repeatability panel and the session grades. Differences in the store tests are formed from values
+// that are exact in binary (multiples of 1/64), so every difference is exact.
+#include "testing/grades.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "testing/spiro_mode.h"
+
+namespace spiro::testing {
+namespace {
+
+TEST(Grades, PhaseGradeTable) {
+    struct Case {
+        double fvc, fev1, fev6;
+        const char* letter;
+        bool good;
+    };
+    const Case cases[] = {
+        {0.2, 0.05, 0.05, "D", false},  // FVC not repeatable: the starting letter stays
+        {0.1501, 0.05, 0.05, "D", false},
+        {0.15, 0.05, 0.05, "A", true},  // exactly 0.15 L still grades
+        {0.1, 0.25, 0, "D", true},
+        {0.1, 0.2, 0, "C", true},  // 0.2 falls in both D and C: the later rule wins
+        {0.1, 0.17, 0, "C", true},
+        {0.1, 0.15, 0, "B", true},  // 0.15 in both C and B
+        {0.1, 0.12, 0, "B", true},
+        {0.1, 0.1, 0.1, "A", true},   // 0.1 in both B and A
+        {0.1, 0.1, 0.11, "B", true},  // A needs an FEV6 difference of 0.1 or less
+        {0.1, 0.05, 0.2, "D", true},  // no rule applies: the starting letter
+        {0, 0, 0, "A", true},
+    };
+    for (const Case& c : cases) {
+        const PhaseGrade grade = grade_phase(c.fvc, c.fev1, c.fev6);
+        EXPECT_EQ(grade.letter, c.letter) << c.fvc << " " << c.fev1 << " " << c.fev6;
+        EXPECT_EQ(grade.good_session, c.good) << c.fvc << " " << c.fev1 << " " << c.fev6;
+    }
+}
+
+// Pre: FVC 4.25 / 4.125 (0.125), FEV1 3.5 / 3.375 (0.125), FEV6 4.0 / 3.9375, PEF 8 / 7.5: grade B.
+// Post: FVC 4.5 / 4.25 (0.25, not repeatable), FEV1 3.75 / 3.5 (0.25), PEF 8.5 / 8: starting letter D.
+std::unique_ptr<core::ses> graded_store() {
+    auto s = std::make_unique<core::ses>();
+    s->test_count = 4;
+    s->rep_fvc_pre_max = 4.25;
+    s->rep_fvc_pre_second = 4.125;
+    s->rep_fev1_pre_max = 3.5;
+    s->rep_fev1_pre_second = 3.375;
+    s->rep_fev6_pre_max = 4.0;
+    s->rep_fev6_pre_second = 3.9375;
+    s->rep_pef_pre_max = 8;
+    s->rep_pef_pre_second = 7.5;
+    s->rep_fvc_post_max = 4.5;
+    s->rep_fvc_post_second = 4.25;
+    s->rep_fev1_post_max = 3.75;
+    s->rep_fev1_post_second = 3.5;
+    s->rep_pef_post_max = 8.5;
+    s->rep_pef_post_second = 8;
+    return s;
+}
+
+TEST(Grades, SessionPanelInNormalMode) {
+    const core::UiTexts texts;
+    const SessionGrades g = grade_session(*graded_store(), kSpiroModeNormal, texts);
+    ASSERT_EQ(g.rows.size(), 4u);
+    const struct {
+        bool post;
+        const char* label;
+        double difference;
+        const char* text;
+        bool red;
+    } expected[] = {
+        {false, "FVC (2 best)", 0.125, ":    0.13 (<150ml)", false},
+        {false, "Fev1 (2 best)", 0.125, ":    0.13 (<150ml)", false},
+        {true, "FVC (2 best)", 0.25, ":    0.25 (<150ml)", true},
+        {true, "Fev1 (2 best)", 0.25, ":    0.25 (<150ml)", true},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g.rows[i].post, expected[i].post) << i;
+        EXPECT_EQ(g.rows[i].label, expected[i].label) << i;
+        EXPECT_EQ(g.rows[i].difference, expected[i].difference) << i;
+        EXPECT_EQ(g.rows[i].value_text, expected[i].text) << i;
+        EXPECT_EQ(g.rows[i].red, expected[i].red) << i;
+    }
+    EXPECT_EQ(g.grade_pre, "B");
+    EXPECT_EQ(g.grade_post, "D");
+    EXPECT_EQ(g.session_text, "Good test session");
+    ASSERT_TRUE(g.grade_line.has_value());
+    EXPECT_EQ(*g.grade_line, "Good test session  Grade (Pre:B  Post: D)");
+}
+
+TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {
+    const core::UiTexts texts;
+    auto s = graded_store();
+    s->rep_pef_pre_second = 0;  // one pre test only
+    s->test_count = 1;
+    const SessionGrades g = grade_session(*s, kSpiroModeNormal, texts);
+    EXPECT_EQ(g.grade_pre, "");
+    EXPECT_EQ(g.grade_post, "D");
+    EXPECT_EQ(g.session_text, "") << "the post FVC is not repeatable";
+    EXPECT_FALSE(g.grade_line.has_value());
+    EXPECT_EQ(g.rows.size(), 4u) << "the rows are there with one test";
+
+    // No tests at all: empty grades, zero differences.
+    const SessionGrades empty = grade_session(core::ses{}, kSpiroModeNormal, texts);
+    EXPECT_EQ(empty.grade_pre, "");
+    EXPECT_EQ(empty.grade_post, "");
+    EXPECT_EQ(empty.rows[0].value_text, ":    0.00 (<150ml)");
+}
+
+TEST(Grades, PcpModeShowsTheFev1RowsOnly) {
+    const core::UiTexts texts;
+    const SessionGrades g = grade_session(*graded_store(), kSpiroModePcp, texts);
+    ASSERT_EQ(g.rows.size(), 2u);
+    EXPECT_EQ(g.rows[0].label, "Fev1 (2 best)");
+    EXPECT_FALSE(g.rows[0].post);
+    EXPECT_EQ(g.rows[1].label, "Fev1 (2 best)");
+    EXPECT_TRUE(g.rows[1].post);
+    EXPECT_EQ(g.grade_pre, "B") << "the grades still follow the FVC rule";
+}
+
+TEST(Grades, TheTextTableSuppliesTheWords) {
+    core::UiTexts texts;
+    texts.txt_pre = "Vor";
+    texts.txt_post = "Nach";
+    texts.txt_good_test_session = "Gute Sitzung";
+    const SessionGrades g = grade_session(*graded_store(), kSpiroModeNormal, texts);
+    EXPECT_EQ(*g.grade_line, "Gute Sitzung  Grade (Vor:B  Nach: D)");
+}
+
+}  // namespace
+}  // namespace spiro::testing

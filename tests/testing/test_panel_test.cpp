@@ -1,0 +1,194 @@
+// The test panel's logic: curve slots, best-test markers, the best-tests values table and the summary of
+// an ended test (advice and differences).
+#include "testing/test_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "best_test_fixture.h"
+#include "testing/best_tests_table.h"
+#include "testing/spiro_mode.h"
+#include "testing/test_analysis.h"
+#include "testing/test_summary.h"
+
+namespace spiro::testing {
+namespace {
+
+using fixture::store_with;
+
+TEST(TestPanel, SlotsAndMarkers) {
+    EXPECT_EQ(slot_test(1), 1);
+    EXPECT_TRUE(slot_is_expiratory(1));
+    EXPECT_EQ(slot_test(8), 4);
+    EXPECT_FALSE(slot_is_expiratory(8));
+    EXPECT_EQ(slot_test(11), 6);
+    EXPECT_EQ(slot_test(20), 10);
+
+    core::ses s;
+    s.rank1_pre_test = 2;
+    s.rank1_pre_ins_test = 3;
+    s.rank1_post_ins_test = 4;
+    s.chosen_pre_ins_test = 4;  // a best click on the lower half of test 4's row
+    s.chosen_post_test = 11;    // not a test number: marks nothing
+    const BestTestMarkers markers = best_test_markers(s);
+    EXPECT_EQ(markers.yellow, (std::vector<int>{3, 6, 8}));
+    EXPECT_EQ(markers.blue, (std::vector<int>{8}));
+    EXPECT_TRUE(best_test_markers(core::ses{}).yellow.empty());
+}
+
+// Test 1 pre, test 2 pre, test 3 post, with every expiratory value set.
+std::unique_ptr<core::ses> table_store() {
+    auto s = store_with({{false, 4.0, 3.25, 8.5, 4.0, 3.75}, {false}, {true, 4.5, 3.5, 9, 4.25, 0}});
+    core::curve& pre = s->test(1).curve_at(1);
+    pre.fev1_fvc = 81.25;
+    pre.fev1_fev6 = 81.25;
+    pre.fef25 = 7.5;
+    pre.fef50 = 5.25;
+    pre.fef75 = 2.125;
+    s->test(1).curve_at(2).pif = 6.0;
+    s->test(3).mvv = 120.5;
+    return s;
+}
+
+TEST(BestTestsTable, NormalModeRows) {
+    auto s = table_store();
+    const BestTestsTable table = best_tests_table(*s, {3, 1, 0, 1}, kTestTypeFvc, kSpiroModeNormal, {});
+    EXPECT_EQ(table.pre_title, "(1-1)");
+    EXPECT_EQ(table.post_title, "(3-0)");
+    ASSERT_EQ(table.rows.size(), 11u);
+    EXPECT_EQ(table.rows[0].label, "FVC");
+    EXPECT_EQ(table.rows[0].pre, "    4.00");
+    EXPECT_EQ(table.rows[0].post, "    4.50");
+    EXPECT_EQ(table.rows[1].label, "Fivc");
+    EXPECT_EQ(table.rows[1].pre, "    3.75");
+    EXPECT_FALSE(table.rows[1].post.has_value()) << "no post inspiratory test";
+    EXPECT_EQ(table.rows[3].label, "Fev1%");
+    EXPECT_EQ(table.rows[3].pre, "  81.25");
+    EXPECT_EQ(table.rows[9].label, "Pefr");
+    EXPECT_EQ(table.rows[9].y, 155);
+    EXPECT_EQ(table.rows[9].pre, "    8.50");
+    EXPECT_EQ(table.rows[10].label, "Pifr");
+    EXPECT_EQ(table.rows[10].pre, "    6.00");
+}
+
+TEST(BestTestsTable, PcpSvcAndMvvRows) {
+    auto s = table_store();
+    const BestTestsTable pcp = best_tests_table(*s, {0, 1, 0, 1}, kTestTypeFvc, kSpiroModePcp, {});
+    ASSERT_EQ(pcp.rows.size(), 3u);
+    EXPECT_EQ(pcp.rows[0].pre, "    3.3");  // FEV1 3.25 with one decimal, the half away from zero
+    EXPECT_EQ(pcp.rows[1].pre, "    4.0");
+    EXPECT_EQ(pcp.rows[2].label, "Fev1/Fev6");
+    EXPECT_EQ(pcp.rows[2].pre, "    81");
+    EXPECT_FALSE(pcp.post_title.has_value());
+    EXPECT_FALSE(pcp.rows[0].post.has_value());
+
+    const BestTestsTable svc = best_tests_table(*s, {0, 1, 0, 1}, kTestTypeSvc, kSpiroModePcp, {});
+    ASSERT_EQ(svc.rows.size(), 1u);
+    EXPECT_EQ(svc.rows[0].label, "SVC");
+    EXPECT_FALSE(svc.rows[0].pre.has_value()) << "the SVC value needs Normal mode";
+
+    const BestTestsTable mvv = best_tests_table(*s, {3, 0, 0, 0}, kTestTypeMvv, kSpiroModeNormal, {});
+    ASSERT_EQ(mvv.rows.size(), 1u);
+    EXPECT_EQ(mvv.rows[0].y, 15);
+    EXPECT_EQ(mvv.rows[0].post, "120.50");
+    EXPECT_FALSE(mvv.rows[0].pre.has_value());
+    EXPECT_FALSE(mvv.post_title.has_value()) << "no title for MVV";
+}
+
+// The test being ended is test 3; tests 1 and 2 are stored. Its best expiratory segment passes every rule:
+// 400 samples, time to peak 0.1 s, FEV6 4.0 against the largest pre FEV6 4.1, PEF 8 against 8.5, FET 7 s,
+// back-extrapolated volume 0.1 L.
+std::unique_ptr<core::ses> ended_store() {
+    auto s = store_with({{false, 4.0, 3.0}, {false, 4.25, 3.5}, {false, 4.0}});
+    s->test_count = 2;
+    s->rep_fev6_pre_max = 4.1;
+    s->rep_pef_pre_max = 8.5;
+    core::curve& c = s->test(3).curve_at(1);
+    c.start_index = 100;
+    c.end_index = 500;
+    c.time_to_peak = 0.1;
+    c.fev6 = 4.0;
+    c.pef = 8;
+    c.fet = 7;
+    c.end_volume_change = 0.01;
+    c.bev = 0.1;
+    return s;
+}
+
+TEST(TestSummary, AdviceRulesInOrder) {
+    const core::UiTexts texts;
+    struct Case {
+        const char* what;
+        void (*change)(core::ses&);
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"nothing to say", [](core::ses&) {}, "Acceptable Test"},
+        {"329 samples", [](core::ses& s) { s.test(3).curve_at(1).end_index = 429; }, "Blow out longer"},
+        {"slow peak", [](core::ses& s) { s.test(3).curve_at(1).time_to_peak = 0.13; }, "Blast out faster"},
+        {"slow peak on the second test",
+         [](core::ses& s) {
+             s.test(3).curve_at(1).time_to_peak = 0.13;
+             s.test_count = 1;
+         },
+         "Acceptable Test"},
+        {"FEV6 0.35 L short", [](core::ses& s) { s.test(3).curve_at(1).fev6 = 3.75; }, "Deeper breath"},
+        {"PEF 1.5 L/s short", [](core::ses& s) { s.test(3).curve_at(1).pef = 7; }, "Blast out harder"},
+        {"early end",
+         [](core::ses& s) {
+             s.test(3).curve_at(1).fet = 5;
+             s.test(3).curve_at(1).end_volume_change = 0.03;
+         },
+         "Blow out longer"},
+        {"hesitation", [](core::ses& s) { s.test(3).curve_at(1).bev = 0.25; },
+         "Dont hesistate"},  // 0.25 > 0.2
+        {"small hesitation of a large FVC", [](core::ses& s) { s.test(3).curve_at(1).bev = 0.18; },
+         "Acceptable Test"},  // 0.18 <= 0.05 x 4.0
+        {"the later rule wins",
+         [](core::ses& s) {
+             s.test(3).curve_at(1).time_to_peak = 0.13;
+             s.test(3).curve_at(1).bev = 0.25;
+         },
+         "Dont hesistate"},
+    };
+    for (const Case& c : cases) {
+        auto s = ended_store();
+        c.change(*s);
+        EXPECT_EQ(advice_for_test(*s, 3, 1, texts), c.advice) << c.what;
+    }
+    auto s = ended_store();
+    EXPECT_EQ(advice_for_test(*s, 3, kWorkModeSavingCalibration, texts), "");
+    EXPECT_FALSE(
+        summarise_ended_test(*s, 3, kTestTypeFvc, kSpiroModeNormal, kWorkModeSavingCalibration, texts)
+            .advice.has_value());
+    EXPECT_FALSE(summarise_ended_test(*s, 3, kTestTypeMvv, kSpiroModeNormal, 1, texts).advice.has_value());
+}
+
+TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
+    const core::UiTexts texts;
+    // Stored: 1 pre FVC 4.0 FEV1 3.0; 2 pre 4.25 / 3.5; 3 post 4.125 / 3.25. Ended: 4 pre 4.125 / 3.25.
+    auto s = store_with({{false, 4.0, 3.0}, {false, 4.25, 3.5}, {true, 4.125, 3.25}, {false, 4.125, 3.25}});
+    s->test_count = 3;
+    const TestSummary summary = summarise_ended_test(*s, 4, kTestTypeFvc, kSpiroModeNormal, 1, texts);
+    // FVC: +0.125 to test 1 and -0.125 to test 2: the first of equal magnitudes; the post test (0) is not
+    // compared. Below 0.2: green.
+    ASSERT_TRUE(summary.fvc_difference.has_value());
+    EXPECT_EQ(summary.fvc_difference->value, 0.125);
+    EXPECT_FALSE(summary.fvc_difference->red);
+    // FEV1: +0.25 and -0.25: red.
+    ASSERT_TRUE(summary.fev1_difference.has_value());
+    EXPECT_EQ(summary.fev1_difference->value, 0.25);
+    EXPECT_TRUE(summary.fev1_difference->red);
+
+    // PCP mode writes no FVC difference; the first test has no differences at all.
+    EXPECT_FALSE(
+        summarise_ended_test(*s, 4, kTestTypeFvc, kSpiroModePcp, 1, texts).fvc_difference.has_value());
+    const TestSummary first = summarise_ended_test(*s, 1, kTestTypeFvc, kSpiroModeNormal, 1, texts);
+    EXPECT_FALSE(first.fvc_difference.has_value());
+    EXPECT_FALSE(first.fev1_difference.has_value());
+    // The only post test has no other test of its phase.
+    EXPECT_FALSE(
+        summarise_ended_test(*s, 3, kTestTypeFvc, kSpiroModeNormal, 1, texts).fev1_difference.has_value());
+}
+
+}  // namespace
+}  // namespace spiro::testing
