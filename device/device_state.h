@@ -1,9 +1,17 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Device link and acquisition: device lists, report ring, acquisition working state, device memory images.
+#include "device/report_handler.h"
+#include "device/report_ring.h"
 
 namespace spiro::device {
 
-struct DeviceState {};
+struct DeviceState {
+    // ---- Identification, report ring and acquisition ----
+    ReportRing ring;
+    StatusReadings readings;      // battery, infrared temperatures, LED request
+    OutputReport hid_out_report{};
+    // ---- end of identification, report ring and acquisition ----
+};
 
 }  // namespace spiro::device
