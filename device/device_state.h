@@ -1,6 +1,8 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Device link and acquisition: device lists, report ring, acquisition working state, device memory images.
+#include "device/acquisition_state.h"
+#include "device/device_link_state.h"
 #include "device/report_handler.h"
 #include "device/report_ring.h"
 
@@ -8,9 +10,11 @@ namespace spiro::device {
 
 struct DeviceState {
     // ---- Identification, report ring and acquisition ----
+    DeviceLinkState link;
     ReportRing ring;
     StatusReadings readings;      // battery, infrared temperatures, LED request
     OutputReport hid_out_report{};
+    AcquisitionState acquisition;
     // ---- end of identification, report ring and acquisition ----
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Test control and analysis: test loop flags, live display state.
-
 #include <cstdint>
 #include <string>
 
@@ -13,6 +12,14 @@ struct TestingState {
     // the phase is graded.
     std::string grade_pre;
     std::string grade_post;
+
+    // ---- Test loop flags (read and set by the acquisition tick) ----
+    std::uint8_t test_running = 0;     // a Start loop is active
+    std::uint8_t acquiring = 0;        // the acquisition tick records samples only while 1
+    std::uint8_t test_finished = 0;    // the running test has ended
+    std::uint8_t awaiting_accept = 0;  // an ended test waits for Accept or Reject
+    std::uint8_t dolphin_running = 0;  // the flow monitor records
+    // ---- end of test loop flags ----
 };
 
 }  // namespace spiro::testing

@@ -1,0 +1,38 @@
+#pragma once
+// The working state of acquisition: the current report, its decoded and smoothed samples, the baseline,
+// flow and volume, the motion channels and tilt, the live feedback, and the link watch.
+#include <array>
+#include <cstdint>
+
+#include "device/baseline.h"
+#include "device/live_feedback.h"
+#include "device/report_ring.h"
+#include "device/sample_decoding.h"
+#include "device/smoothing.h"
+#include "device/tilt.h"
+
+namespace spiro::device {
+
+struct AcquisitionState {
+    RingSlot hid_report_copy{};  // working copy of the report, indexed by report byte
+    DecodedSamples decoded;
+    SmoothingState smoothing;
+    BaselineState baseline;
+    double exp_signal = 0, insp_signal = 0;  // raw counts
+    double exp_flow = 0, insp_flow = 0;      // L/s, each keeps its value while the other phase runs
+    double signed_flow = 0;                  // L/s, expiration negative
+    double volume = 0;                       // L, expiration adds
+    std::int32_t exp_sample_count = 0, insp_sample_count = 0;
+    std::uint8_t breath_started = 0;
+    std::int32_t samples_since_start = 0;
+    std::int32_t samples_counted = 0;
+    std::int32_t current_test = 1;
+    double accel_x = 0, accel_y = 0, accel_z = 0;
+    TiltState tilt;
+    std::int32_t acq_report_seen = 0;
+    std::int32_t hid_stall_count = 0;
+    std::uint8_t climate_label_done = 0;
+    LiveFeedbackState live;
+};
+
+}  // namespace spiro::device

@@ -1,0 +1,51 @@
+#pragma once
+// What the program knows about the attached spirometer and climate devices: recognition, generation,
+// sample rate, motion sensor, version texts, and the hidden service gestures of the status bar.
+#include <cstdint>
+#include <string>
+
+namespace spiro::device {
+
+enum class LampColour { red, lime };
+
+// The status bar's hardware lamp (`Shape1`), its text (`Label1`) and the status texts beside it.
+struct StatusBar {
+    LampColour lamp_brush = LampColour::red;
+    LampColour lamp_pen = LampColour::red;
+    std::string lamp_hint = "Hardware Status";
+    std::string label1_text;
+    std::string label1_hint;
+    std::string static_text2;  // "R" once the link was reset for silence
+};
+
+struct DeviceLinkState {
+    std::uint8_t device_present = 0;     // 1 while a recognised spirometer is attached
+    std::uint8_t no_device_mode = 0;     // 1: the spirometer keeps no memory or calibration of its own
+    std::uint8_t hardware_version = 0;   // 0 nine-byte reports, 4 sixty-five-byte, 5 the "Ver5" model
+    std::int32_t device_sample_rate = 335;  // Hz; 0 is taken as 335
+    std::uint8_t brevix_family_enabled = 1;
+    std::string last_device_name;        // canonical name of the last recognised arrival
+    std::string device_name_text;        // canonical name chosen by the binding
+    std::uint8_t radio_device = 0;       // 1: the spirometer has a motion sensor (three extra channels)
+    std::int32_t device_version_word = 0;
+    std::string device_version_hex;      // the version word as 4 upper-case hexadecimal digits
+    std::string device_model_code;       // "CSM", "SM/SN", "SO", "SP" or empty
+    std::string device_firmware_text;    // "1." + digits 1 and 4 of the version
+    std::uint8_t device_status = 0;      // status byte of the last status report (0xC8)
+    std::uint8_t device_status2 = 0;     // link byte of the last status report (0xB1 through the radio base)
+    std::uint8_t negotiation_started = 0;
+    std::uint8_t device_ready = 0;
+
+    std::uint8_t climate_device_present = 0;
+    std::uint8_t weather_station_present = 0;
+    std::uint8_t weather_auto_shown = 0, weather_auto_shown2 = 0;
+
+    // Service gestures.
+    std::int32_t status_label_clicks = 0;
+    std::uint8_t service_unlocked = 0, service_armed = 0;
+    std::int32_t debug_level = 0;        // above 3 the live graph shows raw values
+
+    StatusBar status_bar;
+};
+
+}  // namespace spiro::device

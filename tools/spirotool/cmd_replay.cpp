@@ -1,0 +1,385 @@
+// spirotool replay SCRIPT [options]
+// Runs a scripted recording through the real acquisition engine (report handler, ring, tick, decoding,
+// baseline, smoothing, flow conversion, BTPS, volume) and prints what the test record holds.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/byte_image.h"
+#include "device/report_builder.h"
+#include "device/standalone_acquisition.h"
+
+namespace {
+
+using spiro::device::StandaloneAcquisition;
+using spiro::device::StandaloneSetup;
+
+constexpr const char* kUsage =
+    "usage: spirotool replay SCRIPT [options]\n"
+    "Runs the script's reports through the acquisition engine as one test and prints the result.\n"
+    "\n"
+    "Script: one command per line; '#' starts a comment; blank lines are ignored.\n"
+    "  device 65|9            report layout: sixty-five-byte (default) or nine-byte device\n"
+    "  rate 335|1000          sample rate in Hz (default 335)\n"
+    "  hold COUNT N           N samples at raw count COUNT (0..1024)\n"
+    "  ramp FROM TO N         N samples going linearly from FROM to TO (rounded)\n"
+    "  samples C1 C2 ...      these raw counts\n"
+    "  status on|off          following reports are status reports (byte 1 = 0xC8) or plain ones\n"
+    "  motion X Y Z           following reports carry these motion axes (10-bit values, 508 is level)\n"
+    "  silence TICKS          ticks without a report\n"
+    "Samples go four to a report; a report left short (before 'silence' or at the end) is filled with its\n"
+    "last sample. The tick runs after every report, so no report waits in the ring.\n"
+    "\n"
+    "Options:\n"
+    "  --calibration FILE     100-byte coefficient file (e1 e2 e3 i1 i2 i3 e4 e5 i4 i5); default built-in set\n"
+    "  --coef E1,..,E5,I1,..,I5  the ten coefficients instead\n"
+    "  --pressure MMHG        default 760\n"
+    "  --room-temp C          default 22\n"
+    "  --flow-temp C          default 32\n"
+    "  --work-mode N          1 test (default), 3 full calibration, 4, 5 quick calibration: no BTPS in 3..5\n"
+    "  --test-type N          0 FVC (default), 1 SVC, 2 MVV\n"
+    "  --extrapolation on|off straight continuation above the anchors in both directions (default off)\n"
+    "  --table on|off         expiratory flow from a table filled from the expiratory polynomial\n"
+    "  --at I,J,...           sample indexes whose flow (L/s) and volume (L) are printed\n"
+    "\n"
+    "Prints n_samples, baseline, test_baseline, btps_exp_factor, btps_ins_factor, test_finished, ended_by,\n"
+    "link_resets, ring_overflow, final_volume, peak_exp_flow, peak_ins_flow and flow[I], volume[I].\n";
+
+constexpr std::array<double, 5> kBuiltInExp = {0.0869386968993765, -0.000482494293752666, 3.97020008182745e-06,
+                                               -1.65704084684709e-08, 2.42155393340212e-11};
+constexpr std::array<double, 5> kBuiltInIns = {0.0754008684119769, -0.00025524387897886, 4.54741893613945e-07,
+                                               0, 0};
+constexpr long kMaxScriptSamples = 1'200'000;  // twenty minutes at 1000 Hz
+constexpr long kMaxSilenceTicks = 1'000'000;
+
+std::string number(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+struct Event {
+    enum Kind { report, silence } kind = report;
+    spiro::device::ReportData data{};
+    long ticks = 0;
+};
+
+// The script turned into reports, with its device layout and rate.
+struct Script {
+    std::uint8_t hardware_version = 4;
+    std::int32_t rate = 335;
+    std::vector<Event> events;
+};
+
+class ScriptReader {
+public:
+    bool read(std::istream& in, Script& script, std::string& error) {
+        std::string line;
+        int line_number = 0;
+        while (std::getline(in, line)) {
+            ++line_number;
+            line = line.substr(0, line.find('#'));
+            std::istringstream words(line);
+            std::string command;
+            if (!(words >> command)) continue;
+            std::string problem;
+            if (!command_line(command, words, script, problem)) {
+                error = "line " + std::to_string(line_number) + ": " + problem;
+                return false;
+            }
+        }
+        flush(script);
+        return true;
+    }
+
+private:
+    bool command_line(const std::string& command, std::istringstream& words, Script& script, std::string& problem) {
+        if (command == "device") {
+            int layout = 0;
+            if (!(words >> layout) || (layout != 65 && layout != 9)) return fail(problem, "device takes 65 or 9");
+            script.hardware_version = layout == 65 ? 4 : 0;
+        } else if (command == "rate") {
+            int rate = 0;
+            if (!(words >> rate) || (rate != 335 && rate != 1000)) return fail(problem, "rate takes 335 or 1000");
+            script.rate = rate;
+        } else if (command == "hold") {
+            long count = 0, n = 0;
+            if (!(words >> count >> n) || !valid_count(count) || n < 0) return fail(problem, "hold COUNT N");
+            for (long i = 0; i < n; ++i) {
+                if (!add(count, script, problem)) return false;
+            }
+        } else if (command == "ramp") {
+            long from = 0, to = 0, n = 0;
+            if (!(words >> from >> to >> n) || !valid_count(from) || !valid_count(to) || n < 1) {
+                return fail(problem, "ramp FROM TO N");
+            }
+            for (long i = 0; i < n; ++i) {
+                const double t = n == 1 ? 1.0 : static_cast<double>(i) / (n - 1);
+                if (!add(std::lround(from + (to - from) * t), script, problem)) return false;
+            }
+        } else if (command == "samples") {
+            long count = 0;
+            while (words >> count) {
+                if (!valid_count(count)) return fail(problem, "samples take raw counts 0..1024");
+                if (!add(count, script, problem)) return false;
+            }
+            if (!words.eof()) return fail(problem, "samples take raw counts 0..1024");
+        } else if (command == "status") {
+            std::string state;
+            words >> state;
+            if (state != "on" && state != "off") return fail(problem, "status on|off");
+            flush(script);
+            status_ = state == "on" ? 0xC8 : 0;
+        } else if (command == "motion") {
+            long x = 0, y = 0, z = 0;
+            if (!(words >> x >> y >> z) || x < 0 || y < 0 || z < 0 || x > 1023 || y > 1023 || z > 1023) {
+                return fail(problem, "motion X Y Z with values 0..1023");
+            }
+            flush(script);
+            motion_ = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)};
+        } else if (command == "silence") {
+            long ticks = 0;
+            if (!(words >> ticks) || ticks < 0 || ticks > kMaxSilenceTicks) return fail(problem, "silence TICKS");
+            flush(script);
+            Event e;
+            e.kind = Event::silence;
+            e.ticks = ticks;
+            script.events.push_back(e);
+        } else {
+            return fail(problem, "unknown command '" + command + "'");
+        }
+        return true;
+    }
+
+    static bool fail(std::string& problem, const std::string& text) {
+        problem = text;
+        return false;
+    }
+    static bool valid_count(long count) { return count >= 0 && count <= 1024; }
+
+    bool add(long count, Script& script, std::string& problem) {
+        if (++total_ > kMaxScriptSamples) return fail(problem, "more than 1,200,000 samples");
+        pending_.push_back(static_cast<std::int32_t>(count));
+        if (pending_.size() == 4) flush(script);
+        return true;
+    }
+
+    void flush(Script& script) {
+        if (pending_.empty()) return;
+        while (pending_.size() < 4) pending_.push_back(pending_.back());
+        const std::array<std::int32_t, 4> samples{pending_[0], pending_[1], pending_[2], pending_[3]};
+        Event e;
+        e.data = script.hardware_version >= 4 ? spiro::device::sixty_five_byte_report(samples, status_, motion_)
+                                              : spiro::device::nine_byte_report(samples);
+        script.events.push_back(e);
+        pending_.clear();
+    }
+
+    std::vector<std::int32_t> pending_;
+    long total_ = 0;
+    std::uint8_t status_ = 0;
+    spiro::device::MotionAxes motion_;
+};
+
+bool read_coefficient_file(const std::string& path, StandaloneSetup& setup, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(100);
+    file.read(reinterpret_cast<char*>(bytes.data()), 100);
+    if (file.gcount() != 100) {
+        error = path + " is shorter than 100 bytes";
+        return false;
+    }
+    const spiro::core::ByteImage image(std::move(bytes));
+    // Stored order: e1, e2, e3, i1, i2, i3, e4, e5, i4, i5.
+    const int exp_slots[5] = {0, 1, 2, 6, 7};
+    const int ins_slots[5] = {3, 4, 5, 8, 9};
+    for (int i = 0; i < 5; ++i) {
+        setup.exp_coef[static_cast<std::size_t>(i)] = image.get_double(static_cast<std::size_t>(exp_slots[i]) * 8);
+        setup.ins_coef[static_cast<std::size_t>(i)] = image.get_double(static_cast<std::size_t>(ins_slots[i]) * 8);
+    }
+    return true;
+}
+
+bool parse_coefficients(const std::string& text, StandaloneSetup& setup) {
+    std::vector<double> values;
+    std::istringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        try {
+            std::size_t used = 0;
+            values.push_back(std::stod(item, &used));
+            if (used != item.size()) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    if (values.size() != 10) return false;
+    for (std::size_t i = 0; i < 5; ++i) {
+        setup.exp_coef[i] = values[i];
+        setup.ins_coef[i] = values[i + 5];
+    }
+    return true;
+}
+
+bool parse_int(const std::string& text, std::int32_t& value) {
+    try {
+        std::size_t used = 0;
+        const int parsed = std::stoi(text, &used);
+        if (used != text.size()) return false;
+        value = parsed;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parse_indexes(const std::string& text, std::vector<std::int32_t>& indexes) {
+    std::istringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        std::int32_t index = 0;
+        if (!parse_int(item, index) || index < 0) return false;
+        indexes.push_back(index);
+    }
+    return !indexes.empty();
+}
+
+bool switch_value(const std::string& text, std::uint8_t& value) {
+    if (text != "on" && text != "off") return false;
+    value = text == "on" ? 1 : 0;
+    return true;
+}
+
+const char* end_name(spiro::device::TestEnd end) {
+    switch (end) {
+        case spiro::device::TestEnd::sample_limit:
+            return "sample_limit";
+        case spiro::device::TestEnd::mvv:
+            return "mvv";
+        case spiro::device::TestEnd::none:
+            break;
+    }
+    return "none";
+}
+
+}  // namespace
+
+int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? err : out) << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    if (args.size() % 2 != 1) {
+        err << "spirotool replay: every option takes a value\n" << kUsage;
+        return 2;
+    }
+    StandaloneSetup setup;
+    setup.exp_coef = kBuiltInExp;
+    setup.ins_coef = kBuiltInIns;
+    std::vector<std::int32_t> indexes;
+    std::string error;
+    for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+        const std::string& option = args[i];
+        const std::string& value = args[i + 1];
+        bool ok = true;
+        if (option == "--calibration") {
+            if (!read_coefficient_file(value, setup, error)) {
+                err << "spirotool replay: " << error << '\n';
+                return 1;
+            }
+        } else if (option == "--coef") {
+            ok = parse_coefficients(value, setup);
+        } else if (option == "--pressure") {
+            ok = parse_int(value, setup.pressure);
+        } else if (option == "--room-temp") {
+            ok = parse_int(value, setup.room_temp);
+        } else if (option == "--flow-temp") {
+            ok = parse_int(value, setup.flow_temp);
+        } else if (option == "--work-mode") {
+            ok = parse_int(value, setup.work_mode);
+        } else if (option == "--test-type") {
+            ok = parse_int(value, setup.test_type);
+        } else if (option == "--extrapolation") {
+            ok = switch_value(value, setup.flow.exp_use_extrapolation);
+            setup.flow.insp_use_extrapolation = setup.flow.exp_use_extrapolation;
+        } else if (option == "--table") {
+            ok = switch_value(value, setup.flow.use_table_calibration);
+        } else if (option == "--at") {
+            ok = parse_indexes(value, indexes);
+        } else {
+            err << "spirotool replay: unknown option " << option << '\n' << kUsage;
+            return 2;
+        }
+        if (!ok) {
+            err << "spirotool replay: bad value '" << value << "' for " << option << '\n';
+            return 2;
+        }
+    }
+
+    std::ifstream file(args[0]);
+    if (!file) {
+        err << "spirotool replay: cannot open " << args[0] << '\n';
+        return 1;
+    }
+    Script script;
+    if (!ScriptReader().read(file, script, error)) {
+        err << "spirotool replay: " << args[0] << ": " << error << '\n';
+        return 1;
+    }
+    setup.hardware_version = script.hardware_version;
+    setup.sample_rate = script.rate;
+
+    auto engine = std::make_unique<StandaloneAcquisition>(setup);
+    engine->start();
+    for (const Event& e : script.events) {
+        if (e.kind == Event::silence) {
+            for (long t = 0; t < e.ticks; ++t) engine->tick();
+        } else {
+            engine->receive(e.data);
+            engine->tick();
+        }
+    }
+
+    const spiro::core::ses& session = engine->session();
+    const spiro::core::tidal& test = engine->test();
+    double peak_exp = 0, peak_ins = 0;
+    for (std::int32_t i = 0; i < test.n_samples && i < static_cast<std::int32_t>(test.vol_flow.size()); ++i) {
+        const double flow = test.vol_flow[static_cast<std::size_t>(i)].flow / 15;
+        peak_exp = std::max(peak_exp, -flow);
+        peak_ins = std::max(peak_ins, flow);
+    }
+    out << "n_samples=" << test.n_samples << '\n'
+        << "baseline=" << number(engine->device().acquisition.baseline.baseline) << '\n'
+        << "test_baseline=" << number(test.test_baseline) << '\n'
+        << "btps_exp_factor=" << number(session.btps_exp_factor) << '\n'
+        << "btps_ins_factor=" << number(session.btps_ins_factor) << '\n'
+        << "test_finished=" << int(engine->loop().test_finished) << '\n'
+        << "ended_by=" << end_name(engine->end()) << '\n'
+        << "link_resets=" << engine->link_resets() << '\n'
+        << "ring_overflow=" << engine->device().ring.hid_ring_overflow << '\n'
+        << "final_volume=" << number(engine->device().acquisition.volume) << '\n'
+        << "peak_exp_flow=" << number(peak_exp) << '\n'
+        << "peak_ins_flow=" << number(peak_ins) << '\n';
+    for (std::int32_t index : indexes) {
+        if (index >= test.n_samples || index >= static_cast<std::int32_t>(test.vol_flow.size())) {
+            out << "flow[" << index << "]=\nvolume[" << index << "]=\n";
+            continue;
+        }
+        const spiro::core::vol_flow_point& p = test.vol_flow[static_cast<std::size_t>(index)];
+        out << "flow[" << index << "]=" << number(p.flow / 15) << '\n'
+            << "volume[" << index << "]=" << number(p.volume / 30) << '\n';
+    }
+    return 0;
+}
