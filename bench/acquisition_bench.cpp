@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "calibration/coefficient_set.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
 
@@ -52,9 +53,8 @@ void BM_AcquisitionOneMinuteAt1000Hz(benchmark::State& state) {
     const std::vector<ReportData> reports = one_minute_at_1000_hz();
     spiro::device::StandaloneSetup setup;
     setup.sample_rate = 1000;
-    setup.exp_coef = {0.0869386968993765, -0.000482494293752666, 3.97020008182745e-06, -1.65704084684709e-08,
-                      2.42155393340212e-11};
-    setup.ins_coef = {0.0754008684119769, -0.00025524387897886, 4.54741893613945e-07, 0, 0};
+    setup.exp_coef = spiro::calibration::default_calibration.exp;
+    setup.ins_coef = spiro::calibration::default_calibration.ins;
     long allocations = 0;
     long reports_run = 0;
     for (auto _ : state) {

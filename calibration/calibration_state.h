@@ -18,6 +18,15 @@ struct CalibrationState {
     std::uint8_t exp_use_extrapolation = 1;
     std::uint8_t insp_use_extrapolation = 1;
 
+    // ---- Expiratory lookup table and the live curve's formula colours (read by acquisition) ----
+    // `flow_table`: flow in L/s by raw count 0..1024; the lookup-table editor fills entries 0..512. Used for
+    // expiration instead of the polynomial while `use_table_calibration` is 1.
+    std::array<double, 1025> flow_table{};
+    std::uint8_t use_table_calibration = 0;
+    // 1: the live curve's pen shows which flow formula each sample used.
+    std::uint8_t show_flow_segments = 0;
+    // ---- end of lookup table ----
+
     // The working set: the one set acquisition evaluates on every sample. c1..c5 of each direction; c6..c8
     // (`ecoeff`..`ecoefh`, `icoeff`..`icoefh`) are set only by fits of 6 to 8 coefficients and are ignored by
     // acquisition, the coefficient files and the device. Helpers that index them are in working_set.h.

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_image.h"
+#include "calibration/calibration_file.h"
+#include "calibration/coefficient_set.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
 
@@ -53,10 +54,6 @@ constexpr const char* kUsage =
     "Prints n_samples, baseline, test_baseline, btps_exp_factor, btps_ins_factor, test_finished, ended_by,\n"
     "link_resets, ring_overflow, final_volume, peak_exp_flow, peak_ins_flow and flow[I], volume[I].\n";
 
-constexpr std::array<double, 5> kBuiltInExp = {0.0869386968993765, -0.000482494293752666, 3.97020008182745e-06,
-                                               -1.65704084684709e-08, 2.42155393340212e-11};
-constexpr std::array<double, 5> kBuiltInIns = {0.0754008684119769, -0.00025524387897886, 4.54741893613945e-07,
-                                               0, 0};
 constexpr long kMaxScriptSamples = 1'200'000;  // twenty minutes at 1000 Hz
 constexpr long kMaxSilenceTicks = 1'000'000;
 
@@ -189,26 +186,25 @@ private:
     spiro::device::MotionAxes motion_;
 };
 
-bool read_coefficient_file(const std::string& path, StandaloneSetup& setup, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
+bool read_calibration(const std::string& path, StandaloneSetup& setup, std::string& error) {
+    using Status = spiro::calibration::CoefficientFile::Status;
+    const spiro::calibration::CoefficientFile file = spiro::calibration::read_coefficient_file(path);
+    switch (file.status) {
+        case Status::missing:
+            error = "cannot open " + path;
+            return false;
+        case Status::short_file:
+            error = path + " is shorter than 100 bytes";
+            return false;
+        case Status::unreadable:
+            error = file.error;
+            return false;
+        case Status::complete:
+            break;
     }
-    std::vector<std::uint8_t> bytes(100);
-    file.read(reinterpret_cast<char*>(bytes.data()), 100);
-    if (file.gcount() != 100) {
-        error = path + " is shorter than 100 bytes";
-        return false;
-    }
-    const spiro::core::ByteImage image(std::move(bytes));
-    // Stored order: e1, e2, e3, i1, i2, i3, e4, e5, i4, i5.
-    const int exp_slots[5] = {0, 1, 2, 6, 7};
-    const int ins_slots[5] = {3, 4, 5, 8, 9};
-    for (int i = 0; i < 5; ++i) {
-        setup.exp_coef[static_cast<std::size_t>(i)] = image.get_double(static_cast<std::size_t>(exp_slots[i]) * 8);
-        setup.ins_coef[static_cast<std::size_t>(i)] = image.get_double(static_cast<std::size_t>(ins_slots[i]) * 8);
-    }
+    const spiro::calibration::CoefficientSet set = spiro::calibration::get_coefficients(file.image);
+    setup.exp_coef = set.exp;
+    setup.ins_coef = set.ins;
     return true;
 }
 
@@ -286,8 +282,8 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     }
     StandaloneSetup setup;
-    setup.exp_coef = kBuiltInExp;
-    setup.ins_coef = kBuiltInIns;
+    setup.exp_coef = spiro::calibration::default_calibration.exp;
+    setup.ins_coef = spiro::calibration::default_calibration.ins;
     std::vector<std::int32_t> indexes;
     std::string error;
     for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
@@ -295,7 +291,7 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         const std::string& value = args[i + 1];
         bool ok = true;
         if (option == "--calibration") {
-            if (!read_coefficient_file(value, setup, error)) {
+            if (!read_calibration(value, setup, error)) {
                 err << "spirotool replay: " << error << '\n';
                 return 1;
             }
