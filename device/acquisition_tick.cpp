@@ -205,7 +205,8 @@ private:
             c_.loop.test_finished = 1;
             c_.loop.acquiring = 0;
             c_.sink.status_prompt(StatusPrompt::time_limit_exceeded, 0);
-            c_.hooks.enable_accept_reject();
+            c_.loop.toolbar.accept_enabled = 1;
+            c_.loop.toolbar.reject_enabled = 1;
         }
         if (end.mvv && c_.loop.test_finished == 0) c_.hooks.click_end_test();
     }

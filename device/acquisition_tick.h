@@ -42,7 +42,6 @@ public:
     // The analysis that End would run, for the test that reached the sample limit (segments, MVV, best
     // curves, values, timing, volume-time curve).
     virtual void analyse_at_sample_limit(std::int32_t /*test*/) {}
-    virtual void enable_accept_reject() {}
     // Presses End Test (the MVV end); End refuses by itself when its button is disabled.
     virtual void click_end_test() {}
 };
@@ -51,7 +50,7 @@ struct AcquisitionContext {
     core::ses& session;
     core::StoreState& store;            // work_mode, test_type, post_mode, apply_btps
     DeviceState& device;
-    testing::TestingState& loop;        // test_running, acquiring, test_finished, awaiting_accept
+    testing::TestingState& loop;        // test_running, acquiring, test_finished, awaiting_accept, toolbar
     const AcquisitionInputs& inputs;
     AcquisitionHooks& hooks;
     LiveFeedbackSink& sink;

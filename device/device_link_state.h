@@ -3,10 +3,17 @@
 // sample rate, motion sensor, version texts, and the hidden service gestures of the status bar.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace spiro::device {
 
 enum class LampColour { red, lime };
+
+// A log list of the main window ("Arrival of ...", "Removal of ..."), the newest line selected.
+struct LogList {
+    std::vector<std::string> lines;
+    int selected = -1;
+};
 
 // The status bar's hardware lamp (`Shape1`), its text (`Label1`) and the status texts beside it.
 struct StatusBar {
@@ -46,6 +53,10 @@ struct DeviceLinkState {
     std::int32_t debug_level = 0;        // above 3 the live graph shows raw values
 
     StatusBar status_bar;
+    LogList history_list;         // `Historylistbox`: arrivals and removals on the spirometer side
+    LogList climate_history;      // `ListBox2`: arrivals on the climate side
+    std::uint8_t read_button_down = 0;     // `ReadBtn`: reports are delivered after the next binding
+    std::uint8_t climate_button_down = 0;  // `SpeedButton15`: the same for the climate device
 };
 
 }  // namespace spiro::device

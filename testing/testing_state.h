@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "testing/toolbar_state.h"
+
 namespace spiro::testing {
 
 struct TestingState {
@@ -19,6 +21,7 @@ struct TestingState {
     std::uint8_t test_finished = 0;    // the running test has ended
     std::uint8_t awaiting_accept = 0;  // an ended test waits for Accept or Reject
     std::uint8_t dolphin_running = 0;  // the flow monitor records
+    ToolbarState toolbar;
     // ---- end of test loop flags ----
 };
 

@@ -25,13 +25,12 @@ struct RecordingHooks : AcquisitionHooks {
         analysed.push_back(test);
         if (on_analyse) on_analyse();
     }
-    void enable_accept_reject() override { ++accept_reject_enabled; }
     void click_end_test() override {
         end_clicks.push_back(messages);
         if (on_end) on_end();
     }
 
-    int messages = 0, resets = 0, flow_monitor = 0, idle = 0, replies = 0, accept_reject_enabled = 0;
+    int messages = 0, resets = 0, flow_monitor = 0, idle = 0, replies = 0;
     std::vector<std::int32_t> analysed;
     std::vector<int> end_clicks;  // reports processed in the test path when End was pressed
     std::function<void()> on_messages, on_analyse, on_end;

@@ -164,7 +164,8 @@ TEST(AcquisitionTick, TestEndsItselfAtTheSampleLimit) {
         EXPECT_EQ(f.loop.test_finished, 1);
         EXPECT_EQ(f.loop.acquiring, 0);
         EXPECT_EQ(f.loop.awaiting_accept, 1);
-        EXPECT_EQ(f.hooks.accept_reject_enabled, 1);
+        EXPECT_EQ(f.loop.toolbar.accept_enabled, 1);
+        EXPECT_EQ(f.loop.toolbar.reject_enabled, 1);
         EXPECT_EQ(f.sink.prompts.back().first, StatusPrompt::time_limit_exceeded);
         EXPECT_EQ(f.sink.last_progress, 100);
         // Later reports are drained but not recorded.
