@@ -1,0 +1,82 @@
+#include "device/ui/status_bar_view.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/cp1252.h"
+
+namespace spiro::device {
+
+namespace {
+
+QString from_1252(const std::string& text) { return QString::fromStdString(core::cp1252_to_utf8(text)); }
+
+}  // namespace
+
+QColor lamp_colour(LampColour colour) {
+    return colour == LampColour::lime ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
+}
+
+StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) {
+    setObjectName("Shape1");
+    setFixedSize(20, 20);
+    set_colours(lamp_colour(LampColour::red), lamp_colour(LampColour::red));
+}
+
+void StatusLamp::set_colours(QColor brush, QColor pen) {
+    brush_ = brush;
+    pen_ = pen;
+    update();
+}
+
+void StatusLamp::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(brush_);
+    painter.setPen(QPen(pen_, 1));
+    painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+void StatusLamp::mousePressEvent(QMouseEvent* event) {
+    emit pressed();
+    QWidget::mousePressEvent(event);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+StatusBarView::StatusBarView(QWidget* parent)
+    : QWidget(parent),
+      lamp_(new StatusLamp(this)),
+      label1_(new ClickableLabel(this)),
+      static_text1_(new ClickableLabel(this)),
+      static_text2_(new ClickableLabel(this)) {
+    label1_->setObjectName("Label1");
+    static_text1_->setObjectName("StaticText1");
+    static_text2_->setObjectName("StaticText2");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(lamp_);
+    layout->addWidget(label1_);
+    layout->addWidget(static_text1_);
+    layout->addStretch(1);
+    layout->addWidget(static_text2_);
+    connect(lamp_, &StatusLamp::pressed, this, &StatusBarView::lamp_pressed);
+    connect(label1_, &ClickableLabel::clicked, this, &StatusBarView::lamp_text_clicked);
+    connect(static_text1_, &ClickableLabel::clicked, this, &StatusBarView::climate_text_clicked);
+    connect(static_text2_, &ClickableLabel::clicked, this, &StatusBarView::status_text2_clicked);
+}
+
+void StatusBarView::show_state(const DeviceLinkState& link) {
+    const StatusBar& bar = link.status_bar;
+    lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
+    lamp_->setToolTip(from_1252(bar.lamp_hint));
+    label1_->setText(from_1252(bar.label1_text));
+    label1_->setToolTip(from_1252(bar.label1_hint));
+    static_text2_->setText(from_1252(bar.static_text2));
+}
+
+}  // namespace spiro::device

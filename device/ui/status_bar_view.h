@@ -1,0 +1,74 @@
+#pragma once
+// The device part of the main window's status bar: the hardware lamp `Shape1` with its text `Label1`, and
+// the status texts `StaticText2` and `StaticText1` (climate read-out). It only shows DeviceLinkState and
+// reports clicks; the service gestures and the climate window are handled by whoever owns it.
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+#include "device/device_link_state.h"
+
+namespace spiro::device {
+
+// The lamp: a filled ellipse with a pen, as the original shape control.
+class StatusLamp : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusLamp(QWidget* parent = nullptr);
+    void set_colours(QColor brush, QColor pen);
+    QColor brush() const { return brush_; }
+    QColor pen() const { return pen_; }
+
+signals:
+    void pressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QColor brush_;
+    QColor pen_;
+};
+
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class StatusBarView : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBarView(QWidget* parent = nullptr);
+
+    // Shows the lamp's colours and hint, the lamp text and the status texts (Windows-1252 in the state).
+    void show_state(const DeviceLinkState& link);
+
+    StatusLamp* lamp() const { return lamp_; }
+    QLabel* lamp_text() const { return label1_; }
+    QLabel* status_text2() const { return static_text2_; }
+
+signals:
+    void lamp_pressed();          // Shape1MouseDown
+    void lamp_text_clicked();     // Label1Click
+    void status_text2_clicked();  // StaticText2Click
+    void climate_text_clicked();  // StaticText1Click
+
+private:
+    StatusLamp* lamp_;
+    ClickableLabel* label1_;
+    ClickableLabel* static_text1_;
+    ClickableLabel* static_text2_;
+};
+
+// The colour a lamp state is drawn in.
+QColor lamp_colour(LampColour colour);
+
+}  // namespace spiro::device
