@@ -25,8 +25,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -41,7 +45,8 @@ std::vector<ReportData> one_minute_at_1000_hz() {
         std::array<std::int32_t, 4> samples{};
         for (auto& s : samples) {
             const double t = (sample - 480) / 1000.0;
-            s = sample < 480 ? 500 : static_cast<std::int32_t>(500 + 300 * std::sin(2 * 3.14159265358979 * t / 4));
+            s = sample < 480 ? 500
+                             : static_cast<std::int32_t>(500 + 300 * std::sin(2 * 3.14159265358979 * t / 4));
             ++sample;
         }
         reports.push_back(spiro::device::sixty_five_byte_report(samples, 0xC8));

@@ -14,9 +14,13 @@ namespace {
 constexpr std::uint8_t kMotionChannelFlag = 60;
 constexpr std::int32_t kTestTypeMvv = 2;
 
-bool is_calibration_mode(std::int32_t work_mode) { return work_mode == 3 || work_mode == 4 || work_mode == 5; }
+bool is_calibration_mode(std::int32_t work_mode) {
+    return work_mode == 3 || work_mode == 4 || work_mode == 5;
+}
 
-std::size_t at(std::int32_t index) { return static_cast<std::size_t>(index); }
+std::size_t at(std::int32_t index) {
+    return static_cast<std::size_t>(index);
+}
 
 // Motion value of one axis: byte × 4 + the top two bits of the next byte, used divided by 4.
 double motion_value(const RingSlot& report, int first_byte) {
@@ -30,7 +34,7 @@ struct ReportEnd {
 };
 
 class TestPath {
-public:
+  public:
     explicit TestPath(AcquisitionContext& c)
         : c_(c), a_(c.device.acquisition), link_(c.device.link), b_(a_.baseline), live_(a_.live) {}
 
@@ -66,7 +70,7 @@ public:
         finish_report(end);
     }
 
-private:
+  private:
     void copy_report(const RingSlot& slot) {
         if (link_.hardware_version < 4) {
             std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
@@ -124,7 +128,8 @@ private:
         if (step.outcome != BaselineOutcome::accepted) return;
         const std::int32_t mode = c_.store.work_mode;
         if (mode == 1) c_.sink.status_prompt(StatusPrompt::baseline_found_connect_patient, 0);
-        if (mode == 3 || mode == 4 || mode == 5) c_.sink.status_prompt(StatusPrompt::push_and_pull_syringe, 0);
+        if (mode == 3 || mode == 4 || mode == 5)
+            c_.sink.status_prompt(StatusPrompt::push_and_pull_syringe, 0);
         c_.sink.progress_phase(ProgressPhase::recording);
     }
 
@@ -137,7 +142,8 @@ private:
         const double per_step = link_.device_sample_rate == 1000 ? 600.0 : 200.0;
         c_.sink.progress(static_cast<std::int32_t>(std::nearbyint(b_.baseline_count / per_step)));
         if (mode == 1) c_.sink.status_prompt(StatusPrompt::perform_test, c_.session.next_test);
-        if (mode == 3 || mode == 5) c_.sink.status_prompt(StatusPrompt::perform_calibration_stroke, c_.session.next_test);
+        if (mode == 3 || mode == 5)
+            c_.sink.status_prompt(StatusPrompt::perform_calibration_stroke, c_.session.next_test);
         ++live_.vt_points;
         c_.store.apply_btps = is_calibration_mode(mode) ? 0 : 1;
 
@@ -229,7 +235,9 @@ void note_silent_tick(AcquisitionContext& c) {
 
 }  // namespace
 
-std::int32_t sample_limit(std::int32_t sample_rate) { return sample_rate == 335 ? 19999 : 59999; }
+std::int32_t sample_limit(std::int32_t sample_rate) {
+    return sample_rate == 335 ? 19999 : 59999;
+}
 
 void reset_acquisition_for_start(AcquisitionState& a) {
     BaselineState& b = a.baseline;
@@ -300,7 +308,8 @@ void acquisition_tick(AcquisitionContext& c) {
             TestPath(c).run(slot);
         }
         if (!closing && version_4_or_5 && c.loop.test_running == 0) c.hooks.idle_report(slot);
-        if (!closing && (link.no_device_mode == 0 || link.hardware_version == 5) && c.loop.test_running == 0) {
+        if (!closing && (link.no_device_mode == 0 || link.hardware_version == 5) &&
+            c.loop.test_running == 0) {
             c.hooks.nine_byte_reply(slot);
         }
         finish_ring_slot(ring, slot_number);

@@ -24,13 +24,13 @@ inline constexpr int kMvvBreathSamples = 4999;  // an MVV ends once more samples
 struct AcquisitionInputs {
     std::uint8_t app_closing = 0;
     FlowSwitches flow;
-    double fvc_pred = 0;                // L, the patient's predicted FVC; never written here
-    std::uint8_t auto_button_press = 0; // setting: the automation also runs in quick calibration
+    double fvc_pred = 0;                 // L, the patient's predicted FVC; never written here
+    std::uint8_t auto_button_press = 0;  // setting: the automation also runs in quick calibration
 };
 
 // The calls out of the tick to routines of other subsystems. Empty defaults.
 class AcquisitionHooks {
-public:
+  public:
     virtual ~AcquisitionHooks() = default;
     // Dispatches pending window messages; the report handler, timers and buttons may run here.
     virtual void process_messages() {}
@@ -48,9 +48,9 @@ public:
 
 struct AcquisitionContext {
     core::ses& session;
-    core::StoreState& store;            // work_mode, test_type, post_mode, apply_btps
+    core::StoreState& store;  // work_mode, test_type, post_mode, apply_btps
     DeviceState& device;
-    testing::TestingState& loop;        // test_running, acquiring, test_finished, awaiting_accept, toolbar
+    testing::TestingState& loop;  // test_running, acquiring, test_finished, awaiting_accept, toolbar
     const AcquisitionInputs& inputs;
     AcquisitionHooks& hooks;
     LiveFeedbackSink& sink;

@@ -11,20 +11,20 @@
 namespace spiro::device {
 
 inline constexpr int kBaselineWindow = 400;
-inline constexpr int kBaselineFirstCount = 80;   // baseline_count at the first report of the window
-inline constexpr int kBaselineDoneCount = 476;   // baseline_count when the window is full
-inline constexpr int kBaselinePhaseEnd = 480;    // the phase ends here: samples 476.. are converted to flow
+inline constexpr int kBaselineFirstCount = 80;  // baseline_count at the first report of the window
+inline constexpr int kBaselineDoneCount = 476;  // baseline_count when the window is full
+inline constexpr int kBaselinePhaseEnd = 480;   // the phase ends here: samples 476.. are converted to flow
 
 // The store positions of the running test and the baseline working state.
 struct BaselineState {
-    std::int32_t baseline_count = 0;   // samples stored in the current test; the next sample's index
+    std::int32_t baseline_count = 0;  // samples stored in the current test; the next sample's index
     std::array<std::int32_t, kBaselineWindow + 1> baseline_ring{};  // [1..400]
-    std::int32_t baseline_fill = 1;    // next index of baseline_ring
+    std::int32_t baseline_fill = 1;                                 // next index of baseline_ring
     double baseline_sum = 0;
-    double baseline = 0;               // raw counts
+    double baseline = 0;  // raw counts
     std::uint8_t baseline_taken = 0;
-    std::uint8_t force_baseline = 0;   // widens the stability limit to 30 counts
-    std::uint8_t skip_settle = 0;      // accept the window without the stability test
+    std::uint8_t force_baseline = 0;  // widens the stability limit to 30 counts
+    std::uint8_t skip_settle = 0;     // accept the window without the stability test
     std::int32_t channel_index1 = 0, channel_index2 = 0, channel_index3 = 0;
 };
 

@@ -15,7 +15,8 @@ constexpr std::array<std::int32_t, 46> kWaterVapour = {
 }  // namespace
 
 std::int32_t water_vapour_pressure(std::int32_t celsius) {
-    const std::int32_t t = std::clamp<std::int32_t>(celsius, 0, static_cast<std::int32_t>(kWaterVapour.size()) - 1);
+    const std::int32_t t =
+        std::clamp<std::int32_t>(celsius, 0, static_cast<std::int32_t>(kWaterVapour.size()) - 1);
     return kWaterVapour[static_cast<std::size_t>(t)];
 }
 

@@ -41,7 +41,9 @@ constexpr BindingRow kBindingRows[] = {
     {"Fluvane spirometer", "Fluvane Spirometer", false, true, MotionRule::radio_off},
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool same_without_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -120,7 +122,8 @@ void dev_list_box_click(DeviceLinkState& link, DeviceLists& lists, core::ses& se
     read_btn_click(link, lists, session, port);
 }
 
-void bind_spirometer(DeviceLinkState& link, DeviceLists& lists, core::ses& session, DeviceListPort& port) {
+void bind_spirometer_reports(DeviceLinkState& link, DeviceLists& lists, core::ses& session,
+                             DeviceListPort& port) {
     link.read_button_down = 1;
     read_btn_click(link, lists, session, port);
 }

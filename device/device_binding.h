@@ -18,8 +18,8 @@ namespace spiro::device {
 // A listed device: its display name and what binding asks of it.
 struct ListedDevice {
     std::string name;
-    bool read_write = false;            // opened with read and write access
-    std::uint16_t version_number = 0;   // the HID version number
+    bool read_write = false;           // opened with read and write access
+    std::uint16_t version_number = 0;  // the HID version number
 };
 
 // Which handler receives a listed device's input reports.
@@ -31,7 +31,7 @@ enum class ReportRoute {
 };
 
 class DeviceListPort {
-public:
+  public:
     virtual ~DeviceListPort() = default;
     // Checks every listed device back in (stopping its read thread) and lists the devices attached now,
     // each checked out, in enumeration order.
@@ -61,7 +61,8 @@ void dev_list_box_click(DeviceLinkState& link, DeviceLists& lists, core::ses& se
 void hid_device_change(DeviceLinkState& link, DeviceLists& lists, core::ses& session, DeviceListPort& port);
 
 // Binding with `ReadBtn` held down (the negotiation, Start and the flow monitor do this).
-void bind_spirometer(DeviceLinkState& link, DeviceLists& lists, core::ses& session, DeviceListPort& port);
+void bind_spirometer_reports(DeviceLinkState& link, DeviceLists& lists, core::ses& session,
+                             DeviceListPort& port);
 
 // `TForm1.SpeedButton15Click`: the climate device ("Cumbra climate") and then the weather station
 // ("Weather Station") get their decoders while `SpeedButton15` is down. "Orvo Weather Station" is never

@@ -26,20 +26,20 @@ struct StatusBar {
 };
 
 struct DeviceLinkState {
-    std::uint8_t device_present = 0;     // 1 while a recognised spirometer is attached
-    std::uint8_t no_device_mode = 0;     // 1: the spirometer keeps no memory or calibration of its own
-    std::uint8_t hardware_version = 0;   // 0 nine-byte reports, 4 sixty-five-byte, 5 the "Ver5" model
+    std::uint8_t device_present = 0;        // 1 while a recognised spirometer is attached
+    std::uint8_t no_device_mode = 0;        // 1: the spirometer keeps no memory or calibration of its own
+    std::uint8_t hardware_version = 0;      // 0 nine-byte reports, 4 sixty-five-byte, 5 the "Ver5" model
     std::int32_t device_sample_rate = 335;  // Hz; 0 is taken as 335
     std::uint8_t brevix_family_enabled = 1;
-    std::string last_device_name;        // canonical name of the last recognised arrival
-    std::string device_name_text;        // canonical name chosen by the binding
-    std::uint8_t radio_device = 0;       // 1: the spirometer has a motion sensor (three extra channels)
+    std::string last_device_name;   // canonical name of the last recognised arrival
+    std::string device_name_text;   // canonical name chosen by the binding
+    std::uint8_t radio_device = 0;  // 1: the spirometer has a motion sensor (three extra channels)
     std::int32_t device_version_word = 0;
-    std::string device_version_hex;      // the version word as 4 upper-case hexadecimal digits
-    std::string device_model_code;       // "CSM", "SM/SN", "SO", "SP" or empty
-    std::string device_firmware_text;    // "1." + digits 1 and 4 of the version
-    std::uint8_t device_status = 0;      // status byte of the last status report (0xC8)
-    std::uint8_t device_status2 = 0;     // link byte of the last status report (0xB1 through the radio base)
+    std::string device_version_hex;    // the version word as 4 upper-case hexadecimal digits
+    std::string device_model_code;     // "CSM", "SM/SN", "SO", "SP" or empty
+    std::string device_firmware_text;  // "1." + digits 1 and 4 of the version
+    std::uint8_t device_status = 0;    // status byte of the last status report (0xC8)
+    std::uint8_t device_status2 = 0;   // link byte of the last status report (0xB1 through the radio base)
     std::uint8_t negotiation_started = 0;
     std::uint8_t device_ready = 0;
 
@@ -50,11 +50,11 @@ struct DeviceLinkState {
     // Service gestures.
     std::int32_t status_label_clicks = 0;
     std::uint8_t service_unlocked = 0, service_armed = 0;
-    std::int32_t debug_level = 0;        // above 3 the live graph shows raw values
+    std::int32_t debug_level = 0;  // above 3 the live graph shows raw values
 
     StatusBar status_bar;
-    LogList history_list;         // `Historylistbox`: arrivals and removals on the spirometer side
-    LogList climate_history;      // `ListBox2`: arrivals on the climate side
+    LogList history_list;                  // `Historylistbox`: arrivals and removals on the spirometer side
+    LogList climate_history;               // `ListBox2`: arrivals on the climate side
     std::uint8_t read_button_down = 0;     // `ReadBtn`: reports are delivered after the next binding
     std::uint8_t climate_button_down = 0;  // `SpeedButton15`: the same for the climate device
 };

@@ -16,17 +16,31 @@ struct ArrivalRow {
     std::string_view canonical;
     std::uint8_t no_device_mode;
     std::uint8_t hardware_version;
-    bool family;                 // only while brevix_family_enabled is 1
-    bool keeps_last_name;        // "?": last_device_name unchanged
-    bool lamp_brush_only;        // the lamp's pen is not changed
+    bool family;           // only while brevix_family_enabled is 1
+    bool keeps_last_name;  // "?": last_device_name unchanged
+    bool lamp_brush_only;  // the lamp's pen is not changed
     bool resets_extended_calibration;
 };
 
 constexpr ArrivalRow kArrivalRows[] = {
     {{"?", ""}, "Bre Vix Spirometer ver <2.00", 1, 0, true, true, false, false},
     {{"Bre Vix Spirometer", "Brevix Spirometer"}, "Bre Vix Spirometer", 0, 0, true, false, false, false},
-    {{"Bre Vix Spirometer Ver4", "Brevix Spirometer Ver4"}, "Bre Vix Spirometer Ver4", 0, 4, true, false, true, false},
-    {{"Bre Vix Spirometer Ver5", "Brevix Spirometer Ver5"}, "Bre Vix Spirometer Ver5", 1, 5, true, false, false, false},
+    {{"Bre Vix Spirometer Ver4", "Brevix Spirometer Ver4"},
+     "Bre Vix Spirometer Ver4",
+     0,
+     4,
+     true,
+     false,
+     true,
+     false},
+    {{"Bre Vix Spirometer Ver5", "Brevix Spirometer Ver5"},
+     "Bre Vix Spirometer Ver5",
+     1,
+     5,
+     true,
+     false,
+     false,
+     false},
     {{"Cumbra spiro mobile", ""}, "Cumbra spiro mobile", 0, 4, false, false, false, false},
     {{"Cumbra spiro 100", ""}, "Cumbra spiro 100", 0, 4, false, false, false, false},
     {{"Cumbra spiro 110", ""}, "Cumbra spiro 110", 0, 4, false, false, false, false},
@@ -154,7 +168,8 @@ void hid_removal(core::Workstation& ws, const std::string& display_name) {
 
 void climate_arrival(DeviceLinkState& link, const std::string& display_name) {
     append_log_line(link.climate_history, "Arrival of " + display_name);
-    if (display_name == "Cumbra climate" || display_name == "Orvo Weather Station") link.climate_device_present = 1;
+    if (display_name == "Cumbra climate" || display_name == "Orvo Weather Station")
+        link.climate_device_present = 1;
     if (display_name == "Weather Station") link.weather_station_present = 1;
 }
 

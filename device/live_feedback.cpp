@@ -25,7 +25,9 @@ std::string status_prompt_text(const core::UiTexts& texts, StatusPrompt prompt, 
 
 namespace {
 
-constexpr std::int32_t trunc_to_int(double value) { return static_cast<std::int32_t>(value); }
+constexpr std::int32_t trunc_to_int(double value) {
+    return static_cast<std::int32_t>(value);
+}
 
 void track_candle_volume(LiveFeedbackState& s, const LiveSampleInput& in) {
     if (in.smoothed > in.baseline + 4) {

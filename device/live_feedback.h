@@ -26,10 +26,10 @@ struct LiveFeedbackState {
     std::uint8_t auto_exp_done = 0, auto_insp_done = 0;
     // Read-outs and plotting.
     std::uint8_t info_first_draw = 0;
-    double plot_x = 150, plot_y = 243;   // flow-volume point, window units
+    double plot_x = 150, plot_y = 243;  // flow-volume point, window units
     std::int32_t fv_zero_y = 243;
     double graph_x_scale = 1, graph_y_scale = 1;  // window units to pixels, set by the main graph
-    std::uint8_t acq_query_flag = 0;     // the live point left the graph vertically
+    std::uint8_t acq_query_flag = 0;              // the live point left the graph vertically
     double vt_x = 16, vt_y = 0;
     double vt_x_px = 16, vt_y_px = 0, vt_prev_x_px = 16, vt_prev_y_px = 0;
     std::int32_t vt_points = 0;
@@ -37,11 +37,11 @@ struct LiveFeedbackState {
 
 // Prompts of the status line during a test, and the progress bar's colour pair.
 enum class StatusPrompt {
-    hold_device_level,            // red
+    hold_device_level,  // red
     baseline_found_connect_patient,
     push_and_pull_syringe,
-    perform_test,                 // + test number
-    perform_calibration_stroke,   // + stroke number + " of 10."
+    perform_test,                // + test number
+    perform_calibration_stroke,  // + stroke number + " of 10."
     time_limit_exceeded,
 };
 enum class ProgressPhase { baseline /* red to maroon */, recording /* blue to navy */ };
@@ -51,10 +51,10 @@ std::string status_prompt_text(const core::UiTexts& texts, StatusPrompt prompt, 
 
 // One sample's points for the live graphs.
 struct LivePoint {
-    double plot_x = 0, plot_y = 0;        // flow-volume point, window units (clamped to the graph)
-    std::int32_t fv_px = 0, fv_py = 0;    // the same in pixels of the main graph
-    double vt_x = 0, vt_y = 0;            // volume-time point
-    std::int32_t vt_px = 0, vt_py = 0;    // the same in pixels of the composite window
+    double plot_x = 0, plot_y = 0;      // flow-volume point, window units (clamped to the graph)
+    std::int32_t fv_px = 0, fv_py = 0;  // the same in pixels of the main graph
+    double vt_x = 0, vt_y = 0;          // volume-time point
+    std::int32_t vt_px = 0, vt_py = 0;  // the same in pixels of the composite window
 };
 
 // The raw values shown at the hidden diagnostic level (debug_level above 3).
@@ -67,7 +67,7 @@ struct RawSignal {
 
 // What the windows receive. Every call has an empty default so that a window implements only its part.
 class LiveFeedbackSink {
-public:
+  public:
     virtual ~LiveFeedbackSink() = default;
     virtual void progress_phase(ProgressPhase) {}
     virtual void progress(std::int32_t /*position 0..100*/) {}
@@ -85,13 +85,13 @@ public:
 
 // The inputs of one sample's feedback.
 struct LiveSampleInput {
-    double smoothed = 0;        // v
+    double smoothed = 0;  // v
     double baseline = 0;
-    double volume = 0;          // L
-    double signed_flow = 0;     // L/s, expiration negative
+    double volume = 0;       // L
+    double signed_flow = 0;  // L/s, expiration negative
     double exp_flow = 0, insp_flow = 0;
     std::int32_t work_mode = 1;
-    double fvc_pred = 0;        // L, read only
+    double fvc_pred = 0;  // L, read only
     std::uint8_t auto_button_press = 0;
     std::uint8_t test_finished = 0;
     std::int32_t debug_level = 0;

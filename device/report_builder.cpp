@@ -4,7 +4,9 @@
 
 namespace spiro::device {
 
-std::int32_t raw12_for_sample(std::int32_t sample) { return std::clamp(sample * 4, 0, 4094); }
+std::int32_t raw12_for_sample(std::int32_t sample) {
+    return std::clamp(sample * 4, 0, 4094);
+}
 
 namespace {
 
@@ -22,8 +24,8 @@ void put_axis(ReportData& data, int first_report_byte, std::int32_t value) {
 
 }  // namespace
 
-ReportData sixty_five_byte_report(const std::array<std::int32_t, kSamplesPerReport>& samples, std::uint8_t status,
-                                  const MotionAxes& motion) {
+ReportData sixty_five_byte_report(const std::array<std::int32_t, kSamplesPerReport>& samples,
+                                  std::uint8_t status, const MotionAxes& motion) {
     ReportData data{};
     data[0] = status;
     for (int k = 0; k < kSamplesPerReport; ++k) {

@@ -2,9 +2,13 @@
 
 namespace spiro::device {
 
-double battery_volts(std::int32_t raw) { return raw * 0.01985 * 1.274; }
+double battery_volts(std::int32_t raw) {
+    return raw * 0.01985 * 1.274;
+}
 
-double ir_temperature(std::int32_t raw) { return raw * 0.019999557717824 - 273.135507739938; }
+double ir_temperature(std::int32_t raw) {
+    return raw * 0.019999557717824 - 273.135507739938;
+}
 
 namespace {
 

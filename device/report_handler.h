@@ -16,7 +16,7 @@ using OutputReport = std::array<std::uint8_t, kOutputReportBytes>;
 
 // Where an output report goes: the bound spirometer. Returns whether the device took it.
 class OutputReportWriter {
-public:
+  public:
     virtual ~OutputReportWriter() = default;
     virtual bool write_output_report(std::span<const std::uint8_t> report) = 0;
 };
@@ -27,8 +27,8 @@ struct StatusReadings {
     double spiro_battery_volts = 0;
     std::int32_t ir_temp1_raw = 0;
     std::int32_t ir_temp2_raw = 0;
-    double ir_temp1 = 0;  // °C
-    double ir_temp2 = 0;  // °C
+    double ir_temp1 = 0;             // °C
+    double ir_temp2 = 0;             // °C
     double weather_temperature = 0;  // °C, shown by the climate display
     std::uint8_t charge_code = 0;
     std::uint8_t low_power = 0;  // 1 while the last status report's battery was below 3.54 V
@@ -59,8 +59,8 @@ double ir_temperature(std::int32_t raw);
 struct ReportHandlerContext {
     ReportRing& ring;
     StatusReadings& readings;
-    OutputReport& hid_out_report;        // the shared output report, cleared before each command
-    OutputReportWriter* spiro_device;    // none while unbound: the LED byte then stays pending
+    OutputReport& hid_out_report;      // the shared output report, cleared before each command
+    OutputReportWriter* spiro_device;  // none while unbound: the LED byte then stays pending
     std::uint8_t hardware_version = 0;
     std::uint8_t app_closing = 0;
 };

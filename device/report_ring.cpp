@@ -7,7 +7,9 @@ namespace spiro::device {
 namespace {
 
 // Steps from `from` forward to `to` around the ring (0..100).
-int ring_distance(std::int32_t from, std::int32_t to) { return ((to - from) % kRingSlots + kRingSlots) % kRingSlots; }
+int ring_distance(std::int32_t from, std::int32_t to) {
+    return ((to - from) % kRingSlots + kRingSlots) % kRingSlots;
+}
 
 }  // namespace
 
@@ -28,9 +30,13 @@ bool store_report(ReportRing& ring, std::span<const std::uint8_t> data) {
     return true;
 }
 
-void drop_pending_reports(ReportRing& ring) { ring.hid_ring_read = next_ring_slot(ring.hid_ring_write); }
+void drop_pending_reports(ReportRing& ring) {
+    ring.hid_ring_read = next_ring_slot(ring.hid_ring_write);
+}
 
-void begin_ring_walk(ReportRing& ring) { ring.hid_ring_snapshot = ring.hid_ring_write; }
+void begin_ring_walk(ReportRing& ring) {
+    ring.hid_ring_snapshot = ring.hid_ring_write;
+}
 
 bool ring_walk_has_next(const ReportRing& ring) {
     // The snapshot slot is pending while it lies within read..write. Normally this is "read differs from

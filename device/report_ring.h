@@ -28,7 +28,9 @@ struct ReportRing {
 };
 
 // The slot after `slot`, wrapping from 100 to 0.
-constexpr std::int32_t next_ring_slot(std::int32_t slot) { return slot >= kRingSlots - 1 ? 0 : slot + 1; }
+constexpr std::int32_t next_ring_slot(std::int32_t slot) {
+    return slot >= kRingSlots - 1 ? 0 : slot + 1;
+}
 
 // Reports stored and not yet processed (0..100).
 int pending_reports(const ReportRing& ring);

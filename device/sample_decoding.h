@@ -20,10 +20,14 @@ struct DecodedSamples {
     std::array<std::int32_t, kSamplesPerReport> old_sample_raw{};
 };
 
-constexpr std::int32_t six_bit_pair(std::uint8_t high, std::uint8_t low) { return high * 64 + low; }
+constexpr std::int32_t six_bit_pair(std::uint8_t high, std::uint8_t low) {
+    return high * 64 + low;
+}
 
 // The 10-bit count of a 12-bit value: trunc(value / 4 + 0.5).
-constexpr std::int32_t sample_from_raw12(std::int32_t raw12) { return (raw12 + 2) / 4; }
+constexpr std::int32_t sample_from_raw12(std::int32_t raw12) {
+    return (raw12 + 2) / 4;
+}
 
 // `TForm1.get_values`: decodes old_report_bytes 1..8 (report bytes 1..8 of a nine-byte report), masking
 // them in place.

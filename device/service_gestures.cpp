@@ -21,6 +21,8 @@ void shape1_mouse_down(DeviceLinkState& link) {
     if (link.status_label_clicks > 3 && link.service_armed == 1) link.debug_level = 15;
 }
 
-ServiceWindow static_text1_click() { return ServiceWindow::weather_gauges; }
+ServiceWindow static_text1_click() {
+    return ServiceWindow::weather_gauges;
+}
 
 }  // namespace spiro::device

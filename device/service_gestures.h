@@ -12,7 +12,8 @@ namespace spiro::device {
 enum class ServiceWindow { none, flow_monitor, diagnostics, weather_gauges };
 
 // `TForm1.StaticText2Click`: unlocks and arms the service gestures and lists the spirometers again.
-ServiceWindow static_text2_click(DeviceLinkState& link, DeviceLists& lists, core::ses& session, DeviceListPort& port);
+ServiceWindow static_text2_click(DeviceLinkState& link, DeviceLists& lists, core::ses& session,
+                                 DeviceListPort& port);
 // `TForm1.Label1Click`: counts the click; from the second click on, while unlocked, debug level 10.
 ServiceWindow label1_click(DeviceLinkState& link);
 // `TForm1.Shape1MouseDown`: after more than three clicks on the text, while armed, debug level 15.

@@ -14,7 +14,7 @@ inline constexpr int kSmoothLen1000 = 64;
 
 struct SmoothingState {
     std::array<std::int32_t, kSmoothLen1000> smooth_ring{};
-    std::int32_t smooth_pos = 0;              // ring position of the current report's first sample
+    std::int32_t smooth_pos = 0;  // ring position of the current report's first sample
     std::int32_t smooth_len = kSmoothLen335;
     std::array<double, kSamplesPerReport> smoothed_now{};
 };

@@ -29,7 +29,8 @@ void StandaloneAcquisition::start() {
     set_session_btps_factors(session_);
     // The table as the lookup-table editor fills it from the coefficients: entries 0..512, the rest 0.
     flow_table_.fill(0);
-    for (int i = 0; i <= 512; ++i) flow_table_[static_cast<std::size_t>(i)] = flow_polynomial(session_.exp_coef, i);
+    for (int i = 0; i <= 512; ++i)
+        flow_table_[static_cast<std::size_t>(i)] = flow_polynomial(session_.exp_coef, i);
 
     drop_pending_reports(device_.ring);
     reset_acquisition_for_start(device_.acquisition);
@@ -42,10 +43,13 @@ void StandaloneAcquisition::start() {
 }
 
 void StandaloneAcquisition::receive(std::span<const std::uint8_t> data) {
-    ReportHandlerContext handler{device_.ring, device_.readings, out_, nullptr, device_.link.hardware_version, 0};
+    ReportHandlerContext handler{
+        device_.ring, device_.readings, out_, nullptr, device_.link.hardware_version, 0};
     show_read(handler, data);
 }
 
-void StandaloneAcquisition::tick() { acquisition_tick(context_); }
+void StandaloneAcquisition::tick() {
+    acquisition_tick(context_);
+}
 
 }  // namespace spiro::device

@@ -27,7 +27,7 @@ struct StandaloneSetup {
 enum class TestEnd { none, sample_limit, mvv };
 
 class StandaloneAcquisition {
-public:
+  public:
     explicit StandaloneAcquisition(const StandaloneSetup& setup);
 
     // Start's part for acquisition: session coefficients, continuation records, BTPS factors, a dropped
@@ -44,7 +44,7 @@ public:
     TestEnd end() const { return hooks_.end; }
     int link_resets() const { return hooks_.resets; }
 
-private:
+  private:
     struct Hooks : AcquisitionHooks {
         explicit Hooks(testing::TestingState& loop) : loop(loop) {}
         void reset_hid() override { ++resets; }

@@ -10,7 +10,9 @@ constexpr double kDegreesPerRadian = 57.295779;
 
 // arctan(a / √(b² + c²)) in degrees. atan2 gives the same angle, ±90 when b and c are both 0, and 0 (level)
 // when all three are 0, where the quotient would be undefined.
-double axis_angle(double a, double b, double c) { return std::atan2(a, std::sqrt(b * b + c * c)) * kDegreesPerRadian; }
+double axis_angle(double a, double b, double c) {
+    return std::atan2(a, std::sqrt(b * b + c * c)) * kDegreesPerRadian;
+}
 
 // The folding of step 3 for one axis angle `a` (A_x for tilt_x, A_z for tilt_z); `ay` is A_y.
 void fold(double& tilt, double a, double ay) {

@@ -10,9 +10,9 @@ namespace spiro::device {
 inline constexpr int kTiltHistory = 20;
 
 struct TiltState {
-    double tilt_x = 0, tilt_y = 0, tilt_z = 0;            // degrees, this report
+    double tilt_x = 0, tilt_y = 0, tilt_z = 0;              // degrees, this report
     double tilt_roll = 0, tilt_mean_y = 0, tilt_pitch = 0;  // degrees, means of the last 20 reports
-    double accel_up_x = 0, accel_up_z = 0;                // upright offsets
+    double accel_up_x = 0, accel_up_z = 0;                  // upright offsets
     std::array<double, kTiltHistory + 1> history_x{}, history_y{}, history_z{};  // [1..20]
     std::int32_t history_index = 0;
 };

@@ -10,7 +10,9 @@ namespace spiro::device {
 
 namespace {
 
-QString from_1252(const std::string& text) { return QString::fromStdString(core::cp1252_to_utf8(text)); }
+QString from_1252(const std::string& text) {
+    return QString::fromStdString(core::cp1252_to_utf8(text));
+}
 
 }  // namespace
 

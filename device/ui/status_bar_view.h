@@ -13,39 +13,39 @@ namespace spiro::device {
 // The lamp: a filled ellipse with a pen, as the original shape control.
 class StatusLamp : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit StatusLamp(QWidget* parent = nullptr);
     void set_colours(QColor brush, QColor pen);
     QColor brush() const { return brush_; }
     QColor pen() const { return pen_; }
 
-signals:
+  signals:
     void pressed();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QColor brush_;
     QColor pen_;
 };
 
 class ClickableLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     using QLabel::QLabel;
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 class StatusBarView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit StatusBarView(QWidget* parent = nullptr);
 
     // Shows the lamp's colours and hint, the lamp text and the status texts (Windows-1252 in the state).
@@ -55,13 +55,13 @@ public:
     QLabel* lamp_text() const { return label1_; }
     QLabel* status_text2() const { return static_text2_; }
 
-signals:
+  signals:
     void lamp_pressed();          // Shape1MouseDown
     void lamp_text_clicked();     // Label1Click
     void status_text2_clicked();  // StaticText2Click
     void climate_text_clicked();  // StaticText1Click
 
-private:
+  private:
     StatusLamp* lamp_;
     ClickableLabel* label1_;
     ClickableLabel* static_text1_;

@@ -80,9 +80,11 @@ struct AcquisitionFixture {
     }
 
     // Stores one report and runs one tick.
-    void feed(const std::array<std::int32_t, 4>& samples, std::uint8_t status = 0, const MotionAxes& motion = {}) {
-        store_report(device.ring, device.link.hardware_version >= 4 ? sixty_five_byte_report(samples, status, motion)
-                                                                    : nine_byte_report(samples));
+    void feed(const std::array<std::int32_t, 4>& samples, std::uint8_t status = 0,
+              const MotionAxes& motion = {}) {
+        store_report(device.ring, device.link.hardware_version >= 4
+                                      ? sixty_five_byte_report(samples, status, motion)
+                                      : nine_byte_report(samples));
         acquisition_tick(context);
     }
     void feed_constant(std::int32_t sample, int reports) {

@@ -25,8 +25,8 @@ struct Expected {
 // The vol_flow series the formulas give for a raw sample sequence recorded from Start: each sample smoothed
 // over the 20 samples ending at it (0 before the first), the signal against `baseline` through the built-in
 // polynomials and the BTPS factors, volume integrated at 335 Hz, from sample 476 on.
-std::vector<core::vol_flow_point> expected_vol_flow(const std::vector<int>& raw, double baseline, double f_exp,
-                                                    double f_ins) {
+std::vector<core::vol_flow_point> expected_vol_flow(const std::vector<int>& raw, double baseline,
+                                                    double f_exp, double f_ins) {
     std::vector<core::vol_flow_point> out(raw.size());
     double volume = 0, signed_flow = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -68,7 +68,8 @@ TEST(AcquisitionTick, ExpirationThenInspirationGiveFlowAndVolumeAtBtps) {
     EXPECT_DOUBLE_EQ(f.acq().baseline.baseline, 500);
     EXPECT_DOUBLE_EQ(t.test_baseline, 500);
     EXPECT_EQ(t.n_samples, 580);
-    for (int i = 0; i < 580; ++i) EXPECT_EQ(t.samples[static_cast<std::size_t>(i)], raw[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 580; ++i)
+        EXPECT_EQ(t.samples[static_cast<std::size_t>(i)], raw[static_cast<std::size_t>(i)]);
 
     const auto expected = expected_vol_flow(raw, 500, kBtpsExp, kBtpsIns);
     for (std::size_t i = 476; i < raw.size(); ++i) {
@@ -98,7 +99,8 @@ TEST(AcquisitionTick, NoBtpsInCalibrationModes) {
         f.settle(500);
         f.feed_constant(600, 10);
         const double factor = mode >= 3 ? 1.0 : kBtpsExp;
-        EXPECT_NEAR(f.test().vol_flow[515].flow, -6.42424138073156 * factor * 15, 1e-9) << "work mode " << mode;
+        EXPECT_NEAR(f.test().vol_flow[515].flow, -6.42424138073156 * factor * 15, 1e-9)
+            << "work mode " << mode;
         EXPECT_EQ(f.store.apply_btps, mode >= 3 ? 0 : 1);
     }
 }
@@ -308,10 +310,12 @@ TEST(AcquisitionTick, StatusPromptsFollowTheWorkMode) {
         f.start(335, mode);
         f.settle(500);
         const auto found = f.sink.prompts.back().first;
-        EXPECT_EQ(found, mode == 1 ? StatusPrompt::baseline_found_connect_patient : StatusPrompt::push_and_pull_syringe);
+        EXPECT_EQ(found, mode == 1 ? StatusPrompt::baseline_found_connect_patient
+                                   : StatusPrompt::push_and_pull_syringe);
         f.feed_constant(500, 1);
         const auto prompt = f.sink.prompts.back();
-        EXPECT_EQ(prompt.first, mode == 1 ? StatusPrompt::perform_test : StatusPrompt::perform_calibration_stroke);
+        EXPECT_EQ(prompt.first,
+                  mode == 1 ? StatusPrompt::perform_test : StatusPrompt::perform_calibration_stroke);
         EXPECT_EQ(prompt.second, 2);
         EXPECT_EQ(f.sink.last_progress, 2);  // 480 / 200 = 2.4 rounds to 2
     }

@@ -25,7 +25,8 @@ PhaseResult run_phase(BaselineState& s, core::tidal& test, bool test_running,
         s.channel_index1 += 1;
         result.last = get_baseline(s, samples, test_running, test);
         if (result.last.progress >= 0) result.progress.push_back(result.last.progress);
-        if (result.last.outcome != BaselineOutcome::ignored && result.last.outcome != BaselineOutcome::collecting) {
+        if (result.last.outcome != BaselineOutcome::ignored &&
+            result.last.outcome != BaselineOutcome::collecting) {
             return result;
         }
     }

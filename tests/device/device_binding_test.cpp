@@ -40,7 +40,7 @@ struct Binding {
         lists.devlist = std::move(devices);
         lists.devlist_selected = selected;
     }
-    void bind() { bind_spirometer(link, lists, session, port); }
+    void bind() { bind_spirometer_reports(link, lists, session, port); }
 };
 
 struct BindingCase {
@@ -189,11 +189,12 @@ TEST(DeviceBinding, ClimateSensorAndWeatherStationGetTheirDecoders) {
     DeviceLinkState link;
     DeviceLists lists;
     FakePort port;
-    port.attached = {{"Orvo Weather Station", true, 0}, {"weather station", true, 0}, {"Cumbra climate", true, 0}};
+    port.attached = {
+        {"Orvo Weather Station", true, 0}, {"weather station", true, 0}, {"Cumbra climate", true, 0}};
     climate_device_change(link, lists, port);
     EXPECT_EQ(lists.climate_selected, 0);
     EXPECT_EQ(lists.climate_device, 1);  // the weather station is found last
-    EXPECT_EQ(port.delivering(), 0);      // SpeedButton15 is up after a device change
+    EXPECT_EQ(port.delivering(), 0);     // SpeedButton15 is up after a device change
 
     link.climate_button_down = 1;
     speed_button15_click(link, lists, port);

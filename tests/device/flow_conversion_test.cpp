@@ -32,7 +32,8 @@ TEST(FlowConversion, PolynomialHasNoConstantTerm) {
     EXPECT_NEAR(flow_polynomial(s.exp_coef, 100), 6.42424138073156, 1e-12);
     // 7.54008684119769 − 2.5524387897886 + 0.454741893613945
     EXPECT_NEAR(flow_polynomial(s.ins_coef, 100), 5.44238994502302, 1e-12);
-    for (double x : {1.0, 37.5, 250.0, 389.0, 512.0}) EXPECT_NEAR(flow_polynomial(s.exp_coef, x), builtin_exp(x), 1e-9);
+    for (double x : {1.0, 37.5, 250.0, 389.0, 512.0})
+        EXPECT_NEAR(flow_polynomial(s.exp_coef, x), builtin_exp(x), 1e-9);
 }
 
 TEST(FlowConversion, SessionContinuationRecordsUseAnchors370And390Then270And290) {
@@ -95,8 +96,8 @@ TEST(FlowConversion, TableModeWinsForExpirationAndRoundsTheSignal) {
     sw.use_table_calibration = 1;
     sw.exp_use_extrapolation = 1;
     sw.flow_table = &table;
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.4).flow, 10.0);   // entry 100
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.5).flow, 10.1);   // entry 101
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.4).flow, 10.0);          // entry 100
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.5).flow, 10.1);          // entry 101
     EXPECT_EQ(expiratory_flow(s, sw, 1, 450).formula, FlowFormula::table);  // over the continuation
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 450).flow, 45.0);
     // Beyond the last entry the last entry is read, never past the table.

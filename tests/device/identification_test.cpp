@@ -11,11 +11,14 @@
 namespace spiro::device {
 namespace {
 
-std::unique_ptr<core::Workstation> workstation() { return std::make_unique<core::Workstation>(); }
+std::unique_ptr<core::Workstation> workstation() {
+    return std::make_unique<core::Workstation>();
+}
 
 TEST(DisplayName, ProductStringOrIdsAndASerialSuffix) {
     EXPECT_EQ(device_display_name("Cumbra spiro 100", "", 0x0483, 0x5750), "Cumbra spiro 100");
-    EXPECT_EQ(device_display_name("Cumbra spiro 100", "A1234", 0x0483, 0x5750), "Cumbra spiro 100 (Serial=A1234)");
+    EXPECT_EQ(device_display_name("Cumbra spiro 100", "A1234", 0x0483, 0x5750),
+              "Cumbra spiro 100 (Serial=A1234)");
     EXPECT_EQ(device_display_name("", "", 0x0483, 0x5750), "Device VID=0483 PID=5750");
     EXPECT_EQ(device_display_name("", "7", 0xABCD, 0x0001), "Device VID=abcd PID=0001 (Serial=7)");
 }
@@ -144,8 +147,8 @@ TEST(Identification, RemovalEffects) {
         EXPECT_EQ(link.device_ready, c.full ? 0 : 1) << c.name;
         EXPECT_EQ(ws->testing.test_finished, c.full ? 1 : 0) << c.name;
         const testing::ToolbarState& bar = ws->testing.toolbar;
-        for (std::uint8_t enabled : {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled, bar.start_enabled,
-                                     bar.end_test_enabled, bar.save_enabled}) {
+        for (std::uint8_t enabled : {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled,
+                                     bar.start_enabled, bar.end_test_enabled, bar.save_enabled}) {
             EXPECT_EQ(enabled, c.full ? 0 : 1) << c.name;
         }
     }
@@ -191,8 +194,8 @@ TEST(Identification, VersionTexts) {
         std::string hex, model, firmware;
     };
     const Case cases[] = {
-        {0x0300, "0300", "SP", "1.00"},  {0x0112, "0112", "SM/SN", "1.02"}, {0x1005, "1005", "CSM", "1.15"},
-        {0x0200, "0200", "SO", "1.00"},  {0x0A4F, "0A4F", "", "1.0F"},      {0, "0000", "CSM", "1.00"},
+        {0x0300, "0300", "SP", "1.00"}, {0x0112, "0112", "SM/SN", "1.02"}, {0x1005, "1005", "CSM", "1.15"},
+        {0x0200, "0200", "SO", "1.00"}, {0x0A4F, "0A4F", "", "1.0F"},      {0, "0000", "CSM", "1.00"},
     };
     for (const Case& c : cases) {
         DeviceLinkState link;

@@ -33,11 +33,11 @@ TEST(LiveFeedback, CandlesBlownInTenthsOfThePredictedFvc) {
         std::int32_t candles;
     };
     const Case cases[] = {
-        {4.0, 2.0, 5},    // 2.0 / 4.0 × 10
-        {4.0, 4.1, 10},   // 10.25 rounds to 10
-        {4.0, 6.0, 10},   // limited to 10
-        {4.0, 0.18, 0},   // 0.45 rounds to 0
-        {0.3, 0.1, 2},    // a predicted FVC below 0.5 L counts as 0.5 L: 0.1 / 0.5 × 10
+        {4.0, 2.0, 5},   // 2.0 / 4.0 × 10
+        {4.0, 4.1, 10},  // 10.25 rounds to 10
+        {4.0, 6.0, 10},  // limited to 10
+        {4.0, 0.18, 0},  // 0.45 rounds to 0
+        {0.3, 0.1, 2},   // a predicted FVC below 0.5 L counts as 0.5 L: 0.1 / 0.5 × 10
     };
     for (const Case& c : cases) {
         LiveFeedbackState s;
@@ -49,7 +49,8 @@ TEST(LiveFeedback, CandlesBlownInTenthsOfThePredictedFvc) {
         feed_live_sample(s, in, sink);
         EXPECT_EQ(s.candles_to_blow, c.candles) << c.fvc_pred << " " << c.exhaled;
         EXPECT_EQ(s.candles_live, 1);
-        for (int i = 1; i <= 10; ++i) EXPECT_EQ(s.candle_blown[static_cast<std::size_t>(i)], i <= c.candles ? 1 : 0);
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(s.candle_blown[static_cast<std::size_t>(i)], i <= c.candles ? 1 : 0);
         EXPECT_EQ(in.fvc_pred, c.fvc_pred);  // the input is only read
     }
 }
@@ -92,11 +93,11 @@ TEST(LiveFeedback, FlowVolumePointIsClampedToTheGraph) {
         std::uint8_t query;
     };
     const Case cases[] = {
-        {1.0, -2.0, 180, 213, 0},     // 1.0 × 30 + 150, 243 − 2 × 15
-        {-5.0, 0, 2, 243, 0},         // −5 × 30 + 150 = 0, below 2
-        {5.1, 0, 300, 243, 0},        // 303 → 300
-        {0, 15.0, 150, 465, 1},       // 243 + 225 = 468 above 465
-        {0, -16.5, 150, 2, 1},        // 243 − 247.5 below 2
+        {1.0, -2.0, 180, 213, 0},  // 1.0 × 30 + 150, 243 − 2 × 15
+        {-5.0, 0, 2, 243, 0},      // −5 × 30 + 150 = 0, below 2
+        {5.1, 0, 300, 243, 0},     // 303 → 300
+        {0, 15.0, 150, 465, 1},    // 243 + 225 = 468 above 465
+        {0, -16.5, 150, 2, 1},     // 243 − 247.5 below 2
     };
     for (const Case& c : cases) {
         LiveFeedbackState s;
@@ -180,7 +181,8 @@ TEST(LiveFeedback, PromptTextsComeFromTheTextTable) {
     EXPECT_EQ(status_prompt_text(texts, StatusPrompt::perform_test, 3), "Perform test 3");
     EXPECT_EQ(status_prompt_text(texts, StatusPrompt::perform_calibration_stroke, 2),
               "Perform (3 litre) calibration stroke 2 of 10.");
-    EXPECT_EQ(status_prompt_text(texts, StatusPrompt::hold_device_level, 0), "Hold device level. Do not connect.");
+    EXPECT_EQ(status_prompt_text(texts, StatusPrompt::hold_device_level, 0),
+              "Hold device level. Do not connect.");
     EXPECT_EQ(status_prompt_text(texts, StatusPrompt::time_limit_exceeded, 0),
               "Time Limit exceeded - Accept or Reject");
 }

@@ -60,9 +60,9 @@ TEST(ReplayCommand, WorkModeCalibrationCoefficientsAndAmbientValues) {
     // Full calibration: no BTPS. A linear set 0.05 × x gives 5 L/s at signal 100.
     const ReplayRun cal = replay("hold 500 480\nhold 600 40\n", {"--work-mode", "3", "--at", "519"});
     EXPECT_NEAR(cal.number("flow[519]"), -kBuiltinExpAt100, 1e-12);
-    const ReplayRun linear = replay("hold 500 480\nhold 600 40\n",
-                              {"--coef", "0.05,0,0,0,0,0.04,0,0,0,0", "--pressure", "700", "--flow-temp", "30",
-                               "--at", "519"});
+    const ReplayRun linear = replay(
+        "hold 500 480\nhold 600 40\n",
+        {"--coef", "0.05,0,0,0,0,0.04,0,0,0,0", "--pressure", "700", "--flow-temp", "30", "--at", "519"});
     // 700 mmHg at 30 °C (PH2O 32): 668 × 310 / (653 × 303).
     EXPECT_NEAR(linear.number("flow[519]"), -5 * (668.0 * 310 / (653.0 * 303)), 1e-12);
 }
@@ -75,8 +75,9 @@ TEST(ReplayCommand, CalibrationFileInTheStoredOrder) {
     std::memcpy(bytes.data(), &e1, 8);
     std::memcpy(bytes.data() + 24, &i1, 8);
     spiro::test::write_file_bytes(folder / "calibration.cal", bytes);
-    const ReplayRun run = replay("hold 500 480\nhold 400 40\n",
-                           {"--calibration", (folder / "calibration.cal").string(), "--work-mode", "3", "--at", "519"});
+    const ReplayRun run =
+        replay("hold 500 480\nhold 400 40\n",
+               {"--calibration", (folder / "calibration.cal").string(), "--work-mode", "3", "--at", "519"});
     EXPECT_NEAR(run.number("flow[519]"), 4.0, 1e-12);  // 0.04 × 100, inspiration positive
 
     spiro::test::write_file_bytes(folder / "short.cal", std::vector<unsigned char>(99, 0));

@@ -10,7 +10,7 @@ namespace spiro::device {
 namespace {
 
 class RecordingWriter : public OutputReportWriter {
-public:
+  public:
     bool write_output_report(std::span<const std::uint8_t> report) override {
         written.emplace_back(report.begin(), report.end());
         return true;

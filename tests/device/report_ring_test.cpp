@@ -18,7 +18,9 @@ std::array<std::uint8_t, 64> numbered_report(int number) {
     return data;
 }
 
-int number_in(const RingSlot& slot) { return slot[1] | (slot[2] << 8); }
+int number_in(const RingSlot& slot) {
+    return slot[1] | (slot[2] << 8);
+}
 
 // One tick's walk as the acquisition tick does it; returns the numbers of the reports processed.
 std::vector<int> walk(ReportRing& ring) {

@@ -11,7 +11,7 @@ TEST(SampleDecoding, SixtyFiveByteReportTakesTheLowSixBitsOfBytesSevenToFourteen
     RingSlot slot{};
     const std::uint8_t bytes[] = {0x45, 0x3F, 0x00, 0x01, 0x3F, 0x3F, 0x80, 0x40};
     for (int i = 0; i < 8; ++i) slot[static_cast<std::size_t>(7 + i)] = bytes[i];
-    slot[6] = 0xFF;   // neighbours are not read
+    slot[6] = 0xFF;  // neighbours are not read
     slot[15] = 0xFF;
     DecodedSamples d;
     get_values4(d, slot);

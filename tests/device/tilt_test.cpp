@@ -48,7 +48,7 @@ TEST(Tilt, MeansOfTheLastTwentyReportsLessTheUprightOffsets) {
     TiltState t;
     t.accel_up_x = 10;
     t.accel_up_z = -5;
-    calculate_acceleration(t, 177, 177, 127);  // tilt_x 135
+    calculate_acceleration(t, 177, 177, 127);         // tilt_x 135
     EXPECT_NEAR(t.tilt_roll, 135.0 / 20 - 10, 1e-4);  // one entry of twenty
     for (int i = 0; i < 19; ++i) calculate_acceleration(t, 177, 177, 127);
     EXPECT_NEAR(t.tilt_roll, 135 - 10, 1e-4);

@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "last sample. The tick runs after every report, so no report waits in the ring.\n"
     "\n"
     "Options:\n"
-    "  --calibration FILE     100-byte coefficient file (e1 e2 e3 i1 i2 i3 e4 e5 i4 i5); default built-in set\n"
+    "  --calibration FILE     100-byte coefficient file (e1 e2 e3 i1 i2 i3 e4 e5 i4 i5); default built-in "
+    "set\n"
     "  --coef E1,..,E5,I1,..,I5  the ten coefficients instead\n"
     "  --pressure MMHG        default 760\n"
     "  --room-temp C          default 22\n"
@@ -77,7 +78,7 @@ struct Script {
 };
 
 class ScriptReader {
-public:
+  public:
     bool read(std::istream& in, Script& script, std::string& error) {
         std::string line;
         int line_number = 0;
@@ -97,15 +98,18 @@ public:
         return true;
     }
 
-private:
-    bool command_line(const std::string& command, std::istringstream& words, Script& script, std::string& problem) {
+  private:
+    bool command_line(const std::string& command, std::istringstream& words, Script& script,
+                      std::string& problem) {
         if (command == "device") {
             int layout = 0;
-            if (!(words >> layout) || (layout != 65 && layout != 9)) return fail(problem, "device takes 65 or 9");
+            if (!(words >> layout) || (layout != 65 && layout != 9))
+                return fail(problem, "device takes 65 or 9");
             script.hardware_version = layout == 65 ? 4 : 0;
         } else if (command == "rate") {
             int rate = 0;
-            if (!(words >> rate) || (rate != 335 && rate != 1000)) return fail(problem, "rate takes 335 or 1000");
+            if (!(words >> rate) || (rate != 335 && rate != 1000))
+                return fail(problem, "rate takes 335 or 1000");
             script.rate = rate;
         } else if (command == "hold") {
             long count = 0, n = 0;
@@ -141,10 +145,12 @@ private:
                 return fail(problem, "motion X Y Z with values 0..1023");
             }
             flush(script);
-            motion_ = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)};
+            motion_ = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                       static_cast<std::int32_t>(z)};
         } else if (command == "silence") {
             long ticks = 0;
-            if (!(words >> ticks) || ticks < 0 || ticks > kMaxSilenceTicks) return fail(problem, "silence TICKS");
+            if (!(words >> ticks) || ticks < 0 || ticks > kMaxSilenceTicks)
+                return fail(problem, "silence TICKS");
             flush(script);
             Event e;
             e.kind = Event::silence;
@@ -174,8 +180,9 @@ private:
         while (pending_.size() < 4) pending_.push_back(pending_.back());
         const std::array<std::int32_t, 4> samples{pending_[0], pending_[1], pending_[2], pending_[3]};
         Event e;
-        e.data = script.hardware_version >= 4 ? spiro::device::sixty_five_byte_report(samples, status_, motion_)
-                                              : spiro::device::nine_byte_report(samples);
+        e.data = script.hardware_version >= 4
+                     ? spiro::device::sixty_five_byte_report(samples, status_, motion_)
+                     : spiro::device::nine_byte_report(samples);
         script.events.push_back(e);
         pending_.clear();
     }

@@ -11,16 +11,16 @@
 namespace spiro::device {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_device_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// One application per test, gone before the program's statics are.
+class StatusBarViewTest : public ::testing::Test {
+  protected:
+    int argc_ = 1;
+    char name_[16] = "test_device_ui";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+};
 
-TEST(StatusBarView, ShowsTheLampAndTextsOfTheState) {
-    application();
+TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
     auto ws = std::make_unique<core::Workstation>();
     StatusBarView view;
     view.show_state(ws->device.link);
@@ -44,12 +44,12 @@ TEST(StatusBarView, ShowsTheLampAndTextsOfTheState) {
 
 void send_mouse(QWidget* widget, QEvent::Type type) {
     const QPointF inside(2, 2);
-    QMouseEvent event(type, inside, widget->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent event(type, inside, widget->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
-TEST(StatusBarView, ReportsTheGestures) {
-    application();
+TEST_F(StatusBarViewTest, ReportsTheGestures) {
     StatusBarView view;
     view.resize(400, 24);
     int lamp = 0, text = 0, status = 0;
