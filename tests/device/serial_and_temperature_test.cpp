@@ -1,0 +1,86 @@
+// Serial-number decoding, hexadecimal texts, and the device temperature ring.
+#include <gtest/gtest.h>
+
+#include "command_fixture.h"
+#include "device/device_temperature.h"
+#include "device/serial_number.h"
+#include "memory_fakes.h"
+
+namespace spiro::device {
+namespace {
+
+TEST(SerialNumber, FromTheEepromImage) {
+    DeviceMemory m;
+    const std::uint8_t serial[] = {0x01, 0x02, 0xAB, 0x17, 0x05, 0x06, 0x07, 0x08};
+    std::copy(std::begin(serial), std::end(serial), m.ee_read_image.begin() + 70);
+    ee_get_serial(m);
+    EXPECT_EQ(m.serial.device_serial_hex, "0102AB1705060708");
+    EXPECT_EQ(m.serial.device_serial_date, 0x17);
+    EXPECT_EQ(m.serial.device_serial_number, 0x07 + 0x08 * 256);
+    EXPECT_EQ(m.serial.device_serial_bytes[2], 0xAB);
+}
+
+TEST(SerialNumber, HexTexts) {
+    EXPECT_EQ(byte_to_hex(0x0A), "0A");
+    EXPECT_EQ(byte_to_hex(0xFF), "FF");
+    const std::uint8_t data[] = {0x01, 0x02, 0xAB};
+    EXPECT_EQ(data_to_hex(data), "AB0201");
+    EXPECT_EQ(serial_display_text("0011223344556677"), "0011-2233-4455-6677");
+    EXPECT_EQ(serial_display_text(""), "");
+}
+
+TEST(DeviceTemperature, OneReply) {
+    // ((0x0B and 7F) x 64 + 0x40 div 4) / 32 = (704 + 16) / 32 = 22.5; the top bit of hi does not count.
+    EXPECT_DOUBLE_EQ(temperature_reply_celsius(0x0B, 0x40), 22.5);
+    EXPECT_DOUBLE_EQ(temperature_reply_celsius(0x8B, 0x43), 22.5);
+}
+
+void fill_ring(DeviceMemory& m, std::array<int, 10> hi) {
+    for (std::size_t k = 0; k < 10; ++k) m.temp_ring_hi[k] = static_cast<std::uint8_t>(hi[k]), m.temp_ring_lo[k] = 0;
+}
+
+TEST(DeviceTemperature, MeanWithoutTheTwoLowestAndTwoHighest) {
+    DeviceMemory m;
+    test::RecordingDevice log;
+    // hi x 64 / 32 = 2 hi: 20 22 24 26 28 30 32 34 22 0. Dropped: 0 and 20 (lowest), 34 and 32 (highest);
+    // mean of 22 24 26 28 30 22 = 152 / 6 = 25.333, rounded 25.
+    fill_ring(m, {10, 11, 12, 13, 14, 15, 16, 17, 11, 0});
+    average_temperature_ring(m, log);
+    EXPECT_NEAR(m.temperature_avg, 152.0 / 6, 1e-12);
+    EXPECT_EQ(m.temperature_c, 25);
+    ASSERT_EQ(log.memo.size(), 16u);
+    EXPECT_EQ(log.memo[0], "0: 20");
+    EXPECT_EQ(log.memo[10], "E: 22");
+    EXPECT_EQ(log.memo[15], "E: 22");
+
+    // Zeros among the six are left out of the mean: 0 0 0 20 22 24 26 28 30 32 -> drop 0, 0, 32, 30;
+    // remaining 0 20 22 24 26 28 -> mean of the five above 0 = 120 / 5 = 24.
+    log.memo.clear();
+    fill_ring(m, {0, 0, 0, 10, 11, 12, 13, 14, 15, 16});
+    average_temperature_ring(m, log);
+    EXPECT_DOUBLE_EQ(m.temperature_avg, 24);
+
+    // Nothing above 0: divided by 1. Above 58 °C: 22.
+    fill_ring(m, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    average_temperature_ring(m, log);
+    EXPECT_EQ(m.temperature_avg, 0);
+    fill_ring(m, {30, 30, 30, 30, 30, 30, 30, 30, 30, 30});
+    average_temperature_ring(m, log);
+    EXPECT_EQ(m.temperature_avg, 60);
+    EXPECT_EQ(m.temperature_c, 22);
+}
+
+TEST(DeviceTemperature, GetTemperatureReadsTenRepliesIntoTheRing) {
+    test::CommandFixture f;
+    test::LongReportMemoryFake fake;
+    fake.temperature_hi = 0x0B;
+    fake.temperature_lo = 0x40;
+    f.device.responder = [&] { fake.respond(f.device, f.memory); };
+    f.commands.get_temperature();
+    EXPECT_EQ(f.memory.temp_ring_pos, 0);  // ten stores from position 0: 1..9, then 0
+    EXPECT_DOUBLE_EQ(f.memory.temperature_avg, 22.5);
+    EXPECT_EQ(f.memory.temperature_c, 23);
+}
+
+}  // namespace
+}  // namespace spiro::device
