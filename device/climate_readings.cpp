@@ -32,8 +32,12 @@ double sensor_temperature_celsius(std::uint8_t byte15, std::uint8_t byte16) {
     return (byte15 * 4 + (byte16 >> 6)) / 1024.0 * 5 * 100 * 0.89;
 }
 
-double charge_volts(std::int32_t charge_raw) { return charge_raw / 1024.0 * 4.54; }
+double charge_volts(std::int32_t charge_raw) {
+    return charge_raw / 1024.0 * 4.54;
+}
 
-double charge_current_milliamps(double volts) { return (2994.43 - 1000 * volts) / 4.067; }
+double charge_current_milliamps(double volts) {
+    return (2994.43 - 1000 * volts) / 4.067;
+}
 
 }  // namespace spiro::device

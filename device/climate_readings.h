@@ -20,7 +20,7 @@ struct ClimateReadings {
     std::int32_t weather_humidity_filled = 0;  // entries stored so far (at most 100)
     std::int32_t weather_humidity = 0;         // %
 
-    double weather_pressure_kpa = 0;  // kPa, of the last report
+    double weather_pressure_kpa = 0;                                // kPa, of the last report
     std::array<double, kPressureRingSize> weather_pressure_ring{};  // mmHg, newest last
     std::int32_t weather_pressure_filled = 0;
     double weather_pressure_sum = 0;
@@ -35,9 +35,9 @@ struct ClimateReadings {
     double weather_temp_sum = 0;
     std::int32_t weather_temp_c = 0;  // the mean temperature rounded
 
-    std::int32_t charge_raw = 0;  // 10-bit charge reading
-    double charge_voltage = 0;    // V
-    double charge_current_ma = 0; // mA
+    std::int32_t charge_raw = 0;   // 10-bit charge reading
+    double charge_voltage = 0;     // V
+    double charge_current_ma = 0;  // mA
 
     // The main window's climate read-out (StaticText1), written once per tick.
     std::string climate_readout;
@@ -47,7 +47,7 @@ struct ClimateReadings {
 void reset_climate_means(ClimateReadings& climate);
 
 // Formulas of one status report's fields.
-double humidity_percent(double mean_humidity_byte);        // before truncation
+double humidity_percent(double mean_humidity_byte);  // before truncation
 double pressure_kpa(std::uint8_t pressure_byte);
 double altitude_feet(double pressure_mmhg);
 double sensor_temperature_celsius(std::uint8_t byte15, std::uint8_t byte16);

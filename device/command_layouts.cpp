@@ -50,10 +50,17 @@ int cmd_set_charge_rate(OutputReportBuffer& out, int charge_rate) {
     out[30] = kHigh;
     out[31] = kHigh;
     switch (charge_rate) {
-        case 0: out[32] = kHigh, out[33] = kHigh; break;
-        case 1: out[32] = kLow, out[33] = kHigh; break;
-        case 2: out[32] = kLow, out[33] = kLow; break;
-        default: break;
+        case 0:
+            out[32] = kHigh, out[33] = kHigh;
+            break;
+        case 1:
+            out[32] = kLow, out[33] = kHigh;
+            break;
+        case 2:
+            out[32] = kLow, out[33] = kLow;
+            break;
+        default:
+            break;
     }
     return kLongReportLength;
 }
@@ -109,9 +116,13 @@ int cmd_rf_eeprom_write(OutputReportBuffer& out, std::uint8_t position, std::uin
     return kLongReportLength;
 }
 
-int cmd_old_stream(OutputReportBuffer& out) { return short_report(out, {0x20, 0, 0, 0, 0, 0, 0, 0}); }
+int cmd_old_stream(OutputReportBuffer& out) {
+    return short_report(out, {0x20, 0, 0, 0, 0, 0, 0, 0});
+}
 
-int cmd_old_serial(OutputReportBuffer& out) { return short_report(out, {0xC5, 0xC5, 0, 0, 0, 0, 0, 0}); }
+int cmd_old_serial(OutputReportBuffer& out) {
+    return short_report(out, {0xC5, 0xC5, 0, 0, 0, 0, 0, 0});
+}
 
 int cmd_old_bank_read(OutputReportBuffer& out, std::uint8_t bank) {
     return short_report(out, {0xA1, 0x01, 0x00, bank, 0x16, 0x17, 0x18, 0x19});

@@ -18,7 +18,7 @@ using OutputReportBuffer = std::array<std::uint8_t, kOutputReportSize>;
 
 // The bound spirometer as the commands use it.
 class CommandLink {
-public:
+  public:
     virtual ~CommandLink() = default;
     // Discards the input reports received but not yet handed to the report handler.
     virtual void flush_input_queue() = 0;
@@ -30,7 +30,7 @@ public:
 // The fixed waits of the command routines. Reports that arrive meanwhile are decoded while messages are
 // processed (the acquisition tick runs there), never during a sleep.
 class CommandWaits {
-public:
+  public:
     virtual ~CommandWaits() = default;
     // Handles the window messages pending now (timers, device reports, input).
     virtual void process_messages() = 0;
@@ -40,14 +40,14 @@ public:
 
 // The diagnostics window's memo.
 class CommsLog {
-public:
+  public:
     virtual ~CommsLog() = default;
     virtual void add_line(std::string_view line) = 0;
 };
 
 // A memo that keeps nothing, for callers without a diagnostics window.
 class NullCommsLog : public CommsLog {
-public:
+  public:
     void add_line(std::string_view) override {}
 };
 

@@ -16,7 +16,9 @@ bool flash_range_ok(int start, int count) {
     return start >= 0 && count >= 1 && count <= kMemoryImageSize && start + count <= kFlashAddressSpace;
 }
 
-std::uint8_t byte_of(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t byte_of(int value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -104,9 +106,9 @@ void DeviceCommands::h_write_eeprom(int address, int count) {
     flush();
     if (!eeprom_range_ok(address, count)) return;
     for (const MemoryChunk& chunk : eeprom_write_chunks(address, count)) {
-        const auto payload = std::span<const std::uint8_t>(c_.memory.ee_write_image)
-                                 .subspan(static_cast<std::size_t>(chunk.address),
-                                          static_cast<std::size_t>(chunk.length));
+        const auto payload =
+            std::span<const std::uint8_t>(c_.memory.ee_write_image)
+                .subspan(static_cast<std::size_t>(chunk.address), static_cast<std::size_t>(chunk.length));
         write_retried(cmd_eeprom_write(c_.hid_out_report, byte_of(chunk.address), payload), kWriteFailedMark);
         messages();
         sleep(kMemoryWait);

@@ -20,12 +20,12 @@ namespace spiro::device {
 using std::chrono::milliseconds;
 
 // The fixed waits.
-inline constexpr milliseconds kNineByteWait{40};     // every wait of the nine-byte device's routines
-inline constexpr milliseconds kMemoryWait{50};       // after each EEPROM request and flash read
-inline constexpr milliseconds kLongWait{100};        // idle, start, temperature, flash write
-inline constexpr milliseconds kQuerySerialWait{5};   // between the serial retries of query_spiro
-inline constexpr milliseconds kTemperatureGap{10};   // between the ten temperature requests
-inline constexpr milliseconds kRadioBaseRound{2};    // eleven rounds after each radio-base read request
+inline constexpr milliseconds kNineByteWait{40};    // every wait of the nine-byte device's routines
+inline constexpr milliseconds kMemoryWait{50};      // after each EEPROM request and flash read
+inline constexpr milliseconds kLongWait{100};       // idle, start, temperature, flash write
+inline constexpr milliseconds kQuerySerialWait{5};  // between the serial retries of query_spiro
+inline constexpr milliseconds kTemperatureGap{10};  // between the ten temperature requests
+inline constexpr milliseconds kRadioBaseRound{2};   // eleven rounds after each radio-base read request
 inline constexpr int kRadioBaseRounds = 11;
 
 // Status-line marks of a failed memory request.
@@ -50,14 +50,14 @@ struct CommandContext {
 
 // The main window's buttons that query_spiro presses.
 class ConnectButtons {
-public:
+  public:
     virtual ~ConnectButtons() = default;
     virtual void press_read_button() = 0;     // binds the spirometer's reports (ReadBtn)
     virtual void press_climate_button() = 0;  // binds the climate device (SpeedButton15)
 };
 
 class DeviceCommands {
-public:
+  public:
     explicit DeviceCommands(const CommandContext& context) : c_(context) {}
 
     DeviceMemory& memory() { return c_.memory; }
@@ -97,9 +97,9 @@ public:
     void rf_write_eeprom(int position, int count);
 
     // ---- Nine-byte device ----
-    void do_spiro();   // start streaming; old_streaming := 1
-    void get_serial(); // serial request, then both bank reads
-    void get_bank();   // bank 2, then bank 3
+    void do_spiro();    // start streaming; old_streaming := 1
+    void get_serial();  // serial request, then both bank reads
+    void get_bank();    // bank 2, then bank 3
     // One 8-byte chunk c0..c7 into banks 4 (c7 c6 c5 c4) and 5 (c3 c2 c1 c0).
     void fill_bank(std::span<const std::uint8_t, 8> chunk);
     // Chunks k = 0 .. length div 8 of sector_write_buffer to sector byte 8k. Nothing is sent for a length
@@ -117,7 +117,7 @@ public:
     // version 4, asks for the serial number up to four times while it is missing; old_streaming := 0.
     void query_spiro(std::uint8_t hardware_version, ConnectButtons& buttons);
 
-private:
+  private:
     void messages() { c_.waits.process_messages(); }
     void sleep(milliseconds duration) { c_.waits.sleep(duration); }
     void flush() { c_.spiro_device.flush_input_queue(); }

@@ -48,8 +48,10 @@ void average_temperature_ring(DeviceMemory& memory, CommsLog& comms) {
         }
         if (found >= 0) dropped[static_cast<std::size_t>(found)] = true;
     };
-    for (int i = 0; i < kDroppedEachSide; ++i) drop_first(kLowestSearchStart, [](double v, double b) { return v < b; });
-    for (int i = 0; i < kDroppedEachSide; ++i) drop_first(kHighestSearchStart, [](double v, double b) { return v > b; });
+    for (int i = 0; i < kDroppedEachSide; ++i)
+        drop_first(kLowestSearchStart, [](double v, double b) { return v < b; });
+    for (int i = 0; i < kDroppedEachSide; ++i)
+        drop_first(kHighestSearchStart, [](double v, double b) { return v > b; });
 
     double sum = 0;
     int used = 0;

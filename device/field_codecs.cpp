@@ -27,7 +27,8 @@ void put_int32(std::array<std::uint8_t, N>& bytes, int at, std::int32_t value) {
 template <std::size_t N>
 std::int32_t get_int32(const std::array<std::uint8_t, N>& bytes, int at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < kIntegerBytes; ++i) v |= std::uint32_t{bytes[static_cast<std::size_t>(at + i)]} << (8 * i);
+    for (int i = 0; i < kIntegerBytes; ++i)
+        v |= std::uint32_t{bytes[static_cast<std::size_t>(at + i)]} << (8 * i);
     return static_cast<std::int32_t>(v);
 }
 

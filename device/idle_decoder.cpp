@@ -45,7 +45,9 @@ std::uint8_t report_byte(std::span<const std::uint8_t> data, int k) {
     return index < data.size() ? data[index] : 0;
 }
 
-double ir_temperature(std::int32_t raw) { return raw * 0.019999557717824 - 273.135507739938; }
+double ir_temperature(std::int32_t raw) {
+    return raw * 0.019999557717824 - 273.135507739938;
+}
 
 // The pressure and temperature means keep the newest value last; the oldest drops out.
 template <std::size_t N>
@@ -132,7 +134,8 @@ void decode_status_report(IdleDecoderContext& context, std::span<const std::uint
 
 // Copies `count` payload bytes to image[first ..]; the caller has checked that they fit.
 template <std::size_t N>
-void copy_payload(std::span<const std::uint8_t> payload, std::array<std::uint8_t, N>& image, int first, int count) {
+void copy_payload(std::span<const std::uint8_t> payload, std::array<std::uint8_t, N>& image, int first,
+                  int count) {
     std::copy_n(payload.begin(), count, image.begin() + first);
 }
 
@@ -194,7 +197,8 @@ void decode_idle_report(IdleDecoderContext& context, std::span<const std::uint8_
     if ((status & kReplyBit) != 0) store_command_reply(context.memory, data);
 }
 
-void decode_nine_byte_reply(DeviceMemory& m, std::uint8_t hardware_version, std::span<const std::uint8_t> data) {
+void decode_nine_byte_reply(DeviceMemory& m, std::uint8_t hardware_version,
+                            std::span<const std::uint8_t> data) {
     constexpr auto first = static_cast<std::size_t>(kNineByteReplyFirstReportByte - 1);
     if (hardware_version != 0 || data.size() < first + kNineByteReplyLength) return;
     const auto r = data.subspan(first, kNineByteReplyLength);

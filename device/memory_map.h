@@ -10,9 +10,9 @@ inline constexpr int kEepromSize = 256;
 
 // Calibration layout A (the one read at connect). The factory block's bytes 0..63 lie at 110..173 and its
 // bytes 64..79 (inspiratory c4, c5) at 35..50; the normal block lies whole at 174..253.
-inline constexpr int kFactoryBlockTail = 35;      // 16 bytes
-inline constexpr int kFactoryBlockHead = 110;     // 64 bytes
-inline constexpr int kNormalBlock = 174;          // 80 bytes
+inline constexpr int kFactoryBlockTail = 35;   // 16 bytes
+inline constexpr int kFactoryBlockHead = 110;  // 64 bytes
+inline constexpr int kNormalBlock = 174;       // 80 bytes
 // Motion-sensor upright offsets X, Y, Z, one byte each, stored as offset + 128.
 inline constexpr int kMotionOffsets = 60;
 inline constexpr int kMotionOffsetBias = 128;
@@ -49,8 +49,8 @@ inline constexpr int kSectorFactoryCalibration = 60;  // 81-byte block
 inline constexpr int kSectorNormalCalibration = 61;   // 81-byte block
 
 // ---- Radio base EEPROM (through the spirometer, ten bytes per request) ----
-inline constexpr int kRadioBaseFactoryBlock = 0;    // 0..79
-inline constexpr int kRadioBaseNormalBlock = 64;    // 64..143
-inline constexpr int kRadioBaseSerial = 240;        // 240..247
+inline constexpr int kRadioBaseFactoryBlock = 0;  // 0..79
+inline constexpr int kRadioBaseNormalBlock = 64;  // 64..143
+inline constexpr int kRadioBaseSerial = 240;      // 240..247
 
 }  // namespace spiro::device::memory_map

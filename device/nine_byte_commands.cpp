@@ -14,8 +14,12 @@ constexpr std::uint8_t kFillBankHigh = 4;
 constexpr std::uint8_t kFillBankLow = 5;
 constexpr int kChunkBytes = 8;
 
-bool sector_ok(int sector) { return sector >= 0 && sector <= 255; }
-bool sector_length_ok(int length) { return length >= 0 && length <= kMaxSectorLength; }
+bool sector_ok(int sector) {
+    return sector >= 0 && sector <= 255;
+}
+bool sector_length_ok(int length) {
+    return length >= 0 && length <= kMaxSectorLength;
+}
 
 }  // namespace
 
@@ -75,7 +79,8 @@ void DeviceCommands::sector_read(int sector, int chunk) {
 void DeviceCommands::write_data(int sector, int length) {
     if (!sector_ok(sector) || !sector_length_ok(length)) return;
     for (int k = 0; k <= length / kChunkBytes; ++k) {
-        fill_bank(std::span<const std::uint8_t, 8>(c_.memory.sector_write_buffer.data() + kChunkBytes * k, 8));
+        fill_bank(
+            std::span<const std::uint8_t, 8>(c_.memory.sector_write_buffer.data() + kChunkBytes * k, 8));
         sleep(kNineByteWait);
         flush();
         messages();

@@ -22,7 +22,8 @@ struct OwnerField {
 
 constexpr OwnerField kOwnerFields[] = {
     {memory_map::kOwnerName, memory_map::kSectorOwnerName, &OwnerData::owner_name, "Owner Name:     "},
-    {memory_map::kOwnerAddress1, memory_map::kSectorOwnerAddress1, &OwnerData::owner_address1, "Owner Adr1:     "},
+    {memory_map::kOwnerAddress1, memory_map::kSectorOwnerAddress1, &OwnerData::owner_address1,
+     "Owner Adr1:     "},
     {memory_map::kOwnerAddress2, memory_map::kSectorOwnerAddress1 + 1, &OwnerData::owner_address2,
      "Owner Adr2:     "},
     {memory_map::kOwnerAddress3, memory_map::kSectorOwnerAddress1 + 2, &OwnerData::owner_address3,

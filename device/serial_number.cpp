@@ -15,7 +15,9 @@ constexpr std::size_t kSerialDigits = 16;
 
 }  // namespace
 
-std::string byte_to_hex(std::uint8_t b) { return fmt::format("{:02X}", b); }
+std::string byte_to_hex(std::uint8_t b) {
+    return fmt::format("{:02X}", b);
+}
 
 std::string data_to_hex(std::span<const std::uint8_t> data) {
     std::string text;

@@ -14,7 +14,7 @@
 namespace spiro::device::test {
 
 class RecordingDevice : public CommandLink, public CommandWaits, public CommsLog {
-public:
+  public:
     void flush_input_queue() override { trace.push_back("F"); }
     bool write_output_report(std::span<const std::uint8_t> report) override {
         const bool ok = fail_next_writes == 0;
@@ -66,7 +66,8 @@ struct CommandFixture {
 };
 
 // A 65- or 9-byte report with the given bytes from report byte 0 on, the rest 0.
-inline std::vector<std::uint8_t> report_of(std::size_t length, std::initializer_list<std::pair<int, int>> bytes) {
+inline std::vector<std::uint8_t> report_of(std::size_t length,
+                                           std::initializer_list<std::pair<int, int>> bytes) {
     std::vector<std::uint8_t> r(length, 0);
     for (const auto& [k, v] : bytes) r.at(static_cast<std::size_t>(k)) = static_cast<std::uint8_t>(v);
     return r;

@@ -27,7 +27,8 @@ std::vector<std::uint8_t> payload_of(int first_value, int n) {
     return p;
 }
 
-std::vector<std::uint8_t> with_payload(std::vector<std::uint8_t> report, int at, const std::vector<std::uint8_t>& p) {
+std::vector<std::uint8_t> with_payload(std::vector<std::uint8_t> report, int at,
+                                       const std::vector<std::uint8_t>& p) {
     std::copy(p.begin(), p.end(), report.begin() + at);
     return report;
 }
@@ -71,7 +72,8 @@ TEST(CommandLayouts, EveryCommandSetsItsBytesAndClearsTheRest) {
          with_payload(report_of(65, {{1, 0x01}, {2, 0x04}, {4, 64}, {5, 10}}), 16,
                       std::vector<std::uint8_t>(rf.begin(), rf.end()))},
         {"cmd_old_stream", [](auto& o) { return cmd_old_stream(o); }, 9, report_of(9, {{1, 0x20}})},
-        {"cmd_old_serial", [](auto& o) { return cmd_old_serial(o); }, 9, report_of(9, {{1, 0xC5}, {2, 0xC5}})},
+        {"cmd_old_serial", [](auto& o) { return cmd_old_serial(o); }, 9,
+         report_of(9, {{1, 0xC5}, {2, 0xC5}})},
         {"cmd_old_bank_read 2", [](auto& o) { return cmd_old_bank_read(o, 2); }, 9,
          report_of(9, {{1, 0xA1}, {2, 0x01}, {4, 0x02}, {5, 0x16}, {6, 0x17}, {7, 0x18}, {8, 0x19}})},
         {"cmd_old_bank_read 3", [](auto& o) { return cmd_old_bank_read(o, 3); }, 9,
@@ -99,8 +101,9 @@ TEST(CommandLayouts, FlashAddressesGivePageBlockAndOffset) {
         int address;
         int page, block, offset;
     };
-    for (const Case& c : {Case{0x5100, 0x51, 0, 0}, Case{0x5130, 0x51, 0, 48}, Case{0x5140, 0x51, 64, 0},
-                          Case{0x517F, 0x51, 64, 63}, Case{0x5180, 0x51, 128, 0}, Case{0x55FF, 0x55, 192, 63}}) {
+    for (const Case& c :
+         {Case{0x5100, 0x51, 0, 0}, Case{0x5130, 0x51, 0, 48}, Case{0x5140, 0x51, 64, 0},
+          Case{0x517F, 0x51, 64, 63}, Case{0x5180, 0x51, 128, 0}, Case{0x55FF, 0x55, 192, 63}}) {
         SCOPED_TRACE(c.address);
         const FlashLocation at = flash_location(c.address);
         EXPECT_EQ(at.page, c.page);

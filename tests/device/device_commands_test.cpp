@@ -48,7 +48,8 @@ TEST(DeviceCommands, ReadBurstSendsFiveRequestsThenIdle) {
     EXPECT_EQ(f.device.trace_text(), "F " + repeat("W M S50 M", 5) + " F W");
     const int expected_addresses[] = {174, 224, 18, 68, 118};
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(f.device.writes.at(k), report_of(65, {{1, 1}, {2, 3}, {4, expected_addresses[k]}, {5, 50}}));
+        EXPECT_EQ(f.device.writes.at(k),
+                  report_of(65, {{1, 1}, {2, 3}, {4, expected_addresses[k]}, {5, 50}}));
     }
     EXPECT_EQ(f.device.writes.at(5), report_of(65, {}));
     EXPECT_EQ(f.status_line, "");
@@ -138,7 +139,7 @@ TEST(DeviceCommands, FlashTransfersFollowTheirChunks) {
     EXPECT_EQ(f.device.writes[0][2], 2);
     EXPECT_EQ(f.device.writes[0][5], 16);
     EXPECT_EQ(f.device.writes[0][6], 48);
-    EXPECT_EQ(f.device.writes[0][15], 1);   // ff_write_image[0]
+    EXPECT_EQ(f.device.writes[0][15], 1);  // ff_write_image[0]
     EXPECT_EQ(f.device.writes[1][4], 64);
     EXPECT_EQ(f.device.writes[1][5], 34);
     EXPECT_EQ(f.device.writes[1][15], 17);  // ff_write_image[16]
@@ -216,10 +217,11 @@ TEST(NineByteCommands, SectorWritesAndReadsGoChunkByChunk) {
     f.commands.write_data(60, 8);  // 8 bytes give two chunks
     const std::string write_chunk = "F W M S40 W S40 F M F W M S40";
     EXPECT_EQ(f.device.trace_text(), repeat(write_chunk, 2));
-    EXPECT_EQ(f.device.writes[2], report_of(9, {{1, 0xE1}, {2, 60}, {3, 0}, {4, 4}, {5, 0x33}, {6, 0x33},
-                                                {7, 0x33}, {8, 0x33}}));
+    EXPECT_EQ(f.device.writes[2],
+              report_of(9, {{1, 0xE1}, {2, 60}, {3, 0}, {4, 4}, {5, 0x33}, {6, 0x33}, {7, 0x33}, {8, 0x33}}));
     // Second chunk: buffer bytes 8..15, bank 4 = 15 14 13 12, then the store at offset 8.
-    EXPECT_EQ(f.device.writes[3], report_of(9, {{1, 0xA1}, {2, 1}, {4, 4}, {5, 15}, {6, 14}, {7, 13}, {8, 12}}));
+    EXPECT_EQ(f.device.writes[3],
+              report_of(9, {{1, 0xA1}, {2, 1}, {4, 4}, {5, 15}, {6, 14}, {7, 13}, {8, 12}}));
     EXPECT_EQ(f.device.writes[5][3], 8);
 
     f.device.clear();
@@ -231,8 +233,8 @@ TEST(NineByteCommands, SectorWritesAndReadsGoChunkByChunk) {
     f.commands.read_data(61, 8);
     const std::string read_chunk = "W M S40 M W M S40 M W S40 M M S40";
     EXPECT_EQ(f.device.trace_text(), repeat(read_chunk, 2));
-    EXPECT_EQ(f.device.writes[0], report_of(9, {{1, 0xD1}, {2, 61}, {3, 0}, {4, 4}, {5, 0x33}, {6, 0x33},
-                                                {7, 0x33}, {8, 0x33}}));
+    EXPECT_EQ(f.device.writes[0],
+              report_of(9, {{1, 0xD1}, {2, 61}, {3, 0}, {4, 4}, {5, 0x33}, {6, 0x33}, {7, 0x33}, {8, 0x33}}));
     EXPECT_EQ(f.device.writes[3][3], 8);
 
     // Lengths whose chunk offsets do not fit the request byte, and reads while closing, send nothing.
@@ -257,7 +259,7 @@ TEST(NineByteCommands, SingleSectorChunks) {
 }
 
 class Buttons : public ConnectButtons {
-public:
+  public:
     void press_read_button() override { ++read; }
     void press_climate_button() override { ++climate; }
     int read = 0, climate = 0;

@@ -26,7 +26,8 @@ struct NineByteFixture : CommandFixture {
     }
     void put_sector(int sector, std::initializer_list<int> bytes) {
         std::size_t i = 0;
-        for (const int b : bytes) fake.sectors[static_cast<std::size_t>(sector)][i++] = static_cast<std::uint8_t>(b);
+        for (const int b : bytes)
+            fake.sectors[static_cast<std::size_t>(sector)][i++] = static_cast<std::uint8_t>(b);
     }
 };
 

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> report(std::initializer_list<std::pair<int, int>> byte
 }
 
 void put_payload(std::vector<std::uint8_t>& data, int count, int first_value) {
-    for (int i = 0; i < count && 14 + i < 64; ++i) data[static_cast<std::size_t>(14 + i)] = static_cast<std::uint8_t>(first_value + i);
+    for (int i = 0; i < count && 14 + i < 64; ++i)
+        data[static_cast<std::size_t>(14 + i)] = static_cast<std::uint8_t>(first_value + i);
 }
 
 struct DecoderFixture {
@@ -28,10 +29,10 @@ struct DecoderFixture {
     std::uint8_t device_status = 0, device_status2 = 0, climate_label_done = 0;
     std::int32_t ir_temp1_raw = 0, ir_temp2_raw = 0;
     double ir_temp1 = 0, ir_temp2 = 0, weather_temperature = 0;
-    IdleDecoderContext context{memory, climate,
-                               StatusReportTargets{device_status, device_status2, ir_temp1_raw, ir_temp1,
-                                                   ir_temp2_raw, ir_temp2, weather_temperature,
-                                                   climate_label_done}};
+    IdleDecoderContext context{
+        memory, climate,
+        StatusReportTargets{device_status, device_status2, ir_temp1_raw, ir_temp1, ir_temp2_raw, ir_temp2,
+                            weather_temperature, climate_label_done}};
     void decode(const std::vector<std::uint8_t>& data) { decode_idle_report(context, data); }
 };
 
@@ -40,14 +41,16 @@ std::vector<std::uint8_t> all_arrays(const DeviceMemory& m) {
     std::vector<std::uint8_t> bytes;
     const auto add = [&](const auto& a) { bytes.insert(bytes.end(), a.begin(), a.end()); };
     add(m.ee_write_image), add(m.ee_read_image), add(m.ff_write_image), add(m.ff_read_image);
-    add(m.device_scratch), add(m.rf_write_image), add(m.rf_read_image), add(m.temp_ring_hi), add(m.temp_ring_lo);
+    add(m.device_scratch), add(m.rf_write_image), add(m.rf_read_image), add(m.temp_ring_hi),
+        add(m.temp_ring_lo);
     add(m.bank_bytes), add(m.sector_write_buffer), add(m.sector_read_buffer);
     return bytes;
 }
 
 // Fills every array with a marker so that any write shows.
 void mark_all(DeviceMemory& m) {
-    for (auto* image : {&m.ee_write_image, &m.ee_read_image, &m.ff_write_image, &m.ff_read_image}) image->fill(0xEE);
+    for (auto* image : {&m.ee_write_image, &m.ee_read_image, &m.ff_write_image, &m.ff_read_image})
+        image->fill(0xEE);
     m.rf_write_image.fill(0xEE), m.rf_read_image.fill(0xEE), m.device_scratch.fill(0xEE);
     m.temp_ring_hi.fill(0xEE), m.temp_ring_lo.fill(0xEE), m.bank_bytes.fill(0xEE);
     m.sector_write_buffer.fill(0xEE), m.sector_read_buffer.fill(0xEE);
@@ -146,9 +149,11 @@ TEST(IdleDecoderReplies, HostileRepliesWriteNothingOutsideTheirImages) {
         f.memory.radio_base_read_pending = c.radio_base;
         DeviceMemory expected = f.memory;
         if (c.stored && c.radio_base) {
-            for (int i = 0; i < 6; ++i) expected.rf_read_image[static_cast<std::size_t>(250 + i)] = static_cast<std::uint8_t>(1 + i);
+            for (int i = 0; i < 6; ++i)
+                expected.rf_read_image[static_cast<std::size_t>(250 + i)] = static_cast<std::uint8_t>(1 + i);
         } else if (c.stored) {
-            for (int i = 0; i < 50; ++i) expected.ee_read_image[static_cast<std::size_t>(250 + i)] = static_cast<std::uint8_t>(1 + i);
+            for (int i = 0; i < 50; ++i)
+                expected.ee_read_image[static_cast<std::size_t>(250 + i)] = static_cast<std::uint8_t>(1 + i);
         }
         f.decode(c.data);
         EXPECT_EQ(all_arrays(f.memory), all_arrays(expected));
@@ -162,9 +167,15 @@ TEST(IdleDecoderReplies, HostileRepliesWriteNothingOutsideTheirImages) {
 }
 
 // Status reports: each value is the formula of the Part applied to the running mean of the reports so far.
-double humidity_of_mean(double mean_byte) { return ((mean_byte / 255 * 4.56) / 5 - 0.16) / 0.0062; }
-double mmhg_of_byte(int b) { return (b * 0.01953 * 0.886 / 5 + 0.095) * 111.11 * 7.5; }
-double board_temperature(int b15, int b16) { return (b15 * 4 + (b16 >> 6)) / 1024.0 * 5 * 100 * 0.89; }
+double humidity_of_mean(double mean_byte) {
+    return ((mean_byte / 255 * 4.56) / 5 - 0.16) / 0.0062;
+}
+double mmhg_of_byte(int b) {
+    return (b * 0.01953 * 0.886 / 5 + 0.095) * 111.11 * 7.5;
+}
+double board_temperature(int b15, int b16) {
+    return (b15 * 4 + (b16 >> 6)) / 1024.0 * 5 * 100 * 0.89;
+}
 
 TEST(IdleDecoderStatus, FirstReportGivesTheFullPressureNotAFraction) {
     DecoderFixture f;
@@ -189,7 +200,8 @@ TEST(IdleDecoderStatus, RunningMeansOverTheReportsSoFar) {
     for (int k = 0; k < 4; ++k) {
         f.decode(report({{1, 0xC8}, {15, 13}, {16, 0x80}, {17, pressures[k]}, {19, humidities[k]}}));
     }
-    const double pressure = (mmhg_of_byte(236) + mmhg_of_byte(230) + mmhg_of_byte(240) + mmhg_of_byte(238)) / 4;
+    const double pressure =
+        (mmhg_of_byte(236) + mmhg_of_byte(230) + mmhg_of_byte(240) + mmhg_of_byte(238)) / 4;
     EXPECT_NEAR(f.climate.weather_pressure, pressure, 1e-9);
     EXPECT_EQ(f.climate.weather_humidity, static_cast<int>(humidity_of_mean((100 + 120 + 90 + 101) / 4.0)));
     // Board sensor: (13 x 4 + 2) / 1024 x 445 = 23.4668 °C in every report; the infrared bytes are 0
@@ -239,10 +251,10 @@ TEST(IdleDecoderStatus, ReadoutOncePerTickAndChargeCurrent) {
 
 // Nine-byte replies: r0..r7 are report bytes 1..8 (data[0..7]).
 std::vector<std::uint8_t> nine_byte_reply(int marker, int kind, int bank, std::array<int, 4> d) {
-    return {static_cast<std::uint8_t>(marker), static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(bank),
-            0xA0,
-            static_cast<std::uint8_t>(d[0]), static_cast<std::uint8_t>(d[1]), static_cast<std::uint8_t>(d[2]),
-            static_cast<std::uint8_t>(d[3])};
+    return {static_cast<std::uint8_t>(marker), static_cast<std::uint8_t>(kind),
+            static_cast<std::uint8_t>(bank),   0xA0,
+            static_cast<std::uint8_t>(d[0]),   static_cast<std::uint8_t>(d[1]),
+            static_cast<std::uint8_t>(d[2]),   static_cast<std::uint8_t>(d[3])};
 }
 
 TEST(NineByteReplies, BanksFillTheSectorReadBufferInChunkOrder) {
@@ -271,7 +283,7 @@ TEST(NineByteReplies, FullReadBufferTakesNoMoreChunks) {
     DeviceMemory m;
     mark_all(m);
     for (int k = 0; k < 200; ++k) decode_nine_byte_reply(m, 0, nine_byte_reply(0xA1, 0x01, 3, {k, k, k, k}));
-    EXPECT_EQ(m.sector_read_length, 1000);  // 125 chunks of 8 fit in 1004 bytes
+    EXPECT_EQ(m.sector_read_length, 1000);      // 125 chunks of 8 fit in 1004 bytes
     EXPECT_EQ(m.sector_read_buffer[992], 124);  // the last chunk's byte 0 (bank 3 gives bytes 0..3)
     EXPECT_EQ(m.sector_read_buffer[1000], 0xEE);
     m.sector_read_length = -8;  // a damaged count writes nowhere
@@ -285,7 +297,8 @@ TEST(NineByteReplies, SerialRepliesGiveTheSerialNumber) {
     EXPECT_EQ(m.serial.device_serial_hex, "77665544");
     decode_nine_byte_reply(m, 0, nine_byte_reply(0xA1, 0xC5, 3, {0x33, 0x22, 0x11, 0x0A}));
     EXPECT_EQ(m.serial.device_serial_hex, "776655443322110a");
-    EXPECT_EQ(m.serial.device_serial_bytes, (std::array<std::uint8_t, 8>{0x0A, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+    EXPECT_EQ(m.serial.device_serial_bytes,
+              (std::array<std::uint8_t, 8>{0x0A, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
     EXPECT_EQ(m.serial.device_serial_number, 0x0A * 256 + 0x11);
     // A repeated bank-3 reply does not make the text grow; a bank-2 reply restarts it.
     decode_nine_byte_reply(m, 0, nine_byte_reply(0xA1, 0xC5, 3, {0x33, 0x22, 0x11, 0x0A}));

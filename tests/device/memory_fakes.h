@@ -32,7 +32,8 @@ struct LongReportMemoryFake {
         const std::size_t flash_at = r[3] * 256u + r[4] + r[6];
         switch (r[2]) {
             case 3:
-                for (int i = 0; i < r[5]; ++i) reply[static_cast<std::size_t>(14 + i)] = eeprom[(r[4] + i) & 0xFF];
+                for (int i = 0; i < r[5]; ++i)
+                    reply[static_cast<std::size_t>(14 + i)] = eeprom[(r[4] + i) & 0xFF];
                 break;
             case 4:
                 std::copy_n(r.begin() + 15, r[5], eeprom.begin() + r[4]);
@@ -72,7 +73,8 @@ struct NineByteMemoryFake {
         if (r[1] == 0xA1 && (r[4] == 4 || r[4] == 5)) std::copy_n(r.begin() + 5, 4, banks[r[4] - 2].begin());
         if (r[1] == 0xA1 && (r[4] == 2 || r[4] == 3)) {
             const auto& bank = banks[r[4] - 2];
-            const std::vector<std::uint8_t> reply = {0xA1, 0x01, r[4], 0x00, bank[0], bank[1], bank[2], bank[3]};
+            const std::vector<std::uint8_t> reply = {0xA1,    0x01,    r[4],    0x00,
+                                                     bank[0], bank[1], bank[2], bank[3]};
             decode_nine_byte_reply(memory, 0, reply);
         }
         if (r[1] == 0xE1 || r[1] == 0xD1) {

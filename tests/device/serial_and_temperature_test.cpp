@@ -36,7 +36,8 @@ TEST(DeviceTemperature, OneReply) {
 }
 
 void fill_ring(DeviceMemory& m, std::array<int, 10> hi) {
-    for (std::size_t k = 0; k < 10; ++k) m.temp_ring_hi[k] = static_cast<std::uint8_t>(hi[k]), m.temp_ring_lo[k] = 0;
+    for (std::size_t k = 0; k < 10; ++k)
+        m.temp_ring_hi[k] = static_cast<std::uint8_t>(hi[k]), m.temp_ring_lo[k] = 0;
 }
 
 TEST(DeviceTemperature, MeanWithoutTheTwoLowestAndTwoHighest) {
