@@ -187,7 +187,7 @@ TEST(DeviceCommands, TemperatureIsReadTenTimes) {
     EXPECT_EQ(f.device.trace_text(), repeat("M F W M S100 M", 1) + " " + repeat("S10 M F W M S100 M", 9));
 }
 
-TEST(NineByteCommands, StreamSerialAndBanks) {
+TEST(NineByteRoutines, StreamSerialAndBanks) {
     CommandFixture f;
     f.commands.do_spiro();
     EXPECT_EQ(f.device.trace_text(), "F W S40 M");
@@ -211,7 +211,7 @@ TEST(NineByteCommands, StreamSerialAndBanks) {
     EXPECT_EQ(f.device.writes[1], report_of(9, {{1, 0xA1}, {2, 1}, {4, 5}, {5, 4}, {6, 3}, {7, 2}, {8, 1}}));
 }
 
-TEST(NineByteCommands, SectorWritesAndReadsGoChunkByChunk) {
+TEST(NineByteRoutines, SectorWritesAndReadsGoChunkByChunk) {
     CommandFixture f;
     std::iota(f.memory.sector_write_buffer.begin(), f.memory.sector_write_buffer.end(), 0);
     f.commands.write_data(60, 8);  // 8 bytes give two chunks
@@ -247,7 +247,7 @@ TEST(NineByteCommands, SectorWritesAndReadsGoChunkByChunk) {
     EXPECT_TRUE(f.device.writes.empty());
 }
 
-TEST(NineByteCommands, SingleSectorChunks) {
+TEST(NineByteRoutines, SingleSectorChunks) {
     CommandFixture f;
     f.commands.write_sector_chunk(51, 2);
     EXPECT_EQ(f.device.trace_text(), "S40 F M F W M S40");
@@ -271,7 +271,7 @@ int serial_requests(const test::RecordingDevice& device) {
     return n;
 }
 
-TEST(NineByteCommands, QuerySpiroAsksForTheSerialUntilItArrives) {
+TEST(NineByteRoutines, QuerySpiroAsksForTheSerialUntilItArrives) {
     {
         CommandFixture f;
         Buttons buttons;
