@@ -1,10 +1,7 @@
 #pragma once
-// What the device command routines need around them: the bound spirometer (flush its input queue, write
-// one output report), the waits that keep processing window messages, the status line and the
-// diagnostics memo. The program implements them over the HID layer and the time service; tests implement
-// them in virtual time.
+// What the device command routines need around them besides the time service: the bound spirometer (flush
+// its input queue, write one output report) and the diagnostics memo.
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,17 +22,6 @@ class CommandLink {
     // Writes one output report (report id first) synchronously; false when the write failed or no
     // spirometer is bound.
     virtual bool write_output_report(std::span<const std::uint8_t> report) = 0;
-};
-
-// The fixed waits of the command routines. Reports that arrive meanwhile are decoded while messages are
-// processed (the acquisition tick runs there), never during a sleep.
-class CommandWaits {
-  public:
-    virtual ~CommandWaits() = default;
-    // Handles the window messages pending now (timers, device reports, input).
-    virtual void process_messages() = 0;
-    // Waits without handling anything.
-    virtual void sleep(std::chrono::milliseconds duration) = 0;
 };
 
 // The diagnostics window's memo.

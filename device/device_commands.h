@@ -14,12 +14,14 @@
 
 #include "device/command_link.h"
 #include "device/device_memory.h"
+#include "platform/time_service.h"
 
 namespace spiro::device {
 
 using std::chrono::milliseconds;
 
-// The fixed waits.
+// The fixed waits: a sleep that handles nothing, with message processing before or after as each routine
+// says, so replies are decoded only where the routine processes messages.
 inline constexpr milliseconds kNineByteWait{40};    // every wait of the nine-byte device's routines
 inline constexpr milliseconds kMemoryWait{50};      // after each EEPROM request and flash read
 inline constexpr milliseconds kLongWait{100};       // idle, start, temperature, flash write
@@ -42,9 +44,9 @@ struct CommandContext {
     OutputReportBuffer& hid_out_report;
     DeviceMemory& memory;
     CommandLink& spiro_device;
-    CommandWaits& waits;
-    std::string& status_line;  // the main window's status text StaticText2
-    CommsLog& comms;           // the diagnostics memo
+    platform::TimeService& time;  // the waits keep processing window messages there
+    std::string& status_line;     // the main window's status text StaticText2
+    CommsLog& comms;              // the diagnostics memo
     const std::uint8_t& app_closing;
 };
 
@@ -61,7 +63,7 @@ class DeviceCommands {
     explicit DeviceCommands(const CommandContext& context) : c_(context) {}
 
     DeviceMemory& memory() { return c_.memory; }
-    CommandWaits& waits() { return c_.waits; }
+    platform::TimeService& time() { return c_.time; }
     CommsLog& comms() { return c_.comms; }
 
     // ---- Sixty-five-byte devices ----
@@ -118,8 +120,8 @@ class DeviceCommands {
     void query_spiro(std::uint8_t hardware_version, ConnectButtons& buttons);
 
   private:
-    void messages() { c_.waits.process_messages(); }
-    void sleep(milliseconds duration) { c_.waits.sleep(duration); }
+    void messages() { c_.time.process_events(); }
+    void sleep(milliseconds duration) { c_.time.sleep(duration); }
     void flush() { c_.spiro_device.flush_input_queue(); }
     // Writes the first `length` bytes of the output report; returns the write's result.
     bool write(int length);

@@ -65,13 +65,13 @@ void read_sector_start(DeviceCommands& commands, int sector, int length) {
 std::string read_pic_string_once(DeviceCommands& commands, int sector) {
     const DeviceMemory& m = commands.memory();
     read_sector_start(commands, sector, kSectorReadLength);
-    commands.waits().sleep(kNineByteWait);
-    commands.waits().process_messages();
+    commands.time().sleep(kNineByteWait);
+    commands.time().process_events();
     const int length = std::min<int>(m.sector_read_buffer[0], kMaxSectorText);
     if (m.sector_read_buffer[1] != 0) return {};
     read_sector_start(commands, sector, length + 2);
-    commands.waits().sleep(kNineByteWait);
-    commands.waits().process_messages();
+    commands.time().sleep(kNineByteWait);
+    commands.time().process_events();
     if (length == 0) return {};
     const auto first = m.sector_read_buffer.begin() + 2;
     return std::string(first, first + length);
@@ -150,7 +150,7 @@ std::optional<DeviceDate> ee_read_pic_date(const DeviceMemory& memory, CommsLog&
 void ee_write_pic_longint(DeviceCommands& commands, int address, std::int32_t value) {
     if (!eeprom_range_ok(address, kIntegerBytes)) return;
     put_int32(commands.memory().ee_write_image, address, value);
-    commands.waits().process_messages();
+    commands.time().process_events();
     commands.h_write_eeprom(address, kIntegerBytes);
 }
 
@@ -182,28 +182,28 @@ std::string read_pic_string(DeviceCommands& commands, int sector) {
 void write_pic_longint(DeviceCommands& commands, int sector, std::int32_t value) {
     put_int32(commands.memory().sector_write_buffer, 0, value);
     commands.write_data(sector, kIntegerBytes);
-    commands.waits().process_messages();
-    commands.waits().sleep(kNineByteWait);
+    commands.time().process_events();
+    commands.time().sleep(kNineByteWait);
 }
 
 std::int32_t read_pic_longint(DeviceCommands& commands, int sector) {
     read_sector_start(commands, sector, kSectorReadLength);
-    commands.waits().sleep(kNineByteWait);
-    commands.waits().process_messages();
+    commands.time().sleep(kNineByteWait);
+    commands.time().process_events();
     return get_int32(commands.memory().sector_read_buffer, 0);
 }
 
 void write_pic_date(DeviceCommands& commands, int sector, const DeviceDate& date) {
     put_date(commands.memory().sector_write_buffer, 0, clamp_date_for_write(date));
     commands.write_data(sector, kSectorReadLength);
-    commands.waits().process_messages();
-    commands.waits().sleep(kNineByteWait);
+    commands.time().process_events();
+    commands.time().sleep(kNineByteWait);
 }
 
 std::optional<DeviceDate> read_pic_date(DeviceCommands& commands, int sector) {
     read_sector_start(commands, sector, kSectorReadLength);
-    commands.waits().process_messages();
-    commands.waits().sleep(kNineByteWait);
+    commands.time().process_events();
+    commands.time().sleep(kNineByteWait);
     const DeviceDate read = get_date(commands.memory().sector_read_buffer, 0);
     commands.comms().add_line(std::to_string(sector) + "  " + date_parts_text(read));
     DeviceDate d = read;

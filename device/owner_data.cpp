@@ -56,8 +56,8 @@ void read_owner_control(DeviceCommands& commands) {
     OwnerData& owner = commands.memory().owner;
     for (const OwnerField& field : kOwnerFields) {
         owner.*field.text = read_pic_string(commands, field.sector);
-        commands.waits().sleep(kNineByteWait);
-        commands.waits().process_messages();
+        commands.time().sleep(kNineByteWait);
+        commands.time().process_events();
     }
 }
 
@@ -72,23 +72,23 @@ MemoryTestPattern random_memory_test_pattern() {
 
 bool test_memory(DeviceCommands& commands, const MemoryTestPattern& pattern) {
     DeviceMemory& m = commands.memory();
-    CommandWaits& waits = commands.waits();
+    platform::TimeService& time = commands.time();
     commands.comms().add_line("W: " + bytes_text(pattern));
     for (int round = 0; round < kMemoryTestRounds; ++round) {
         std::copy(pattern.begin(), pattern.end(), m.sector_write_buffer.begin());
         commands.write_data(memory_map::kSectorMemoryTest, 8);
-        waits.process_messages();
-        waits.sleep(kNineByteWait);
-        waits.process_messages();
+        time.process_events();
+        time.sleep(kNineByteWait);
+        time.process_events();
         m.sector_read_length = 0;
         commands.read_data(memory_map::kSectorMemoryTest, 8);
-        waits.process_messages();
-        waits.sleep(kNineByteWait);
-        waits.process_messages();
+        time.process_events();
+        time.sleep(kNineByteWait);
+        time.process_events();
         const auto read = std::span<const std::uint8_t>(m.sector_read_buffer).first(8);
         commands.comms().add_line("R: " + bytes_text(read));
         if (std::equal(read.begin(), read.end(), pattern.begin())) return round < kMemoryTestCountedRounds;
-        waits.sleep(kNineByteWait);
+        time.sleep(kNineByteWait);
     }
     return false;
 }

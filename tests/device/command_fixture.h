@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "device/device_commands.h"
+#include "platform/time_service.h"
 
 namespace spiro::device::test {
 
-class RecordingDevice : public CommandLink, public CommandWaits, public CommsLog {
+class RecordingDevice : public CommandLink, public platform::TimeService, public CommsLog {
   public:
     void flush_input_queue() override { trace.push_back("F"); }
     bool write_output_report(std::span<const std::uint8_t> report) override {
@@ -24,7 +25,7 @@ class RecordingDevice : public CommandLink, public CommandWaits, public CommsLog
         if (ok) accepted.emplace_back(report.begin(), report.end());
         return ok;
     }
-    void process_messages() override {
+    void process_events() override {
         trace.push_back("M");
         if (responder) responder();
     }
@@ -32,6 +33,13 @@ class RecordingDevice : public CommandLink, public CommandWaits, public CommsLog
         trace.push_back("S" + std::to_string(duration.count()));
         slept += duration;
     }
+    // Not used by the command routines: a wait that handles messages would show as "P<n>".
+    void wait(std::chrono::milliseconds duration) override {
+        trace.push_back("P" + std::to_string(duration.count()));
+        slept += duration;
+    }
+    platform::Milliseconds elapsed() override { return slept; }
+    platform::LocalDateTime local_now() override { return {}; }
     void add_line(std::string_view line) override { memo.emplace_back(line); }
 
     std::string trace_text() const {
