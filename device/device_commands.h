@@ -7,7 +7,6 @@
 // read puts "Re" on the status line and a failed EEPROM or flash write "We"; such a request is written once
 // more, and marked again when that fails too. Nothing else is done about a failure.
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,16 +17,15 @@
 
 namespace spiro::device {
 
-using std::chrono::milliseconds;
-
 // The fixed waits: a sleep that handles nothing, with message processing before or after as each routine
 // says, so replies are decoded only where the routine processes messages.
-inline constexpr milliseconds kNineByteWait{40};    // every wait of the nine-byte device's routines
-inline constexpr milliseconds kMemoryWait{50};      // after each EEPROM request and flash read
-inline constexpr milliseconds kLongWait{100};       // idle, start, temperature, flash write
-inline constexpr milliseconds kQuerySerialWait{5};  // between the serial retries of query_spiro
-inline constexpr milliseconds kTemperatureGap{10};  // between the ten temperature requests
-inline constexpr milliseconds kRadioBaseRound{2};   // eleven rounds after each radio-base read request
+inline constexpr platform::Milliseconds kNineByteWait{40};    // every wait of the nine-byte device's routines
+inline constexpr platform::Milliseconds kMemoryWait{50};      // after each EEPROM request and flash read
+inline constexpr platform::Milliseconds kLongWait{100};       // idle, start, temperature, flash write
+inline constexpr platform::Milliseconds kQuerySerialWait{5};  // between the serial retries of query_spiro
+inline constexpr platform::Milliseconds kTemperatureGap{10};  // between the ten temperature requests
+inline constexpr platform::Milliseconds kRadioBaseRound{
+    2};  // eleven rounds after each radio-base read request
 inline constexpr int kRadioBaseRounds = 11;
 
 // Status-line marks of a failed memory request.
@@ -121,7 +119,7 @@ class DeviceCommands {
 
   private:
     void messages() { c_.time.process_events(); }
-    void sleep(milliseconds duration) { c_.time.sleep(duration); }
+    void sleep(platform::Milliseconds duration) { c_.time.sleep(duration); }
     void flush() { c_.spiro_device.flush_input_queue(); }
     // Writes the first `length` bytes of the output report; returns the write's result.
     bool write(int length);
