@@ -1,6 +1,9 @@
 #pragma once
-// The command routines' link to the bound spirometer over the HID layer. The binding step points it at the
-// chosen device (or at none); with none bound a write fails and a flush does nothing.
+// The command routines' link to the bound spirometer over the HID layer. It asks for the bound device at
+// every call, so it always follows the binding; with none bound a write fails and a flush does nothing.
+#include <functional>
+#include <utility>
+
 #include "device/command_link.h"
 #include "platform/hid/hid_device.h"
 
@@ -8,19 +11,20 @@ namespace spiro::device {
 
 class HidCommandLink : public CommandLink {
   public:
-    // `device` is not owned; it must stay alive while bound.
-    void bind(platform::hid::HidDevice* device) { device_ = device; }
-    platform::hid::HidDevice* bound() const { return device_; }
+    // `bound_device` gives the bound spirometer (`spiro_device`) or none, e.g. DeviceLink::spiro_device.
+    explicit HidCommandLink(std::function<platform::hid::HidDevice*()> bound_device)
+        : bound_device_(std::move(bound_device)) {}
 
     void flush_input_queue() override {
-        if (device_ != nullptr) device_->flush_queue();
+        if (auto* device = bound_device_()) device->flush_queue();
     }
     bool write_output_report(std::span<const std::uint8_t> report) override {
-        return device_ != nullptr && device_->write_output_report(report).ok;
+        auto* device = bound_device_();
+        return device != nullptr && device->write_output_report(report).ok;
     }
 
   private:
-    platform::hid::HidDevice* device_ = nullptr;
+    std::function<platform::hid::HidDevice*()> bound_device_;
 };
 
 }  // namespace spiro::device

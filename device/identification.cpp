@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "device/workstation_commands.h"
+
 namespace spiro::device {
 
 namespace {
@@ -127,9 +129,11 @@ void append_log_line(LogList& list, std::string line) {
 void hid_arrival(core::Workstation& ws, const std::string& display_name) {
     DeviceLinkState& link = ws.device.link;
     append_log_line(link.history_list, "Arrival of " + display_name);
+    bool recognised = false;
     for (const ArrivalRow& row : kArrivalRows) {
         if (row.family && link.brevix_family_enabled != 1) continue;
         if (!row_matches(row.names, display_name)) continue;
+        recognised = true;
         link.status_bar.lamp_brush = LampColour::lime;
         if (!row.lamp_brush_only) link.status_bar.lamp_pen = LampColour::lime;
         link.status_bar.label1_text = ws.texts.txt_online;
@@ -142,6 +146,7 @@ void hid_arrival(core::Workstation& ws, const std::string& display_name) {
         if (!row.keeps_last_name) link.last_device_name = link.status_bar.lamp_hint;
         if (row.resets_extended_calibration) ws.calibration.extended_calibration = 0;
     }
+    if (recognised) spirometer_arrived(ws.device);
 }
 
 void hid_removal(core::Workstation& ws, const std::string& display_name) {

@@ -11,7 +11,8 @@ namespace spiro::device {
 
 // `TForm1.HidCtlArrival`: logs "Arrival of " + name and applies the matching rows of the identification
 // table: lamp lime, "ONLINE", device_present 1, the row's no_device_mode and hardware_version, 335 Hz, the
-// canonical name as the lamp's hint and as last_device_name.
+// canonical name as the lamp's hint and as last_device_name. A recognised spirometer also clears the device
+// read images and restarts the climate means (spirometer_arrived).
 void hid_arrival(core::Workstation& ws, const std::string& display_name);
 
 // `TForm1.HidCtlRemoval`: logs "Removal of " + name and applies the matching rows of the removal table.

@@ -10,15 +10,13 @@
 #include "core/number_text.h"
 #include "device/command_layouts.h"
 #include "device/device_temperature.h"
+#include "device/report_handler.h"
 #include "device/serial_number.h"
 
 namespace spiro::device {
 namespace {
 
-// Report bytes of the sixty-five-byte device.
-constexpr int kStatusByte = 1;
-constexpr std::uint8_t kStatusReportBits = 0xC8;
-constexpr std::uint8_t kReplyBit = 0x01;
+// Report bytes of the sixty-five-byte device (those the report handler shares are in report_handler.h).
 constexpr int kCodeByte = 2;
 constexpr int kAddressByte = 4;
 constexpr int kCountByte = 5;
@@ -30,8 +28,6 @@ constexpr int kHumidityByte = 19;
 constexpr int kChargeHighByte = 25;
 constexpr int kChargeLowByte = 26;
 constexpr int kLinkByte = 31;
-constexpr int kIrTemp2HighByte = 40;
-constexpr int kIrTemp1HighByte = 42;
 
 constexpr double kMmHgPerKpa = 7.5;
 constexpr double kHpaPerMmHg = 1.3328;
@@ -193,7 +189,7 @@ bool store_command_reply(DeviceMemory& m, std::span<const std::uint8_t> data) {
 void decode_idle_report(IdleDecoderContext& context, std::span<const std::uint8_t> data) {
     context.climate.climate_valid = 0;
     const std::uint8_t status = report_byte(data, kStatusByte);
-    if ((status & kStatusReportBits) == kStatusReportBits) decode_status_report(context, data);
+    if (is_status_report(status)) decode_status_report(context, data);
     if ((status & kReplyBit) != 0) store_command_reply(context.memory, data);
 }
 

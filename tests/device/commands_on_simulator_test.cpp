@@ -1,19 +1,21 @@
 // The command routines against the simulated spirometers, through the simulated HID backend in virtual
 // time: what the device receives equals the command tables, reads fill the images, writes land in the
 // device's memory, failed writes are retried once and marked, hostile replies stay inside the images.
-// Reports are decoded as they are delivered (the ring and the acquisition tick are not part of this).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <numeric>
 
 #include "device/device_commands.h"
+#include "device/device_link.h"
 #include "device/field_codecs.h"
 #include "device/hid_command_link.h"
 #include "device/idle_decoder.h"
 #include "device/serial_number.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
+#include "device/workstation_acquisition.h"
+#include "device/workstation_commands.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 
@@ -23,75 +25,83 @@ namespace {
 using simulator::Command;
 using Bytes = std::vector<std::uint8_t>;
 
-// The bus's virtual time: processing messages delivers what the bus holds; a sleep lets virtual time pass
-// without delivering.
+// Decodes the reports the acquisition tick walks between tests, as the program's hooks do.
+struct IdleDecoding : AcquisitionHooks {
+    explicit IdleDecoding(DeviceState& device) : device(device) {}
+    void idle_report(const RingSlot& slot) override { decode_idle_slot(device, slot); }
+    void nine_byte_reply(const RingSlot& slot) override { decode_nine_byte_slot(device, slot); }
+    DeviceState& device;
+};
+
+// The bus's virtual time. Processing messages delivers what the bus holds to the report handler (into the
+// ring) and runs one acquisition tick; a sleep lets virtual time pass without delivering.
 class BusTime : public platform::TimeService {
   public:
-    explicit BusTime(platform::hid::SimulatedHidBus& bus) : bus_(bus) {}
+    BusTime(platform::hid::SimulatedHidBus& bus, AcquisitionContext& tick) : bus_(bus), tick_(tick) {}
     platform::Milliseconds elapsed() override { return bus_.now(); }
     platform::LocalDateTime local_now() override { return {}; }
-    void process_events() override { bus_.pump(); }
-    void wait(platform::Milliseconds duration) override { bus_.run_for(duration); }
+    void process_events() override {
+        bus_.pump();
+        acquisition_tick(tick_);
+    }
+    void wait(platform::Milliseconds duration) override {
+        for (int ms = 0; ms < duration.count(); ++ms) {
+            bus_.advance(platform::Milliseconds(1));
+            process_events();
+        }
+    }
     void sleep(platform::Milliseconds duration) override { bus_.advance(duration); }
 
   private:
     platform::hid::SimulatedHidBus& bus_;
+    AcquisitionContext& tick_;
 };
 
+// The whole path of the program: the simulated spirometer on the simulated bus, the device link that
+// identifies and binds it, the report handler and ring, the acquisition tick with the idle decoders, and
+// the command routines writing to the bound device.
 struct SimulatorFixture {
-    explicit SimulatorFixture(std::shared_ptr<simulator::SimulatedSpirometer> spirometer,
-                              std::uint8_t hardware_version)
-        : model(std::move(spirometer)), version(hardware_version) {
+    explicit SimulatorFixture(std::shared_ptr<simulator::SimulatedSpirometer> spirometer)
+        : model(std::move(spirometer)) {
         bus.attach(model);
-        hid = controller.check_out(0);
-        link.bind(hid.get());
-        hid->set_input_report_callback([this](std::uint8_t, std::span<const std::uint8_t> data) {
-            if (version == 0) {
-                decode_nine_byte_reply(memory, version, data);
-            } else {
-                decode_idle_report(idle, data);
-            }
-        });
+        device_link.bind_spirometer();
     }
 
-    // Output reports the device received (report id first), and whether each write went through.
+    // Output reports the device received (report id first).
     std::vector<Bytes> received() const {
         std::vector<Bytes> all;
         for (const auto& r : model->received()) all.push_back(r.bytes);
         return all;
     }
 
+    std::unique_ptr<core::Workstation> ws = std::make_unique<core::Workstation>();
+    DeviceMemory& memory = ws->device.memory;
+    std::string& status_line = ws->device.link.status_bar.static_text2;
     platform::hid::SimulatedHidBus bus;
-    platform::hid::SimulatedHidController controller{bus};
-    std::shared_ptr<simulator::SimulatedSpirometer> model;
-    std::uint8_t version;
-    std::shared_ptr<platform::hid::HidDevice> hid;
-    HidCommandLink link;
-    BusTime time{bus};
+    platform::hid::SimulatedHidController spirometers{bus};
+    platform::hid::SimulatedHidController climate_devices{bus};
+    AcquisitionInputs inputs;
+    DeviceLink device_link{*ws, spirometers, climate_devices, inputs};
+    IdleDecoding hooks{ws->device};
+    LiveFeedbackSink sink;
+    AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);
+    BusTime time{bus, tick};
+    HidCommandLink link{[this] { return device_link.spiro_device(); }};
     NullCommsLog comms;
-    OutputReportBuffer out{};
-    DeviceMemory memory;
-    ClimateReadings climate;
-    std::uint8_t device_status = 0, device_status2 = 0, label_done = 0, app_closing = 0;
-    std::int32_t ir1_raw = 0, ir2_raw = 0;
-    double ir1 = 0, ir2 = 0, weather_temperature = 0;
-    IdleDecoderContext idle{memory, climate,
-                            StatusReportTargets{device_status, device_status2, ir1_raw, ir1, ir2_raw, ir2,
-                                                weather_temperature, label_done}};
-    std::string status_line;
-    DeviceCommands commands{CommandContext{out, memory, link, time, status_line, comms, app_closing}};
+    DeviceCommands commands{command_context(*ws, link, time, comms)};
+    std::shared_ptr<simulator::SimulatedSpirometer> model;
 };
 
 struct LongReportDevice : SimulatorFixture {
     explicit LongReportDevice(simulator::SpirometerProfile profile = simulator::cumbra_spiro_100())
-        : SimulatorFixture(std::make_shared<simulator::SixtyFiveByteSpirometer>(profile), 4) {}
+        : SimulatorFixture(std::make_shared<simulator::SixtyFiveByteSpirometer>(profile)) {}
     simulator::SixtyFiveByteSpirometer& device() {
         return static_cast<simulator::SixtyFiveByteSpirometer&>(*model);
     }
 };
 
 struct NineByteDevice : SimulatorFixture {
-    NineByteDevice() : SimulatorFixture(std::make_shared<simulator::NineByteSpirometer>(), 0) {}
+    NineByteDevice() : SimulatorFixture(std::make_shared<simulator::NineByteSpirometer>()) {}
     simulator::NineByteSpirometer& device() { return static_cast<simulator::NineByteSpirometer&>(*model); }
 };
 
@@ -285,6 +295,37 @@ TEST(CommandsOnSimulator, NineByteWrongMarkerReachesNothing) {
     f.commands.get_serial();
     EXPECT_EQ(f.memory.sector_read_length, 0);
     EXPECT_EQ(f.memory.serial.device_serial_hex, "");
+}
+
+TEST(CommandsOnSimulator, StatusReportsGiveTheClimateFromTheFirstReports) {
+    // The radio model streams status reports: 760 mmHg, 40 %, infrared sensor 2 at 22 °C.
+    LongReportDevice f(simulator::cumbra_spiro_mobile());
+    f.time.wait(platform::Milliseconds(100));
+    const ClimateReadings& c = f.ws->device.climate;
+    ASSERT_GT(c.weather_pressure_filled, 0);
+    ASSERT_LT(c.weather_pressure_filled, 100);
+    // 760 mmHg is pressure byte 236 (kPa 101.333 / 111.11 - 0.095 = 0.817006, x 5 / 0.886 / 0.01953 =
+    // 236.08), which reads 759.77 mmHg; a mean over all 100 entries would still be a fraction of it.
+    EXPECT_NEAR(c.weather_pressure, 759.77, 0.01);
+    EXPECT_EQ(c.weather_pressure_mmhg, 760);
+    // 40 % is humidity byte 114 (40 x 0.0062 + 0.16 = 0.408, x 5 / 4.56 x 255 = 114.08), which reads
+    // ((114 / 255 x 4.56) / 5 - 0.16) / 0.0062 = 39.95, truncated 39.
+    EXPECT_EQ(c.weather_humidity, 39);
+    // Infrared sensor 2 wins: raw (22 + 273.1355) / 0.0199996 = 14757.1 -> 14757, 21.998 °C.
+    EXPECT_NEAR(f.ws->device.readings.weather_temperature, 22.0, 0.01);
+    EXPECT_EQ(c.weather_temp_c, 22);
+    EXPECT_EQ(f.ws->device.link.device_status, 0xC8);
+    EXPECT_EQ(c.climate_valid, 1);
+}
+
+TEST(CommandsOnSimulator, ArrivalOfASpirometerClearsTheReadImages) {
+    LongReportDevice f;
+    f.commands.h_read_eeprom(0, 250);
+    ASSERT_EQ(f.memory.ee_read_image[70], 0x10);
+    f.ws->device.climate.weather_pressure_filled = 100;
+    f.bus.attach(std::make_shared<simulator::SixtyFiveByteSpirometer>(simulator::cumbra_spiro_mobile()));
+    EXPECT_EQ(f.memory.ee_read_image[70], 0);
+    EXPECT_EQ(f.ws->device.climate.weather_pressure_filled, 0);
 }
 
 }  // namespace
