@@ -1,5 +1,5 @@
 // The command routines against the simulated spirometers, through the simulated HID backend in virtual
-// time: what the device receives equals the command tables, reads fill the images, writes land in the
+// time: what the device receives equals the command layouts, reads fill the images, writes land in the
 // device's memory, failed writes are retried once and marked, hostile replies stay inside the images.
 #include <gtest/gtest.h>
 

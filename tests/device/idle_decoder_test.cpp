@@ -166,7 +166,7 @@ TEST(IdleDecoderReplies, HostileRepliesWriteNothingOutsideTheirImages) {
     EXPECT_EQ(f.memory.ee_read_image[10], 0);
 }
 
-// Status reports: each value is the formula of the Part applied to the running mean of the reports so far.
+// Status reports: each value is the report formula applied to the running mean of the reports so far.
 double humidity_of_mean(double mean_byte) {
     return ((mean_byte / 255 * 4.56) / 5 - 0.16) / 0.0062;
 }
