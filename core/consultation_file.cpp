@@ -360,23 +360,30 @@ ConsultationCheck check_consultation_file(const std::filesystem::path& file) {
         check.problem = "Cannot read " + file.string() + ".";
         return check;
     }
-    check.file_size = size;
 
     ByteImage header(static_cast<std::size_t>(std::min<std::streamoff>(size, L::kHeaderSize)));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(header.bytes().data()), static_cast<std::streamsize>(header.size()));
     if (in.gcount() != static_cast<std::streamsize>(header.size())) {
+        check.file_size = size;
         check.problem = "Cannot read " + file.string() + ".";
         return check;
     }
+    return check_consultation_header(header, size, file);
+}
 
-    if (size < static_cast<std::streamoff>(L::kFormatCheckSize)) {
-        check.problem =
-            file.string() + " is not a consultation file: it holds only " + std::to_string(size) + " bytes.";
+ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_t file_size,
+                                            const std::filesystem::path& file) {
+    ConsultationCheck check;
+    check.file_size = file_size;
+    if (file_size < static_cast<std::int64_t>(L::kFormatCheckSize)) {
+        check.problem = file.string() + " is not a consultation file: it holds only " +
+                        std::to_string(file_size) + " bytes.";
         return check;
     }
     const std::int32_t format = header.get_int32(L::kFormatNumber);
     if (format != L::kFormatNumberValue) {
+        check.wrong_format = true;
         check.problem =
             file.string() + " is not a consultation file (format number " + std::to_string(format) + ").";
         return check;
@@ -408,12 +415,13 @@ ConsultationCheck check_consultation_file(const std::filesystem::path& file) {
         return check;
     }
     const std::int64_t required = required_file_length(header, test_count);
-    if (size < required) {
-        check.problem = damaged(
-            file, "it holds " + std::to_string(size) + " bytes, its tests need " + std::to_string(required));
+    if (file_size < required) {
+        check.problem = damaged(file, "it holds " + std::to_string(file_size) + " bytes, its tests need " +
+                                          std::to_string(required));
         return check;
     }
     check.valid = true;
+    check.required_length = required;
     return check;
 }
 

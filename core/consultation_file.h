@@ -109,14 +109,21 @@ std::optional<std::string> prepare_buffer5(const std::filesystem::path& folder,
 // The result of the format check.
 struct ConsultationCheck {
     bool valid = false;
-    std::int64_t file_size = 0;  // size of the file, 0 when it cannot be read
-    std::string problem;         // why the file is refused, naming it; empty when valid
+    std::int64_t file_size = 0;        // size of the file, 0 when it cannot be read
+    std::string problem;               // why the file is refused, naming it; empty when valid
+    bool wrong_format = false;         // the format number is not 70 (the file is of another kind)
+    std::int64_t required_length = 0;  // bytes of the file that its header and tests take, when valid
 };
 
 // Whether a file is a consultation file this system can read: at least 100 bytes, format number 70, at
 // most ten tests of 0..300,000 samples each, the motion channels (when flagged) where the samples end, and
 // at least as many bytes as its tests need. Reads the header only.
 ConsultationCheck check_consultation_file(const std::filesystem::path& file);
+
+// The same check on a file's header already read: `header` holds the file's first bytes (up to 30,000),
+// `file_size` is the size of the whole file, `file` names it in the message.
+ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_t file_size,
+                                            const std::filesystem::path& file);
 
 // The same, also keeping the result in `file_valid` and the size in `settings_file_size`.
 ConsultationCheck check_valid(const std::filesystem::path& file, CoreState& core);

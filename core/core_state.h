@@ -40,6 +40,13 @@ struct CoreState {
     std::array<std::int32_t, kWindowSlotCount> window_left = kDefaultWindowLeft;
     std::array<std::int32_t, kWindowSlotCount> window_top = kDefaultWindowTop;
     std::uint8_t colour_inverted = 0;  // colour scheme: 0 dark, 1 light; follows `invert_colour` at load
+
+    // The consultation reader's switches and results.
+    std::uint8_t session_has_calibration = 0;  // set by the reader's caller: use the file's calibration block
+    std::uint8_t session_calibration_shown = 0;  // what the last read did with it, for the values window
+    std::uint8_t session_loaded = 0;             // 0 after a stored consultation passed the format check
+    std::uint8_t editing_patient = 0;            // the patient window keeps its background memo
+    std::uint8_t editing_consultation = 0;       // the patient window keeps its manual-report memo
 };
 
 }  // namespace spiro::core

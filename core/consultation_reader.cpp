@@ -1,0 +1,391 @@
+#include "core/consultation_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "core/consultation_file.h"
+#include "core/consultation_layout.h"
+#include "core/file_error_text.h"
+#include "core/reference_names.h"
+
+namespace spiro::core {
+
+namespace L = consultation_layout;
+
+namespace {
+
+// Inspiratory c4 and c5 of a plausible calibration are tiny; larger stored values are taken as 0.
+constexpr double kInsHighOrderLimit = 0.0001;
+// The byte sum of 5101..5140 of a stored calibration block lies in this range; an empty block sums to 0.
+constexpr int kCalibrationBlockSumMin = 10;
+constexpr int kCalibrationBlockSumMax = 10000;
+// `sex_text` is read only when its stored length is in this range.
+constexpr std::int32_t kSexTextMinLength = 1;
+constexpr std::int32_t kSexTextMaxLength = 19;
+// `device_serial` was stored only when shorter than this.
+constexpr std::int32_t kDeviceSerialStoredBelow = 50;
+
+// Adds 0.5 and cuts the fraction, as the unit conversions of the patient form do; kept inside int32.
+std::int32_t round_half_up(double value) {
+    const double rounded = std::trunc(value + 0.5);
+    if (!(rounded >= std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (rounded > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t known_sample_rate(std::int32_t stored) {
+    return (stored == 335 || stored == 1000) ? stored : 335;
+}
+
+// The coded fields follow their texts when a text is one of the English names; otherwise the byte stands.
+template <std::size_t N>
+void code_from_text(std::uint8_t& code, const std::string& text,
+                    const std::array<std::pair<std::string_view, std::uint8_t>, N>& names) {
+    for (const auto& [name, value] : names) {
+        if (text == name) {
+            code = value;
+            return;
+        }
+    }
+}
+
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 7> kEthnicityNames = {{{"Caucasian", 0},
+                                                                                       {"African", 1},
+                                                                                       {"Mexican", 2},
+                                                                                       {"Hispanic", 2},
+                                                                                       {"Asian", 3},
+                                                                                       {"Indian", 4},
+                                                                                       {"Other", 5}}};
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 2> kSexNames = {{{"Male", 0}, {"Female", 1}}};
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kSmokingNames = {{{"0 per day", 0},
+                                                                                     {"0-10 per day", 1},
+                                                                                     {"11-20 per day", 2},
+                                                                                     {"21-40 per day", 3},
+                                                                                     {"over 40 per day", 4}}};
+
+void read_patient_texts(const ByteImage& image, ses& s) {
+    s.calibrated_date = get_text(image, L::kCalibratedDate);
+    s.practice_phone = get_text(image, L::kPracticePhone);
+    s.occupation = get_text(image, L::kOccupation);
+    s.company = get_text(image, L::kCompany);
+    s.industry = get_text(image, L::kIndustry);
+    s.department = get_text(image, L::kDepartment);
+    s.personnel_number = get_text(image, L::kPersonnelNumber);
+    s.medical_number = get_text(image, L::kMedicalNumber);
+    s.spare_text1 = get_text(image, L::kSpareText1);
+    s.spare_text2 = get_text(image, L::kSpareText2);
+    s.illness = get_text(image, L::kIllness);
+    s.medication = get_text(image, L::kMedication);
+    s.operator_name = get_text(image, L::kOperator);
+    s.patient_id = get_text(image, L::kPatientId);
+    s.last_name = get_text(image, L::kLastName);
+    s.first_name = get_text(image, L::kFirstName);
+    s.doctor = get_text(image, L::kDoctor);
+    s.telephone = get_text(image, L::kTelephone);
+}
+
+void read_dates_and_body(const ByteImage& image, ses& s) {
+    s.consult_hour = image.get_uint16_slot(L::kConsultHour);
+    s.consult_minute = image.get_uint16_slot(L::kConsultMinute);
+    s.consult_second = image.get_uint16_slot(L::kConsultSecond);
+    s.consult_year = image.get_uint16_slot(L::kConsultYear);
+    s.consult_month = image.get_uint16_slot(L::kConsultMonth);
+    s.consult_day = image.get_uint16_slot(L::kConsultDay);
+    s.test_hour = image.get_uint16_slot(L::kTestHour);
+    s.test_minute = image.get_uint16_slot(L::kTestMinute);
+    s.test_second = image.get_uint16_slot(L::kTestSecond);
+    s.test_year = image.get_uint16_slot(L::kTestYear);
+    s.test_month = image.get_uint16_slot(L::kTestMonth);
+    s.test_day = image.get_uint16_slot(L::kTestDay);
+    s.birth_day = image.get_int32(L::kBirthDay);
+    s.birth_month = image.get_int32(L::kBirthMonth);
+    s.birth_year = image.get_int32(L::kBirthYear);
+    s.height_cm = image.get_int32(L::kHeightCm);
+    s.weight_kg = image.get_int32(L::kWeightKg);
+    // The file keeps only centimetres and kilograms; the other units follow from them, so that no value of
+    // the consultation shown before survives.
+    s.height_in = round_half_up(s.height_cm / 2.54);
+    s.weight_lbs = round_half_up(s.weight_kg * 2.205);
+}
+
+void read_ambient_and_coefficients(const ByteImage& image, ses& s) {
+    s.pressure = image.get_int32(L::kPressure);
+    s.room_temp = image.get_int32(L::kRoomTemp);
+    s.flow_temp = image.get_int32(L::kFlowTemp);
+    s.spare_int = image.get_int32(L::kSpareInt);
+    for (int k = 1; k <= 5; ++k) {
+        s.exp_coef[k - 1] = image.get_double(L::exp_coef_offset(k));
+        s.ins_coef[k - 1] = image.get_double(L::ins_coef_offset(k));
+    }
+    for (int k = 4; k <= 5; ++k) {
+        double& c = s.ins_coef[k - 1];
+        if (!(c >= -kInsHighOrderLimit && c <= kInsHighOrderLimit)) c = 0;
+    }
+    s.cal_pressure = image.get_int32(L::kCalPressure);
+    s.cal_humidity = image.get_byte(L::kCalHumidity);
+    s.cal_temp = image.get_byte(L::kCalTemp);
+    s.bronch_hours = image.get_int32(L::kBronchHours);
+    s.sample_rate = known_sample_rate(image.get_int32(L::kSampleRateAgain));
+    s.exp_extrapolation_used = image.get_byte(L::kExtrapolationUsed);
+    s.ins_extrapolation_used = s.exp_extrapolation_used;
+    for (int k = 1; k <= 5; ++k) {
+        s.session_exp_coef[k - 1] = image.get_double(L::session_exp_coef_offset(k));
+        s.session_ins_coef[k - 1] = image.get_double(L::session_ins_coef_offset(k));
+    }
+}
+
+void read_coded_texts(const ByteImage& image, ses& s, const ConsultationReadOptions& options) {
+    s.ethnicity_text = get_text(image, L::kEthnicityText);
+    s.smoking_text = get_text(image, L::kSmokingText);
+    const std::int32_t sex_length = image.get_int32(L::kSexText.length_offset);
+    if (sex_length >= kSexTextMinLength && sex_length <= kSexTextMaxLength) {
+        s.sex_text = get_text(image, L::kSexText);
+    } else {
+        // Without a stored text the stored sex byte stands; the text of the cleared store would overrule it.
+        s.sex_text = image.get_byte(L::kSex) == 1 ? "Female" : "Male";
+    }
+    s.patient_key = get_text(image, L::kPatientKey);
+
+    s.reference = complete_reference_name(get_text(image, L::kReference));
+    if (s.reference.size() <= 1) s.reference = options.settings_reference;
+
+    // The writer keeps `checked_date` at 5000 whatever its length.
+    s.checked_date = get_text(image, L::kCheckedDate);
+
+    s.ethnicity = image.get_byte(L::kEthnicity);
+    s.sex = image.get_byte(L::kSex);
+    s.smoking = image.get_byte(L::kSmoking);
+    s.position = image.get_byte(L::kPosition);
+    s.bronchodilator = image.get_byte(L::kBronchodilator);
+    s.chosen_post_test = image.get_int32(L::kChosenPostTest);
+    s.chosen_post_ins_test = image.get_int32(L::kChosenPostInsTest);
+    s.chosen_pre_test = image.get_int32(L::kChosenPreTest);
+    s.chosen_pre_ins_test = image.get_int32(L::kChosenPreInsTest);
+    s.quit_years = image.get_int32(L::kQuitYears);
+    s.smoking_years = image.get_int32(L::kSmokingYears);
+    s.humidity = image.get_int32(L::kHumidity);
+    const std::int32_t serial_length = image.get_int32(L::kDeviceSerial.length_offset);
+    s.device_serial = serial_length < kDeviceSerialStoredBelow ? get_text(image, L::kDeviceSerial) : "";
+
+    code_from_text(s.ethnicity, s.ethnicity_text, kEthnicityNames);
+    code_from_text(s.sex, s.sex_text, kSexNames);
+    code_from_text(s.smoking, s.smoking_text, kSmokingNames);
+    if (s.reference.empty()) s.reference = "ECCS";
+}
+
+// A memo: as many bytes as its stored length + 1 says, clamped to the room; the text ends at its zero byte.
+std::string read_memo(const ByteImage& image, std::size_t length_offset, std::size_t text_offset,
+                      std::size_t room) {
+    std::string text = image.get_text_of_length(text_offset, image.get_int32(length_offset), room);
+    const auto zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text;
+}
+
+// The stored calibration block is used when the caller asks for it and its bytes look like one: an empty
+// block sums to 0, and a block of non-finite values would turn every flow into nonsense.
+bool calibration_block_plausible(const ByteImage& image, const ses& s) {
+    int sum = 0;
+    for (std::size_t offset = L::kCalibrationBlockSumFirst; offset <= L::kCalibrationBlockSumLast; ++offset)
+        sum += image.get_byte(offset);
+    if (sum < kCalibrationBlockSumMin || sum > kCalibrationBlockSumMax) return false;
+    for (int k = 0; k < 5; ++k) {
+        if (!std::isfinite(s.session_exp_coef[k]) || !std::isfinite(s.session_ins_coef[k])) return false;
+    }
+    return true;
+}
+
+std::vector<std::int32_t> read_values(const ByteImage& image, std::size_t& offset, std::int64_t count) {
+    std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+    for (auto& value : values) {
+        value = image.get_int32(offset);
+        offset += L::kBytesPerValue;
+    }
+    return values;
+}
+
+// Each test's count, time of day, pre/post byte, raw samples and motion channels. File element k (from 1) is
+// store index k − 1. The derived series are sized to the samples and hold zeros until reprocessed.
+void read_tests(const ByteImage& image, ses& s) {
+    for (int i = 1; i <= s.test_count; ++i) {
+        tidal& test = s.test(i);
+        test.n_samples = image.get_int32(L::n_samples_offset(i));
+        std::string time_text =
+            image.get_text_of_length(L::time_text_offset(i), L::kTimeTextSize, L::kTimeTextSize);
+        time_text.resize(L::kTimeTextSize, '\0');
+        if (time_text.back() != 'P' && time_text.back() != 'M') time_text.pop_back();
+        test.time_text = std::move(time_text);
+        test.post = image.get_byte(L::post_offset(i));
+    }
+    std::size_t offset = L::kSamplesOffset;
+    for (int i = 1; i <= s.test_count; ++i) {
+        tidal& test = s.test(i);
+        test.samples = read_values(image, offset, test.n_samples);
+        test.smoothed.assign(test.samples.size(), 0.0);
+        test.vol_flow.assign(test.samples.size(), vol_flow_point{});
+    }
+    s.channels_offset = image.get_int32(L::kChannelsOffset);
+    s.channel_flag = image.get_byte(L::kChannelFlag);
+    if (s.channel_flag != L::kChannelsPresent) return;
+    for (int i = 1; i <= s.test_count; ++i)
+        s.test(i).n_channel = static_cast<std::int32_t>(L::channel_values(s.test(i).n_samples));
+    for (auto channel : {&tidal::accel1, &tidal::accel2, &tidal::accel3}) {
+        for (int i = 1; i <= s.test_count; ++i) {
+            tidal& test = s.test(i);
+            test.*channel = read_values(image, offset, test.n_channel);
+        }
+    }
+}
+
+void read_picture(const ByteImage& image, ConsultationReadResult& result) {
+    result.patient_picture.resize(L::kPatientPictureSize);
+    for (std::size_t k = 0; k < L::kPatientPictureSize; ++k)
+        result.patient_picture[k] = image.get_byte(L::kPatientPicture + k);
+    result.patient_picture_length = std::clamp<std::int32_t>(
+        image.get_int32(L::kPatientPictureLength), 0, static_cast<std::int32_t>(L::kPatientPictureSize));
+}
+
+std::int32_t known_test_type(std::int32_t stored) {
+    return (stored >= 0 && stored <= 2) ? stored : 0;
+}
+
+// Fills the store from an image that holds the whole header and every byte the tests take (checked before).
+void read_consultation(const ByteImage& image, ses& s, const ConsultationReadOptions& options,
+                       ConsultationReadResult& result) {
+    s.sample_rate = known_sample_rate(image.get_int32(L::kSampleRate));
+    read_patient_texts(image, s);
+    read_dates_and_body(image, s);
+    read_ambient_and_coefficients(image, s);
+    read_coded_texts(image, s, options);
+    result.photo_file_name = get_text(image, L::kPhotoFileName);
+
+    s.test_count = std::max(image.get_int32(L::kTestCount), 0);  // the check refused more than ten
+    s.next_test = s.test_count + 1;
+    for (std::int32_t* chosen :
+         {&s.chosen_post_test, &s.chosen_post_ins_test, &s.chosen_pre_test, &s.chosen_pre_ins_test}) {
+        if (*chosen > s.test_count || *chosen < 0) *chosen = 0;
+    }
+
+    if (!options.editing_patient) {
+        result.patient_background =
+            read_memo(image, L::kBackgroundLength, L::kBackgroundText, L::kBackgroundRoom);
+    }
+    if (!options.editing_consultation) {
+        result.manual_report =
+            read_memo(image, L::kManualReportLength, L::kManualReportText, L::kManualReportRoom);
+    }
+    s.background_copy.assign(reinterpret_cast<const char*>(image.bytes().data() + L::kBackgroundCopy),
+                             L::kBackgroundCopySize);
+
+    if (s.test_count == 0) return;
+    read_tests(image, s);
+    // A stored calibration block replaces the coefficients the tests are converted with.
+    if (options.session_has_calibration && calibration_block_plausible(image, s)) {
+        std::copy_n(s.session_exp_coef.begin(), 5, s.exp_coef.begin());
+        std::copy_n(s.session_ins_coef.begin(), 5, s.ins_coef.begin());
+        result.calibration_block_used = true;
+    }
+}
+
+void clear_store(ses& session, StoreState& store, const ConsultationReadOptions& options) {
+    clear_session(session, store, options.defaults);
+    // Every test slot starts empty, so that no series of the consultation shown before survives in a slot.
+    for (tidal& test : session.tests) test = tidal{};
+}
+
+ConsultationReadResult refuse(std::string message, std::int64_t file_size) {
+    ConsultationReadResult result;
+    result.outcome = ConsultationReadOutcome::refused;
+    result.message = std::move(message);
+    result.file_size = file_size;
+    return result;
+}
+
+// The steps shared by both entry points once the header is in memory. `read_body` supplies the image of the
+// first `length` bytes of the file.
+template <typename ReadBody>
+ConsultationReadResult read_checked(const ByteImage& header, std::int64_t file_size,
+                                    const std::filesystem::path& file, ses& session, StoreState& store,
+                                    const ConsultationReadOptions& options, ReadBody read_body) {
+    clear_store(session, store, options);
+    const ConsultationCheck check = check_consultation_header(header, file_size, file);
+    if (check.wrong_format) {
+        ConsultationReadResult result;
+        result.outcome = ConsultationReadOutcome::wrong_format;
+        result.message = options.invalid_test_file_text;
+        result.file_size = file_size;
+        result.test_type = known_test_type(header.get_int32(L::kTestType));
+        store.test_type = result.test_type;
+        read_picture(header, result);
+        return result;
+    }
+    if (!check.valid) return refuse(check.problem, file_size);
+
+    std::optional<ByteImage> image = read_body(check.required_length);
+    if (!image) return refuse("Cannot read " + file.string() + ".", file_size);
+
+    ConsultationReadResult result;
+    result.outcome = ConsultationReadOutcome::read;
+    result.file_size = file_size;
+    result.test_type = known_test_type(image->get_int32(L::kTestType));
+    store.test_type = result.test_type;
+    read_picture(*image, result);
+    result.header_bytes.assign(image->bytes().begin(), image->bytes().begin() + L::kHeaderSize);
+    read_consultation(*image, session, options, result);
+    return result;
+}
+
+}  // namespace
+
+ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> bytes,
+                                               const std::filesystem::path& file, ses& session,
+                                               StoreState& store, const ConsultationReadOptions& options) {
+    const std::size_t header_size = std::min(bytes.size(), L::kHeaderSize);
+    const ByteImage header(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + header_size));
+    const auto file_size = static_cast<std::int64_t>(bytes.size());
+    return read_checked(
+        header, file_size, file, session, store, options,
+        [&](std::int64_t length) -> std::optional<ByteImage> {
+            return ByteImage(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + length));
+        });
+}
+
+ConsultationReadResult read_consultation_file(const std::filesystem::path& file, ses& session,
+                                              StoreState& store, const ConsultationReadOptions& options) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        clear_store(session, store, options);
+        return refuse("Cannot read " + file.string() + ": " + short_file_error_text(errno) + ".", 0);
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        clear_store(session, store, options);
+        return refuse("Cannot read " + file.string() + ".", 0);
+    }
+    ByteImage header(static_cast<std::size_t>(std::min<std::streamoff>(size, L::kHeaderSize)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(header.bytes().data()), static_cast<std::streamsize>(header.size()));
+    if (in.gcount() != static_cast<std::streamsize>(header.size())) {
+        clear_store(session, store, options);
+        return refuse("Cannot read " + file.string() + ".", size);
+    }
+    return read_checked(header, size, file, session, store, options,
+                        [&](std::int64_t length) -> std::optional<ByteImage> {
+                            ByteImage image(std::move(header.bytes()));
+                            image.bytes().resize(static_cast<std::size_t>(length));
+                            const std::size_t rest = image.size() - L::kHeaderSize;
+                            in.read(reinterpret_cast<char*>(image.bytes().data() + L::kHeaderSize),
+                                    static_cast<std::streamsize>(rest));
+                            if (in.gcount() != static_cast<std::streamsize>(rest)) return std::nullopt;
+                            return image;
+                        });
+}
+
+}  // namespace spiro::core

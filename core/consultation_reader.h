@@ -1,0 +1,70 @@
+#pragma once
+// Reading a consultation file (layout in core/consultation_layout.h) into the test store: the patient, the
+// session's ambient values and coefficients, the operator's best-test choices, and every test's raw samples
+// and motion channels. The derived series (smoothed samples, volume and flow) are rebuilt afterwards by the
+// reprocessing of core/stored_test_reprocessing.h; this reader only sizes them to the samples, as zeros.
+//
+// Everything that decides where data lies is checked before the store is filled (test count, sample counts,
+// motion-channel offset, file length): a file that fails is refused with a message naming it. Texts are
+// clamped to their room and to the file and never cause a refusal. Only the bytes the header and the tests
+// take are read, so a file with trailing bytes costs no more memory than its tests need.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/byte_image.h"
+#include "core/test_store.h"
+
+namespace spiro::core {
+
+// What the reader takes from outside the file.
+struct ConsultationReadOptions {
+    std::string settings_reference;        // the settings' `reference`, for an empty or one-character name
+    bool editing_patient = false;          // `editing_patient`: the background memo is not returned
+    bool editing_consultation = false;     // `editing_consultation`: the manual report is not returned
+    bool session_has_calibration = false;  // `session_has_calibration`: use the file's calibration block
+    PatientDefaults defaults;              // patient defaults of the cleared store
+    std::string invalid_test_file_text = "Invalid test file.";  // `txt_invalid_test_file`
+};
+
+enum class ConsultationReadOutcome {
+    read,          // the store holds the consultation
+    wrong_format,  // the format number is not 70: the store is empty but for test type and picture
+    refused,       // unreadable, too short or damaged: the store is empty
+};
+
+struct ConsultationReadResult {
+    ConsultationReadOutcome outcome = ConsultationReadOutcome::refused;
+    std::string message;  // the error to show when not read; names the file unless it is the format message
+    std::int64_t file_size = 0;
+
+    std::int32_t test_type = 0;  // 0 FVC, 1 SVC, 2 MVV
+    // The patient window's picture buffer (all 20,000 stored bytes), its length and its file name.
+    std::vector<std::uint8_t> patient_picture;
+    std::int32_t patient_picture_length = 0;
+    std::string photo_file_name;
+    // The patient window's memo texts; absent while that window is editing them.
+    std::optional<std::string> patient_background;
+    std::optional<std::string> manual_report;
+    // Whether the file's calibration block replaced the session coefficients; false also when the caller
+    // asked for it and the block was found implausible.
+    bool calibration_block_used = false;
+    // The file's header: a later save of this consultation starts from these bytes.
+    std::vector<std::uint8_t> header_bytes;
+
+    bool ok() const { return outcome == ConsultationReadOutcome::read; }
+};
+
+// Clears the store and reads the file into it. `store.test_type` gets the file's test type.
+ConsultationReadResult read_consultation_file(const std::filesystem::path& file, ses& session,
+                                              StoreState& store, const ConsultationReadOptions& options);
+
+// The same from the file's bytes already in memory; `file` only names it in messages.
+ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> bytes,
+                                               const std::filesystem::path& file, ses& session,
+                                               StoreState& store, const ConsultationReadOptions& options);
+
+}  // namespace spiro::core
