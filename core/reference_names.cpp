@@ -1,18 +1,17 @@
 #include "core/reference_names.h"
 
-#include <algorithm>
+#include "predicted/set_catalogue.h"
 
 namespace spiro::core {
 
 std::string complete_reference_name(std::string_view stored_name) {
-    if (stored_name.size() != kReferenceRoom) return std::string(stored_name);
-    if (std::find(kEquationSetNames.begin(), kEquationSetNames.end(), stored_name) != kEquationSetNames.end())
+    if (stored_name.size() != kReferenceRoom || predicted::find_set(stored_name) != nullptr)
         return std::string(stored_name);
     std::string_view completion;
     int matches = 0;
-    for (const std::string_view name : kEquationSetNames) {
-        if (name.starts_with(stored_name)) {
-            completion = name;
+    for (const predicted::SetCatalogueEntry& entry : predicted::set_catalogue()) {
+        if (entry.set_name.starts_with(stored_name)) {
+            completion = entry.set_name;
             ++matches;
         }
     }
