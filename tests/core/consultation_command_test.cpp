@@ -1,6 +1,7 @@
 // spirotool consultation show FILE
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,42 @@ TEST(ConsultationCommand, ShowPrintsTheHeaderAndEachTestsSampleCountAndRate) {
         EXPECT_TRUE(has_line(o, line)) << line << "\n" << o;
     }
     EXPECT_EQ(o.find("test.3."), std::string::npos);
+}
+
+// A test blowing out one litre: 100 counts above the baseline for one second (335 samples) with 0.01 L/s per
+// count gives 1 L/s; the moving average keeps the sum of the counts, so the volume is 1 L. The segment starts
+// at the first sample with flow (5 counts on average, 0.05 L/s), whose volume is already counted: FVC is
+// (335 − 0.05) / 335 L. With the patient's 760 mmHg and 32 °C the BTPS factor is 724 × 310 / (713 × 305).
+TEST(ConsultationCommand, ShowPrintsTheReprocessedBestSegments) {
+    test::TempFolder folder;
+    ses s = test::known_session();
+    s.chosen_post_test = s.chosen_pre_test = s.chosen_post_ins_test = s.chosen_pre_ins_test = 0;
+    s.exp_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
+    s.ins_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
+    test::add_test(s, 3000, 0);
+    std::vector<std::int32_t>& samples = s.test(1).samples;
+    std::fill(samples.begin(), samples.end(), 512);
+    std::fill(samples.begin() + 800, samples.begin() + 800 + 335, 612);
+    StoreState store;
+    const auto file = folder / "litre.spi";
+    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
+    const std::string o = out.str();
+    const double factor = 724.0 * 310 / (713.0 * 305);
+    auto value = [&](const std::string& name) {
+        const auto at = ("\n" + o).find("\n" + name + "=");
+        EXPECT_NE(at, std::string::npos) << name << "\n" << o;
+        return at == std::string::npos ? 0.0 : std::stod(o.substr(at + name.size() + 1));
+    };
+    EXPECT_TRUE(has_line(o, "test.1.baseline=512")) << o;
+    EXPECT_TRUE(has_line(o, "test.1.exp.curve=1")) << o;
+    EXPECT_NEAR(value("test.1.exp.fvc"), factor * (335 - 0.05) / 335, 1e-9);
+    EXPECT_NEAR(value("test.1.exp.pef"), factor, 1e-9);
+    EXPECT_TRUE(has_line(o, "test.1.ins.curve=0")) << o;
+    EXPECT_TRUE(has_line(o, "best_pre_test=1")) << o;
+    EXPECT_TRUE(has_line(o, "best_post_test=0")) << o;
 }
 
 TEST(ConsultationCommand, RefusesAFileThatIsNotAConsultationAndWrongUse) {

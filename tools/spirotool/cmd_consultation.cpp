@@ -2,8 +2,13 @@
 // Prints the header fields of a consultation file and, per test, its sample count and rate, as name=value
 // lines. Texts are printed as UTF-8; control characters and "\" are escaped as \xNN so that every field
 // stays on its own line.
+//
+// Then the consultation is recalled as the program recalls it (every test rebuilt from its raw samples with
+// the start-up calibration switches, segmented, analysed and ranked), and per test its best segments with
+// FVC, FEV1, PEF and FIVC are printed (test.<i>.exp.*, test.<i>.ins.*), followed by the best tests.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,6 +17,7 @@
 #include "core/byte_image.h"
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
+#include "core/consultation_recall.h"
 #include "core/cp1252.h"
 #include "core/number_text.h"
 
@@ -169,6 +175,50 @@ void print_tests(const Printer& p) {
     }
 }
 
+// The best segment `k` of a test (0 = none): its bounds and the values it gives the test.
+void print_best_segment(const Printer& p, const std::string& prefix, const spiro::core::tidal& test,
+                        std::int32_t k, bool expiratory) {
+    using spiro::core::format_general;
+    p.line(prefix + "curve", std::to_string(k));
+    if (k <= 0) return;
+    const spiro::core::curve& c = test.curve_at(k);
+    p.line(prefix + "start_index", std::to_string(c.start_index));
+    p.line(prefix + "end_index", std::to_string(c.end_index));
+    if (expiratory) {
+        p.line(prefix + "fvc", format_general(c.fvc));
+        p.line(prefix + "fev1", format_general(c.fev1));
+        p.line(prefix + "pef", format_general(c.pef));
+    } else {
+        p.line(prefix + "fivc", format_general(c.fivc));
+        p.line(prefix + "pif", format_general(c.pif));
+    }
+}
+
+// Recalls the consultation in a Workstation of its own and prints what the reprocessing gives.
+bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& err) {
+    auto ws = std::make_unique<spiro::core::Workstation>();
+    const spiro::core::ConsultationReadResult result = spiro::core::retrieve_buffer5(path, *ws);
+    if (!result.ok()) {
+        err << "spirotool consultation: " << result.message << '\n';
+        return false;
+    }
+    const spiro::core::ses& s = ws->session;
+    for (int i = 1; i <= s.test_count; ++i) {
+        const spiro::core::tidal& test = s.test(i);
+        const std::string prefix = "test." + std::to_string(i) + ".";
+        p.line(prefix + "baseline", spiro::core::format_general(test.test_baseline));
+        p.line(prefix + "curve_count", std::to_string(test.curve_count));
+        p.line(prefix + "mvv", spiro::core::format_general(test.mvv));
+        print_best_segment(p, prefix + "exp.", test, test.best_exp_curve, true);
+        print_best_segment(p, prefix + "ins.", test, test.best_ins_curve, false);
+    }
+    p.line("best_pre_test", std::to_string(s.best_pre_test));
+    p.line("best_post_test", std::to_string(s.best_post_test));
+    p.line("best_pre_ins_test", std::to_string(s.best_pre_ins_test));
+    p.line("best_post_ins_test", std::to_string(s.best_post_ins_test));
+    return true;
+}
+
 int show(const std::string& path, std::ostream& out, std::ostream& err) {
     const spiro::core::ConsultationCheck check = spiro::core::check_consultation_file(path);
     if (!check.valid) {
@@ -186,7 +236,7 @@ int show(const std::string& path, std::ostream& out, std::ostream& err) {
     printer.line("file_size", std::to_string(check.file_size));
     print_header(printer);
     print_tests(printer);
-    return 0;
+    return print_reprocessed(path, printer, err) ? 0 : 1;
 }
 
 }  // namespace
