@@ -202,13 +202,18 @@ bool calibration_block_plausible(const ByteImage& image, const ses& s) {
     return true;
 }
 
-std::vector<std::int32_t> read_values(const ByteImage& image, std::size_t& offset, std::int64_t count) {
-    std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+// Reads `count` int32 values from `offset` into `values`; the caller has checked that they lie in the image.
+void read_values(const ByteImage& image, std::size_t& offset, std::int64_t count,
+                 std::vector<std::int32_t>& values) {
+    values.resize(static_cast<std::size_t>(count));
+    const std::uint8_t* bytes = image.bytes().data() + offset;
     for (auto& value : values) {
-        value = image.get_int32(offset);
-        offset += L::kBytesPerValue;
+        value = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+        bytes += L::kBytesPerValue;
     }
-    return values;
+    offset += L::kBytesPerValue * values.size();
 }
 
 // Each test's count, time of day, pre/post byte, raw samples and motion channels. File element k (from 1) is
@@ -227,7 +232,7 @@ void read_tests(const ByteImage& image, ses& s) {
     std::size_t offset = L::kSamplesOffset;
     for (int i = 1; i <= s.test_count; ++i) {
         tidal& test = s.test(i);
-        test.samples = read_values(image, offset, test.n_samples);
+        read_values(image, offset, test.n_samples, test.samples);
         test.smoothed.assign(test.samples.size(), 0.0);
         test.vol_flow.assign(test.samples.size(), vol_flow_point{});
     }
@@ -239,7 +244,7 @@ void read_tests(const ByteImage& image, ses& s) {
     for (auto channel : {&tidal::accel1, &tidal::accel2, &tidal::accel3}) {
         for (int i = 1; i <= s.test_count; ++i) {
             tidal& test = s.test(i);
-            test.*channel = read_values(image, offset, test.n_channel);
+            read_values(image, offset, test.n_channel, test.*channel);
         }
     }
 }
@@ -294,10 +299,26 @@ void read_consultation(const ByteImage& image, ses& s, const ConsultationReadOpt
     }
 }
 
+// Empties a test slot: every field as in a new record and every series empty, so that no value of the
+// consultation shown before survives. The series keep their memory for the tests about to be read.
+void empty_test_slot(tidal& test) {
+    tidal empty;
+    for (auto series : {&tidal::samples, &tidal::accel1, &tidal::accel2, &tidal::accel3}) {
+        std::swap(empty.*series, test.*series);
+        (empty.*series).clear();
+    }
+    std::swap(empty.smoothed, test.smoothed);
+    empty.smoothed.clear();
+    std::swap(empty.vol_flow, test.vol_flow);
+    empty.vol_flow.clear();
+    std::swap(empty.curves, test.curves);
+    empty.curves.clear();
+    test = std::move(empty);
+}
+
 void clear_store(ses& session, StoreState& store, const ConsultationReadOptions& options) {
     clear_session(session, store, options.defaults);
-    // Every test slot starts empty, so that no series of the consultation shown before survives in a slot.
-    for (tidal& test : session.tests) test = tidal{};
+    for (tidal& test : session.tests) empty_test_slot(test);
 }
 
 ConsultationReadResult refuse(std::string message, std::int64_t file_size) {
