@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -239,6 +240,36 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
     EXPECT_EQ(wrong.message, ws.texts.txt_invalid_test_file);
     EXPECT_EQ(ws.session.test_count, 0);
     EXPECT_EQ(ws.core.store.work_mode, 1);
+}
+
+// A file no device wrote: the largest sample count, samples at the ends of their range, coefficients that are
+// not numbers, a chosen test out of range and text lengths beyond every room. It is read, rebuilt and
+// analysed without a fault.
+TEST_F(ConsultationRecallTest, AHostileFileIsRecalledWithoutAFault) {
+    ses s = test::known_session();
+    s.exp_coef[0] = std::numeric_limits<double>::quiet_NaN();
+    s.ins_coef[2] = std::numeric_limits<double>::infinity();
+    test::add_test(s, 300000, 0);
+    test::add_test(s, 5, 0);
+    for (std::size_t k = 0; k < 300000; ++k) {
+        s.test(1).samples[k] = (k / 50) % 3 == 0   ? std::numeric_limits<std::int32_t>::max()
+                               : (k / 50) % 3 == 1 ? std::numeric_limits<std::int32_t>::min()
+                                                   : 0;
+    }
+    StoreState store;
+    ASSERT_FALSE(prepare_buffer5(folder.path(), file(), s, store, test::known_inputs()).has_value());
+    Bytes b = test::read_file_bytes(file());
+    for (const std::size_t length_offset :
+         {72u, 76u, 80u, 84u, 88u, 92u, 96u, 100u, 156u, 1990u, 2990u, 4700u})
+        b[length_offset + 3] = 0x7F;  // lengths near 2^31
+    b[3630] = 0x7F;                   // chosen pre test
+    test::write_file_bytes(file(), b);
+
+    const ConsultationReadResult result = retrieve_buffer5(file(), ws);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(ws.session.test(1).vol_flow.size(), 300000u);
+    EXPECT_EQ(ws.session.chosen_pre_test, 0);
+    EXPECT_EQ(result.patient_background->size(), 22u);
 }
 
 }  // namespace
