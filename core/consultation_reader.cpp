@@ -236,8 +236,6 @@ void read_tests(const ByteImage& image, ses& s) {
         test.smoothed.assign(test.samples.size(), 0.0);
         test.vol_flow.assign(test.samples.size(), vol_flow_point{});
     }
-    s.channels_offset = image.get_int32(L::kChannelsOffset);
-    s.channel_flag = image.get_byte(L::kChannelFlag);
     if (s.channel_flag != L::kChannelsPresent) return;
     for (int i = 1; i <= s.test_count; ++i)
         s.test(i).n_channel = static_cast<std::int32_t>(L::channel_values(s.test(i).n_samples));
@@ -289,6 +287,8 @@ void read_consultation(const ByteImage& image, ses& s, const ConsultationReadOpt
     s.background_copy.assign(reinterpret_cast<const char*>(image.bytes().data() + L::kBackgroundCopy),
                              L::kBackgroundCopySize);
 
+    s.channels_offset = image.get_int32(L::kChannelsOffset);
+    s.channel_flag = image.get_byte(L::kChannelFlag);
     if (s.test_count == 0) return;
     read_tests(image, s);
     // A stored calibration block replaces the coefficients the tests are converted with.

@@ -428,6 +428,7 @@ TEST(ConsultationReader, AppliesItsRulesToStoredValues) {
          [](const ses& s, const auto&) {
              EXPECT_EQ(s.test_count, 0);
              EXPECT_EQ(s.next_test, 1);
+             EXPECT_EQ(s.channel_flag, 0);  // as stored, not left from the store's earlier consultation
              EXPECT_TRUE(s.test(1).samples.empty());
          }},
     };
@@ -436,6 +437,7 @@ TEST(ConsultationReader, AppliesItsRulesToStoredValues) {
         Bytes b = written;
         c.change(b);
         ses s;
+        s.channel_flag = 60;
         StoreState store;
         const ConsultationReadResult result = read(b, s, store);
         ASSERT_TRUE(result.ok()) << result.message;
