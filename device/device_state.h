@@ -10,6 +10,7 @@
 #include "device/device_binding.h"
 #include "device/device_link_state.h"
 #include "device/device_memory.h"
+#include "device/negotiation_state.h"
 #include "device/report_handler.h"
 #include "device/report_ring.h"
 
@@ -30,7 +31,7 @@ struct DeviceState {
     ClimateReadings climate;  // climate values and charge current of the status reports
     // ---- end of device commands, memory images and idle decoding ----
 
-    // ---- Device-stored calibration sets (device_calibration_sets.h) ----
+    // ---- Device-stored calibration sets and the connect negotiation (device_calibration_sets.h) ----
     // The spirometer's own sets, c1..c8 per direction, as last read from it or to be written to it.
     DeviceCoefficients factory_ecoef{};
     DeviceCoefficients factory_icoef{};
@@ -44,7 +45,9 @@ struct DeviceState {
     // then may the normal set replace the working set: after a failed read it may hold zeros or another
     // device's calibration.
     std::uint8_t normal_set_from_device = 0;
-    // ---- end of device-stored calibration sets ----
+    // The connect negotiation that fills them (device_negotiation.h).
+    NegotiationState negotiation;
+    // ---- end of device-stored calibration sets and the connect negotiation ----
 };
 
 }  // namespace spiro::device
