@@ -1,6 +1,5 @@
 #include "device/calibration_transfer.h"
 
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -168,7 +167,7 @@ void ee_write_new_normal_calibration(CalibrationMemory& memory, DeviceState& sta
 
 CalibrationRead read_factory_calibration(CalibrationMemory& memory, DeviceState& state) {
     const auto bytes = memory.read_sector(kFactorySector, kFactorySectorReadLength);
-    memory.wait(kSectorCalibrationWait);
+    memory.wait(kCalibrationWait);
     const CalibrationRead read = take_ten(bytes, state.factory_ecoef, state.factory_icoef);
     clamp_if_taken(read, state.factory_icoef, kSectorFactoryBand);
     return read;
@@ -176,7 +175,7 @@ CalibrationRead read_factory_calibration(CalibrationMemory& memory, DeviceState&
 
 CalibrationRead read_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
     const auto bytes = memory.read_sector(kNormalSector, kNormalSectorReadLength);
-    memory.wait(kSectorCalibrationWait);
+    memory.wait(kCalibrationWait);
     const CalibrationRead read = take_ten(bytes, state.normal_ecoef, state.normal_icoef);
     clamp_if_taken(read, state.normal_icoef, kSectorNormalBand);
     note_normal_set_from_device(read, state);
@@ -186,13 +185,13 @@ CalibrationRead read_normal_calibration(CalibrationMemory& memory, DeviceState& 
 void write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
     memory.write_sector(kFactorySector, encode_ten_coefficient_block(factory_set(state)),
                         kSectorBlockWriteLength);
-    memory.wait(kSectorCalibrationWait);
+    memory.wait(kCalibrationWait);
 }
 
 void write_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
     memory.write_sector(kNormalSector, encode_ten_coefficient_block(normal_set(state)),
                         kSectorBlockWriteLength);
-    memory.wait(kSectorCalibrationWait);
+    memory.wait(kCalibrationWait);
     state.normal_set_from_device = 1;
 }
 
@@ -246,7 +245,7 @@ void write_layout_a_with_default_climate(CalibrationMemory& memory, DeviceState&
 void write_sectors(CalibrationMemory& memory, DeviceState& state) {
     write_factory_calibration(memory, state);
     write_normal_calibration(memory, state);
-    memory.wait(kSectorCalibrationWait);
+    memory.wait(kCalibrationWait);
 }
 
 void write_both_sets(CalibrationMemory& memory, DeviceState& state, std::uint8_t hardware_version) {
@@ -292,7 +291,7 @@ void write_normal_to_factory(CalibrationMemory& memory, DeviceState& state, std:
     } else {
         return;
     }
-    memory.wait(kSectorCalibrationWait);
+    memory.wait(kCalibrationWait);
 }
 
 }  // namespace spiro::device

@@ -30,8 +30,8 @@ enum class CalibrationRead {
     not_finite,    // a coefficient is infinite or not a number
 };
 
-// The wait of the nine-byte device's routines.
-inline constexpr std::chrono::milliseconds kSectorCalibrationWait{40};
+// The wait after a sector transfer, and after the writes of a set operation.
+inline constexpr std::chrono::milliseconds kCalibrationWait{40};
 
 // ---- Sixty-five-byte device, layout A (the one read at connect) ----
 CalibrationRead ee_read_factory_calibration(CalibrationMemory& memory, DeviceState& state);
