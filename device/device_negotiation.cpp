@@ -28,20 +28,20 @@ constexpr std::array kReadyTestButtons = {ToolbarButton::fvc,      ToolbarButton
                                           ToolbarButton::end_test, ToolbarButton::save};
 
 bool is_nine_byte_device(const NegotiationContext& c) {
-    return c.link.hardware_version < 4;
+    return c.device.link.hardware_version < 4;
 }
 bool is_sixty_five_byte_device(const NegotiationContext& c) {
-    return c.link.hardware_version == 4;
+    return c.device.link.hardware_version == 4;
 }
 
 // The spirometer the negotiation started with is still attached: no removal since.
 bool still_attached(const NegotiationContext& c) {
-    return c.link.device_present == 1 && c.link.negotiation_started == 1;
+    return c.device.link.device_present == 1 && c.device.link.negotiation_started == 1;
 }
 
 std::string hardware_version_line(const NegotiationContext& c) {
-    return "hardware version: " + std::to_string(c.link.hardware_version) + " " +
-           std::to_string(c.link.device_status);
+    return "hardware version: " + std::to_string(c.device.link.hardware_version) + " " +
+           std::to_string(c.device.link.device_status);
 }
 
 CalibrationMemory& memory(NegotiationContext& c) {
@@ -52,13 +52,13 @@ CalibrationMemory& memory(NegotiationContext& c) {
 void start_negotiation(NegotiationContext& c) {
     NegotiationState& n = c.device.negotiation;
     c.host.memo(hardware_version_line(c));
-    c.link.negotiation_started = 1;
+    c.device.link.negotiation_started = 1;
     // Nothing read from an earlier device counts for this one, and nothing may start a test until the
     // negotiation is done.
     forget_device_calibration_source(c.device);
     n.cal_read_ok = 0;
     n.first_round_taken = 0;
-    c.link.device_ready = 0;
+    c.device.link.device_ready = 0;
     for (const ToolbarButton button : kTestButtons) c.host.set_button_enabled(button, false);
     c.host.set_status_text(c.texts.txt_negotiating_with_hardware + "...", true);
     c.host.set_progress(0);
@@ -90,6 +90,9 @@ void take_motion_offsets(NegotiationContext& c) {
         n.accel_up_x = (*bytes)[0] - kMotionOffsetBias;
         n.accel_up_y = (*bytes)[1] - kMotionOffsetBias;
         n.accel_up_z = (*bytes)[2] - kMotionOffsetBias;
+        // The tilt is taken against them from the next report on.
+        c.device.acquisition.tilt.accel_up_x = n.accel_up_x;
+        c.device.acquisition.tilt.accel_up_z = n.accel_up_z;
     }
     c.host.memo("Hardware Version = 4  " + std::to_string(n.accel_up_x) + "  " +
                 std::to_string(n.accel_up_y) + "  " + std::to_string(n.accel_up_z));
@@ -102,11 +105,11 @@ void update_settings(NegotiationContext& c) {
     c.host.memo("serial:     " + serial.device_serial_hex);
     c.host.memo("serial integer:     " + std::to_string(serial.device_serial_number));
     c.host.memo("Hardware Serial Date: " + std::to_string(serial.device_serial_date));
-    c.host.memo(c.link.device_name_text);
+    c.host.memo(c.device.link.device_name_text);
     c.host.memo("Settings Serial Date: " + std::to_string(c.settings.serial_date));
 
     c.settings.serial_date = static_cast<std::uint8_t>(serial.device_serial_date);
-    c.settings.last_spirometer = c.link.device_name_text;
+    c.settings.last_spirometer = c.device.link.device_name_text;
     c.host.memo("Saving...");
     c.host.refresh_hardware_page();
     c.host.save_settings();
@@ -125,7 +128,7 @@ void read_memory(NegotiationContext& c) {
         c.host.set_progress(45);
     }
     c.host.refresh_hardware_page();
-    c.host.show_sample_rate("sample rate: " + std::to_string(c.link.device_sample_rate));
+    c.host.show_sample_rate("sample rate: " + std::to_string(c.device.link.device_sample_rate));
     if (!still_attached(c)) return;  // the next tick ends the negotiation
     update_settings(c);
     c.host.show_about_once();
@@ -242,7 +245,7 @@ void finish(NegotiationContext& c) {
     c.host.set_button_enabled(ToolbarButton::toolbox, true);
     c.host.set_status_text("", false);
     c.host.set_progress(0);
-    c.link.device_ready = 1;
+    c.device.link.device_ready = 1;
     if (c.work_mode == 1) {
         for (const ToolbarButton button : kReadyTestButtons) c.host.set_button_enabled(button, true);
     }
@@ -294,18 +297,18 @@ void negotiation_timer_tick(NegotiationContext& c) {
     n.negotiation_ticks += 1;
     if (n.negotiation_ticks == 1 || c.settings_form_ready != 1) return;
 
-    if (c.link.device_present != 1) {
+    if (c.device.link.device_present != 1) {
         c.host.clear_hardware_texts();
         n.use_file_calibration = 0;
         if (n.stage_running == 0) n.stage = Stage::not_started;
         return;
     }
-    if (c.link.no_device_mode == 1) c.host.memo(kNoDeviceMemoryLine);
+    if (c.device.link.no_device_mode == 1) c.host.memo(kNoDeviceMemoryLine);
     if (n.stage_running == 1) return;  // a tick inside a stage's wait
     // A removal since the last stage (the removal clears negotiation_started): this is a new arrival.
-    if (c.link.negotiation_started == 0 && n.stage != Stage::not_started) n.stage = Stage::not_started;
-    if (c.link.no_device_mode != 0 || n.stage == Stage::finished) return;
-    if (n.stage == Stage::not_started && c.link.negotiation_started != 0) return;
+    if (c.device.link.negotiation_started == 0 && n.stage != Stage::not_started) n.stage = Stage::not_started;
+    if (c.device.link.no_device_mode != 0 || n.stage == Stage::finished) return;
+    if (n.stage == Stage::not_started && c.device.link.negotiation_started != 0) return;
 
     StageRunning running(n);
     run_stage(c);

@@ -88,21 +88,11 @@ class NegotiationHost {
     virtual std::string locale_country_line() = 0;
 };
 
-// Fields of the device link (discovery and binding) the negotiation reads and sets.
-struct NegotiationLink {
-    const std::uint8_t& device_present;
-    const std::uint8_t& no_device_mode;
-    const std::uint8_t& hardware_version;
-    const std::uint8_t& device_status;
-    const std::int32_t& device_sample_rate;
-    const std::string& device_name_text;
-    std::uint8_t& negotiation_started;
-    std::uint8_t& device_ready;
-};
-
 struct NegotiationContext {
+    // The link's device_present, no_device_mode, hardware_version, device_status, device_sample_rate and
+    // device_name_text are read; its negotiation_started and device_ready are set. The calibration sets,
+    // the negotiation's own state and the tilt's upright offsets are written.
     DeviceState& device;
-    NegotiationLink link;
     core::sett& settings;             // serial_date, last_spirometer, charge_rate
     const std::int32_t& work_mode;    // 1: testing
     const std::uint8_t& app_closing;  // 1 while the program closes

@@ -61,38 +61,46 @@ const HandBlock kNormalBlock = {kTwo,      kOne,   kHalf,    kThree,        kFou
                                 kMinusOne, kEight, kQuarter, kTwoToMinus11, kMinusHalf};
 const calibration::CoefficientSet kNormalSet{{2, 1, 0.5, 8, 0.25}, {3, 4, -1, 0.00048828125, 0}};
 
+// A recognised spirometer that has just arrived.
+DeviceState attached(const std::string& name, std::uint8_t hardware_version) {
+    DeviceState device;
+    device.link.device_present = 1;
+    device.link.hardware_version = hardware_version;
+    device.link.device_status = 0xC8;
+    device.link.device_sample_rate = 335;
+    device.link.device_name_text = name;
+    return device;
+}
+
 class Negotiation : public ::testing::Test {
   protected:
-    std::uint8_t device_present = 1;
-    std::uint8_t no_device_mode = 0;
-    std::uint8_t hardware_version = 4;
-    std::uint8_t device_status = 0xC8;
-    std::int32_t device_sample_rate = 335;
-    std::string device_name_text = "Cumbra spiro 100";
-    std::uint8_t negotiation_started = 0;
-    std::uint8_t device_ready = 0;
+    DeviceState device = attached("Cumbra spiro 100", 4);
+    DeviceLinkState& link = device.link;
+    std::uint8_t& device_present = link.device_present;
+    std::uint8_t& no_device_mode = link.no_device_mode;
+    std::uint8_t& hardware_version = link.hardware_version;
+    std::string& device_name_text = link.device_name_text;
+    std::uint8_t& negotiation_started = link.negotiation_started;
+    std::uint8_t& device_ready = link.device_ready;
     core::sett settings;
     std::int32_t work_mode = 1;
     std::uint8_t app_closing = 0;
     std::uint8_t settings_form_ready = 1;
     core::UiTexts texts;
-    DeviceState device;
     FakeSpirometer spiro;
     RecordingHost host;
 
+    // Starts again with a freshly arrived spirometer of the same kind, a fresh device memory and windows.
+    void reattach() {
+        device = attached(std::string(device_name_text), hardware_version);
+        host = RecordingHost{};
+        spiro = FakeSpirometer{};
+    }
+
     void tick(int times = 1) {
         for (int i = 0; i < times; ++i) {
-            NegotiationContext context{
-                device,
-                {device_present, no_device_mode, hardware_version, device_status, device_sample_rate,
-                 device_name_text, negotiation_started, device_ready},
-                settings,
-                work_mode,
-                app_closing,
-                settings_form_ready,
-                texts,
-                spiro,
-                host};
+            NegotiationContext context{device, settings, work_mode, app_closing, settings_form_ready,
+                                       texts,  spiro,    host};
             negotiation_timer_tick(context);
         }
     }
@@ -152,6 +160,8 @@ TEST_F(Negotiation, PreparedSixtyFiveByteDeviceGivesWhatItsEepromHolds) {
     EXPECT_EQ(device.negotiation.accel_up_x, 10);
     EXPECT_EQ(device.negotiation.accel_up_y, -10);
     EXPECT_EQ(device.negotiation.accel_up_z, 0);
+    EXPECT_EQ(device.acquisition.tilt.accel_up_x, 10.0);  // the tilt is taken against them
+    EXPECT_EQ(device.acquisition.tilt.accel_up_z, 0.0);
     EXPECT_EQ(host.memo_count("Hardware Version = 4  10  -10  0"), 1);
     EXPECT_EQ(normal_set(device), kNormalSet);
     // Factory i4 = 2^-11 lies outside the EEPROM factory band of 1e-07.
@@ -263,11 +273,7 @@ TEST_F(Negotiation, ImplausibleClimateIsCorrected) {
         {{0x84, 0x03, 0x00, 0x00, 210, 120}, {900, 22, 40}, 0},
     };
     for (const Case& c : cases) {
-        DeviceState fresh;
-        device = fresh;
-        host = RecordingHost{};
-        spiro = FakeSpirometer{};
-        negotiation_started = 0;
+        reattach();
         prepare_eeprom();
         std::copy(c.bytes.begin(), c.bytes.end(), spiro.eeprom.begin() + 100);
         tick(6);
@@ -301,12 +307,8 @@ TEST_F(Negotiation, NineByteDeviceReadsItsSectors) {
 TEST_F(Negotiation, NineByteDeviceSilentOrErasedGivesAReadError) {
     hardware_version = 0;
     for (const bool silent : {true, false}) {
-        device = DeviceState{};
-        host = RecordingHost{};
-        spiro = FakeSpirometer{};  // sectors never written read as FF
+        reattach();  // sectors never written read as FF
         spiro.silent = silent;
-        negotiation_started = 0;
-        device_ready = 0;
         prepare_sentinel_sets();
         tick(7);
         EXPECT_EQ(host.memo_count(kCalibrationReadOk), 0) << silent;
@@ -392,10 +394,7 @@ TEST_F(Negotiation, FailedReadNeverReachesTheWorkingSet) {
     EXPECT_EQ(calibration::working_set(calibration_state), calibration::default_calibration);
 
     // With a device that gave its set, the set replaces the file's.
-    device = DeviceState{};
-    host = RecordingHost{};
-    spiro = FakeSpirometer{};
-    negotiation_started = 0;
+    reattach();
     prepare_eeprom();
     tick(6);
     calibration::load_calibration(folder.path(), calibration_state,
