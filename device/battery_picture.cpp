@@ -13,4 +13,9 @@ std::optional<int> battery_picture_index(std::uint8_t status_byte, double volts)
     return static_cast<int>(std::clamp(index, double{kFirstBatteryPicture}, double{kLastBatteryPicture}));
 }
 
+std::optional<int> battery_picture(const DeviceState& device) {
+    const RingSlot& newest = device.ring.hid_ring[device.ring.hid_ring_write];
+    return battery_picture_index(newest[1], device.readings.spiro_battery_volts);
+}
+
 }  // namespace spiro::device

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "device/device_state.h"
+
 namespace spiro::device {
 
 // Pictures 3..17 of the status picture list show the charge from empty to full.
@@ -13,5 +15,9 @@ inline constexpr int kLastBatteryPicture = 17;
 // report is a status report (byte 1 AND C8 = C8); else trunc((volts − 3) / 2 × 17 + 0.5) + 2, held to
 // 3..17 (a reading that is not a number shows the empty battery).
 std::optional<int> battery_picture_index(std::uint8_t status_byte, double volts);
+
+// `TForm1.show_graphic_rf_status`: the picture for the newest report in the ring (`hid_ring_write`) with the
+// battery volts of the last status report.
+std::optional<int> battery_picture(const DeviceState& device);
 
 }  // namespace spiro::device

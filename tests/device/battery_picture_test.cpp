@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 
 namespace spiro::device {
@@ -28,6 +29,17 @@ TEST(BatteryPicture, OnlyStatusReportsShowAPicture) {
     EXPECT_EQ(battery_picture_index(0xC9, 4.0), 11);  // a status report that is also a reply
     EXPECT_FALSE(battery_picture_index(0x48, 4.0).has_value());
     EXPECT_FALSE(battery_picture_index(0x00, 4.0).has_value());
+}
+
+TEST(BatteryPicture, TakenFromTheNewestReportInTheRing) {
+    DeviceState device;
+    device.readings.spiro_battery_volts = 4.0;
+    std::array<std::uint8_t, 64> status{};
+    status[0] = 0xC8;  // report byte 1
+    store_report(device.ring, status);
+    EXPECT_EQ(battery_picture(device), 11);
+    store_report(device.ring, std::array<std::uint8_t, 64>{});  // a sample report is newest now
+    EXPECT_FALSE(battery_picture(device).has_value());
 }
 
 }  // namespace
