@@ -40,6 +40,10 @@ struct DeviceMemory {
     // ---- Sixty-five-byte device: EEPROM and flash images ----
     MemoryImage ee_write_image{};  // index = EEPROM address
     MemoryImage ee_read_image{};   // index = EEPROM address
+    // 1 for each byte of ee_read_image that an EEPROM read reply of the attached device filled. A reader
+    // clears the marks of its range before it asks, so that bytes left by an earlier read or an earlier
+    // device are never taken for an answer.
+    MemoryImage ee_read_answered{};
     MemoryImage ff_write_image{};  // index = position within the request
     MemoryImage ff_read_image{};   // index = address within its 256-byte page
     std::array<std::uint8_t, kDeviceScratchSize> device_scratch{};
@@ -71,6 +75,10 @@ struct DeviceMemory {
     std::uint8_t sector_date_valid = 0;   // 1 when the last sector date read needed a correction
     std::string diag_hex_line;            // the last bank reply's data bytes, "%.2x " each
     std::string diag_status_bits;         // its status bits 80, 40, 20, 10 as "1"/"0"
+    // Chunks appended without a bank-2 reply since the chunk before: their bytes 4..7 are that chunk's. A
+    // reader that needs fresh bytes clears the count with sector_read_length and checks it afterwards.
+    std::int32_t sector_stale_chunks = 0;
+    std::uint8_t bank2_since_append = 0;
 
     // ---- Output report ----
     std::int32_t hid_out_length = 0;  // bytes handed to the write: 65 or 9

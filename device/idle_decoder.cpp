@@ -170,6 +170,7 @@ bool store_command_reply(DeviceMemory& m, std::span<const std::uint8_t> data) {
             }
             if (address + count > kMemoryImageSize) return false;
             copy_payload(carried, m.ee_read_image, address, count);
+            std::fill_n(m.ee_read_answered.begin() + address, count, std::uint8_t{1});
             return true;
         case kCodeFlashRead:
             if (count > static_cast<int>(carried.size()) || address + offset + count > kMemoryImageSize) {
@@ -209,6 +210,7 @@ void decode_nine_byte_reply(DeviceMemory& m, std::uint8_t hardware_version,
     if (kind == kNineByteSerialKind) store_serial_reply(m.serial, bank, d);
     if (bank == 2) {
         for (std::size_t j = 0; j < 4; ++j) m.bank_bytes[7 - j] = d[j];
+        m.bank2_since_append = 1;
         return;
     }
     for (std::size_t j = 0; j < 4; ++j) m.bank_bytes[3 - j] = d[j];
@@ -216,6 +218,8 @@ void decode_nine_byte_reply(DeviceMemory& m, std::uint8_t hardware_version,
     if (m.sector_read_length < 0 || m.sector_read_length > kSectorBufferSize - kBankBytes) return;
     std::copy(m.bank_bytes.begin(), m.bank_bytes.end(), m.sector_read_buffer.begin() + m.sector_read_length);
     m.sector_read_length += kBankBytes;
+    if (m.bank2_since_append == 0) ++m.sector_stale_chunks;
+    m.bank2_since_append = 0;
 }
 
 }  // namespace spiro::device
