@@ -277,6 +277,19 @@ void run_stage(NegotiationContext& c) {
     }
 }
 
+// A climate device or weather station that arrived is bound once; its removal lets the next one be bound.
+void bind_new_climate_devices(NegotiationContext& c) {
+    DeviceLinkState& link = c.device.link;
+    if (link.climate_device_present == 1 && link.weather_auto_shown == 0) {
+        c.host.bind_climate();
+        link.weather_auto_shown = 1;
+    }
+    if (link.weather_station_present == 1 && link.weather_auto_shown2 == 0) {
+        c.host.bind_climate();
+        link.weather_auto_shown2 = 1;
+    }
+}
+
 // Marks a stage as running for as long as it runs, also when it ends by an exception.
 class StageRunning {
   public:
@@ -296,6 +309,7 @@ void negotiation_timer_tick(NegotiationContext& c) {
     NegotiationState& n = c.device.negotiation;
     n.negotiation_ticks += 1;
     if (n.negotiation_ticks == 1 || c.settings_form_ready != 1) return;
+    bind_new_climate_devices(c);
 
     if (c.device.link.device_present != 1) {
         c.host.clear_hardware_texts();

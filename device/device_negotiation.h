@@ -83,6 +83,8 @@ class NegotiationHost {
     virtual void show_about_once() = 0;
     // The settings window's hardware texts are emptied (no spirometer attached).
     virtual void clear_hardware_texts() = 0;
+    // `SpeedButton15` pressed down and its click run: binds the climate device and the weather station.
+    virtual void bind_climate() = 0;
     virtual std::chrono::year_month_day today() = 0;
     // The locale's country name, a blank and its country code.
     virtual std::string locale_country_line() = 0;
@@ -102,10 +104,12 @@ struct NegotiationContext {
     NegotiationHost& host;
 };
 
-// The device part of one timer tick: counts the tick; with a spirometer present runs the next stage of its
-// negotiation (or, for a spirometer without device memory, notes "old_spiro=true"); without one, empties the
-// hardware texts and clears use_file_calibration. Nothing happens on the first tick, while the settings
-// window does not exist yet, or while the program closes.
+// The device part of one timer tick (the main window shows the About window and the battery picture
+// first): counts the tick; binds a newly attached climate device or weather station once; with a
+// spirometer present runs the next stage of its negotiation (or, for a spirometer without device memory,
+// notes "old_spiro=true"); without one, empties the hardware texts and clears use_file_calibration.
+// Nothing happens on the first tick, while the settings window does not exist yet, or while the program
+// closes.
 void negotiation_timer_tick(NegotiationContext& context);
 
 // "dddd, mmmm dd, yyyy": "Tuesday, January 09, 2024".

@@ -295,6 +295,20 @@ TEST_F(Negotiation, SpirometerWithoutDeviceMemoryIsNeverNegotiated) {
     EXPECT_EQ(device_ready, 0);
 }
 
+TEST_F(Negotiation, ClimateDeviceAndWeatherStationAreBoundOnceEach) {
+    device_present = 0;
+    link.climate_device_present = 1;
+    tick(3);  // the first tick does nothing, the second binds
+    EXPECT_EQ(host.climate_bindings, 1);
+    link.weather_station_present = 1;
+    tick(2);
+    EXPECT_EQ(host.climate_bindings, 2);
+    // Removal clears weather_auto_shown (discovery); the next arrival is bound again.
+    link.weather_auto_shown = 0;
+    tick();
+    EXPECT_EQ(host.climate_bindings, 3);
+}
+
 TEST_F(Negotiation, NothingHappensBeforeTheSettingsWindowExistsOrWhileClosing) {
     prepare_eeprom();
     settings_form_ready = 0;

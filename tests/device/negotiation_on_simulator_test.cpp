@@ -17,6 +17,7 @@
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "device/workstation_acquisition.h"
 #include "device/workstation_commands.h"
+#include "device/workstation_negotiation.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 #include "recording_negotiation_host.h"
@@ -78,14 +79,7 @@ struct NegotiationOnSimulator {
         ws->core.gates.settings_form_ready = 1;
         ws->core.store.work_mode = 1;
         time.set_device_timer([this] {
-            NegotiationContext context{ws->device,
-                                       ws->settings,
-                                       ws->core.store.work_mode,
-                                       ws->core.app_closing,
-                                       ws->core.gates.settings_form_ready,
-                                       ws->texts,
-                                       negotiation_device,
-                                       host};
+            NegotiationContext context = negotiation_context(*ws, negotiation_device, host);
             negotiation_timer_tick(context);
         });
     }
@@ -184,7 +178,7 @@ TEST(NegotiationOnSimulator, PreparedSpiro100GivesWhatItsEepromHolds) {
     EXPECT_EQ(factory_set(d), c1_to_c5(factory_set_of_device()));
     EXPECT_EQ(normal_set(d), c1_to_c5(normal_set_of_device()));
     EXPECT_EQ(calibration_climate(d), (CalibrationClimate{745, 19, 55}));
-    EXPECT_EQ(device_normal_set_for_working_set(d, true), c1_to_c5(normal_set_of_device()));
+    EXPECT_EQ(device_set_for_calibration_loader(*f.ws), c1_to_c5(normal_set_of_device()));
     EXPECT_TRUE(f.host.buttons[ToolbarButton::start]);
 
     EXPECT_FALSE(f.device_received(Command::eeprom_write));
@@ -206,6 +200,7 @@ TEST(NegotiationOnSimulator, BlankOrSilentSpiro100GivesAReadErrorAndKeepsTheSets
         EXPECT_EQ(f.host.memo_count(kCalibrationReadOk), 0) << silent;
         EXPECT_EQ(f.host.memo_count(kCalibrationReadError), 1) << silent;
         f.expect_sentinel_sets();
+        EXPECT_FALSE(device_set_for_calibration_loader(*f.ws).has_value());
         EXPECT_EQ(f.ws->device.link.device_ready, 1);  // the negotiation still ends
         EXPECT_FALSE(f.device_received(Command::eeprom_write));
     }

@@ -22,6 +22,7 @@ class RecordingHost : public NegotiationHost {
     int coefficient_shows = 0;
     int about_shows = 0;
     int hardware_text_clears = 0;
+    int climate_bindings = 0;
     std::vector<std::string> sample_rate_texts;
 
     void memo(std::string_view line) override { memo_lines.emplace_back(line); }
@@ -37,6 +38,7 @@ class RecordingHost : public NegotiationHost {
     void save_settings() override { ++settings_saves; }
     void show_about_once() override { ++about_shows; }
     void clear_hardware_texts() override { ++hardware_text_clears; }
+    void bind_climate() override { ++climate_bindings; }
     std::chrono::year_month_day today() override {
         return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::January,
                                            std::chrono::day{9}};
