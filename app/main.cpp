@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hid_backend.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
 #include "core/workstation.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     spiro::platform::MessageBoxes messages;
     spiro::platform::QtTimeService time;
     spiro::app::ShellOptions options{spiro::core::default_data_folder(),
-                                     std::vector<std::string>(argv + 1, argv + argc)};
+                                     std::vector<std::string>(argv + 1, argv + argc),
+                                     spiro::app::simulator_setting_from_environment()};
     spiro::app::Shell shell(*workstation, messages, time, std::move(options), [] { QApplication::quit(); });
     shell.start();
     messages.set_parent(&shell.main_window());

@@ -4,6 +4,7 @@
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
 #include "core/settings_file.h"
+#include "device/lamp_text.h"
 #include "patients/ui/patient_window.h"
 
 namespace spiro::app {
@@ -44,12 +45,15 @@ Shell::Shell(core::Workstation& workstation, platform::Messages& messages, platf
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
+    // The device side uses the main window's timer and status bar, so it goes first.
+    devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
 }
 
 void Shell::start() {
     create_windows();
+    connect_devices();
     if (maximised_) {
         main_window_->showMaximized();
     } else {
@@ -81,6 +85,32 @@ void Shell::create_windows() {
     }
 }
 
+void Shell::connect_devices() {
+    devices_ =
+        std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
+                                       main_window_->device_timer(), main_window_->status_bar_view(),
+                                       [this](device::ServiceWindow window) { show_service_window(window); });
+    devices_->start();
+}
+
+void Shell::show_service_window(device::ServiceWindow window) {
+    const char* form = nullptr;
+    switch (window) {
+        case device::ServiceWindow::flow_monitor:
+            form = "Form34";
+            break;
+        case device::ServiceWindow::diagnostics:
+            form = "Form19";
+            break;
+        case device::ServiceWindow::weather_gauges:
+            form = "Form41";
+            break;
+        case device::ServiceWindow::none:
+            break;
+    }
+    if (QWidget* shown = form != nullptr ? this->window(form) : nullptr) shown->show();
+}
+
 QWidget* Shell::window(std::string_view form) const {
     for (std::size_t i = 0; i < creation_log_.size(); ++i) {
         if (creation_log_[i] == form) return windows_[i].get();
@@ -108,6 +138,8 @@ void Shell::apply_captions() {
         core::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
     main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
                                     texts.txt_settings, texts.txt_about);
+    device::show_lamp_text(ws_.device.link.status_bar, texts);
+    main_window_->status_bar_view().show_state(ws_.device.link);
 }
 
 void Shell::start_command_line_timer() {
@@ -129,6 +161,8 @@ void Shell::store_window_positions() {
 }
 
 void Shell::stop_for_exit() {
+    // The device side first: it unbinds the spirometer while the timers it needs still exist.
+    if (devices_) devices_->stop_for_exit();
     main_window_->device_timer().stop();
     main_window_->command_line_timer().stop();
 }

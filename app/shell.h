@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/device_wiring.h"
 #include "core/command_line_import.h"
 #include "core/lifecycle.h"
 #include "core/ui/main_window.h"
@@ -24,6 +26,8 @@ namespace spiro::app {
 struct ShellOptions {
     std::filesystem::path data_folder;   // see core/data_folder.h
     std::vector<std::string> arguments;  // the program's parameters, without its name
+    // The simulated devices to attach instead of the real ones (see app/hid_backend.h); none: real devices.
+    std::optional<std::string> simulator;
 };
 
 class Shell : public core::LifecycleWindows, public core::ImportWindows {
@@ -35,7 +39,8 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows {
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Creates the windows (the main window's creation runs the start-up) and shows the main window.
+    // Creates the windows (the main window's creation runs the start-up), connects the devices and shows
+    // the main window.
     void start();
 
     core::MainWindow& main_window() { return *main_window_; }
@@ -44,6 +49,8 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows {
     // The form variables in the order their windows were created.
     const std::vector<std::string>& creation_log() const { return creation_log_; }
     core::Lifecycle& lifecycle() { return lifecycle_; }
+    // The device side; none before start().
+    DeviceWiring* devices() { return devices_.get(); }
 
     // core::LifecycleWindows
     void start_device_timer() override;
@@ -63,6 +70,8 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows {
 
   private:
     void create_windows();
+    void connect_devices();
+    void show_service_window(device::ServiceWindow window);
     void place_window(QWidget& window, int slot);
     void command_line_tick();
     bool close_requested();
@@ -75,6 +84,7 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows {
     core::Lifecycle lifecycle_;
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     std::vector<std::string> creation_log_;
+    std::unique_ptr<DeviceWiring> devices_;  // destroyed before the windows
     core::MainWindow* main_window_ = nullptr;
     patients::PatientWindow* patient_window_ = nullptr;
     bool maximised_ = false;

@@ -68,6 +68,11 @@ void DeviceLink::bind_spirometer() {
     bind_spirometer_reports(ws_.device.link, ws_.device.lists, ws_.session, spirometer_list_);
 }
 
+void DeviceLink::unbind_spirometer() {
+    ws_.device.link.read_button_down = 0;
+    read_btn_click(ws_.device.link, ws_.device.lists, ws_.session, spirometer_list_);
+}
+
 void DeviceLink::bind_climate() {
     ws_.device.link.climate_button_down = 1;
     speed_button15_click(ws_.device.link, ws_.device.lists, climate_list_);

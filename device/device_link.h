@@ -27,6 +27,9 @@ public:
     void reset_hid();
     // `ReadBtn` down and `TForm1.ReadBtnClick`: the chosen spirometer's reports go to the ring.
     void bind_spirometer();
+    // `ReadBtn` up and `TForm1.ReadBtnClick`: the chosen spirometer's callback is cleared, so its read thread
+    // ends; it stays chosen (shut-down does this).
+    void unbind_spirometer();
     // `SpeedButton15` down and `TForm1.SpeedButton15Click`.
     void bind_climate();
     // `TForm1.StaticText2Click`.

@@ -42,6 +42,7 @@ struct DeviceLinkState {
     std::uint8_t device_status2 = 0;   // link byte of the last status report (0xB1 through the radio base)
     std::uint8_t negotiation_started = 0;
     std::uint8_t device_ready = 0;
+    std::int32_t device_timer_ticks = 0;  // ticks of the 100 ms device timer since start-up
 
     std::uint8_t climate_device_present = 0;
     std::uint8_t weather_station_present = 0;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "core/cp1252.h"
 
@@ -29,6 +30,9 @@ MainWindow::MainWindow(WindowContext& context) : QMainWindow(nullptr), context_(
     help_menu_ = menuBar()->addMenu(QStringLiteral("Help"));
     about_action_ = help_menu_->addAction(QStringLiteral("About"));
     about_action_->setObjectName(QStringLiteral("About1"));
+
+    status_bar_view_ = new device::StatusBarView(this);
+    statusBar()->addWidget(status_bar_view_, 1);
 }
 
 void MainWindow::set_caption(const std::string& caption) {

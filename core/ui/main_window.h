@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/ui/window_context.h"
+#include "device/ui/status_bar_view.h"
 
 class QAction;
 class QMenu;
@@ -30,6 +31,8 @@ class MainWindow : public QMainWindow {
 
     QTimer& device_timer() { return device_timer_; }              // Timer1, 100 ms
     QTimer& command_line_timer() { return command_line_timer_; }  // Timer4, 100 ms
+    // The device part of the status bar: hardware lamp, its text and the status texts.
+    device::StatusBarView& status_bar_view() { return *status_bar_view_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +43,7 @@ class MainWindow : public QMainWindow {
     WindowContext& context_;
     QTimer device_timer_;
     QTimer command_line_timer_;
+    device::StatusBarView* status_bar_view_ = nullptr;
     QMenu* file_menu_ = nullptr;
     QMenu* help_menu_ = nullptr;
     QAction* patient_data_action_ = nullptr;

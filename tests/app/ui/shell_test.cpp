@@ -29,7 +29,7 @@ class ShellTest : public ::testing::Test {
 
     std::unique_ptr<Shell> make_shell(std::vector<std::string> arguments = {}) {
         return std::make_unique<Shell>(
-            ws, messages, time, ShellOptions{core::default_data_folder(), arguments}, [this] { ++exits; });
+            ws, messages, time, ShellOptions{core::default_data_folder(), arguments, std::nullopt}, [this] { ++exits; });
     }
 
     // Lets Qt's timers run until `done` or `limit_ms` have passed.

@@ -1,0 +1,111 @@
+#include "app/device_wiring.h"
+
+#include <QtGlobal>
+
+#include "device/device_timer.h"
+#include "device/ui/status_bar_view.h"
+#include "device/workstation_acquisition.h"
+
+namespace spiro::app {
+
+DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                           const std::optional<std::string>& simulator_setting, QTimer& device_timer,
+                           device::StatusBarView& status_bar, ShowWindow show_window)
+    : ws_(ws),
+      messages_(messages),
+      time_(time),
+      status_bar_(status_bar),
+      show_window_(std::move(show_window)),
+      backend_(dispatcher_, simulator_setting),
+      link_(ws, backend_.spirometers(), backend_.climate(), inputs_),
+      hooks_(time, link_),
+      acquisition_(device::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
+      acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
+    poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));
+    simulation_timer_.setInterval(static_cast<int>(kSimulationInterval.count()));
+    simulation_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll_timer_, &QTimer::timeout, &connections_, [this] { poll_changes(); });
+    QObject::connect(&simulation_timer_, &QTimer::timeout, &connections_, [this] { run_simulation(); });
+    QObject::connect(&device_timer, &QTimer::timeout, &connections_, [this] { device_timer_tick(); });
+    // A failing tick ends the acquisition timer for the rest of the run; the silence then shows on the lamp
+    // only through the missing live values, so the reason goes to the program's log.
+    acquisition_timer_.set_error_report([](const std::string& timer, const std::string& what) {
+        qWarning("%s stopped: %s", timer.c_str(), what.c_str());
+    });
+    connect_gestures();
+}
+
+DeviceWiring::~DeviceWiring() {
+    acquisition_timer_.stop();
+    poll_timer_.stop();
+    simulation_timer_.stop();
+}
+
+void DeviceWiring::start() {
+    if (!backend_.error().empty()) messages_.error(backend_.error());
+    poll_changes();
+    if (backend_.simulated_bus() != nullptr) {
+        simulation_origin_ = time_.elapsed();
+        simulation_timer_.start();
+    }
+    poll_timer_.start();
+    acquisition_timer_.start();
+}
+
+void DeviceWiring::stop_for_exit() {
+    inputs_.app_closing = 1;
+    if (ws_.device.link.device_present == 1) link_.unbind_spirometer();
+    ws_.device.link.read_button_down = 0;
+    ws_.testing.test_finished = 1;
+    acquisition_timer_.stop();
+    poll_timer_.stop();
+    simulation_timer_.stop();
+}
+
+bool DeviceWiring::timers_active() const {
+    return poll_timer_.isActive() || simulation_timer_.isActive() || acquisition_timer_.enabled();
+}
+
+void DeviceWiring::device_timer_tick() {
+    device::device_timer_tick(ws_, link_);
+    show_status();
+}
+
+void DeviceWiring::poll_changes() {
+    backend_.poll_changes();
+    show_status();
+}
+
+void DeviceWiring::run_simulation() {
+    backend_.run_simulation_to(time_.elapsed() - simulation_origin_);
+}
+
+void DeviceWiring::acquisition_tick() {
+    inputs_.app_closing = ws_.core.app_closing;
+    device::update_acquisition_inputs(ws_, inputs_);
+    device::acquisition_tick(acquisition_);
+}
+
+void DeviceWiring::show_status() {
+    status_bar_.show_state(ws_.device.link);
+}
+
+void DeviceWiring::connect_gestures() {
+    device::DeviceLinkState& link = ws_.device.link;
+    auto show = [this](device::ServiceWindow window) {
+        if (window != device::ServiceWindow::none && show_window_) show_window_(window);
+        show_status();
+    };
+    QObject::connect(&status_bar_, &device::StatusBarView::status_text2_clicked, &connections_,
+                     [this, show] { show(link_.status_text2_click()); });
+    QObject::connect(&status_bar_, &device::StatusBarView::lamp_text_clicked, &connections_,
+                     [&link, show] { show(device::label1_click(link)); });
+    QObject::connect(&status_bar_, &device::StatusBarView::lamp_pressed, &connections_, [&link, show] {
+        device::shape1_mouse_down(link);
+        show(device::ServiceWindow::none);
+    });
+    QObject::connect(&status_bar_, &device::StatusBarView::climate_text_clicked, &connections_,
+                     [show] { show(device::static_text1_click()); });
+}
+
+}  // namespace spiro::app

@@ -1,0 +1,99 @@
+#pragma once
+// The device side of the running program: the two HID controllers (real or simulated), the device link
+// over them, and the timers that keep it going:
+// - arrivals and removals are looked for at start and every 500 ms (hidapi has no hot-plug);
+// - simulated devices are moved on in real time every 5 ms and their reports handed over;
+// - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more);
+// - the main window's 100 ms device timer runs the device part of its tick;
+// and shows the device state in the main window's status bar, whose service gestures it answers.
+//
+// Everything here runs on the user-interface thread. The shell creates it once the windows exist and
+// stops it when closing is accepted, before anything it uses is destroyed.
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/acquisition_hooks.h"
+#include "app/hid_backend.h"
+#include "core/workstation.h"
+#include "device/acquisition_tick.h"
+#include "device/device_link.h"
+#include "device/live_feedback.h"
+#include "device/service_gestures.h"
+#include "platform/messages.h"
+#include "platform/qt_ui_dispatcher.h"
+#include "platform/threaded_timer.h"
+#include "platform/time_service.h"
+
+namespace spiro::device {
+class StatusBarView;
+}
+
+namespace spiro::app {
+
+class DeviceWiring {
+  public:
+    static constexpr std::chrono::milliseconds kPollInterval{500};
+    static constexpr std::chrono::milliseconds kSimulationInterval{5};
+    static constexpr std::chrono::milliseconds kAcquisitionInterval{5};
+
+    // Shows a window a service gesture asks for.
+    using ShowWindow = std::function<void(device::ServiceWindow)>;
+
+    // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
+    // window's 100 ms timer, `status_bar` its status-bar view; both must outlive this object.
+    DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                 const std::optional<std::string>& simulator_setting, QTimer& device_timer,
+                 device::StatusBarView& status_bar, ShowWindow show_window);
+    ~DeviceWiring();
+    DeviceWiring(const DeviceWiring&) = delete;
+    DeviceWiring& operator=(const DeviceWiring&) = delete;
+
+    // Shows why simulated devices could not be attached (the program goes on without them), looks for the
+    // devices attached now and starts the timers.
+    void start();
+    // Closing accepted: the spirometer is unbound (its read thread ends), the Read button released, a
+    // running test marked finished, and every timer of the device side stopped.
+    void stop_for_exit();
+
+    device::DeviceLink& link() { return link_; }
+    HidBackend& backend() { return backend_; }
+    const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
+    bool timers_active() const;
+
+    // The timer handlers, also callable directly.
+    void device_timer_tick();
+    void poll_changes();
+    void run_simulation();
+    void acquisition_tick();
+
+    // Shows the device state in the status bar.
+    void show_status();
+
+  private:
+    void connect_gestures();
+
+    core::Workstation& ws_;
+    platform::Messages& messages_;
+    platform::TimeService& time_;
+    device::StatusBarView& status_bar_;
+    ShowWindow show_window_;
+    platform::QtUiDispatcher dispatcher_;  // outlives everything that posts to it
+    HidBackend backend_;
+    device::AcquisitionInputs inputs_;
+    device::DeviceLink link_;
+    ProgramAcquisitionHooks hooks_;
+    device::LiveFeedbackSink live_feedback_;  // the live graph is not connected yet
+    device::AcquisitionContext acquisition_;
+    std::chrono::milliseconds simulation_origin_{0};
+    QTimer poll_timer_;
+    QTimer simulation_timer_;
+    platform::ThreadedTimer acquisition_timer_;
+    QObject
+        connections_;  // context of every signal connection: destroyed first, so none outlives this object
+};
+
+}  // namespace spiro::app

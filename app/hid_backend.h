@@ -1,0 +1,49 @@
+#pragma once
+// The main window's two HID controllers, one for spirometers and one for the climate devices. Normally both
+// are hidraw controllers over the real devices; when the program is asked for simulated devices (the
+// SPIROMETER_SIMULATOR environment variable, see device/simulator/simulator_setup.h) both list the devices
+// of one simulated bus instead, which the program then drives in real time.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/hid/hid_controller.h"
+#include "platform/hid/simulated_bus.h"
+#include "platform/ui_dispatcher.h"
+
+namespace spiro::app {
+
+// The simulator setting of the environment; none when the variable is unset or empty.
+std::optional<std::string> simulator_setting_from_environment();
+
+class HidBackend {
+  public:
+    // With a setting: a simulated bus with the devices it names (none when a name is unknown; error() then
+    // says why). Without: the hidraw controllers, whose read threads hand reports over through `dispatcher`,
+    // which must outlive the backend.
+    HidBackend(platform::UiDispatcher& dispatcher, const std::optional<std::string>& simulator_setting);
+    ~HidBackend();
+    HidBackend(const HidBackend&) = delete;
+    HidBackend& operator=(const HidBackend&) = delete;
+
+    platform::hid::HidController& spirometers() { return *spirometers_; }
+    platform::hid::HidController& climate() { return *climate_; }
+    // The simulated bus; none for the real devices.
+    platform::hid::SimulatedHidBus* simulated_bus() { return bus_.get(); }
+    // Why the simulated devices were not attached; empty when all went well.
+    const std::string& error() const { return error_; }
+
+    // Both controllers look for arrivals and removals.
+    void poll_changes();
+    // Simulated devices: moves the bus on to `now` and hands their reports over. Nothing for real devices.
+    void run_simulation_to(std::chrono::milliseconds now);
+
+  private:
+    std::unique_ptr<platform::hid::SimulatedHidBus> bus_;  // outlives the controllers
+    std::unique_ptr<platform::hid::HidController> spirometers_;
+    std::unique_ptr<platform::hid::HidController> climate_;
+    std::string error_;
+};
+
+}  // namespace spiro::app

@@ -1,0 +1,214 @@
+// The program's start-up path with simulated devices (SPIROMETER_SIMULATOR): the spirometer identified,
+// bound and shown on the status bar, its reports flowing through the ring into the acquisition tick, and a
+// clean shut-down; an unknown simulator name reported while start-up goes on without devices.
+#include "app/device_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "app/hid_backend.h"
+#include "app/shell.h"
+#include "app/window_table.h"
+#include "core/data_folder.h"
+#include "core/workstation.h"
+#include "device/simulator/simulator_setup.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+
+namespace spiro::app {
+namespace {
+
+using std::chrono::milliseconds;
+
+class DeviceWiringTest : public ::testing::Test {
+  protected:
+    DeviceWiringTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+    }
+    ~DeviceWiringTest() override {
+        shell.reset();
+        unsetenv("SPIROMETER_HOME");
+        unsetenv(device::simulator::kSimulatorVariable);
+    }
+
+    // Starts the program as `main` does, with SPIROMETER_SIMULATOR set to `simulator`.
+    void start_program(const char* simulator) {
+        setenv(device::simulator::kSimulatorVariable, simulator, 1);
+        shell = std::make_unique<Shell>(
+            ws, messages, time,
+            ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()},
+            [this] { ++exits; });
+        shell->start();
+    }
+
+    // The simulated devices follow the virtual clock; the timers run in real time. Each step moves the clock
+    // on by 10 ms (about one report of a 335 Hz spirometer) and lets Qt's timers run for a little longer
+    // than that, so the devices send at about their real pace. Returns whether `done` came true.
+    template <typename Done>
+    bool run_until(Done done, milliseconds limit = milliseconds(3000)) {
+        for (milliseconds t{0}; t < limit; t += milliseconds(10)) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    void step() {
+        time.advance(milliseconds(10));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 12) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+
+    QString lamp_text() { return shell->main_window().status_bar_view().lamp_text()->text(); }
+    bool spirometer_bound() {
+        const platform::hid::HidDevice* device = shell->devices()->link().spiro_device();
+        return device != nullptr && device->has_input_report_callback();
+    }
+
+    test::TempFolder home;
+    core::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    std::unique_ptr<Shell> shell;
+    int exits = 0;
+};
+
+// Reports stored since `previous` (the ring's newest slot then), by the ring's write index.
+int stored_since(const device::ReportRing& ring, std::int32_t& previous) {
+    const int stored = (ring.hid_ring_write - previous + device::kRingSlots) % device::kRingSlots;
+    previous = ring.hid_ring_write;
+    return stored;
+}
+
+// A sample of a ring slot by the report layout: (high AND 0x3F) x 64 + (low AND 0x3F), / 4 rounded.
+int first_sample(const device::RingSlot& slot) {
+    return static_cast<int>(((slot[7] & 0x3F) * 64 + (slot[8] & 0x3F)) / 4.0 + 0.5);
+}
+
+TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedBoundAndStreamsIntoTheRingUntilShutDown) {
+    start_program("spiro100");
+    ASSERT_NE(shell->devices(), nullptr);
+    ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Found at start-up and shown on the status bar at the first show.
+    const device::DeviceLinkState& link = ws.device.link;
+    EXPECT_EQ(link.device_present, 1);
+    EXPECT_EQ(link.history_list.lines.front(), "Arrival of Cumbra spiro 100");
+    EXPECT_EQ(lamp_text(), "ONLINE");
+    EXPECT_EQ(shell->main_window().status_bar_view().lamp()->brush(), QColor(0, 255, 0));
+    EXPECT_EQ(shell->main_window().status_bar_view().lamp()->toolTip(), "Cumbra spiro 100");
+
+    // The device timer binds it (its first tick does nothing, so within about 200 ms).
+    ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
+    EXPECT_EQ(link.device_name_text, "Cumbra spiro 100");
+    EXPECT_EQ(link.device_version_hex, "0112");
+    EXPECT_TRUE(shell->devices()->acquisition_timer().enabled());
+
+    // About 84 reports a second arrive; the acquisition tick walks each, leaving at most a few pending.
+    const device::ReportRing& ring = ws.device.ring;
+    std::int32_t previous = ring.hid_ring_write;
+    int stored = 0;
+    int most_pending = 0;
+    for (int i = 0; i < 100; ++i) {  // one second of virtual time
+        step();
+        stored += stored_since(ring, previous);
+        most_pending = std::max(most_pending, device::pending_reports(ring));
+    }
+    EXPECT_GE(stored, 80);
+    EXPECT_LE(stored, 90);
+    EXPECT_LT(most_pending, device::kMaxPendingReports);
+    EXPECT_EQ(ring.hid_ring_overflow, 0);
+    ASSERT_TRUE(run_until([&] { return device::pending_reports(ring) == 0; }, milliseconds(200)));
+    // The demonstration rests at the spirometer's baseline of 512 counts with a noise of 1 for 8 seconds.
+    EXPECT_NEAR(first_sample(ring.hid_ring[static_cast<std::size_t>(ring.hid_ring_write)]), 512, 1);
+    EXPECT_EQ(link.status_bar.static_text2, "");  // no link reset for silence
+
+    // Closing: the spirometer unbound, the timers stopped, nothing stored any more.
+    ASSERT_TRUE(shell->main_window().close());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ws.core.app_closing, 1);
+    EXPECT_FALSE(spirometer_bound());
+    EXPECT_EQ(link.read_button_down, 0);
+    EXPECT_EQ(ws.testing.test_finished, 1);
+    EXPECT_FALSE(shell->devices()->timers_active());
+    EXPECT_FALSE(shell->main_window().device_timer().isActive());
+    previous = ring.hid_ring_write;
+    for (int i = 0; i < 20; ++i) step();
+    EXPECT_EQ(stored_since(ring, previous), 0);
+    shell.reset();
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDevices) {
+    start_program("spiro100, nosuch");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        "SPIROMETER_SIMULATOR: unknown device \"nosuch\"; known devices: spiro100, mobile, ver5, brevix, "
+        "climate, weather");
+
+    EXPECT_TRUE(shell->main_window().isVisible());
+    EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
+    run_until([] { return false; }, milliseconds(300));
+    EXPECT_EQ(ws.device.link.device_present, 0);
+    EXPECT_TRUE(ws.device.link.history_list.lines.empty());
+    EXPECT_EQ(lamp_text(), "OFFLINE");
+    EXPECT_TRUE(shell->devices()->timers_active());
+
+    ASSERT_TRUE(shell->main_window().close());
+    EXPECT_FALSE(shell->devices()->timers_active());
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DeviceWiringTest, WithoutTheVariableTheRealDevicesAreListed) {
+    unsetenv(device::simulator::kSimulatorVariable);
+    shell = std::make_unique<Shell>(
+        ws, messages, time,
+        ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()},
+        [this] { ++exits; });
+    shell->start();
+    EXPECT_EQ(shell->devices()->backend().simulated_bus(), nullptr);
+    EXPECT_TRUE(shell->devices()->timers_active());
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_TRUE(shell->main_window().close());
+    EXPECT_FALSE(shell->devices()->timers_active());
+}
+
+TEST_F(DeviceWiringTest, StatusBarGesturesOpenTheServiceWindows) {
+    start_program("spiro100");
+    device::StatusBarView& bar = shell->main_window().status_bar_view();
+    ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
+
+    // The right-hand status text opens the flow monitor, unlocks the other gestures and re-enumerates: the
+    // spirometer stays chosen without reports until a test or the flow monitor binds it.
+    emit bar.status_text2_clicked();
+    EXPECT_TRUE(shell->window("Form34")->isVisible());
+    EXPECT_EQ(ws.device.link.service_unlocked, 1);
+    EXPECT_FALSE(spirometer_bound());
+
+    emit bar.lamp_text_clicked();
+    EXPECT_FALSE(shell->window("Form19")->isVisible());
+    emit bar.lamp_text_clicked();  // the second click, unlocked: diagnostics
+    EXPECT_TRUE(shell->window("Form19")->isVisible());
+    EXPECT_EQ(ws.device.link.debug_level, 10);
+
+    emit bar.climate_text_clicked();
+    EXPECT_TRUE(shell->window("Form41")->isVisible());
+}
+
+}  // namespace
+}  // namespace spiro::app
