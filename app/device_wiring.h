@@ -92,8 +92,8 @@ class DeviceWiring {
     QTimer poll_timer_;
     QTimer simulation_timer_;
     platform::ThreadedTimer acquisition_timer_;
-    QObject
-        connections_;  // context of every signal connection: destroyed first, so none outlives this object
+    // The context of every signal connection. Destroyed first, so no connection outlives this object.
+    QObject connections_;
 };
 
 }  // namespace spiro::app
