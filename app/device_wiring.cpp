@@ -5,6 +5,7 @@
 #include "device/device_timer.h"
 #include "device/ui/status_bar_view.h"
 #include "device/workstation_acquisition.h"
+#include "device/workstation_commands.h"
 
 namespace spiro::app {
 
@@ -18,7 +19,9 @@ DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, 
       show_window_(std::move(show_window)),
       backend_(dispatcher_, simulator_setting),
       link_(ws, backend_.spirometers(), backend_.climate(), inputs_),
-      hooks_(time, link_),
+      command_link_([this] { return link_.spiro_device(); }),
+      commands_(device::command_context(ws, command_link_, time, comms_)),
+      hooks_(time, link_, ws.device),
       acquisition_(device::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
     poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));
@@ -67,7 +70,7 @@ bool DeviceWiring::timers_active() const {
 }
 
 void DeviceWiring::device_timer_tick() {
-    device::device_timer_tick(ws_, link_);
+    device::device_timer_tick(ws_, link_, commands_);
     show_status();
 }
 
@@ -88,6 +91,7 @@ void DeviceWiring::acquisition_tick() {
 
 void DeviceWiring::show_status() {
     status_bar_.show_state(ws_.device.link);
+    status_bar_.show_climate_readout(ws_.device.climate.climate_readout);
 }
 
 void DeviceWiring::connect_gestures() {

@@ -20,7 +20,10 @@
 #include "app/hid_backend.h"
 #include "core/workstation.h"
 #include "device/acquisition_tick.h"
+#include "device/command_link.h"
+#include "device/device_commands.h"
 #include "device/device_link.h"
+#include "device/hid_command_link.h"
 #include "device/live_feedback.h"
 #include "device/service_gestures.h"
 #include "platform/messages.h"
@@ -60,6 +63,7 @@ class DeviceWiring {
     void stop_for_exit();
 
     device::DeviceLink& link() { return link_; }
+    device::DeviceCommands& commands() { return commands_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
     bool timers_active() const;
@@ -85,6 +89,9 @@ class DeviceWiring {
     HidBackend backend_;
     device::AcquisitionInputs inputs_;
     device::DeviceLink link_;
+    device::HidCommandLink command_link_;  // writes to the bound spirometer, whichever it is
+    device::NullCommsLog comms_;           // the diagnostics memo is not connected yet
+    device::DeviceCommands commands_;
     ProgramAcquisitionHooks hooks_;
     device::LiveFeedbackSink live_feedback_;  // the live graph is not connected yet
     device::AcquisitionContext acquisition_;

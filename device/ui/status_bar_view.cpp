@@ -81,4 +81,8 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     static_text2_->setText(from_1252(bar.static_text2));
 }
 
+void StatusBarView::show_climate_readout(const std::string& text) {
+    static_text1_->setText(from_1252(text));
+}
+
 }  // namespace spiro::device

@@ -50,10 +50,13 @@ class StatusBarView : public QWidget {
 
     // Shows the lamp's colours and hint, the lamp text and the status texts (Windows-1252 in the state).
     void show_state(const DeviceLinkState& link);
+    // The climate read-out `StaticText1` (Windows-1252).
+    void show_climate_readout(const std::string& text);
 
     StatusLamp* lamp() const { return lamp_; }
     QLabel* lamp_text() const { return label1_; }
     QLabel* status_text2() const { return static_text2_; }
+    QLabel* climate_text() const { return static_text1_; }
 
   signals:
     void lamp_pressed();          // Shape1MouseDown

@@ -6,9 +6,12 @@
 
 #include <memory>
 
+#include "device/hid_command_link.h"
 #include "device/simulator/climate_sensor.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
+#include "device/workstation_acquisition.h"
+#include "device/workstation_commands.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 
@@ -17,11 +20,42 @@ namespace {
 
 using simulator::SixtyFiveByteSpirometer;
 
+// Decodes the reports the acquisition tick walks between tests, as the program does.
+struct IdleDecoding : AcquisitionHooks {
+    explicit IdleDecoding(DeviceState& device) : device(device) {}
+    void idle_report(const RingSlot& slot) override { decode_idle_slot(device, slot); }
+    void nine_byte_reply(const RingSlot& slot) override { decode_nine_byte_slot(device, slot); }
+    DeviceState& device;
+};
+
+// The bus's virtual time: processing messages delivers what the devices sent and runs an acquisition tick.
+class BusTime : public platform::TimeService {
+  public:
+    BusTime(platform::hid::SimulatedHidBus& bus, AcquisitionContext& tick) : bus_(bus), tick_(tick) {}
+    platform::Milliseconds elapsed() override { return bus_.now(); }
+    platform::LocalDateTime local_now() override { return {}; }
+    void process_events() override {
+        bus_.pump();
+        acquisition_tick(tick_);
+    }
+    void wait(platform::Milliseconds duration) override {
+        for (int ms = 0; ms < duration.count(); ++ms) {
+            bus_.advance(platform::Milliseconds(1));
+            process_events();
+        }
+    }
+    void sleep(platform::Milliseconds duration) override { bus_.advance(duration); }
+
+  private:
+    platform::hid::SimulatedHidBus& bus_;
+    AcquisitionContext& tick_;
+};
+
 struct TimerFixture {
     TimerFixture() { ws->core.gates.settings_form_ready = 1; }
 
     void ticks(int count) {
-        for (int i = 0; i < count; ++i) device_timer_tick(*ws, link);
+        for (int i = 0; i < count; ++i) device_timer_tick(*ws, link, commands);
     }
     bool spirometer_bound() const {
         return link.spiro_device() != nullptr && link.spiro_device()->has_input_report_callback();
@@ -33,6 +67,13 @@ struct TimerFixture {
     platform::hid::SimulatedHidController climate{bus};
     AcquisitionInputs inputs;
     DeviceLink link{*ws, spirometers, climate, inputs};
+    IdleDecoding hooks{ws->device};
+    LiveFeedbackSink sink;
+    AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);
+    BusTime time{bus, tick};
+    HidCommandLink command_link{[this] { return link.spiro_device(); }};
+    NullCommsLog comms;
+    DeviceCommands commands{command_context(*ws, command_link, time, comms)};
 };
 
 TEST(DeviceTimer, BindsANewlyRecognisedSpirometerFromTheSecondTickOn) {
@@ -93,7 +134,7 @@ TEST(DeviceTimer, ASpirometerWithoutDeviceMemoryIsLeftUnbound) {
     EXPECT_EQ(f.ws->device.link.negotiation_started, 0);
 }
 
-TEST(DeviceTimer, TheNineByteSpirometerIsBoundWithTheClimateSide) {
+TEST(DeviceTimer, TheNineByteSpirometerIsBoundWithTheClimateSideAndAskedForItsSerial) {
     TimerFixture f;
     int climate_reports = 0;
     f.link.set_climate_decoders([&](std::uint8_t, std::span<const std::uint8_t>) { ++climate_reports; }, {});
@@ -103,6 +144,8 @@ TEST(DeviceTimer, TheNineByteSpirometerIsBoundWithTheClimateSide) {
     f.ws->device.link.weather_auto_shown = 1;  // so only the spirometer's binding can bind the climate side
     f.ticks(2);
     EXPECT_TRUE(f.spirometer_bound());
+    // The simulated device's serial 04 D2 00 00 12 34 56 78: bank 2 gives bytes 7..4, bank 3 bytes 3..0.
+    EXPECT_EQ(f.ws->device.memory.serial.device_serial_hex, "785634120000d204");
     f.bus.run_for(std::chrono::milliseconds(600));
     EXPECT_GT(climate_reports, 0);
 }

@@ -152,6 +152,17 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedBoundAndStreamsIntoTheRi
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(DeviceWiringTest, StatusReportsBetweenTestsReachTheIdleDecoder) {
+    start_program("mobile");  // the radio model sends status reports
+    ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
+    EXPECT_EQ(ws.device.link.radio_device, 1);
+    // Only the idle decoder of the acquisition tick sets the device status (report byte 1 AND C8).
+    EXPECT_TRUE(run_until([&] { return ws.device.link.device_status == 0xC8; }, milliseconds(1000)));
+    // Its climate read-out shows on the status bar with the device timer's next tick.
+    EXPECT_TRUE(run_until(
+        [&] { return shell->main_window().status_bar_view().climate_text()->text().contains(" mmHg  "); }));
+}
+
 TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDevices) {
     start_program("spiro100, nosuch");
     ASSERT_EQ(messages.shown().size(), 1u);
