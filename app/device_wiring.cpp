@@ -2,25 +2,29 @@
 
 #include <QtGlobal>
 
-#include "device/device_timer.h"
 #include "device/ui/status_bar_view.h"
 #include "device/workstation_acquisition.h"
 #include "device/workstation_commands.h"
+#include "device/workstation_negotiation.h"
 
 namespace spiro::app {
 
 DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                            const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                           device::StatusBarView& status_bar, ShowWindow show_window)
+                           device::StatusBarView& status_bar, DeviceWindows& windows)
     : ws_(ws),
       messages_(messages),
       time_(time),
       status_bar_(status_bar),
-      show_window_(std::move(show_window)),
+      windows_(windows),
       backend_(dispatcher_, simulator_setting),
       link_(ws, backend_.spirometers(), backend_.climate(), inputs_),
       command_link_([this] { return link_.spiro_device(); }),
-      commands_(device::command_context(ws, command_link_, time, comms_)),
+      commands_(device::command_context(ws, command_link_, time, memo_)),
+      buttons_(link_),
+      negotiation_device_(commands_, buttons_, ws.device.link.hardware_version),
+      negotiation_host_(ws, messages, time, link_, memo_, windows),
+      negotiation_(device::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device),
       acquisition_(device::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
@@ -70,7 +74,10 @@ bool DeviceWiring::timers_active() const {
 }
 
 void DeviceWiring::device_timer_tick() {
-    device::device_timer_tick(ws_, link_, commands_);
+    if (ws_.core.app_closing == 1) return;
+    if (ws_.device.link.device_present != 1) negotiation_host_.show_about_when_not_shown();
+    // The battery picture of the status reports is not shown: the status bar has no picture list yet.
+    device::negotiation_timer_tick(negotiation_);
     show_status();
 }
 
@@ -97,7 +104,7 @@ void DeviceWiring::show_status() {
 void DeviceWiring::connect_gestures() {
     device::DeviceLinkState& link = ws_.device.link;
     auto show = [this](device::ServiceWindow window) {
-        if (window != device::ServiceWindow::none && show_window_) show_window_(window);
+        if (window != device::ServiceWindow::none) windows_.show_service_window(window);
         show_status();
     };
     QObject::connect(&status_bar_, &device::StatusBarView::status_text2_clicked, &connections_,

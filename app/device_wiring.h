@@ -4,7 +4,8 @@
 // - arrivals and removals are looked for at start and every 500 ms (hidapi has no hot-plug);
 // - simulated devices are moved on in real time every 5 ms and their reports handed over;
 // - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more);
-// - the main window's 100 ms device timer runs the device part of its tick;
+// - the main window's 100 ms device timer shows the About window once while no spirometer is present and
+//   runs the connect negotiation (device_negotiation.h), which also binds the climate side;
 // and shows the device state in the main window's status bar, whose service gestures it answers.
 //
 // Everything here runs on the user-interface thread. The shell creates it once the windows exist and
@@ -12,20 +13,23 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/acquisition_hooks.h"
+#include "app/device_windows.h"
+#include "app/diagnostics_memo.h"
 #include "app/hid_backend.h"
+#include "app/link_buttons.h"
+#include "app/negotiation_host.h"
 #include "core/workstation.h"
 #include "device/acquisition_tick.h"
-#include "device/command_link.h"
+#include "device/command_negotiation_device.h"
 #include "device/device_commands.h"
 #include "device/device_link.h"
+#include "device/device_negotiation.h"
 #include "device/hid_command_link.h"
 #include "device/live_feedback.h"
-#include "device/service_gestures.h"
 #include "platform/messages.h"
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
@@ -43,14 +47,11 @@ class DeviceWiring {
     static constexpr std::chrono::milliseconds kSimulationInterval{5};
     static constexpr std::chrono::milliseconds kAcquisitionInterval{5};
 
-    // Shows a window a service gesture asks for.
-    using ShowWindow = std::function<void(device::ServiceWindow)>;
-
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
-    // window's 100 ms timer, `status_bar` its status-bar view; both must outlive this object.
+    // window's 100 ms timer, `status_bar` its status-bar view; they and `windows` must outlive this object.
     DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                 device::StatusBarView& status_bar, ShowWindow show_window);
+                 device::StatusBarView& status_bar, DeviceWindows& windows);
     ~DeviceWiring();
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;
@@ -64,6 +65,7 @@ class DeviceWiring {
 
     device::DeviceLink& link() { return link_; }
     device::DeviceCommands& commands() { return commands_; }
+    const DiagnosticsMemo& memo() const { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
     bool timers_active() const;
@@ -84,14 +86,18 @@ class DeviceWiring {
     platform::Messages& messages_;
     platform::TimeService& time_;
     device::StatusBarView& status_bar_;
-    ShowWindow show_window_;
+    DeviceWindows& windows_;
     platform::QtUiDispatcher dispatcher_;  // outlives everything that posts to it
     HidBackend backend_;
     device::AcquisitionInputs inputs_;
     device::DeviceLink link_;
+    DiagnosticsMemo memo_;
     device::HidCommandLink command_link_;  // writes to the bound spirometer, whichever it is
-    device::NullCommsLog comms_;           // the diagnostics memo is not connected yet
     device::DeviceCommands commands_;
+    LinkButtons buttons_;
+    device::CommandNegotiationDevice negotiation_device_;
+    ProgramNegotiationHost negotiation_host_;
+    device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
     device::LiveFeedbackSink live_feedback_;  // the live graph is not connected yet
     device::AcquisitionContext acquisition_;

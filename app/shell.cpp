@@ -1,15 +1,22 @@
 #include "app/shell.h"
 
+#include <QTimer>
+#include <chrono>
+
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
 #include "core/settings_file.h"
 #include "device/lamp_text.h"
+#include "device/workstation_negotiation.h"
 #include "patients/ui/patient_window.h"
 
 namespace spiro::app {
 
 namespace {
+
+// The About window shown by the device timer closes itself after this long.
+constexpr std::chrono::milliseconds kAboutShownFor{15000};
 
 // What the settings file takes from outside the settings at start-up and shut-down.
 core::SettingsEnvironment settings_environment(const core::Workstation& ws) {
@@ -23,9 +30,10 @@ core::LifecycleFiles program_files(core::Workstation& ws) {
     core::LifecycleFiles files;
     files.load_settings = [&ws] { return core::load_settings_at_start_up(ws, settings_environment(ws)); };
     files.save_settings = [&ws] { return core::save_settings(ws, settings_environment(ws)); };
-    // No spirometer is bound while the program starts, so no device-kept set replaces the file's.
+    // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
-        return calibration::load_calibration_files(ws.core.data_folder, ws.calibration);
+        return calibration::load_calibration_files(ws.core.data_folder, ws.calibration,
+                                                   device::device_set_for_calibration_loader(ws));
     };
     files.load_language_file = [&ws] {
         return core::load_configured_language(ws.texts, ws.core.data_folder, ws.settings.language).error;
@@ -88,8 +96,7 @@ void Shell::create_windows() {
 void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                       main_window_->device_timer(), main_window_->status_bar_view(),
-                                       [this](device::ServiceWindow window) { show_service_window(window); });
+                                       main_window_->device_timer(), main_window_->status_bar_view(), *this);
     devices_->start();
 }
 
@@ -109,6 +116,16 @@ void Shell::show_service_window(device::ServiceWindow window) {
             break;
     }
     if (QWidget* shown = form != nullptr ? this->window(form) : nullptr) shown->show();
+}
+
+void Shell::show_about() {
+    QWidget* about = window("Form28");
+    about->show();
+    QTimer::singleShot(kAboutShownFor, about, &QWidget::hide);
+}
+
+std::optional<std::string> Shell::save_settings() {
+    return core::save_settings(ws_, settings_environment(ws_));
 }
 
 QWidget* Shell::window(std::string_view form) const {

@@ -30,7 +30,7 @@ struct ShellOptions {
     std::optional<std::string> simulator;
 };
 
-class Shell : public core::LifecycleWindows, public core::ImportWindows {
+class Shell : public core::LifecycleWindows, public core::ImportWindows, public DeviceWindows {
   public:
     // `on_exit` runs once closing the main window was accepted (the program quits its event loop).
     Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
@@ -68,10 +68,14 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows {
     void import_patient_file(const std::string& path) override;
     void close_patient_window() override;
 
+    // DeviceWindows
+    void show_service_window(device::ServiceWindow window) override;
+    void show_about() override;
+    std::optional<std::string> save_settings() override;
+
   private:
     void create_windows();
     void connect_devices();
-    void show_service_window(device::ServiceWindow window);
     void place_window(QWidget& window, int slot);
     void command_line_tick();
     bool close_requested();

@@ -22,7 +22,10 @@ struct StatusBar {
     std::string lamp_hint = "Hardware Status";
     std::string label1_text;
     std::string label1_hint;
-    std::string static_text2;  // "R" once the link was reset for silence
+    std::string static_text2;            // "R" once the link was reset for silence
+    std::string static_text3;            // the negotiation's status text
+    std::uint8_t static_text3_blue = 0;  // 1: shown in blue (while negotiating)
+    std::int32_t progress = 0;           // `JvSpecialProgress1`, percent
 };
 
 struct DeviceLinkState {
@@ -42,7 +45,6 @@ struct DeviceLinkState {
     std::uint8_t device_status2 = 0;   // link byte of the last status report (0xB1 through the radio base)
     std::uint8_t negotiation_started = 0;
     std::uint8_t device_ready = 0;
-    std::int32_t device_timer_ticks = 0;  // ticks of the 100 ms device timer since start-up
 
     std::uint8_t climate_device_present = 0;
     std::uint8_t weather_station_present = 0;

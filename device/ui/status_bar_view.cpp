@@ -55,16 +55,25 @@ StatusBarView::StatusBarView(QWidget* parent)
       lamp_(new StatusLamp(this)),
       label1_(new ClickableLabel(this)),
       static_text1_(new ClickableLabel(this)),
-      static_text2_(new ClickableLabel(this)) {
+      static_text2_(new ClickableLabel(this)),
+      static_text3_(new QLabel(this)),
+      progress_(new QProgressBar(this)) {
     label1_->setObjectName("Label1");
     static_text1_->setObjectName("StaticText1");
     static_text2_->setObjectName("StaticText2");
+    static_text3_->setObjectName("StaticText3");
+    progress_->setObjectName("JvSpecialProgress1");
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(120);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(lamp_);
     layout->addWidget(label1_);
     layout->addWidget(static_text1_);
     layout->addStretch(1);
+    layout->addWidget(static_text3_);
+    layout->addWidget(progress_);
     layout->addWidget(static_text2_);
     connect(lamp_, &StatusLamp::pressed, this, &StatusBarView::lamp_pressed);
     connect(label1_, &ClickableLabel::clicked, this, &StatusBarView::lamp_text_clicked);
@@ -79,6 +88,9 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     label1_->setText(from_1252(bar.label1_text));
     label1_->setToolTip(from_1252(bar.label1_hint));
     static_text2_->setText(from_1252(bar.static_text2));
+    static_text3_->setText(from_1252(bar.static_text3));
+    static_text3_->setStyleSheet(bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString());
+    progress_->setValue(bar.progress);
 }
 
 void StatusBarView::show_climate_readout(const std::string& text) {

@@ -1,9 +1,11 @@
 #pragma once
-// The device part of the main window's status bar: the hardware lamp `Shape1` with its text `Label1`, and
-// the status texts `StaticText2` and `StaticText1` (climate read-out). It only shows DeviceLinkState and
+// The device part of the main window's status bar: the hardware lamp `Shape1` with its text `Label1`, the
+// status texts `StaticText2`, `StaticText3` (the negotiation's) and `StaticText1` (climate read-out), and the
+// negotiation's progress bar `JvSpecialProgress1`. It only shows DeviceLinkState and
 // reports clicks; the service gestures and the climate window are handled by whoever owns it.
 #include <QColor>
 #include <QLabel>
+#include <QProgressBar>
 #include <QWidget>
 
 #include "device/device_link_state.h"
@@ -57,6 +59,8 @@ class StatusBarView : public QWidget {
     QLabel* lamp_text() const { return label1_; }
     QLabel* status_text2() const { return static_text2_; }
     QLabel* climate_text() const { return static_text1_; }
+    QLabel* status_text3() const { return static_text3_; }
+    QProgressBar* progress() const { return progress_; }
 
   signals:
     void lamp_pressed();          // Shape1MouseDown
@@ -69,6 +73,8 @@ class StatusBarView : public QWidget {
     ClickableLabel* label1_;
     ClickableLabel* static_text1_;
     ClickableLabel* static_text2_;
+    QLabel* static_text3_;
+    QProgressBar* progress_;
 };
 
 // The colour a lamp state is drawn in.

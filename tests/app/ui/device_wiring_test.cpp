@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -33,6 +34,13 @@ class DeviceWiringTest : public ::testing::Test {
     DeviceWiringTest() {
         test::ensure_qt_application();
         setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        // The device routines wait in virtual time; while they wait, the simulated devices send and the
+        // acquisition tick decodes their replies, as the program's timers do during a real wait.
+        time.add_event_source([this] {
+            if (!shell || shell->devices() == nullptr) return;
+            shell->devices()->run_simulation();
+            shell->devices()->acquisition_tick();
+        });
     }
     ~DeviceWiringTest() override {
         shell.reset();
@@ -97,7 +105,7 @@ int first_sample(const device::RingSlot& slot) {
     return static_cast<int>(((slot[7] & 0x3F) * 64 + (slot[8] & 0x3F)) / 4.0 + 0.5);
 }
 
-TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedBoundAndStreamsIntoTheRingUntilShutDown) {
+TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsIntoTheRingUntilShutDown) {
     start_program("spiro100");
     ASSERT_NE(shell->devices(), nullptr);
     ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);
@@ -111,13 +119,22 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedBoundAndStreamsIntoTheRi
     EXPECT_EQ(shell->main_window().status_bar_view().lamp()->brush(), QColor(0, 255, 0));
     EXPECT_EQ(shell->main_window().status_bar_view().lamp()->toolTip(), "Cumbra spiro 100");
 
-    // The device timer binds it (its first tick does nothing, so within about 200 ms).
-    ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
+    // The device timer negotiates with it (its first tick does nothing; then one stage a tick): reports
+    // bound, idle command, memory and serial number read, settings saved, calibration read twice.
+    ASSERT_TRUE(run_until([&] { return link.device_ready == 1; }));
+    EXPECT_TRUE(spirometer_bound());
+    EXPECT_EQ(link.negotiation_started, 1);
     EXPECT_EQ(link.device_name_text, "Cumbra spiro 100");
     EXPECT_EQ(link.device_version_hex, "0112");
+    EXPECT_EQ(ws.settings.last_spirometer, "Cumbra spiro 100");
+    const auto& memo = shell->devices()->memo().lines();
+    EXPECT_NE(std::find(memo.begin(), memo.end(), "Calibration Read OK"), memo.end());
+    EXPECT_EQ(link.status_bar.static_text3, "");        // "Negotiating with Hardware..." while it ran
+    EXPECT_TRUE(shell->window("Form28")->isVisible());  // started without parameters: About shown once
     EXPECT_TRUE(shell->devices()->acquisition_timer().enabled());
 
-    // About 84 reports a second arrive; the acquisition tick walks each, leaving at most a few pending.
+    // About 84 reports a second arrive (335 Hz, four samples a report); the acquisition tick walks each,
+    // leaving at most a few pending.
     const device::ReportRing& ring = ws.device.ring;
     std::int32_t previous = ring.hid_ring_write;
     int stored = 0;
@@ -134,7 +151,7 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedBoundAndStreamsIntoTheRi
     ASSERT_TRUE(run_until([&] { return device::pending_reports(ring) == 0; }, milliseconds(200)));
     // The demonstration rests at the spirometer's baseline of 512 counts with a noise of 1 for 8 seconds.
     EXPECT_NEAR(first_sample(ring.hid_ring[static_cast<std::size_t>(ring.hid_ring_write)]), 512, 1);
-    EXPECT_EQ(link.status_bar.static_text2, "");  // no link reset for silence
+    EXPECT_EQ(link.status_bar.static_text2, "");  // no link reset for silence, no failed memory request
 
     // Closing: the spirometer unbound, the timers stopped, nothing stored any more.
     ASSERT_TRUE(shell->main_window().close());
@@ -178,6 +195,7 @@ TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDe
     EXPECT_EQ(ws.device.link.device_present, 0);
     EXPECT_TRUE(ws.device.link.history_list.lines.empty());
     EXPECT_EQ(lamp_text(), "OFFLINE");
+    EXPECT_TRUE(shell->window("Form28")->isVisible());  // the device timer shows About without a spirometer
     EXPECT_TRUE(shell->devices()->timers_active());
 
     ASSERT_TRUE(shell->main_window().close());

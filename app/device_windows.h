@@ -1,0 +1,21 @@
+#pragma once
+// What the device side asks of the program's windows.
+#include <optional>
+#include <string>
+
+#include "device/service_gestures.h"
+
+namespace spiro::app {
+
+class DeviceWindows {
+  public:
+    virtual ~DeviceWindows() = default;
+    // The window a status-bar service gesture asks for.
+    virtual void show_service_window(device::ServiceWindow window) = 0;
+    // Shows the About window, which closes itself after 15 seconds.
+    virtual void show_about() = 0;
+    // Writes the settings file; returns the error text when that failed.
+    virtual std::optional<std::string> save_settings() = 0;
+};
+
+}  // namespace spiro::app

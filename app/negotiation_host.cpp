@@ -1,0 +1,84 @@
+#include "app/negotiation_host.h"
+
+#include <algorithm>
+
+namespace spiro::app {
+
+ProgramNegotiationHost::ProgramNegotiationHost(core::Workstation& ws, platform::Messages& messages,
+                                               platform::TimeService& time, device::DeviceLink& link,
+                                               DiagnosticsMemo& memo, DeviceWindows& windows)
+    : ws_(ws), messages_(messages), time_(time), link_(link), memo_(memo), windows_(windows) {}
+
+void ProgramNegotiationHost::show_about_when_not_shown() {
+    if (ws_.core.gates.about_created != 1 || ws_.core.about_shown != 0) return;
+    ws_.core.about_shown = 1;
+    windows_.show_about();
+}
+
+void ProgramNegotiationHost::show_about_once() {
+    if (ws_.core.command_line.command_line_mode == 0) show_about_when_not_shown();
+}
+
+void ProgramNegotiationHost::set_status_text(std::string_view text, bool blue) {
+    device::StatusBar& bar = ws_.device.link.status_bar;
+    bar.static_text3 = std::string(text);
+    bar.static_text3_blue = blue ? 1 : 0;
+}
+
+void ProgramNegotiationHost::set_progress(int percent) {
+    ws_.device.link.status_bar.progress = std::clamp(percent, 0, 100);
+}
+
+void ProgramNegotiationHost::set_button_enabled(device::ToolbarButton button, bool enabled) {
+    testing::ToolbarState& toolbar = ws_.testing.toolbar;
+    const std::uint8_t value = enabled ? 1 : 0;
+    switch (button) {
+        case device::ToolbarButton::fvc:
+            toolbar.fvc_enabled = value;
+            break;
+        case device::ToolbarButton::clear:
+            toolbar.clear_enabled = value;
+            break;
+        case device::ToolbarButton::pre_post:
+            toolbar.pre_post_enabled = value;
+            break;
+        case device::ToolbarButton::start:
+            toolbar.start_enabled = value;
+            break;
+        case device::ToolbarButton::end_test:
+            toolbar.end_test_enabled = value;
+            break;
+        case device::ToolbarButton::accept:
+            toolbar.accept_enabled = value;
+            break;
+        case device::ToolbarButton::reject:
+            toolbar.reject_enabled = value;
+            break;
+        case device::ToolbarButton::save:
+            toolbar.save_enabled = value;
+            break;
+        case device::ToolbarButton::patient_interface:
+            toolbar.patient_interface_enabled = value;
+            break;
+        case device::ToolbarButton::toolbox:
+            toolbar.toolbox_enabled = value;
+            break;
+    }
+}
+
+void ProgramNegotiationHost::save_settings() {
+    if (const auto error = windows_.save_settings()) messages_.error(*error);
+}
+
+std::chrono::year_month_day ProgramNegotiationHost::today() {
+    const platform::LocalDateTime now = time_.local_now();
+    return std::chrono::year_month_day{std::chrono::year{now.year},
+                                       std::chrono::month{static_cast<unsigned>(now.month)},
+                                       std::chrono::day{static_cast<unsigned>(now.day)}};
+}
+
+std::string ProgramNegotiationHost::locale_country_line() {
+    return ws_.core.locale_country_name + " " + std::to_string(ws_.core.locale_country_code);
+}
+
+}  // namespace spiro::app
