@@ -34,8 +34,8 @@ DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, 
     QObject::connect(&poll_timer_, &QTimer::timeout, &connections_, [this] { poll_changes(); });
     QObject::connect(&simulation_timer_, &QTimer::timeout, &connections_, [this] { run_simulation(); });
     QObject::connect(&device_timer, &QTimer::timeout, &connections_, [this] { device_timer_tick(); });
-    // A failing tick ends the acquisition timer for the rest of the run; the silence then shows on the lamp
-    // only through the missing live values, so the reason goes to the program's log.
+    // A failing tick ends the acquisition timer for the rest of the run. No window says why, so the reason
+    // goes to the program's log.
     acquisition_timer_.set_error_report([](const std::string& timer, const std::string& what) {
         qWarning("%s stopped: %s", timer.c_str(), what.c_str());
     });
