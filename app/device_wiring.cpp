@@ -49,7 +49,6 @@ DeviceWiring::~DeviceWiring() {
 }
 
 void DeviceWiring::start() {
-    if (!backend_.error().empty()) messages_.error(backend_.error());
     poll_changes();
     if (backend_.simulated_bus() != nullptr) {
         simulation_origin_ = time_.elapsed();
@@ -67,6 +66,10 @@ void DeviceWiring::stop_for_exit() {
     acquisition_timer_.stop();
     poll_timer_.stop();
     simulation_timer_.stop();
+}
+
+void DeviceWiring::report_setup_error() {
+    if (!backend_.error().empty()) messages_.error(backend_.error());
 }
 
 bool DeviceWiring::timers_active() const {

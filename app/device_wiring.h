@@ -56,9 +56,11 @@ class DeviceWiring {
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;
 
-    // Shows why simulated devices could not be attached (the program goes on without them), looks for the
-    // devices attached now and starts the timers.
+    // Looks for the devices attached now and starts the timers.
     void start();
+    // Shows why the simulated devices could not be attached, if they could not; the program goes on without
+    // them.
+    void report_setup_error();
     // Closing accepted: the spirometer is unbound (its read thread ends), the Read button released, a
     // running test marked finished, and every timer of the device side stopped.
     void stop_for_exit();

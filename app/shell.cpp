@@ -67,6 +67,8 @@ void Shell::start() {
     } else {
         main_window_->show();
     }
+    // Over the main window, not before it.
+    devices_->report_setup_error();
 }
 
 void Shell::create_windows() {
