@@ -1,22 +1,12 @@
 // spirotool gli --key KEY --group N --age YEARS --height CM --value V
 // Evaluates one GLI-2012 key and prints L, M, S, the lower limit of normal and the z-score.
-#include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "predicted/gli_block.h"
-
-namespace {
-
-std::string full_precision(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-}  // namespace
+#include "round_trip_text.h"
 
 int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::map<std::string, std::string> options;
@@ -43,10 +33,10 @@ int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::
             << '\n';
         return 1;
     }
-    out << "gli_l=" << full_precision(gli.gli_l) << '\n'
-        << "gli_m=" << full_precision(gli.gli_m) << '\n'
-        << "gli_s=" << full_precision(gli.gli_s) << '\n'
-        << "gli_lln=" << full_precision(gli.gli_lln) << '\n'
-        << "gli_z=" << full_precision(gli.gli_z) << '\n';
+    out << "gli_l=" << spirotool::round_trip_text(gli.gli_l) << '\n'
+        << "gli_m=" << spirotool::round_trip_text(gli.gli_m) << '\n'
+        << "gli_s=" << spirotool::round_trip_text(gli.gli_s) << '\n'
+        << "gli_lln=" << spirotool::round_trip_text(gli.gli_lln) << '\n'
+        << "gli_z=" << spirotool::round_trip_text(gli.gli_z) << '\n';
     return 0;
 }

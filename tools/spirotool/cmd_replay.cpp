@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "round_trip_text.h"
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "device/report_builder.h"
@@ -58,11 +59,7 @@ constexpr const char* kUsage =
 constexpr long kMaxScriptSamples = 1'200'000;  // twenty minutes at 1000 Hz
 constexpr long kMaxSilenceTicks = 1'000'000;
 
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
+std::string number(double value) { return spirotool::round_trip_text(value); }
 
 struct Event {
     enum Kind { report, silence } kind = report;
