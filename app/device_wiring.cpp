@@ -11,7 +11,8 @@ namespace spiro::app {
 
 DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                            const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                           device::StatusBarView& status_bar, DeviceWindows& windows)
+                           device::StatusBarView& status_bar, DeviceWindows& windows,
+                           device::LiveFeedbackSink& live_feedback)
     : ws_(ws),
       messages_(messages),
       time_(time),
@@ -26,6 +27,7 @@ DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, 
       negotiation_host_(ws, messages, time, link_, memo_, windows),
       negotiation_(device::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device),
+      live_feedback_(live_feedback),
       acquisition_(device::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
     poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));

@@ -98,7 +98,8 @@ void Shell::create_windows() {
 void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                       main_window_->device_timer(), main_window_->status_bar_view(), *this);
+                                       main_window_->device_timer(), main_window_->status_bar_view(), *this,
+                                       main_window_->main_graph());
     devices_->start();
 }
 

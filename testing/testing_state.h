@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "testing/graph_state.h"
 #include "testing/toolbar_state.h"
 
 namespace spiro::testing {
@@ -23,6 +24,8 @@ struct TestingState {
     std::uint8_t dolphin_running = 0;  // the flow monitor records
     ToolbarState toolbar;
     // ---- end of test loop flags ----
+
+    GraphState graph;  // the main window's graphs (graph_state.h)
 };
 
 }  // namespace spiro::testing

@@ -15,7 +15,8 @@ QString shown_text(const std::string& text) {
 }
 }  // namespace
 
-MainWindow::MainWindow(WindowContext& context) : QMainWindow(nullptr), context_(context) {
+MainWindow::MainWindow(WindowContext& context)
+    : QMainWindow(nullptr), context_(context), main_graph_(context.workstation) {
     resize(1024, 700);
     device_timer_.setObjectName(QStringLiteral("Timer1"));
     device_timer_.setInterval(100);
@@ -33,6 +34,16 @@ MainWindow::MainWindow(WindowContext& context) : QMainWindow(nullptr), context_(
 
     status_bar_view_ = new device::StatusBarView(this);
     statusBar()->addWidget(status_bar_view_, 1);
+
+    // The graphs fill the client area; the surfaces are made at the paint box's first resize.
+    paint_box_ = new platform::SurfaceView(this);
+    paint_box_->setObjectName(QStringLiteral("paintbox1"));
+    setCentralWidget(paint_box_);
+    main_graph_.set_paint_box(paint_box_);
+    paint_box_->on_resize([this](int width, int height) { main_graph_.resize_paint_box(width, height); });
+    main_graph_.hooks().status_changed = [this] {
+        status_bar_view_->show_state(context_.workstation.device.link);
+    };
 }
 
 void MainWindow::set_caption(const std::string& caption) {
@@ -53,6 +64,13 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_before_) return;
     shown_before_ = true;
+    // The window keeps the bounds of its first show: the graphs are laid out for that size once.
+    testing::GraphState& graph = context_.workstation.testing.graph;
+    graph.main_left = x();
+    graph.main_top = y();
+    graph.main_width = width();
+    graph.main_height = height();
+    setFixedSize(size());
     if (first_show_) first_show_();
     // Without a window manager a window may never become active; the first show counts as an activation.
     if (activate_) activate_();
@@ -69,6 +87,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    main_graph_.free_fast_dibs();
 }
 
 }  // namespace spiro::core
