@@ -83,11 +83,10 @@ PenPath stored_curve_path(const core::tidal& t, int test_number, int curve_index
     const bool expiratory = c->peak < 0;
     const bool inspiratory = c->peak > 0;
 
-    // The origin in pixels; an inspiratory trial ends there, so it starts (S - E) / d to the right.
-    int ox = s.px(x0);
-    const int oy = s.py(y0);
-    if (inspiratory) ox += s.px((S - E) / d);
-    if (expiratory || inspiratory) path.push_back({false, ox, oy});
+    // An inspiratory trial ends at the origin, so it starts (S - E) / d to the right of it. Each point is
+    // converted as one coordinate, so a curve that returns to its origin ends on the origin's pixel.
+    const double ox = inspiratory ? x0 + (S - E) / d : x0;
+    if (expiratory || inspiratory) path.push_back({false, s.px(ox), s.py(y0)});
 
     const int first = std::max(c->start_index, 0);
     const int last = std::min(c->end_index, last_readable(t));
@@ -96,18 +95,18 @@ PenPath stored_curve_path(const core::tidal& t, int test_number, int curve_index
         const double dx = (volume_at(t, k) - S) / d;
         double dy = flow_at(t, k) / d;
         if (expiratory && graph && dy > 0) dy = 0;
-        const int x = ox + s.px(dx);
-        const int y = oy + s.py(dy);
+        const int x = s.px(ox + dx);
+        const int y = s.py(y0 + dy);
         if (fev1_mark && k == c->zero_index) {
             // A short vertical mark from just below the curve down to the zero line, then back.
             const PenStep previous = path.empty() ? PenStep{false, x, y} : path.back();
-            path.push_back({false, x, oy + s.py(dy) + s.py(3)});
-            path.push_back({true, x, oy});
+            path.push_back({false, x, s.py(y0 + dy + 3)});
+            path.push_back({true, x, s.py(y0)});
             path.push_back({false, previous.x, previous.y});
         }
         path.push_back({true, x, y});
     }
-    if (graph && (expiratory || inspiratory)) path.push_back({true, ox + s.px(E - S), oy});
+    if (graph && (expiratory || inspiratory)) path.push_back({true, s.px(ox + (E - S)), s.py(y0)});
     return path;
 }
 
@@ -120,11 +119,11 @@ PenPath selected_curve_path(const core::tidal& t, int curve_index, const GraphSc
 
     const double v = std::min(volume_at(t, c->start_index), 100.0);
     const double f = flow_at(t, c->start_index);
-    path.push_back({false, s.px(150) + s.px(v), s.py(kZeroFlowY) + s.py(f)});
+    path.push_back({false, s.px(150 + v), s.py(kZeroFlowY + f)});
     for (int k = c->start_index + 1; k <= last; ++k) {
         const double vk = volume_at(t, k);
         if (static_cast<int>(vk + 0.5) + 150 >= 300) continue;  // right of the left graph
-        path.push_back({true, s.px(150) + s.px(vk), s.py(kZeroFlowY) + s.py(flow_at(t, k))});
+        path.push_back({true, s.px(150 + vk), s.py(kZeroFlowY + flow_at(t, k))});
     }
     return path;
 }

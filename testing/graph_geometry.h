@@ -22,8 +22,8 @@ inline constexpr double kPanelRowStep = 45.4;  // half a test-panel row, window 
 inline constexpr int kCompositeWidth = 800;    // the volume-time composite surface, pixels
 inline constexpr int kCompositeHeight = 520;
 
-// Window units to pixels: v becomes Trunc(v * scale + 0.5). A coordinate written as a sum of terms is
-// converted term by term and the pixels added.
+// Window units to pixels: v becomes Trunc(v * scale + 0.5). The grid converts a coordinate written as a sum
+// of terms term by term and adds the pixels; the curve drawers convert each point's coordinate whole.
 struct GraphScale {
     double x = 1, y = 1;
     int px(double v) const { return static_cast<int>(v * x + 0.5); }
