@@ -48,11 +48,12 @@ class DeviceWiring {
     static constexpr std::chrono::milliseconds kAcquisitionInterval{5};
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
-    // window's 100 ms timer, `status_bar` its status-bar view, `live_feedback` what draws the live traces of a
-    // running test; they and `windows` must outlive this object.
+    // window's 100 ms timer, `status_bar` its status-bar view, `live_feedback` what draws the live traces of
+    // a running test; they and `windows` must outlive this object.
     DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                 device::StatusBarView& status_bar, DeviceWindows& windows, device::LiveFeedbackSink& live_feedback);
+                 device::StatusBarView& status_bar, DeviceWindows& windows,
+                 device::LiveFeedbackSink& live_feedback);
     ~DeviceWiring();
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;

@@ -15,8 +15,7 @@ int last_readable(const core::tidal& t) {
 }
 
 const core::curve* stored_curve(const core::tidal& t, int curve_index) {
-    if (curve_index < 1 || curve_index > t.curve_count ||
-        curve_index >= static_cast<int>(t.curves.size())) {
+    if (curve_index < 1 || curve_index > t.curve_count || curve_index >= static_cast<int>(t.curves.size())) {
         return nullptr;
     }
     return &t.curves[static_cast<std::size_t>(curve_index)];
@@ -56,7 +55,7 @@ std::uint32_t test_colour(bool light, bool post) {
 
 PanelOrigin thumbnail_origin(int test_number) {
     const int row = (test_number - 1) % 5;  // 0..4 in its column
-    const int k = 2 * row + 1;               // the row's middle line
+    const int k = 2 * row + 1;              // the row's middle line
     return {test_number <= 5 ? 602 : 695, static_cast<int>(kPanelRowStep * k + 0.5)};
 }
 

@@ -84,9 +84,9 @@ PenPath predicted_outline_path(double pef, double fvc, double fef25, double fef5
 
 // The volume-time drawing of a test on the composite surface (pixels of the 800 x 520 surface).
 struct VolumeTimePicture {
-    PenPath whole_test;     // from sample 480 on; empty for 480 samples or fewer
+    PenPath whole_test;                           // from sample 480 on; empty for 480 samples or fewer
     std::optional<std::array<int, 4>> trial_box;  // x1, y1, x2, y2 when the trial lies after sample 480
-    PenPath expired_trace;  // the integrated expiratory flow, from (25, 500)
+    PenPath expired_trace;                        // the integrated expiratory flow, from (25, 500)
     // The value lists, empty while a test runs.
     std::vector<std::string> volume_lines, flow_lines, time_lines;
 };

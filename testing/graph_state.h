@@ -10,8 +10,8 @@ namespace spiro::testing {
 
 struct GraphState {
     std::int32_t main_left = 0, main_top = 0, main_width = 0, main_height = 0;  // bounds at the first resize
-    std::uint8_t resize_done = 0;     // surfaces created and the grid drawn
-    std::uint8_t candles_loaded = 0;  // the candle picture is loaded
+    std::uint8_t resize_done = 0;           // surfaces created and the grid drawn
+    std::uint8_t candles_loaded = 0;        // the candle picture is loaded
     std::uint32_t curve_colour = 0xC0C0C0;  // 0xRRGGBB of the live traces; Start sets it from the scheme
     std::uint8_t predicted_shown = 0;       // the predicted overlay is on; Start clears it
     // The volume-time drawing's value lists: volume (L) and flow (L/s) from the first sample, in general

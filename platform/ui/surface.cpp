@@ -156,7 +156,8 @@ void Surface::text_out(int x, int y, const std::string& text) {
     const QString shown = QString::fromStdString(core::cp1252_to_utf8(text));
     const QFontMetrics metrics(font_);
     if (!transparent_text_) {
-        painter_->fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(), to_qcolor(brush_colour_));
+        painter_->fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(),
+                           to_qcolor(brush_colour_));
     }
     const QPen pen = painter_->pen();
     painter_->setPen(to_qcolor(text_colour_));

@@ -41,7 +41,8 @@ void MainGraph::resize_paint_box(int width, int height) {
         draw_main_grid();
         g.resize_done = 1;
     }
-    if (g.candles_loaded == 0 && hooks_.load_candles && hooks_.load_candles(candle_dib_)) g.candles_loaded = 1;
+    if (g.candles_loaded == 0 && hooks_.load_candles && hooks_.load_candles(candle_dib_))
+        g.candles_loaded = 1;
 }
 
 void MainGraph::create_graph_surfaces() {
@@ -316,7 +317,8 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     vt.text_out(580, 230, ws_.texts.txt_time);
 
     // 2-3. The value lists (kept as they were while a test runs).
-    VolumeTimePicture picture = volume_time_picture(t, curve, ws_.session.sample_rate, ws_.testing.test_running == 1);
+    VolumeTimePicture picture =
+        volume_time_picture(t, curve, ws_.session.sample_rate, ws_.testing.test_running == 1);
     GraphState& g = ws_.testing.graph;
     g.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
     g.volume_time_lines = std::move(picture.volume_lines);
@@ -355,7 +357,8 @@ void MainGraph::composite_changed() {
 
 void MainGraph::predicted_graph_click(platform::Messages& messages) {
     const std::optional<PredictedOutline> outline = toggle_predicted_graph(ws_, messages);
-    if (outline) draw_predicted_graph(outline->pef, outline->fvc, outline->fef25, outline->fef50, outline->fef75);
+    if (outline)
+        draw_predicted_graph(outline->pef, outline->fvc, outline->fef25, outline->fef50, outline->fef75);
 }
 
 // ---- Live feedback ----

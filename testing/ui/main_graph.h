@@ -23,7 +23,8 @@ namespace spiro::testing {
 
 struct MainGraphHooks {
     // The flow monitor's grid on its two surfaces (902 x 580), once they are sized.
-    std::function<void(platform::Surface& dolphin_dib, platform::Surface& dolphin_back_dib)> draw_flow_monitor_grid;
+    std::function<void(platform::Surface& dolphin_dib, platform::Surface& dolphin_back_dib)>
+        draw_flow_monitor_grid;
     // The composite window's background on `vt_back_dib` (800 x 520); vt_dib is then copied from it.
     std::function<void(platform::Surface& vt_dib, platform::Surface& vt_back_dib)> draw_composite_background;
     // Loads the candle picture into `candle_dib`; false while the picture file is missing.
@@ -125,7 +126,7 @@ class MainGraph : public device::LiveFeedbackSink {
     GraphScale scale_;
     platform::Surface main_dib_, main_back_dib_, arrow_pre_, arrow_post_, vt_dib_, vt_back_dib_, dolphin_dib_,
         dolphin_back_dib_, candle_back_dib_, candle_dib_;
-    bool vt_trace_begun_ = false;           // the live volume-time trace has its first point
+    bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
     std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
     device::ProgressPhase progress_phase_ = device::ProgressPhase::baseline;
 };

@@ -81,8 +81,8 @@ TEST(StoredCurvePath, LeftGraphExpirationKeepsAboveZeroAndMarksTheFev1PointWitho
     t.curve_at(1).zero_index = 1;
     // The mark runs from 3 units below the point (243 - 30 + 3) down to the zero line, and the pen goes
     // back; inspiratory flow of the expiratory trial is drawn on the zero line.
-    const Path expected{mv(1, 243), ln(1, 243), mv(31, 216), ln(31, 243), mv(1, 243), ln(31, 213),
-                        ln(61, 243), ln(61, 243)};
+    const Path expected{mv(1, 243), ln(1, 243),  mv(31, 216), ln(31, 243),
+                        mv(1, 243), ln(31, 213), ln(61, 243), ln(61, 243)};
     EXPECT_EQ(stored_curve_path(t, 1, 1, GraphSide::left, CurveTarget::graph, kUnitScale), expected);
     EXPECT_EQ(t.curves[1].start_volume, 0);
     EXPECT_EQ(t.curves[1].end_volume, 60);
@@ -108,8 +108,8 @@ TEST(SelectedCurvePath, StartsAtMostAt100UnitsAndSkipsPointsRightOfTheLeftGraph)
 
 TEST(PredictedOutline, NothingWithoutPefAndMissingFlowsLeftOut) {
     EXPECT_TRUE(predicted_outline_path(0, 4, 7, 5, 2, kUnitScale).empty());
-    // PEF at 4 * 30 * 0.14 = 16.8 -> 17, y 243 - 120; FEF25 1.5 gives y 220.5, halves to even: 220; FEF50 0 is
-    // left out; FEF75 at x 90, y 213; the end on the zero line at 4 * 30 = 120.
+    // PEF at 4 * 30 * 0.14 = 16.8 -> 17, y 243 - 120; FEF25 1.5 gives y 220.5, halves to even: 220; FEF50 0
+    // is left out; FEF75 at x 90, y 213; the end on the zero line at 4 * 30 = 120.
     const Path expected{mv(1, 243), ln(17, 123), ln(30, 220), ln(90, 213), ln(120, 243)};
     EXPECT_EQ(predicted_outline_path(8, 4, 1.5, 0, 2, kUnitScale), expected);
 }
@@ -146,7 +146,9 @@ TEST(VolumeTimePicture, ShortTestsAndEarlyTrialsGetNoCurveOrBox) {
 TEST(VolumeTimePicture, TrialBoxSpansTheTrialAndTheHighestVolumeSoFar) {
     // Volume 0 up to sample 600, rising one unit a sample to 100 at sample 700, then flat.
     auto t = long_test(
-        1000, [](int k) { return k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0; }, [](int) { return 0.0; });
+        1000, [](int k) { return k < 600   ? 0.0
+                                 : k > 700 ? 100.0
+                                           : k - 600.0; }, [](int) { return 0.0; });
     t->curve_at(1).start_index = 600;
     t->curve_at(1).end_index = 700;
     const VolumeTimePicture p = volume_time_picture(*t, 1, 335, false);
@@ -161,7 +163,8 @@ TEST(VolumeTimePicture, TrialBoxSpansTheTrialAndTheHighestVolumeSoFar) {
 TEST(VolumeTimePicture, ValueListsFromTheFirstSampleInGeneralFormatAndNoneWhileATestRuns) {
     // 20 samples: n = 12, lines for k = 0 .. 7. Volume 3 units a sample (0.1 L), flow -22.5 units (1.5 L/s
     // exhaled) from sample 1 on.
-    auto t = long_test(20, [](int k) { return 3.0 * k; }, [](int k) { return k == 0 ? 0.0 : -22.5; });
+    auto t = long_test(
+        20, [](int k) { return 3.0 * k; }, [](int k) { return k == 0 ? 0.0 : -22.5; });
     const VolumeTimePicture p = volume_time_picture(*t, 1, 335, false);
     ASSERT_EQ(p.volume_lines.size(), 8u);
     EXPECT_EQ(p.volume_lines[0], "0");
