@@ -40,7 +40,13 @@ MainWindow::MainWindow(WindowContext& context)
     paint_box_->setObjectName(QStringLiteral("paintbox1"));
     setCentralWidget(paint_box_);
     main_graph_.set_paint_box(paint_box_);
-    paint_box_->on_resize([this](int width, int height) { main_graph_.resize_paint_box(width, height); });
+    // Until the graph is first on screen the window may still be laid out or maximised: each resize until
+    // then builds the surfaces again for the new size. Afterwards the window keeps its size.
+    paint_box_->on_resize([this](int width, int height) {
+        if (!size_fixed_) context_.workstation.testing.graph.resize_done = 0;
+        main_graph_.resize_paint_box(width, height);
+    });
+    paint_box_->on_first_paint([this] { QTimer::singleShot(0, this, [this] { fix_size(); }); });
     main_graph_.hooks().status_changed = [this] {
         status_bar_view_->show_state(context_.workstation.device.link);
     };
@@ -64,16 +70,20 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_before_) return;
     shown_before_ = true;
-    // The window keeps the bounds of its first show: the graphs are laid out for that size once.
+    if (first_show_) first_show_();
+    // Without a window manager a window may never become active; the first show counts as an activation.
+    if (activate_) activate_();
+}
+
+void MainWindow::fix_size() {
+    if (size_fixed_) return;
+    size_fixed_ = true;
     testing::GraphState& graph = context_.workstation.testing.graph;
     graph.main_left = x();
     graph.main_top = y();
     graph.main_width = width();
     graph.main_height = height();
     setFixedSize(size());
-    if (first_show_) first_show_();
-    // Without a window manager a window may never become active; the first show counts as an activation.
-    if (activate_) activate_();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

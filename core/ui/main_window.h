@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
     // The graphs of the client area, drawn off-screen and shown by the paint box `paintbox1`.
     testing::MainGraph& main_graph() { return main_graph_; }
     platform::SurfaceView& paint_box() { return *paint_box_; }
+    // Keeps the window at the size its graphs were first shown at (after the first paint of the paint box).
+    void fix_size();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +59,7 @@ class MainWindow : public QMainWindow {
     QAction* settings_action_ = nullptr;
     QAction* about_action_ = nullptr;
     bool shown_before_ = false;
+    bool size_fixed_ = false;
     std::function<void()> first_show_;
     std::function<void()> activate_;
     std::function<bool()> close_request_;

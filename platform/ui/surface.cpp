@@ -52,7 +52,7 @@ Surface::~Surface() {
 void Surface::begin_painting() {
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
     apply_pen();
     painter_->setFont(font_);
 }
@@ -106,7 +106,6 @@ void Surface::set_font(const std::string& family, int char_width, int char_heigh
     QFont font(QString::fromStdString(core::cp1252_to_utf8(family)));
     font.setPixelSize(std::max(char_height, 1));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
-    font.setStyleStrategy(QFont::NoAntialias);
     if (char_width > 0) {
         const int average = QFontMetrics(font).averageCharWidth();
         if (average > 0) font.setStretch(std::clamp(char_width * 100 / average, 1, 4000));

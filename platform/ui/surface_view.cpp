@@ -21,6 +21,10 @@ void SurfaceView::show_area(int x1, int y1, int x2, int y2) {
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
+    if (!painted_) {
+        painted_ = true;
+        if (first_paint_) first_paint_();
+    }
     QPainter painter(this);
     const QRect area = event->rect();
     if (surface_ == nullptr || !surface_->has_size()) {

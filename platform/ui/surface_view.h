@@ -18,6 +18,8 @@ class SurfaceView : public QWidget {
     void set_surface(const Surface* surface);
     const Surface* surface() const { return surface_; }
     void on_resize(std::function<void(int width, int height)> handler) { resized_ = std::move(handler); }
+    // Runs once, at the first paint (the picture is on screen).
+    void on_first_paint(std::function<void()> handler) { first_paint_ = std::move(handler); }
     // The rectangle x1..x2-1, y1..y2-1 of the surface changed.
     void show_area(int x1, int y1, int x2, int y2);
 
@@ -28,6 +30,8 @@ class SurfaceView : public QWidget {
   private:
     const Surface* surface_ = nullptr;
     std::function<void(int, int)> resized_;
+    std::function<void()> first_paint_;
+    bool painted_ = false;
 };
 
 }  // namespace spiro::platform

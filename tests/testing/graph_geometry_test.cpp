@@ -12,14 +12,15 @@
 #include "core/number_text.h"
 
 namespace spiro::testing {
-namespace {
-
-using Path = std::vector<PenStep>;
-constexpr GraphScale kUnitScale{1, 1};
 
 void PrintTo(const PenStep& p, std::ostream* os) {
     *os << (p.draw ? "line " : "move ") << p.x << "," << p.y;
 }
+
+namespace {
+
+using Path = std::vector<PenStep>;
+constexpr GraphScale kUnitScale{1, 1};
 
 PenStep mv(int x, int y) {
     return {false, x, y};

@@ -58,7 +58,7 @@ TEST_F(SurfaceTest, ProgramFontNamesResolveToInstalledFacesAndTextIsDrawn) {
     s.text_out(2, 2, "Time");
     int lit = 0;
     for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 60; ++x) lit += s.pixel(x, y) == 0xFFFFFF ? 1 : 0;
+        for (int x = 0; x < 60; ++x) lit += s.pixel(x, y) != 0 ? 1 : 0;
     }
     EXPECT_GT(lit, 20);
 }
