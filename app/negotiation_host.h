@@ -10,7 +10,7 @@
 
 #include "app/device_windows.h"
 #include "app/diagnostics_memo.h"
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "device/device_link.h"
 #include "device/device_negotiation.h"
 #include "platform/messages.h"
@@ -21,7 +21,7 @@ namespace spiro::app {
 class ProgramNegotiationHost : public device::NegotiationHost {
   public:
     // All references must outlive the host.
-    ProgramNegotiationHost(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+    ProgramNegotiationHost(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                            device::DeviceLink& link, DiagnosticsMemo& memo, DeviceWindows& windows);
 
     // The device timer's first step: with no spirometer present, the About window is shown once.
@@ -42,7 +42,7 @@ class ProgramNegotiationHost : public device::NegotiationHost {
     std::string locale_country_line() override;
 
   private:
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     platform::Messages& messages_;
     platform::TimeService& time_;
     device::DeviceLink& link_;

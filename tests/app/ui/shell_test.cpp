@@ -9,7 +9,7 @@
 
 #include "app/window_table.h"
 #include "core/data_folder.h"
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
     }
 
     test::TempFolder home;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     int exits = 0;

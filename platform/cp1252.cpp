@@ -1,9 +1,9 @@
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 #include <array>
 #include <cstdint>
 
-namespace spiro::core {
+namespace spiro::platform {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string utf8_to_cp1252(std::string_view text) {
     return out;
 }
 
-}  // namespace spiro::core
+}  // namespace spiro::platform

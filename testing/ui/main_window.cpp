@@ -1,21 +1,21 @@
-#include "core/ui/main_window.h"
+#include "testing/ui/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
-namespace spiro::core {
+namespace spiro::testing {
 
 namespace {
 QString shown_text(const std::string& text) {
-    return QString::fromStdString(cp1252_to_utf8(text));
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
 }
 }  // namespace
 
-MainWindow::MainWindow(WindowContext& context) : QMainWindow(nullptr), context_(context) {
+MainWindow::MainWindow(core::WindowContext& context) : QMainWindow(nullptr), context_(context) {
     resize(1024, 700);
     device_timer_.setObjectName(QStringLiteral("Timer1"));
     device_timer_.setInterval(100);
@@ -71,4 +71,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-}  // namespace spiro::core
+}  // namespace spiro::testing

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace spiro::core {
+namespace spiro::platform {
 
 // Windows-1252 bytes to UTF-8. The five bytes 1252 leaves undefined (81, 8D, 8F, 90, 9D) map to the
 // C1 control characters of the same number, so that every byte round-trips.
@@ -13,4 +13,4 @@ std::string cp1252_to_utf8(std::string_view text);
 // UTF-8 to Windows-1252. A character with no 1252 form, or a malformed UTF-8 sequence, becomes "?".
 std::string utf8_to_cp1252(std::string_view text);
 
-}  // namespace spiro::core
+}  // namespace spiro::platform

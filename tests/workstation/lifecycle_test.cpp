@@ -1,15 +1,17 @@
-#include "core/lifecycle.h"
+#include "workstation/lifecycle.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
 
-namespace spiro::core {
+namespace spiro::workstation {
 namespace {
+
+using namespace core;
 
 // Records every step that start-up and shut-down take through their seams, in one log.
 class RecordingWindows : public LifecycleWindows {
@@ -175,4 +177,4 @@ TEST_F(LifecycleTest, WindowPositionsAreStoredBeforeTheSettingsOnlyWhenRemembere
 }
 
 }  // namespace
-}  // namespace spiro::core
+}  // namespace spiro::workstation

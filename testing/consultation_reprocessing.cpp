@@ -1,4 +1,4 @@
-#include "core/consultation_reprocessing.h"
+#include "testing/consultation_reprocessing.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@
 #include "testing/best_tests.h"
 #include "testing/repeatability.h"
 
-namespace spiro::core {
+namespace spiro::testing {
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Integration {
     double volume = 0;       // L, expiration adds
 };
 
-void convert_sample(const ses& session, const ReprocessingOptions& options, bool btps, double rate,
+void convert_sample(const core::ses& session, const ReprocessingOptions& options, bool btps, double rate,
                     double baseline, double smoothed, Integration& state) {
     if (smoothed > baseline) {
         double flow =
@@ -50,7 +50,7 @@ void convert_sample(const ses& session, const ReprocessingOptions& options, bool
 
 }  // namespace
 
-void prepare_stored_session(ses& session) {
+void prepare_stored_session(core::ses& session) {
     session.bmi = 0;
     if (session.height_cm > 0) {
         const double metres = session.height_cm / 100.0;
@@ -62,15 +62,15 @@ void prepare_stored_session(ses& session) {
     device::compute_session_continuations(session);
 }
 
-void rebuild_test_series(ses& session, int test_number, const ReprocessingOptions& options) {
-    tidal* test = testing::stored_test(session, test_number);
+void rebuild_test_series(core::ses& session, int test_number, const ReprocessingOptions& options) {
+    core::tidal* test = stored_test(session, test_number);
     if (test == nullptr) return;
     const std::size_t n = test->samples.size();
     test->smoothed.assign(n, 0.0);
-    test->vol_flow.assign(n, vol_flow_point{});
+    test->vol_flow.assign(n, core::vol_flow_point{});
     test->test_baseline = 0;
 
-    const std::int32_t rate = testing::analysis_sample_rate(session);
+    const std::int32_t rate = analysis_sample_rate(session);
     const bool btps = applies_btps(options);
     device::SmoothingState smoothing;
     // The ring length of the live recording at this rate, so that a recalled test gives its live values.
@@ -96,16 +96,16 @@ void rebuild_test_series(ses& session, int test_number, const ReprocessingOption
     }
 }
 
-void reprocess_consultation(ses& session, const ReprocessingOptions& options) {
+void reprocess_consultation(core::ses& session, const ReprocessingOptions& options) {
     if (session.test_count < 1) return;
     prepare_stored_session(session);
     for (int i = 1; i <= session.test_count; ++i) {
         rebuild_test_series(session, i, options);
-        testing::segment_test(session, i);
+        segment_test(session, i);
     }
-    testing::recalculate_tests(session, options.analysis.extrapolation_mode);
-    testing::fill_best_tests(session);
-    testing::find_variance(session);
+    recalculate_tests(session, options.analysis.extrapolation_mode);
+    fill_best_tests(session);
+    find_variance(session);
 }
 
-}  // namespace spiro::core
+}  // namespace spiro::testing

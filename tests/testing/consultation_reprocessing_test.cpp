@@ -1,6 +1,6 @@
 // Rebuilding a stored test from its raw samples, checked against hand arithmetic on simple signals: the
 // baseline window, the 20-sample moving average, the polynomial, the BTPS switch and the volume integration.
-#include "core/consultation_reprocessing.h"
+#include "testing/consultation_reprocessing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,18 @@
 #include <memory>
 #include <vector>
 
-#include "consultation_fixture.h"
+#include "core/consultation_fixture.h"
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
 #include "support/temp_folder.h"
 
 namespace spiro::core {
 namespace {
+
+using testing::prepare_stored_session;
+using testing::rebuild_test_series;
+using testing::reprocess_consultation;
+using testing::ReprocessingOptions;
 
 // A linear polynomial makes flows easy to follow: 0.01 L/s per count out, 0.02 L/s per count in.
 std::unique_ptr<ses> linear_session() {

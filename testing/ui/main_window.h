@@ -1,6 +1,6 @@
 #pragma once
 // Form1: the main window. Created first and kept until the program ends; closing it ends the program.
-// Its start-up and shut-down work is done by core::Lifecycle; the window reports its first show,
+// Its start-up and shut-down work is done by workstation::Lifecycle; the window reports its first show,
 // activations and close requests to whoever runs the lifecycle (the application shell).
 #include <QMainWindow>
 #include <QTimer>
@@ -12,12 +12,12 @@
 class QAction;
 class QMenu;
 
-namespace spiro::core {
+namespace spiro::testing {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(WindowContext& context);
+    explicit MainWindow(core::WindowContext& context);
 
     void on_first_show(std::function<void()> handler) { first_show_ = std::move(handler); }
     void on_activate(std::function<void()> handler) { activate_ = std::move(handler); }
@@ -40,7 +40,7 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    WindowContext& context_;
+    core::WindowContext& context_;
     QTimer device_timer_;
     QTimer command_line_timer_;
     device::StatusBarView* status_bar_view_ = nullptr;
@@ -55,4 +55,4 @@ class MainWindow : public QMainWindow {
     std::function<bool()> close_request_;
 };
 
-}  // namespace spiro::core
+}  // namespace spiro::testing

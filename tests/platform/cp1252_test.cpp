@@ -1,8 +1,8 @@
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 #include <gtest/gtest.h>
 
-namespace spiro::core {
+namespace spiro::platform {
 namespace {
 
 TEST(Cp1252, EveryHighByteRoundTripsThroughUtf8) {
@@ -26,4 +26,4 @@ TEST(Cp1252, CharactersWithoutA1252FormBecomeQuestionMarks) {
 }
 
 }  // namespace
-}  // namespace spiro::core
+}  // namespace spiro::platform

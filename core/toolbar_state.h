@@ -3,7 +3,7 @@
 // window shows this state; the logic that enables and disables buttons writes it.
 #include <cstdint>
 
-namespace spiro::testing {
+namespace spiro::core {
 
 struct ToolbarState {
     std::uint8_t fvc_enabled = 1;                // SpeedButton10: the test-type button
@@ -18,4 +18,4 @@ struct ToolbarState {
     std::uint8_t toolbox_enabled = 1;            // SpeedButton2: the settings window
 };
 
-}  // namespace spiro::testing
+}  // namespace spiro::core

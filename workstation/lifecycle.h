@@ -15,7 +15,7 @@
 #include "platform/messages.h"
 #include "platform/time_service.h"
 
-namespace spiro::core {
+namespace spiro::workstation {
 
 struct Workstation;
 
@@ -78,4 +78,4 @@ class Lifecycle {
 std::string main_window_caption(const std::string& brand_name, const std::string& txt_spirometer,
                                 const std::string& version_text);
 
-}  // namespace spiro::core
+}  // namespace spiro::workstation

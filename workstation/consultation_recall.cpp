@@ -1,25 +1,25 @@
-#include "core/consultation_recall.h"
+#include "workstation/consultation_recall.h"
 
-#include "device/workstation_acquisition.h"
+#include "workstation/workstation_acquisition.h"
 #include "testing/grades.h"
 
-namespace spiro::core {
+namespace spiro::workstation {
 
-ConsultationReadOptions recall_read_options(const Workstation& ws) {
-    ConsultationReadOptions options;
+core::ConsultationReadOptions recall_read_options(const Workstation& ws) {
+    core::ConsultationReadOptions options;
     options.settings_reference = ws.settings.reference;
     options.editing_patient = ws.core.editing_patient == 1;
     options.editing_consultation = ws.core.editing_consultation == 1;
     options.session_has_calibration = ws.core.session_has_calibration == 1;
-    options.defaults = patient_defaults(ws.texts);
+    options.defaults = core::patient_defaults(ws.texts);
     options.invalid_test_file_text = ws.texts.txt_invalid_test_file;
     return options;
 }
 
-ReprocessingOptions recall_reprocessing_options(const Workstation& ws) {
-    ReprocessingOptions options;
+testing::ReprocessingOptions recall_reprocessing_options(const Workstation& ws) {
+    testing::ReprocessingOptions options;
     device::AcquisitionInputs acquisition;
-    device::update_acquisition_inputs(ws, acquisition);
+    update_acquisition_inputs(ws, acquisition);
     options.flow = acquisition.flow;
     options.flow.show_flow_segments = 0;  // nothing is drawn while a stored test is rebuilt
     options.work_mode = ws.core.store.work_mode;
@@ -28,17 +28,17 @@ ReprocessingOptions recall_reprocessing_options(const Workstation& ws) {
     return options;
 }
 
-ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file, Workstation& ws) {
+core::ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file, Workstation& ws) {
     ws.testing.test_running = 0;
-    ConsultationReadResult result =
-        read_consultation_file(file, ws.session, ws.core.store, recall_read_options(ws));
+    core::ConsultationReadResult result =
+        core::read_consultation_file(file, ws.session, ws.core.store, recall_read_options(ws));
     ws.core.settings_file_size = result.file_size;
     if (result.ok()) {
         ws.core.session_loaded = 0;
         if (!result.calibration_block_used) ws.core.session_has_calibration = 0;
         if (ws.session.test_count >= 1) {
             // The test type is the file's, read just now.
-            reprocess_consultation(ws.session, recall_reprocessing_options(ws));
+            testing::reprocess_consultation(ws.session, recall_reprocessing_options(ws));
             const testing::SessionGrades grades =
                 testing::grade_session(ws.session, ws.settings.spiro_mode, ws.texts);
             ws.testing.grade_pre = grades.grade_pre;
@@ -53,4 +53,4 @@ ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file, Works
     return result;
 }
 
-}  // namespace spiro::core
+}  // namespace spiro::workstation

@@ -1,10 +1,10 @@
-#include "core/lifecycle.h"
+#include "workstation/lifecycle.h"
 
 #include "core/data_folder.h"
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "platform/locale_info.h"
 
-namespace spiro::core {
+namespace spiro::workstation {
 
 Lifecycle::Lifecycle(Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
                      LifecycleFiles files, LifecycleWindows& windows)
@@ -24,7 +24,7 @@ void Lifecycle::report(const std::vector<std::string>& messages) {
 }
 
 void Lifecycle::set_start_values() {
-    CoreState& core = ws_.core;
+    core::CoreState& core = ws_.core;
     core.utc_offset_hours = platform::utc_offset_hours();
     const platform::LocaleCountry country = platform::locale_country();
     core.locale_country_code = country.dialling_code;
@@ -32,10 +32,10 @@ void Lifecycle::set_start_values() {
     core.version_text = SPIRO_VERSION_TEXT;
     core.brand_name = "Orvo";
 
-    StoreState& store = core.store;
+    core::StoreState& store = core.store;
     store.test_type = 0;
     store.show_new_tests = 1;
-    for (tidal& test : ws_.session.tests) test.post = 0;
+    for (core::tidal& test : ws_.session.tests) test.post = 0;
     store.curve_shown.fill(0);
     store.post_mode = 0;
 }
@@ -48,7 +48,7 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
     // The data folder plays the part of the program folder: settings, calibration files and the default
     // tests, calibrations and reports folders live there. Its read-only attributes are left alone.
     ws_.core.data_folder = data_folder;
-    report(ensure_private_folder(data_folder));
+    report(core::ensure_private_folder(data_folder));
     time_.process_events();
 
     if (files_.load_settings) report(files_.load_settings());
@@ -96,4 +96,4 @@ bool Lifecycle::close() {
     return true;
 }
 
-}  // namespace spiro::core
+}  // namespace spiro::workstation

@@ -1,4 +1,4 @@
-#include "device/workstation_commands.h"
+#include "device/slot_decoders.h"
 
 namespace spiro::device {
 namespace {
@@ -8,17 +8,6 @@ std::span<const std::uint8_t> report_data(const RingSlot& slot) {
 }
 
 }  // namespace
-
-CommandContext command_context(core::Workstation& ws, CommandLink& spiro_device, platform::TimeService& time,
-                               CommsLog& comms) {
-    return CommandContext{ws.device.hid_out_report,
-                          ws.device.memory,
-                          spiro_device,
-                          time,
-                          ws.device.link.status_bar.static_text2,
-                          comms,
-                          ws.core.app_closing};
-}
 
 IdleDecoderContext idle_decoder_context(DeviceState& d) {
     return IdleDecoderContext{
@@ -35,11 +24,6 @@ void decode_idle_slot(DeviceState& device, const RingSlot& slot) {
 
 void decode_nine_byte_slot(DeviceState& device, const RingSlot& slot) {
     decode_nine_byte_reply(device.memory, device.link.hardware_version, report_data(slot));
-}
-
-void spirometer_arrived(DeviceState& device) {
-    clear_read_images(device.memory);
-    reset_climate_means(device.climate);
 }
 
 }  // namespace spiro::device

@@ -1,4 +1,4 @@
-#include "device/workstation_acquisition.h"
+#include "workstation/workstation_acquisition.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace spiro::device {
 namespace {
 
 TEST(WorkstationAcquisition, TickRunsOnTheWorkstationsStateWithItsSwitchesAndTable) {
-    auto ws = std::make_unique<core::Workstation>();
+    auto ws = std::make_unique<workstation::Workstation>();
     ws->calibration.use_table_calibration = 1;
     ws->calibration.flow_table[100] = 3.0;
     ws->calibration.exp_use_extrapolation = 0;

@@ -11,10 +11,10 @@
 #include "predicted/norm_block.h"
 #include "testing/predicted_values.h"
 
-namespace spiro::predicted {
+namespace spiro::testing {
 
-void recompute_predicted(NormBlock& norm, gli_block& gli, core::ses& session, std::int32_t test_type,
-                         const testing::AdjustPercentages& percentages,
+void recompute_predicted(predicted::NormBlock& norm, predicted::gli_block& gli, core::ses& session, std::int32_t test_type,
+                         const AdjustPercentages& percentages,
                          const std::optional<std::string>& patient_reference = std::nullopt);
 
-}  // namespace spiro::predicted
+}  // namespace spiro::testing

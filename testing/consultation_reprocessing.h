@@ -12,7 +12,7 @@
 #include "device/flow_conversion.h"
 #include "testing/test_analysis.h"
 
-namespace spiro::core {
+namespace spiro::testing {
 
 // What the reprocessing takes from outside the store.
 struct ReprocessingOptions {
@@ -23,22 +23,22 @@ struct ReprocessingOptions {
     // work mode 3 also converts without the high-flow continuation.
     std::int32_t work_mode = 2;
     bool calibration_replay = false;
-    testing::AnalysisOptions analysis;  // test type and where FEV values are measured from
+    AnalysisOptions analysis;  // test type and where FEV values are measured from
 };
 
 // Prepares the session for conversion: body-mass index, BTPS factors and the high-flow continuation
 // records, all from the session's own values.
-void prepare_stored_session(ses& session);
+void prepare_stored_session(core::ses& session);
 
 // Rebuilds the smoothed samples, the baseline and the volume-flow series of test `test_number`
 // (1..test_count) from its raw samples. Every full group of four samples is converted, as it was live; the
 // first 480 samples form the baseline and hold volume and flow 0, as do the samples of an incomplete last
 // group.
-void rebuild_test_series(ses& session, int test_number, const ReprocessingOptions& options);
+void rebuild_test_series(core::ses& session, int test_number, const ReprocessingOptions& options);
 
 // The whole reprocessing of a consultation just read: preparation, every test's series and segments, then
 // every test's trial values and the ranking (recalculate_tests), the best tests (rank 1, replaced by the
 // operator's choice where above 0) and repeatability. Does nothing for a consultation without tests.
-void reprocess_consultation(ses& session, const ReprocessingOptions& options);
+void reprocess_consultation(core::ses& session, const ReprocessingOptions& options);
 
-}  // namespace spiro::core
+}  // namespace spiro::testing

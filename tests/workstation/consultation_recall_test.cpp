@@ -1,7 +1,7 @@
 // A consultation recalled from its file: tests recorded live through the acquisition engine, saved and read
 // back, must give the series and trial values they gave live; the recall also settles the best tests, the
 // repeatability and the reader's state in the Workstation.
-#include "core/consultation_recall.h"
+#include "workstation/consultation_recall.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "consultation_fixture.h"
+#include "core/consultation_fixture.h"
 #include "core/consultation_file.h"
 #include "device/report_builder.h"
 #include "device/simulator/sensor_calibration.h"
@@ -22,8 +22,10 @@
 #include "testing/repeatability.h"
 #include "testing/test_analysis.h"
 
-namespace spiro::core {
+namespace spiro::workstation {
 namespace {
+
+using namespace core;
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<unsigned char>;
@@ -273,4 +275,4 @@ TEST_F(ConsultationRecallTest, AHostileFileIsRecalledWithoutAFault) {
 }
 
 }  // namespace
-}  // namespace spiro::core
+}  // namespace spiro::workstation

@@ -13,13 +13,13 @@
 #include "report/report_state.h"
 #include "testing/testing_state.h"
 
-namespace spiro::core {
+namespace spiro::workstation {
 
 struct Workstation {
-    ses session;
-    sett settings;
-    CoreState core;
-    UiTexts texts;
+    core::ses session;
+    core::sett settings;
+    core::CoreState core;
+    core::UiTexts texts;
     device::DeviceState device;
     testing::TestingState testing;
     predicted::PredictedState predicted;
@@ -28,4 +28,4 @@ struct Workstation {
     report::ReportState report;
 };
 
-}  // namespace spiro::core
+}  // namespace spiro::workstation
