@@ -10,16 +10,17 @@
 
 namespace spiro::app {
 
-DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                           const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                           device::StatusBarView& status_bar, DeviceWindows& windows)
+DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& messages,
+                           platform::TimeService& time, const std::optional<std::string>& simulator_setting,
+                           QTimer& device_timer, device::StatusBarView& status_bar, DeviceWindows& windows)
     : ws_(ws),
       messages_(messages),
       time_(time),
       status_bar_(status_bar),
       windows_(windows),
       backend_(dispatcher_, simulator_setting),
-      link_(ws.session, workstation::identification_targets(ws), backend_.spirometers(), backend_.climate(), inputs_),
+      link_(ws.session, workstation::identification_targets(ws), backend_.spirometers(), backend_.climate(),
+            inputs_),
       command_link_([this] { return link_.spiro_device(); }),
       commands_(workstation::command_context(ws, command_link_, time, memo_)),
       buttons_(link_),

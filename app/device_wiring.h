@@ -22,7 +22,6 @@
 #include "app/hid_backend.h"
 #include "app/link_buttons.h"
 #include "app/negotiation_host.h"
-#include "workstation/workstation.h"
 #include "device/acquisition_tick.h"
 #include "device/command_negotiation_device.h"
 #include "device/device_commands.h"
@@ -34,6 +33,7 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
 #include "platform/time_service.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 class StatusBarView;

@@ -7,9 +7,9 @@
 #include "app/hid_backend.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
-#include "workstation/workstation.h"
 #include "platform/qt_time_service.h"
 #include "platform/ui/message_boxes.h"
+#include "workstation/workstation.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -6,10 +6,10 @@
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
-#include "workstation/settings_loading.h"
 #include "device/lamp_text.h"
-#include "workstation/workstation_negotiation.h"
 #include "patients/ui/patient_window.h"
+#include "workstation/settings_loading.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::app {
 
@@ -28,7 +28,9 @@ core::SettingsEnvironment settings_environment(const workstation::Workstation& w
 // The files of other subsystems that start-up and shut-down read and write.
 workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
     workstation::LifecycleFiles files;
-    files.load_settings = [&ws] { return workstation::load_settings_at_start_up(ws, settings_environment(ws)); };
+    files.load_settings = [&ws] {
+        return workstation::load_settings_at_start_up(ws, settings_environment(ws));
+    };
     files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {

@@ -13,9 +13,9 @@
 
 #include "app/device_wiring.h"
 #include "core/command_line_import.h"
-#include "workstation/lifecycle.h"
-#include "testing/ui/main_window.h"
 #include "core/ui/window_context.h"
+#include "testing/ui/main_window.h"
+#include "workstation/lifecycle.h"
 
 namespace spiro::patients {
 class PatientWindow;

@@ -13,9 +13,9 @@
 #include "core/atomic_file.h"
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
-#include "testing/consultation_reprocessing.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/spirometer_script.h"
+#include "testing/consultation_reprocessing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/command_line_import.h"
 
-#include "platform/cp1252.h"
 #include "core/file_exists.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 

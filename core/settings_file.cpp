@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/atomic_file.h"
-#include "platform/cp1252.h"
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
 #include "core/text_field.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 

@@ -15,9 +15,9 @@ namespace spiro::device {
 // What a spirometer's arrival or removal changes besides the device state.
 struct IdentificationTargets {
     DeviceState& device;
-    TestLoop& loop;                               // a full removal ends a running test, disables the toolbar
+    TestLoop& loop;                              // a full removal ends a running test, disables the toolbar
     calibration::CalibrationState& calibration;  // some arrivals clear extended_calibration
-    const core::UiTexts& texts;                   // the lamp texts
+    const core::UiTexts& texts;                  // the lamp texts
 };
 
 // `TForm1.HidCtlArrival`: logs "Arrival of " + name and applies the matching rows of the identification

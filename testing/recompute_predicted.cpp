@@ -4,8 +4,8 @@
 
 namespace spiro::testing {
 
-void recompute_predicted(predicted::NormBlock& norm, predicted::gli_block& gli, core::ses& session, std::int32_t test_type,
-                         const AdjustPercentages& percentages,
+void recompute_predicted(predicted::NormBlock& norm, predicted::gli_block& gli, core::ses& session,
+                         std::int32_t test_type, const AdjustPercentages& percentages,
                          const std::optional<std::string>& patient_reference) {
     prepare_predicted(norm, session, test_type, patient_reference);
     if (test_type == 2) {

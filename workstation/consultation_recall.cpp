@@ -1,7 +1,7 @@
 #include "workstation/consultation_recall.h"
 
-#include "workstation/workstation_acquisition.h"
 #include "testing/grades.h"
+#include "workstation/workstation_acquisition.h"
 
 namespace spiro::workstation {
 

@@ -3,7 +3,8 @@
 // the patient window, the report and the calibration replays do when they open a consultation.
 //
 // Maintenance reads that must not touch the consultation on screen (index rebuild, export, trend collection,
-// batch work) use core::read_consultation_file and testing::reprocess_consultation on a scratch record instead.
+// batch work) use core::read_consultation_file and testing::reprocess_consultation on a scratch record
+// instead.
 #include <filesystem>
 
 #include "core/consultation_reader.h"

@@ -1,8 +1,8 @@
 #include "workstation/lifecycle.h"
 
 #include "core/data_folder.h"
-#include "workstation/workstation.h"
 #include "platform/locale_info.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -54,7 +54,8 @@ std::optional<std::string> load_settings(Workstation& ws, const core::SettingsEn
 }
 
 std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core::SettingsEnvironment& env) {
-    return with_parts(ws, [&](core::SettingsParts& parts) { return core::load_settings_at_start_up(parts, env); });
+    return with_parts(
+        ws, [&](core::SettingsParts& parts) { return core::load_settings_at_start_up(parts, env); });
 }
 
 std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env) {

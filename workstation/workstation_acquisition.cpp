@@ -14,7 +14,8 @@ void update_acquisition_inputs(const Workstation& ws, device::AcquisitionInputs&
 }
 
 device::AcquisitionContext acquisition_context(Workstation& ws, const device::AcquisitionInputs& inputs,
-                                       device::AcquisitionHooks& hooks, device::LiveFeedbackSink& sink) {
+                                               device::AcquisitionHooks& hooks,
+                                               device::LiveFeedbackSink& sink) {
     return device::AcquisitionContext{ws.session, ws.core.store, ws.device, ws.testing, inputs, hooks, sink};
 }
 

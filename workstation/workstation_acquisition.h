@@ -1,8 +1,8 @@
 #pragma once
 // The acquisition tick's view of the Workstation: its inputs from the calibration, predicted-normal and
 // settings state, and its context over the session, the device and the test loop.
-#include "workstation/workstation.h"
 #include "device/acquisition_tick.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -11,6 +11,7 @@ namespace spiro::workstation {
 void update_acquisition_inputs(const Workstation& ws, device::AcquisitionInputs& inputs);
 
 device::AcquisitionContext acquisition_context(Workstation& ws, const device::AcquisitionInputs& inputs,
-                                       device::AcquisitionHooks& hooks, device::LiveFeedbackSink& sink);
+                                               device::AcquisitionHooks& hooks,
+                                               device::LiveFeedbackSink& sink);
 
 }  // namespace spiro::workstation

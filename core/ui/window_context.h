@@ -1,8 +1,8 @@
 #pragma once
 // What every window is given when it is created: the program's state and the services it talks through.
-#include "workstation/workstation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/settings_file.h"
-#include "workstation/settings_loading.h"
 #include "support/temp_folder.h"
+#include "workstation/settings_loading.h"
 
 namespace spiro::core::settings_test {
 

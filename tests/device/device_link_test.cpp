@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "workstation/workstation_acquisition.h"
-#include "workstation/workstation_identification.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
+#include "workstation/workstation_acquisition.h"
+#include "workstation/workstation_identification.h"
 
 namespace spiro::device {
 namespace {

@@ -15,14 +15,14 @@
 #include "device/hid_command_link.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "workstation/workstation_acquisition.h"
 #include "device/slot_decoders.h"
-#include "workstation/workstation_commands.h"
-#include "workstation/workstation_identification.h"
-#include "workstation/workstation_negotiation.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 #include "recording_negotiation_host.h"
+#include "workstation/workstation_acquisition.h"
+#include "workstation/workstation_commands.h"
+#include "workstation/workstation_identification.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::device {
 namespace {
@@ -120,7 +120,8 @@ struct NegotiationOnSimulator {
     platform::hid::SimulatedHidController spirometers{bus};
     platform::hid::SimulatedHidController climate_devices{bus};
     AcquisitionInputs inputs;
-    DeviceLink device_link{ws->session, workstation::identification_targets(*ws), spirometers, climate_devices, inputs};
+    DeviceLink device_link{ws->session, workstation::identification_targets(*ws), spirometers,
+                           climate_devices, inputs};
     IdleDecoding hooks{ws->device};
     LiveFeedbackSink sink;
     AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);

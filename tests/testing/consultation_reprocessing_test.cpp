@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/consultation_fixture.h"
 #include "core/consultation_file.h"
+#include "core/consultation_fixture.h"
 #include "core/consultation_reader.h"
 #include "support/temp_folder.h"
 

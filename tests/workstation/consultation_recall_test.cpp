@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/consultation_fixture.h"
 #include "core/consultation_file.h"
+#include "core/consultation_fixture.h"
 #include "device/report_builder.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/spirometer_script.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "workstation/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

@@ -17,9 +17,9 @@
 #include "core/byte_image.h"
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
-#include "workstation/consultation_recall.h"
-#include "platform/cp1252.h"
 #include "core/number_text.h"
+#include "platform/cp1252.h"
+#include "workstation/consultation_recall.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/cp1252.h"
 #include "core/number_text.h"
 #include "core/settings_file.h"
+#include "platform/cp1252.h"
 
 namespace {
 
