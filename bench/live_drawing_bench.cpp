@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "device/live_feedback.h"
 #include "platform/ui/surface_view.h"
 #include "testing/ui/main_graph.h"
@@ -30,7 +30,7 @@ QApplication& application() {
 
 void BM_LiveDrawingOneMinuteAt1000Hz(benchmark::State& state) {
     application();
-    auto ws = std::make_unique<spiro::core::Workstation>();
+    auto ws = std::make_unique<spiro::workstation::Workstation>();
     spiro::testing::MainGraph graph(*ws);
     spiro::platform::SurfaceView paint_box;
     paint_box.resize(1016, 600);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace spiro::platform {
 
@@ -103,7 +103,7 @@ void Surface::set_brush(BrushStyle style, Rgb colour) {
 }
 
 void Surface::set_font(const std::string& family, int char_width, int char_height, int weight) {
-    QFont font(QString::fromStdString(core::cp1252_to_utf8(family)));
+    QFont font(QString::fromStdString(cp1252_to_utf8(family)));
     font.setPixelSize(std::max(char_height, 1));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
     if (char_width > 0) {
@@ -152,7 +152,7 @@ void Surface::rectangle(int x1, int y1, int x2, int y2) {
 
 void Surface::text_out(int x, int y, const std::string& text) {
     if (!painter_) return;
-    const QString shown = QString::fromStdString(core::cp1252_to_utf8(text));
+    const QString shown = QString::fromStdString(cp1252_to_utf8(text));
     const QFontMetrics metrics(font_);
     if (!transparent_text_) {
         painter_->fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(),

@@ -21,7 +21,7 @@ constexpr int kGraphFontWeight = 14;
 
 }  // namespace
 
-MainGraph::MainGraph(core::Workstation& ws) : ws_(ws) {}
+MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
 
 void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
     paint_box_ = paint_box;
@@ -356,7 +356,10 @@ void MainGraph::composite_changed() {
 }
 
 void MainGraph::predicted_graph_click(platform::Messages& messages) {
-    const std::optional<PredictedOutline> outline = toggle_predicted_graph(ws_, messages);
+    const std::optional<PredictedOutline> outline =
+        toggle_predicted_graph({ws_.testing.graph, ws_.session, ws_.settings, ws_.core.store.test_type,
+                                ws_.predicted.norm, ws_.texts},
+                               messages);
     if (outline)
         draw_predicted_graph(outline->pef, outline->fvc, outline->fef25, outline->fef50, outline->fef75);
 }

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/workstation.h"
 #include "device/live_feedback.h"
 #include "platform/messages.h"
 #include "platform/ui/surface.h"
 #include "platform/ui/surface_view.h"
 #include "testing/graph_geometry.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -45,7 +45,7 @@ struct MainGraphHooks {
 
 class MainGraph : public device::LiveFeedbackSink {
   public:
-    explicit MainGraph(core::Workstation& ws);
+    explicit MainGraph(workstation::Workstation& ws);
 
     MainGraphHooks& hooks() { return hooks_; }
     // The paint box that shows `main_dib`; none draws only off-screen.
@@ -120,7 +120,7 @@ class MainGraph : public device::LiveFeedbackSink {
     void draw_arrow(platform::Surface& arrow, std::uint32_t colour, std::uint32_t background);
     void composite_changed();
 
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     MainGraphHooks hooks_;
     platform::SurfaceView* paint_box_ = nullptr;
     GraphScale scale_;

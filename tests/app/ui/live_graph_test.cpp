@@ -13,7 +13,7 @@
 
 #include "app/shell.h"
 #include "core/data_folder.h"
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "device/acquisition_tick.h"
 #include "device/btps.h"
 #include "device/builtin_calibration.h"
@@ -90,7 +90,7 @@ class LiveGraphTest : public ::testing::Test {
     }
 
     test::TempFolder home;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     std::unique_ptr<Shell> shell;

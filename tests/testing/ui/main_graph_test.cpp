@@ -19,7 +19,7 @@ class MainGraphTest : public ::testing::Test {
     char name_[16] = "test_testing_ui";
     char* argv_[2] = {name_, nullptr};
     QApplication app_{argc_, argv_};
-    std::unique_ptr<core::Workstation> ws = std::make_unique<core::Workstation>();
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
 
     void show(bool light, int width = 788, int height = 455) {
@@ -39,7 +39,7 @@ class MainGraphTest : public ::testing::Test {
 TEST_F(MainGraphTest, EmptyGraphInBothSchemes) {
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "light" : "dark");
-        ws = std::make_unique<core::Workstation>();
+        ws = std::make_unique<workstation::Workstation>();
         graph = std::make_unique<MainGraph>(*ws);
         show(light);
         const SchemeColours c = scheme_colours(light);
