@@ -125,6 +125,11 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     ASSERT_EQ(ws.device.link.device_ready, 1);
     start_recording();
     advance(milliseconds(18000));
+    // Reports still on their way (a busy machine) reach the ring and the acquisition timer's ticks.
+    for (int i = 0; i < 100; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(milliseconds(5));
+    }
     ws.testing.acquiring = 0;
     ws.testing.test_running = 0;
 
