@@ -8,8 +8,10 @@
 #include "core/language_file.h"
 #include "core/settings_file.h"
 #include "device/lamp_text.h"
+#include "device/ui/weather_station_window.h"
 #include "device/workstation_negotiation.h"
 #include "patients/ui/patient_window.h"
+#include "testing/ui/flow_monitor_window.h"
 
 namespace spiro::app {
 
@@ -99,6 +101,8 @@ void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
                                        main_window_->device_timer(), main_window_->status_bar_view(), *this);
+    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
+        monitor->set_buttons(&devices_->buttons());
     devices_->start();
 }
 
@@ -128,6 +132,15 @@ void Shell::show_about() {
 
 std::optional<std::string> Shell::save_settings() {
     return core::save_settings(ws_, settings_environment(ws_));
+}
+
+void Shell::show_weather_gauges(const device::GaugeValues& values) {
+    auto* gauges = dynamic_cast<device::WeatherStationWindow*>(window("Form41"));
+    if (gauges != nullptr && gauges->isVisible()) gauges->show_values(values);
+}
+
+void Shell::flow_monitor_report(const device::RingSlot& slot) {
+    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34"))) monitor->report(slot);
 }
 
 QWidget* Shell::window(std::string_view form) const {
