@@ -156,7 +156,7 @@ void FlowMonitor::report(const device::RingSlot& slot) {
     } else {
         for (const double v : a_.smoothing.smoothed_now) convert_sample(v);
     }
-    if (sample_count_ % kRedrawEverySamples == 0) compose_picture();
+    if (sample_count_ % kRedrawEverySamples == 0) redraw();
 }
 
 void FlowMonitor::convert_sample(double v) {
@@ -186,7 +186,7 @@ void FlowMonitor::convert_sample(double v) {
     }
 }
 
-void FlowMonitor::compose_picture() {
+void FlowMonitor::redraw() {
     const std::int32_t n = sample_count_;
     picture_.time_text = "Time: " + std::to_string(n / kMonitorSamplesPerSecond) + "s";
     picture_.flow_text = "Flow: " + core::format_fixed(static_cast<double>(trace(n)) / scale_, 5, 2);

@@ -103,6 +103,9 @@ class FlowMonitor {
 
     // The acquisition tick's flow-monitor path, for each report while the monitor runs.
     void report(const device::RingSlot& slot);
+    // Composes the picture of the newest samples and hands it to the canvas (each report does this when
+    // the sample count is a multiple of 10).
+    void redraw();
 
     bool running() const;
     std::int32_t scale() const { return scale_; }
@@ -125,7 +128,6 @@ class FlowMonitor {
     void close_log();
     void write_coefficients();
     void convert_sample(double v);
-    void compose_picture();
     void write_line(std::int32_t n, const std::string& value);
 
     core::Workstation& ws_;

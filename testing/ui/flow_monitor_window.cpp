@@ -43,8 +43,8 @@ class PaintBox : public QWidget {
 }  // namespace
 
 MonitorSurface::MonitorSurface()
-    : dib_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB16),
-      back_dib_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB16),
+    : dib_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB32),
+      back_dib_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB32),
       pen_colour_(kPlainPen) {
     dib_.fill(Qt::black);
     back_dib_.fill(Qt::black);
