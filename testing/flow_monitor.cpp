@@ -48,16 +48,14 @@ std::string FlowMonitor::log_name(const platform::LocalDateTime& at) {
 }
 
 std::optional<std::string> FlowMonitor::start(int width, int height) {
-    if (running()) stop();
+    if (running()) {
+        if (auto error = stop()) return error;
+    }
     scale_ = kDefaultScale;
     width_ = width;
     height_ = height;
 
-    const std::filesystem::path path = ws_.core.data_folder / log_name(time_.local_now());
-    open_log(path);
-    if (log_ == nullptr) {
-        return "The flow monitor log " + path.string() + " could not be created: " + std::strerror(errno);
-    }
+    if (auto error = open_log(ws_.core.data_folder / log_name(time_.local_now()))) return error;
     std::fputs("Sample (335Hz), Flow (l/s)\r\n", log_);
 
     ws_.testing.dolphin_running = 1;
@@ -83,10 +81,10 @@ std::optional<std::string> FlowMonitor::start(int width, int height) {
     return std::nullopt;
 }
 
-void FlowMonitor::stop() {
-    if (!running() && log_ == nullptr) return;
+std::optional<std::string> FlowMonitor::stop() {
     ws_.testing.dolphin_running = 0;
-    close_log();
+    if (log_ == nullptr || close_log()) return std::nullopt;
+    return "The flow monitor log " + log_path_.string() + " could not be written whole.";
 }
 
 void FlowMonitor::set_scale(std::int32_t scale) {
@@ -98,23 +96,26 @@ std::int32_t FlowMonitor::trace(std::int32_t n) const {
     return trace_[at(n & kTraceMask)];
 }
 
-void FlowMonitor::open_log(const std::filesystem::path& path) {
+std::optional<std::string> FlowMonitor::open_log(const std::filesystem::path& path) {
     close_log();
     log_path_ = path;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    log_ = ::fdopen(fd, "wb");
+    if (fd >= 0) log_ = ::fdopen(fd, "wb");
     if (log_ == nullptr) {
-        ::close(fd);
-        return;
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        return "The flow monitor log " + path.string() + " could not be created: " + std::strerror(error);
     }
     std::setvbuf(log_, log_buffer_.data(), _IOFBF, log_buffer_.size());
+    return std::nullopt;
 }
 
-void FlowMonitor::close_log() {
-    if (log_ == nullptr) return;
-    std::fclose(log_);
+bool FlowMonitor::close_log() {
+    if (log_ == nullptr) return true;
+    const bool written = std::ferror(log_) == 0;
+    const bool closed = std::fclose(log_) == 0;
     log_ = nullptr;
+    return written && closed;
 }
 
 void FlowMonitor::write_coefficients() {
@@ -140,12 +141,11 @@ void FlowMonitor::report(const device::RingSlot& slot) {
     shared.acq_report_seen = 32;
 
     // Each device by its own report layout: the nine-byte device's samples are report bytes 1..8.
-    a_.report = slot;
     if (ws_.device.link.hardware_version < 4) {
         std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
         device::get_values(a_.decoded);
     } else {
-        device::get_values4(a_.decoded, a_.report);
+        device::get_values4(a_.decoded, slot);
     }
     device::smooth_report(a_.smoothing, a_.decoded.old_sample_raw);
 

@@ -68,7 +68,6 @@ class MonitorCanvas {
 
 // The working state of the monitor's acquisition, apart from the test's.
 struct MonitorAcquisition {
-    device::RingSlot report{};
     device::DecodedSamples decoded;
     device::SmoothingState smoothing;
     device::BaselineState baseline;
@@ -93,9 +92,9 @@ class FlowMonitor {
     // Start (`SpeedButton1`): returns the error text when the log could not be created; the monitor then
     // does not start. A Start while running closes the running log first.
     std::optional<std::string> start(int width, int height);
-    // Stop (`SpeedButton2`): the tick stops feeding the monitor and the log is closed. Harmless when not
-    // running.
-    void stop();
+    // Stop (`SpeedButton2`): the tick stops feeding the monitor and the log is closed. Returns the error
+    // text when the log could not be written whole (a full disk). Harmless when not running.
+    std::optional<std::string> stop();
     // The span buttons "10" .. "50": the scale of the samples that follow.
     void set_scale(std::int32_t scale);
     // "Small Graph": the 60-second trace is drawn too.
@@ -124,8 +123,10 @@ class FlowMonitor {
     static std::string log_name(const platform::LocalDateTime& at);
 
   private:
-    void open_log(const std::filesystem::path& path);
-    void close_log();
+    // Returns the error text when the log could not be created.
+    std::optional<std::string> open_log(const std::filesystem::path& path);
+    // Returns false when the log could not be written whole.
+    bool close_log();
     void write_coefficients();
     void convert_sample(double v);
     void write_line(std::int32_t n, const std::string& value);

@@ -187,8 +187,8 @@ void FlowMonitorWindow::start_clicked() {
 }
 
 void FlowMonitorWindow::stop_clicked() {
-    monitor_.stop();
     blit_timer_.stop();
+    if (const auto error = monitor_.stop()) context_.messages.error(*error);
 }
 
 void FlowMonitorWindow::span_clicked(int scale) {

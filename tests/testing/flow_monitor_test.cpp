@@ -204,9 +204,19 @@ TEST(FlowMonitor, EachDeviceIsDecodedWithItsOwnReportLayout) {
     EXPECT_DOUBLE_EQ(f.monitor.acquisition().baseline.baseline, sum / 400);
 }
 
-TEST(FlowMonitor, StopWithoutStartAndAnUncreatableLogChangeNothing) {
+TEST(FlowMonitor, StopWithoutStartAndLogsThatCannotBeCreatedOrWrittenAreReported) {
     MonitorFixture f;
-    f.monitor.stop();
+    EXPECT_FALSE(f.monitor.stop());
+    EXPECT_EQ(f.ws.testing.dolphin_running, 0);
+
+    // A full disk: the log's lines are lost, and Stop says so.
+    std::filesystem::create_symlink("/dev/full", f.folder / "dolphin 9H5M7.txt");
+    ASSERT_FALSE(f.monitor.start(kMonitorWidth, kMonitorHeight));
+    f.measure_baseline(512);
+    for (int k = 0; k < 5000; ++k) f.monitor.report(report_65(520));
+    const auto lost = f.monitor.stop();
+    ASSERT_TRUE(lost.has_value());
+    EXPECT_NE(lost->find("could not be written whole"), std::string::npos);
     EXPECT_EQ(f.ws.testing.dolphin_running, 0);
 
     f.ws.core.data_folder = f.folder / "missing";
@@ -214,8 +224,9 @@ TEST(FlowMonitor, StopWithoutStartAndAnUncreatableLogChangeNothing) {
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("dolphin 9H5M7.txt"), std::string::npos);
     EXPECT_EQ(f.ws.testing.dolphin_running, 0);
+    const std::int32_t samples = f.monitor.sample_count();
     f.monitor.report(report_65(612));  // the tick does not feed a monitor that did not start
-    EXPECT_EQ(f.monitor.sample_count(), 0);
+    EXPECT_EQ(f.monitor.sample_count(), samples);
 }
 
 TEST(FlowMonitor, TwentyMinutesOfTheSimulatedSpirometerRunWithoutTouchingTheSession) {
