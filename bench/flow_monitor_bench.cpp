@@ -11,6 +11,7 @@
 #include "platform/virtual_time.h"
 #include "testing/flow_monitor.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "workstation/workstation_flow_monitor.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ void BM_FlowMonitorRedraw(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / "spiro_bench_flow_monitor";
     fs::create_directories(folder);
 
-    spiro::core::Workstation ws;
+    spiro::workstation::Workstation ws;
     ws.core.data_folder = folder;
     ws.device.link.hardware_version = 4;
     ws.calibration.ecoefa = 0.08;
     ws.calibration.icoefa = 0.08;
     spiro::platform::VirtualTime time;
-    spiro::testing::FlowMonitor monitor(ws, time, nullptr);
+    spiro::testing::FlowMonitor monitor(spiro::workstation::flow_monitor_parts(ws), time, nullptr);
     spiro::testing::MonitorSurface surface;
     surface.draw_grid(false, folder);
     monitor.set_long_trace(true);

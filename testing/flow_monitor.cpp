@@ -11,7 +11,6 @@
 #include "calibration/working_set.h"
 #include "core/number_text.h"
 #include "device/flow_conversion.h"
-#include "device/workstation_negotiation.h"
 
 namespace spiro::testing {
 namespace {
@@ -28,8 +27,9 @@ const char* const kCoefficientNames[] = {"ecoefa: ", "ecoefb: ", "ecoefc: ", "ec
 
 }  // namespace
 
-FlowMonitor::FlowMonitor(core::Workstation& ws, platform::TimeService& time, device::ConnectButtons* buttons)
-    : ws_(ws), time_(time), buttons_(buttons), trace_(kTraceRingSize, 0), log_buffer_(kLogBufferBytes) {
+FlowMonitor::FlowMonitor(const FlowMonitorParts& parts, platform::TimeService& time,
+                         device::ConnectButtons* buttons)
+    : p_(parts), time_(time), buttons_(buttons), trace_(kTraceRingSize, 0), log_buffer_(kLogBufferBytes) {
     picture_.short_trace.reserve(kShortTraceSamples + 1);
     picture_.long_trace.reserve(kLongTracePoints + 1);
 }
@@ -39,7 +39,7 @@ FlowMonitor::~FlowMonitor() {
 }
 
 bool FlowMonitor::running() const {
-    return ws_.testing.dolphin_running == 1;
+    return p_.loop.dolphin_running == 1;
 }
 
 std::string FlowMonitor::log_name(const platform::LocalDateTime& at) {
@@ -55,23 +55,23 @@ std::optional<std::string> FlowMonitor::start(int width, int height) {
     width_ = width;
     height_ = height;
 
-    if (auto error = open_log(ws_.core.data_folder / log_name(time_.local_now()))) return error;
+    if (auto error = open_log(p_.data_folder / log_name(time_.local_now()))) return error;
     std::fputs("Sample (335Hz), Flow (l/s)\r\n", log_);
 
-    ws_.testing.dolphin_running = 1;
+    p_.loop.dolphin_running = 1;
     sample_count_ = 0;
     std::fill(trace_.begin(), trace_.end(), 0);
 
-    device::drop_pending_reports(ws_.device.ring);
+    device::drop_pending_reports(p_.device.ring);
 
     // The device's own calibration, when it was read from the attached spirometer, becomes the working set.
-    if (const auto device_set = device::device_set_for_calibration_loader(ws_)) {
-        calibration::set_working_set(ws_.calibration, *device_set);
+    if (const auto device_set = p_.device_normal_set ? p_.device_normal_set() : std::nullopt) {
+        calibration::set_working_set(p_.calibration, *device_set);
     }
     write_coefficients();
 
     a_ = MonitorAcquisition{};
-    const std::int32_t rate = ws_.session.sample_rate == 0 ? 335 : ws_.session.sample_rate;
+    const std::int32_t rate = p_.session.sample_rate == 0 ? 335 : p_.session.sample_rate;
     a_.smoothing.smooth_len = device::smooth_len_for_rate(rate, device::kSmoothLen335);
 
     if (buttons_ != nullptr) {
@@ -82,7 +82,7 @@ std::optional<std::string> FlowMonitor::start(int width, int height) {
 }
 
 std::optional<std::string> FlowMonitor::stop() {
-    ws_.testing.dolphin_running = 0;
+    p_.loop.dolphin_running = 0;
     if (log_ == nullptr || close_log()) return std::nullopt;
     return "The flow monitor log " + log_path_.string() + " could not be written whole.";
 }
@@ -119,8 +119,8 @@ bool FlowMonitor::close_log() {
 }
 
 void FlowMonitor::write_coefficients() {
-    const auto e = calibration::working_coefficients(ws_.calibration, calibration::Direction::expiratory);
-    const auto i = calibration::working_coefficients(ws_.calibration, calibration::Direction::inspiratory);
+    const auto e = calibration::working_coefficients(p_.calibration, calibration::Direction::expiratory);
+    const auto i = calibration::working_coefficients(p_.calibration, calibration::Direction::inspiratory);
     for (int k = 0; k < 10; ++k) {
         const double c = k < 5 ? e[at(k)] : i[at(k - 5)];
         std::fputs(kCoefficientNames[k], log_);
@@ -136,12 +136,12 @@ void FlowMonitor::write_line(std::int32_t n, const std::string& value) {
 
 void FlowMonitor::report(const device::RingSlot& slot) {
     if (!running()) return;
-    device::AcquisitionState& shared = ws_.device.acquisition;
+    device::AcquisitionState& shared = p_.device.acquisition;
     shared.samples_counted += device::kSamplesPerReport;
     shared.acq_report_seen = 32;
 
     // Each device by its own report layout: the nine-byte device's samples are report bytes 1..8.
-    if (ws_.device.link.hardware_version < 4) {
+    if (p_.device.link.hardware_version < 4) {
         std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
         device::get_values(a_.decoded);
     } else {
@@ -161,16 +161,15 @@ void FlowMonitor::report(const device::RingSlot& slot) {
 
 void FlowMonitor::convert_sample(double v) {
     const double baseline = a_.baseline.baseline;
-    const std::int32_t rate = ws_.session.sample_rate == 0 ? 335 : ws_.session.sample_rate;
+    const std::int32_t rate = p_.session.sample_rate == 0 ? 335 : p_.session.sample_rate;
     const std::int32_t n = ++sample_count_;
     if (v > baseline) {
-        const auto c = calibration::working_coefficients(ws_.calibration, calibration::Direction::expiratory);
+        const auto c = calibration::working_coefficients(p_.calibration, calibration::Direction::expiratory);
         a_.exp_flow = device::flow_polynomial(c, v - baseline);
         a_.signed_flow = -a_.exp_flow;
         a_.volume += a_.exp_flow / rate;
     } else if (v < baseline) {
-        const auto c =
-            calibration::working_coefficients(ws_.calibration, calibration::Direction::inspiratory);
+        const auto c = calibration::working_coefficients(p_.calibration, calibration::Direction::inspiratory);
         a_.insp_flow = device::flow_polynomial(c, baseline - v);
         a_.signed_flow = a_.insp_flow;
         a_.volume -= a_.insp_flow / rate;

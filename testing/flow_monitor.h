@@ -13,17 +13,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/workstation.h"
+#include "calibration/calibration_state.h"
+#include "calibration/coefficient_set.h"
+#include "core/test_store.h"
 #include "device/baseline.h"
 #include "device/device_commands.h"
+#include "device/device_state.h"
 #include "device/report_ring.h"
 #include "device/sample_decoding.h"
 #include "device/smoothing.h"
+#include "device/test_loop.h"
 #include "platform/time_service.h"
 
 namespace spiro::testing {
@@ -77,11 +81,23 @@ struct MonitorAcquisition {
     double volume = 0;
 };
 
+// What the monitor reads and writes of the program's state; every reference outlives the monitor.
+struct FlowMonitorParts {
+    const core::ses& session;                    // its sample rate only; never written
+    device::DeviceState& device;                 // the ring, the link's report layout, the sample counter
+    device::TestLoop& loop;                      // dolphin_running
+    calibration::CalibrationState& calibration;  // the working set
+    const std::filesystem::path& data_folder;    // where the logs go
+    // The attached spirometer's own calibration, when it was read from it (it then becomes the working set
+    // at Start); none otherwise.
+    std::function<std::optional<calibration::CoefficientSet>()> device_normal_set;
+};
+
 class FlowMonitor {
   public:
     // `buttons` binds the spirometer and the climate device at Start; none binds nothing (tests that feed
     // reports themselves).
-    FlowMonitor(core::Workstation& ws, platform::TimeService& time, device::ConnectButtons* buttons);
+    FlowMonitor(const FlowMonitorParts& parts, platform::TimeService& time, device::ConnectButtons* buttons);
     ~FlowMonitor();
     FlowMonitor(const FlowMonitor&) = delete;
     FlowMonitor& operator=(const FlowMonitor&) = delete;
@@ -131,7 +147,7 @@ class FlowMonitor {
     void convert_sample(double v);
     void write_line(std::int32_t n, const std::string& value);
 
-    core::Workstation& ws_;
+    FlowMonitorParts p_;
     platform::TimeService& time_;
     device::ConnectButtons* buttons_;
     MonitorCanvas* canvas_ = nullptr;

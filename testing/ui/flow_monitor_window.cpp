@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/data_folder.h"
+#include "workstation/workstation_flow_monitor.h"
 
 namespace spiro::testing {
 namespace {
@@ -108,7 +109,7 @@ void MonitorSurface::redraw(const MonitorPicture& picture) {
 FlowMonitorWindow::FlowMonitorWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Window),
       context_(context),
-      monitor_(context.workstation, context.time, nullptr),
+      monitor_(workstation::flow_monitor_parts(context.workstation), context.time, nullptr),
       blit_timer_(dispatcher_, "JvTimer4", kBlitInterval, [this] { blit_tick(); }) {
     setWindowTitle(QStringLiteral("Davuziz Monitor"));
     setFixedSize(901, 633);

@@ -13,6 +13,7 @@
 #include "device/simulator_harness.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation_flow_monitor.h"
 
 namespace spiro::testing {
 namespace {
@@ -77,9 +78,9 @@ struct MonitorFixture {
     }
 
     test::TempFolder folder;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::VirtualTime time{{2024, 3, 5, 9, 5, 7, 0}};
-    FlowMonitor monitor{ws, time, nullptr};
+    FlowMonitor monitor{workstation::flow_monitor_parts(ws), time, nullptr};
     CountingCanvas canvas;
 };
 

@@ -20,7 +20,6 @@
 #include "app/shell.h"
 #include "app/window_table.h"
 #include "core/data_folder.h"
-#include "core/workstation.h"
 #include "device/simulator/simulator_setup.h"
 #include "device/ui/status_bar_view.h"
 #include "device/ui/weather_station_window.h"
@@ -29,6 +28,7 @@
 #include "qt_application.h"
 #include "support/temp_folder.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -92,7 +92,7 @@ class DeviceWiringTest : public ::testing::Test {
     }
 
     test::TempFolder home;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     std::unique_ptr<Shell> shell;

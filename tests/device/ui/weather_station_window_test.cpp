@@ -8,6 +8,7 @@
 
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 namespace {
@@ -18,7 +19,7 @@ class WeatherStationWindowTest : public ::testing::Test {
     char name_[16] = "test_device_ui";
     char* argv_[2] = {name_, nullptr};
     QApplication app_{argc_, argv_};
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     core::WindowContext context{ws, messages, time};

@@ -9,6 +9,7 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -21,7 +22,7 @@ class FlowMonitorWindowTest : public ::testing::Test {
     char* argv_[2] = {name_, nullptr};
     QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     core::WindowContext context{ws, messages, time};
