@@ -57,7 +57,10 @@ Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
-    // The device side uses the main window's timer and status bar, so it goes first.
+    // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
+    // longer presses its buttons.
+    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
+        monitor->set_buttons(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
