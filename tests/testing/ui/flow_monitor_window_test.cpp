@@ -71,5 +71,18 @@ TEST_F(FlowMonitorWindowTest, ThePictureCheckBoxWithoutThePictureOnlyChangesTheP
     EXPECT_EQ(window.surface().pen_colour(), QColor(0xC8, 0xC8, 0xFA));
 }
 
+TEST_F(FlowMonitorWindowTest, ThePictureFromTheDataFolderBecomesTheBackgroundUnderTheGrid) {
+    QImage picture(902, 580, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder / "dolphin.bmp").string()), "BMP"));
+    FlowMonitorWindow window(context);
+    window.findChild<QCheckBox*>("CheckBox1")->click();
+    EXPECT_EQ(window.surface().background().pixelColor(450, 110), QColor(0, 128, 0));
+    EXPECT_EQ(window.surface().background().pixelColor(440, 110), QColor(0x46, 0x46, 0x78));  // grid line
+    EXPECT_EQ(window.surface().pen_colour(), QColor(0x14, 0x14, 0x14));
+    window.findChild<QCheckBox*>("CheckBox1")->click();
+    EXPECT_EQ(window.surface().background().pixelColor(450, 110), QColor(Qt::black));
+}
+
 }  // namespace
 }  // namespace spiro::testing
