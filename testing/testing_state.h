@@ -16,6 +16,7 @@ struct TestingState : device::TestLoop {
     // the phase is graded.
     std::string grade_pre;
     std::string grade_post;
+    std::uint8_t vt_window_shown = 0;  // the volume-time composite window is meant to be shown
 
     GraphState graph;  // the main window's graphs (graph_state.h)
 };

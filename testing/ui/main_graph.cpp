@@ -4,6 +4,7 @@
 #include <string>
 
 #include "testing/predicted_graph_button.h"
+#include "testing/ui/composite_grid.h"
 
 namespace spiro::testing {
 
@@ -97,13 +98,7 @@ void MainGraph::draw_main_grid() {
     }
 
     // 3. The composite window's surfaces and background.
-    vt_dib_.set_size(kCompositeWidth, kCompositeHeight);
-    vt_back_dib_.set_size(kCompositeWidth, kCompositeHeight);
-    for (Surface* vt : {&vt_dib_, &vt_back_dib_}) {
-        vt->set_brush(BrushStyle::solid, c.background);
-        vt->fill_rect(0, 0, kCompositeWidth, kCompositeHeight);
-    }
-    if (hooks_.draw_composite_background) hooks_.draw_composite_background(vt_dib_, vt_back_dib_);
+    draw_composite_grid(vt_dib_, vt_back_dib_, lt, ws_.report.report_font_name, s, ws_.texts);
 
     // 4. The candle picture's surface and the main graph's two surfaces.
     candle_back_dib_.set_size(kCandleWidth, kCandleHeight);
@@ -316,7 +311,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     vt.set_text_colour(c.composite_text);
     vt.text_out(580, 230, ws_.texts.txt_time);
 
-    // 2-3. The value lists (kept as they were while a test runs).
+    // 2-3. The value lists (left empty while a test runs).
     VolumeTimePicture picture =
         volume_time_picture(t, curve, ws_.session.sample_rate, ws_.testing.test_running == 1);
     GraphState& g = ws_.testing.graph;
@@ -324,6 +319,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     g.volume_time_lines = std::move(picture.volume_lines);
     g.flow_time_lines = std::move(picture.flow_lines);
     g.time_lines = std::move(picture.time_lines);
+    if (hooks_.value_lists_changed) hooks_.value_lists_changed();
 
     // 4-5. The whole test, 27.4 pixels a litre with its lowest volume on y = 500.
     paint(vt, picture.whole_test);

@@ -6,7 +6,7 @@
 //
 // Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
 // the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
-// monitor grid, the composite background, the candle picture, the mode header, the trial-quality details,
+// monitor grid, the candle picture, the mode header, the trial-quality details,
 // the read-outs) are drawn through hooks that those windows fill.
 #include <array>
 #include <cstdint>
@@ -25,8 +25,6 @@ struct MainGraphHooks {
     // The flow monitor's grid on its two surfaces (902 x 580), once they are sized.
     std::function<void(platform::Surface& dolphin_dib, platform::Surface& dolphin_back_dib)>
         draw_flow_monitor_grid;
-    // The composite window's background on `vt_back_dib` (800 x 520); vt_dib is then copied from it.
-    std::function<void(platform::Surface& vt_dib, platform::Surface& vt_back_dib)> draw_composite_background;
     // Loads the candle picture into `candle_dib`; false while the picture file is missing.
     std::function<bool(platform::Surface& candle_dib)> load_candles;
     // The work-mode header over the left graph.
@@ -39,6 +37,8 @@ struct MainGraphHooks {
     std::function<void(const device::RawSignal&)> show_amp;
     // `vt_dib` changed: the composite window shows it again.
     std::function<void()> composite_changed;
+    // The volume-time value lists (GraphState) were filled again.
+    std::function<void()> value_lists_changed;
     // The status text or the progress bar of the status line changed.
     std::function<void()> status_changed;
 };
