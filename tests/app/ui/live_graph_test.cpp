@@ -13,7 +13,6 @@
 
 #include "app/shell.h"
 #include "core/data_folder.h"
-#include "workstation/workstation.h"
 #include "device/acquisition_tick.h"
 #include "device/btps.h"
 #include "device/builtin_calibration.h"
@@ -25,6 +24,9 @@
 #include "qt_application.h"
 #include "support/temp_folder.h"
 #include "testing/graph_geometry.h"
+#include "testing/test_analysis.h"
+#include "testing/ui/volume_time_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -154,6 +156,20 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     EXPECT_EQ(ws.device.acquisition.live.acq_query_flag, 0);
     // The volume-time trace rises above its start at y 500 - 150 / 1.5 = 400 (no volume).
     EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), pen, 20, 0, 800, 395), 50);
+
+    // End's analysis, then the test's volume-time curve with a box around its best expiration on the
+    // composite window.
+    testing::analyse_ended_test(ws.session, ws.session.next_test, {});
+    ASSERT_GT(t.best_exp_curve, 0);
+    auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(shell->window("Form12"));
+    ASSERT_NE(composite, nullptr);
+    ws.session.best_pre_test = ws.session.next_test;
+    composite->toolbar_button();
+    ASSERT_TRUE(composite->isVisible());
+    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), testing::kTrialBoxColour, 25, 260, 800, 501), 20);
+    EXPECT_GT(composite->list_model(1).rowCount(), 4000);
+    graph.vt_dib().save_png("composite_vt_dib.png");
+    composite->grab().save("composite_window.png");
 }
 
 }  // namespace
