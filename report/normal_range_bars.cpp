@@ -17,12 +17,12 @@ constexpr std::int32_t kDotDiameter = 200;
 
 // The positions that differ between the two layouts; x values are counted from L, y values are for row 1.
 struct BarLayout {
-    std::int32_t bar_dx;       // X(v) = L + bar_dx + ⌊scale v⌉
-    std::int32_t dot_dx;       // D(v) = L + dot_dx + ⌊scale v⌉
-    double scale;              // report units per percent
+    std::int32_t bar_dx;  // X(v) = L + bar_dx + ⌊scale v⌉
+    std::int32_t dot_dx;  // D(v) = L + dot_dx + ⌊scale v⌉
+    double scale;         // report units per percent
     std::int32_t bar_top, bar_bottom;
     std::int32_t cap_top, cap_bottom;
-    double overflow_percent;   // a value at or above it shows ">>"
+    double overflow_percent;  // a value at or above it shows ">>"
     std::int32_t overflow_dx, overflow_y;
 };
 

@@ -68,8 +68,8 @@ const std::array<RowSpec, 15> kNormalRows = {{
      true, Format::fixed2},
     {&T::txt_fev1_pct, 100, P::fev1_fvc, &N::fev1pct_pred, &N::fev1pct_lln, &N::fev1pct_uln,
      &S::adjust_fev1pct, true, true, true, true, Format::fixed2},
-    {&T::txt_fev3, 100, P::fev3, &N::fev3_pred, &N::fev3_lln, &N::fev3_uln, &S::adjust_fev3, true, false, true,
-     true, Format::fixed2},
+    {&T::txt_fev3, 100, P::fev3, &N::fev3_pred, &N::fev3_lln, &N::fev3_uln, &S::adjust_fev3, true, false,
+     true, true, Format::fixed2},
     {&T::txt_fev6, 100, P::fev6, &N::fev6_pred, &N::fev6_lln, &N::fev6_uln, &S::adjust_fev6, true, true, true,
      true, Format::fixed2},
     {&T::txt_fef25, 100, P::fef25, &N::fef25_pred, &N::fef25_lln, &N::fef25_uln, &S::adjust_fef25, true, true,
@@ -84,10 +84,10 @@ const std::array<RowSpec, 15> kNormalRows = {{
      false, Format::fixed2},
     {&T::txt_fif50, 100, P::fif50, &N::fif50_pred, &N::fif50_lln, &N::fif50_uln, &S::adjust_fif50, false,
      false, true, true, Format::fixed2},
-    {&T::txt_pefr, 100, P::pef, &N::pef_pred, &N::pef_lln, &N::pef_uln, &S::adjust_pefr, true, true, true, true,
-     Format::fixed2},
-    {&T::txt_pifr, 100, P::pif, &N::pif_pred, &N::pif_lln, &N::pif_uln, &S::adjust_pifr, true, true, true, true,
-     Format::fixed2},
+    {&T::txt_pefr, 100, P::pef, &N::pef_pred, &N::pef_lln, &N::pef_uln, &S::adjust_pefr, true, true, true,
+     true, Format::fixed2},
+    {&T::txt_pifr, 100, P::pif, &N::pif_pred, &N::pif_lln, &N::pif_uln, &S::adjust_pifr, true, true, true,
+     true, Format::fixed2},
     {&T::txt_fev1_fev6, 50, P::fev1_fev6, &N::fev1fev6_pred, &N::fev1fev6_lln, nullptr, &S::adjust_fev1_fev6,
      true, true, true, false, Format::fixed2},
 }};
@@ -159,8 +159,9 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
     const testing::BestTests tests = testing::best_tests_in_force(s);
     const std::int32_t l = page.left + 700;
     const auto row_y = [&](std::int32_t k) { return table_row_y(k, state.report_row_height); };
-    const std::vector<RowSpec> rows = fev6_mode ? std::vector<RowSpec>(kFev6Rows.begin(), kFev6Rows.end())
-                                                : std::vector<RowSpec>(kNormalRows.begin(), kNormalRows.end());
+    const std::vector<RowSpec> rows = fev6_mode
+                                          ? std::vector<RowSpec>(kFev6Rows.begin(), kFev6Rows.end())
+                                          : std::vector<RowSpec>(kNormalRows.begin(), kNormalRows.end());
     // The limits print with the upper limits a set leaves at 0 filled in; the bars take the block as it is.
     predicted::NormBlock limits = *input.norm;
     predicted::fill_upper_limits(limits);
@@ -225,16 +226,21 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
                 canvas.text_out(l + kPrePercentDx, y, formatted(pre / predicted_value * 100, percent_format));
             }
             if (post_test >= 1) {
-                canvas.text_out(l + kPostPercentDx, y, formatted(post / predicted_value * 100, percent_format));
+                canvas.text_out(l + kPostPercentDx, y,
+                                formatted(post / predicted_value * 100, percent_format));
             }
         }
         if (row.change_cells && pre_test >= 1 && post_test >= 1) {
-            canvas.text_out(l + kChangeDx, y, starred(formatted(percent_change(pre, post), percent_format), pre));
-            canvas.text_out(l + kAbsDx, y, formatted(post - pre, fev6_mode ? Format::fixed1 : Format::fixed2));
+            canvas.text_out(l + kChangeDx, y,
+                            starred(formatted(percent_change(pre, post), percent_format), pre));
+            canvas.text_out(l + kAbsDx, y,
+                            formatted(post - pre, fev6_mode ? Format::fixed1 : Format::fixed2));
         }
         if (patient) {
-            if (row.lower && limits.*row.lower > 0) canvas.text_out(l + kLowerDx, y, pad_fixed2(limits.*row.lower));
-            if (row.upper && limits.*row.upper > 0) canvas.text_out(l + kUpperDx, y, pad_fixed2(limits.*row.upper));
+            if (row.lower && limits.*row.lower > 0)
+                canvas.text_out(l + kLowerDx, y, pad_fixed2(limits.*row.lower));
+            if (row.upper && limits.*row.upper > 0)
+                canvas.text_out(l + kUpperDx, y, pad_fixed2(limits.*row.upper));
             canvas.text_out(l + kAdjustDx, y, pad_fixed2(settings.*row.adjust / 100.0));
         }
     }
