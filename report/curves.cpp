@@ -13,16 +13,16 @@ namespace {
 
 constexpr std::int32_t kLoopPen = 20;
 constexpr std::int32_t kThinPen = 10;
-constexpr std::int32_t kBaselineY = 11000;        // flow-volume and comparison graphs
-constexpr std::int32_t kVolumeTimeY = 21300;      // volume-time graph's zero volume
-constexpr std::int32_t kDropY = 4450;             // top of the volume-time drop
-constexpr double kLargeVolumeScale = 33.1;        // per 1/30 L
-constexpr double kLargeExpFlowScale = 33.27;      // per 1/15 L/s, expiratory
-constexpr double kLargeInsFlowScale = 33.1;       // per 1/15 L/s, inspiratory
+constexpr std::int32_t kBaselineY = 11000;    // flow-volume and comparison graphs
+constexpr std::int32_t kVolumeTimeY = 21300;  // volume-time graph's zero volume
+constexpr std::int32_t kDropY = 4450;         // top of the volume-time drop
+constexpr double kLargeVolumeScale = 33.1;    // per 1/30 L
+constexpr double kLargeExpFlowScale = 33.27;  // per 1/15 L/s, expiratory
+constexpr double kLargeInsFlowScale = 33.1;   // per 1/15 L/s, inspiratory
 constexpr double kTileScale = 5.6;
-constexpr double kTimeScale = 2.95;               // per sample
-constexpr double kVolumeTimeVolumeScale = 16.5;   // per 1/30 L
-constexpr double kDropVolumeScale = 33;           // per 1/30 L
+constexpr double kTimeScale = 2.95;              // per sample
+constexpr double kVolumeTimeVolumeScale = 16.5;  // per 1/30 L
+constexpr double kDropVolumeScale = 33;          // per 1/30 L
 
 void tile_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, Point origin) {
     const bool expiratory = c.peak < 0;
@@ -37,7 +37,8 @@ void tile_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, Point
     }
 }
 
-void large_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, std::int32_t x0, bool comparison) {
+void large_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, std::int32_t x0,
+                bool comparison) {
     const double sv = c.start_volume;
     if (c.peak < 0) {
         Point previous{x0, kBaselineY};
@@ -105,7 +106,8 @@ void draw_volume_time_curve(Canvas& canvas, const ReportInput& input, const Rect
         for (std::int64_t i = c->start_index; i <= c->end_index && has_sample(t, i); ++i) {
             time += kTimeScale;
             const std::int32_t x = l + round_half_up(time);
-            const std::int32_t y = kVolumeTimeY - round_half_up(kVolumeTimeVolumeScale * (sample(t, i).volume - v_start));
+            const std::int32_t y =
+                kVolumeTimeY - round_half_up(kVolumeTimeVolumeScale * (sample(t, i).volume - v_start));
             if (first) {
                 canvas.move_to(x, y);
                 first = false;

@@ -19,12 +19,12 @@ namespace {
 
 constexpr std::int32_t kThinPen = 10;
 constexpr double kDegreesPerRadian = 57.295;
-constexpr double kSlopeLength = 200;        // samples along the back-extrapolation line
-constexpr double kTimeScale = 2.95;         // volume-time graph, per sample
-constexpr double kVolumeScale = 16.5;       // volume-time graph, per 1/30 L
-constexpr double kLevelScale = 500;         // volume-time graph, per litre
+constexpr double kSlopeLength = 200;   // samples along the back-extrapolation line
+constexpr double kTimeScale = 2.95;    // volume-time graph, per sample
+constexpr double kVolumeScale = 16.5;  // volume-time graph, per 1/30 L
+constexpr double kLevelScale = 500;    // volume-time graph, per litre
 constexpr std::int32_t kVolumeTimeY = 21300;
-constexpr double kFullSecondWindow = 330;   // an end window of more samples covers a whole second
+constexpr double kFullSecondWindow = 330;  // an end window of more samples covers a whole second
 
 constexpr std::int32_t kCalibrationAxisY = 16000;
 constexpr double kCalibrationFlowScale = 50;  // per L/s
@@ -78,7 +78,8 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
         const Row& row = rows[k];
         canvas.text_out(l + 2500, row.y, row.label);
         if (row.optimal) canvas.text_out(l + 6450, row.y, row.optimal);
-        canvas.text_out(value_x, row.y, k + 1 < rows.size() ? testing::ali2(row.value) : testing::ali4(row.value));
+        canvas.text_out(value_x, row.y,
+                        k + 1 < rows.size() ? testing::ali2(row.value) : testing::ali4(row.value));
     }
 
     // The spread of the two best values of each series.
@@ -122,7 +123,8 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     for (int x = 1; x <= kLastCount; ++x) {
         if (!(e <= kFlowLimit && trunc_toward_zero(kCalibrationFlowScale * e) > 0)) break;
         e = device::flow_polynomial(s.exp_coef, x);
-        canvas.line_to(r - 3000 + kCountScale * x, kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e));
+        canvas.line_to(r - 3000 + kCountScale * x,
+                       kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e));
     }
     // Inspiratory curve, downward, while at most 20 L/s.
     double i = device::flow_polynomial(s.ins_coef, 1);
@@ -130,7 +132,8 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     for (int x = 1; x <= kLastCount; ++x) {
         if (!(i <= kFlowLimit)) break;
         i = device::flow_polynomial(s.ins_coef, x);
-        canvas.line_to(r - 3000 + kCountScale * x, kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i));
+        canvas.line_to(r - 3000 + kCountScale * x,
+                       kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i));
     }
 
     canvas.font = report_font(input.report, 5, true, kBlack);

@@ -70,7 +70,8 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
         const Colour green = ink(kGreen, input.settings->monochrome);
         canvas.pen.colour = green;
         canvas.font.colour = green;
-        const std::int32_t y_end = trunc_toward_zero(kTraceY - kTraceVolumeScale * (sample(t, e).volume - v_min));
+        const std::int32_t y_end =
+            trunc_toward_zero(kTraceY - kTraceVolumeScale * (sample(t, e).volume - v_min));
         canvas.text_out(l - 600 + static_cast<std::int32_t>(e), (y_end + kTraceY) / 2, input.texts->txt_svc);
         canvas.font.colour = kBlack;
     }
@@ -92,7 +93,8 @@ void draw_cumulative_volume(Canvas& canvas, const ReportInput& input, const Rect
         if (flow <= 0) expired += flow;
         const std::int32_t p = trunc_toward_zero(kCumulativeStep * static_cast<double>(i - kCumulativeFirst));
         const std::int32_t q = trunc_toward_zero(expired / rate);
-        canvas.line_to(l + kCumulativeStepWidth * p, kCumulativeY + trunc_toward_zero(kCumulativeVolumeScale * q));
+        canvas.line_to(l + kCumulativeStepWidth * p,
+                       kCumulativeY + trunc_toward_zero(kCumulativeVolumeScale * q));
     }
 }
 

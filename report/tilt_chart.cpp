@@ -25,9 +25,9 @@ constexpr double kInsetFlowScale = 6.72;  // per 1/15 L/s
 constexpr std::int32_t kFirstMotionIndex = 50;  // earlier motion values are not used
 constexpr int kSettlingCalls = 20;              // fills the averager's history before the trace
 constexpr double kUnitsPerDegree = 4;
-constexpr double kBoxTimeScale = 1.2;           // per motion value (0.3 per sample)
-constexpr double kStripVolumeScale = 33;        // per 1/30 L
-constexpr double kTiltLimit = 35;               // degrees
+constexpr double kBoxTimeScale = 1.2;     // per motion value (0.3 per sample)
+constexpr double kStripVolumeScale = 33;  // per 1/30 L
+constexpr double kTiltLimit = 35;         // degrees
 constexpr std::int32_t kSamplesPerMotionValue = 4;
 
 }  // namespace
@@ -101,20 +101,23 @@ void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page,
         double sign;
         std::int32_t row;
     };
-    const Pass passes[] = {{&device::TiltState::tilt_roll, 1, 800}, {&device::TiltState::tilt_pitch, -1, 1800}};
+    const Pass passes[] = {{&device::TiltState::tilt_roll, 1, 800},
+                           {&device::TiltState::tilt_pitch, -1, 1800}};
     for (const Pass& pass : passes) {
         for (int k = 0; k < kSettlingCalls; ++k) {
             device::calculate_acceleration(tilt, motion(kFirstMotionIndex, t.accel1),
-                                           motion(kFirstMotionIndex, t.accel2), motion(kFirstMotionIndex, t.accel3));
+                                           motion(kFirstMotionIndex, t.accel2),
+                                           motion(kFirstMotionIndex, t.accel3));
         }
         double a = pass.sign * kUnitsPerDegree * (tilt.*pass.angle);
         Point strip{l, 4700 + pass.row + round_half_up(a)};
         Point box{l + 9010, 14200 + pass.row + round_half_up(a)};
         double time = 0;
-        for (std::int64_t j = kFirstMotionIndex; j <= static_cast<std::int64_t>(t.n_channel) - 1 && has_motion(j);
-             ++j) {
+        for (std::int64_t j = kFirstMotionIndex;
+             j <= static_cast<std::int64_t>(t.n_channel) - 1 && has_motion(j); ++j) {
             time += kBoxTimeScale;
-            device::calculate_acceleration(tilt, motion(j, t.accel1), motion(j, t.accel2), motion(j, t.accel3));
+            device::calculate_acceleration(tilt, motion(j, t.accel1), motion(j, t.accel2),
+                                           motion(j, t.accel3));
             maxima.roll = std::max(maxima.roll, std::abs(tilt.tilt_roll));
             maxima.pitch = std::max(maxima.pitch, std::abs(tilt.tilt_pitch));
             const double angle = tilt.*pass.angle;
@@ -139,7 +142,8 @@ void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page,
     }
 }
 
-void draw_tilt_verdicts(Canvas& canvas, const ReportInput& input, const Rect& page, const TiltMaxima& maxima) {
+void draw_tilt_verdicts(Canvas& canvas, const ReportInput& input, const Rect& page,
+                        const TiltMaxima& maxima) {
     if (input.session->channel_flag != kMotionChannels) return;
     const std::int32_t l = page.left + 700;
     canvas.font = report_font(input.report, 7, true, kBlack);
