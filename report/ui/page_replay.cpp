@@ -11,7 +11,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace spiro::report {
 
@@ -47,7 +47,7 @@ QRectF to_qrect(const Rect& r) {
 
 // A font whose em is the recorded point size in report units.
 QFont to_qfont(const Font& font) {
-    QFont q(QString::fromStdString(core::cp1252_to_utf8(font.name)));
+    QFont q(QString::fromStdString(platform::cp1252_to_utf8(font.name)));
     q.setPixelSize(std::max(1, static_cast<int>(std::lround(em_units(font.size_pt)))));
     q.setBold(font.bold);
     q.setHintingPreference(QFont::PreferNoHinting);
@@ -92,7 +92,7 @@ class Replayer {
     void operator()(const TextOp& op) {
         if (op.text.empty()) return;
         const QFont font = to_qfont(op.font);
-        const QString text = QString::fromStdString(core::cp1252_to_utf8(op.text));
+        const QString text = QString::fromStdString(platform::cp1252_to_utf8(op.text));
         const QFontMetricsF metrics(font);
         const QPointF top_left(op.at.x, op.at.y);
         if (!op.brush.hollow) {
