@@ -1,6 +1,7 @@
 #include "report/parameter_table.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,11 @@ std::string formatted(double value, Format format) {
     return pad_fixed2(value);
 }
 
-// Strictly below the limit, or not comparable with it.
+// Strictly below the limit, or not comparable with it. Both are compared as the decimal quantities they
+// stand for (to a millionth of their unit), so a value computed as 3.0999999999999996 L is not below 3.1 L.
 bool below_limit(double value, double lower) {
-    return !(value >= lower);
+    constexpr double kMillionths = 1e6;
+    return !(std::round(value * kMillionths) >= std::round(lower * kMillionths));
 }
 
 double value_of(const core::ses& session, P parameter, std::int32_t exp_test, std::int32_t ins_test) {

@@ -164,6 +164,24 @@ TEST_F(ParameterTableTest, Fev6ModeStarsValuesBelowTheirLowerLimit) {
         });
 }
 
+TEST_F(ParameterTableTest, Fev6ModeStarComparesTheDecimalValueWithTheLimit) {
+    settings.spiro_mode = 100;
+    norm.fev1_lln = 3.1;
+    struct Case {
+        double pre;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {3.3 - 0.2, B(4) + "3.1"},  // 3.0999999999999996: the limit itself, not below it
+        {3.09, B(4) + "3.1 *"},     // below, though it prints as 3.1
+        {3.1000001, B(4) + "3.1"},
+    };
+    for (const auto& c : cases) {
+        session.test(2).curve_at(1).fev1 = c.pre;
+        EXPECT_EQ(text_at(draw(), L + 2500, row(1)), c.cell) << c.pre;
+    }
+}
+
 TEST_F(ParameterTableTest, ThreeBestColumnsWithTwoPreTests) {
     settings.show_three_best = 1;
     session.rank1_pre_test = 2;

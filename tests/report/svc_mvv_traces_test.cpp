@@ -95,6 +95,15 @@ TEST_F(TracesTest, CumulativeVolumeFromSample480StaysLevelDuringInspiration) {
     // Inspiration adds nothing: still 19987 at sample 684, p = trunc(0.0314 × 204) = 6.
     EXPECT_EQ(lines.back().to, (Point{L + 180, 19987}));
 
+    // The same blow at 1000 Hz takes three times the samples after the 480 baseline samples: 1000 samples at
+    // 335 Hz end at p = trunc(0.0314 × (996 - 480)) = 16, 480 + 3 × 520 = 2040 at 1000 Hz at
+    // p = trunc(0.0314 × (2036 - 480)) = 48, three times as far right.
+    record(1000, 0, 10, [](int) { return -15.0; });
+    EXPECT_EQ(test::ops_of<LineOp>(cumulative()).back().to.x, L + 30 * 16);
+    session.sample_rate = 1000;
+    record(2040, 0, 10, [](int) { return -15.0; });
+    EXPECT_EQ(test::ops_of<LineOp>(cumulative()).back().to.x, L + 30 * 48);
+
     record(483, 0, 10, [](int) { return -15.0; });  // shorter than 484 samples: no trace
     EXPECT_TRUE(test::ops_of<LineOp>(cumulative()).empty());
 }

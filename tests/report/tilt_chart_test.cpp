@@ -135,6 +135,7 @@ TEST_F(TiltChartTest, MotionValuesBeforeIndexFiftyAreIgnored) {
 
 TEST_F(TiltChartTest, APreTestBeyondAndAPostTestWithinGiveOneRedVerdictPerAxis) {
     tilt(8, &core::tidal::accel1, 50, 99);  // the pre test tilts forward-back inside its curve
+    settings.monochrome = 1;                // tilt warnings stay red
     const Page page = draw({8, 9});
     EXPECT_TRUE(has_red_line(page));
     const auto forward_back = test::texts_at(page, L + 4300, 5000);
