@@ -23,6 +23,8 @@ struct TestingState {
     std::uint8_t dolphin_running = 0;  // the flow monitor records
     ToolbarState toolbar;
     // ---- end of test loop flags ----
+    std::uint8_t test_type_changed = 0;  // the test type was changed since the consultation was loaded
+
 };
 
 }  // namespace spiro::testing
