@@ -33,7 +33,8 @@ std::optional<std::string> record_name(const std::vector<std::uint8_t>& index, s
 }
 }  // namespace
 
-std::filesystem::path settings_folder_path(const std::string& text, const std::filesystem::path& data_folder) {
+std::filesystem::path settings_folder_path(const std::string& text,
+                                           const std::filesystem::path& data_folder) {
     std::filesystem::path folder(core::cp1252_to_utf8(text));
     if (folder.is_relative() && !data_folder.empty()) folder = data_folder / folder;
     return folder;
@@ -116,7 +117,8 @@ std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
     return std::nullopt;
 }
 
-std::optional<std::string> new_index(const std::vector<ListedName>& listing, std::vector<std::uint8_t>& result) {
+std::optional<std::string> new_index(const std::vector<ListedName>& listing,
+                                     std::vector<std::uint8_t>& result) {
     return merged_index(listing, {}, result);
 }
 
@@ -157,7 +159,8 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bo
     const bool usable = keep_records && current.exists && !get_Inamelist(current.bytes).damaged;
 
     std::vector<std::uint8_t> index;
-    if (auto problem = usable ? merged_index(listing.names, current.bytes, index) : new_index(listing.names, index)) {
+    if (auto problem =
+            usable ? merged_index(listing.names, current.bytes, index) : new_index(listing.names, index)) {
         return problem;
     }
     const bool unchanged = current.exists ? index == current.bytes && !index.empty() : index.empty();
@@ -209,15 +212,22 @@ std::optional<std::string> update_index_record(const DatabaseFolder& folder, pla
     const IndexNames names = get_Inamelist(current.bytes);
     const bool in_place = current.exists && !names.damaged && position < names.names.size() &&
                           names.names[position] == name.name;
+    std::vector<std::uint8_t> index = std::move(current.bytes);
     if (!in_place) {
-        LockedIndex ignored;
-        return index_in_line_locked(folder, true, ignored);
+        // Another workstation indexed a different listing: merge, then find the file's position there.
+        LockedIndex locked;
+        if (auto problem = index_in_line_locked(folder, true, locked)) return problem;
+        position = locked.listing.size();
+        for (std::size_t i = 0; i < locked.listing.size(); ++i) {
+            if (locked.listing[i].name == name.name) position = i;
+        }
+        if (position == locked.listing.size()) return std::nullopt;  // the file is gone
+        index = std::move(locked.index);
     }
-
     std::vector<std::uint8_t> record;
     if (auto problem = record_for_file(name, record)) return problem;
-    std::copy(record.begin(), record.end(), current.bytes.begin() + static_cast<std::ptrdiff_t>(position * kRecord));
-    return replace_index_file(folder.index_file(), current.bytes);
+    std::copy(record.begin(), record.end(), index.begin() + static_cast<std::ptrdiff_t>(position * kRecord));
+    return replace_index_file(folder.index_file(), index);
 }
 
 }  // namespace spiro::patients

@@ -68,7 +68,8 @@ std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
                                         std::vector<std::uint8_t>& new_index);
 
 // The index read from every listed file.
-std::optional<std::string> new_index(const std::vector<ListedName>& listing, std::vector<std::uint8_t>& index);
+std::optional<std::string> new_index(const std::vector<ListedName>& listing,
+                                     std::vector<std::uint8_t>& index);
 
 // The current index file, as the lock holder sees it.
 struct IndexFileBytes {

@@ -53,7 +53,8 @@ core::ConsultationReadResult recall_consultation(core::Workstation& ws, const st
 PatientConsultations patient_consultations(const PatientsState& state, const PatientListEntry& entry) {
     PatientConsultations list;
     for (const ListedConsultation& c : state.listed) {
-        if (same_ignoring_case(c.last_name, entry.last_name) && same_ignoring_case(c.first_name, entry.first_name) &&
+        if (same_ignoring_case(c.last_name, entry.last_name) &&
+            same_ignoring_case(c.first_name, entry.first_name) &&
             same_ignoring_case(c.patient_key, entry.patient_key)) {
             list.files_raw.push_back(c.file);
             list.dates_raw.push_back(c.test_date);

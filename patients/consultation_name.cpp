@@ -25,14 +25,16 @@ std::string patient_key(std::int32_t birth_day, std::int32_t birth_month, std::i
     return key;
 }
 
-std::string patient_key(const core::ses& s) { return patient_key(s.birth_day, s.birth_month, s.birth_year, s.sex); }
+std::string patient_key(const core::ses& s) {
+    return patient_key(s.birth_day, s.birth_month, s.birth_year, s.sex);
+}
 
 std::string sanitise_name(std::string_view text) {
     std::string name(text);
     for (char& c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool forbidden = byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) !=
-                                                                     std::string_view::npos;
+        const bool forbidden =
+            byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
         if (forbidden) c = '_';
     }
     if (name == "." || name == "..") name.assign(name.size(), '_');
@@ -43,7 +45,9 @@ std::filesystem::path path_in_folder(const std::filesystem::path& folder, std::s
     return folder / std::filesystem::path(core::cp1252_to_utf8(name));
 }
 
-std::string name_text(const std::filesystem::path& file) { return core::utf8_to_cp1252(file.filename().string()); }
+std::string name_text(const std::filesystem::path& file) {
+    return core::utf8_to_cp1252(file.filename().string());
+}
 
 std::string consultation_stem(const core::ses& s, std::string_view site_tag, const MonthTexts& months) {
     return fmt::format("{}, {}, N{}P{} ({} {} {}  {:02}H{:02}M{:02})", s.last_name, s.first_name, site_tag,
@@ -51,7 +55,8 @@ std::string consultation_stem(const core::ses& s, std::string_view site_tag, con
                        s.consult_hour, s.consult_minute, s.consult_second);
 }
 
-BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view stem, std::string_view extension) {
+BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view stem,
+                         std::string_view extension) {
     BuiltPath built;
     built.name = sanitise_name(std::string(stem) + std::string(extension));
     const std::string on_disk = core::cp1252_to_utf8(built.name);

@@ -58,7 +58,8 @@ struct BuiltPath {
 // A sanitised name `stem` + `extension` in `folder`. Refused when its on-disk form is longer than 255 bytes
 // (a cut name would lose the time stamp that keeps names apart) or when the path would not lie inside the
 // folder.
-BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view stem, std::string_view extension);
+BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view stem,
+                         std::string_view extension);
 
 // The canonical path of the consultation in the tests folder (".spi").
 BuiltPath consultation_path(const std::filesystem::path& tests_folder, const core::ses& session,

@@ -53,13 +53,16 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
             // Only files whose extension is exactly ".spi" are moved aside.
             if (listed.name.ends_with(".spi")) {
                 const std::string err_name = with_extension(listed.name, ".err");
-                if (auto problem = move_to(listed, err_name, path_in_folder(folder.tests_folder, err_name), report)) {
-                    report.problems.push_back(listed.name + " is not a consultation file and stays: " + *problem);
+                if (auto problem =
+                        move_to(listed, err_name, path_in_folder(folder.tests_folder, err_name), report)) {
+                    report.problems.push_back(listed.name +
+                                              " is not a consultation file and stays: " + *problem);
                 }
             }
             continue;
         }
-        const BuiltPath canonical = consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
+        const BuiltPath canonical =
+            consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
         if (!canonical.ok()) {
             report.problems.push_back(listed.name + " stays: " + canonical.error);
             continue;

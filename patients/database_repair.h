@@ -17,8 +17,8 @@ namespace spiro::patients {
 
 struct RepairReport {
     std::vector<std::pair<std::string, std::string>> renames;  // old and new file names, Windows-1252
-    std::vector<std::string> problems;  // files left where they are, and why
-    std::string error;                  // the repair stopped here (a file that cannot be opened)
+    std::vector<std::string> problems;                         // files left where they are, and why
+    std::string error;  // the repair stopped here (a file that cannot be opened)
 
     // One message for the user: the problems and the error, one a line; empty when there are none.
     std::string message() const;

@@ -28,7 +28,8 @@ void group_patients(PatientsState& state, const std::string& all_text) {
     int counter = 0;
     for (const ListedConsultation& c : state.listed) {
         const bool shown = !filtering || same_ignoring_case(c.company, filter);
-        const bool same_as_previous = previous != nullptr && same_ignoring_case(c.last_name, previous->last_name) &&
+        const bool same_as_previous = previous != nullptr &&
+                                      same_ignoring_case(c.last_name, previous->last_name) &&
                                       same_ignoring_case(c.first_name, previous->first_name) &&
                                       same_ignoring_case(c.patient_key, previous->patient_key);
         if (shown && !same_as_previous) {
@@ -77,7 +78,8 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
     core::ses fields;
     core::ByteImage record(core::index_layout::kRecordSize);
     for (std::size_t k = 0; k < locked.listing.size(); ++k) {
-        const auto from = locked.index.begin() + static_cast<std::ptrdiff_t>(k * core::index_layout::kRecordSize);
+        const auto from =
+            locked.index.begin() + static_cast<std::ptrdiff_t>(k * core::index_layout::kRecordSize);
         std::copy(from, from + core::index_layout::kRecordSize, record.bytes().begin());
         core::retrieve_index_buffer(record, fields);
         ListedConsultation c;

@@ -19,7 +19,7 @@ struct ListedConsultation {
     std::string first_name;      // `first_names_all`
     std::string patient_key;     // `patient_keys_all`
     std::string company;
-    std::string test_date;       // `test_dates_all`: "dd Mon yyyy", the day with a leading blank below 10
+    std::string test_date;  // `test_dates_all`: "dd Mon yyyy", the day with a leading blank below 10
 
     // `patient_names_all`: last name, ", ", first name.
     std::string names() const { return last_name + ", " + first_name; }
@@ -27,10 +27,10 @@ struct ListedConsultation {
 
 // One entry of the patient list: a run of listed files of one patient.
 struct PatientListEntry {
-    std::string names;        // `patient_list_names`: the text shown
-    std::string patient_key;  // `patient_list_keys`
-    std::string last_name;    // `patient_list_last`
-    std::string first_name;   // `patient_list_first`
+    std::string names;           // `patient_list_names`: the text shown
+    std::string patient_key;     // `patient_list_keys`
+    std::string last_name;       // `patient_list_last`
+    std::string first_name;      // `patient_list_first`
     std::filesystem::path file;  // `patient_list_files`: the entry's first file in listing order
 };
 
@@ -42,9 +42,9 @@ struct PatientsState {
     std::array<std::uint8_t, 18> edit_flags{};
 
     // ---- The consultation database, rebuilt by the patient list's rebuild ----
-    std::vector<ListedConsultation> listed;       // every listed file
-    std::vector<PatientListEntry> patient_list;   // the patient list box's entries
-    std::string company_filter;                   // the company filter box's text; "" or "All": no filter
+    std::vector<ListedConsultation> listed;      // every listed file
+    std::vector<PatientListEntry> patient_list;  // the patient list box's entries
+    std::string company_filter;                  // the company filter box's text; "" or "All": no filter
     // The patient to select again after a rebuild, and where the rebuild found it (0 when absent).
     std::string selected_last_name, selected_first_name, selected_patient_key;
     int remembered_position = 0;
@@ -55,7 +55,7 @@ struct PatientsState {
     std::vector<std::string> session_dates_raw;
     std::vector<std::filesystem::path> session_files;
     std::vector<std::string> session_dates;
-    int selected_consultation = -1;  // index into session_files; -1 none
+    int selected_consultation = -1;     // index into session_files; -1 none
     std::string consultations_caption;  // "Consultations N"
 };
 

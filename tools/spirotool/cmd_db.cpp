@@ -19,12 +19,15 @@ int usage(std::ostream& err) {
     return 2;
 }
 
-std::string shown(const std::string& text) { return spiro::core::cp1252_to_utf8(text); }
+std::string shown(const std::string& text) {
+    return spiro::core::cp1252_to_utf8(text);
+}
 }  // namespace
 
 int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using namespace spiro::patients;
-    if (args.size() != 3 || args[1] != "--tests" || (args[0] != "list" && args[0] != "repair")) return usage(err);
+    if (args.size() != 3 || args[1] != "--tests" || (args[0] != "list" && args[0] != "repair"))
+        return usage(err);
     const spiro::core::UiTexts texts;
     DatabaseFolder folder;
     folder.tests_folder = args[2];
@@ -35,13 +38,15 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
     if (args[0] == "repair") {
         const RepairReport report = correct_database(folder, time);
         for (const auto& [from, to] : report.renames) out << shown(from) << '=' << shown(to) << '\n';
-        if (const std::string message = report.message(); !message.empty()) err << "db: " << shown(message) << '\n';
+        if (const std::string message = report.message(); !message.empty())
+            err << "db: " << shown(message) << '\n';
         return report.error.empty() ? 0 : 1;
     }
 
     PatientsState state;
     const RebuildResult rebuilt = rebuild(folder, time, state);
-    if (const std::string message = rebuilt.message(); !message.empty()) err << "db: " << shown(message) << '\n';
+    if (const std::string message = rebuilt.message(); !message.empty())
+        err << "db: " << shown(message) << '\n';
     if (!rebuilt.error.empty()) return 1;
     out << "patients=" << state.patient_list.size() << '\n';
     for (std::size_t p = 0; p < state.patient_list.size(); ++p) {
