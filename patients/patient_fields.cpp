@@ -15,7 +15,9 @@ std::string item(const std::vector<std::string>& items, int index) {
     return items[static_cast<std::size_t>(index)];
 }
 
-int sex_box_index(int index) { return index < 0 ? 0 : (index > 1 ? 1 : index); }
+int sex_box_index(int index) {
+    return index < 0 ? 0 : (index > 1 ? 1 : index);
+}
 
 void take_patient_id(const PatientFields& f, core::ses& s) {
     s.last_name = trimmed(f.last_name);
@@ -42,7 +44,8 @@ void take_reference(const PatientFields& f, core::ses& s) {
 }
 
 // Everything of a new or re-saved consultation except the sex, ethnicity and smoking-rate indices.
-void take_consultation(const PatientFields& f, std::int32_t unit_type, const core::UiTexts& texts, core::ses& s) {
+void take_consultation(const PatientFields& f, std::int32_t unit_type, const core::UiTexts& texts,
+                       core::ses& s) {
     take_patient_id(f, s);
     take_sex(f, texts, s);
     s.ethnicity_text = item(ethnicity_items(texts), f.ethnicity_index);
@@ -75,18 +78,23 @@ void take_consultation(const PatientFields& f, std::int32_t unit_type, const cor
 }
 }  // namespace
 
-std::vector<std::string> sex_items(const core::UiTexts& t) { return {t.txt_male, t.txt_female}; }
+std::vector<std::string> sex_items(const core::UiTexts& t) {
+    return {t.txt_male, t.txt_female};
+}
 std::vector<std::string> ethnicity_items(const core::UiTexts& t) {
     return {t.txt_caucasian, t.txt_african, t.txt_mexican, t.txt_asian, t.txt_indian, t.txt_other};
 }
 std::vector<std::string> smoking_items(const core::UiTexts& t) {
-    return {t.txt_0_per_day, t.txt_0_10_per_day, t.txt_11_20_per_day, t.txt_21_40_per_day, t.txt_over_40_per_day};
+    return {t.txt_0_per_day, t.txt_0_10_per_day, t.txt_11_20_per_day, t.txt_21_40_per_day,
+            t.txt_over_40_per_day};
 }
 std::vector<std::string> bronchodilator_items() {
     return {"none", "inhaled bronchodilator (4 hours)", "theophyline preparations (12 hours)",
             "theophyline slow release preparations (24 hours)"};
 }
-std::vector<std::string> position_items() { return {"unspecified", "sitting", "standing"}; }
+std::vector<std::string> position_items() {
+    return {"unspecified", "sitting", "standing"};
+}
 std::vector<std::string> reference_items() {
     return {predicted::kSelectableSetNames.begin(), predicted::kSelectableSetNames.end()};
 }
@@ -98,10 +106,18 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
-std::int32_t inches_from_cm(std::int32_t cm) { return static_cast<std::int32_t>(cm / 2.54 + 0.5); }
-std::int32_t cm_from_inches(std::int32_t inches) { return static_cast<std::int32_t>(inches * 2.54 + 0.5); }
-std::int32_t lbs_from_kg(std::int32_t kg) { return static_cast<std::int32_t>(kg * 2.205 + 0.5); }
-std::int32_t kg_from_lbs(std::int32_t lbs) { return static_cast<std::int32_t>(lbs / 2.205 + 0.5); }
+std::int32_t inches_from_cm(std::int32_t cm) {
+    return static_cast<std::int32_t>(cm / 2.54 + 0.5);
+}
+std::int32_t cm_from_inches(std::int32_t inches) {
+    return static_cast<std::int32_t>(inches * 2.54 + 0.5);
+}
+std::int32_t lbs_from_kg(std::int32_t kg) {
+    return static_cast<std::int32_t>(kg * 2.205 + 0.5);
+}
+std::int32_t kg_from_lbs(std::int32_t lbs) {
+    return static_cast<std::int32_t>(lbs / 2.205 + 0.5);
+}
 
 std::int32_t packyears(int smoking_index, std::int32_t smoking_years) {
     static constexpr std::int32_t kCigarettes[] = {0, 10, 20, 30, 45};
@@ -118,9 +134,9 @@ bool check_date(int year, int month, int day) {
 }
 
 void new_patient_defaults(core::ses& s, const core::sett& settings, const core::UiTexts& texts) {
-    for (std::string* text : {&s.last_name, &s.first_name, &s.patient_id, &s.telephone, &s.personnel_number,
-                              &s.medical_number, &s.occupation, &s.company, &s.department, &s.industry,
-                              &s.illness, &s.medication}) {
+    for (std::string* text :
+         {&s.last_name, &s.first_name, &s.patient_id, &s.telephone, &s.personnel_number, &s.medical_number,
+          &s.occupation, &s.company, &s.department, &s.industry, &s.illness, &s.medication}) {
         text->clear();
     }
     s.height_cm = 170;

@@ -33,29 +33,29 @@ struct PatientFields {
     int sex_index = 0;        // JvComboBox2: txt_male, txt_female
     int ethnicity_index = 0;  // JvComboBox1: Caucasian, African, Mexican, Asian, Indian, Other
     int birth_day = 15, birth_month = 6, birth_year = 1966;  // JvDateTimePicker1
-    std::string background;   // Memo1
+    std::string background;                                  // Memo1
     // Portrait (Image2): the stored picture bytes, their length and the photo's file name.
     std::vector<std::uint8_t> patient_picture;
     std::int32_t patient_picture_length = 0;
     std::string photo_file_name;
 
     // Consultations page.
-    std::int32_t height = 170;  // JvSpinEdit1: cm or inches by `unit_type`
-    std::int32_t weight = 60;   // JvSpinEdit2: kg or lbs by `unit_type`
-    int smoking_index = 0;      // ComboBox4
-    std::int32_t smoking_years = 0;  // JvSpinEdit3
-    std::int32_t quit_years = 0;     // JvSpinEdit4
-    std::optional<std::int32_t> bronch_hours;  // JvSpinEdit5; empty gives 0
-    int bronchodilator_index = 0;   // ComboBox2
-    int reference_index = -1;       // ComboBox18: predicted::kSelectableSetNames
-    int position_index = 0;         // ComboBox1
-    std::int32_t pressure = 760;    // JvSpinEdit8, mmHg
-    std::int32_t room_temp = 20;    // JvSpinEdit6, °C
-    std::int32_t humidity = 50;     // JvSpinEdit7, %
+    std::int32_t height = 170;                              // JvSpinEdit1: cm or inches by `unit_type`
+    std::int32_t weight = 60;                               // JvSpinEdit2: kg or lbs by `unit_type`
+    int smoking_index = 0;                                  // ComboBox4
+    std::int32_t smoking_years = 0;                         // JvSpinEdit3
+    std::int32_t quit_years = 0;                            // JvSpinEdit4
+    std::optional<std::int32_t> bronch_hours;               // JvSpinEdit5; empty gives 0
+    int bronchodilator_index = 0;                           // ComboBox2
+    int reference_index = -1;                               // ComboBox18: predicted::kSelectableSetNames
+    int position_index = 0;                                 // ComboBox1
+    std::int32_t pressure = 760;                            // JvSpinEdit8, mmHg
+    std::int32_t room_temp = 20;                            // JvSpinEdit6, °C
+    std::int32_t humidity = 50;                             // JvSpinEdit7, %
     std::string company, department, industry, occupation;  // ComboBox7, ComboBox5, ComboBox6, ComboBox11
-    std::string medication;         // ComboBox12
-    std::string illness;            // Edit12
-    std::string manual_report;      // jvmemo1
+    std::string medication;                                 // ComboBox12
+    std::string illness;                                    // Edit12
+    std::string manual_report;                              // jvmemo1
 
     // Labels and caption that show_patient sets.
     std::string caption;           // "Patient Record  [Last, First]"
@@ -84,7 +84,8 @@ std::int32_t cm_from_inches(std::int32_t inches);
 std::int32_t lbs_from_kg(std::int32_t kg);
 std::int32_t kg_from_lbs(std::int32_t lbs);
 
-// Pack years: trunc(years × cigarettes a day / 20), the smoking-rate index 0..4 standing for 0, 10, 20, 30, 45.
+// Pack years: trunc(years × cigarettes a day / 20), the smoking-rate index 0..4 standing for 0, 10, 20,
+// 30, 45.
 std::int32_t packyears(int smoking_index, std::int32_t smoking_years);
 
 // True when year/month/day is not a calendar date (`check_date`).
@@ -105,8 +106,8 @@ void take_for_save_patient(const PatientFields& fields, std::int32_t unit_type, 
                            core::ses& session);
 // Re-saved consultation: as above but ethnicity and smoking rate by text only, and the equation set only
 // when `take_reference`.
-void take_for_edit_consultation(const PatientFields& fields, std::int32_t unit_type, const core::UiTexts& texts,
-                                bool take_reference, core::ses& session);
+void take_for_edit_consultation(const PatientFields& fields, std::int32_t unit_type,
+                                const core::UiTexts& texts, bool take_reference, core::ses& session);
 // A patient rewrite: the Patient ID group, birth date, sex, ethnicity, smoking text, bronchodilator hours and
 // type and position; the equation set only when `take_reference`. Everything else keeps the consultation's.
 void take_for_edit_patient(const PatientFields& fields, const core::UiTexts& texts, bool take_reference,

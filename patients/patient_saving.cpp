@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // Whether two paths name one file (one device and inode), as a hard link or a case-insensitive file system
 // makes them.
 bool same_file(const fs::path& a, const fs::path& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -29,7 +30,9 @@ bool entry_exists(const fs::path& file) {
     return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
-std::string shown(const fs::path& file) { return core::utf8_to_cp1252(file.string()); }
+std::string shown(const fs::path& file) {
+    return core::utf8_to_cp1252(file.string());
+}
 
 void mode_after_save(SaveContext& c, std::int32_t work_mode) {
     c.ws.core.store.work_mode = work_mode;
@@ -88,12 +91,13 @@ bool rewrite_patient(SaveContext& c) {
         const core::ConsultationReadResult read =
             core::read_consultation_file(old_file, scratch, scratch_store, core::recall_read_options(ws));
         if (!read.ok()) {
-            unreadable.push_back(read.message);
+            unreadable.push_back(shown(old_file) + ": " + read.message);
             rewrites.push_back(r);
             continue;
         }
         take_for_edit_patient(c.fields, ws.texts, take_reference, scratch);
-        const BuiltPath built = consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
+        const BuiltPath built =
+            consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
         if (!built.ok()) {
             c.messages.error(built.error + " Nothing was saved.");
             return false;
@@ -107,7 +111,8 @@ bool rewrite_patient(SaveContext& c) {
         for (std::size_t j = i + 1; j < rewrites.size(); ++j) {
             if (rewrites[j].readable && rewrites[j].new_file == rewrites[i].new_file) {
                 c.messages.error(shown(rewrites[i].old_file) + " and " + shown(rewrites[j].old_file) +
-                                 " would both become " + shown(rewrites[i].new_file) + ". Nothing was saved.");
+                                 " would both become " + shown(rewrites[i].new_file) +
+                                 ". Nothing was saved.");
                 return false;
             }
         }
@@ -115,7 +120,8 @@ bool rewrite_patient(SaveContext& c) {
         if (entry_exists(r.new_file)) {
             r.same_file_as_new = same_file(r.old_file, r.new_file);
             if (!r.same_file_as_new) {
-                c.messages.error(shown(r.new_file) + " exists and is another consultation. Nothing was saved.");
+                c.messages.error(shown(r.new_file) +
+                                 " exists and is another consultation. Nothing was saved.");
                 return false;
             }
         }
@@ -129,7 +135,7 @@ bool rewrite_patient(SaveContext& c) {
         const core::ConsultationReadResult read = core::retrieve_buffer5(r.old_file, ws);
         ws.core.editing_patient = 0;
         if (!read.ok()) {
-            unreadable.push_back(read.message);
+            unreadable.push_back(shown(r.old_file) + ": " + read.message);
             continue;
         }
         take_for_edit_patient(c.fields, ws.texts, take_reference, ws.session);
@@ -143,8 +149,8 @@ bool rewrite_patient(SaveContext& c) {
             inputs.photo_file_name = read.photo_file_name;
         }
         ws.core.store.consultation_path = r.new_file.string();
-        if (auto error = core::prepare_buffer5(folder.tests_folder, r.new_file, ws.session, ws.core.store, inputs,
-                                               read.header_bytes)) {
+        if (auto error = core::prepare_buffer5(folder.tests_folder, r.new_file, ws.session, ws.core.store,
+                                               inputs, read.header_bytes)) {
             c.messages.error(*error);
             failed = true;
             break;
@@ -168,7 +174,8 @@ bool rewrite_patient(SaveContext& c) {
 }
 }  // namespace
 
-core::ConsultationWriteInputs consultation_write_inputs(const core::Workstation& ws, const PatientFields& fields,
+core::ConsultationWriteInputs consultation_write_inputs(const core::Workstation& ws,
+                                                        const PatientFields& fields,
                                                         bool recalled_without_new_tests) {
     core::ConsultationWriteInputs in;
     in.doctor = ws.settings.doctor;
@@ -256,8 +263,9 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         c.messages.error(built.error);
         return false;
     }
-    const BuiltPath results = consultation_file_name(
-        settings_folder_path(ws.settings.reports_folder, ws.core.data_folder), s, folder.site_tag, folder.months);
+    const BuiltPath results =
+        consultation_file_name(settings_folder_path(ws.settings.reports_folder, ws.core.data_folder), s,
+                               folder.site_tag, folder.months);
     ws.patients.consultation_file_name = results.ok() ? results.path.string() : std::string();
 
     const fs::path current(ws.core.store.consultation_path);
@@ -266,7 +274,8 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         return false;
     }
     ws.core.store.consultation_path = built.path.string();
-    const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
+    const core::ConsultationWriteInputs inputs =
+        consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
     if (auto error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs,
                                            c.fields.header_bytes)) {
         ws.core.store.consultation_path = current.string();
@@ -288,8 +297,8 @@ bool save_button(SaveContext& c) {
     state.keep_consultation_reference = 1;
     if (c.weather_reset) c.weather_reset();
     state.company_filter = ws.texts.txt_all;
-    if (clamp_birth_date_for_save(c.fields)) c.messages.show(platform::MessageKind::Information,
-                                                             ws.texts.txt_invalid_date, platform::Buttons::Ok);
+    if (clamp_birth_date_for_save(c.fields))
+        c.messages.show(platform::MessageKind::Information, ws.texts.txt_invalid_date, platform::Buttons::Ok);
     ws.core.session_loaded = 0;
     if (c.predicted_overlay_off) c.predicted_overlay_off();
 
@@ -329,7 +338,8 @@ bool save_consultation_button(SaveContext& c) {
     if (refused_in_limited_mode(c)) return false;
     core::Workstation& ws = c.ws;
     ws.patients.keep_consultation_reference = 0;
-    if (c.fields.ethnicity_index == 1 && ws.session.reference == "ECCS") c.messages.information(kEccs10AdviceText);
+    if (c.fields.ethnicity_index == 1 && ws.session.reference == "ECCS")
+        c.messages.information(kEccs10AdviceText);
     if (ws.core.store.patient_selected != 1) {
         c.messages.warning(ws.texts.txt_no_patients_selected);
         return false;

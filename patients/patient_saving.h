@@ -40,7 +40,8 @@ struct SaveContext {
 };
 
 // The writer's inputs from the settings, the device and the window: memo texts, picture and its name.
-core::ConsultationWriteInputs consultation_write_inputs(const core::Workstation& ws, const PatientFields& fields,
+core::ConsultationWriteInputs consultation_write_inputs(const core::Workstation& ws,
+                                                        const PatientFields& fields,
                                                         bool recalled_without_new_tests);
 
 // Takes what a read returned for the window: the file's header bytes, the picture and the memo texts that
