@@ -12,8 +12,8 @@
 #include "core/atomic_file.h"
 #include "core/byte_image.h"
 #include "core/consultation_reader.h"
-#include "core/cp1252.h"
 #include "core/index_record.h"
+#include "platform/cp1252.h"
 
 namespace spiro::patients {
 
@@ -35,17 +35,8 @@ std::optional<std::string> record_name(const std::vector<std::uint8_t>& index, s
 
 std::filesystem::path settings_folder_path(const std::string& text,
                                            const std::filesystem::path& data_folder) {
-    std::filesystem::path folder(core::cp1252_to_utf8(text));
+    std::filesystem::path folder(platform::cp1252_to_utf8(text));
     if (folder.is_relative() && !data_folder.empty()) folder = data_folder / folder;
-    return folder;
-}
-
-DatabaseFolder database_folder(const core::Workstation& ws) {
-    DatabaseFolder folder;
-    folder.tests_folder = settings_folder_path(ws.settings.tests_folder, ws.core.data_folder);
-    folder.site_tag = ws.settings.site_tag;
-    folder.months = month_texts(ws.texts);
-    folder.all_text = ws.texts.txt_all;
     return folder;
 }
 

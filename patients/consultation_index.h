@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/workstation.h"
 #include "patients/consultation_name.h"
 #include "patients/folder_listing.h"
+#include "patients/patients_state.h"
 #include "platform/file_lock.h"
 #include "platform/time_service.h"
 
@@ -39,8 +39,6 @@ struct DatabaseFolder {
     std::filesystem::path lock_file() const { return tests_folder / kIndexLockName; }
 };
 
-// The tests folder of the settings (a relative one lies in the data folder), the site tag and the texts.
-DatabaseFolder database_folder(const core::Workstation& ws);
 // A settings folder text as a path: Windows-1252 to the file system's form, relative ones in `data_folder`.
 std::filesystem::path settings_folder_path(const std::string& text, const std::filesystem::path& data_folder);
 

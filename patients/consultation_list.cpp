@@ -4,10 +4,9 @@
 #include <array>
 #include <numeric>
 
-#include "core/consultation_recall.h"
+#include "core/consultation_reader.h"
+#include "patients/consultation_index.h"
 #include "patients/folder_listing.h"
-#include "predicted/lindall.h"
-#include "testing/predicted_values.h"
 
 namespace spiro::patients {
 
@@ -32,23 +31,6 @@ StampRead consultation_stamp(const std::filesystem::path& file) {
     return read;
 }
 }  // namespace
-
-core::ConsultationReadResult recall_consultation(core::Workstation& ws, const std::filesystem::path& file,
-                                                 const RecallHooks& hooks) {
-    core::StoreState& store = ws.core.store;
-    store.current_consultation = file.string();
-    store.consultation_path = file.string();
-    if (hooks.show_path) hooks.show_path(file);
-    core::clear_session(ws.session, store, core::patient_defaults(ws.texts));
-    ws.core.editing_patient = 0;
-    store.calibration_replay = 0;
-    core::ConsultationReadResult result = core::retrieve_buffer5(file, ws);
-    if (hooks.show_patient) hooks.show_patient(result);
-    store.work_mode = 2;
-    ws.testing.test_type_changed = 0;
-    if (hooks.show_mode) hooks.show_mode();
-    return result;
-}
 
 PatientConsultations patient_consultations(const PatientsState& state, const PatientListEntry& entry) {
     PatientConsultations list;
@@ -82,44 +64,6 @@ PatientConsultations patient_consultations(const PatientsState& state, const Pat
         list.dates.push_back(list.dates_raw[i]);
     }
     return list;
-}
-
-SessionsResult rebuild_sessions(core::Workstation& ws, const RecallHooks& hooks) {
-    SessionsResult result;
-    PatientsState& state = ws.patients;
-    const int selected = state.patient_list_index;
-    if (selected < 0 || selected >= static_cast<int>(state.patient_list.size())) return result;
-    const PatientListEntry entry = state.patient_list[static_cast<std::size_t>(selected)];
-    ws.core.store.current_consultation = entry.file.string();
-    ws.core.store.consultation_path = entry.file.string();
-    if (hooks.show_path) hooks.show_path(entry.file);
-
-    PatientConsultations list = patient_consultations(state, entry);
-    state.session_files_raw = std::move(list.files_raw);
-    state.session_dates_raw = std::move(list.dates_raw);
-    state.session_files = std::move(list.files);
-    state.session_dates = std::move(list.dates);
-    state.selected_consultation = -1;
-    if (!list.error.empty()) {
-        result.error = list.error;
-        return result;
-    }
-    const std::size_t count = state.session_files.size();
-    if (count == 0) return result;
-    state.selected_consultation = static_cast<int>(count) - 1;
-    state.consultations_caption = ws.texts.txt_consultations + " " + std::to_string(count);
-    const std::filesystem::path newest = state.session_files.back();
-
-    result.recall = recall_consultation(ws, newest, hooks);
-    ws.session.patient_key = patient_key(ws.session);
-    if (ws.core.store.test_type == 2) {
-        // An MVV consultation: Lindall's prediction from the recalled patient, then the recall again.
-        testing::prepare_predicted(ws.predicted.norm, ws.session, 2);
-        predicted::pred_lindall(ws.predicted.norm);
-        result.recall = recall_consultation(ws, newest, hooks);
-        ws.session.patient_key = patient_key(ws.session);
-    }
-    return result;
 }
 
 }  // namespace spiro::patients

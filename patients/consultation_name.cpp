@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/cp1252.h"
 #include "core/path_inside_folder.h"
+#include "platform/cp1252.h"
 
 namespace spiro::patients {
 
@@ -42,11 +42,11 @@ std::string sanitise_name(std::string_view text) {
 }
 
 std::filesystem::path path_in_folder(const std::filesystem::path& folder, std::string_view name) {
-    return folder / std::filesystem::path(core::cp1252_to_utf8(name));
+    return folder / std::filesystem::path(platform::cp1252_to_utf8(name));
 }
 
 std::string name_text(const std::filesystem::path& file) {
-    return core::utf8_to_cp1252(file.filename().string());
+    return platform::utf8_to_cp1252(file.filename().string());
 }
 
 std::string consultation_stem(const core::ses& s, std::string_view site_tag, const MonthTexts& months) {
@@ -59,7 +59,7 @@ BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view s
                          std::string_view extension) {
     BuiltPath built;
     built.name = sanitise_name(std::string(stem) + std::string(extension));
-    const std::string on_disk = core::cp1252_to_utf8(built.name);
+    const std::string on_disk = platform::cp1252_to_utf8(built.name);
     if (on_disk.size() > kMaxFileNameBytes) {
         built.error = fmt::format(
             "The file name \"{}\" is {} bytes long; the file system allows {}. Shorten the names (or the "

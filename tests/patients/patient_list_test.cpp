@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "core/workstation.h"
-#include "database_fixture.h"
+#include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "workstation/patient_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
@@ -213,13 +214,13 @@ TEST_F(PatientListTest, GroupingAndCompanyFilter) {
 }
 
 TEST_F(PatientListTest, MaintenanceLeavesTheConsultationOnScreenAlone) {
-    core::Workstation ws;
+    workstation::Workstation ws;
     ws.settings.tests_folder = folder.path().string();
     ws.session.last_name = "Sentinel";
     ws.session.test_count = 3;
     ws.session.consult_second = 59;
     test::write_consultation(folder.path(), test::PatientFile{}, "x.spi");
-    const DatabaseFolder from_settings = database_folder(ws);
+    const DatabaseFolder from_settings = workstation::database_folder(ws);
     EXPECT_TRUE(rebuild(from_settings, time, ws.patients).message().empty());
     EXPECT_FALSE(merge_index_file(from_settings, time).has_value());
     EXPECT_TRUE(correct_database(from_settings, time).message().empty());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 #include "core/ui_texts.h"
 #include "patients/consultation_list.h"
 #include "patients/database_repair.h"
@@ -20,7 +20,7 @@ int usage(std::ostream& err) {
 }
 
 std::string shown(const std::string& text) {
-    return spiro::core::cp1252_to_utf8(text);
+    return spiro::platform::cp1252_to_utf8(text);
 }
 }  // namespace
 
