@@ -331,7 +331,6 @@ bool save_button(SaveContext& c) {
     state.patient_data_saved = 1;
     rebuild_and_select(c);
     ws.core.store.patient_selected = 1;
-    state.patient_entry_active = 0;
     return true;
 }
 
