@@ -77,7 +77,11 @@ struct Rewrite {
 
 // Rewrites every consultation of the selected patient with the window's patient fields (`edit_patient` for
 // each), then deletes the old files whose new files were written under another name.
-bool rewrite_patient(SaveContext& c) {
+// Refused: nothing was written and the window keeps what was typed. Failed: a write failed part way; the
+// consultations written so far are complete and their old files deleted, the others untouched.
+enum class RewriteOutcome { refused, written, failed };
+
+RewriteOutcome rewrite_patient(SaveContext& c) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
     const bool take_reference = ws.patients.keep_consultation_reference == 0;
@@ -102,7 +106,7 @@ bool rewrite_patient(SaveContext& c) {
             consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
         if (!built.ok()) {
             c.messages.error(built.error + " Nothing was saved.");
-            return false;
+            return RewriteOutcome::refused;
         }
         r.readable = true;
         r.new_file = built.path;
@@ -115,7 +119,7 @@ bool rewrite_patient(SaveContext& c) {
                 c.messages.error(shown(rewrites[i].old_file) + " and " + shown(rewrites[j].old_file) +
                                  " would both become " + shown(rewrites[i].new_file) +
                                  ". Nothing was saved.");
-                return false;
+                return RewriteOutcome::refused;
             }
         }
         Rewrite& r = rewrites[i];
@@ -124,7 +128,7 @@ bool rewrite_patient(SaveContext& c) {
             if (!r.same_file_as_new) {
                 c.messages.error(shown(r.new_file) +
                                  " exists and is another consultation. Nothing was saved.");
-                return false;
+                return RewriteOutcome::refused;
             }
         }
     }
@@ -172,7 +176,7 @@ bool rewrite_patient(SaveContext& c) {
         for (const std::string& line : unreadable) text += "\n" + line;
         c.messages.error(text);
     }
-    return !failed;
+    return failed ? RewriteOutcome::failed : RewriteOutcome::written;
 }
 }  // namespace
 
@@ -304,7 +308,9 @@ bool save_button(SaveContext& c) {
     if (c.predicted_overlay_off) c.predicted_overlay_off();
 
     if (ws.core.store.patient_selected == 1) {
-        const bool rewritten = rewrite_patient(c);
+        const RewriteOutcome outcome = rewrite_patient(c);
+        if (outcome == RewriteOutcome::refused) return false;
+        const bool rewritten = outcome == RewriteOutcome::written;
         remember_patient(state, ws.session);
         rebuild_and_select(c);
         if (rewritten) {

@@ -202,7 +202,7 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     specifics_form->addRow(QStringLiteral("Reference"), reference_);
     specifics_form->addRow(QStringLiteral("Position"), position_);
 
-    auto* weather = new QGroupBox(QStringLiteral("Weather"), page);
+    auto* weather = weather_ = new QGroupBox(QStringLiteral("Weather"), page);
     weather->setObjectName(QStringLiteral("Weather"));
     auto* weather_form = new QFormLayout(weather);
     pressure_ = spin("JvSpinEdit8", 300, 1500, weather);
@@ -395,18 +395,36 @@ void PatientWindow::start_new_patient() {
     last_name_->setFocus();
 }
 
+workstation::SaveContext PatientWindow::save_context() {
+    return workstation::SaveContext{context_.workstation,
+                                    context_.messages,
+                                    context_.time,
+                                    fields_,
+                                    recall_hooks(),
+                                    nullptr,
+                                    [this] { reset_weather(); },
+                                    nullptr};
+}
+
+void PatientWindow::reset_weather() {
+    weather_->setTitle(QStringLiteral("Weather"));
+    for (QSpinBox* box : {pressure_, room_temp_, humidity_}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, Qt::black);
+        box->setPalette(palette);
+    }
+}
+
 void PatientWindow::save_patient_page() {
     fields_ = fields_from_controls();
-    workstation::SaveContext save{context_.workstation, context_.messages, context_.time, fields_,
-                                  recall_hooks(),       nullptr,           nullptr,       nullptr};
+    workstation::SaveContext save = save_context();
     workstation::save_button(save);
     show_fields();
 }
 
 void PatientWindow::save_consultation_page() {
     fields_ = fields_from_controls();
-    workstation::SaveContext save{context_.workstation, context_.messages, context_.time, fields_,
-                                  recall_hooks(),       nullptr,           nullptr,       nullptr};
+    workstation::SaveContext save = save_context();
     workstation::save_consultation_button(save);
     show_fields();
 }

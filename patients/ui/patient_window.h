@@ -11,8 +11,10 @@
 #include "core/ui/window_context.h"
 #include "patients/patient_fields.h"
 #include "workstation/patient_recall.h"
+#include "workstation/patient_saving.h"
 
 class QComboBox;
+class QGroupBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -54,6 +56,10 @@ class PatientWindow : public QWidget {
     void start_new_patient();
     void save_patient_page();
     void save_consultation_page();
+    workstation::SaveContext save_context();
+    // The weather group's caption back to "Weather" and its values in black (no longer marked as taken
+    // from a device or as to be entered).
+    void reset_weather();
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
@@ -65,6 +71,7 @@ class PatientWindow : public QWidget {
               *reference_ = nullptr, *position_ = nullptr, *company_ = nullptr, *department_ = nullptr,
               *industry_ = nullptr, *occupation_ = nullptr, *medication_ = nullptr;
     QDateEdit* birth_date_ = nullptr;
+    QGroupBox* weather_ = nullptr;
     QPlainTextEdit *background_ = nullptr, *manual_report_ = nullptr;
     QLabel *portrait_ = nullptr, *height_label_ = nullptr, *weight_label_ = nullptr,
            *pack_years_label_ = nullptr;

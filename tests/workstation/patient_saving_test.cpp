@@ -155,6 +155,35 @@ TEST_F(SavingTest, TelephoneChangeKeepsNamesAndEquationSets) {
     EXPECT_EQ(ws.core.store.work_mode, 2);
 }
 
+TEST_F(SavingTest, ResavedConsultationUpdatesItsIndexRecordAndNeverTakesAnotherFile) {
+    test::PatientFile jane;
+    test::PatientFile max{"Roe", "Max", 1, 12, 1999, 0};  // the same consultation stamp as Jane's
+    const fs::path jane_file = write_with_test(jane, 335, "Jane's");
+    write_with_test(max, 335, "Max's");
+    ws.settings.reports_folder = (folder / "reports").string();
+    select_patient(0);
+    fields.company = "Quarry";
+    ASSERT_TRUE(save_consultation_button(context)) << ::testing::PrintToString(errors());
+    // The merge of the next rebuild keeps known records, so the company can only come from the record update.
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    EXPECT_EQ(ws.patients.listed.at(0).company, "Quarry");
+    EXPECT_EQ(ws.patients.consultation_file_name,
+              (folder / "reports" / (jane_file.stem().string() + ".txt")).string());
+
+    // Re-saved under Max's identity the consultation would land on Max's file: refused, both stay.
+    const auto before = test::folder_contents(folder.path());
+    fields.last_name = "Roe";
+    fields.first_name = "Max";
+    fields.birth_day = 1;
+    fields.birth_month = 12;
+    fields.birth_year = 1999;
+    fields.sex_index = 0;
+    EXPECT_FALSE(save_consultation_button(context));
+    EXPECT_NE(errors().back().find("exists and is another consultation"), std::string::npos);
+    EXPECT_EQ(test::folder_contents(folder.path()), before);
+    EXPECT_EQ(ws.core.store.consultation_path, jane_file.string());
+}
+
 TEST_F(SavingTest, SameFileUnderTwoNamesIsNotDeleted) {
     test::PatientFile p;
     const fs::path old_file = write_with_test(p, 335, "A");
