@@ -25,8 +25,10 @@ constexpr std::size_t kRecord = I::kRecordSize;
 // The stored name of record k, or nothing when its length is outside 0..200.
 std::optional<std::string> record_name(const std::vector<std::uint8_t>& index, std::size_t k) {
     const std::uint8_t* record = index.data() + k * kRecord;
-    std::int32_t length = 0;
-    std::memcpy(&length, record + I::kFileName.length_offset, sizeof length);  // little-endian host
+    const std::uint8_t* stored = record + I::kFileName.length_offset;  // little-endian int32
+    const auto length = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(stored[0]) | static_cast<std::uint32_t>(stored[1]) << 8 |
+        static_cast<std::uint32_t>(stored[2]) << 16 | static_cast<std::uint32_t>(stored[3]) << 24);
     if (length < 0 || length > kMaxIndexNameLength) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(record + I::kFileName.offset),
                        static_cast<std::size_t>(length));
