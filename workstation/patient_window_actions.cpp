@@ -1,0 +1,421 @@
+#include "workstation/patient_window_actions.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "patients/patient_fields.h"
+#include "patients/patient_list.h"
+#include "platform/cp1252.h"
+
+namespace spiro::workstation {
+
+using namespace patients;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class F, class... Args>
+void call(const F& f, Args&&... args) {
+    if (f) f(std::forward<Args>(args)...);
+}
+
+bool refused_in_limited_mode(SaveContext& c) {
+    if (c.ws.core.limited_mode != 1) return false;
+    c.messages.warning(kLimitedModeText);
+    return true;
+}
+
+std::string shown_path(const fs::path& file) {
+    return platform::utf8_to_cp1252(file.string());
+}
+
+// Rebuilds the patient list and selects `patient_index` in it again.
+void rebuild_patient_list(SaveContext& c) {
+    PatientsState& state = c.ws.patients;
+    const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
+    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    const int count = static_cast<int>(state.patient_list.size());
+    state.patient_list_index =
+        state.patient_index >= 0 && state.patient_index < count ? state.patient_index : -1;
+}
+
+// The consultation list of the selected patient, its newest consultation recalled.
+void build_sessions(SaveContext& c) {
+    const SessionsResult sessions = rebuild_sessions(c.ws, c.hooks);
+    if (!sessions.error.empty()) c.messages.error(sessions.error);
+    if (sessions.recall && !sessions.recall->ok()) c.messages.error(sessions.recall->message);
+}
+
+void disable_test_buttons(Workstation& ws) {
+    core::ToolbarState& bar = ws.testing.toolbar;
+    bar.start_enabled = bar.end_test_enabled = bar.accept_enabled = bar.reject_enabled = 0;
+    bar.save_enabled = bar.clear_enabled = bar.fvc_enabled = bar.pre_post_enabled = 0;
+}
+
+void mark_saved(Workstation& ws) {
+    ws.patients.patient_saved = 1;
+    ws.patients.patient_data_saved = 1;
+}
+
+// The list's selected entry becomes the working patient (`do_listbox`).
+void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
+    Workstation& ws = c.ws;
+    PatientsState& state = ws.patients;
+    state.new_patient_pending = 0;
+    call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    state.patient_list_index = row;
+    build_sessions(c);
+    if (!state.session_files.empty()) {
+        ws.core.store.patient_selected = 1;
+        call(view.clear_best_choice);
+        state.patient_saved = 1;
+        state.patient_entry_active = 1;
+    }
+    state.patient_index = row;
+    state.trends_built = 0;
+    call(view.set_window_caption,
+         ws.texts.txt_patient_data + "  [" + ws.session.last_name + ", " + ws.session.first_name + "]");
+    state.photo_loaded = 0;
+    const std::string part = patient_caption_part(ws);
+    if (!part.empty()) {
+        call(view.set_main_caption,
+             ws.texts.txt_spirometer + "  Ver " + ws.core.version_text + "       " + part);
+    }
+}
+
+// Recalls the consultation at `row` of the consultation list (`do_listbox2`).
+void do_listbox2(SaveContext& c, int row) {
+    Workstation& ws = c.ws;
+    PatientsState& state = ws.patients;
+    state.selected_consultation = row;
+    const fs::path file = state.session_files[static_cast<std::size_t>(row)];
+    core::ConsultationReadResult read = recall_consultation(ws, file, c.hooks);
+    if (read.ok() && ws.core.store.test_type == 2) {
+        core::sessiondat(ws.session);
+        read = recall_consultation(ws, file, c.hooks);
+    }
+    if (!read.ok()) c.messages.error(read.message);
+    mark_saved(ws);
+}
+
+}  // namespace
+
+bool continue_without_saving(const Workstation& ws, platform::Messages& messages) {
+    return messages.ask_yes_no(platform::MessageKind::Warning, ws.texts.txt_patient_data_not_saved);
+}
+
+std::string patient_caption_part(Workstation& ws) {
+    core::sessiondat(ws.session);
+    const core::ses& s = ws.session;
+    if (s.sex != 0 && s.sex != 1) return {};
+    return s.last_name + ", " + s.first_name + "  (" + std::to_string(s.age) + " " + ws.texts.txt_years_old +
+           " " + (s.sex == 0 ? ws.texts.txt_male : ws.texts.txt_female) + ")";
+}
+
+WeatherSource weather_source(const Workstation& ws) {
+    WeatherSource source;
+    const device::ClimateReadings& climate = ws.device.climate;
+    bool from_device = false;
+    if (ws.device.link.climate_device_present == 1) {
+        source.caption = "Weather - read from weather station";
+        from_device = true;
+    }
+    if (ws.device.link.weather_station_present == 1) {
+        source.caption = "Weather - read from Orvo weather station";
+        from_device = true;
+    }
+    if (climate.climate_valid == 1) {
+        source.caption = "Weather - read from base";
+        from_device = true;
+    }
+    if (from_device) {
+        source.colour = WeatherColour::blue;
+        source.room_temp = climate.weather_temp_c;
+        source.humidity = climate.weather_humidity;
+        source.pressure = climate.weather_pressure_mmhg;
+    } else {
+        source.caption = "Weather - enter manually";
+        source.colour = WeatherColour::red;
+        source.room_temp = ws.settings.room_temp;
+        source.humidity = ws.settings.humidity;
+        source.pressure = ws.settings.pressure;
+    }
+    return source;
+}
+
+void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
+    core::ToolbarState& bar = ws.testing.toolbar;
+    core::StoreState& store = ws.core.store;
+    const bool loaded_for_post = ws.core.session_loaded == 1;
+    if (ws.session.test_count == 0) {
+        store.work_mode = 1;
+        bar.start_enabled = bar.end_test_enabled = bar.clear_enabled = bar.fvc_enabled = 1;
+        bar.pre_post_enabled = 1;
+        bar.save_enabled = 0;
+        ws.patients.no_patient = 0;
+    } else {
+        store.work_mode = 2;
+        if (loaded_for_post) {
+            store.work_mode = 1;
+            store.post_mode = 1;
+            call(view.pre_post_look, true);
+        } else {
+            bar.start_enabled = bar.end_test_enabled = 0;
+        }
+        bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
+        ws.patients.no_patient = 0;
+    }
+    if (ws.patients.listed.empty() || ws.core.store.patient_selected == 0) {
+        store.work_mode = 2;
+        if (!loaded_for_post) bar.start_enabled = bar.end_test_enabled = bar.pre_post_enabled = 0;
+        bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
+        ws.patients.no_patient = 1;
+    }
+    ws.testing.test_type_changed = 1;
+}
+
+bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
+    Workstation& ws = c.ws;
+    call(view.close_report);
+    if (row < 0 || row >= static_cast<int>(ws.patients.patient_list.size())) return true;
+    call(view.clear_main_view_flags);
+    ws.core.store.post_mode = 0;
+    ws.report.report_patient_session = 1;
+    if (ws.patients.patient_saved == 1) {
+        do_listbox(c, view, row);
+        call(view.weather_reset);
+        disable_test_buttons(ws);
+    } else {
+        if (!continue_without_saving(ws, c.messages)) return false;
+        mark_saved(ws);
+        do_listbox(c, view, row);
+    }
+    call(view.redraw_composite);
+    return true;
+}
+
+bool select_consultation(SaveContext& c, const PatientWindowView& view, int row) {
+    Workstation& ws = c.ws;
+    call(view.close_report);
+    if (row < 0 || row >= static_cast<int>(ws.patients.session_files.size())) return true;
+    if (ws.patients.patient_data_saved == 1) {
+        call(view.clear_main_view_flags);
+        ws.core.store.post_mode = 0;
+        ws.report.report_patient_session = 1;
+        do_listbox2(c, row);
+        call(view.weather_reset);
+        call(view.refresh_values);
+        call(view.redraw_composite);
+        disable_test_buttons(ws);
+        return true;
+    }
+    if (!continue_without_saving(ws, c.messages)) return false;
+    mark_saved(ws);
+    do_listbox2(c, row);
+    return true;
+}
+
+bool add_consultation(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    if (refused_in_limited_mode(c)) return false;
+    if (ws.core.store.patient_selected == 0) {
+        c.messages.warning(kNoPatientsSelectedText);
+        return false;
+    }
+    const WeatherSource weather = weather_source(ws);
+    c.fields.room_temp = weather.room_temp;
+    c.fields.humidity = weather.humidity;
+    c.fields.pressure = weather.pressure;
+    call(view.show_weather, weather);
+
+    ws.report.report_patient_session = 1;
+    ws.core.store.test_type = 0;
+    ws.testing.test_type_changed = 0;
+    call(view.clear_main_displays);
+    core::clear_tests(ws.session, ws.core.store);
+    c.fields.illness.clear();
+    c.fields.manual_report.clear();
+    call(view.clear_memos);
+
+    // A refused or failed save leaves the lists as they were.
+    if (!save_patient(c)) {
+        call(view.show_lists);
+        return false;
+    }
+    rebuild_patient_list(c);
+    build_sessions(c);
+    ws.patients.trends_built = 0;
+    mark_saved(ws);
+    ws.core.store.post_mode = 0;
+    call(view.pre_post_look, false);
+    ws.testing.toolbar.pre_post_enabled = 1;
+    call(view.show_lists);
+    return true;
+}
+
+bool delete_patient(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    PatientsState& state = ws.patients;
+    if (refused_in_limited_mode(c)) return false;
+    if (state.patient_list_index < 0) {
+        c.messages.warning(kNoPatientsSelectedText);
+        return false;
+    }
+    state.patient_saved = 1;
+    state.new_patient_pending = 0;
+    call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    call(view.weather_reset);
+    // Every file that Yes deletes is named in the question.
+    std::string question = ws.texts.txt_sure_delete + ": ";
+    for (const fs::path& file : state.session_files) question += "\r\n" + shown_path(file);
+    question += " ?";
+    if (!c.messages.ask_yes_no(platform::MessageKind::Warning, question)) return false;
+
+    std::vector<std::string> failed;
+    for (const fs::path& file : state.session_files) {
+        std::error_code error;
+        if (!fs::remove(file, error) && error) failed.push_back(shown_path(file) + ": " + error.message());
+    }
+    if (!failed.empty()) {
+        std::string text = "These files could not be deleted:";
+        for (const std::string& line : failed) text += "\r\n" + line;
+        c.messages.error(text);
+    }
+    state.patient_index = 0;
+    new_patient_defaults(ws.session, ws.settings, ws.texts);
+    c.fields.background.clear();
+    call(view.show_patient);
+    rebuild_patient_list(c);
+    state.patient_list_index = -1;
+    state.session_files.clear();
+    state.session_dates.clear();
+    state.selected_consultation = -1;
+    state.patient_entry_active = 0;
+    ws.core.store.patient_selected = 0;
+    call(view.clear_main_displays);
+    core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
+    new_patient_defaults(ws.session, ws.settings, ws.texts);
+    call(view.show_patient);
+    call(view.show_lists);
+    return true;
+}
+
+bool delete_consultation(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    PatientsState& state = ws.patients;
+    if (refused_in_limited_mode(c)) return false;
+    if (ws.core.store.patient_selected == 0) {
+        c.messages.warning(kNoPatientsSelectedText);
+        return false;
+    }
+    if (state.session_files.size() < 2) {
+        c.messages.warning(ws.texts.txt_unable_delete_single_consultation);
+        return false;
+    }
+    const fs::path file = ws.core.store.current_consultation;
+    if (!c.messages.ask_yes_no(platform::MessageKind::Warning,
+                               ws.texts.txt_sure_delete + " " + shown_path(file) + "?")) {
+        return false;
+    }
+    call(view.weather_reset);
+    std::error_code error;
+    if (!fs::remove(file, error) && error) {
+        c.messages.error("Cannot delete " + shown_path(file) + ": " + error.message() + ".");
+        return false;
+    }
+    rebuild_patient_list(c);
+    build_sessions(c);
+    mark_saved(ws);
+    call(view.show_lists);
+    return true;
+}
+
+bool consultations_page_close(SaveContext& c, const PatientWindowView& view, int ethnicity_index) {
+    Workstation& ws = c.ws;
+    if (ethnicity_index == 1 && ws.session.reference == "ECCS") c.messages.information(kEccs10AdviceText);
+    if (ws.patients.patient_data_saved != 1) {
+        if (!continue_without_saving(ws, c.messages)) return false;
+        ws.patients.patient_data_saved = 1;
+        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    }
+    return true;
+}
+
+bool patient_page_close(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    if (ws.patients.patient_saved != 1) {
+        if (!continue_without_saving(ws, c.messages)) return false;
+        mark_saved(ws);
+        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    }
+    return true;
+}
+
+bool page_may_change(SaveContext& c, const PatientWindowView& view) {
+    (void)view;
+    if (c.ws.patients.patient_saved == 1 && c.ws.patients.patient_data_saved == 1) return true;
+    if (!continue_without_saving(c.ws, c.messages)) return false;
+    mark_saved(c.ws);
+    return true;
+}
+
+bool close_window(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    const std::string brand = ws.core.brand_name;
+    if (ws.patients.patient_data_saved == 1) {
+        const std::string part = patient_caption_part(ws);
+        if (!part.empty()) {
+            call(view.set_main_caption, brand + " Spirometer " + ws.core.version_text + "       " + part);
+        }
+    } else {
+        if (!continue_without_saving(ws, c.messages)) return false;
+        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+        mark_saved(ws);
+        const std::string part = patient_caption_part(ws);
+        if (!part.empty()) {
+            call(view.set_main_caption, brand + " Ver " + ws.core.version_text + "       " + part);
+        }
+        ws.patients.patient_index = ws.patients.patient_list_index;
+    }
+    update_main_buttons(ws, view);
+    return true;
+}
+
+bool patient_button_may_open(const Workstation& ws, platform::Messages& messages, bool tests_saved) {
+    switch (ws.core.store.work_mode) {
+        case 1:
+            return tests_saved || messages.ask_yes_no(platform::MessageKind::Warning,
+                                                      ws.texts.txt_current_test_not_saved + "?");
+        case 3:
+        case 5:
+            return messages.ask_yes_no(platform::MessageKind::Warning,
+                                       ws.texts.txt_calibration_not_complete + "?");
+        default:
+            return true;
+    }
+}
+
+std::optional<std::vector<std::string>> read_pick_list(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+PickLists load_pick_lists(const fs::path& folder) {
+    PickLists lists;
+    lists.medication = read_pick_list(folder / "Medication.lst");
+    lists.company = read_pick_list(folder / "Company.lst");
+    lists.department = read_pick_list(folder / "Department.lst");
+    lists.industry = read_pick_list(folder / "Industry.lst");
+    lists.occupation = read_pick_list(folder / "Occupation.lst");
+    return lists;
+}
+
+}  // namespace spiro::workstation

@@ -1,0 +1,108 @@
+#pragma once
+// What the patient window does with its lists and buttons, on the Workstation and without widgets: selecting
+// a patient or a consultation (recalled for viewing), adding an empty consultation for testing, deleting a
+// patient or a consultation, the unsaved-data question on every leave, closing with the main window's caption
+// and toolbar, the weather source of a new consultation and the main window's Patient button.
+//
+// The window supplies the view side through PatientWindowView; every member may be empty.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+#include "workstation/patient_saving.h"
+#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+
+// The weather group's look: caption and the colour of its three boxes' text.
+enum class WeatherColour { black, blue, red };
+
+struct WeatherSource {
+    std::string caption;
+    WeatherColour colour = WeatherColour::red;
+    std::int32_t room_temp = 0, humidity = 0, pressure = 0;  // °C, %, mmHg
+};
+
+struct PatientWindowView {
+    std::function<void()> close_report;  // the report window closes
+    // The main window's show-all-tests, predicted-overlay and print-from-patients flags cleared.
+    std::function<void()> clear_main_view_flags;
+    // The main window's chosen-best-tests and best-toggle flags cleared.
+    std::function<void()> clear_best_choice;
+    // The main window's tests and displays cleared (a new consultation starts empty).
+    std::function<void()> clear_main_displays;
+    std::function<void()> refresh_values;    // the values window shows the store again
+    std::function<void()> redraw_composite;  // the volume-time composite window, while shown
+    std::function<void(const std::string&)> set_main_caption;
+    std::function<void(const std::string&)> set_window_caption;
+    std::function<void(const WeatherSource&)> show_weather;  // caption, colour and values
+    std::function<void()> weather_reset;                     // "Weather", black
+    std::function<void()> show_lists;                        // the two lists and their selections again
+    std::function<void()> show_patient;                      // the store's patient into the fields
+    std::function<void(const std::string&)> set_save_patient_hint;
+    std::function<void()> clear_memos;
+    std::function<void(bool post)> pre_post_look;  // the Pre/Post button's pre or post picture  // the
+                                                   // Illness box and the manual report memo emptied
+};
+
+inline constexpr const char* kNoPatientsSelectedText = "No patients have been selected.";
+
+// The question asked before leaving unsaved patient data; true for Yes.
+bool continue_without_saving(const Workstation& ws, platform::Messages& messages);
+
+// The main window's caption part of the patient: last, ", ", first, "  (", age, " years old Male|Female",
+// ")". Empty for a sex other than 0 or 1. Computes age and body-mass index first.
+std::string patient_caption_part(Workstation& ws);
+
+// Where a new consultation's weather comes from: the climate device, the weather station or the base's own
+// valid readings (a later one wins), blue; otherwise the settings' values, red, to be entered by hand.
+WeatherSource weather_source(const Workstation& ws);
+
+// The main window's toolbar after the window closes (`update_main_buttons`).
+void update_main_buttons(Workstation& ws, const PatientWindowView& view);
+
+// A click in the patient list on `row`. Returns false when the click is refused (the unsaved-data question
+// answered No): the list's selection then goes back to `patient_index`.
+bool select_patient(SaveContext& c, const PatientWindowView& view, int row);
+
+// A click in the consultation list on `row`. Returns false when refused: the selection goes back.
+bool select_consultation(SaveContext& c, const PatientWindowView& view, int row);
+
+// Add Consultation: an empty consultation of the working patient stamped now, selected. Returns whether it
+// was created.
+bool add_consultation(SaveContext& c, const PatientWindowView& view);
+
+// Delete on the Patient page: every consultation file of the patient, after a question listing them.
+bool delete_patient(SaveContext& c, const PatientWindowView& view);
+
+// Delete on the Consultations page: the consultation shown, unless it is the patient's only one.
+bool delete_consultation(SaveContext& c, const PatientWindowView& view);
+
+// The Consultations page's Close: the ECCS-10 advice, then the unsaved-data question. True: close.
+bool consultations_page_close(SaveContext& c, const PatientWindowView& view, int ethnicity_index);
+// The Patient page's Close: the unsaved-data question on the Patient page's state. True: close.
+bool patient_page_close(SaveContext& c, const PatientWindowView& view);
+
+// The window closing by any means. True: it closes (the main caption and toolbar are set); false: it stays.
+bool close_window(SaveContext& c, const PatientWindowView& view);
+
+// The page-leave question: leaving a page with unsaved data asks; true: the page may change.
+bool page_may_change(SaveContext& c, const PatientWindowView& view);
+
+// The main window's Patient button: true when the window may open, after the question of the work mode.
+// `tests_saved` is the main window's saved state of its tests.
+bool patient_button_may_open(const Workstation& ws, platform::Messages& messages, bool tests_saved);
+
+// One pick-list file: one entry per line (CR LF or LF), trailing blank lines dropped; nullopt when absent.
+std::optional<std::vector<std::string>> read_pick_list(const std::filesystem::path& file);
+
+// The pick lists of the data folder, each empty when its file is absent.
+struct PickLists {
+    std::optional<std::vector<std::string>> medication, company, department, industry, occupation;
+};
+PickLists load_pick_lists(const std::filesystem::path& folder);
+
+}  // namespace spiro::workstation
