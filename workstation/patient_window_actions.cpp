@@ -352,10 +352,41 @@ bool patient_page_close(SaveContext& c, const PatientWindowView& view) {
 }
 
 bool page_may_change(SaveContext& c, const PatientWindowView& view) {
-    (void)view;
-    if (c.ws.patients.patient_saved == 1 && c.ws.patients.patient_data_saved == 1) return true;
+    PatientsState& state = c.ws.patients;
+    if (state.patient_saved == 1 && state.patient_data_saved == 1) return true;
     if (!continue_without_saving(c.ws, c.messages)) return false;
     mark_saved(c.ws);
+    if (state.patient_list_index >= 0 && state.patient_list_index < static_cast<int>(state.patient_list.size()))
+        do_listbox(c, view, state.patient_list_index);
+    return true;
+}
+
+bool other_page_close(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    if (ws.patients.patient_data_saved != 1) {
+        if (!continue_without_saving(ws, c.messages)) return false;
+        ws.patients.patient_data_saved = 1;
+        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    }
+    return true;
+}
+
+bool allow_post(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    if (refused_in_limited_mode(c)) return false;
+    if (ws.core.store.patient_selected == 0) {
+        c.messages.warning(kNoPatientsSelectedText);
+        return false;
+    }
+    if (ws.session.test_count == 0) {
+        c.messages.warning(ws.texts.txt_must_perform_post_after_pre);
+        return false;
+    }
+    ws.core.store.post_mode = 1;
+    call(view.pre_post_look, true);
+    ws.testing.toolbar.pre_post_enabled = 1;
+    ws.core.session_loaded = 1;
+    call(view.press_pre_post);
     return true;
 }
 

@@ -44,7 +44,8 @@ struct PatientWindowView {
     std::function<void()> show_patient;                      // the store's patient into the fields
     std::function<void(const std::string&)> set_save_patient_hint;
     std::function<void()> clear_memos;
-    std::function<void(bool post)> pre_post_look;  // the Pre/Post button's pre or post picture  // the
+    std::function<void(bool post)> pre_post_look;
+    std::function<void()> press_pre_post;  // the main window's pre/post switch  // the Pre/Post button's pre or post picture  // the
                                                    // Illness box and the manual report memo emptied
 };
 
@@ -85,6 +86,12 @@ bool delete_consultation(SaveContext& c, const PatientWindowView& view);
 bool consultations_page_close(SaveContext& c, const PatientWindowView& view, int ethnicity_index);
 // The Patient page's Close: the unsaved-data question on the Patient page's state. True: close.
 bool patient_page_close(SaveContext& c, const PatientWindowView& view);
+
+// The Close of the Trends and Export pages: the unsaved-data question on the window's data. True: close.
+bool other_page_close(SaveContext& c, const PatientWindowView& view);
+
+// Allow Post: the stored consultation of the working patient takes post-bronchodilator tests.
+bool allow_post(SaveContext& c, const PatientWindowView& view);
 
 // The window closing by any means. True: it closes (the main caption and toolbar are set); false: it stays.
 bool close_window(SaveContext& c, const PatientWindowView& view);

@@ -206,7 +206,7 @@ TEST_F(PatientWindowActionsTest, LimitedModeRefusesEveryChangeButStillSelects) {
     const std::vector<std::function<bool()>> buttons{
         [&] { return add_consultation(context, view); }, [&] { return delete_consultation(context, view); },
         [&] { return delete_patient(context, view); }, [&] { return save_button(context); },
-        [&] { return save_consultation_button(context); }};
+        [&] { return save_consultation_button(context); }, [&] { return allow_post(context, view); }};
     for (const auto& press : buttons) {
         messages.clear();
         EXPECT_FALSE(press());
@@ -216,6 +216,25 @@ TEST_F(PatientWindowActionsTest, LimitedModeRefusesEveryChangeButStillSelects) {
     EXPECT_EQ(test::folder_contents(folder.path()), before);
     EXPECT_TRUE(select_consultation(context, view, 0));
     EXPECT_EQ(ws.session.consult_year, 2015);
+}
+
+TEST_F(PatientWindowActionsTest, AllowPostNeedsAPatientWithStoredTests) {
+    EXPECT_FALSE(allow_post(context, view));
+    new_patient("Doe", "Jane");  // selected, its consultation holds no test
+    EXPECT_FALSE(allow_post(context, view));
+    ASSERT_GE(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown().front().text, "No patients have been selected.");
+    EXPECT_EQ(messages.shown().back().text, "Must perform post after pre test");
+    EXPECT_EQ(ws.core.store.post_mode, 0);
+    EXPECT_EQ(ws.core.session_loaded, 0);
+
+    ws.session.test_count = 1;
+    bool pressed = false;
+    view.press_pre_post = [&] { pressed = true; };
+    ASSERT_TRUE(allow_post(context, view));
+    EXPECT_EQ(ws.core.store.post_mode, 1);
+    EXPECT_EQ(ws.core.session_loaded, 1);
+    EXPECT_TRUE(pressed);
 }
 
 TEST_F(PatientWindowActionsTest, WeatherSourceByAttachedDevices) {
