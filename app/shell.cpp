@@ -1,5 +1,7 @@
 #include "app/shell.h"
 
+#include <QAction>
+
 #include <QTimer>
 #include <chrono>
 
@@ -103,13 +105,21 @@ void Shell::create_windows() {
     }
     if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
         composite->connect_graph(main_window_->main_graph());
+    connect_patient_window();
+}
+
+void Shell::connect_patient_window() {
+    patients::MainWindowLink link;
+    link.set_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
+    patient_window_->set_main_window_link(std::move(link));
+    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("PatientData1")))
+        QObject::connect(action, &QAction::triggered, [this] { patient_window_->open_from_main(); });
 }
 
 void Shell::connect_devices() {
-    devices_ =
-        std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                       main_window_->device_timer(), main_window_->status_bar_view(), *this,
-                                       main_window_->main_graph());
+    devices_ = std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
+                                              main_window_->device_timer(), main_window_->status_bar_view(),
+                                              *this, main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
     devices_->start();

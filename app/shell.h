@@ -78,6 +78,8 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
   private:
     void create_windows();
     void connect_devices();
+    // The main window's Patient Data menu item and caption, reached by the patient window.
+    void connect_patient_window();
     void place_window(QWidget& window, int slot);
     void command_line_tick();
     bool close_requested();

@@ -356,7 +356,8 @@ bool page_may_change(SaveContext& c, const PatientWindowView& view) {
     if (state.patient_saved == 1 && state.patient_data_saved == 1) return true;
     if (!continue_without_saving(c.ws, c.messages)) return false;
     mark_saved(c.ws);
-    if (state.patient_list_index >= 0 && state.patient_list_index < static_cast<int>(state.patient_list.size()))
+    if (state.patient_list_index >= 0 &&
+        state.patient_list_index < static_cast<int>(state.patient_list.size()))
         do_listbox(c, view, state.patient_list_index);
     return true;
 }

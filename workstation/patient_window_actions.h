@@ -45,8 +45,9 @@ struct PatientWindowView {
     std::function<void(const std::string&)> set_save_patient_hint;
     std::function<void()> clear_memos;
     std::function<void(bool post)> pre_post_look;
-    std::function<void()> press_pre_post;  // the main window's pre/post switch  // the Pre/Post button's pre or post picture  // the
-                                                   // Illness box and the manual report memo emptied
+    std::function<void()>
+        press_pre_post;  // the main window's pre/post switch  // the Pre/Post button's pre or post picture //
+                         // the Illness box and the manual report memo emptied
 };
 
 inline constexpr const char* kNoPatientsSelectedText = "No patients have been selected.";

@@ -1,5 +1,6 @@
 #include "patients/ui/patient_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -8,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -15,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "patients/patient_list.h"
 #include "platform/cp1252.h"
 #include "workstation/patient_saving.h"
 
@@ -80,8 +84,11 @@ void set_index(QComboBox* box, int index) {
 
 PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Patient Data"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setFixedSize(729, 573);
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(pages_);
     auto* patient_page = new QWidget(pages_);
     auto* consultations_page = new QWidget(pages_);
@@ -89,8 +96,42 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     consultations_page->setObjectName(QStringLiteral("Consultations"));
     pages_->addTab(patient_page, QStringLiteral("Patient"));
     pages_->addTab(consultations_page, QStringLiteral("Consultations"));
+    auto* trends_page = new QWidget(pages_);
+    auto* export_page = new QWidget(pages_);
+    trends_page->setObjectName(QStringLiteral("Trends"));
+    export_page->setObjectName(QStringLiteral("TabSheet3"));
+    pages_->addTab(trends_page, QStringLiteral("Trends"));
+    pages_->addTab(export_page, QStringLiteral("Export"));
     build_patient_page(patient_page);
     build_consultations_page(consultations_page);
+
+    // The Trends and Export pages are filled elsewhere; their Close buttons and the export page's search
+    // boxes, which the pick lists fill, are here.
+    auto* trends_layout = new QVBoxLayout(trends_page);
+    auto* trends_close = button("SpeedButton25", QStringLiteral("Close"), trends_page);
+    trends_layout->addStretch();
+    trends_layout->addWidget(trends_close);
+    auto* export_layout = new QFormLayout(export_page);
+    search_company_ = editable_box("ComboBox13", export_page);
+    search_department_ = editable_box("ComboBox14", export_page);
+    search_industry_ = editable_box("ComboBox15", export_page);
+    search_occupation_ = editable_box("ComboBox16", export_page);
+    search_medication_ = editable_box("ComboBox17", export_page);
+    export_layout->addRow(QStringLiteral("Company"), search_company_);
+    export_layout->addRow(QStringLiteral("Department"), search_department_);
+    export_layout->addRow(QStringLiteral("Industry"), search_industry_);
+    export_layout->addRow(QStringLiteral("Occupation"), search_occupation_);
+    export_layout->addRow(QStringLiteral("Medication"), search_medication_);
+    auto* export_close = button("SpeedButton26", QStringLiteral("Close"), export_page);
+    export_layout->addRow(export_close);
+    for (QToolButton* b : {trends_close, export_close})
+        connect(b, &QToolButton::clicked, this, [this] { close_with(&workstation::other_page_close); });
+
+    status_line_ = new QLabel(this);
+    status_line_->setObjectName(QStringLiteral("StatusBar1"));
+    status_line_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    layout->addWidget(status_line_);
+    connect(pages_, &QTabWidget::currentChanged, this, &PatientWindow::page_changed);
     show_fields();
     // Creating this window opens a gate: the command-line import may run.
     context_.workstation.core.gates.patient_window_ready = 1;
@@ -99,7 +140,8 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
 void PatientWindow::build_patient_page(QWidget* page) {
     const core::UiTexts& texts = context_.workstation.texts;
     auto* layout = new QHBoxLayout(page);
-    auto* id_group = new QGroupBox(QStringLiteral("Patient ID"), page);
+    auto* id_group = id_group_ = new QGroupBox(QStringLiteral("Patient ID"), page);
+    id_group->setObjectName(QStringLiteral("GroupBox1"));
     auto* id_form = new QFormLayout(id_group);
     last_name_ = line_edit("Edit6", 25, id_group);
     first_name_ = line_edit("Edit3", 25, id_group);
@@ -117,7 +159,8 @@ void PatientWindow::build_patient_page(QWidget* page) {
         edit->installEventFilter(this);
     }
 
-    auto* particulars = new QGroupBox(QStringLiteral("Particulars"), page);
+    auto* particulars = particulars_ = new QGroupBox(QStringLiteral("Particulars"), page);
+    particulars->setObjectName(QStringLiteral("GroupBox2"));
     auto* particulars_form = new QFormLayout(particulars);
     sex_ = list_box("JvComboBox2", sex_items(texts), particulars);
     ethnicity_ = list_box("JvComboBox1", ethnicity_items(texts), particulars);
@@ -129,7 +172,8 @@ void PatientWindow::build_patient_page(QWidget* page) {
     particulars_form->addRow(QStringLiteral("Ethnicity"), ethnicity_);
     particulars_form->addRow(QStringLiteral("Birth"), birth_date_);
 
-    auto* background_group = new QGroupBox(QStringLiteral("Patient Background"), page);
+    auto* background_group = background_group_ = new QGroupBox(QStringLiteral("Patient Background"), page);
+    background_group->setObjectName(QStringLiteral("GroupBox3"));
     auto* background_layout = new QVBoxLayout(background_group);
     background_ = new QPlainTextEdit(background_group);
     background_->setObjectName(QStringLiteral("Memo1"));
@@ -146,14 +190,50 @@ void PatientWindow::build_patient_page(QWidget* page) {
     portrait_layout->addWidget(save_patient_button_);
     connect(save_patient_button_, &QToolButton::clicked, this, &PatientWindow::save_patient_page);
 
+    // All patients: the company filter, the list and the buttons of the list.
+    patients_group_ = new QGroupBox(QStringLiteral("All Patients"), page);
+    patients_group_->setObjectName(QStringLiteral("GroupBox11"));
+    auto* list_layout = new QVBoxLayout(patients_group_);
+    auto* filter_row = new QHBoxLayout;
+    auto* company_label = new QLabel(QStringLiteral("Company"), patients_group_);
+    company_label->setObjectName(QStringLiteral("Label31"));
+    company_filter_ = new QComboBox(patients_group_);
+    company_filter_->setObjectName(QStringLiteral("ComboBox19"));
+    company_filter_->addItem(shown(texts.txt_all));
+    filter_row->addWidget(company_label);
+    filter_row->addWidget(company_filter_);
+    list_layout->addLayout(filter_row);
+    patient_list_ = new QListWidget(patients_group_);
+    patient_list_->setObjectName(QStringLiteral("ListBox1"));
+    list_layout->addWidget(patient_list_);
+    auto* list_buttons = new QHBoxLayout;
+    auto* new_patient = button("SpeedButton6", QStringLiteral("New Patient"), patients_group_);
+    auto* delete_patient = button("SpeedButton2", QStringLiteral("Delete"), patients_group_);
+    auto* close_patient = button("SpeedButton5", QStringLiteral("Close"), patients_group_);
+    for (QToolButton* b : {new_patient, delete_patient, close_patient}) list_buttons->addWidget(b);
+    list_layout->addLayout(list_buttons);
+    // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
+    connect(patient_list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { patient_clicked(patient_list_->row(item)); });
+    connect(company_filter_, &QComboBox::currentTextChanged, this, &PatientWindow::company_filter_changed);
+    connect(new_patient, &QToolButton::clicked, this, &PatientWindow::new_patient_clicked);
+    connect(delete_patient, &QToolButton::clicked, this, [this] {
+        fields_ = fields_from_controls();
+        workstation::SaveContext c = save_context();
+        workstation::delete_patient(c, view());
+    });
+    connect(close_patient, &QToolButton::clicked, this,
+            [this] { close_with(&workstation::patient_page_close); });
+
     auto* left = new QVBoxLayout;
     left->addWidget(id_group);
     left->addWidget(particulars);
     auto* middle = new QVBoxLayout;
     middle->addWidget(background_group);
+    middle->addWidget(portrait_group);
     layout->addLayout(left);
     layout->addLayout(middle);
-    layout->addWidget(portrait_group);
+    layout->addWidget(patients_group_);
 }
 
 void PatientWindow::build_consultations_page(QWidget* page) {
@@ -200,7 +280,10 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     reference_ = list_box("ComboBox18", reference_items(), specifics);
     position_ = list_box("ComboBox1", position_items(), specifics);
     specifics_form->addRow(QStringLiteral("Reference"), reference_);
-    specifics_form->addRow(QStringLiteral("Position"), position_);
+    position_label_ = new QLabel(QStringLiteral("Position"), specifics);
+    position_label_->setObjectName(QStringLiteral("Label34"));
+    position_label_->installEventFilter(this);
+    specifics_form->addRow(position_label_, position_);
 
     auto* weather = weather_ = new QGroupBox(QStringLiteral("Weather"), page);
     weather->setObjectName(QStringLiteral("Weather"));
@@ -212,7 +295,7 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     weather_form->addRow(QStringLiteral("Temperature (C)"), room_temp_);
     weather_form->addRow(QStringLiteral("Humidity (%)"), humidity_);
 
-    auto* work = new QGroupBox(QStringLiteral("Work"), page);
+    auto* work = work_ = new QGroupBox(QStringLiteral("Work"), page);
     auto* work_form = new QFormLayout(work);
     company_ = editable_box("ComboBox7", work);
     department_ = editable_box("ComboBox5", work);
@@ -230,23 +313,115 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     health_form->addRow(QStringLiteral("Medication"), medication_);
     health_form->addRow(QStringLiteral("Illness"), illness_);
 
-    auto* report = new QGroupBox(QStringLiteral("Manual Report"), page);
+    auto* report = report_group_ = new QGroupBox(QStringLiteral("Manual Report"), page);
+    report->setObjectName(QStringLiteral("GroupBox4"));
     auto* report_layout = new QVBoxLayout(report);
     manual_report_ = new QPlainTextEdit(report);
     manual_report_->setObjectName(QStringLiteral("jvmemo1"));
     report_layout->addWidget(manual_report_);
-    save_consultation_button_ = button("SpeedButton4", QStringLiteral("Save/Edit"), report);
-    report_layout->addWidget(save_consultation_button_);
+
+    // The patient's consultations with the buttons that act on them (outside the groups that limited mode
+    // disables, so that each answers its refusal).
+    consultations_group_ = new QGroupBox(QStringLiteral("Consultations"), page);
+    consultations_group_->setObjectName(QStringLiteral("GroupBox6"));
+    auto* list_layout = new QVBoxLayout(consultations_group_);
+    consultation_list_ = new QListWidget(consultations_group_);
+    consultation_list_->setObjectName(QStringLiteral("ListBox2"));
+    list_layout->addWidget(consultation_list_);
+    auto* add = button("SpeedButton1", QStringLiteral("Add Consultation"), consultations_group_);
+    save_consultation_button_ = button("SpeedButton4", QStringLiteral("Save/Edit"), consultations_group_);
+    auto* allow_post = button("SpeedButton22", QStringLiteral("Allow Post"), consultations_group_);
+    auto* remove = button("SpeedButton3", QStringLiteral("Delete"), consultations_group_);
+    auto* close_page = button("SpeedButton7", QStringLiteral("Close"), consultations_group_);
+    for (QToolButton* b : {add, save_consultation_button_, allow_post, remove, close_page})
+        list_layout->addWidget(b);
+    connect(consultation_list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { consultation_clicked(consultation_list_->row(item)); });
     connect(save_consultation_button_, &QToolButton::clicked, this, &PatientWindow::save_consultation_page);
+    connect(add, &QToolButton::clicked, this, [this] {
+        fields_ = fields_from_controls();
+        workstation::SaveContext c = save_context();
+        workstation::add_consultation(c, view());
+        show_fields();
+        show_lists();
+    });
+    connect(allow_post, &QToolButton::clicked, this, [this] {
+        workstation::SaveContext c = save_context();
+        workstation::allow_post(c, view());
+        if (main_.toolbar_changed) main_.toolbar_changed();
+    });
+    connect(remove, &QToolButton::clicked, this, [this] {
+        fields_ = fields_from_controls();
+        workstation::SaveContext c = save_context();
+        workstation::delete_consultation(c, view());
+    });
+    connect(close_page, &QToolButton::clicked, this, [this] {
+        workstation::SaveContext c = save_context();
+        if (!workstation::consultations_page_close(c, view(), ethnicity_->currentIndex())) return;
+        closing_checked_ = true;
+        close();
+    });
 
     for (QWidget* w : std::initializer_list<QWidget*>{body, smoking_group, bronch_group, specifics})
         left->addWidget(w);
     for (QWidget* w : std::initializer_list<QWidget*>{weather, work, health, report}) right->addWidget(w);
     layout->addLayout(left);
     layout->addLayout(right);
+    layout->addWidget(consultations_group_);
 }
 
-void PatientWindow::prepare_for_import() {}
+void PatientWindow::prepare_for_import() {
+    load_pick_lists();
+}
+
+void PatientWindow::load_pick_lists() {
+    workstation::Workstation& ws = context_.workstation;
+    const workstation::PickLists lists = workstation::load_pick_lists(ws.core.data_folder);
+    const auto fill = [](const std::optional<std::vector<std::string>>& items,
+                         std::initializer_list<QComboBox*> boxes) {
+        if (!items) return;
+        for (QComboBox* box : boxes) {
+            const QString text = box->currentText();
+            box->clear();
+            for (const std::string& item : *items) box->addItem(shown(item));
+            box->setEditText(text);
+        }
+    };
+    // Only files that exist replace a box's items; the work, search and filter boxes start empty.
+    for (QComboBox* box : {company_, department_, industry_, occupation_, search_company_, search_department_,
+                           search_industry_, search_occupation_}) {
+        const QString text = box->currentText();
+        box->clear();
+        box->setEditText(text);
+    }
+    fill(lists.medication, {medication_, search_medication_});
+    fill(lists.company, {company_, search_company_});
+    fill(lists.department, {department_, search_department_});
+    fill(lists.industry, {industry_, search_industry_});
+    fill(lists.occupation, {occupation_, search_occupation_});
+    const QSignalBlocker block(company_filter_);
+    company_filter_->clear();
+    company_filter_->addItem(shown(ws.texts.txt_all));
+    if (lists.company) {
+        for (const std::string& item : *lists.company) company_filter_->addItem(shown(item));
+    }
+    company_filter_->setCurrentIndex(0);
+    ws.patients.company_filter = ws.texts.txt_all;
+}
+
+void PatientWindow::open_from_main() {
+    workstation::Workstation& ws = context_.workstation;
+    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : true;
+    if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
+    load_pick_lists();
+    pages_->setTabText(0, shown(ws.texts.txt_patient));
+    pages_->setTabText(1, shown(ws.texts.txt_consultation));
+    pages_->setTabText(2, shown(ws.texts.txt_trends));
+    ws.patients.new_patient_pending = 0;
+    show();
+    raise();
+    if (main_.opened) main_.opened();
+}
 
 void PatientWindow::add_import(const std::string& /*path*/) {}
 
@@ -264,6 +439,7 @@ void PatientWindow::show_recalled(const core::ConsultationReadResult& read) {
 workstation::RecallHooks PatientWindow::recall_hooks() {
     workstation::RecallHooks hooks;
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
+    hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
     return hooks;
 }
 
@@ -343,6 +519,11 @@ PatientFields PatientWindow::fields_from_controls() const {
 }
 
 bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == position_label_ && event->type() == QEvent::MouseButtonPress) {
+        // A click on "Position" shows the consultation's sample rate in its place.
+        position_label_->setText(QString::number(context_.workstation.session.sample_rate));
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -420,6 +601,7 @@ void PatientWindow::save_patient_page() {
     workstation::SaveContext save = save_context();
     workstation::save_button(save);
     show_fields();
+    show_lists();
 }
 
 void PatientWindow::save_consultation_page() {
@@ -427,6 +609,223 @@ void PatientWindow::save_consultation_page() {
     workstation::SaveContext save = save_context();
     workstation::save_consultation_button(save);
     show_fields();
+    show_lists();
+}
+
+void PatientWindow::show_weather(const workstation::WeatherSource& weather) {
+    weather_->setTitle(shown(weather.caption));
+    const QColor colour = weather.colour == workstation::WeatherColour::blue  ? QColor(Qt::blue)
+                          : weather.colour == workstation::WeatherColour::red ? QColor(Qt::red)
+                                                                              : QColor(Qt::black);
+    for (QSpinBox* box : {pressure_, room_temp_, humidity_}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, colour);
+        box->setPalette(palette);
+    }
+    pressure_->setValue(weather.pressure);
+    room_temp_->setValue(weather.room_temp);
+    humidity_->setValue(weather.humidity);
+}
+
+workstation::PatientWindowView PatientWindow::view() {
+    workstation::PatientWindowView v;
+    v.clear_main_view_flags = main_.clear_view_flags;
+    v.clear_best_choice = main_.clear_best_choice;
+    v.clear_main_displays = main_.clear_displays;
+    v.set_main_caption = main_.set_caption;
+    v.pre_post_look = main_.pre_post_look;
+    v.press_pre_post = main_.press_pre_post;
+    v.set_window_caption = [this](const std::string& caption) { setWindowTitle(shown(caption)); };
+    v.show_weather = [this](const workstation::WeatherSource& w) { show_weather(w); };
+    v.weather_reset = [this] { reset_weather(); };
+    v.show_lists = [this] { show_lists(); };
+    v.show_patient = [this] { show_patient(); };
+    v.set_save_patient_hint = [this](const std::string& hint) {
+        save_patient_button_->setToolTip(shown(hint));
+    };
+    v.clear_memos = [this] {
+        illness_->clear();
+        manual_report_->clear();
+    };
+    return v;
+}
+
+void PatientWindow::show_lists() {
+    const PatientsState& state = context_.workstation.patients;
+    {
+        const QSignalBlocker block(patient_list_);
+        patient_list_->clear();
+        for (const PatientListEntry& entry : state.patient_list) patient_list_->addItem(shown(entry.names));
+        patient_list_->setCurrentRow(state.patient_list_index);
+    }
+    {
+        const QSignalBlocker block(consultation_list_);
+        consultation_list_->clear();
+        for (const std::string& date : state.session_dates) consultation_list_->addItem(shown(date));
+        consultation_list_->setCurrentRow(state.selected_consultation);
+    }
+    patients_group_->setTitle(
+        shown(context_.workstation.texts.txt_all_patients + " " + std::to_string(state.patient_list.size())));
+    consultations_group_->setTitle(shown(state.consultations_caption));
+}
+
+void PatientWindow::show_path(const std::filesystem::path& file) {
+    status_line_->setText(QString::fromStdString(file.string()));
+}
+
+void PatientWindow::set_texts() {
+    const core::UiTexts& t = context_.workstation.texts;
+    id_group_->setTitle(shown(t.txt_patient_id));
+    particulars_->setTitle(shown(t.txt_particulars));
+    background_group_->setTitle(shown(t.txt_patient_background));
+    report_group_->setTitle(shown(t.txt_manual_report));
+    const std::pair<const char*, const std::string*> buttons[] = {{"SpeedButton6", &t.txt_new_patient},
+                                                                  {"SpeedButton8", &t.txt_save_edit_patient},
+                                                                  {"SpeedButton2", &t.txt_delete},
+                                                                  {"SpeedButton3", &t.txt_delete},
+                                                                  {"SpeedButton5", &t.txt_close},
+                                                                  {"SpeedButton7", &t.txt_close},
+                                                                  {"SpeedButton25", &t.txt_close},
+                                                                  {"SpeedButton26", &t.txt_close},
+                                                                  {"SpeedButton1", &t.txt_add_consultation},
+                                                                  {"SpeedButton4", &t.txt_save_edit},
+                                                                  {"SpeedButton22", &t.txt_allow_post}};
+    for (const auto& [name, text] : buttons) {
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setText(shown(*text));
+    }
+    patient_list_->setToolTip(shown(t.txt_click_name_select_patient));
+    consultation_list_->setToolTip(shown(t.txt_click_select_consultation));
+    position_label_->setText(shown(t.txt_position));
+    pages_->setTabText(3, shown(t.txt_export));
+}
+
+void PatientWindow::apply_limited_mode() {
+    const bool editable = context_.workstation.core.limited_mode != 1;
+    for (QGroupBox* group : {id_group_, particulars_, background_group_, work_, report_group_})
+        group->setEnabled(editable);
+}
+
+void PatientWindow::showEvent(QShowEvent* event) {
+    workstation::Workstation& ws = context_.workstation;
+    set_texts();
+    const core::ses& s = ws.session;
+    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
+        new_patient_defaults(ws.session, ws.settings, ws.texts);
+    const std::string caption = fields_.caption;
+    patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, fields_, ws.patients);
+    fields_.caption = caption;  // showing the window keeps its caption
+    show_fields();
+    // The lists are rebuilt without touching the test store.
+    const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
+    if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
+    const int count = static_cast<int>(ws.patients.patient_list.size());
+    ws.patients.patient_list_index =
+        ws.patients.patient_index >= 0 && ws.patients.patient_index < count ? ws.patients.patient_index : -1;
+    show_lists();
+    if (ws.core.command_line.param_command == "import") {
+        const QSignalBlocker block(pages_);
+        pages_->setCurrentIndex(1);
+        shown_page_ = 1;
+    }
+    apply_limited_mode();
+    QWidget::showEvent(event);
+}
+
+void PatientWindow::closeEvent(QCloseEvent* event) {
+    fields_ = fields_from_controls();
+    workstation::SaveContext c = save_context();
+    closing_checked_ = false;
+    if (!workstation::close_window(c, view())) {
+        event->ignore();
+        return;
+    }
+    if (main_.toolbar_changed) main_.toolbar_changed();
+    event->accept();
+}
+
+void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
+                                           const workstation::PatientWindowView&)) {
+    workstation::SaveContext c = save_context();
+    if (!ask(c, view())) return;
+    closing_checked_ = true;
+    close();
+}
+
+void PatientWindow::patient_clicked(int row) {
+    workstation::SaveContext c = save_context();
+    if (!workstation::select_patient(c, view(), row)) {
+        const QSignalBlocker block(patient_list_);
+        patient_list_->setCurrentRow(context_.workstation.patients.patient_index);
+        return;
+    }
+    show_lists();
+}
+
+void PatientWindow::consultation_clicked(int row) {
+    workstation::SaveContext c = save_context();
+    const int previous = context_.workstation.patients.selected_consultation;
+    if (!workstation::select_consultation(c, view(), row)) {
+        const QSignalBlocker block(consultation_list_);
+        consultation_list_->setCurrentRow(previous);
+        return;
+    }
+    workstation::Workstation& ws = context_.workstation;
+    // The manual report's caption names the first test's time, or that there is no test.
+    report_group_->setTitle(shown(ws.session.test_count == 0
+                                      ? ws.texts.txt_manual_report + " " + ws.texts.txt_no_test
+                                      : ws.texts.txt_manual_report + "    " + ws.texts.txt_test_time + ": " +
+                                            ws.session.test(1).time_text));
+    if (main_.toolbar_changed) main_.toolbar_changed();
+}
+
+void PatientWindow::new_patient_clicked() {
+    workstation::Workstation& ws = context_.workstation;
+    if (ws.core.limited_mode == 1) {
+        context_.messages.warning(workstation::kLimitedModeText);
+        return;
+    }
+    if (company_filter_->currentText() != shown(ws.texts.txt_all)) {
+        const QSignalBlocker block(company_filter_);
+        company_filter_->setCurrentIndex(0);
+        company_filter_changed();
+    }
+    start_new_patient();
+    consultation_list_->clear();
+    manual_report_->clear();
+    if (main_.clear_displays) main_.clear_displays();
+    ws.core.store.post_mode = 0;
+    if (main_.pre_post_look) main_.pre_post_look(false);
+    ws.testing.toolbar.pre_post_enabled = 0;
+    ws.session.reference = ws.settings.reference;
+    ws.session.room_temp = ws.settings.room_temp;
+    ws.session.humidity = ws.settings.humidity;
+    ws.session.pressure = ws.settings.pressure;
+    show_patient();
+    reset_weather();
+    show_lists();
+    if (main_.toolbar_changed) main_.toolbar_changed();
+    last_name_->setFocus();
+}
+
+void PatientWindow::company_filter_changed() {
+    workstation::Workstation& ws = context_.workstation;
+    ws.patients.company_filter = stored(company_filter_->currentText());
+    const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
+    if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
+    ws.patients.patient_list_index = -1;
+    show_lists();
+}
+
+void PatientWindow::page_changed(int index) {
+    if (reverting_page_) return;
+    workstation::SaveContext c = save_context();
+    if (!workstation::page_may_change(c, view())) {
+        reverting_page_ = true;
+        pages_->setCurrentIndex(shown_page_);
+        reverting_page_ = false;
+        return;
+    }
+    shown_page_ = index;
 }
 
 }  // namespace spiro::patients

@@ -6,18 +6,21 @@
 // controls' names; show_patient fills them from the test store and the two save buttons read them back
 // through patients::PatientFields (patients/patient_fields.h), so the rules live in the logic.
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "core/ui/window_context.h"
 #include "patients/patient_fields.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
+#include "workstation/patient_window_actions.h"
 
 class QComboBox;
 class QGroupBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
@@ -25,10 +28,30 @@ class QToolButton;
 
 namespace spiro::patients {
 
+// What the patient window does to the main window; the shell connects it. Every member may be empty.
+struct MainWindowLink {
+    std::function<void(const std::string&)> set_caption;
+    std::function<void()> toolbar_changed;  // the toolbar state changed: show it
+    std::function<void(bool post)> pre_post_look;
+    std::function<void()> press_pre_post;
+    std::function<void()> clear_displays;    // the main window's tests and graphs cleared
+    std::function<void()> clear_view_flags;  // show-all-tests, predicted overlay, print-from-patients
+    std::function<void()> clear_best_choice;
+    std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
+    std::function<void()> opened;       // the window was opened from the main window
+};
+
 class PatientWindow : public QWidget {
     Q_OBJECT
   public:
     explicit PatientWindow(core::WindowContext& context);
+
+    void set_main_window_link(MainWindowLink link) { main_ = std::move(link); }
+    // The main window's Patient button and "Patient Data" menu item: the question of the work mode, the pick
+    // lists and page captions, then the window shown.
+    void open_from_main();
+    // The pick-list files of the data folder into the work, health and search boxes and the company filter.
+    void load_pick_lists();
 
     // The command-line import: refill the pick lists from the list files and set the page captions, then
     // import the practice system's file (path as given). Until the import is built these do nothing.
@@ -47,6 +70,8 @@ class PatientWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void build_patient_page(QWidget* page);
@@ -60,6 +85,19 @@ class PatientWindow : public QWidget {
     // The weather group's caption back to "Weather" and its values in black (no longer marked as taken
     // from a device or as to be entered).
     void reset_weather();
+    void show_weather(const workstation::WeatherSource& weather);
+    workstation::PatientWindowView view();
+    // The patient and consultation lists from the state, without firing their click handlers.
+    void show_lists();
+    void show_path(const std::filesystem::path& file);
+    void set_texts();
+    void apply_limited_mode();
+    void patient_clicked(int row);
+    void consultation_clicked(int row);
+    void new_patient_clicked();
+    void page_changed(int index);
+    void company_filter_changed();
+    void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
@@ -78,6 +116,18 @@ class PatientWindow : public QWidget {
     QSpinBox *height_ = nullptr, *weight_ = nullptr, *smoking_years_ = nullptr, *quit_years_ = nullptr,
              *bronch_hours_ = nullptr, *room_temp_ = nullptr, *humidity_ = nullptr, *pressure_ = nullptr;
     QToolButton *save_patient_button_ = nullptr, *save_consultation_button_ = nullptr;
+
+    MainWindowLink main_;
+    QListWidget *patient_list_ = nullptr, *consultation_list_ = nullptr;  // ListBox1, ListBox2
+    QComboBox* company_filter_ = nullptr;                                 // ComboBox19
+    QLabel *status_line_ = nullptr, *position_label_ = nullptr;
+    QGroupBox *id_group_ = nullptr, *particulars_ = nullptr, *background_group_ = nullptr, *work_ = nullptr,
+              *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
+    QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
+              *search_occupation_ = nullptr, *search_medication_ = nullptr;
+    int shown_page_ = 0;
+    bool reverting_page_ = false;
+    bool closing_checked_ = false;  // a Close button already asked and allowed the close
 };
 
 }  // namespace spiro::patients
