@@ -21,7 +21,7 @@
 namespace spiro::testing {
 namespace {
 
-class WindowTest : public ::testing::Test {
+class ValuesAndQualityWindowTest : public ::testing::Test {
   protected:
     int argc_ = 1;
     char name_[16] = "test_testing_ui";
@@ -38,7 +38,7 @@ QString cell(const QTableWidget& grid, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
-TEST_F(WindowTest, ValuesButtonShowsTheTableAndExportAsksBeforeReplacing) {
+TEST_F(ValuesAndQualityWindowTest, ValuesButtonShowsTheTableAndExportAsksBeforeReplacing) {
     ws->session = *fixture::store_with({fixture::Trial{false, 3.5, 2.8, 7, 3.4, 0}});
     ws->session.best_pre_test = 1;
     ws->session.rank1_pre_test = 1;
@@ -85,7 +85,7 @@ TEST_F(WindowTest, ValuesButtonShowsTheTableAndExportAsksBeforeReplacing) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(WindowTest, QualityButtonTogglesAndTheCloseBoxLetsTheNextPressShowIt) {
+TEST_F(ValuesAndQualityWindowTest, QualityButtonTogglesAndTheCloseBoxLetsTheNextPressShowIt) {
     QualityControlWindow window(context);
     auto lookup = [&](std::string_view form) -> QWidget* { return form == "Form9" ? &window : nullptr; };
     ASSERT_TRUE(app::press_window_button("SpeedButton12", lookup));
