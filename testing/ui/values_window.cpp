@@ -43,6 +43,10 @@ ValuesWindow::ValuesWindow(core::WindowContext& context)
     grid_->horizontalHeader()->setMinimumSectionSize(10);
     grid_->verticalHeader()->setMinimumSectionSize(10);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Narrow cells: the number texts are padded with blanks to line up, so nothing may be cut or elided.
+    grid_->setTextElideMode(Qt::ElideNone);
+    grid_->setWordWrap(false);
+    grid_->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 1px; }"));
     grid_->setGeometry(0, 0, kClientWidth, kRowHeight * kValuesRows + 4);
 
     const int bottom = kRowHeight * kValuesRows + 12;
