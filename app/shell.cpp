@@ -34,6 +34,12 @@ workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
         return workstation::load_settings_at_start_up(ws, settings_environment(ws));
     };
     files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
+    files.load_service_settings = [&ws] {
+        core::ServiceSettingsLoad load =
+            core::read_service_settings(ws.core.data_folder / core::kServiceSettingsFileName);
+        ws.core.service = std::move(load.settings);
+        return load.error;
+    };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
         return calibration::load_calibration_files(ws.core.data_folder, ws.calibration,
