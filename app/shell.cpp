@@ -7,6 +7,7 @@
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
 #include "device/lamp_text.h"
+#include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
 #include "patients/ui/patient_window.h"
 #include "testing/ui/flow_monitor_window.h"
@@ -115,6 +116,8 @@ void Shell::connect_devices() {
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
     devices_->start();
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
+        factory->set_memory(&devices_->calibration_memory());
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {
