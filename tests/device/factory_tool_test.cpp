@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/serial_display.h"
 #include "fake_spirometer_memory.h"
 
 namespace spiro::device {
@@ -91,6 +92,22 @@ TEST(FactoryTool, FullResetClearsTheEepromWritesTheSerialAndTheDefaultCalibratio
     EXPECT_TRUE(nine_byte.eeprom_writes.empty());
     EXPECT_FALSE(nine_byte.sector_writes.empty());
     EXPECT_EQ(other.memory.serial.device_serial_hex, "");
+}
+
+}  // namespace
+}  // namespace spiro::device
+
+namespace spiro::device {
+namespace {
+
+TEST(SerialDisplay, HardwarePageTexts) {
+    EXPECT_EQ(serial_groups("534F000D01000000"), "534F-000D-0100-0000");
+    EXPECT_EQ(serial_groups("534F00"), "534F-00--");
+    EXPECT_EQ(serial_bytes_text({0x41, 0x42, 0, 0x0F, 0x39, 0x30, 0, 0}), "65 66 0 15 57 48 0 0");
+    // 0x3039 = 12345; 0x0F4240 = 1000000 has seven digits and is left out.
+    EXPECT_EQ(oem_serial_text({0x41, 0x42, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00}), "AB2015 12345");
+    EXPECT_EQ(oem_serial_text({0x41, 0x42, 0x00, 0x0F, 0x40, 0x42, 0x0F, 0x00}), "AB2015 ");
+    EXPECT_EQ(oem_serial_text({0x53, 0x4F, 0x00, 0x0D, 0x01, 0x00, 0x00, 0x00}), "SO2013 00001");
 }
 
 }  // namespace
