@@ -7,6 +7,7 @@
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
 #include "device/lamp_text.h"
+#include "core/ui/settings_window.h"
 #include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
 #include "patients/ui/patient_window.h"
@@ -118,6 +119,18 @@ void Shell::connect_devices() {
     devices_->start();
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
+        core::SettingsWindow::Hooks hooks;
+        hooks.show_factory_window = [this] { window("Form7")->show(); };
+        hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
+        settings->set_hooks(std::move(hooks));
+    }
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {
+        auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"));
+        factory->on_written([settings] {
+            if (settings != nullptr) settings->update_display();
+        });
+    }
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {

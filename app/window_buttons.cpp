@@ -1,5 +1,6 @@
 #include "app/window_buttons.h"
 
+#include "core/ui/settings_window.h"
 #include "predicted/ui/interpretation_window.h"
 #include "testing/ui/quality_control_window.h"
 #include "testing/ui/values_window.h"
@@ -26,6 +27,10 @@ bool press_window_button(std::string_view button, const WindowLookup& window) {
     }
     if (button == "SpeedButton12") {
         if (auto* quality = find<testing::QualityControlWindow>(window, "Form9")) quality->quality_button();
+        return true;
+    }
+    if (button == "SpeedButton2") {
+        if (auto* settings = find<core::SettingsWindow>(window, "Form13")) settings->settings_button();
         return true;
     }
     return false;
