@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
+#include <QAction>
 #include <QTimer>
-#include <chrono>
 
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
@@ -10,13 +10,11 @@
 #include "device/lamp_text.h"
 #include "device/workstation_negotiation.h"
 #include "patients/ui/patient_window.h"
+#include "report/ui/about_window.h"
 
 namespace spiro::app {
 
 namespace {
-
-// The About window shown by the device timer closes itself after this long.
-constexpr std::chrono::milliseconds kAboutShownFor{15000};
 
 // What the settings file takes from outside the settings at start-up and shut-down.
 core::SettingsEnvironment settings_environment(const core::Workstation& ws) {
@@ -92,6 +90,14 @@ void Shell::create_windows() {
             place_window(*created, entry.position_slot);
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+        if (entry.form == "Form28") connect_about_menu(*static_cast<report::AboutWindow*>(created));
+    }
+}
+
+void Shell::connect_about_menu(report::AboutWindow& about) {
+    // The main window's About command opens the window to stay until the user closes it.
+    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("About1"))) {
+        QObject::connect(action, &QAction::triggered, &about, &report::AboutWindow::open_from_menu);
     }
 }
 
@@ -121,9 +127,7 @@ void Shell::show_service_window(device::ServiceWindow window) {
 }
 
 void Shell::show_about() {
-    QWidget* about = window("Form28");
-    about->show();
-    QTimer::singleShot(kAboutShownFor, about, &QWidget::hide);
+    static_cast<report::AboutWindow*>(window("Form28"))->show_automatically();
 }
 
 std::optional<std::string> Shell::save_settings() {
