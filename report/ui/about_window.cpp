@@ -61,13 +61,14 @@ QLabel* picture_label(QWidget* parent, const char* name, QRect where) {
 AboutWindow::AboutWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(577, 480);
+    move(220, 120);  // over the main window; it has no remembered position
 
     banner_ = picture_label(this, "Banner", QRect(0, 0, 577, 73));
     banner_top_ = picture_label(this, "BannerTop", QRect(1, 1, 575, 70));
     banner_top_->setCursor(Qt::PointingHandCursor);
     banner_top_->installEventFilter(this);
     logo1_ = picture_label(this, "Image2", QRect(8, 80, 212, 65));
-    logo2_ = picture_label(this, "Image3", QRect(217, 88, 352, 49));
+    logo2_ = picture_label(this, "Image3", QRect(224, 88, 352, 49));
     logo1_->hide();
     logo2_->hide();
 
