@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 #include "core/file_error_text.h"
 
 namespace spiro::core {
@@ -24,7 +24,7 @@ void take_line(ServiceConfig& config, std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
     const std::string_view key = trimmed(line.substr(0, equals));
-    const std::string value = cp1252_to_utf8(trimmed(line.substr(equals + 1)));
+    const std::string value = platform::cp1252_to_utf8(trimmed(line.substr(equals + 1)));
     if (key == "mail_program") config.mail_program = value;
     if (key == "news_page") config.news_page = value;
 }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/mail_message.h"
 
 namespace spiro::report {
@@ -97,14 +97,14 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
         outcome.refused = true;
         messages.warning(to.empty() || has_control(to)
                              ? std::string("Please type one e-mail address to send the report to.")
-                             : "\"" + core::utf8_to_cp1252(to) +
+                             : "\"" + platform::utf8_to_cp1252(to) +
                                    "\" is not one e-mail address. Please type one address, such as "
                                    "name@example.org.");
         return outcome;
     }
-    const std::string from = core::cp1252_to_utf8(settings.email);
-    const std::string from_name = core::cp1252_to_utf8(settings.doctor_first_name) + " " +
-                                  core::cp1252_to_utf8(settings.doctor_last_name);
+    const std::string from = platform::cp1252_to_utf8(settings.email);
+    const std::string from_name = platform::cp1252_to_utf8(settings.doctor_first_name) + " " +
+                                  platform::cp1252_to_utf8(settings.doctor_last_name);
     if (!platform::is_plain_mail_address(from) || has_control(from_name)) {
         outcome.refused = true;
         messages.warning(
@@ -134,7 +134,7 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
     if (!outcome.pages_failed.empty()) {
         const char* pages = outcome.pages_failed.size() == 1 ? "Page " : "Pages ";
         messages.error(std::string(pages) + page_list(outcome.pages_failed) +
-                       " of the report could not be sent. " + core::utf8_to_cp1252(first_problem) +
+                       " of the report could not be sent. " + platform::utf8_to_cp1252(first_problem) +
                        " The pictures stay in the reports folder.");
     }
     return outcome;

@@ -14,7 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 #include "core/data_folder.h"
 #include "core/service_config.h"
 #include "report/about_notice.h"
@@ -29,7 +29,7 @@ constexpr qint64 kNewsByteLimit = 1024 * 1024;
 constexpr int kNewsTimeoutMs = 20000;
 
 QString shown_text(const std::string& text) {
-    return QString::fromStdString(core::cp1252_to_utf8(text));
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
 }
 
 // One of the program's pictures, drawn to fit `size` with its proportions kept and centred; an empty
@@ -123,7 +123,7 @@ void AboutWindow::showEvent(QShowEvent* event) {
 }
 
 void AboutWindow::form_show() {
-    core::Workstation& ws = context_.workstation;
+    workstation::Workstation& ws = context_.workstation;
     setWindowTitle(shown_text(ws.texts.txt_about));
     const std::filesystem::path& data = ws.core.data_folder;
     banner_->setPixmap(picture(data, "about_banner.svg", banner_->size()));

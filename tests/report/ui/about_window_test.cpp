@@ -9,7 +9,7 @@
 #include <QTextBrowser>
 #include <fstream>
 
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
@@ -44,7 +44,7 @@ class AboutWindowTest : public ::testing::Test {
     }
 
     test::TempFolder data;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     core::WindowContext context{ws, messages, time};
