@@ -20,6 +20,8 @@ namespace {
 core::SettingsEnvironment settings_environment(const workstation::Workstation& ws) {
     core::SettingsEnvironment env;
     env.command_line_mode = ws.core.command_line.command_line_mode;
+    // With a command line, a settings load makes the imported operator the session's operator.
+    env.import_operator = ws.patients.import_operator;
     return env;
 }
 

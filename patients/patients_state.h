@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace spiro::patients {
 
@@ -13,6 +14,9 @@ struct PatientsState {
     // Company, Department, Industry, Occupation, Medicine); kept in the settings file.
     std::array<std::uint8_t, 18> import_flags{};
     std::array<std::uint8_t, 18> edit_flags{};
+    // The "Operator" of the last practice-system import (Windows-1252, at most 29 characters); the operator
+    // of consultations written while the program runs with a command line.
+    std::string import_operator;
 };
 
 }  // namespace spiro::patients
