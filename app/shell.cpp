@@ -198,6 +198,9 @@ void Shell::command_line_tick() {
     core::ImportGates gates;
     gates.app_closing = ws_.core.app_closing != 0;
     gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    // The import waits while an attached spirometer that keeps its own calibration is still negotiating.
+    const device::DeviceLinkState& link = ws_.device.link;
+    gates.device_negotiating = link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0;
     const std::string caption =
         core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
     core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);

@@ -170,6 +170,26 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     return plan;
 }
 
+ImportWeather import_weather(const device::DeviceState& device) {
+    ImportWeather weather;
+    weather.climate_device_present = device.link.climate_device_present == 1;
+    weather.weather_station_present = device.link.weather_station_present == 1;
+    weather.base_reading_valid = device.climate.climate_valid == 1;
+    weather.temp_c = device.climate.weather_temp_c;
+    weather.humidity = device.climate.weather_humidity;
+    weather.pressure_mmhg = device.climate.weather_pressure_mmhg;
+    return weather;
+}
+
+ImportPlan read_and_plan_import(const std::filesystem::path& file, PatientsState& state,
+                                const core::sett& settings, const ImportWeather& weather) {
+    ImportRead read = import_csv(file);
+    if (read.error) return {std::nullopt, *read.error};
+    state.import_values = std::move(read.values);
+    state.import_operator = state.import_values.operator_name;
+    return plan_import(state.import_values, settings, weather);
+}
+
 ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeather& weather) {
     ImportWeatherRefill refill;
     if (!weather.any()) {

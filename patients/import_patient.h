@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/settings_record.h"
+#include "device/device_state.h"
+#include "patients/patients_state.h"
 #include "patients/practice_import.h"
 
 namespace spiro::patients {
@@ -23,6 +25,9 @@ struct ImportWeather {
 
     bool any() const { return climate_device_present || weather_station_present || base_reading_valid; }
 };
+
+// The weather sources and readings of the device side.
+ImportWeather import_weather(const device::DeviceState& device);
 
 // Item indexes of the patient window's lists.
 inline constexpr int kMale = 0, kFemale = 1;
@@ -58,6 +63,11 @@ struct ImportPlan {
 // `add_import` steps 3 to 15 over `values`; step 8 also puts "22", "760" and "40" into the empty weather
 // values, which the values keep for the run.
 ImportPlan plan_import(ImportValues& values, const core::sett& settings, const ImportWeather& weather);
+
+// `add_import` steps 2 to 15: reads the import file into the run's import values and operator (a file that
+// cannot be read changes nothing and gives a message naming it) and works out the window's values.
+ImportPlan read_and_plan_import(const std::filesystem::path& file, PatientsState& state,
+                                const core::sett& settings, const ImportWeather& weather);
 
 // The refill of a stored patient's weather (`load_import` step 8): the import's texts when no device gives
 // readings (caption "Weather - read from import file"), else the readings, drawn in blue, with the caption

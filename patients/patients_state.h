@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "patients/practice_import.h"
+
 namespace spiro::patients {
 
 struct PatientsState {
@@ -17,6 +19,8 @@ struct PatientsState {
     // The "Operator" of the last practice-system import (Windows-1252, at most 29 characters); the operator
     // of consultations written while the program runs with a command line.
     std::string import_operator;
+    // The values of the last import file read in this run (`load_import` refills a stored patient from them).
+    ImportValues import_values;
 };
 
 }  // namespace spiro::patients

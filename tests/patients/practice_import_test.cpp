@@ -252,6 +252,26 @@ TEST(ImportPlan, RefillOfAStoredPatientsWeather) {
     EXPECT_EQ(refill_weather(values, station).caption, "Weather - read from base");
 }
 
+TEST(ImportPlan, TheRunKeepsTheLastReadFilesValuesAndOperator) {
+    test::TempFolder folder;
+    const std::string text = base_file();
+    test::write_file_bytes(folder / "In.txt", {text.begin(), text.end()});
+    PatientsState state;
+    core::sett settings;
+    const ImportPlan plan = read_and_plan_import(folder / "In.txt", state, settings, {});
+    ASSERT_TRUE(plan.patient) << plan.error;
+    EXPECT_EQ(state.import_operator, "Nurse Ann");
+    EXPECT_EQ(state.import_values.last_name, "Smith");
+    EXPECT_EQ(state.import_values.pressure, "760");  // the weather defaults stay in the values
+
+    // A file that cannot be read: its message, and the run's values stay.
+    const ImportPlan failed = read_and_plan_import(folder / "gone.txt", state, settings, {});
+    EXPECT_FALSE(failed.patient);
+    EXPECT_NE(failed.error.find("gone.txt"), std::string::npos);
+    EXPECT_EQ(state.import_operator, "Nurse Ann");
+    EXPECT_EQ(state.import_values.last_name, "Smith");
+}
+
 // Random and truncated files run through the reader and the plan; the sanitizer build shows any read
 // outside a buffer. Each must end with values or with one of the two messages.
 TEST(PracticeImport, RandomAndTruncatedFilesNeverCrash) {
