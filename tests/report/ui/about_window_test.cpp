@@ -9,21 +9,18 @@
 #include <QTextBrowser>
 #include <fstream>
 
-#include "workstation/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
-#include "qt_application.h"
 #include "support/temp_folder.h"
+#include "window_test_application.h"
+#include "workstation/workstation.h"
 
 namespace spiro::report {
 namespace {
 
-class AboutWindowTest : public ::testing::Test {
+class AboutWindowTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
-    AboutWindowTest() {
-        test::ensure_qt_application();
-        ws.core.data_folder = data.path();
-    }
+    AboutWindowTest() { ws.core.data_folder = data.path(); }
 
     QLabel* notice() { return about->findChild<QLabel*>("NoticeLabel"); }
     QTextBrowser* news() { return about->findChild<QTextBrowser*>("NewsView"); }

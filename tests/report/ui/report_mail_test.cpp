@@ -5,20 +5,19 @@
 #include <QImage>
 
 #include "platform/scripted_messages.h"
-#include "qt_application.h"
 #include "support/fake_mail_program.h"
 #include "support/mime_reader.h"
 #include "support/temp_folder.h"
+#include "window_test_application.h"
 
 namespace spiro::report {
 namespace {
 
 // Sends report pages through a fake mail program; pages are white 2480 x 3508 JPEGs at quality 80, as the
 // report's page files are.
-class ReportMailTest : public ::testing::Test {
+class ReportMailTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
     ReportMailTest() {
-        test::ensure_qt_application();
         std::filesystem::create_directories(reports);
         settings.email = "clinic@example.org";
         settings.doctor_first_name = "Zo\xeb";  // Windows-1252 "Zoë"
