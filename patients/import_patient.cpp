@@ -211,4 +211,26 @@ ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeath
     return refill;
 }
 
+ImportRefillPlan plan_refill(const ImportValues& values, const core::sett& settings,
+                             const ImportWeather& weather) {
+    ImportRefillPlan refill;
+    ImportValues own = values;
+    ImportPlan plan = plan_import(own, settings, weather);
+    if (!plan.patient) {
+        refill.error = std::move(plan.error);
+        return refill;
+    }
+    refill.weather = refill_weather(own, weather);
+    ImportedPatient& p = *plan.patient;
+    const auto take = [](const std::string& text, int low, int high, int fallback) {
+        const auto value = import_integer(text);
+        return value && within(*value, low, high) ? *value : fallback;
+    };
+    p.room_temp = take(refill.weather.room_temp, 2, 50, settings.room_temp);
+    p.humidity = take(refill.weather.humidity, 0, 100, settings.humidity);
+    p.pressure = take(refill.weather.pressure, 100, 1500, settings.pressure);
+    refill.patient = std::move(p);
+    return refill;
+}
+
 }  // namespace spiro::patients

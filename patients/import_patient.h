@@ -80,6 +80,19 @@ struct ImportWeatherRefill {
 };
 ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeather& weather);
 
+// `load_import` for a stored patient in import mode, from the run's import values: the same values as the
+// import worked out (the birth date, sex, units and defaults of height and weight, the lists), the
+// "Manual Report" value for the background text, and the weather of `refill_weather`. Weather texts of the
+// file that are not integers, or lie outside the ranges of a new consultation's weather, give the settings'
+// values.
+struct ImportRefillPlan {
+    std::optional<ImportedPatient> patient;  // manual_report goes to the background text
+    ImportWeatherRefill weather;
+    std::string error;
+};
+ImportRefillPlan plan_refill(const ImportValues& values, const core::sett& settings,
+                             const ImportWeather& weather);
+
 // Ethnic group by word (`add_import` step 12 and `load_import` step 5): the lower-cased value "caucasian",
 // "african", "mexican", "hispanic", "asian", "indian" or "other", else none.
 std::optional<int> ethnicity_from_import(std::string_view value);

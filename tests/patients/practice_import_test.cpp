@@ -252,6 +252,28 @@ TEST(ImportPlan, RefillOfAStoredPatientsWeather) {
     EXPECT_EQ(refill_weather(values, station).caption, "Weather - read from base");
 }
 
+TEST(ImportPlan, TheStoredPatientsRefillUsesTheImportsUnitsAndSafeWeather) {
+    core::sett settings;
+    settings.unit_type = 101;
+    settings.room_temp = 21;
+    settings.humidity = 45;
+    settings.pressure = 755;
+    ImportValues values = values_of(base_file() + line("Room Temp", "hot") + line("Humidity", "120") +
+                                    line("Manual Report", "Background"));
+    ASSERT_TRUE(plan_import(values, settings, {}).patient);
+
+    const ImportRefillPlan refill = plan_refill(values, settings, {});
+    ASSERT_TRUE(refill.patient) << refill.error;
+    // Imperial as in the import: 71 in and 176 lbs (not 180 and 80 in the inch and pound boxes).
+    EXPECT_EQ(refill.patient->height, 71);
+    EXPECT_EQ(refill.patient->weight, 176);
+    EXPECT_EQ(refill.patient->manual_report, "Background");
+    EXPECT_EQ(refill.weather.caption, "Weather - read from import file");
+    EXPECT_EQ(refill.patient->pressure, 760);  // the file's default
+    EXPECT_EQ(refill.patient->room_temp, 21);  // "hot" is no number: the settings'
+    EXPECT_EQ(refill.patient->humidity, 45);   // 120 % is out of range: the settings'
+}
+
 TEST(ImportPlan, TheRunKeepsTheLastReadFilesValuesAndOperator) {
     test::TempFolder folder;
     const std::string text = base_file();
