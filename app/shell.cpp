@@ -11,6 +11,7 @@
 #include "patients/ui/patient_window.h"
 #include "report/ui/about_window.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "testing/ui/volume_time_window.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -108,12 +109,15 @@ void Shell::connect_about_menu(report::AboutWindow& about) {
     if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("About1"))) {
         QObject::connect(action, &QAction::triggered, &about, &report::AboutWindow::open_from_menu);
     }
+    if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
+        composite->connect_graph(main_window_->main_graph());
 }
 
 void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                       main_window_->device_timer(), main_window_->status_bar_view(), *this);
+                                       main_window_->device_timer(), main_window_->status_bar_view(), *this,
+                                       main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
     devices_->start();
