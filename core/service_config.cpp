@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/cp1252.h"
 #include "core/file_error_text.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 

@@ -14,9 +14,9 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
-#include "platform/cp1252.h"
 #include "core/data_folder.h"
 #include "core/service_config.h"
+#include "platform/cp1252.h"
 #include "report/about_notice.h"
 
 namespace spiro::report {
