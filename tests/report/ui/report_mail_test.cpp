@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
 
 #include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "report/ui/report_email.h"
 #include "support/fake_mail_program.h"
 #include "support/mime_reader.h"
 #include "support/temp_folder.h"
 #include "window_test_application.h"
+#include "workstation/workstation.h"
 
 namespace spiro::report {
 namespace {
@@ -159,6 +163,21 @@ TEST_F(ReportMailTest, APageThatCannotBeWrittenEndsTheLoopWithItsMessage) {
     EXPECT_EQ(program.calls(), 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+}
+
+TEST_F(ReportMailTest, TheReportWindowsEntryUsesTheMailProgramOfServiceConf) {
+    workstation::Workstation ws;
+    ws.core.data_folder = folder.path();
+    ws.settings = settings;
+    platform::VirtualTime time;
+    core::WindowContext context{ws, messages, time};
+    const EmailPagesRequest pages = request("", 1);
+    std::ofstream(folder / "service.conf") << "mail_program=" << program.path().string() << "\n";
+
+    const EmailPagesOutcome outcome = send_report_email(context, QString::fromUtf8("patient@example.org"), 1,
+                                                        pages.page_file, pages.write_page);
+    EXPECT_EQ(outcome.pages_sent, (std::vector<int>{1}));
+    EXPECT_EQ(program.calls(), 1);
 }
 
 TEST(SendMail, DefaultsFillEmptyTexts) {
