@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app/shell.h"
 #include "core/consultation_reader.h"
@@ -46,7 +47,10 @@ class PracticeImportTest : public ::testing::Test {
     ~PracticeImportTest() override { unsetenv("SPIROMETER_HOME"); }
 
     // One run of the program with the practice system's parameters, until its import has run.
-    void run_program(const std::string& import_text) {
+    // `devices` sets what the device side would know (a weather station and its readings) before the
+    // import's timer first ticks.
+    void run_program(const std::string& import_text,
+                     const std::function<void(workstation::Workstation&)>& devices = {}) {
         test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
         ws = std::make_unique<workstation::Workstation>();
         messages.clear();
@@ -58,6 +62,7 @@ class PracticeImportTest : public ::testing::Test {
                          std::nullopt},
             [] {});
         shell->start();
+        if (devices) devices(*ws);
         QElapsedTimer clock;
         clock.start();
         while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
@@ -127,6 +132,26 @@ TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
     EXPECT_EQ(second.pressure, 760);
     EXPECT_EQ(second.room_temp, 24);
     EXPECT_EQ(second.test_count, 0);
+}
+
+TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
+    const auto station = [](workstation::Workstation& w) {
+        w.device.link.weather_station_present = 1;
+        w.device.climate.weather_temp_c = 19;
+        w.device.climate.weather_humidity = 35;
+        w.device.climate.weather_pressure_mmhg = 1600;  // outside 100..1500: the settings' pressure
+    };
+    run_program(patient_file(), station);
+    ASSERT_EQ(consultations().size(), 1u);
+    const core::ses first = read(consultations()[0]);
+    EXPECT_EQ(first.room_temp, 19);
+    EXPECT_EQ(first.humidity, 35);
+    EXPECT_EQ(first.pressure, ws->settings.pressure);
+
+    time.advance(std::chrono::milliseconds(1500));
+    run_program(patient_file(), station);
+    EXPECT_EQ(weather_caption, "Weather - read from weather station");
+    EXPECT_EQ(read(ws->core.store.current_consultation).room_temp, 19);
 }
 
 TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesNothing) {
