@@ -12,6 +12,7 @@
 
 #include "report/canvas.h"
 #include "report/colours.h"
+#include "report/composer.h"
 #include "report/curves.h"
 #include "report/header.h"
 #include "report/page_model.h"
@@ -154,5 +155,21 @@ void BM_ReportPageReplayJpegSize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportPageReplayJpegSize)->Unit(benchmark::kMillisecond);
+
+// The composer's whole FVC report of ten recorded tests (frames, furniture, header, graphs, every test's
+// loops and tiles, boxes, GLI block and table) into the display list. Goal: under 10 ms a page.
+void BM_ReportComposeFvcTenTests(benchmark::State& state) {
+    PageInputs inputs;
+    for (int k = 6; k <= 10; ++k) record_blow(inputs.session, k, 3.6 + 0.1 * k, 8 + 0.2 * k, k > 7);
+    inputs.session.test_count = 10;
+    inputs.session.channel_flag = 0;
+    inputs.input.gli_values = true;
+    for (auto _ : state) {
+        spiro::report::ReportDocument report =
+            spiro::report::compose(inputs.input, spiro::report::ReportKind::consultation);
+        benchmark::DoNotOptimize(report.document.pages.front().ops.data());
+    }
+}
+BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
 
 }  // namespace
