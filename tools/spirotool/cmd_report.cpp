@@ -1,9 +1,10 @@
-// spirotool report --consultation FILE [--settings FILE] [--dump] [--png DIR]
+// spirotool report --consultation FILE [--settings FILE] [--dump] [--png DIR] [--export DIR]
 // Reads a consultation as the program recalls it, composes its report and prints the display list of each
 // page, one operation per line ("page N", then "line", "fill", "ellipse", "roundrect", "text" or "picture"
 // with its coordinates in hundredths of a millimetre, colours, pen, font and text), and/or writes each page
 // as DIR/pageN.png (1240 x 1754 pixels, 150 dots per inch). The settings are those of the given settings
-// file, or the first-start values without one.
+// file, or the first-start values without one. --export writes the page files as Save does (metafile and
+// JPEG pages named after the consultation file) into DIR, which stands for the reports folder.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include "platform/cp1252.h"
 #include "report/composer.h"
 #include "report/page_model.h"
+#include "report/ui/page_files.h"
 #include "report/ui/page_replay.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/report_input.h"
@@ -30,7 +32,7 @@ namespace {
 using namespace spiro::report;
 
 constexpr const char* kUsage =
-    "usage: spirotool report --consultation FILE [--settings FILE] [--dump] [--png DIR]\n";
+    "usage: spirotool report --consultation FILE [--settings FILE] [--dump] [--png DIR] [--export DIR]\n";
 
 std::string hex(const Colour& c) {
     char text[8];
@@ -124,7 +126,7 @@ bool write_pngs(const Document& document, const std::filesystem::path& folder, s
 }  // namespace
 
 int spirotool_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string consultation, png_folder, settings_file;
+    std::string consultation, png_folder, settings_file, export_folder;
     bool dump = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--consultation" && i + 1 < args.size()) {
@@ -133,6 +135,8 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
             settings_file = args[++i];
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             png_folder = args[++i];
+        } else if (args[i] == "--export" && i + 1 < args.size()) {
+            export_folder = args[++i];
         } else if (args[i] == "--dump") {
             dump = true;
         } else {
@@ -140,7 +144,7 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
             return 2;
         }
     }
-    if (consultation.empty() || (!dump && png_folder.empty())) {
+    if (consultation.empty() || (!dump && png_folder.empty() && export_folder.empty())) {
         err << kUsage;
         return 2;
     }
@@ -178,5 +182,22 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
             dump_page(report.document.pages[p], p + 1, out);
     }
     if (!png_folder.empty() && !write_pngs(report.document, png_folder, err)) return 1;
+    if (!export_folder.empty()) {
+        if (!ensure_gui_application()) {
+            err << "spirotool report: pages cannot be drawn without a GUI application\n";
+            return 1;
+        }
+        spiro::workstation::PageNaming naming;
+        naming.reports_folder = export_folder;
+        naming.base = spiro::workstation::consultation_page_base(consultation);
+        naming.report_id = ws->settings.report_id;
+        naming.patient_id = ws->session.patient_id;
+        std::optional<std::string> error = page_emf_export(report.document, naming);
+        if (!error) error = page_jpeg_export(report.document, naming);
+        if (error) {
+            err << "spirotool report: " << *error << '\n';
+            return 1;
+        }
+    }
     return 0;
 }

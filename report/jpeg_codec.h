@@ -1,0 +1,34 @@
+#pragma once
+// JPEG through libjpeg-turbo for the report's page files: an encoder of plain RGB rows and a reader of a
+// JPEG picture's size. libjpeg ends the process on an error unless told otherwise; both install an error
+// handler that returns the error instead, so a bad picture or a failed encode is reported, never fatal.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace spiro::report {
+
+struct JpegEncoded {
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Encodes `height` rows of `width` RGB pixels (3 bytes each; `row(y)` gives row y) at `quality` (1..100)
+// with the best-quality settings: accurate integer DCT and optimised Huffman tables.
+JpegEncoded encode_jpeg_rgb(int width, int height, const std::function<const std::uint8_t*(int)>& row,
+                            int quality);
+
+struct JpegSize {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+
+// The size and component count of a JPEG picture, or nothing when its header cannot be read.
+std::optional<JpegSize> jpeg_size(std::span<const std::uint8_t> bytes);
+
+}  // namespace spiro::report
