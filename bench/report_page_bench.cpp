@@ -14,11 +14,14 @@
 #include "report/colours.h"
 #include "report/composer.h"
 #include "report/curves.h"
+#include "report/emf_writer.h"
 #include "report/header.h"
+#include "report/jpeg_codec.h"
 #include "report/page_model.h"
 #include "report/parameter_table.h"
 #include "report/quality_box.h"
 #include "report/tilt_chart.h"
+#include "report/ui/page_files.h"
 #include "report/ui/page_replay.h"
 
 namespace {
@@ -171,5 +174,44 @@ void BM_ReportComposeFvcTenTests(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
+
+// Page files as Save writes them. Goals: the JPEG page (replay and encode) under twice the bare encode of a
+// same-sized picture measured here; the metafile page under 10 ms.
+void BM_ReportJpegPage(benchmark::State& state) {
+    ensure_gui_application();
+    PageInputs inputs;
+    const spiro::report::Document document = compose(inputs.input);
+    for (auto _ : state) {
+        const QImage image = spiro::report::page_image(document.pages.front());
+        const auto jpeg = spiro::report::encode_jpeg_rgb(
+            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
+            spiro::report::PixelLayout::bgrx);
+        benchmark::DoNotOptimize(jpeg.bytes.data());
+    }
+}
+BENCHMARK(BM_ReportJpegPage)->Unit(benchmark::kMillisecond);
+
+void BM_JpegEncodeBare(benchmark::State& state) {
+    ensure_gui_application();
+    PageInputs inputs;
+    const QImage image = spiro::report::page_image(compose(inputs.input).pages.front());
+    for (auto _ : state) {
+        const auto jpeg = spiro::report::encode_jpeg_rgb(
+            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
+            spiro::report::PixelLayout::bgrx);
+        benchmark::DoNotOptimize(jpeg.bytes.data());
+    }
+}
+BENCHMARK(BM_JpegEncodeBare)->Unit(benchmark::kMillisecond);
+
+void BM_ReportEmfPage(benchmark::State& state) {
+    PageInputs inputs;
+    const spiro::report::Document document = compose(inputs.input);
+    for (auto _ : state) {
+        const auto emf = spiro::report::page_to_emf(document.pages.front(), spiro::report::kA4PageBounds);
+        benchmark::DoNotOptimize(emf.data());
+    }
+}
+BENCHMARK(BM_ReportEmfPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

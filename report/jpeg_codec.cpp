@@ -30,7 +30,7 @@ void no_output(j_common_ptr) {}
 }  // namespace
 
 JpegEncoded encode_jpeg_rgb(int width, int height, const std::function<const std::uint8_t*(int)>& row,
-                            int quality) {
+                            int quality, PixelLayout layout) {
     JpegEncoded result;
     if (width <= 0 || height <= 0) {
         result.error = "empty picture";
@@ -55,8 +55,8 @@ JpegEncoded encode_jpeg_rgb(int width, int height, const std::function<const std
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = layout == PixelLayout::bgrx ? 4 : 3;
+    info.in_color_space = layout == PixelLayout::bgrx ? JCS_EXT_BGRX : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.dct_method = JDCT_ISLOW;

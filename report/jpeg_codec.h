@@ -17,10 +17,14 @@ struct JpegEncoded {
     bool ok() const { return error.empty(); }
 };
 
-// Encodes `height` rows of `width` RGB pixels (3 bytes each; `row(y)` gives row y) at `quality` (1..100)
-// with the best-quality settings: accurate integer DCT and optimised Huffman tables.
+// How the rows hold a pixel: red, green, blue bytes; or blue, green, red and an unused byte (a 32-bit picture
+// of a little-endian machine).
+enum class PixelLayout { rgb, bgrx };
+
+// Encodes `height` rows of `width` pixels (`row(y)` gives row y) at `quality` (1..100) with the best-quality
+// settings: accurate integer DCT and optimised Huffman tables.
 JpegEncoded encode_jpeg_rgb(int width, int height, const std::function<const std::uint8_t*(int)>& row,
-                            int quality);
+                            int quality, PixelLayout layout = PixelLayout::rgb);
 
 struct JpegSize {
     int width = 0;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <bit>
 
 #include "core/atomic_file.h"
 #include "report/emf_writer.h"
@@ -13,6 +14,9 @@ namespace spiro::report {
 
 namespace {
 
+// A 32-bit QImage row holds blue, green, red and an unused byte on the little-endian machines this runs on.
+static_assert(std::endian::native == std::endian::little);
+
 std::optional<std::string> write_page_file(const patients::BuiltPath& name,
                                            const std::vector<std::uint8_t>& bytes) {
     if (!name.ok()) return name.error;
@@ -22,7 +26,7 @@ std::optional<std::string> write_page_file(const patients::BuiltPath& name,
 }  // namespace
 
 QImage page_image(const Page& page) {
-    QImage image(kJpegPageWidth, kJpegPageHeight, QImage::Format_RGB888);
+    QImage image(kJpegPageWidth, kJpegPageHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -37,7 +41,8 @@ std::optional<std::string> save_preview_page_as_jpeg(const Document& document, i
     if (page < 1 || static_cast<std::size_t>(page) > document.pages.size()) return std::nullopt;
     const QImage image = page_image(document.pages[static_cast<std::size_t>(page - 1)]);
     const JpegEncoded jpeg = encode_jpeg_rgb(
-        image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, kJpegPageQuality);
+        image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, kJpegPageQuality,
+        PixelLayout::bgrx);
     if (!jpeg.ok()) return "Cannot write " + file.string() + ": " + jpeg.error;
     return core::write_file_atomically(file, jpeg.bytes);
 }

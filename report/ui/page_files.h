@@ -18,7 +18,7 @@ inline constexpr int kJpegPageWidth = 2480;
 inline constexpr int kJpegPageHeight = 3508;
 inline constexpr int kJpegPageQuality = 80;
 
-// Page `page` (1-based) replayed onto a white 2480 x 3508 picture.
+// A page replayed onto a white 2480 x 3508 picture (32 bits a pixel, which QPainter draws fastest).
 QImage page_image(const Page& page);
 
 // Writes page `page` (1-based) of `document` as a JPEG file. A page number with no page (0 or beyond the
