@@ -64,6 +64,15 @@ TEST(ReportCommand, PngWritesEveryPageAndBadArgumentsOrFilesFail) {
     EXPECT_EQ(page.size(), QSize(1240, 1754));
     EXPECT_FALSE(std::filesystem::exists(folder / "png" / "page2.png"));  // an SVC report has one page
 
+    // --export writes the page files as Save does, named after the consultation file.
+    std::ostringstream o1, e1;
+    ASSERT_EQ(spirotool_report({"--consultation", file.string(), "--export", (folder / "reports").string()},
+                               o1, e1),
+              0)
+        << e1.str();
+    EXPECT_TRUE(std::filesystem::exists(folder / "reports" / "svcTest1.emf"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "reports" / "svc1.jpg"));
+
     std::ostringstream o2, e2;
     EXPECT_EQ(spirotool_report({"--dump"}, o2, e2), 2);
     EXPECT_EQ(spirotool_report({"--consultation", (folder / "missing.spi").string(), "--dump"}, o2, e2), 1);

@@ -187,6 +187,8 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
             err << "spirotool report: pages cannot be drawn without a GUI application\n";
             return 1;
         }
+        std::error_code ec;
+        std::filesystem::create_directories(export_folder, ec);
         spiro::workstation::PageNaming naming;
         naming.reports_folder = export_folder;
         naming.base = spiro::workstation::consultation_page_base(consultation);
