@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace spiro::core {
 
@@ -29,10 +30,20 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
     }
     return true;
 }
+
+// The process's umask, read from /proc so that it is never changed (other threads may create files).
+mode_t current_umask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 022;  // the usual one, when /proc does not say
+}
 }  // namespace
 
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
-                                                 const std::vector<std::uint8_t>& bytes) {
+                                                 const std::vector<std::uint8_t>& bytes, NewFileMode mode) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
@@ -40,7 +51,11 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
 
     // An existing file keeps its permissions.
     struct stat old_stat {};
-    if (::stat(file.c_str(), &old_stat) == 0) ::fchmod(fd, old_stat.st_mode & 07777);
+    if (::stat(file.c_str(), &old_stat) == 0) {
+        ::fchmod(fd, old_stat.st_mode & 07777);
+    } else if (mode == NewFileMode::ordinary) {
+        ::fchmod(fd, 0666 & ~current_umask());
+    }
 
     if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
         const int error_number = errno;
@@ -64,7 +79,8 @@ std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::
     return bytes;
 }
 
-std::optional<std::string> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::optional<std::string> rename_no_replace(const std::filesystem::path& from,
+                                             const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         return "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
     }

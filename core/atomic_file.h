@@ -10,16 +10,23 @@
 
 namespace spiro::core {
 
+// How a new file's permissions are set (an existing file keeps its own).
+enum class NewFileMode {
+    owner_only,  // 0600: files that hold patient data for this program alone
+    ordinary,  // what the umask gives an ordinary new file (0666 less the umask): files another program reads
+};
+
 // Returns an error text naming the file and the system's reason, or nothing on success.
-// A new file gets mode 0600.
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
-                                                 const std::vector<std::uint8_t>& bytes);
+                                                 const std::vector<std::uint8_t>& bytes,
+                                                 NewFileMode mode = NewFileMode::owner_only);
 
 // Reads a whole file. Returns nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file);
 
 // Renames `from` to `to` only when `to` does not exist (Linux's rename would replace it silently).
 // Returns an error text, or nothing on success.
-std::optional<std::string> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+std::optional<std::string> rename_no_replace(const std::filesystem::path& from,
+                                             const std::filesystem::path& to);
 
 }  // namespace spiro::core

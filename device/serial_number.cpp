@@ -58,4 +58,19 @@ std::string serial_display_text(const std::string& device_serial_hex) {
     return text;
 }
 
+std::string find_new_cumbra_serial(const std::array<std::uint8_t, 8>& bytes) {
+    std::string text;
+    text += static_cast<char>(bytes[0]);
+    text += static_cast<char>(bytes[1]);
+    text += std::to_string(bytes[3] + 2000);
+    text += ' ';
+    const std::uint32_t raw =
+        static_cast<std::uint32_t>(bytes[4]) | (static_cast<std::uint32_t>(bytes[5]) << 8) |
+        (static_cast<std::uint32_t>(bytes[6]) << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
+    std::string number = std::to_string(static_cast<std::int32_t>(raw));
+    if (number.size() > 5) return text;  // too long: left out
+    if (number.size() < 5) number.insert(0, 5 - number.size(), '0');
+    return text + number;
+}
+
 }  // namespace spiro::device

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "device/serial_number.h"
 #include "patients/consultation_index.h"
 #include "patients/consultation_name.h"
 #include "patients/patient_list.h"
@@ -180,12 +181,20 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
 }
 }  // namespace
 
+std::string serial_number_text(const device::DeviceSerial& serial) {
+    // No serial read (no spirometer since start-up): no text, rather than two NUL characters and a zero.
+    bool any = false;
+    for (std::uint8_t b : serial.device_serial_bytes) any = any || b != 0;
+    return any ? device::find_new_cumbra_serial(serial.device_serial_bytes) : std::string();
+}
+
 core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws, const PatientFields& fields,
                                                         bool recalled_without_new_tests) {
     core::ConsultationWriteInputs in;
     in.doctor = ws.settings.doctor;
     in.phone = ws.settings.phone;
     in.operator_name = ws.settings.operator_name;
+    in.import_operator = ws.patients.import_operator;
     in.calibrated_date = ws.settings.calibrated_date;
     in.checked_date = ws.settings.checked_date;
     in.serial_date = ws.settings.serial_date;
@@ -193,7 +202,7 @@ core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws, c
     in.exp_use_extrapolation = ws.calibration.exp_use_extrapolation;
     in.insp_use_extrapolation = ws.calibration.insp_use_extrapolation;
     in.command_line_mode = ws.core.command_line.command_line_mode == 1;
-    in.serial_number_text = ws.device.memory.serial.device_serial_hex;
+    in.serial_number_text = serial_number_text(ws.device.memory.serial);
     in.recalled_without_new_tests = recalled_without_new_tests;
     in.patient_background = fields.background;
     in.manual_report = fields.manual_report;

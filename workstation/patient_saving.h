@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/consultation_file.h"
+#include "device/device_memory.h"
 #include "patients/patient_fields.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
@@ -38,6 +39,9 @@ struct SaveContext {
     // adds a consultation to the entry at this position.
     std::function<void(int entry)> import_into_existing;
 };
+
+// The serial text the consultation records (the maker's form); empty while no serial has been read.
+std::string serial_number_text(const device::DeviceSerial& serial);
 
 // The writer's inputs from the settings, the device and the window: memo texts, picture and its name.
 core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws,

@@ -53,8 +53,11 @@ class PatientWindow : public QWidget {
     // The pick-list files of the data folder into the work, health and search boxes and the company filter.
     void load_pick_lists();
 
-    // The command-line import: refill the pick lists from the list files and set the page captions, then
-    // import the practice system's file (path as given). Until the import is built these do nothing.
+    // The command-line import: refill the pick lists from the list files and set the page captions (not
+    // built yet: the pick lists come with the patient lists), then import the practice system's file (path
+    // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
+    // A file that cannot be read, a bad integer or an impossible birth date shows its message and saves
+    // nothing.
     void prepare_for_import();
     void add_import(const std::string& path);
 
@@ -98,6 +101,8 @@ class PatientWindow : public QWidget {
     void page_changed(int index);
     void company_filter_changed();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
+    // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
+    void import_into_stored_patient(int entry);
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels

@@ -23,12 +23,25 @@ TEST(AtomicFile, WritesANewPrivateFileAndReplacesAnOldOne) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(AtomicFile, AnOrdinaryNewFileTakesTheUmaskSoOthersMayReadIt) {
+    test::TempFolder temp;
+    const mode_t old_mask = ::umask(027);
+    const auto file = temp / "result.txt";
+    const auto written = write_file_atomically(file, {1}, NewFileMode::ordinary);
+    ::umask(old_mask);
+    ASSERT_FALSE(written.has_value());
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // 0666 less 027
+}
+
 TEST(AtomicFile, AFailedWriteReportsAndKeepsTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     test::TempFolder temp;
     const auto file = temp / "a.spi";
     ASSERT_FALSE(write_file_atomically(file, {1}).has_value());
-    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(temp.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const auto error = write_file_atomically(file, {2});
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("a.spi"), std::string::npos);

@@ -85,3 +85,28 @@ TEST(DeviceTemperature, GetTemperatureReadsTenRepliesIntoTheRing) {
 
 }  // namespace
 }  // namespace spiro::device
+
+namespace spiro::device {
+namespace {
+
+// The maker's serial text from the eight serial bytes.
+TEST(MakerSerialText, LettersYearAndFiveDigitNumber) {
+    struct Case {
+        std::array<std::uint8_t, 8> bytes;
+        const char* text;
+    } cases[] = {
+        // 0x3039 = 12345; year byte 0x0F = 15.
+        {{0x41, 0x42, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00}, "AB2015 12345"},
+        // Byte 2 takes no part; 7 is padded to five digits.
+        {{0x41, 0x42, 0x77, 0x0F, 0x07, 0x00, 0x00, 0x00}, "AB2015 00007"},
+        // 0x0001869F = 99999: five digits, kept.
+        {{0x58, 0x59, 0x00, 0x14, 0x9F, 0x86, 0x01, 0x00}, "XY2020 99999"},
+        // 0x000186A0 = 100000 and 0x0012D687 = 1234567: longer than five, left out.
+        {{0x58, 0x59, 0x00, 0x14, 0xA0, 0x86, 0x01, 0x00}, "XY2020 "},
+        {{0x41, 0x42, 0x00, 0x0F, 0x87, 0xD6, 0x12, 0x00}, "AB2015 "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_new_cumbra_serial(c.bytes), c.text);
+}
+
+}  // namespace
+}  // namespace spiro::device

@@ -1,0 +1,286 @@
+#include "patients/results_file.h"
+
+#include "core/atomic_file.h"
+#include "core/number_text.h"
+#include "predicted/lindall.h"
+#include "predicted/set_catalogue.h"
+#include "testing/predicted_values.h"
+#include "testing/recompute_predicted.h"
+
+namespace spiro::patients {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+std::string pair_line(const std::string& key, const std::string& value) {
+    return quoted(key) + "," + quoted(value);
+}
+// One value rounded once from the exact double to five significant digits and two decimals.
+std::string value_text(double value) {
+    return core::format_fixed(value, 5, 2);
+}
+
+// The sixteen parameters of lines 51 to 66: key, measured value of a curve, inspiratory or not, predicted.
+struct Parameter {
+    const char* key;
+    double (*measured)(const core::curve&);
+    bool inspiratory;
+    double (*predicted)(const predicted::NormBlock&);
+};
+constexpr Parameter kParameters[16] = {
+    {"FVC", [](const core::curve& c) { return c.fvc; }, false,
+     [](const predicted::NormBlock& n) { return n.fvc_pred; }},
+    {"Fivc", [](const core::curve& c) { return c.fivc; }, true,
+     [](const predicted::NormBlock& n) { return n.fivc_pred; }},
+    {"Fev1", [](const core::curve& c) { return c.fev1; }, false,
+     [](const predicted::NormBlock& n) { return n.fev1_pred; }},
+    {"Fev1p", [](const core::curve& c) { return c.fev1_fvc; }, false,
+     [](const predicted::NormBlock& n) { return n.fev1pct_pred; }},
+    {"Fev3", [](const core::curve& c) { return c.fev3; }, false,
+     [](const predicted::NormBlock& n) { return n.fev3_pred; }},
+    {"Fev6", [](const core::curve& c) { return c.fev6; }, false,
+     [](const predicted::NormBlock& n) { return n.fev6_pred; }},
+    {"Fef25", [](const core::curve& c) { return c.fef25; }, false,
+     [](const predicted::NormBlock& n) { return n.fef25_pred; }},
+    {"Fef50", [](const core::curve& c) { return c.fef50; }, false,
+     [](const predicted::NormBlock& n) { return n.fef50_pred; }},
+    {"Fef75", [](const core::curve& c) { return c.fef75; }, false,
+     [](const predicted::NormBlock& n) { return n.fef75_pred; }},
+    {"Fef2575", [](const core::curve& c) { return c.fef2575; }, false,
+     [](const predicted::NormBlock& n) { return n.fef2575_pred; }},
+    // No equation set predicts FEF75-85 or the two times: their predicted and % fields stay empty.
+    {"Fef7585", [](const core::curve& c) { return c.fef7585; }, false,
+     [](const predicted::NormBlock&) { return 0.0; }},
+    {"Fif50", [](const core::curve& c) { return c.fif50; }, true,
+     [](const predicted::NormBlock& n) { return n.fif50_pred; }},
+    {"Pefr", [](const core::curve& c) { return c.pef; }, false,
+     [](const predicted::NormBlock& n) { return n.pef_pred; }},
+    {"Pifr", [](const core::curve& c) { return c.pif; }, true,
+     [](const predicted::NormBlock& n) { return n.pif_pred; }},
+    {"Exp_Time", [](const core::curve& c) { return c.exp_time; }, false,
+     [](const predicted::NormBlock&) { return 0.0; }},
+    {"Ins_Time", [](const core::curve& c) { return c.ins_time; }, true,
+     [](const predicted::NormBlock&) { return 0.0; }},
+};
+
+// The value of parameter `p` from test `test`'s best expiratory or inspiratory curve; 0 without one.
+double test_value(const core::ses& s, int test, const Parameter& p) {
+    if (test < 1 || test > s.test_count) return 0;
+    const core::tidal& t = s.test(test);
+    const int index = p.inspiratory ? t.best_ins_curve : t.best_exp_curve;
+    if (index < 1 || index >= static_cast<int>(t.curves.size())) return 0;
+    return p.measured(t.curves[static_cast<std::size_t>(index)]);
+}
+
+// Age in whole years from the birth date to the test date.
+std::int32_t age_at_test(const core::ses& s) {
+    std::int32_t age = s.test_year - s.birth_year - 1;
+    if (s.birth_month < s.test_month || (s.birth_month == s.test_month && s.test_day >= s.birth_day)) ++age;
+    return age;
+}
+
+// The predicted values of the lines 51 to 66: the block's inputs from the store, then the set the
+// consultation names (by this file's own table of names), then the settings' percentages.
+void predict_for_results(predicted::NormBlock& norm, const core::ses& s, std::int32_t test_type,
+                         const core::sett& settings) {
+    norm.norm_sex = s.sex == 0 ? predicted::kSexMale : predicted::kSexFemale;
+    norm.norm_ethnic = s.ethnicity == 1   ? predicted::kEthnicAfrican
+                       : s.ethnicity == 2 ? predicted::kEthnicMexican
+                                          : predicted::kEthnicCaucasian;  // Asian, Indian, Other: Caucasian
+    norm.norm_height_cm = s.height_cm;
+    norm.norm_weight_kg = s.weight_kg;
+    const std::int32_t age = age_at_test(s);
+    norm.norm_age_years = age;
+    predicted::clear_predicted_values(norm);
+    const std::string& name = s.reference;
+    const bool fvc_or_svc = test_type == 0 || test_type == 1;
+    if (name == "ECCS") {
+        predicted::run_named_set(norm, "ECCS");
+    } else if (name == "ECCS-12" || name == "ECCS-10" || name == "ERS93" || name == "ERS93-12") {
+        norm.norm_age_years = s.age;
+        predicted::run_named_set(norm, name);
+        norm.norm_age_years = age;
+    } else if (fvc_or_svc &&
+               (name == "NHANES III" || name == "Schoenberg" || name == "Knudson" || name == "HSU" ||
+                name == "Crapo" || name == "Morris" || name == "Polgar71" || name == "Polgar79")) {
+        predicted::run_named_set(norm, name);
+    } else if (fvc_or_svc && (name == "African Sans451" || name == "African SANS451")) {
+        predicted::run_named_set(norm, "African SANS451");
+    }
+    if (test_type == 2) predicted::pred_lindall(norm);
+    testing::adjust(norm, testing::adjust_percentages(settings));
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string without_last_four(const std::string& name) {
+    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+}
+
+}  // namespace
+
+std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const core::sett& settings,
+                                                           predicted::PredictedState& predicted,
+                                                           const ResultsInputs& in,
+                                                           const core::UiTexts& texts) {
+    std::array<std::string, kResultsLines> out{};
+    auto line = [&out](int number) -> std::string& { return out[static_cast<std::size_t>(number - 1)]; };
+    const bool fvc = in.test_type == 0;
+    const bool svc = in.test_type == 1;
+    const bool mvv = in.test_type == 2;
+
+    // Patient block.
+    line(1) = pair_line("Last Name", s.last_name);
+    line(2) = pair_line("First Name", s.first_name);
+    line(3) = pair_line("ID", s.patient_id);
+    line(4) = pair_line("Telephone", s.telephone);
+    line(5) = pair_line("Gender", s.sex == 0 ? "Male" : "Female");
+    static const char* const kEthnicWords[] = {"Caucasian", "African", "Hispanic", "Asian"};
+    if (s.ethnicity < 4) line(6) = quoted("Ethnicity") + ",\"\"" + kEthnicWords[s.ethnicity] + "\"";
+    line(7) = pair_line("Birth year", std::to_string(s.birth_year));
+    line(8) = pair_line("Birth Month", std::to_string(s.birth_month));
+    line(9) = pair_line("Birth day", std::to_string(s.birth_day));
+    line(10) = pair_line("Reference", s.reference);
+    line(11) = pair_line("Height", std::to_string(s.height_cm));
+    line(12) = pair_line("Weight", std::to_string(s.weight_kg));
+    line(13) = pair_line("Smoking per day", std::to_string(s.smoking));
+    line(14) = pair_line("Illness", s.illness);
+    line(15) = pair_line("Company", s.company);
+    line(16) = pair_line("Dept", s.department);
+    line(17) = pair_line("Industry", s.industry);
+    line(18) = pair_line("Occupation", s.occupation);
+    line(19) = pair_line("Medication", s.medication);
+    line(20) = pair_line("Personnel Number", s.personnel_number);
+    line(21) = pair_line("Medical Service Number", s.medical_number);
+    line(22) = pair_line("Room Temp", std::to_string(s.room_temp));
+    line(23) = pair_line("Pressure", std::to_string(s.pressure));
+    line(24) = pair_line("Humidity", std::to_string(s.humidity));
+    static const char* const kPositions[] = {"Unspecified", "Sitting", "Standing"};
+    if (s.position < 3) line(25) = pair_line("Position", kPositions[s.position]);
+    line(26) = pair_line("Bronch hours ago", std::to_string(s.bronch_hours));
+    line(27) = pair_line("Bronchodilator", in.bronchodilator_text);
+
+    if (!mvv) {
+        for (int i = 0; i < 16; ++i) line(51 + i) = quoted(kParameters[i].key) + ",";
+    }
+    const bool gate = s.height_cm > 1 && (in.work_mode == 1 || in.work_mode == 2 || in.work_mode == 4);
+    if (gate) {
+        predict_for_results(predicted.norm, s, in.test_type, settings);
+        const bool has_pre = (fvc || svc) && s.best_pre_test > 0;
+        // The post fields are written for SVC as for FVC, so that the change stays in its own field.
+        const bool has_post = (fvc || svc) && s.best_post_test > 0;
+        for (int i = 0; i < 16; ++i) {
+            const Parameter& p = kParameters[i];
+            std::string& l = line(51 + i);
+            const double pred = p.predicted(predicted.norm);
+            auto field = [&l](const std::string& text) { l += quoted(text) + ","; };
+            auto percent = [&](double value) { field(pred > 0 ? value_text(100.0 * value / pred) : ""); };
+            if (fvc) field(pred > 0 ? value_text(pred) : "");
+            const double pre =
+                has_pre ? test_value(s, p.inspiratory ? s.best_pre_ins_test : s.best_pre_test, p) : 0;
+            const double post =
+                has_post ? test_value(s, p.inspiratory ? s.best_post_ins_test : s.best_post_test, p) : 0;
+            if (has_pre) {
+                field(value_text(pre));
+                percent(pre);
+            } else if (!mvv) {
+                field("");
+                field("");
+            }
+            if (has_post) {
+                field(value_text(post));
+                percent(post);
+            } else {
+                field("");
+                field("");
+            }
+            // A pre value of 0 has no change in percent of it.
+            field(has_pre && has_post && pre != 0 ? value_text((post - pre) / pre * 100.0) : "");
+            if (fvc || svc) {
+                for (int test = 1; test <= s.test_count; ++test) field(value_text(test_value(s, test, p)));
+            }
+        }
+        // The first post test follows the last pre test; also for MVV, whose tests carry the same flag.
+        int last_pre = 0;
+        for (int test = 1; test <= s.test_count; ++test) {
+            if (s.test(test).post == 0) last_pre = test;
+        }
+        line(67) = s.test_count == 0 || last_pre == s.test_count
+                       ? quoted("No Posts")
+                       : pair_line("First Post", std::to_string(last_pre + 1));
+
+        // Interpretation of the best pre test; without one the lines are empty, never an older verdict.
+        core::sessiondat(s);
+        predicted::InterpretationLines& interp = predicted.interp_lines;
+        interp.fill(std::string());
+        if ((s.sex == 0 || s.sex == 1) && s.height_cm > 1 && s.best_pre_test > 0) {
+            testing::recompute_predicted(predicted.norm, predicted.gli, s, in.test_type,
+                                         testing::adjust_percentages(settings));
+            const core::tidal& pre_test = s.test(s.best_pre_test);
+            predicted::InterpretationSettings options;
+            options.interpretation_under18 = settings.interpretation_under18;
+            options.test_type = in.test_type;
+            predicted::interpretation(interp, predicted.norm, s, s.best_pre_test, pre_test.best_exp_curve,
+                                      pre_test.best_ins_curve, options, texts);
+            if (s.best_post_test > 0) {
+                predicted::bronchi(interp, s, s.best_pre_test, pre_test.best_exp_curve,
+                                   s.test(s.best_post_test).best_exp_curve, s.best_post_test, texts);
+            }
+        }
+        if (mvv) {
+            for (int i = 0; i < 5; ++i) interp[static_cast<std::size_t>(i)].clear();
+        }
+        line(70) = quoted("Interpretation");
+        for (int i = 0; i < 5; ++i) line(71 + i) = interp[static_cast<std::size_t>(i)];
+
+        line(77) = pair_line("Calibration Checked", settings.checked_date);
+        line(78) = pair_line("Last Calibrated", settings.calibrated_date);
+        const std::string stem =
+            without_last_four(std::filesystem::path(in.shown_consultation).filename().string());
+        const std::string report_base = settings.reports_folder + "/" + stem;
+        line(79) = pair_line("Report1", report_base + " 01.wmf");
+        line(80) = pair_line("Report2", report_base + " 02.wmf");
+        line(82) = quoted("Manual Report");
+        const std::vector<std::string> report = text_lines(in.manual_report);
+        for (std::size_t i = 0; i < 5 && i < report.size(); ++i) line(83 + static_cast<int>(i)) = report[i];
+    }
+    line(50) = quoted("Results");
+    return out;
+}
+
+std::optional<std::string> write_results_files(const std::filesystem::path& results_file,
+                                               const std::filesystem::path& flag_file,
+                                               const std::array<std::string, kResultsLines>& lines) {
+    if (results_file.empty()) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (const std::string& l : lines) {
+        bytes.insert(bytes.end(), l.begin(), l.end());
+        bytes.push_back('\r');
+        bytes.push_back('\n');
+    }
+    if (auto error = core::write_file_atomically(results_file, bytes, core::NewFileMode::ordinary))
+        return error;
+    if (flag_file.empty()) return std::nullopt;
+    const std::string flag = results_file.string() + " Created\r\n";
+    return core::write_file_atomically(flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()),
+                                       core::NewFileMode::ordinary);
+}
+
+}  // namespace spiro::patients

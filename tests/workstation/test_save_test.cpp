@@ -1,0 +1,184 @@
+// Save of a test consultation on temporary folders, headless: the consultation and its index record, the
+// results file beside the reports, the refusals and a failed write that changes nothing.
+#include "workstation/test_save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/consultation_reader.h"
+#include "patients/database_fixture.h"
+#include "patients/patient_list.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "workstation/patient_window_actions.h"
+
+namespace spiro::workstation {
+
+using namespace patients;
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestSaveTest : public ::testing::Test {
+  protected:
+    test::TempFolder data;
+    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
+    platform::ScriptedMessages messages;
+    Workstation ws;
+    PatientFields fields;
+    SaveContext context{ws,      messages, time,   fields, RecallHooks{nullptr, nullptr, nullptr},
+                        nullptr, nullptr,  nullptr};
+    int reports = 0;
+    TestSaveHooks hooks{nullptr, nullptr, nullptr, [this] { ++reports; }};
+    fs::path tests_folder, reports_folder;
+
+    void SetUp() override {
+        tests_folder = data / "tests";
+        reports_folder = data / "reports";
+        fs::create_directories(tests_folder);
+        fs::create_directories(reports_folder);
+        ws.core.data_folder = data.path();
+        ws.settings.tests_folder = tests_folder.string();
+        ws.settings.reports_folder = reports_folder.string();
+        // A new patient saved from the patient window: its empty consultation, ready for testing.
+        new_patient_defaults(ws.session, ws.settings, ws.texts);
+        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+        fields.last_name = "Doe";
+        fields.first_name = "Jane";
+        fields.sex_index = 1;
+        ws.patients.new_patient_pending = 1;
+        ASSERT_TRUE(save_button(context));
+        ASSERT_TRUE(close_window(context, PatientWindowView{}));  // the window closed for testing
+        ASSERT_EQ(ws.core.store.work_mode, 1);
+        messages.clear();
+    }
+    // Two accepted tests of a few samples each.
+    void record_two_tests() {
+        core::ses& s = ws.session;
+        s.sample_rate = 335;
+        for (int n = 1; n <= 2; ++n) {
+            core::tidal& t = s.test(n);
+            t.n_samples = 400;
+            t.samples.assign(400, 2048 + n);
+        }
+        s.test_count = 2;
+        s.next_test = 3;
+    }
+    fs::path spi() const { return ws.core.store.current_consultation; }
+};
+
+TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports) {
+    record_two_tests();
+    ws.testing.toolbar.save_enabled = ws.testing.toolbar.start_enabled = 1;
+    const mode_t old_mask = ::umask(022);
+    const TestSaveResult saved = save_tests(context, hooks);
+    ::umask(old_mask);
+    ASSERT_EQ(saved.outcome, TestSaveOutcome::saved) << ::testing::PrintToString(messages.shown().size());
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
+    EXPECT_EQ(ws.testing.toolbar.start_enabled, 0);
+    EXPECT_EQ(reports, 1);
+
+    // The consultation holds both tests and keeps the private mode; its index record names it.
+    core::ses back;
+    core::StoreState store;
+    ASSERT_TRUE(core::read_consultation_file(spi(), back, store, core::ConsultationReadOptions{}).ok());
+    EXPECT_EQ(back.test_count, 2);
+    EXPECT_EQ(back.test(2).samples, ws.session.test(2).samples);
+    struct stat st {};
+    ASSERT_EQ(::stat(spi().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    ASSERT_EQ(ws.patients.listed.size(), 1u);
+    EXPECT_EQ(ws.patients.listed[0].last_name, "Doe");
+
+    // The results file: the consultation's name with ".txt" in the reports folder, 100 CR LF lines,
+    // readable by others; no flag file without a command line.
+    const fs::path results = reports_folder / (spi().stem().string() + ".txt");
+    EXPECT_EQ(saved.results_file, results);
+    EXPECT_TRUE(saved.flag_file.empty());
+    const auto bytes = test::read_file_bytes(results);
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t crlf = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++crlf;
+    EXPECT_EQ(crlf, 100u);
+    EXPECT_EQ(text.rfind("\"Last Name\",\"Doe\"\r\n", 0), 0u);
+    ASSERT_EQ(::stat(results.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    // Saving the same consultation again replaces both files.
+    ws.core.store.work_mode = 1;
+    fields.manual_report = "Second save";
+    ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
+    const auto again = test::read_file_bytes(results);
+    EXPECT_NE(std::string(again.begin(), again.end()).find("\r\nSecond save\r\n"), std::string::npos);
+    std::size_t spi_files = 0;
+    for (const auto& e : fs::directory_iterator(tests_folder)) spi_files += e.path().extension() == ".spi";
+    EXPECT_EQ(spi_files, 1u);
+}
+
+TEST_F(TestSaveTest, AFailedConsultationWriteChangesNothingElse) {
+    record_two_tests();
+    // The tests folder is replaced by a plain file: nothing can be written into it.
+    const fs::path moved = data / "tests.moved";
+    fs::rename(tests_folder, moved);
+    test::write_file_bytes(tests_folder, {1});
+    const TestSaveResult saved = save_tests(context, hooks);
+    EXPECT_EQ(saved.outcome, TestSaveOutcome::write_failed);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.session.test_count, 2);
+    EXPECT_EQ(reports, 0);
+    for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
+}
+
+TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
+    // No tests.
+    EXPECT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::no_tests);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "No tests to save.");
+
+    // Recall mode: only the serial and the status line.
+    ws.core.store.work_mode = 2;
+    std::string status;
+    int serial_reads = 0;
+    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr,
+                         nullptr};
+    EXPECT_EQ(save_tests(context, recall).outcome, TestSaveOutcome::not_testing);
+    EXPECT_EQ(serial_reads, 1);
+    EXPECT_EQ(status, "Saving to file...");
+
+    // A command line of only "import": no results file and no flag file.
+    ws.core.store.work_mode = 1;
+    record_two_tests();
+    ws.core.command_line.command_line_mode = 1;
+    ws.core.command_line.param_command = "import";
+    messages.clear();
+    const TestSaveResult imported = save_tests(context, hooks);
+    EXPECT_EQ(imported.outcome, TestSaveOutcome::saved);
+    EXPECT_FALSE(imported.results_written);
+    EXPECT_TRUE(messages.shown().empty());
+    for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
+
+    // A results folder that does not exist: one message, and the report step still runs.
+    ws.core.store.work_mode = 1;
+    ws.core.command_line.param_results_file = (data / "missing" / "result.txt").string();
+    ws.core.command_line.param_flag_file = (data / "flag.txt").string();
+    reports = 0;
+    const TestSaveResult missing = save_tests(context, hooks);
+    EXPECT_EQ(missing.outcome, TestSaveOutcome::saved);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(fs::exists(data / "flag.txt"));
+}
+
+TEST(SerialNumberText, EmptyUntilASerialIsRead) {
+    device::DeviceSerial serial;
+    EXPECT_EQ(serial_number_text(serial), "");
+    serial.device_serial_bytes = {0x41, 0x42, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00};
+    EXPECT_EQ(serial_number_text(serial), "AB2015 12345");
+}
+
+}  // namespace
+}  // namespace spiro::workstation

@@ -1,0 +1,80 @@
+#include "workstation/test_save.h"
+
+#include "patients/patient_fields.h"
+#include "platform/cp1252.h"
+
+namespace spiro::workstation {
+
+namespace {
+template <class F, class... Args>
+void call(const F& f, Args&&... args) {
+    if (f) f(std::forward<Args>(args)...);
+}
+
+// After a save the toolbar allows only viewing, commenting and printing.
+void finishing_block(Workstation& ws, const TestSaveHooks& hooks) {
+    core::ToolbarState& bar = ws.testing.toolbar;
+    bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
+    bar.accept_enabled = bar.reject_enabled = bar.pre_post_enabled = bar.fvc_enabled = 0;
+    call(hooks.finishing_view);
+}
+}  // namespace
+
+std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Workstation& ws) {
+    const core::CommandLine& line = ws.core.command_line;
+    if (line.command_line_mode != 1) return {ws.patients.consultation_file_name, {}};
+    return {line.param_results_file, line.param_flag_file};
+}
+
+std::string bronchodilator_text(const patients::PatientFields& fields) {
+    const std::vector<std::string> items = patients::bronchodilator_items();
+    if (fields.bronchodilator_index < 0 || fields.bronchodilator_index >= static_cast<int>(items.size()))
+        return {};
+    return items[static_cast<std::size_t>(fields.bronchodilator_index)];
+}
+
+TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
+    Workstation& ws = c.ws;
+    TestSaveResult result;
+    call(hooks.refresh_serial);
+    call(hooks.status_line, ws.texts.txt_saving_to_file + "...");
+    if (ws.core.store.work_mode != 1) return result;
+
+    core::ses& s = ws.session;
+    if (s.test_count == 0) {
+        c.messages.warning(ws.texts.txt_no_tests_to_save);
+        result.outcome = TestSaveOutcome::no_tests;
+        return result;
+    }
+    // A new consultation records whether its tests carry the motion channels. Its coefficients and
+    // calibration climate stay those that Start copied: the tests were converted with them.
+    if (ws.core.session_loaded == 0) s.channel_flag = ws.device.link.radio_device == 1 ? 60 : 0;
+    if (!edit_consultation(c, false)) {
+        result.outcome = TestSaveOutcome::write_failed;
+        return result;
+    }
+    result.outcome = TestSaveOutcome::saved;
+    result.consultation = ws.core.store.current_consultation;
+    finishing_block(ws, hooks);
+    ws.report.report_patient_session = 1;
+
+    const auto [results_file, flag_file] = results_paths(ws);
+    result.results_file = results_file;
+    result.flag_file = flag_file;
+    patients::ResultsInputs inputs;
+    inputs.test_type = ws.core.store.test_type;
+    inputs.work_mode = ws.core.store.work_mode;
+    inputs.bronchodilator_text = bronchodilator_text(c.fields);
+    inputs.manual_report = c.fields.manual_report;
+    inputs.shown_consultation = ws.core.store.current_consultation;
+    const auto lines = patients::build_results_lines(s, ws.settings, ws.predicted, inputs, ws.texts);
+    if (auto error = patients::write_results_files(results_file, flag_file, lines)) {
+        c.messages.error(platform::utf8_to_cp1252(*error));
+    } else {
+        result.results_written = !results_file.empty();
+    }
+    call(hooks.compose_report);
+    return result;
+}
+
+}  // namespace spiro::workstation

@@ -1,0 +1,45 @@
+#pragma once
+// Save of a test consultation (the toolbar's Save in work mode 1): the consultation file and its index
+// record, then the practice system's results file and flag file, then the report. A write of the
+// consultation that fails is reported and changes nothing else: the work mode, the tests and the saved state
+// stay as they were, and neither results file nor report is written. Other work modes only refresh the
+// serial number and the status line (the calibration save is the calibration's own).
+#include <functional>
+#include <string>
+
+#include "patients/results_file.h"
+#include "workstation/patient_saving.h"
+
+namespace spiro::workstation {
+
+struct TestSaveHooks {
+    // Flushes the spirometer's input and reads its serial number again (by hardware version).
+    std::function<void()> refresh_serial;
+    std::function<void(const std::string&)> status_line;
+    // The toolbar buttons that ToolbarState does not hold yet, and the Pre/Post button's pre picture.
+    std::function<void()> finishing_view;
+    // Composes the saved consultation's report (without showing it) and exports its pages.
+    std::function<void()> compose_report;
+};
+
+enum class TestSaveOutcome { not_testing, no_tests, write_failed, saved };
+
+// What was written, for the caller and the command line tool.
+struct TestSaveResult {
+    TestSaveOutcome outcome = TestSaveOutcome::not_testing;
+    std::filesystem::path consultation;
+    std::filesystem::path results_file;  // empty when none was to be written
+    std::filesystem::path flag_file;
+    bool results_written = false;
+};
+
+// Where the results go: the command line's paths as given, or without command-line parameters the
+// consultation's name in the reports folder with ".txt" and no flag file.
+std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Workstation& ws);
+
+// The patient window's bronchodilator item text, "" without a selection.
+std::string bronchodilator_text(const patients::PatientFields& fields);
+
+TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks);
+
+}  // namespace spiro::workstation
