@@ -1,0 +1,87 @@
+// spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]
+//                   [--manual-report FILE]
+// The practice system's results file of a stored consultation, built by the code Save runs: printed, or
+// written to --out (and the flag file to --flag after it).
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data_folder.h"
+#include "core/settings_file.h"
+#include "patients/results_file.h"
+#include "platform/cp1252.h"
+#include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
+
+namespace {
+int usage(std::ostream& err) {
+    err << "usage: spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]"
+           " [--manual-report FILE]\n";
+    return 2;
+}
+}  // namespace
+
+int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string consultation, results, flag, bronchodilator, manual_report_file;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return usage(err);
+        const std::string& value = args[i + 1];
+        if (args[i] == "--consultation")
+            consultation = value;
+        else if (args[i] == "--out")
+            results = value;
+        else if (args[i] == "--flag")
+            flag = value;
+        else if (args[i] == "--bronchodilator")
+            bronchodilator = value;
+        else if (args[i] == "--manual-report")
+            manual_report_file = value;
+        else
+            return usage(err);
+    }
+    if (consultation.empty() || (!flag.empty() && results.empty())) return usage(err);
+
+    auto ws = std::make_unique<spiro::workstation::Workstation>();
+    ws->core.data_folder = spiro::core::default_data_folder();
+    spiro::core::SettingsCompanions companions;
+    spiro::core::read_settings_image(spiro::core::ByteImage{}, ws->settings, companions,
+                                     spiro::core::SettingsEnvironment{});
+    spiro::core::check_adjust_percentages(ws->settings);
+    const spiro::core::ConsultationReadResult read = spiro::workstation::retrieve_buffer5(consultation, *ws);
+    if (!read.ok()) {
+        err << "spirotool results: " << read.message << '\n';
+        return 1;
+    }
+    spiro::patients::ResultsInputs inputs;
+    inputs.test_type = read.test_type;
+    inputs.work_mode = 2;
+    inputs.bronchodilator_text = spiro::platform::utf8_to_cp1252(bronchodilator);
+    inputs.manual_report = read.manual_report.value_or("");
+    if (!manual_report_file.empty()) {
+        std::ifstream in(manual_report_file, std::ios::binary);
+        if (!in) {
+            err << "spirotool results: cannot read " << manual_report_file << '\n';
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        inputs.manual_report = spiro::platform::utf8_to_cp1252(text.str());
+    }
+    inputs.shown_consultation = consultation;
+    const auto lines =
+        spiro::patients::build_results_lines(ws->session, ws->settings, ws->predicted, inputs, ws->texts);
+    if (results.empty()) {
+        for (const std::string& line : lines) out << spiro::platform::cp1252_to_utf8(line) << '\n';
+        return 0;
+    }
+    if (auto error = spiro::patients::write_results_files(results, flag, lines)) {
+        err << "spirotool results: " << *error << '\n';
+        return 1;
+    }
+    out << "results=" << results << '\n';
+    if (!flag.empty()) out << "flag=" << flag << '\n';
+    return 0;
+}
