@@ -19,6 +19,7 @@ struct TestingState : device::TestLoop {
     std::uint8_t vt_window_shown = 0;  // the volume-time composite window is meant to be shown
 
     GraphState graph;  // the main window's graphs (graph_state.h)
+    std::uint8_t test_type_changed = 0;  // the test type was changed since the consultation was loaded
 };
 
 }  // namespace spiro::testing
