@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
+#include <QAction>
 #include <QTimer>
-#include <chrono>
 
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
@@ -13,6 +13,7 @@
 #include "patients/database_repair.h"
 #include "patients/ui/patient_window.h"
 #include "predicted/ui/interpretation_window.h"
+#include "report/ui/about_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/patient_recall.h"
@@ -23,13 +24,12 @@ namespace spiro::app {
 
 namespace {
 
-// The About window shown by the device timer closes itself after this long.
-constexpr std::chrono::milliseconds kAboutShownFor{15000};
-
 // What the settings file takes from outside the settings at start-up and shut-down.
 core::SettingsEnvironment settings_environment(const workstation::Workstation& ws) {
     core::SettingsEnvironment env;
     env.command_line_mode = ws.core.command_line.command_line_mode;
+    // With a command line, a settings load makes the imported operator the session's operator.
+    env.import_operator = ws.patients.import_operator;
     return env;
 }
 
@@ -111,6 +111,7 @@ void Shell::create_windows() {
             place_window(*created, entry.position_slot);
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+        if (entry.form == "Form28") connect_about_menu(*static_cast<report::AboutWindow*>(created));
     }
     // The interpretation window keeps its manual report in step with the patient window's memo.
     if (auto* comment = qobject_cast<predicted::InterpretationWindow*>(window("Form6"))) {
@@ -120,14 +121,22 @@ void Shell::create_windows() {
         memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
         comment->set_manual_report_memo(std::move(memo));
     }
+}
+
+void Shell::connect_about_menu(report::AboutWindow& about) {
+    // The main window's About command opens the window to stay until the user closes it.
+    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("About1"))) {
+        QObject::connect(action, &QAction::triggered, &about, &report::AboutWindow::open_from_menu);
+    }
     if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
         composite->connect_graph(main_window_->main_graph());
 }
 
 void Shell::connect_devices() {
-    devices_ = std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                              main_window_->device_timer(), main_window_->status_bar_view(),
-                                              *this, main_window_->main_graph());
+    devices_ =
+        std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
+                                       main_window_->device_timer(), main_window_->status_bar_view(), *this,
+                                       main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
     devices_->start();
@@ -171,9 +180,7 @@ void Shell::show_service_window(device::ServiceWindow window) {
 }
 
 void Shell::show_about() {
-    QWidget* about = window("Form28");
-    about->show();
-    QTimer::singleShot(kAboutShownFor, about, &QWidget::hide);
+    static_cast<report::AboutWindow*>(window("Form28"))->show_automatically();
 }
 
 std::optional<std::string> Shell::save_settings() {
@@ -249,6 +256,9 @@ void Shell::command_line_tick() {
     core::ImportGates gates;
     gates.app_closing = ws_.core.app_closing != 0;
     gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    // The import waits while an attached spirometer that keeps its own calibration is still negotiating.
+    const device::DeviceLinkState& link = ws_.device.link;
+    gates.device_negotiating = link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0;
     const std::string caption =
         core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
     core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);
