@@ -14,4 +14,7 @@ NegotiationContext negotiation_context(core::Workstation& ws, NegotiationDevice&
 // spirometer that keeps its own calibration is attached and gave that set.
 std::optional<calibration::CoefficientSet> device_set_for_calibration_loader(const core::Workstation& ws);
 
+// The negotiation's enabling or disabling of a toolbar button, in the state the main window shows.
+void set_toolbar_button(testing::ToolbarState& toolbar, ToolbarButton button, bool enabled);
+
 }  // namespace spiro::device

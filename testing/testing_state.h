@@ -1,9 +1,10 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
-// Test control and analysis: test loop flags, live display state.
+// Test control and analysis: test loop flags, the toolbar, the workflow's flags, live display state.
 #include <cstdint>
 #include <string>
 
+#include "testing/back_extrapolation.h"
 #include "testing/toolbar_state.h"
 
 namespace spiro::testing {
@@ -14,6 +15,8 @@ struct TestingState {
     // the phase is graded.
     std::string grade_pre;
     std::string grade_post;
+    // Where FEV values are measured from (the diagnostics window's choice).
+    ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
 
     // ---- Test loop flags (read and set by the acquisition tick) ----
     std::uint8_t test_running = 0;     // a Start loop is active
@@ -23,6 +26,26 @@ struct TestingState {
     std::uint8_t dolphin_running = 0;  // the flow monitor records
     ToolbarState toolbar;
     // ---- end of test loop flags ----
+
+    // ---- Test workflow (test_workflow.h) ----
+    std::uint8_t start_pressed = 0;         // a Start loop runs; read by the graph's mouse handler
+    std::uint8_t test_type_locked = 0;      // the manoeuvre type may not be changed
+    std::uint8_t test_type_changed = 0;     // the operator changed the type before the first test
+    std::int32_t progress_click_count = 0;  // clicks on the progress bar
+    std::uint8_t calibration_analysed = 0;  // Save has analysed the calibration strokes
+    std::uint8_t patient_saved = 0;
+    std::uint8_t predicted_shown = 0;
+    std::uint8_t predicted_click_flag = 0;
+    std::uint8_t show_all_tests = 0;
+    std::uint8_t print_from_patients = 0;
+    std::uint8_t vt_window_shown = 0;  // the volume-time composite window is open
+    std::uint8_t about_keep_open = 0;  // the About window was opened from the menu: it does not close itself
+    double amp_low = 10000, amp_high = 0;
+    // Stroke automation: what was pressed for the current stroke, and Save for the run.
+    std::uint8_t auto_test_ended = 0;
+    std::uint8_t auto_test_accepted = 0;
+    std::uint8_t auto_saved = 0;
+    // ---- end of test workflow ----
 };
 
 }  // namespace spiro::testing
