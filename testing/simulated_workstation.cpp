@@ -76,9 +76,11 @@ void SimulatedWorkstation::record(const device::simulator::SpirometerScript& scr
     end_pending_ = false;
 }
 
-// The operator presses End once the spirometer has played the whole script into a running test.
+// The operator presses End once the spirometer has played the whole script into a running test, between
+// two acquisition ticks.
 void SimulatedWorkstation::press_end_when_played() {
     if (!end_pending_ || !spirometer_ || spirometer_->queued_samples() != 0) return;
+    if (ws_->device.ring.hid_ring_busy == 1) return;
     if (ws_->testing.test_running != 1 || ws_->testing.acquiring != 1) return;
     end_pending_ = false;
     workflow_.end_test();
