@@ -1,12 +1,14 @@
 #pragma once
 // What the acquisition tick calls out to in the running program: window messages through the time service,
-// the link reset through the device link, and the decoders of status reports and replies between tests. The
-// flow monitor, the analysis at the sample limit and End are not connected yet; their calls do nothing.
+// the link reset through the device link, the decoders of status reports and replies between tests, and the
+// test workflow for the analysis at the sample limit and the MVV's End. The flow monitor is not connected
+// yet; its call does nothing.
 #include "device/acquisition_tick.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
 #include "device/workstation_commands.h"
 #include "platform/time_service.h"
+#include "testing/test_workflow.h"
 
 namespace spiro::app {
 
@@ -22,11 +24,21 @@ class ProgramAcquisitionHooks : public device::AcquisitionHooks {
     void nine_byte_reply(const device::RingSlot& slot) override {
         device::decode_nine_byte_slot(device_, slot);
     }
+    void analyse_at_sample_limit(std::int32_t test) override {
+        if (workflow_ != nullptr) workflow_->analyse_at_sample_limit(test);
+    }
+    void click_end_test() override {
+        if (workflow_ != nullptr) workflow_->end_test();
+    }
+
+    // The workflow, once it exists; none leaves the two calls above without effect.
+    void set_workflow(testing::TestWorkflow* workflow) { workflow_ = workflow; }
 
   private:
     platform::TimeService& time_;
     device::DeviceLink& link_;
     device::DeviceState& device_;
+    testing::TestWorkflow* workflow_ = nullptr;
 };
 
 }  // namespace spiro::app

@@ -26,6 +26,7 @@ DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, 
       negotiation_host_(ws, messages, time, link_, memo_, windows),
       negotiation_(device::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device),
+      live_feedback_(ws),
       acquisition_(device::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
     poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));

@@ -34,6 +34,7 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
 #include "platform/time_service.h"
+#include "testing/status_line_feedback.h"
 
 namespace spiro::device {
 class StatusBarView;
@@ -67,6 +68,11 @@ class DeviceWiring {
 
     device::DeviceLink& link() { return link_; }
     device::DeviceCommands& commands() { return commands_; }
+    device::CommandLink& command_link() { return command_link_; }
+    device::ConnectButtons& buttons() { return buttons_; }
+    ProgramAcquisitionHooks& hooks() { return hooks_; }
+    // The live feedback's status line and progress; the live graphs are connected to it.
+    testing::StatusLineFeedback& live_feedback() { return live_feedback_; }
     const DiagnosticsMemo& memo() const { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
@@ -101,7 +107,7 @@ class DeviceWiring {
     ProgramNegotiationHost negotiation_host_;
     device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
-    device::LiveFeedbackSink live_feedback_;  // the live graph is not connected yet
+    testing::StatusLineFeedback live_feedback_;
     device::AcquisitionContext acquisition_;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;

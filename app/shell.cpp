@@ -53,7 +53,8 @@ Shell::Shell(core::Workstation& workstation, platform::Messages& messages, platf
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
-    // The device side uses the main window's timer and status bar, so it goes first.
+    // The workflow uses the device side, which uses the main window's timer and status bar: they go first.
+    workflow_.reset();
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -99,6 +100,9 @@ void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
                                        main_window_->device_timer(), main_window_->status_bar_view(), *this);
+    workflow_ = std::make_unique<WorkflowWiring>(
+        ws_, messages_, context_.time, *devices_, *main_window_,
+        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); }, [this] { show_about(); }});
     devices_->start();
 }
 
@@ -123,7 +127,10 @@ void Shell::show_service_window(device::ServiceWindow window) {
 void Shell::show_about() {
     QWidget* about = window("Form28");
     about->show();
-    QTimer::singleShot(kAboutShownFor, about, &QWidget::hide);
+    // Opened from the menu (about_keep_open) it stays until the user closes it.
+    QTimer::singleShot(kAboutShownFor, about, [this, about] {
+        if (ws_.testing.about_keep_open == 0) about->hide();
+    });
 }
 
 std::optional<std::string> Shell::save_settings() {

@@ -6,6 +6,7 @@ namespace spiro::testing {
 
 void StatusLineFeedback::progress_phase(device::ProgressPhase phase) {
     phase_ = phase;
+    ws_.device.link.status_bar.progress_baseline = phase == device::ProgressPhase::baseline ? 1 : 0;
     if (graphs_ != nullptr) graphs_->progress_phase(phase);
 }
 

@@ -1,0 +1,106 @@
+#include "app/workflow_wiring.h"
+
+namespace spiro::app {
+
+WorkflowWiring::WorkflowWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                               DeviceWiring& devices, core::MainWindow& main_window, Windows windows)
+    : ws_(ws),
+      devices_(devices),
+      main_window_(main_window),
+      windows_(std::move(windows)),
+      workflow_(ws, messages, time, *this, *this) {
+    devices_.hooks().set_workflow(&workflow_);
+    QObject::connect(&main_window_.toolbar_panel(), &testing::ToolbarPanel::pressed, &connections_,
+                     [this](const QString& name) { press(name); });
+    main_window_.on_key([this](char key) {
+        workflow_.key_press(key);
+        show_toolbar();
+    });
+    main_window_.on_hint([this](const std::string& hint) {
+        ws_.device.link.status_bar.static_text3 = hint;
+        ws_.device.link.status_bar.static_text3_blue = 0;
+        main_window_.status_bar_view().show_state(ws_.device.link);
+    });
+    main_window_.on_about([this] { workflow_.about_click(); });
+    main_window_.on_patient_data([this] { workflow_.patient_data_click(); });
+    main_window_.on_settings([this] { workflow_.settings_click(); });
+    device::StatusBarView& bar = main_window_.status_bar_view();
+    QObject::connect(&bar, &device::StatusBarView::progress_clicked, &connections_, [this] {
+        workflow_.progress_click();
+        show_toolbar();
+    });
+    QObject::connect(&bar, &device::StatusBarView::panel4_clicked, &connections_,
+                     [this] { workflow_.panel_click(); });
+    QObject::connect(&main_window_.device_timer(), &QTimer::timeout, &connections_, [this] { show_toolbar(); });
+    workflow_.show_tmode();
+    show_toolbar();
+}
+
+WorkflowWiring::~WorkflowWiring() {
+    devices_.hooks().set_workflow(nullptr);
+    main_window_.on_key(nullptr);
+    main_window_.on_hint(nullptr);
+    main_window_.on_about(nullptr);
+    main_window_.on_patient_data(nullptr);
+    main_window_.on_settings(nullptr);
+}
+
+void WorkflowWiring::press(const QString& button) {
+    if (button == QLatin1String("SpeedButton3")) {
+        workflow_.start();
+    } else if (button == QLatin1String("SpeedButton1")) {
+        workflow_.end_test();
+    } else if (button == QLatin1String("SpeedButton4")) {
+        workflow_.accept();
+    } else if (button == QLatin1String("SpeedButton5")) {
+        workflow_.reject();
+    } else if (button == QLatin1String("SpeedButton10")) {
+        workflow_.change_test_type();
+    } else if (button == QLatin1String("SpeedButton7")) {
+        workflow_.pre_post();
+    } else if (button == QLatin1String("SpeedButton20")) {
+        workflow_.clear();
+    } else if (button == QLatin1String("SpeedButton11")) {
+        workflow_.patient_data_click();
+    } else if (button == QLatin1String("SpeedButton2")) {
+        workflow_.settings_click();
+    } else if (button == QLatin1String("SpeedButton19")) {
+        close_main_window();
+    }
+    show_toolbar();
+}
+
+void WorkflowWiring::show_toolbar() {
+    main_window_.toolbar_panel().show_state(ws_.testing.toolbar, ws_.core.colour_inverted);
+    main_window_.status_bar_view().show_state(ws_.device.link);
+}
+
+void WorkflowWiring::show(std::string_view form) {
+    if (QWidget* w = windows_.window(form)) w->show();
+}
+
+void WorkflowWiring::hide(std::string_view form) {
+    if (QWidget* w = windows_.window(form)) w->hide();
+}
+
+void WorkflowWiring::show_posture(bool caption_3d) {
+    QWidget* w = windows_.window("Form36");
+    if (w == nullptr) return;
+    if (caption_3d) w->setWindowTitle(QString::fromLatin1(testing::kPostureCaption3d));
+    w->show();
+}
+
+bool WorkflowWiring::candles_visible() {
+    QWidget* w = windows_.window("Form4");
+    return w != nullptr && w->isVisible();
+}
+
+void WorkflowWiring::hide_windows_for_test() {
+    for (const std::string_view form : {"Form10", "Form6", "Form9", "Form20", "Form13", "Form16"}) hide(form);
+}
+
+void WorkflowWiring::show_about() {
+    if (windows_.show_about) windows_.show_about();
+}
+
+}  // namespace spiro::app

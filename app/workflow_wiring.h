@@ -1,0 +1,72 @@
+#pragma once
+// The test workflow in the running program: the toolbar, the keys, the hint line, the menu items and the
+// clicks of the progress bar and its panel call the workflow; the workflow reaches the spirometer through
+// the device side and the windows through the window table. The main window shows the toolbar state after
+// every press and with every tick of its device timer.
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "app/device_wiring.h"
+#include "core/ui/main_window.h"
+#include "core/workstation.h"
+#include "platform/messages.h"
+#include "platform/time_service.h"
+#include "testing/test_workflow.h"
+
+namespace spiro::app {
+
+class WorkflowWiring : private testing::WorkflowDevice, private testing::TestScreen {
+  public:
+    struct Windows {
+        std::function<QWidget*(std::string_view form)> window;  // a window by its form variable
+        std::function<void()> show_about;                        // the About window, to stay open
+    };
+
+    // Everything given must outlive this object.
+    WorkflowWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                   DeviceWiring& devices, core::MainWindow& main_window, Windows windows);
+    ~WorkflowWiring() override;
+    WorkflowWiring(const WorkflowWiring&) = delete;
+    WorkflowWiring& operator=(const WorkflowWiring&) = delete;
+
+    testing::TestWorkflow& workflow() { return workflow_; }
+    // Runs the toolbar button of an objectName, as its click does.
+    void press(const QString& button);
+    // Shows the toolbar state, the status line and the progress bar.
+    void show_toolbar();
+
+  private:
+    // testing::WorkflowDevice
+    void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
+    void start_streaming() override { devices_.commands().do_spiro(); }
+    void bind_spirometer() override { devices_.buttons().press_read_button(); }
+    void bind_climate() override { devices_.buttons().press_climate_button(); }
+
+    // testing::TestScreen
+    void show_posture(bool caption_3d) override;
+    void hide_posture() override { hide("Form36"); }
+    void show_candles() override { show("Form4"); }
+    bool candles_visible() override;
+    void close_candles() override { hide("Form4"); }
+    void show_volume_time_window() override { show("Form12"); }
+    void hide_windows_for_test() override;
+    void show_about() override;
+    void show_patient_window() override { show("Form16"); }
+    void show_settings_window() override { show("Form13"); }
+    void close_main_window() override { main_window_.close(); }
+    void toolbar_changed() override { show_toolbar(); }
+
+    void show(std::string_view form);
+    void hide(std::string_view form);
+
+    core::Workstation& ws_;
+    DeviceWiring& devices_;
+    core::MainWindow& main_window_;
+    Windows windows_;
+    testing::TestWorkflow workflow_;
+    QObject connections_;  // the context of every connection; destroyed first
+};
+
+}  // namespace spiro::app
