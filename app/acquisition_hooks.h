@@ -6,9 +6,9 @@
 #include "device/acquisition_tick.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
-#include "device/workstation_commands.h"
+#include "device/slot_decoders.h"
 #include "platform/time_service.h"
-#include "testing/test_workflow.h"
+#include "workstation/test_workflow.h"
 
 namespace spiro::app {
 
@@ -32,13 +32,13 @@ class ProgramAcquisitionHooks : public device::AcquisitionHooks {
     }
 
     // The workflow, once it exists; none leaves the two calls above without effect.
-    void set_workflow(testing::TestWorkflow* workflow) { workflow_ = workflow; }
+    void set_workflow(workstation::TestWorkflow* workflow) { workflow_ = workflow; }
 
   private:
     platform::TimeService& time_;
     device::DeviceLink& link_;
     device::DeviceState& device_;
-    testing::TestWorkflow* workflow_ = nullptr;
+    workstation::TestWorkflow* workflow_ = nullptr;
 };
 
 }  // namespace spiro::app

@@ -22,7 +22,6 @@
 #include "app/hid_backend.h"
 #include "app/link_buttons.h"
 #include "app/negotiation_host.h"
-#include "core/workstation.h"
 #include "device/acquisition_tick.h"
 #include "device/command_negotiation_device.h"
 #include "device/device_commands.h"
@@ -34,7 +33,8 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
 #include "platform/time_service.h"
-#include "testing/status_line_feedback.h"
+#include "device/status_line_feedback.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 class StatusBarView;
@@ -50,7 +50,7 @@ class DeviceWiring {
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
     // window's 100 ms timer, `status_bar` its status-bar view; they and `windows` must outlive this object.
-    DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+    DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
                  device::StatusBarView& status_bar, DeviceWindows& windows);
     ~DeviceWiring();
@@ -72,7 +72,7 @@ class DeviceWiring {
     device::ConnectButtons& buttons() { return buttons_; }
     ProgramAcquisitionHooks& hooks() { return hooks_; }
     // The live feedback's status line and progress; the live graphs are connected to it.
-    testing::StatusLineFeedback& live_feedback() { return live_feedback_; }
+    device::StatusLineFeedback& live_feedback() { return live_feedback_; }
     const DiagnosticsMemo& memo() const { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
@@ -90,7 +90,7 @@ class DeviceWiring {
   private:
     void connect_gestures();
 
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     platform::Messages& messages_;
     platform::TimeService& time_;
     device::StatusBarView& status_bar_;
@@ -107,7 +107,7 @@ class DeviceWiring {
     ProgramNegotiationHost negotiation_host_;
     device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
-    testing::StatusLineFeedback live_feedback_;
+    device::StatusLineFeedback live_feedback_;
     device::AcquisitionContext acquisition_;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "device/workstation_negotiation.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::app {
 
-ProgramNegotiationHost::ProgramNegotiationHost(core::Workstation& ws, platform::Messages& messages,
+ProgramNegotiationHost::ProgramNegotiationHost(workstation::Workstation& ws, platform::Messages& messages,
                                                platform::TimeService& time, device::DeviceLink& link,
                                                DiagnosticsMemo& memo, DeviceWindows& windows)
     : ws_(ws), messages_(messages), time_(time), link_(link), memo_(memo), windows_(windows) {}
@@ -32,7 +32,7 @@ void ProgramNegotiationHost::set_progress(int percent) {
 }
 
 void ProgramNegotiationHost::set_button_enabled(device::ToolbarButton button, bool enabled) {
-    device::set_toolbar_button(ws_.testing.toolbar, button, enabled);
+    workstation::set_toolbar_button(ws_.testing.toolbar, button, enabled);
 }
 
 void ProgramNegotiationHost::save_settings() {

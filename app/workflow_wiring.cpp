@@ -2,8 +2,8 @@
 
 namespace spiro::app {
 
-WorkflowWiring::WorkflowWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                               DeviceWiring& devices, core::MainWindow& main_window, Windows windows)
+WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                               DeviceWiring& devices, testing::MainWindow& main_window, Windows windows)
     : ws_(ws),
       devices_(devices),
       main_window_(main_window),
@@ -86,7 +86,7 @@ void WorkflowWiring::hide(std::string_view form) {
 void WorkflowWiring::show_posture(bool caption_3d) {
     QWidget* w = windows_.window("Form36");
     if (w == nullptr) return;
-    if (caption_3d) w->setWindowTitle(QString::fromLatin1(testing::kPostureCaption3d));
+    if (caption_3d) w->setWindowTitle(QString::fromLatin1(workstation::kPostureCaption3d));
     w->show();
 }
 

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "app/device_wiring.h"
-#include "core/ui/main_window.h"
-#include "core/workstation.h"
+#include "testing/ui/main_window.h"
+#include "workstation/workstation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "testing/test_workflow.h"
+#include "workstation/test_workflow.h"
 
 namespace spiro::app {
 
-class WorkflowWiring : private testing::WorkflowDevice, private testing::TestScreen {
+class WorkflowWiring : private workstation::WorkflowDevice, private workstation::TestScreen {
   public:
     struct Windows {
         std::function<QWidget*(std::string_view form)> window;  // a window by its form variable
@@ -25,26 +25,26 @@ class WorkflowWiring : private testing::WorkflowDevice, private testing::TestScr
     };
 
     // Everything given must outlive this object.
-    WorkflowWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                   DeviceWiring& devices, core::MainWindow& main_window, Windows windows);
+    WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                   DeviceWiring& devices, testing::MainWindow& main_window, Windows windows);
     ~WorkflowWiring() override;
     WorkflowWiring(const WorkflowWiring&) = delete;
     WorkflowWiring& operator=(const WorkflowWiring&) = delete;
 
-    testing::TestWorkflow& workflow() { return workflow_; }
+    workstation::TestWorkflow& workflow() { return workflow_; }
     // Runs the toolbar button of an objectName, as its click does.
     void press(const QString& button);
     // Shows the toolbar state, the status line and the progress bar.
     void show_toolbar();
 
   private:
-    // testing::WorkflowDevice
+    // workstation::WorkflowDevice
     void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
     void start_streaming() override { devices_.commands().do_spiro(); }
     void bind_spirometer() override { devices_.buttons().press_read_button(); }
     void bind_climate() override { devices_.buttons().press_climate_button(); }
 
-    // testing::TestScreen
+    // workstation::TestScreen
     void show_posture(bool caption_3d) override;
     void hide_posture() override { hide("Form36"); }
     void show_candles() override { show("Form4"); }
@@ -61,11 +61,11 @@ class WorkflowWiring : private testing::WorkflowDevice, private testing::TestScr
     void show(std::string_view form);
     void hide(std::string_view form);
 
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     DeviceWiring& devices_;
-    core::MainWindow& main_window_;
+    testing::MainWindow& main_window_;
     Windows windows_;
-    testing::TestWorkflow workflow_;
+    workstation::TestWorkflow workflow_;
     QObject connections_;  // the context of every connection; destroyed first
 };
 

@@ -1,15 +1,16 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
-// Test control and analysis: test loop flags, the toolbar, the workflow's flags, live display state.
+// Test control and analysis: test loop flags (device::TestLoop, which the acquisition tick reads and sets),
+// the workflow's flags, live display state.
 #include <cstdint>
 #include <string>
 
+#include "device/test_loop.h"
 #include "testing/back_extrapolation.h"
-#include "testing/toolbar_state.h"
 
 namespace spiro::testing {
 
-struct TestingState {
+struct TestingState : device::TestLoop {
     std::uint8_t show_qc = 0;  // quality-control window shown; kept in the settings file
     // The grade letter of each phase (grades.h), recomputed with every repeatability panel; empty until
     // the phase is graded.
@@ -18,16 +19,7 @@ struct TestingState {
     // Where FEV values are measured from (the diagnostics window's choice).
     ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
 
-    // ---- Test loop flags (read and set by the acquisition tick) ----
-    std::uint8_t test_running = 0;     // a Start loop is active
-    std::uint8_t acquiring = 0;        // the acquisition tick records samples only while 1
-    std::uint8_t test_finished = 0;    // the running test has ended
-    std::uint8_t awaiting_accept = 0;  // an ended test waits for Accept or Reject
-    std::uint8_t dolphin_running = 0;  // the flow monitor records
-    ToolbarState toolbar;
-    // ---- end of test loop flags ----
-
-    // ---- Test workflow (test_workflow.h) ----
+    // ---- Test workflow (workstation/test_workflow.h) ----
     std::uint8_t start_pressed = 0;         // a Start loop runs; read by the graph's mouse handler
     std::uint8_t test_type_locked = 0;      // the manoeuvre type may not be changed
     std::uint8_t test_type_changed = 0;     // the operator changed the type before the first test

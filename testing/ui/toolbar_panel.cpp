@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace spiro::testing {
 
@@ -38,7 +38,7 @@ constexpr ButtonSpec kButtons[] = {
 };
 
 QString from_1252(const std::string& text) {
-    return QString::fromStdString(core::cp1252_to_utf8(text));
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
 }
 
 // The Pre and Post pictures: the phase's word on a rounded badge of its colour.
@@ -81,7 +81,7 @@ ToolbarPanel::ToolbarPanel(QWidget* parent) : QWidget(parent) {
         buttons_.push_back(b);
     }
     layout->addStretch(1);
-    show_state(ToolbarState{}, 0);
+    show_state(core::ToolbarState{}, 0);
 }
 
 QToolButton* ToolbarPanel::button(const QString& name) const {
@@ -91,7 +91,7 @@ QToolButton* ToolbarPanel::button(const QString& name) const {
     return nullptr;
 }
 
-void ToolbarPanel::show_state(const ToolbarState& s, std::uint8_t colour_inverted) {
+void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_inverted) {
     const struct {
         const char* name;
         std::uint8_t enabled;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/toolbar_state.h"
+#include "core/toolbar_state.h"
 
 namespace spiro::testing {
 
@@ -18,7 +18,7 @@ class ToolbarPanel : public QWidget {
     explicit ToolbarPanel(QWidget* parent = nullptr);
 
     // Shows the state; `colour_inverted` picks the Pre look's colour (aqua, or blue in the light scheme).
-    void show_state(const ToolbarState& state, std::uint8_t colour_inverted);
+    void show_state(const core::ToolbarState& state, std::uint8_t colour_inverted);
     // The button of an objectName, or nullptr.
     QToolButton* button(const QString& name) const;
 

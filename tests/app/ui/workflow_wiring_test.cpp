@@ -49,7 +49,7 @@ class WorkflowWiringTest : public ::testing::Test {
     }
 
     test::TempFolder home;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     std::unique_ptr<Shell> shell;
