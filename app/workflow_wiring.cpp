@@ -2,8 +2,9 @@
 
 namespace spiro::app {
 
-WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                               DeviceWiring& devices, testing::MainWindow& main_window, Windows windows)
+WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages,
+                               platform::TimeService& time, DeviceWiring& devices,
+                               testing::MainWindow& main_window, Windows windows)
     : ws_(ws),
       devices_(devices),
       main_window_(main_window),
@@ -31,7 +32,8 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     });
     QObject::connect(&bar, &device::StatusBarView::panel4_clicked, &connections_,
                      [this] { workflow_.panel_click(); });
-    QObject::connect(&main_window_.device_timer(), &QTimer::timeout, &connections_, [this] { show_toolbar(); });
+    QObject::connect(&main_window_.device_timer(), &QTimer::timeout, &connections_,
+                     [this] { show_toolbar(); });
     workflow_.show_tmode();
     show_toolbar();
 }

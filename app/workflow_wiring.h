@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "app/device_wiring.h"
-#include "testing/ui/main_window.h"
-#include "workstation/workstation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
+#include "testing/ui/main_window.h"
 #include "workstation/test_workflow.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 
@@ -21,7 +21,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
   public:
     struct Windows {
         std::function<QWidget*(std::string_view form)> window;  // a window by its form variable
-        std::function<void()> show_about;                        // the About window, to stay open
+        std::function<void()> show_about;                       // the About window, to stay open
     };
 
     // Everything given must outlive this object.

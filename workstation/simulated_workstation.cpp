@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "device/simulator/simulator_setup.h"
-#include "workstation/workstation_acquisition.h"
 #include "device/slot_decoders.h"
+#include "testing/toolbar_texts.h"
+#include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_commands.h"
 #include "workstation/workstation_identification.h"
 #include "workstation/workstation_negotiation.h"
-#include "testing/toolbar_texts.h"
 
 namespace spiro::workstation {
 
@@ -67,7 +67,9 @@ device::simulator::SpirometerScript SimulatedWorkstation::stroke(double fvc, dou
     const int rate = spirometer_ ? spirometer_->profile().sample_rate : 335;
     const int baseline = spirometer_ ? spirometer_->profile().baseline : 512;
     device::simulator::SpirometerScript script(rate, baseline);
-    script.rest(std::chrono::milliseconds(2000)).forced_manoeuvre(fvc, pef).rest(std::chrono::milliseconds(1000));
+    script.rest(std::chrono::milliseconds(2000))
+        .forced_manoeuvre(fvc, pef)
+        .rest(std::chrono::milliseconds(1000));
     return script;
 }
 

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "workstation/workstation.h"
 #include "device/acquisition_tick.h"
 #include "device/bus_time_service.h"
 #include "device/command_negotiation_device.h"
@@ -18,11 +17,12 @@
 #include "device/device_negotiation.h"
 #include "device/hid_command_link.h"
 #include "device/simulator/simulated_spirometer.h"
+#include "device/status_line_feedback.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 #include "platform/messages.h"
-#include "device/status_line_feedback.h"
 #include "workstation/test_workflow.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

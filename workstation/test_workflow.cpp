@@ -8,12 +8,12 @@
 #include "device/btps.h"
 #include "device/flow_conversion.h"
 #include "device/report_ring.h"
-#include "workstation/workstation_negotiation.h"
 #include "testing/best_tests.h"
 #include "testing/predicted_values.h"
 #include "testing/repeatability.h"
 #include "testing/test_analysis.h"
 #include "testing/toolbar_texts.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::workstation {
 
@@ -54,8 +54,8 @@ std::uint32_t header_colour(std::uint8_t colour_inverted) {
     return colour_inverted == 1 ? kColourBlack : kColourLime;
 }
 
-TestWorkflow::TestWorkflow(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                           WorkflowDevice& device, TestScreen& screen)
+TestWorkflow::TestWorkflow(workstation::Workstation& ws, platform::Messages& messages,
+                           platform::TimeService& time, WorkflowDevice& device, TestScreen& screen)
     : ws_(ws), messages_(messages), time_(time), device_(device), screen_(screen) {}
 
 void TestWorkflow::set_status(const std::string& text) {
@@ -200,8 +200,8 @@ void TestWorkflow::start_test() {
     screen_.clear_vol_time();
     show_info(true);
     screen_.show_graphic_info(true);
-    for (const std::string& message : calibration::load_calibration(
-             ws.core.data_folder, ws.calibration, device_set_for_calibration_loader(ws))) {
+    for (const std::string& message : calibration::load_calibration(ws.core.data_folder, ws.calibration,
+                                                                    device_set_for_calibration_loader(ws))) {
         messages_.error(message);
     }
     // The consultation's coefficients convert every test it holds, live and when it is read again, so they
@@ -457,7 +457,7 @@ void TestWorkflow::rank_and_grade() {
         std::int32_t test;
         bool expiratory;
     };
-    const auto mark = [this](const Row (&rows)[4], bool chosen) {
+    const auto mark = [this](const Row(&rows)[4], bool chosen) {
         bool first = true;
         for (const Row& row : rows) {
             if (row.test > 0) {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "workstation/workstation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
 #include "testing/grades.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

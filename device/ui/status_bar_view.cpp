@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/cp1252.h"
 

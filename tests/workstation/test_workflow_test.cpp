@@ -38,8 +38,8 @@ struct Buttons {
     bool operator==(const Buttons&) const = default;
 };
 Buttons buttons(const core::ToolbarState& b) {
-    return {b.accept_enabled, b.reject_enabled, b.save_enabled, b.clear_enabled, b.start_enabled,
-            b.end_test_enabled};
+    return {b.accept_enabled, b.reject_enabled, b.save_enabled,
+            b.clear_enabled,  b.start_enabled,  b.end_test_enabled};
 }
 void PrintTo(const Buttons& b, std::ostream* os) {
     *os << "accept " << b.accept << " reject " << b.reject << " save " << b.save << " clear " << b.clear
@@ -59,7 +59,8 @@ TEST(TestWorkflow, ThreeAcceptedStrokesRankByFvcPlusFev1) {
             // Ended: Accept and Reject offered, the test waits; Start took Save and Clear away.
             EXPECT_EQ(f.ws().testing.awaiting_accept, 1);
             EXPECT_EQ(buttons(f.bar()), (Buttons{1, 1, 0, 0, 1, 1}));
-            EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Accept or reject - pressing play will reject");
+            EXPECT_EQ(f.ws().device.link.status_bar.static_text3,
+                      "Accept or reject - pressing play will reject");
             EXPECT_EQ(s.next_test, n);
             EXPECT_NEAR(best_exp(s, n).fvc, expected_fvc(fvcs[n - 1], 9), 0.02);
             EXPECT_NEAR(best_exp(s, n).fev1, expected_fev1(fvcs[n - 1], 9), 0.02);
@@ -176,7 +177,8 @@ TEST(TestWorkflow, ExcessiveFlowQuestion) {
         f.bar().pre_post_enabled = 0;
         f.messages.answer_next(Answer::No);
         f.flow().accept();
-        EXPECT_EQ(f.texts(), std::vector<std::string>{"Excessive flow measured. Do you wish to Accept anyway?"});
+        EXPECT_EQ(f.texts(),
+                  std::vector<std::string>{"Excessive flow measured. Do you wish to Accept anyway?"});
         EXPECT_EQ(f.ws().session.test_count, 0);
         EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Test Rejected");
         EXPECT_EQ(f.bar().pre_post_enabled, 1);
@@ -216,7 +218,8 @@ TEST(TestWorkflow, StartPressedDuringATestLosesNoSample) {
     const core::tidal pressed = record_with_presses(true);
     ASSERT_GT(plain.n_samples, 3000);  // twelve seconds at 335 Hz, less what Start's settling takes
     EXPECT_EQ(pressed.n_samples, plain.n_samples);
-    EXPECT_TRUE(std::equal(plain.samples.begin(), plain.samples.begin() + plain.n_samples, pressed.samples.begin()));
+    EXPECT_TRUE(
+        std::equal(plain.samples.begin(), plain.samples.begin() + plain.n_samples, pressed.samples.begin()));
 }
 
 TEST(TestWorkflow, StartWaitsForTheNegotiationOfARecognisedSpirometer) {

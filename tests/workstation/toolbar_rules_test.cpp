@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "testing/test_analysis.h"
-#include "workstation/test_workflow.h"
 #include "testing/toolbar_texts.h"
 #include "workflow_fixture.h"
+#include "workstation/test_workflow.h"
 
 namespace spiro::workstation {
 
@@ -189,7 +189,7 @@ TEST(ToolbarRules, KeysPressTheirButtonsInEitherCase) {
         char key;
         const char* effect;
     };
-    const Case cases[] = {{'P', "start"}, {'p', "start"}, {'S', "end"}, {'s', "end"},   {'A', "accept"},
+    const Case cases[] = {{'P', "start"},  {'p', "start"},  {'S', "end"},    {'s', "end"},  {'A', "accept"},
                           {'a', "accept"}, {'R', "reject"}, {'r', "reject"}, {'Y', "none"}, {'n', "none"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.key));
@@ -199,10 +199,10 @@ TEST(ToolbarRules, KeysPressTheirButtonsInEitherCase) {
         const std::vector<std::string> shown = f.texts();
         const std::string effect =
             shown == std::vector<std::string>{"Please make sure spirometer is plugged in."} ? "start"
-            : f.ws().testing.auto_test_ended == 1                                            ? "end"
-            : f.ws().testing.auto_test_accepted == 1                                         ? "accept"
-            : f.bar().reject_enabled == 0                                                    ? "reject"
-                                                                                             : "none";
+            : f.ws().testing.auto_test_ended == 1                                           ? "end"
+            : f.ws().testing.auto_test_accepted == 1                                        ? "accept"
+            : f.bar().reject_enabled == 0                                                   ? "reject"
+                                                                                            : "none";
         EXPECT_EQ(effect, c.effect);
     }
 }
@@ -245,7 +245,8 @@ TEST(ToolbarRules, EndHighlightsTheTestInItsPhaseColour) {
         std::uint8_t post, inverted;
         std::uint32_t colour;
     };
-    const Case cases[] = {{0, 0, kColourAqua}, {0, 1, kColourBlue}, {1, 0, kColourFuchsia}, {1, 1, kColourFuchsia}};
+    const Case cases[] = {
+        {0, 0, kColourAqua}, {0, 1, kColourBlue}, {1, 0, kColourFuchsia}, {1, 1, kColourFuchsia}};
     for (const Case& c : cases) {
         RecordingScreen screen;
         WorkflowFixture f("ver5", std::chrono::seconds(1), &screen);

@@ -7,10 +7,10 @@
 
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
-#include "workstation/consultation_recall.h"
 #include "device/simulator/memory_image.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "workflow_fixture.h"
+#include "workstation/consultation_recall.h"
 
 namespace spiro::workstation {
 
@@ -33,7 +33,8 @@ CalibrationSet steeper_normal_set() {
 }
 
 std::shared_ptr<device::simulator::SixtyFiveByteSpirometer> spiro_100_with(const CalibrationSet& normal) {
-    auto device = std::make_shared<device::simulator::SixtyFiveByteSpirometer>(device::simulator::cumbra_spiro_100());
+    auto device =
+        std::make_shared<device::simulator::SixtyFiveByteSpirometer>(device::simulator::cumbra_spiro_100());
     device::simulator::store_layout_a(device->eeprom(), normal, normal);
     device::simulator::store_calibration_climate(device->eeprom(), 745, 19, 55);
     return device;
@@ -80,7 +81,8 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
     EXPECT_NEAR(shown[0].fvc, 1.05 * (4.0 * (1 - std::exp(-6 * 9 / 4.0)) - 9 * 0.05 / 2), 0.1);
 
     const auto file = f.folder / "consultation.spi";
-    const auto error = core::prepare_buffer5(f.folder.path(), file, s, f.ws().core.store, test::known_inputs());
+    const auto error =
+        core::prepare_buffer5(f.folder.path(), file, s, f.ws().core.store, test::known_inputs());
     ASSERT_FALSE(error.has_value()) << *error;
     workstation::Workstation recalled;
     recalled.core.data_folder = f.folder.path();

@@ -24,9 +24,11 @@ namespace {
 void click(QWidget* widget, QPoint at) {
     const QPointF local(at);
     const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -56,10 +58,10 @@ class WorkflowWiringTest : public ::testing::Test {
 };
 
 TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
-    const char* names[] = {"SpeedButton2", "SpeedButton11", "SpeedButton10", "SpeedButton20", "SpeedButton7",
-                           "SpeedButton3", "SpeedButton1",  "SpeedButton4",  "SpeedButton5",  "SpeedButton14",
-                           "SpeedButton9", "SpeedButton6",  "SpeedButton13", "SpeedButton8",  "SpeedButton12",
-                           "SpeedButton22", "SpeedButton19"};
+    const char* names[] = {
+        "SpeedButton2",  "SpeedButton11", "SpeedButton10", "SpeedButton20", "SpeedButton7", "SpeedButton3",
+        "SpeedButton1",  "SpeedButton4",  "SpeedButton5",  "SpeedButton14", "SpeedButton9", "SpeedButton6",
+        "SpeedButton13", "SpeedButton8",  "SpeedButton12", "SpeedButton22", "SpeedButton19"};
     for (const char* name : names) ASSERT_NE(button(name), nullptr) << name;
     // At start-up without a spirometer the test buttons are off; the window buttons are on.
     for (const char* name : {"SpeedButton10", "SpeedButton20", "SpeedButton7", "SpeedButton3", "SpeedButton1",
