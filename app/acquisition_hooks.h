@@ -1,8 +1,8 @@
 #pragma once
 // What the acquisition tick calls out to in the running program: window messages through the time service,
 // the link reset through the device link, the decoders of status reports and replies between tests, and the
-// test workflow for the analysis at the sample limit and the MVV's End. The flow monitor is not connected
-// yet; its call does nothing.
+// flow monitor's window, and the test workflow for the analysis at the sample limit and the MVV's End.
+#include "app/device_windows.h"
 #include "device/acquisition_tick.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
@@ -15,8 +15,8 @@ namespace spiro::app {
 class ProgramAcquisitionHooks : public device::AcquisitionHooks {
   public:
     ProgramAcquisitionHooks(platform::TimeService& time, device::DeviceLink& link,
-                            device::DeviceState& device)
-        : time_(time), link_(link), device_(device) {}
+                            device::DeviceState& device, DeviceWindows& windows)
+        : time_(time), link_(link), device_(device), windows_(windows) {}
 
     void process_messages() override { time_.process_events(); }
     void reset_hid() override { link_.reset_hid(); }
@@ -24,6 +24,8 @@ class ProgramAcquisitionHooks : public device::AcquisitionHooks {
     void nine_byte_reply(const device::RingSlot& slot) override {
         device::decode_nine_byte_slot(device_, slot);
     }
+    void flow_monitor_report(const device::RingSlot& slot) override { windows_.flow_monitor_report(slot); }
+
     void analyse_at_sample_limit(std::int32_t test) override {
         if (workflow_ != nullptr) workflow_->analyse_at_sample_limit(test);
     }
@@ -38,6 +40,7 @@ class ProgramAcquisitionHooks : public device::AcquisitionHooks {
     platform::TimeService& time_;
     device::DeviceLink& link_;
     device::DeviceState& device_;
+    DeviceWindows& windows_;
     workstation::TestWorkflow* workflow_ = nullptr;
 };
 
