@@ -309,6 +309,25 @@ TEST(TestWorkflow, MvvEndsItselfAfterItsBreathingSamples) {
     EXPECT_NEAR(f.ws().session.test(1).mvv, 135 * 5000 / n, 6);
 }
 
+TEST(TestWorkflow, ATestEndsItselfAtTheSampleLimitAndIsAnalysedAsEndWould) {
+    WorkflowFixture f;
+    // A forced manoeuvre, then rest until well past 20,000 samples (60 s at 335 Hz); nobody presses End.
+    device::simulator::SpirometerScript script(335, 512);
+    script.rest(2000ms).forced_manoeuvre(4.0, 9).rest(55000ms);
+    f.sim->spirometer()->play(script);
+    f.flow().start();
+    const core::tidal& t = f.ws().session.test(1);
+    EXPECT_EQ(t.n_samples, 20000);  // the first report past 19,999 samples ends it
+    EXPECT_EQ(f.ws().testing.awaiting_accept, 1);
+    EXPECT_EQ(f.ws().testing.acquiring, 0);
+    EXPECT_EQ(f.bar().accept_enabled, 1);
+    EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Time Limit exceeded - Accept or Reject");
+    ASSERT_GT(t.best_exp_curve, 0);
+    EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, expected_fvc(4.0, 9), 0.02);
+    f.flow().accept();
+    EXPECT_EQ(f.ws().session.test_count, 1);
+}
+
 TEST(TestWorkflow, OperatorsChoiceStaysInForceAndRejectOfTheOnlyTestUnlocksTheType) {
     WorkflowFixture f;
     f.blow_and_accept(3.5);
