@@ -61,6 +61,7 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
     workstation::Workstation& ws() { return *ws_; }
     TestWorkflow& workflow() { return workflow_; }
     device::BusTimeService& time() { return time_; }
+    device::DeviceCommands& commands() { return commands_; }
     device::simulator::SimulatedSpirometer* spirometer() { return spirometer_.get(); }
     const std::vector<std::string>& memo() const { return memo_; }
     // Start-streaming commands sent (do_spiro).
