@@ -1,11 +1,16 @@
 #include "app/workflow_wiring.h"
 
+#include "core/data_folder.h"
+#include "testing/candle_animation.h"
+#include "workstation/posture_store.h"
+
 namespace spiro::app {
 
 WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages,
                                platform::TimeService& time, DeviceWiring& devices,
                                testing::MainWindow& main_window, Windows windows)
     : ws_(ws),
+      time_(time),
       devices_(devices),
       main_window_(main_window),
       windows_(std::move(windows)),
@@ -34,11 +39,17 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
                      [this] { workflow_.panel_click(); });
     QObject::connect(&main_window_.device_timer(), &QTimer::timeout, &connections_,
                      [this] { show_toolbar(); });
+    if (testing::PostureWindow* posture = posture_window()) {
+        posture->on_store_up([this] { workstation::store_up_orientation(ws_, devices_.commands(), time_); });
+    }
     workflow_.show_tmode();
     show_toolbar();
 }
 
 WorkflowWiring::~WorkflowWiring() {
+    set_candle_timer(false);
+    set_posture_timer(false);
+    if (testing::PostureWindow* posture = posture_window()) posture->on_store_up(nullptr);
     devices_.hooks().set_workflow(nullptr);
     main_window_.on_key(nullptr);
     main_window_.on_hint(nullptr);
@@ -75,6 +86,45 @@ void WorkflowWiring::press(const QString& button) {
 void WorkflowWiring::show_toolbar() {
     main_window_.toolbar_panel().show_state(ws_.testing.toolbar, ws_.core.colour_inverted);
     main_window_.status_bar_view().show_state(ws_.device.link);
+}
+
+testing::CandleWindow* WorkflowWiring::candle_window() const {
+    return dynamic_cast<testing::CandleWindow*>(windows_.window("Form4"));
+}
+
+testing::PostureWindow* WorkflowWiring::posture_window() const {
+    return dynamic_cast<testing::PostureWindow*>(windows_.window("Form36"));
+}
+
+// The candle picture is loaded at the first Start that finds it; without "candles.loc" the window stays empty.
+void WorkflowWiring::prepare_candles() {
+    if (testing::CandleWindow* candles = candle_window(); candles != nullptr && !candles->candles_loaded()) {
+        if (const auto file = core::find_installed_file(ws_.core.data_folder, "candles.loc")) {
+            candles->load_candles(*file);
+        }
+    }
+    std::uniform_int_distribution<std::int32_t> frame(0, testing::kFlickerTop - 1);
+    testing::prepare_candles(ws_.device.acquisition.live, [this, &frame] { return frame(random_); });
+}
+
+void WorkflowWiring::set_candle_timer(bool on) {
+    testing::CandleWindow* candles = candle_window();
+    if (candles == nullptr) return;
+    if (on) {
+        candles->animation_timer().start();
+    } else {
+        candles->animation_timer().stop();
+    }
+}
+
+void WorkflowWiring::set_posture_timer(bool on) {
+    testing::PostureWindow* posture = posture_window();
+    if (posture == nullptr) return;
+    if (on) {
+        posture->posture_timer().start();
+    } else {
+        posture->posture_timer().stop();
+    }
 }
 
 void WorkflowWiring::show(std::string_view form) {

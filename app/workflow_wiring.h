@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QWidget>
 #include <functional>
+#include <random>
 #include <string_view>
 
 #include "app/device_wiring.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
 #include "testing/ui/main_window.h"
+#include "testing/ui/candle_window.h"
+#include "testing/ui/posture_window.h"
 #include "workstation/test_workflow.h"
 #include "workstation/workstation.h"
 
@@ -47,7 +50,10 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     // workstation::TestScreen
     void show_posture(bool caption_3d) override;
     void hide_posture() override { hide("Form36"); }
+    void prepare_candles() override;
     void show_candles() override { show("Form4"); }
+    void set_candle_timer(bool on) override;
+    void set_posture_timer(bool on) override;
     bool candles_visible() override;
     void close_candles() override { hide("Form4"); }
     void show_volume_time_window() override { show("Form12"); }
@@ -58,14 +64,18 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void close_main_window() override { main_window_.close(); }
     void toolbar_changed() override { show_toolbar(); }
 
+    testing::CandleWindow* candle_window() const;
+    testing::PostureWindow* posture_window() const;
     void show(std::string_view form);
     void hide(std::string_view form);
 
     workstation::Workstation& ws_;
+    platform::TimeService& time_;
     DeviceWiring& devices_;
     testing::MainWindow& main_window_;
     Windows windows_;
     workstation::TestWorkflow workflow_;
+    std::mt19937 random_{std::random_device{}()};  // the flames' first frames
     QObject connections_;  // the context of every connection; destroyed first
 };
 
