@@ -96,7 +96,8 @@ testing::PostureWindow* WorkflowWiring::posture_window() const {
     return dynamic_cast<testing::PostureWindow*>(windows_.window("Form36"));
 }
 
-// The candle picture is loaded at the first Start that finds it; without "candles.loc" the window stays empty.
+// The candle picture is loaded at the first Start that finds it; without "candles.loc" the window stays
+// empty.
 void WorkflowWiring::prepare_candles() {
     if (testing::CandleWindow* candles = candle_window(); candles != nullptr && !candles->candles_loaded()) {
         if (const auto file = core::find_installed_file(ws_.core.data_folder, "candles.loc")) {

@@ -12,8 +12,8 @@
 #include "app/device_wiring.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "testing/ui/main_window.h"
 #include "testing/ui/candle_window.h"
+#include "testing/ui/main_window.h"
 #include "testing/ui/posture_window.h"
 #include "workstation/test_workflow.h"
 #include "workstation/workstation.h"
@@ -76,7 +76,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     Windows windows_;
     workstation::TestWorkflow workflow_;
     std::mt19937 random_{std::random_device{}()};  // the flames' first frames
-    QObject connections_;  // the context of every connection; destroyed first
+    QObject connections_;                          // the context of every connection; destroyed first
 };
 
 }  // namespace spiro::app

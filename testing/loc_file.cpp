@@ -27,18 +27,18 @@ std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file) {
     std::size_t at = 0;
     while (at < file.size()) {
         if (file.size() - at < kLengthBytes) break;  // a length field of 1 to 3 bytes
-        const std::uint32_t length = static_cast<std::uint32_t>(file[at]) |
-                                     static_cast<std::uint32_t>(file[at + 1]) << 8 |
-                                     static_cast<std::uint32_t>(file[at + 2]) << 16 |
-                                     static_cast<std::uint32_t>(file[at + 3]) << 24;
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
+            static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
         at += kLengthBytes;
         if (length > kLocWorkBuffer || file.size() - at < length) break;
         // The data goes to the end of the work buffer and expands to its start.
         const std::size_t data_at = kLocWorkBuffer - length;
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), length, work.begin() + static_cast<std::ptrdiff_t>(data_at));
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), length,
+                    work.begin() + static_cast<std::ptrdiff_t>(data_at));
         ucl_uint written = static_cast<ucl_uint>(kLocWorkBuffer);
-        const int result = ucl_nrv2e_decompress_safe_8(work.data() + data_at, static_cast<ucl_uint>(length), work.data(),
-                                                       &written, nullptr);
+        const int result = ucl_nrv2e_decompress_safe_8(work.data() + data_at, static_cast<ucl_uint>(length),
+                                                       work.data(), &written, nullptr);
         if (result != UCL_E_OK) break;
         out.insert(out.end(), work.begin(), work.begin() + static_cast<std::ptrdiff_t>(written));
         at += length;
@@ -49,7 +49,8 @@ std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file) {
 std::vector<std::uint8_t> read_loc_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     return expand_loc_file(bytes);
 }
 
@@ -60,8 +61,8 @@ std::vector<std::uint8_t> pack_loc_file(std::span<const std::uint8_t> packed) {
     for (std::size_t at = 0; at < packed.size(); at += kLocPiece) {
         const std::size_t piece = std::min(kLocPiece, packed.size() - at);
         ucl_uint length = static_cast<ucl_uint>(block.size());
-        if (ucl_nrv2e_99_compress(packed.data() + at, static_cast<ucl_uint>(piece), block.data(), &length, nullptr,
-                                  kCompressionLevel, nullptr, nullptr) != UCL_E_OK) {
+        if (ucl_nrv2e_99_compress(packed.data() + at, static_cast<ucl_uint>(piece), block.data(), &length,
+                                  nullptr, kCompressionLevel, nullptr, nullptr) != UCL_E_OK) {
             return {};
         }
         for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(length >> shift));

@@ -1,7 +1,7 @@
 #include "testing/ui/candle_window.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "platform/jpeg_decoder.h"
@@ -57,7 +57,8 @@ bool CandleWindow::load_candles(const std::filesystem::path& loc_file) {
     if (candles_loaded()) return true;
     const auto picture = platform::decode_jpeg(read_loc_file(loc_file));
     if (!picture) return false;
-    QImage image(picture->rgb.data(), picture->width, picture->height, picture->width * 3, QImage::Format_RGB888);
+    QImage image(picture->rgb.data(), picture->width, picture->height, picture->width * 3,
+                 QImage::Format_RGB888);
     strip_ = image.convertToFormat(QImage::Format_RGB32);  // a deep copy: the decoded bytes go
     return true;
 }

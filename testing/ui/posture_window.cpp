@@ -82,7 +82,9 @@ void PostureView3d::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 PostureWindow::PostureWindow(core::WindowContext& context)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), context_(context), view_(new PostureView3d(this)) {
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
+      context_(context),
+      view_(new PostureView3d(this)) {
     setWindowTitle(QStringLiteral("Revez 3D"));
     setFixedSize(kClientWidth, kClientHeight);
     move(kLeft, kTop);

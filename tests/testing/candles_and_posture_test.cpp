@@ -44,10 +44,14 @@ TEST(LocFile, ExpandsItsBlocksAndStopsQuietlyAtDamage) {
     const Damage cases[] = {
         {"second length above the work buffer", with([&](auto& f) { f[second + 1] = 0x20; }), 4096},
         {"last block short of its length", with([&](auto& f) { f.pop_back(); }), 4096},
-        {"length field of one byte", std::vector<std::uint8_t>(file.begin(), file.begin() + second + 1), 4096},
-        {"length field of three bytes", std::vector<std::uint8_t>(file.begin(), file.begin() + second + 3), 4096},
-        {"second block garbage", with([&](auto& f) { std::fill(f.begin() + second + 4, f.end(), 0xFF); }), 4096},
-        {"first block garbage", with([&](auto& f) { std::fill(f.begin() + 4, f.begin() + second, 0x00); }), 0},
+        {"length field of one byte", std::vector<std::uint8_t>(file.begin(), file.begin() + second + 1),
+         4096},
+        {"length field of three bytes", std::vector<std::uint8_t>(file.begin(), file.begin() + second + 3),
+         4096},
+        {"second block garbage", with([&](auto& f) { std::fill(f.begin() + second + 4, f.end(), 0xFF); }),
+         4096},
+        {"first block garbage", with([&](auto& f) { std::fill(f.begin() + 4, f.begin() + second, 0x00); }),
+         0},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +69,8 @@ TEST(LocFile, DamagedFilesNeverCrash) {
     for (int round = 0; round < 300; ++round) {
         std::vector<std::uint8_t> damaged = file;
         const int flips = 1 + static_cast<int>(random() % 8);
-        for (int k = 0; k < flips; ++k) damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        for (int k = 0; k < flips; ++k)
+            damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
         if (round % 3 == 0) damaged.resize(random() % damaged.size());
         const std::vector<std::uint8_t> out = expand_loc_file(damaged);
         EXPECT_LE(out.size(), 4u * kLocWorkBuffer);
@@ -78,8 +83,9 @@ TEST(JpegDecoder, RefusesWhatIsNoPicture) {
     EXPECT_FALSE(platform::decode_jpeg({}).has_value());
     EXPECT_FALSE(platform::decode_jpeg(pattern(5000)).has_value());
     // A JPEG start with a frame header claiming 65,535 x 65,535 pixels and no data.
-    const std::vector<std::uint8_t> forged = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0xFF, 0xFF,
-                                              0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
+    const std::vector<std::uint8_t> forged = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0x03, 0x01, 0x22, 0x00, 0x02,
+                                              0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
     EXPECT_FALSE(platform::decode_jpeg(forged).has_value());
 }
 
@@ -93,7 +99,8 @@ TEST(CandleAnimation, FlamesFlickerAndBlownOnesRunOutToTheLastFrame) {
     c.candle_step[2] = 4;
     c.candle_blown[2] = 1;
     const std::vector<int> burning = {65, 60, 55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 0, 5, 10};
-    const std::vector<int> blown = {116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 130};
+    const std::vector<int> blown = {116, 117, 118, 119, 120, 121, 122, 123,
+                                    124, 125, 126, 127, 128, 129, 130, 130};
     for (std::size_t tick = 0; tick < burning.size(); ++tick) {
         ASSERT_TRUE(animate_candles(c, false, true));
         EXPECT_EQ(c.candle_height[1], burning[tick]) << tick;

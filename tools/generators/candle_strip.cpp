@@ -75,7 +75,8 @@ void draw_candle(QPainter& p, int frame) {
         QPainterPath wisp;
         wisp.moveTo(cx, wax_top - 8);
         const double rise = 20 + 50 * out;
-        wisp.cubicTo(cx - 8, wax_top - 8 - rise / 3, cx + 8, wax_top - 8 - rise * 2 / 3, cx - 2, wax_top - 8 - rise);
+        wisp.cubicTo(cx - 8, wax_top - 8 - rise / 3, cx + 8, wax_top - 8 - rise * 2 / 3, cx - 2,
+                     wax_top - 8 - rise);
         p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0, static_cast<int>(200 * smoke)), 3));
         p.setBrush(Qt::NoBrush);
         p.drawPath(wisp);
@@ -110,14 +111,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "candle_strip: the JPEG could not be written\n");
         return 1;
     }
-    const auto packed = spiro::testing::pack_loc_file(
-        std::span(reinterpret_cast<const std::uint8_t*>(jpeg.constData()), static_cast<std::size_t>(jpeg.size())));
+    const auto packed = spiro::testing::pack_loc_file(std::span(
+        reinterpret_cast<const std::uint8_t*>(jpeg.constData()), static_cast<std::size_t>(jpeg.size())));
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
     if (!out) {
         std::fprintf(stderr, "candle_strip: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s: %zu bytes (JPEG %lld bytes)\n", argv[1], packed.size(), static_cast<long long>(jpeg.size()));
+    std::printf("%s: %zu bytes (JPEG %lld bytes)\n", argv[1], packed.size(),
+                static_cast<long long>(jpeg.size()));
     return 0;
 }
