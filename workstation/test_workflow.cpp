@@ -275,8 +275,8 @@ void TestWorkflow::stamp_test() {
     s.test_hour = static_cast<std::uint16_t>(now.hour);
     s.test_minute = static_cast<std::uint16_t>(now.minute);
     s.test_second = static_cast<std::uint16_t>(now.second);
-    // The slot is recorded from its first sample: what a dropped or rejected test left in it goes, so the
-    // analysis never sees its samples beside the new ones.
+    // The slot starts empty: nothing of a dropped or rejected test (its segments, its samples past the new
+    // test's end) stays with the new one.
     core::tidal& test = s.test(s.next_test);
     test = core::tidal{};
     device::reserve_test_record(test, s.sample_rate);

@@ -328,6 +328,21 @@ TEST(TestWorkflow, ATestEndsItselfAtTheSampleLimitAndIsAnalysedAsEndWould) {
     EXPECT_EQ(f.ws().session.test_count, 1);
 }
 
+TEST(TestWorkflow, StartingAgainWithoutADecisionRecordsOverTheEndedTest) {
+    WorkflowFixture f;
+    f.blow(4.5);
+    ASSERT_EQ(f.ws().testing.awaiting_accept, 1);
+    // Start drops the ended test: the second blow goes into the same slot.
+    device::simulator::SpirometerScript script(335, 512);
+    script.rest(4000ms).forced_manoeuvre(3.5, 9).rest(1000ms);
+    f.sim->record(script);
+    f.flow().accept();
+    const core::ses& s = f.ws().session;
+    EXPECT_EQ(s.test_count, 1);
+    EXPECT_EQ(s.test(1).curve_count, 2);  // one expiration, one inspiration
+    EXPECT_NEAR(best_exp(s, 1).fvc, expected_fvc(3.5, 9), 0.02);
+}
+
 TEST(TestWorkflow, OperatorsChoiceStaysInForceAndRejectOfTheOnlyTestUnlocksTheType) {
     WorkflowFixture f;
     f.blow_and_accept(3.5);
