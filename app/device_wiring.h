@@ -35,7 +35,6 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
 #include "platform/time_service.h"
-#include "device/status_line_feedback.h"
 #include "workstation/workstation.h"
 
 namespace spiro::device {
@@ -53,10 +52,12 @@ class DeviceWiring {
     static constexpr std::chrono::milliseconds kClimateDisplayInterval{100};
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
-    // window's 100 ms timer, `status_bar` its status-bar view; they and `windows` must outlive this object.
+    // window's 100 ms timer, `status_bar` its status-bar view, `live_feedback` what draws the live traces of
+    // a running test; they and `windows` must outlive this object.
     DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                 device::StatusBarView& status_bar, DeviceWindows& windows);
+                 device::StatusBarView& status_bar, DeviceWindows& windows,
+                 device::LiveFeedbackSink& live_feedback);
     ~DeviceWiring();
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;
@@ -74,8 +75,6 @@ class DeviceWiring {
     device::DeviceCommands& commands() { return commands_; }
     device::CommandLink& command_link() { return command_link_; }
     ProgramAcquisitionHooks& hooks() { return hooks_; }
-    // The live feedback's status line and progress; the live graphs are connected to it.
-    device::StatusLineFeedback& live_feedback() { return live_feedback_; }
     const DiagnosticsMemo& memo() const { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
@@ -116,7 +115,7 @@ class DeviceWiring {
     ProgramNegotiationHost negotiation_host_;
     device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
-    device::StatusLineFeedback live_feedback_;
+    device::LiveFeedbackSink& live_feedback_;
     device::AcquisitionContext acquisition_;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;

@@ -6,6 +6,10 @@
 
 namespace spiro::app {
 
+namespace {
+constexpr int kHeaderFontWeight = 400;
+}  // namespace
+
 WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages,
                                platform::TimeService& time, DeviceWiring& devices,
                                testing::MainWindow& main_window, Windows windows)
@@ -39,6 +43,9 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
                      [this] { workflow_.panel_click(); });
     QObject::connect(&main_window_.device_timer(), &QTimer::timeout, &connections_,
                      [this] { show_toolbar(); });
+    testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
+    graph.show_mode = [this] { workflow_.show_mode(); };
+    graph.show_info = [this](bool first_draw) { workflow_.show_info(first_draw); };
     if (testing::PostureWindow* posture = posture_window()) {
         posture->on_store_up([this] { workstation::store_up_orientation(ws_, devices_.commands(), time_); });
     }
@@ -47,6 +54,9 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
 }
 
 WorkflowWiring::~WorkflowWiring() {
+    testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
+    graph.show_mode = nullptr;
+    graph.show_info = nullptr;
     set_candle_timer(false);
     set_posture_timer(false);
     if (testing::PostureWindow* posture = posture_window()) posture->on_store_up(nullptr);
@@ -88,6 +98,38 @@ void WorkflowWiring::show_toolbar() {
     main_window_.status_bar_view().show_state(ws_.device.link);
 }
 
+// A stored test's best curve in the right-hand graph.
+void WorkflowWiring::p_graph(int test, int curve, std::uint32_t colour) {
+    constexpr int kRightGraph = 1;
+    constexpr int kInGraph = 1;
+    main_window_.main_graph().p_graph(test, curve, kRightGraph, kInGraph, colour);
+}
+
+void WorkflowWiring::draw_graph_text(int x, int y, int width, int height, int shown_width,
+                                     const std::string& text, std::uint32_t colour) {
+    testing::MainGraph& graph = main_window_.main_graph();
+    platform::Surface& dib = graph.main_dib();
+    if (!dib.has_size()) return;
+    const testing::GraphScale& s = graph.scale();
+    const int px = s.px(x), py = s.py(y);
+    dib.copy_rect(px, py, s.px(width), s.py(height), graph.main_back_dib(), px, py);
+    dib.set_font(ws_.report.report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
+    dib.set_text_colour(colour);
+    dib.set_transparent_text(true);
+    dib.text_out(px, py, text);
+    main_window_.paint_box().show_area(px, py, px + s.px(shown_width), py + s.py(height));
+}
+
+// The work-mode header: a strip 300 x 25 at (20, 430), of which 280 are shown.
+void WorkflowWiring::show_mode(const std::string& header, std::uint32_t colour) {
+    draw_graph_text(20, 430, 300, 25, 280, header, colour);
+}
+
+// The instruction line: a strip 200 x 15 at (10, 3), of which 300 are shown.
+void WorkflowWiring::show_info(const std::string& line, std::uint32_t colour) {
+    draw_graph_text(10, 3, 200, 15, 300, line, colour);
+}
+
 testing::CandleWindow* WorkflowWiring::candle_window() const {
     return dynamic_cast<testing::CandleWindow*>(windows_.window("Form4"));
 }
@@ -103,6 +145,7 @@ void WorkflowWiring::prepare_candles() {
         if (const auto file = core::find_installed_file(ws_.core.data_folder, "candles.loc")) {
             candles->load_candles(*file);
         }
+        ws_.testing.graph.candles_loaded = candles->candles_loaded() ? 1 : 0;
     }
     std::uniform_int_distribution<std::int32_t> frame(0, testing::kFlickerTop - 1);
     testing::prepare_candles(ws_.device.acquisition.live, [this, &frame] { return frame(random_); });

@@ -63,6 +63,25 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void show_settings_window() override { show("Form13"); }
     void close_main_window() override { main_window_.close(); }
     void toolbar_changed() override { show_toolbar(); }
+    // The main graph's drawing.
+    void clear_left_graph() override { main_window_.main_graph().clear_left_graph(); }
+    void clear_vol_time() override { main_window_.main_graph().clear_vol_time(); }
+    void clear_all() override { main_window_.main_graph().clear_all(); }
+    void start_live_pen(std::uint32_t colour) override { main_window_.main_graph().start_live_pen(colour); }
+    void show_selected(int test, int curve, std::uint32_t colour) override {
+        main_window_.main_graph().show_selected(test, curve, colour);
+    }
+    void vol_time1(int test, int curve, std::uint32_t colour) override {
+        main_window_.main_graph().vol_time1(test, curve, colour);
+    }
+    void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
+    void p_graph(int test, int curve, std::uint32_t colour) override;
+    void show_mode(const std::string& header, std::uint32_t colour) override;
+    void show_info(const std::string& line, std::uint32_t colour) override;
+    // Restores a strip of the main graph from its clean background, writes `text` there in the report font
+    // and shows `shown_width` of it (window units).
+    void draw_graph_text(int x, int y, int width, int height, int shown_width, const std::string& text,
+                         std::uint32_t colour);
 
     testing::CandleWindow* candle_window() const;
     testing::PostureWindow* posture_window() const;

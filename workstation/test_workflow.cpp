@@ -161,7 +161,7 @@ void TestWorkflow::start_test() {
     t.amp_low = kAmpLowStart;
     t.amp_high = 0;
     t.print_from_patients = 0;
-    t.predicted_shown = 0;
+    t.graph.predicted_shown = 0;
     t.test_type_locked = 1;
     acq.breath_started = 0;
     live.info_first_draw = 1;

@@ -8,6 +8,8 @@
 
 #include "core/ui/window_context.h"
 #include "device/ui/status_bar_view.h"
+#include "platform/ui/surface_view.h"
+#include "testing/ui/main_graph.h"
 #include "testing/ui/toolbar_panel.h"
 
 class QAction;
@@ -44,6 +46,11 @@ class MainWindow : public QMainWindow {
     device::StatusBarView& status_bar_view() { return *status_bar_view_; }
     // The toolbar of the bottom panel (`Panel1`).
     testing::ToolbarPanel& toolbar_panel() { return *toolbar_panel_; }
+    // The graphs of the client area, drawn off-screen and shown by the paint box `paintbox1`.
+    testing::MainGraph& main_graph() { return main_graph_; }
+    platform::SurfaceView& paint_box() { return *paint_box_; }
+    // Keeps the window at the size its graphs were first shown at (after the first paint of the paint box).
+    void fix_size();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,12 +65,15 @@ class MainWindow : public QMainWindow {
     QTimer command_line_timer_;
     device::StatusBarView* status_bar_view_ = nullptr;
     testing::ToolbarPanel* toolbar_panel_ = nullptr;
+    testing::MainGraph main_graph_;
+    platform::SurfaceView* paint_box_ = nullptr;
     QMenu* file_menu_ = nullptr;
     QMenu* help_menu_ = nullptr;
     QAction* patient_data_action_ = nullptr;
     QAction* settings_action_ = nullptr;
     QAction* about_action_ = nullptr;
     bool shown_before_ = false;
+    bool size_fixed_ = false;
     std::function<void()> first_show_;
     std::function<void()> activate_;
     std::function<bool()> close_request_;
