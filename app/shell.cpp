@@ -69,6 +69,8 @@ Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
+    // The workflow uses the device side, which uses the main window's timer and status bar: they go first.
+    workflow_.reset();
     // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
     // longer presses its buttons.
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
@@ -139,6 +141,10 @@ void Shell::connect_devices() {
                                        main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
+    workflow_ = std::make_unique<WorkflowWiring>(
+        ws_, messages_, context_.time, *devices_, *main_window_,
+        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
+                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     devices_->start();
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());
