@@ -861,4 +861,12 @@ void PatientWindow::page_changed(int index) {
     shown_page_ = index;
 }
 
+std::string PatientWindow::manual_report_text() const {
+    return stored(manual_report_->toPlainText());
+}
+
+void PatientWindow::set_manual_report_text(const std::string& text) {
+    manual_report_->setPlainText(shown(text));
+}
+
 }  // namespace spiro::patients
