@@ -138,9 +138,10 @@ void Shell::connect_about_menu(report::AboutWindow& about) {
 void Shell::connect_patient_window() {
     patients::MainWindowLink link;
     link.set_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
+    link.toolbar_changed = [this] {
+        if (workflow_) workflow_->show_toolbar();
+    };
     patient_window_->set_main_window_link(std::move(link));
-    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("PatientData1")))
-        QObject::connect(action, &QAction::triggered, [this] { patient_window_->open_from_main(); });
 }
 
 void Shell::connect_devices() {
@@ -151,8 +152,9 @@ void Shell::connect_devices() {
         monitor->set_buttons(&devices_->buttons());
     workflow_ = std::make_unique<WorkflowWiring>(
         ws_, messages_, context_.time, *devices_, *main_window_,
-        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
-                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
+        WorkflowWiring::Windows{
+            [this](std::string_view form) { return window(form); },
+            [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     devices_->start();
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());

@@ -1,6 +1,10 @@
 #include "app/workflow_wiring.h"
 
+#include <QLabel>
+
 #include "core/data_folder.h"
+#include "patients/ui/patient_window.h"
+#include "platform/cp1252.h"
 #include "testing/candle_animation.h"
 #include "workstation/posture_store.h"
 
@@ -83,6 +87,8 @@ void WorkflowWiring::press(const QString& button) {
         workflow_.pre_post();
     } else if (button == QLatin1String("SpeedButton20")) {
         workflow_.clear();
+    } else if (button == QLatin1String("SpeedButton14")) {
+        save();
     } else if (button == QLatin1String("SpeedButton11")) {
         workflow_.patient_data_click();
     } else if (button == QLatin1String("SpeedButton2")) {
@@ -91,6 +97,27 @@ void WorkflowWiring::press(const QString& button) {
         close_main_window();
     }
     show_toolbar();
+}
+
+void WorkflowWiring::show_patient_window() {
+    if (auto* window = dynamic_cast<patients::PatientWindow*>(windows_.window("Form16"))) {
+        window->open_from_main();
+    } else {
+        show("Form16");
+    }
+}
+
+// Save: the patient window holds the patient's fields; the report step comes with the report's wiring.
+void WorkflowWiring::save() {
+    auto* window = dynamic_cast<patients::PatientWindow*>(windows_.window("Form16"));
+    if (window == nullptr) return;
+    workstation::TestSaveHooks hooks;
+    hooks.status_line = [this](const std::string& text) {
+        main_window_.status_bar_view().status_text3()->setText(
+            QString::fromStdString(platform::cp1252_to_utf8(text)));
+    };
+    window->save_tests(hooks);
+    workflow_.show_mode();
 }
 
 void WorkflowWiring::show_toolbar() {

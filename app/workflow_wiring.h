@@ -41,6 +41,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void show_toolbar();
 
   private:
+    void save();
     // workstation::WorkflowDevice
     void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
     void start_streaming() override { devices_.commands().do_spiro(); }
@@ -59,7 +60,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void show_volume_time_window() override { show("Form12"); }
     void hide_windows_for_test() override;
     void show_about() override;
-    void show_patient_window() override { show("Form16"); }
+    void show_patient_window() override;
     void show_settings_window() override { show("Form13"); }
     void close_main_window() override { main_window_.close(); }
     void toolbar_changed() override { show_toolbar(); }

@@ -46,6 +46,14 @@ void build_sessions(SaveContext& c) {
     if (sessions.recall && !sessions.recall->ok()) c.messages.error(sessions.recall->message);
 }
 
+// The main window's show-all-tests, predicted-overlay and print-from-patients flags.
+void clear_main_view_flags(Workstation& ws) {
+    ws.testing.show_all_tests = 0;
+    ws.testing.graph.predicted_shown = 0;
+    ws.testing.print_from_patients = 0;
+    ws.report.print_from_patients = 0;
+}
+
 void disable_test_buttons(Workstation& ws) {
     core::ToolbarState& bar = ws.testing.toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.accept_enabled = bar.reject_enabled = 0;
@@ -87,6 +95,7 @@ void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
 void do_listbox2(SaveContext& c, int row) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
+    ws.testing.graph.predicted_shown = 0;
     state.selected_consultation = row;
     const fs::path file = state.session_files[static_cast<std::size_t>(row)];
     core::ConsultationReadResult read = recall_consultation(ws, file, c.hooks);
@@ -158,6 +167,7 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
         if (loaded_for_post) {
             store.work_mode = 1;
             store.post_mode = 1;
+            ws.testing.toolbar.post_look = 1;
             call(view.pre_post_look, true);
         } else {
             bar.start_enabled = bar.end_test_enabled = 0;
@@ -178,6 +188,7 @@ bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
     Workstation& ws = c.ws;
     call(view.close_report);
     if (row < 0 || row >= static_cast<int>(ws.patients.patient_list.size())) return true;
+    clear_main_view_flags(ws);
     call(view.clear_main_view_flags);
     ws.core.store.post_mode = 0;
     ws.report.report_patient_session = 1;
@@ -199,6 +210,9 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
     call(view.close_report);
     if (row < 0 || row >= static_cast<int>(ws.patients.session_files.size())) return true;
     if (ws.patients.patient_data_saved == 1) {
+        ws.testing.show_all_tests = 0;
+        ws.testing.print_from_patients = 0;
+        ws.report.print_from_patients = 0;
         call(view.clear_main_view_flags);
         ws.core.store.post_mode = 0;
         ws.report.report_patient_session = 1;
@@ -247,6 +261,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     ws.patients.trends_built = 0;
     mark_saved(ws);
     ws.core.store.post_mode = 0;
+    ws.testing.toolbar.post_look = 0;
     call(view.pre_post_look, false);
     ws.testing.toolbar.pre_post_enabled = 1;
     call(view.show_lists);
@@ -384,6 +399,7 @@ bool allow_post(SaveContext& c, const PatientWindowView& view) {
         return false;
     }
     ws.core.store.post_mode = 1;
+    ws.testing.toolbar.post_look = 1;
     call(view.pre_post_look, true);
     ws.testing.toolbar.pre_post_enabled = 1;
     ws.core.session_loaded = 1;

@@ -411,9 +411,18 @@ void PatientWindow::load_pick_lists() {
     ws.patients.company_filter = ws.texts.txt_all;
 }
 
+workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSaveHooks& hooks) {
+    fields_ = fields_from_controls();
+    workstation::SaveContext c = save_context();
+    const workstation::TestSaveResult result = workstation::save_tests(c, hooks);
+    if (result.outcome == workstation::TestSaveOutcome::saved) context_.workstation.testing.patient_saved = 1;
+    show_lists();
+    return result;
+}
+
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
-    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : true;
+    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.patient_saved == 1;
     if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
     load_pick_lists();
     pages_->setTabText(0, shown(ws.texts.txt_patient));
@@ -422,6 +431,8 @@ void PatientWindow::open_from_main() {
     ws.patients.new_patient_pending = 0;
     show();
     raise();
+    ws.testing.test_type_locked = 0;
+    ws.testing.patient_saved = 1;
     if (main_.opened) main_.opened();
 }
 

@@ -14,6 +14,7 @@
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/patient_window_actions.h"
+#include "workstation/test_save.h"
 
 class QComboBox;
 class QGroupBox;
@@ -52,6 +53,9 @@ class PatientWindow : public QWidget {
     void open_from_main();
     // The pick-list files of the data folder into the work, health and search boxes and the company filter.
     void load_pick_lists();
+    // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
+    // them, the results file and the report (workstation/test_save.h).
+    workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
 
     // The command-line import: refill the pick lists from the list files and set the page captions (not
     // built yet: the pick lists come with the patient lists), then import the practice system's file (path
