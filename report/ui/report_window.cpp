@@ -16,6 +16,7 @@
 
 #include "report/page_model.h"
 #include "report/ui/page_files.h"
+#include "report/ui/report_email.h"
 #include "report/ui/page_replay.h"
 #include "workstation/report_input.h"
 
@@ -136,6 +137,15 @@ ReportWindow::ReportWindow(core::WindowContext& context)
     connect(metafile_, &QPushButton::clicked, this, [this] { metafile_export(); });
     connect(jpeg_, &QPushButton::clicked, this, [this] {
         if (auto error = save_to_jpeg()) context_.messages.error(*error);
+    });
+    connect(email_, &QPushButton::clicked, this, [this] {
+        const workstation::PageNaming naming = page_naming();
+        send_report_email(
+            context_, email_address_->text(), preview_->page_count(),
+            [naming](int page) { return workstation::jpeg_page_path(naming, page).path; },
+            [this](int page, const std::filesystem::path& file) {
+                return save_preview_page_as_jpeg(document(), page, file);
+            });
     });
     page_changed();
 }
