@@ -48,6 +48,7 @@ class ReportWindow : public QWidget {
     void do_show();
 
     const Document& document() const { return preview_->document(); }
+    core::WindowContext& context() { return context_; }
     PagePreview& preview() { return *preview_; }
 
     // How the pages of the document shown are named: consultation, trend or batch.
@@ -105,5 +106,8 @@ bool save_report_pages(ReportWindow& window, core::WindowContext& context,
 // and a consultation path it composes the consultation in memory and shows the window (true); in work mode 1
 // it says "Save first then print."; in other modes it does nothing.
 bool print_button(ReportWindow& window, core::WindowContext& context);
+inline bool print_button(ReportWindow& window) {
+    return print_button(window, window.context());
+}
 
 }  // namespace spiro::report
