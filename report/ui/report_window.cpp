@@ -16,8 +16,8 @@
 
 #include "report/page_model.h"
 #include "report/ui/page_files.h"
-#include "report/ui/report_email.h"
 #include "report/ui/page_replay.h"
+#include "report/ui/report_email.h"
 #include "workstation/report_input.h"
 
 namespace spiro::report {
@@ -138,15 +138,7 @@ ReportWindow::ReportWindow(core::WindowContext& context)
     connect(jpeg_, &QPushButton::clicked, this, [this] {
         if (auto error = save_to_jpeg()) context_.messages.error(*error);
     });
-    connect(email_, &QPushButton::clicked, this, [this] {
-        const workstation::PageNaming naming = page_naming();
-        send_report_email(
-            context_, email_address_->text(), preview_->page_count(),
-            [naming](int page) { return workstation::jpeg_page_path(naming, page).path; },
-            [this](int page, const std::filesystem::path& file) {
-                return save_preview_page_as_jpeg(document(), page, file);
-            });
-    });
+    connect(email_, &QPushButton::clicked, this, [this] { send_email(email_address_->text()); });
     page_changed();
 }
 
@@ -275,6 +267,22 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
     }
     set_caption("");  // 100 %
     preview_->set_state(PreviewState::idle);
+}
+
+EmailPagesOutcome ReportWindow::send_email(const QString& to_address) {
+    const workstation::PageNaming naming = page_naming();
+    const auto page_file = [naming](int page) {
+        const patients::BuiltPath built = workstation::jpeg_page_path(naming, page);
+        return built.ok() ? built.path : std::filesystem::path();
+    };
+    const auto write_page = [this, naming](int page,
+                                           const std::filesystem::path& file) -> std::optional<std::string> {
+        if (file.empty())
+            return workstation::jpeg_page_path(naming, page).error;  // a name that cannot be built
+        return save_preview_page_as_jpeg(document(), page, file);
+    };
+    return send_report_email(context_, to_address, static_cast<int>(document().pages.size()), page_file,
+                             write_page);
 }
 
 bool save_report_pages(ReportWindow& window, core::WindowContext& context,

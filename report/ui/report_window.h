@@ -11,6 +11,7 @@
 
 #include "core/ui/window_context.h"
 #include "report/display_list.h"
+#include "report/report_mail.h"
 #include "report/ui/page_preview.h"
 #include "workstation/report_page_names.h"
 
@@ -73,6 +74,10 @@ class ReportWindow : public QWidget {
     void print_pages(QPrinter& printer, int from, int to);
     // The window captions the progress went through, in order (for the progress caption's tests).
     const std::vector<std::string>& captions_seen() const { return captions_; }
+
+    // Send Email (`SpeedButton9`): every page of the document as its JPEG file, each sent in a message of its
+    // own to the address typed into "To Email Address:" (report/report_mail.h).
+    EmailPagesOutcome send_email(const QString& to_address);
 
   protected:
     void showEvent(QShowEvent* event) override;
