@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "app/workflow_wiring.h"
 #include "core/data_folder.h"
+#include "patients/ui/patient_window.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
@@ -37,7 +38,8 @@ class ReportPrintWiringTest : public ::testing::Test {
     std::unique_ptr<Shell> shell;
 };
 
-TEST_F(ReportPrintWiringTest, PrintAsksToSaveFirstWhileTestingAndShowsTheReportOfARecalledConsultation) {
+TEST_F(ReportPrintWiringTest,
+       PrintAsksToSaveFirstWhileTestingAndShowsTheReportOfARecalledConsultationWithItsManualReport) {
     auto* report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
     ASSERT_NE(report, nullptr);
 
@@ -51,9 +53,18 @@ TEST_F(ReportPrintWiringTest, PrintAsksToSaveFirstWhileTestingAndShowsTheReportO
     ws.core.store.patient_selected = 1;
     ws.core.store.consultation_path = "recalled.spi";
     ws.session.last_name = "Smith";
+    static_cast<patients::PatientWindow*>(shell->window("Form16"))->set_manual_report_text("Seen today");
     shell->workflow()->press("SpeedButton22");
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(report->document().pages.size(), 1u);
+    ASSERT_EQ(report->document().pages.size(), 1u);
+    // The patient window's manual report in the manual-report box at (L+8200, 17700).
+    bool manual_report_shown = false;
+    for (const auto& op : report->document().pages[0].ops) {
+        if (const auto* text = std::get_if<report::TextOp>(&op)) {
+            manual_report_shown |= text->text == "Seen today" && text->at == report::Point{8900, 17700};
+        }
+    }
+    EXPECT_TRUE(manual_report_shown);
     report->hide();
 }
 
