@@ -13,6 +13,8 @@ namespace spiro::testing {
 
 struct TestingState : device::TestLoop {
     std::uint8_t show_qc = 0;  // quality-control window shown; kept in the settings file
+    // 1 while the quality-criteria text window is meant to be shown (its toolbar button toggles it).
+    std::uint8_t qc_window_shown = 0;
     // The grade letter of each phase (grades.h), recomputed with every repeatability panel; empty until
     // the phase is graded.
     std::string grade_pre;
@@ -29,7 +31,6 @@ struct TestingState : device::TestLoop {
     std::uint8_t predicted_click_flag = 0;
     std::uint8_t show_all_tests = 0;
     std::uint8_t print_from_patients = 0;
-    std::uint8_t about_keep_open = 0;  // the About window was opened from the menu: it does not close itself
     double amp_low = 10000, amp_high = 0;
     // Stroke automation: what was pressed for the current stroke, and Save for the run.
     std::uint8_t auto_test_ended = 0;

@@ -675,7 +675,7 @@ void TestWorkflow::panel_click() {
 }
 
 void TestWorkflow::about_click() {
-    ws_.testing.about_keep_open = 1;
+    ws_.report.about_keep_open = 1;
     screen_.show_about();
 }
 
