@@ -1,6 +1,7 @@
 #include "report/ui/report_window.h"
 
 #include "report/ui/page_files.h"
+#include "report/ui/report_email.h"
 #include "workstation/report_input.h"
 
 namespace spiro::report {
@@ -39,6 +40,22 @@ std::optional<std::string> ReportWindow::metafile_export() {
 
 std::optional<std::string> ReportWindow::save_to_jpeg() {
     return page_jpeg_export(document_, page_naming());
+}
+
+EmailPagesOutcome ReportWindow::send_email(const QString& to_address) {
+    const workstation::PageNaming naming = page_naming();
+    const auto page_file = [naming](int page) {
+        const patients::BuiltPath built = workstation::jpeg_page_path(naming, page);
+        return built.ok() ? built.path : std::filesystem::path();
+    };
+    const auto write_page = [this, naming](int page,
+                                           const std::filesystem::path& file) -> std::optional<std::string> {
+        if (file.empty())
+            return workstation::jpeg_page_path(naming, page).error;  // a name that cannot be built
+        return save_preview_page_as_jpeg(document_, page, file);
+    };
+    return send_report_email(context_, to_address, static_cast<int>(document_.pages.size()), page_file,
+                             write_page);
 }
 
 bool save_report_pages(ReportWindow& window, core::WindowContext& context,

@@ -9,6 +9,7 @@
 
 #include "core/ui/window_context.h"
 #include "report/display_list.h"
+#include "report/report_mail.h"
 #include "workstation/report_page_names.h"
 
 namespace spiro::report {
@@ -31,6 +32,10 @@ class ReportWindow : public QWidget {
     // Metafile Export and Save to JPEG: every page of the document as page files. Return the first error.
     std::optional<std::string> metafile_export();
     std::optional<std::string> save_to_jpeg();
+
+    // Send Email (`SpeedButton9`): every page of the document as its JPEG file, each sent in a message of its
+    // own to the address typed into "To Email Address:" (report/report_mail.h).
+    EmailPagesOutcome send_email(const QString& to_address);
 
   private:
     core::WindowContext& context_;
