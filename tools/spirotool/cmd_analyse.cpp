@@ -355,7 +355,8 @@ void print_quality(std::ostream& out, const char* phase, const ses& session, std
     out << prefix << "test=" << test_number << '\n';
     if (test_number < 1 || test_number > spiro::core::kMaxTests) return;
     const spiro::core::curve trial = spiro::testing::best_expiratory_segment(session.test(test_number));
-    for (const spiro::testing::QualityRow& row : spiro::testing::quality_rows(trial, session.age, texts)) {
+    for (const spiro::testing::QualityRow& row :
+         spiro::testing::quality_rows(trial, session.age, session.sample_rate, texts)) {
         const std::string name = prefix + row.name;
         out << name << ".label=" << row.label << '\n'
             << name << ".value=" << general(row.value) << '\n'

@@ -1,5 +1,5 @@
 // spirotool interpret --set NAME --sex M|F --age N --height CM --fvc L --fev1 L [--fev6 L] [--fivc L]
-//                     [--ethnicity 0..5] [--post-fvc L --post-fev1 L]
+//                     [--weight KG] [--ethnicity 0..5] [--post-fvc L --post-fev1 L]
 // Builds a consultation with one pre-bronchodilator test (and a post test when its values are given), runs
 // the predicted values of the named set and the automatic interpretation, and prints the six lines as
 // line1=...line6=, exactly as the program shows them. FEV6 defaults to the FVC and FIVC to 0.
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: spirotool interpret --set NAME --sex M|F --age N --height CM --fvc L --fev1 L [--fev6 L] [--fivc "
     "L]\n"
-    "                           [--ethnicity 0..5] [--post-fvc L --post-fev1 L]\n";
+    "                           [--weight KG] [--ethnicity 0..5] [--post-fvc L --post-fev1 L]\n";
 
 // Puts one test with a single best expiratory and inspiratory trial into the store.
 void add_test(spiro::core::ses& session, int number, double fvc, double fev1, double fev6, double fivc,
@@ -73,6 +73,7 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         session->birth_month = 6;
         session->birth_day = 15;
         session->height_cm = std::stoi(options["--height"]);
+        if (options.count("--weight")) session->weight_kg = std::stoi(options["--weight"]);
         session->sex = options["--sex"] == "F" ? 1 : 0;
         session->ethnicity =
             static_cast<std::uint8_t>(options.count("--ethnicity") ? std::stoi(options["--ethnicity"]) : 0);
