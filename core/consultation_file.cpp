@@ -407,7 +407,9 @@ ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_
         }
         samples_end += L::kBytesPerValue * std::int64_t{n};
     }
-    if (header.get_byte(L::kChannelFlag) == L::kChannelsPresent &&
+    // Without tests the reader takes nothing from where the motion channels would lie, so their flag and
+    // offset cannot refuse the patient data.
+    if (test_count > 0 && header.get_byte(L::kChannelFlag) == L::kChannelsPresent &&
         header.get_int32(L::kChannelsOffset) != samples_end) {
         check.problem = damaged(file, "its motion channels are said to start at byte " +
                                           std::to_string(header.get_int32(L::kChannelsOffset)) +

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ambient_pressure.h"
 #include "core/atomic_file.h"
 #include "core/cp1252.h"
 #include "core/data_folder.h"
@@ -351,7 +352,7 @@ void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
     s.humidity = in.int32(kHumidity, first_start::kHumidity);
     if (outside(s.room_temp, -10, 60)) s.room_temp = kRoomTempDefault;
     if (outside(s.humidity, 0, 100)) s.humidity = kHumidityDefault;
-    if (outside(s.pressure, 150, 2000)) s.pressure = kPressureDefault;
+    if (!pressure_in_range(s.pressure)) s.pressure = kPressureDefault;
 
     for (std::size_t i = 0; i < c.import_flags.size(); ++i) c.import_flags[i] = in.byte(kImportFlags + i, 0);
     for (std::size_t i = 0; i < c.edit_flags.size(); ++i) c.edit_flags[i] = in.byte(kEditFlags + i, 0);

@@ -112,6 +112,10 @@ TEST(ReplayCommand, BadScriptsAndOptionsAreRefusedWithTheirLine) {
     EXPECT_EQ(replay("samples 1 2 x\n").status, 1);
     EXPECT_EQ(replay("hold 500 8\n", {"--coef", "1,2,3"}).status, 2);
     EXPECT_EQ(replay("hold 500 8\n", {"--work-mode"}).status, 2);
+    // The BTPS factor takes pressures of 150..2000 mmHg only.
+    EXPECT_EQ(replay("hold 500 8\n", {"--pressure", "149"}).status, 2);
+    EXPECT_EQ(replay("hold 500 8\n", {"--pressure", "2001"}).status, 2);
+    EXPECT_EQ(replay("hold 500 8\n", {"--pressure", "150"}).status, 0);
 
     std::ostringstream out, err;
     EXPECT_EQ(spirotool_replay({"/nonexistent/script.txt"}, out, err), 1);

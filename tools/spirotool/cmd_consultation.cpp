@@ -202,6 +202,7 @@ bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& 
         err << "spirotool consultation: " << result.message << '\n';
         return false;
     }
+    for (const std::string& notice : result.notices) err << "spirotool consultation: " << notice << '\n';
     const spiro::core::ses& s = ws->session;
     for (int i = 1; i <= s.test_count; ++i) {
         const spiro::core::tidal& test = s.test(i);

@@ -16,6 +16,7 @@
 #include "round_trip_text.h"
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
+#include "core/ambient_pressure.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
 
@@ -44,7 +45,7 @@ constexpr const char* kUsage =
     "  --calibration FILE     100-byte coefficient file (e1 e2 e3 i1 i2 i3 e4 e5 i4 i5); default built-in "
     "set\n"
     "  --coef E1,..,E5,I1,..,I5  the ten coefficients instead\n"
-    "  --pressure MMHG        default 760\n"
+    "  --pressure MMHG        150..2000, default 760\n"
     "  --room-temp C          default 22\n"
     "  --flow-temp C          default 32\n"
     "  --work-mode N          1 test (default), 3 full calibration, 4, 5 quick calibration: no BTPS in 3..5\n"
@@ -302,7 +303,7 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         } else if (option == "--coef") {
             ok = parse_coefficients(value, setup);
         } else if (option == "--pressure") {
-            ok = parse_int(value, setup.pressure);
+            ok = parse_int(value, setup.pressure) && spiro::core::pressure_in_range(setup.pressure);
         } else if (option == "--room-temp") {
             ok = parse_int(value, setup.room_temp);
         } else if (option == "--flow-temp") {
