@@ -431,6 +431,26 @@ TEST(ConsultationReader, AppliesItsRulesToStoredValues) {
              EXPECT_EQ(s.channel_flag, 0);  // as stored, not left from the store's earlier consultation
              EXPECT_TRUE(s.test(1).samples.empty());
          }},
+        {"without tests the motion-channel flag and offset refuse nothing",
+         [](Bytes& b) {
+             put_int32(b, 800, 0);
+             b[3669] = 60;
+             put_int32(b, 3870, 12345);
+         },
+         [](const ses& s, const auto&) {
+             EXPECT_EQ(s.test_count, 0);
+             EXPECT_EQ(s.last_name, test::known_session().last_name);
+         }},
+        {"nor with a test count below 0",
+         [](Bytes& b) {
+             put_int32(b, 800, -1);
+             b[3669] = 60;
+             put_int32(b, 3870, -7);
+         },
+         [](const ses& s, const auto&) {
+             EXPECT_EQ(s.test_count, 0);
+             EXPECT_EQ(s.first_name, test::known_session().first_name);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
