@@ -589,26 +589,35 @@ std::filesystem::path settings_file_path(const Workstation& ws) {
     return ws.core.data_folder / kSettingsFileName;
 }
 
-std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironment& env) {
+std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironment& env, SettingsSaver saver) {
+    if (ws.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
     const ByteImage image = build_settings_image(ws.settings, companions_of(ws), env, ws.texts.txt_default);
     if (auto error = ensure_private_folder(ws.core.data_folder)) return error;
-    return write_file_atomically(settings_file_path(ws), image.bytes());
+    if (auto error = write_file_atomically(settings_file_path(ws), image.bytes())) return error;
+    ws.core.settings_file_kept = 0;
+    return std::nullopt;
 }
 
 namespace {
 
 enum class OnReadError { keep_record, use_first_start_values };
 
+// Start-up goes on with defaults: the user learns that the file stays as it was.
+constexpr const char* kKeptFileNote =
+    " The program starts with default settings and leaves the file as it is; it is replaced only when the "
+    "settings are saved from the settings window.";
+
 std::optional<std::string> load(Workstation& ws, const SettingsEnvironment& env, OnReadError on_read_error) {
     if (ws.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
     const SettingsFileBytes file = read_settings_file(settings_file_path(ws));
     const bool failed = file.status == SettingsFileBytes::Status::failed;
+    ws.core.settings_file_kept = failed ? 1 : 0;
     if (failed && on_read_error == OnReadError::keep_record) return file.error;
 
     sett& s = ws.settings;
     s.app_folder = folder_text(ws.core.data_folder);
     FirstError errors;
-    errors.note(failed ? std::optional<std::string>(file.error) : std::nullopt);
+    errors.note(failed ? std::optional<std::string>(file.error + kKeptFileNote) : std::nullopt);
     errors.note(ensure_private_folder(ws.core.data_folder));
     if (failed) {
         // As at a first start, but the file that could not be read is not replaced.

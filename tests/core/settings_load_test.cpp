@@ -1,14 +1,19 @@
 // Loading settings.spi: the range checks, the older layout, damaged and hostile files, and what loading hands
 // to the session.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 
+#include "core/lifecycle.h"
 #include "core/settings_file.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
 #include "settings_test_support.h"
+#include "support/file_faults.h"
 
 namespace spiro::core::settings_test {
 namespace {
@@ -27,6 +32,13 @@ std::int32_t int32_at(const std::vector<std::uint8_t>& f, std::size_t at) {
 
 class SettingsLoadTest : public SettingsFolderTest {
 protected:
+    // The pressure a fresh Workstation loads from the data folder's settings.spi.
+    std::int32_t fresh_loaded_pressure() const {
+        auto w = fresh_workstation();
+        EXPECT_EQ(load_settings(*w, SettingsEnvironment{}), std::nullopt);
+        return w->settings.pressure;
+    }
+
     // Writes the every-field file changed by `patch`, loads it into a fresh Workstation (prepared by
     // `before`) and returns that Workstation.
     std::unique_ptr<Workstation> load_patched(const std::function<void(std::vector<std::uint8_t>&)>& patch,
@@ -427,6 +439,68 @@ TEST_F(SettingsLoadTest, AtStartUpAnUnreadableFileGivesTheFirstStartValuesAndIsL
     EXPECT_TRUE(std::filesystem::is_directory(data_folder() / "tests"));
     EXPECT_EQ(ws->session.pressure, 760);
     EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
+}
+
+// Start-up and shut-down as the program wires them, with nothing to do for the windows.
+class NoWindows : public LifecycleWindows {
+  public:
+    void start_device_timer() override {}
+    void apply_window_state() override {}
+    void apply_captions() override {}
+    void start_command_line_timer() override {}
+    bool remember_positions() override { return true; }
+    void store_window_positions() override {}
+    void stop_for_exit() override {}
+};
+
+// A settings.spi that exists but cannot be read holds the practice's settings, not the defaults start-up
+// goes on with: neither shut-down nor any save of the program replaces it, until it is read again or the
+// user saves from the settings window. The file's mode binds the superuser too.
+TEST_F(SettingsLoadTest, AnUnreadableFileSurvivesStartUpAndShutDownByteForByte) {
+    const auto bytes = every_field_file();
+    write_settings(bytes);
+    ::chmod(settings_path().c_str(), 0);
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    NoWindows windows;
+    LifecycleFiles files;
+    files.load_settings = [this] { return load_settings_at_start_up(*ws, SettingsEnvironment{}); };
+    files.save_settings = [this] { return save_settings(*ws, SettingsEnvironment{}); };
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        Lifecycle lifecycle(*ws, messages, time, files, windows);
+        lifecycle.create(data_folder(), {});
+        EXPECT_EQ(ws->settings.reference, "ERS93") << "start-up goes on with the first-start values";
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_NE(messages.shown()[0].text.find("leaves the file as it is"), std::string::npos);
+        ws->settings.pressure = 700;
+        EXPECT_TRUE(lifecycle.close());
+        EXPECT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);  // e.g. after a device negotiation
+    }
+    ::chmod(settings_path().c_str(), 0600);
+    EXPECT_EQ(test::read_file_bytes(settings_path()), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+
+    // Once the file reads again, the program's saves write it as before.
+    ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    ws->settings.pressure = 700;
+    ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    EXPECT_EQ(fresh_loaded_pressure(), 700);
+}
+
+// The user's save from the settings window replaces the unreadable file with what the window shows.
+TEST_F(SettingsLoadTest, TheUsersSaveReplacesAnUnreadableFile) {
+    write_settings(every_field_file());
+    ::chmod(settings_path().c_str(), 0);
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        ASSERT_TRUE(load_settings_at_start_up(*ws, SettingsEnvironment{}).has_value());
+        ws->settings.pressure = 700;
+        ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}, SettingsSaver::user), std::nullopt);
+    }
+    EXPECT_EQ(ws->core.settings_file_kept, 0);
+    EXPECT_EQ(fresh_loaded_pressure(), 700);
 }
 
 TEST_F(SettingsLoadTest, AFailedWriteIsReportedAndTheRecordStillGetsItsValues) {
