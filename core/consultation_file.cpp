@@ -323,6 +323,13 @@ ByteImage build_consultation_image(const ses& session, std::int32_t test_type,
     std::copy_n(original_bytes.begin(), std::min(original_bytes.size(), L::kHeaderSize),
                 image.bytes().begin());
     put_header(image, session, test_type, fields, inputs);
+    // The texts of `site_tag` and `spare_text3` are never stored and the reader gives neither back, so a
+    // rewrite keeps their stored lengths instead of the lengths of whatever the store holds now.
+    if (original_bytes.size() >= L::kHeaderSize) {
+        for (const std::size_t offset : {L::kSiteTagLength, L::kSpareText3Length})
+            std::copy_n(original_bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4,
+                        image.bytes().begin() + static_cast<std::ptrdiff_t>(offset));
+    }
     put_body(image, session);
     return image;
 }
