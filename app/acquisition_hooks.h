@@ -5,7 +5,7 @@
 #include "device/acquisition_tick.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
-#include "device/workstation_commands.h"
+#include "device/slot_decoders.h"
 #include "platform/time_service.h"
 
 namespace spiro::app {

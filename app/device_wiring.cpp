@@ -3,30 +3,32 @@
 #include <QtGlobal>
 
 #include "device/ui/status_bar_view.h"
-#include "device/workstation_acquisition.h"
-#include "device/workstation_commands.h"
-#include "device/workstation_negotiation.h"
+#include "workstation/workstation_acquisition.h"
+#include "workstation/workstation_commands.h"
+#include "workstation/workstation_identification.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::app {
 
-DeviceWiring::DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                           const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                           device::StatusBarView& status_bar, DeviceWindows& windows)
+DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& messages,
+                           platform::TimeService& time, const std::optional<std::string>& simulator_setting,
+                           QTimer& device_timer, device::StatusBarView& status_bar, DeviceWindows& windows)
     : ws_(ws),
       messages_(messages),
       time_(time),
       status_bar_(status_bar),
       windows_(windows),
       backend_(dispatcher_, simulator_setting),
-      link_(ws, backend_.spirometers(), backend_.climate(), inputs_),
+      link_(ws.session, workstation::identification_targets(ws), backend_.spirometers(), backend_.climate(),
+            inputs_),
       command_link_([this] { return link_.spiro_device(); }),
-      commands_(device::command_context(ws, command_link_, time, memo_)),
+      commands_(workstation::command_context(ws, command_link_, time, memo_)),
       buttons_(link_),
       negotiation_device_(commands_, buttons_, ws.device.link.hardware_version),
       negotiation_host_(ws, messages, time, link_, memo_, windows),
-      negotiation_(device::negotiation_context(ws, negotiation_device_, negotiation_host_)),
+      negotiation_(workstation::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device),
-      acquisition_(device::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
+      acquisition_(workstation::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
     poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));
     simulation_timer_.setInterval(static_cast<int>(kSimulationInterval.count()));
@@ -95,7 +97,7 @@ void DeviceWiring::run_simulation() {
 
 void DeviceWiring::acquisition_tick() {
     inputs_.app_closing = ws_.core.app_closing;
-    device::update_acquisition_inputs(ws_, inputs_);
+    workstation::update_acquisition_inputs(ws_, inputs_);
     device::acquisition_tick(acquisition_);
 }
 

@@ -22,7 +22,6 @@
 #include "app/hid_backend.h"
 #include "app/link_buttons.h"
 #include "app/negotiation_host.h"
-#include "core/workstation.h"
 #include "device/acquisition_tick.h"
 #include "device/command_negotiation_device.h"
 #include "device/device_commands.h"
@@ -34,6 +33,7 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
 #include "platform/time_service.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 class StatusBarView;
@@ -49,7 +49,7 @@ class DeviceWiring {
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
     // window's 100 ms timer, `status_bar` its status-bar view; they and `windows` must outlive this object.
-    DeviceWiring(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+    DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
                  device::StatusBarView& status_bar, DeviceWindows& windows);
     ~DeviceWiring();
@@ -84,7 +84,7 @@ class DeviceWiring {
   private:
     void connect_gestures();
 
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     platform::Messages& messages_;
     platform::TimeService& time_;
     device::StatusBarView& status_bar_;

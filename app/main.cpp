@@ -7,9 +7,9 @@
 #include "app/hid_backend.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
-#include "core/workstation.h"
 #include "platform/qt_time_service.h"
 #include "platform/ui/message_boxes.h"
+#include "workstation/workstation.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     // Closing the main window ends the program, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto workstation = std::make_unique<spiro::core::Workstation>();
+    auto workstation = std::make_unique<spiro::workstation::Workstation>();
     spiro::platform::MessageBoxes messages;
     spiro::platform::QtTimeService time;
     spiro::app::ShellOptions options{spiro::core::default_data_folder(),

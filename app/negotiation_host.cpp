@@ -4,7 +4,7 @@
 
 namespace spiro::app {
 
-ProgramNegotiationHost::ProgramNegotiationHost(core::Workstation& ws, platform::Messages& messages,
+ProgramNegotiationHost::ProgramNegotiationHost(workstation::Workstation& ws, platform::Messages& messages,
                                                platform::TimeService& time, device::DeviceLink& link,
                                                DiagnosticsMemo& memo, DeviceWindows& windows)
     : ws_(ws), messages_(messages), time_(time), link_(link), memo_(memo), windows_(windows) {}
@@ -30,7 +30,7 @@ void ProgramNegotiationHost::set_progress(int percent) {
 }
 
 void ProgramNegotiationHost::set_button_enabled(device::ToolbarButton button, bool enabled) {
-    testing::ToolbarState& toolbar = ws_.testing.toolbar;
+    core::ToolbarState& toolbar = ws_.testing.toolbar;
     const std::uint8_t value = enabled ? 1 : 0;
     switch (button) {
         case device::ToolbarButton::fvc:

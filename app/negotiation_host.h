@@ -10,19 +10,20 @@
 
 #include "app/device_windows.h"
 #include "app/diagnostics_memo.h"
-#include "core/workstation.h"
 #include "device/device_link.h"
 #include "device/device_negotiation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 
 class ProgramNegotiationHost : public device::NegotiationHost {
   public:
     // All references must outlive the host.
-    ProgramNegotiationHost(core::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                           device::DeviceLink& link, DiagnosticsMemo& memo, DeviceWindows& windows);
+    ProgramNegotiationHost(workstation::Workstation& ws, platform::Messages& messages,
+                           platform::TimeService& time, device::DeviceLink& link, DiagnosticsMemo& memo,
+                           DeviceWindows& windows);
 
     // The device timer's first step: with no spirometer present, the About window is shown once.
     void show_about_when_not_shown();
@@ -42,7 +43,7 @@ class ProgramNegotiationHost : public device::NegotiationHost {
     std::string locale_country_line() override;
 
   private:
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     platform::Messages& messages_;
     platform::TimeService& time_;
     device::DeviceLink& link_;

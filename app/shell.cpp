@@ -6,10 +6,10 @@
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
-#include "core/settings_file.h"
 #include "device/lamp_text.h"
-#include "device/workstation_negotiation.h"
 #include "patients/ui/patient_window.h"
+#include "workstation/settings_loading.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::app {
 
@@ -19,21 +19,23 @@ namespace {
 constexpr std::chrono::milliseconds kAboutShownFor{15000};
 
 // What the settings file takes from outside the settings at start-up and shut-down.
-core::SettingsEnvironment settings_environment(const core::Workstation& ws) {
+core::SettingsEnvironment settings_environment(const workstation::Workstation& ws) {
     core::SettingsEnvironment env;
     env.command_line_mode = ws.core.command_line.command_line_mode;
     return env;
 }
 
 // The files of other subsystems that start-up and shut-down read and write.
-core::LifecycleFiles program_files(core::Workstation& ws) {
-    core::LifecycleFiles files;
-    files.load_settings = [&ws] { return core::load_settings_at_start_up(ws, settings_environment(ws)); };
-    files.save_settings = [&ws] { return core::save_settings(ws, settings_environment(ws)); };
+workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
+    workstation::LifecycleFiles files;
+    files.load_settings = [&ws] {
+        return workstation::load_settings_at_start_up(ws, settings_environment(ws));
+    };
+    files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
         return calibration::load_calibration_files(ws.core.data_folder, ws.calibration,
-                                                   device::device_set_for_calibration_loader(ws));
+                                                   workstation::device_set_for_calibration_loader(ws));
     };
     files.load_language_file = [&ws] {
         return core::load_configured_language(ws.texts, ws.core.data_folder, ws.settings.language).error;
@@ -43,7 +45,7 @@ core::LifecycleFiles program_files(core::Workstation& ws) {
 
 }  // namespace
 
-Shell::Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
+Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
              ShellOptions options, std::function<void()> on_exit)
     : ws_(workstation),
       messages_(messages),
@@ -81,7 +83,7 @@ void Shell::create_windows() {
         windows_.push_back(std::move(window));
 
         if (entry.form == "Form1") {
-            main_window_ = static_cast<core::MainWindow*>(created);
+            main_window_ = static_cast<testing::MainWindow*>(created);
             main_window_->on_first_show([this] { lifecycle_.first_show(); });
             main_window_->on_activate([this] { lifecycle_.activate(); });
             main_window_->on_close_request([this] { return close_requested(); });
@@ -127,7 +129,7 @@ void Shell::show_about() {
 }
 
 std::optional<std::string> Shell::save_settings() {
-    return core::save_settings(ws_, settings_environment(ws_));
+    return workstation::save_settings(ws_, settings_environment(ws_));
 }
 
 QWidget* Shell::window(std::string_view form) const {
@@ -154,7 +156,7 @@ void Shell::apply_window_state() {
 void Shell::apply_captions() {
     const core::UiTexts& texts = ws_.texts;
     main_window_->set_caption(
-        core::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
+        workstation::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
     main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
                                     texts.txt_settings, texts.txt_about);
     device::show_lamp_text(ws_.device.link.status_bar, texts);

@@ -1,6 +1,6 @@
 #pragma once
 // The application shell: creates every window once, in the order of the window table with the main window
-// first, runs start-up and shut-down (core::Lifecycle) for the main window, and runs the one-shot
+// first, runs start-up and shut-down (workstation::Lifecycle) for the main window, and runs the one-shot
 // command-line import. `main` owns one; tests build their own with scripted messages.
 #include <QWidget>
 #include <filesystem>
@@ -13,9 +13,9 @@
 
 #include "app/device_wiring.h"
 #include "core/command_line_import.h"
-#include "core/lifecycle.h"
-#include "core/ui/main_window.h"
 #include "core/ui/window_context.h"
+#include "testing/ui/main_window.h"
+#include "workstation/lifecycle.h"
 
 namespace spiro::patients {
 class PatientWindow;
@@ -30,10 +30,10 @@ struct ShellOptions {
     std::optional<std::string> simulator;
 };
 
-class Shell : public core::LifecycleWindows, public core::ImportWindows, public DeviceWindows {
+class Shell : public workstation::LifecycleWindows, public core::ImportWindows, public DeviceWindows {
   public:
     // `on_exit` runs once closing the main window was accepted (the program quits its event loop).
-    Shell(core::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
+    Shell(workstation::Workstation& workstation, platform::Messages& messages, platform::TimeService& time,
           ShellOptions options, std::function<void()> on_exit);
     ~Shell() override;
     Shell(const Shell&) = delete;
@@ -43,16 +43,16 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows, public 
     // the main window.
     void start();
 
-    core::MainWindow& main_window() { return *main_window_; }
+    testing::MainWindow& main_window() { return *main_window_; }
     // The window of a form variable ("Form13"), or nullptr before it is created.
     QWidget* window(std::string_view form) const;
     // The form variables in the order their windows were created.
     const std::vector<std::string>& creation_log() const { return creation_log_; }
-    core::Lifecycle& lifecycle() { return lifecycle_; }
+    workstation::Lifecycle& lifecycle() { return lifecycle_; }
     // The device side; none before start().
     DeviceWiring* devices() { return devices_.get(); }
 
-    // core::LifecycleWindows
+    // workstation::LifecycleWindows
     void start_device_timer() override;
     void apply_window_state() override;
     void apply_captions() override;
@@ -80,16 +80,16 @@ class Shell : public core::LifecycleWindows, public core::ImportWindows, public 
     void command_line_tick();
     bool close_requested();
 
-    core::Workstation& ws_;
+    workstation::Workstation& ws_;
     platform::Messages& messages_;
     core::WindowContext context_;
     ShellOptions options_;
     std::function<void()> on_exit_;
-    core::Lifecycle lifecycle_;
+    workstation::Lifecycle lifecycle_;
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     std::vector<std::string> creation_log_;
     std::unique_ptr<DeviceWiring> devices_;  // destroyed before the windows
-    core::MainWindow* main_window_ = nullptr;
+    testing::MainWindow* main_window_ = nullptr;
     patients::PatientWindow* patient_window_ = nullptr;
     bool maximised_ = false;
 };

@@ -5,7 +5,6 @@
 #include "calibration/ui/diagnostics_memo_window.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "calibration/ui/lookup_table_window.h"
-#include "core/ui/main_window.h"
 #include "core/ui/settings_window.h"
 #include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
@@ -17,6 +16,7 @@
 #include "report/ui/report_window.h"
 #include "testing/ui/candle_window.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "testing/ui/main_window.h"
 #include "testing/ui/picture_window.h"
 #include "testing/ui/posture_window.h"
 #include "testing/ui/quality_control_window.h"
@@ -36,7 +36,7 @@ constexpr int kNoSlot = -1;
 
 const std::array<WindowEntry, kWindowCount> kTable{{
     {1, "Form1", "MainWindow", "main window: toolbar, live graphs, test panel", kNoSlot,
-     &make<core::MainWindow>},
+     &make<testing::MainWindow>},
     {2, "Form6", "InterpretationWindow", "computer interpretation and manual report", 4,
      &make<predicted::InterpretationWindow>},
     {3, "Form10", "ValuesWindow", "table of trial values", 8, &make<testing::ValuesWindow>},

@@ -13,9 +13,9 @@
 #include "core/atomic_file.h"
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
-#include "core/consultation_reprocessing.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/spirometer_script.h"
+#include "testing/consultation_reprocessing.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void BM_ReadAndReprocessTenTests(benchmark::State& state) {
     }
     auto session = std::make_unique<ses>();
     spiro::core::StoreState store;
-    spiro::core::ReprocessingOptions options;
+    spiro::testing::ReprocessingOptions options;
     options.flow.exp_use_extrapolation = 1;
     options.flow.insp_use_extrapolation = 1;
     for (auto _ : state) {
@@ -84,7 +84,7 @@ void BM_ReadAndReprocessTenTests(benchmark::State& state) {
             state.SkipWithError(result.message.c_str());
             break;
         }
-        spiro::core::reprocess_consultation(*session, options);
+        spiro::testing::reprocess_consultation(*session, options);
         benchmark::DoNotOptimize(session->test(kTests).vol_flow.back());
     }
     // The analysis found the manoeuvres: segments per test and the first test's FVC (L).

@@ -1,7 +1,7 @@
 # Sources are collected by folder so that new files need no edit here.
 #  - spiro_logic: records, file formats, device protocol, analysis, equations. No Qt Widgets.
 #  - spiro_ui:    window classes (any folder named ui/) and the application's window table (app/).
-set(SPIRO_LOGIC_FOLDERS core device testing predicted calibration patients report platform)
+set(SPIRO_LOGIC_FOLDERS platform core calibration predicted device testing patients report workstation)
 
 set(SPIRO_LOGIC_SOURCES)
 set(SPIRO_UI_SOURCES)

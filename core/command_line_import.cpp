@@ -1,7 +1,7 @@
 #include "core/command_line_import.h"
 
-#include "core/cp1252.h"
 #include "core/file_exists.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -9,7 +9,7 @@ std::string wrong_parameters_text(const CommandLine& line) {
     std::string text = "Import Parmaters Incorrect.\r\n";
     for (int i = 0; i < CommandLine::kMaxParameters; ++i) {
         text += "Par" + std::to_string(i + 1) + ": " +
-                utf8_to_cp1252(line.given[static_cast<std::size_t>(i)]) + "\r\n";
+                platform::utf8_to_cp1252(line.given[static_cast<std::size_t>(i)]) + "\r\n";
     }
     return text;
 }
@@ -35,7 +35,7 @@ bool command_line_timer_tick(CommandLine& line, const ImportGates& gates,
     line.import_file_found = file_exists(file) ? 1 : 0;
     // "calibration" as the import file names no file; it only keeps the message away.
     if (!line.import_file_found && !is_keyword(file, "calibration")) {
-        messages.error("Cannot find file: " + utf8_to_cp1252(file));
+        messages.error("Cannot find file: " + platform::utf8_to_cp1252(file));
     }
     windows.prepare_patient_window();
     if (!line.import_file_found) return true;

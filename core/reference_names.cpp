@@ -1,17 +1,31 @@
 #include "core/reference_names.h"
 
-#include "predicted/set_catalogue.h"
+#include <algorithm>
 
 namespace spiro::core {
 
+namespace {
+
+constexpr std::string_view kReferenceSetNames[] = {
+    "ECCS", "ERS93",   "ECCS-12",  "ECCS-10",  "ERS93-12",  "NHANES III",      "Schoenberg", "Knudson",
+    "HSU",  "Lindall", "Polgar71", "Polgar79", "Rosenthal", "African SANS451", "Crapo",      "Morris",
+};
+
+}  // namespace
+
+std::span<const std::string_view> reference_set_names() {
+    return kReferenceSetNames;
+}
+
 std::string complete_reference_name(std::string_view stored_name) {
-    if (stored_name.size() != kReferenceRoom || predicted::find_set(stored_name) != nullptr)
+    const std::span<const std::string_view> names = reference_set_names();
+    if (stored_name.size() != kReferenceRoom || std::ranges::find(names, stored_name) != names.end())
         return std::string(stored_name);
     std::string_view completion;
     int matches = 0;
-    for (const predicted::SetCatalogueEntry& entry : predicted::set_catalogue()) {
-        if (entry.set_name.starts_with(stored_name)) {
-            completion = entry.set_name;
+    for (const std::string_view name : names) {
+        if (name.starts_with(stored_name)) {
+            completion = name;
             ++matches;
         }
     }

@@ -12,11 +12,10 @@
 
 #include "core/ambient_pressure.h"
 #include "core/atomic_file.h"
-#include "core/cp1252.h"
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
 #include "core/text_field.h"
-#include "core/workstation.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -454,41 +453,13 @@ struct FirstError {
 
 // Folder texts are Windows-1252; on disk a name is their UTF-8 form.
 std::filesystem::path folder_path(const std::string& text) {
-    return std::filesystem::path(cp1252_to_utf8(text));
+    return std::filesystem::path(platform::cp1252_to_utf8(text));
 }
 
 std::string folder_text(const std::filesystem::path& folder) {
     std::string text = folder.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return utf8_to_cp1252(text);
-}
-
-SettingsCompanions companions_of(const Workstation& ws) {
-    SettingsCompanions c;
-    c.import_flags = ws.patients.import_flags;
-    c.edit_flags = ws.patients.edit_flags;
-    c.remember_positions = ws.core.remember_positions;
-    c.show_qc = ws.testing.show_qc;
-    c.cal_strokes = ws.calibration.cal_strokes;
-    c.exp_use_extrapolation = ws.calibration.exp_use_extrapolation;
-    c.insp_use_extrapolation = ws.calibration.insp_use_extrapolation;
-    c.window_left = ws.core.window_left;
-    c.window_top = ws.core.window_top;
-    c.colour_inverted = ws.core.colour_inverted;
-    return c;
-}
-
-void store_companions(Workstation& ws, const SettingsCompanions& c) {
-    ws.patients.import_flags = c.import_flags;
-    ws.patients.edit_flags = c.edit_flags;
-    ws.core.remember_positions = c.remember_positions;
-    ws.testing.show_qc = c.show_qc;
-    ws.calibration.cal_strokes = c.cal_strokes;
-    ws.calibration.exp_use_extrapolation = c.exp_use_extrapolation;
-    ws.calibration.insp_use_extrapolation = c.insp_use_extrapolation;
-    ws.core.window_left = c.window_left;
-    ws.core.window_top = c.window_top;
-    ws.core.colour_inverted = c.colour_inverted;
+    return platform::utf8_to_cp1252(text);
 }
 
 struct DataFolderField {
@@ -566,9 +537,9 @@ void apply_first_start_values(sett& s) {
 }
 
 // The session takes the people and ambient values of the settings.
-void copy_into_session(Workstation& ws, const SettingsEnvironment& env) {
-    const sett& s = ws.settings;
-    ses& session = ws.session;
+void copy_into_session(SettingsParts& parts, const SettingsEnvironment& env) {
+    const sett& s = parts.settings;
+    ses& session = parts.session;
     session.doctor = s.doctor;
     session.operator_name = env.command_line_mode == 1 ? env.import_operator : s.operator_name;
     session.practice_phone = s.phone;
@@ -585,16 +556,18 @@ void copy_into_session(Workstation& ws, const SettingsEnvironment& env) {
 
 }  // namespace
 
-std::filesystem::path settings_file_path(const Workstation& ws) {
-    return ws.core.data_folder / kSettingsFileName;
+std::filesystem::path settings_file_path(const std::filesystem::path& data_folder) {
+    return data_folder / kSettingsFileName;
 }
 
-std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironment& env, SettingsSaver saver) {
-    if (ws.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
-    const ByteImage image = build_settings_image(ws.settings, companions_of(ws), env, ws.texts.txt_default);
-    if (auto error = ensure_private_folder(ws.core.data_folder)) return error;
-    if (auto error = write_file_atomically(settings_file_path(ws), image.bytes())) return error;
-    ws.core.settings_file_kept = 0;
+std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
+                                         SettingsSaver saver) {
+    if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
+    const ByteImage image = build_settings_image(parts.settings, parts.companions, env, parts.txt_default);
+    if (auto error = ensure_private_folder(parts.core.data_folder)) return error;
+    if (auto error = write_file_atomically(settings_file_path(parts.core.data_folder), image.bytes()))
+        return error;
+    parts.core.settings_file_kept = 0;
     return std::nullopt;
 }
 
@@ -607,18 +580,18 @@ constexpr const char* kKeptFileNote =
     " The program starts with default settings and leaves the file as it is; it is replaced only when the "
     "settings are saved from the settings window.";
 
-std::optional<std::string> load(Workstation& ws, const SettingsEnvironment& env, OnReadError on_read_error) {
-    if (ws.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
-    const SettingsFileBytes file = read_settings_file(settings_file_path(ws));
+std::optional<std::string> load(SettingsParts& parts, const SettingsEnvironment& env, OnReadError on_read_error) {
+    if (parts.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
+    const SettingsFileBytes file = read_settings_file(settings_file_path(parts.core.data_folder));
     const bool failed = file.status == SettingsFileBytes::Status::failed;
-    ws.core.settings_file_kept = failed ? 1 : 0;
+    parts.core.settings_file_kept = failed ? 1 : 0;
     if (failed && on_read_error == OnReadError::keep_record) return file.error;
 
-    sett& s = ws.settings;
-    s.app_folder = folder_text(ws.core.data_folder);
+    sett& s = parts.settings;
+    s.app_folder = folder_text(parts.core.data_folder);
     FirstError errors;
     errors.note(failed ? std::optional<std::string>(file.error + kKeptFileNote) : std::nullopt);
-    errors.note(ensure_private_folder(ws.core.data_folder));
+    errors.note(ensure_private_folder(parts.core.data_folder));
     if (failed) {
         // As at a first start, but the file that could not be read is not replaced.
         derive_folders_at_first_start(s, errors);
@@ -626,33 +599,31 @@ std::optional<std::string> load(Workstation& ws, const SettingsEnvironment& env,
     } else if (file.status == SettingsFileBytes::Status::missing) {
         derive_folders_at_first_start(s, errors);
         apply_first_start_values(s);
-        errors.note(save_settings(ws, env));
+        errors.note(save_settings(parts, env));
     } else {
-        ws.core.settings_file_size = static_cast<std::int64_t>(file.file_size);
-        SettingsCompanions companions = companions_of(ws);
-        read_settings_image(file.image, s, companions, env);
-        store_companions(ws, companions);
+        parts.core.settings_file_size = static_cast<std::int64_t>(file.file_size);
+        read_settings_image(file.image, s, parts.companions, env);
         derive_folders_after_read(s, file.image.size() <= kOlderSettingsLayoutMaxSize, errors);
         // Derived before the write-back too, so the file written back does not depend on what was in memory.
         set_language_file(s);
         // The file written back keeps the adjust percentages as stored; only the record is checked.
-        errors.note(save_settings(ws, env));
+        errors.note(save_settings(parts, env));
         check_adjust_percentages(s);
         s.fvc_adjust2 = first_start::kAdjust;
     }
-    copy_into_session(ws, env);
+    copy_into_session(parts, env);
     set_language_file(s);
     return errors.error;
 }
 
 }  // namespace
 
-std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironment& env) {
-    return load(ws, env, OnReadError::keep_record);
+std::optional<std::string> load_settings(SettingsParts parts, const SettingsEnvironment& env) {
+    return load(parts, env, OnReadError::keep_record);
 }
 
-std::optional<std::string> load_settings_at_start_up(Workstation& ws, const SettingsEnvironment& env) {
-    return load(ws, env, OnReadError::use_first_start_values);
+std::optional<std::string> load_settings_at_start_up(SettingsParts parts, const SettingsEnvironment& env) {
+    return load(parts, env, OnReadError::use_first_start_values);
 }
 
 }  // namespace spiro::core

@@ -17,12 +17,11 @@
 #include <string_view>
 
 #include "core/byte_image.h"
+#include "core/core_state.h"
 #include "core/settings_record.h"
 #include "core/window_slots.h"
 
 namespace spiro::core {
-
-struct Workstation;
 
 inline constexpr std::size_t kSettingsFileSize = 5000;
 // A file of at most this many bytes has the older, shorter layout: only its folder rule differs.
@@ -80,31 +79,41 @@ struct SettingsFileBytes {
 };
 SettingsFileBytes read_settings_file(const std::filesystem::path& file);
 
-// The data folder's settings.spi.
-std::filesystem::path settings_file_path(const Workstation& ws);
+// The settings.spi of a data folder.
+std::filesystem::path settings_file_path(const std::filesystem::path& data_folder);
 
-// Loads ws.settings and its companions from the data folder's settings.spi (ws.core.data_folder), derives and
-// creates the data folders, writes the file back and copies the ambient values into ws.session. A file that
+// What loading and saving read and write besides the file. The companions are a copy of values that other
+// subsystems' states keep: the caller gathers them before and stores them back after.
+struct SettingsParts {
+    sett& settings;
+    SettingsCompanions& companions;
+    CoreState& core;                 // data_folder; loading sets settings_file_size
+    ses& session;                    // loading copies the people and ambient values into it
+    const std::string& txt_default;  // the UI text an empty date is saved as
+};
+
+// Loads the settings and companions from the data folder's settings.spi (core.data_folder), derives and
+// creates the data folders, writes the file back and copies the ambient values into the session. A file that
 // exists but cannot be read is left alone and the record keeps its values. Returns the first error (read,
 // folder creation or write), or nothing.
-std::optional<std::string> load_settings(Workstation& ws, const SettingsEnvironment& env);
+std::optional<std::string> load_settings(SettingsParts parts, const SettingsEnvironment& env);
 
 // Start-up's load: as load_settings, except that a file that exists but cannot be read gives the first-start
 // values and the default folders, as if there were no file, so that start-up goes on with a whole record; the
 // unreadable file is left as it is. Returns the read error (or the first later error), or nothing.
 //
 // Either load that finds the file unreadable sets `settings_file_kept`, and one that reads it clears it.
-std::optional<std::string> load_settings_at_start_up(Workstation& ws, const SettingsEnvironment& env);
+std::optional<std::string> load_settings_at_start_up(SettingsParts parts, const SettingsEnvironment& env);
 
 // Who asks for a save: the program on its own (shut-down, device negotiation, ...) or the user, from the
 // settings window.
 enum class SettingsSaver { program, user };
 
-// Writes ws.settings and its companions to the data folder's settings.spi. Returns an error text or nothing.
+// Writes the settings and companions to the data folder's settings.spi. Returns an error text or nothing.
 // While `settings_file_kept` is set (the file exists but could not be read), a save by the program writes
 // nothing and returns nothing: the record holds defaults, not what the file holds. A save by the user writes
 // the file and clears the flag.
-std::optional<std::string> save_settings(Workstation& ws, const SettingsEnvironment& env,
+std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
                                          SettingsSaver saver = SettingsSaver::program);
 
 }  // namespace spiro::core

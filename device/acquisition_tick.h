@@ -12,7 +12,7 @@
 #include "device/device_state.h"
 #include "device/flow_conversion.h"
 #include "device/live_feedback.h"
-#include "testing/testing_state.h"
+#include "device/test_loop.h"
 
 namespace spiro::device {
 
@@ -50,7 +50,7 @@ struct AcquisitionContext {
     core::ses& session;
     core::StoreState& store;  // work_mode, test_type, post_mode, apply_btps
     DeviceState& device;
-    testing::TestingState& loop;  // test_running, acquiring, test_finished, awaiting_accept, toolbar
+    TestLoop& loop;  // test_running, acquiring, test_finished, awaiting_accept, toolbar
     const AcquisitionInputs& inputs;
     AcquisitionHooks& hooks;
     LiveFeedbackSink& sink;

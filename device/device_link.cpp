@@ -27,9 +27,12 @@ private:
 
 }  // namespace
 
-DeviceLink::DeviceLink(core::Workstation& ws, platform::hid::HidController& spirometers,
-                       platform::hid::HidController& climate, const AcquisitionInputs& inputs)
-    : ws_(ws),
+DeviceLink::DeviceLink(core::ses& session, const IdentificationTargets& targets,
+                       platform::hid::HidController& spirometers, platform::hid::HidController& climate,
+                       const AcquisitionInputs& inputs)
+    : session_(session),
+      targets_(targets),
+      device_(targets.device),
       spirometers_(spirometers),
       climate_(climate),
       inputs_(inputs),
@@ -45,13 +48,13 @@ DeviceLink::DeviceLink(core::Workstation& ws, platform::hid::HidController& spir
       }) {
     spirometers_.set_events({
         [this] { reset_hid(); },
-        [this](const platform::hid::HidDevice& device) { hid_arrival(ws_, display_name(device)); },
-        [this](const platform::hid::HidDevice& device) { hid_removal(ws_, display_name(device)); },
+        [this](const platform::hid::HidDevice& device) { hid_arrival(targets_, display_name(device)); },
+        [this](const platform::hid::HidDevice& device) { hid_removal(targets_, display_name(device)); },
     });
     climate_.set_events({
-        [this] { climate_device_change(ws_.device.link, ws_.device.lists, climate_list_); },
-        [this](const platform::hid::HidDevice& device) { climate_arrival(ws_.device.link, display_name(device)); },
-        [this](const platform::hid::HidDevice& device) { climate_removal(ws_.device.link, display_name(device)); },
+        [this] { climate_device_change(device_.link, device_.lists, climate_list_); },
+        [this](const platform::hid::HidDevice& device) { climate_arrival(device_.link, display_name(device)); },
+        [this](const platform::hid::HidDevice& device) { climate_removal(device_.link, display_name(device)); },
     });
 }
 
@@ -61,29 +64,29 @@ DeviceLink::~DeviceLink() {
 }
 
 void DeviceLink::reset_hid() {
-    hid_device_change(ws_.device.link, ws_.device.lists, ws_.session, spirometer_list_);
+    hid_device_change(device_.link, device_.lists, session_, spirometer_list_);
 }
 
 void DeviceLink::bind_spirometer() {
-    bind_spirometer_reports(ws_.device.link, ws_.device.lists, ws_.session, spirometer_list_);
+    bind_spirometer_reports(device_.link, device_.lists, session_, spirometer_list_);
 }
 
 void DeviceLink::unbind_spirometer() {
-    ws_.device.link.read_button_down = 0;
-    read_btn_click(ws_.device.link, ws_.device.lists, ws_.session, spirometer_list_);
+    device_.link.read_button_down = 0;
+    read_btn_click(device_.link, device_.lists, session_, spirometer_list_);
 }
 
 void DeviceLink::bind_climate() {
-    ws_.device.link.climate_button_down = 1;
-    speed_button15_click(ws_.device.link, ws_.device.lists, climate_list_);
+    device_.link.climate_button_down = 1;
+    speed_button15_click(device_.link, device_.lists, climate_list_);
 }
 
 ServiceWindow DeviceLink::status_text2_click() {
-    return static_text2_click(ws_.device.link, ws_.device.lists, ws_.session, spirometer_list_);
+    return static_text2_click(device_.link, device_.lists, session_, spirometer_list_);
 }
 
 platform::hid::HidDevice* DeviceLink::spiro_device() const {
-    const int index = ws_.device.lists.spiro_device;
+    const int index = device_.lists.spiro_device;
     return index < 0 ? nullptr : spirometer_list_.device(static_cast<std::size_t>(index));
 }
 
@@ -96,7 +99,7 @@ void DeviceLink::set_climate_decoders(platform::hid::InputReportCallback sensor,
 platform::hid::InputReportCallback DeviceLink::spirometer_callback(platform::hid::HidDevice& device) {
     return [this, &device](std::uint8_t /*report_id*/, std::span<const std::uint8_t> data) {
         DeviceWriter writer(device);
-        DeviceState& d = ws_.device;
+        DeviceState& d = device_;
         ReportHandlerContext context{d.ring, d.readings, d.hid_out_report, &writer, d.link.hardware_version,
                                      inputs_.app_closing};
         show_read(context, data);

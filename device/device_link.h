@@ -5,9 +5,10 @@
 // same for the climate device and the weather station, whose decoders the owner supplies.
 #include <memory>
 
-#include "core/workstation.h"
+#include "core/test_store.h"
 #include "device/acquisition_tick.h"
 #include "device/hid_device_list.h"
+#include "device/identification.h"
 #include "device/service_gestures.h"
 #include "platform/hid/hid_controller.h"
 
@@ -15,8 +16,9 @@ namespace spiro::device {
 
 class DeviceLink {
 public:
-    // `inputs` supplies app_closing to the report handler; all references must outlive the link.
-    DeviceLink(core::Workstation& ws, platform::hid::HidController& spirometers,
+    // `targets` are what arrivals and removals change; `inputs` supplies app_closing to the report handler;
+    // all references must outlive the link.
+    DeviceLink(core::ses& session, const IdentificationTargets& targets, platform::hid::HidController& spirometers,
                platform::hid::HidController& climate, const AcquisitionInputs& inputs);
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
@@ -43,7 +45,9 @@ public:
 private:
     platform::hid::InputReportCallback spirometer_callback(platform::hid::HidDevice& device);
 
-    core::Workstation& ws_;
+    core::ses& session_;
+    IdentificationTargets targets_;
+    DeviceState& device_;
     platform::hid::HidController& spirometers_;
     platform::hid::HidController& climate_;
     const AcquisitionInputs& inputs_;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "device/workstation_commands.h"
-
 namespace spiro::device {
 
 namespace {
@@ -99,15 +97,15 @@ void lamp_red_offline(DeviceLinkState& link, const core::UiTexts& texts) {
     link.device_present = 0;
 }
 
-void full_removal(core::Workstation& ws) {
-    DeviceLinkState& link = ws.device.link;
+void full_removal(const IdentificationTargets& t) {
+    DeviceLinkState& link = t.device.link;
     link.device_status = 0;
     link.device_status2 = 0;
-    lamp_red_offline(link, ws.texts);
+    lamp_red_offline(link, t.texts);
     link.negotiation_started = 0;
     link.device_ready = 0;
-    if (ws.testing.test_running == 1) ws.testing.test_finished = 1;
-    testing::ToolbarState& bar = ws.testing.toolbar;
+    if (t.loop.test_running == 1) t.loop.test_finished = 1;
+    core::ToolbarState& bar = t.loop.toolbar;
     bar.fvc_enabled = 0;
     bar.clear_enabled = 0;
     bar.pre_post_enabled = 0;
@@ -120,14 +118,19 @@ void full_removal(core::Workstation& ws) {
 
 }  // namespace
 
+void spirometer_arrived(DeviceState& device) {
+    clear_read_images(device.memory);
+    reset_climate_means(device.climate);
+}
+
 void append_log_line(LogList& list, std::string line) {
     if (list.lines.size() >= kMaxLogLines) list.lines.erase(list.lines.begin());
     list.lines.push_back(std::move(line));
     list.selected = static_cast<int>(list.lines.size()) - 1;
 }
 
-void hid_arrival(core::Workstation& ws, const std::string& display_name) {
-    DeviceLinkState& link = ws.device.link;
+void hid_arrival(const IdentificationTargets& t, const std::string& display_name) {
+    DeviceLinkState& link = t.device.link;
     append_log_line(link.history_list, "Arrival of " + display_name);
     bool recognised = false;
     for (const ArrivalRow& row : kArrivalRows) {
@@ -136,7 +139,7 @@ void hid_arrival(core::Workstation& ws, const std::string& display_name) {
         recognised = true;
         link.status_bar.lamp_brush = LampColour::lime;
         if (!row.lamp_brush_only) link.status_bar.lamp_pen = LampColour::lime;
-        link.status_bar.label1_text = ws.texts.txt_online;
+        link.status_bar.label1_text = t.texts.txt_online;
         link.device_present = 1;
         link.no_device_mode = row.no_device_mode;
         link.hardware_version = row.hardware_version;
@@ -144,28 +147,28 @@ void hid_arrival(core::Workstation& ws, const std::string& display_name) {
         link.status_bar.lamp_hint = std::string(row.canonical);
         link.status_bar.label1_hint = std::string(row.canonical);
         if (!row.keeps_last_name) link.last_device_name = link.status_bar.lamp_hint;
-        if (row.resets_extended_calibration) ws.calibration.extended_calibration = 0;
+        if (row.resets_extended_calibration) t.calibration.extended_calibration = 0;
     }
-    if (recognised) spirometer_arrived(ws.device);
+    if (recognised) spirometer_arrived(t.device);
 }
 
-void hid_removal(core::Workstation& ws, const std::string& display_name) {
-    DeviceLinkState& link = ws.device.link;
+void hid_removal(const IdentificationTargets& t, const std::string& display_name) {
+    DeviceLinkState& link = t.device.link;
     append_log_line(link.history_list, "Removal of " + display_name);
     for (const RemovalRow& row : kRemovalRows) {
         if (row.family && link.brevix_family_enabled != 1) continue;
         if (!row_matches(row.names, display_name)) continue;
         switch (row.effect) {
             case RemovalEffect::offline:
-                lamp_red_offline(link, ws.texts);
+                lamp_red_offline(link, t.texts);
                 break;
             case RemovalEffect::offline_status_cleared:
                 link.device_status = 0;
                 link.device_status2 = 0;
-                lamp_red_offline(link, ws.texts);
+                lamp_red_offline(link, t.texts);
                 break;
             case RemovalEffect::full:
-                full_removal(ws);
+                full_removal(t);
                 break;
         }
     }

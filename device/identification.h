@@ -5,19 +5,34 @@
 #include <cstdint>
 #include <string>
 
-#include "core/workstation.h"
+#include "calibration/calibration_state.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
+#include "device/test_loop.h"
 
 namespace spiro::device {
+
+// What a spirometer's arrival or removal changes besides the device state.
+struct IdentificationTargets {
+    DeviceState& device;
+    TestLoop& loop;                              // a full removal ends a running test, disables the toolbar
+    calibration::CalibrationState& calibration;  // some arrivals clear extended_calibration
+    const core::UiTexts& texts;                  // the lamp texts
+};
 
 // `TForm1.HidCtlArrival`: logs "Arrival of " + name and applies the matching rows of the identification
 // table: lamp lime, "ONLINE", device_present 1, the row's no_device_mode and hardware_version, 335 Hz, the
 // canonical name as the lamp's hint and as last_device_name. A recognised spirometer also clears the device
 // read images and restarts the climate means (spirometer_arrived).
-void hid_arrival(core::Workstation& ws, const std::string& display_name);
+void hid_arrival(const IdentificationTargets& targets, const std::string& display_name);
 
 // `TForm1.HidCtlRemoval`: logs "Removal of " + name and applies the matching rows of the removal table.
 // A full removal also clears the negotiation flags, ends a running test and disables the toolbar.
-void hid_removal(core::Workstation& ws, const std::string& display_name);
+void hid_removal(const IdentificationTargets& targets, const std::string& display_name);
+
+// A recognised spirometer has arrived: nothing read from an earlier device is kept, and the climate
+// means start again with its status reports.
+void spirometer_arrived(DeviceState& device);
 
 // Climate side (`JvHidDeviceController1Arrival` and `...Removal`): the climate device and weather station
 // flags. Arrival logs "Arrival of " + name; removal logs nothing.

@@ -10,7 +10,7 @@
 #include "core/test_store.h"
 #include "device/acquisition_tick.h"
 #include "device/device_state.h"
-#include "testing/testing_state.h"
+#include "device/test_loop.h"
 
 namespace spiro::device {
 
@@ -39,14 +39,14 @@ class StandaloneAcquisition {
 
     const core::ses& session() const { return session_; }
     const DeviceState& device() const { return device_; }
-    const testing::TestingState& loop() const { return loop_; }
+    const TestLoop& loop() const { return loop_; }
     const core::tidal& test() const { return session_.test(session_.next_test); }
     TestEnd end() const { return hooks_.end; }
     int link_resets() const { return hooks_.resets; }
 
   private:
     struct Hooks : AcquisitionHooks {
-        explicit Hooks(testing::TestingState& loop) : loop(loop) {}
+        explicit Hooks(TestLoop& loop) : loop(loop) {}
         void reset_hid() override { ++resets; }
         void analyse_at_sample_limit(std::int32_t) override { end = TestEnd::sample_limit; }
         void click_end_test() override {
@@ -54,7 +54,7 @@ class StandaloneAcquisition {
             end = TestEnd::mvv;
             loop.test_finished = 1;
         }
-        testing::TestingState& loop;
+        TestLoop& loop;
         TestEnd end = TestEnd::none;
         int resets = 0;
     };
@@ -63,7 +63,7 @@ class StandaloneAcquisition {
     core::ses session_;
     core::StoreState store_;
     DeviceState device_;
-    testing::TestingState loop_;
+    TestLoop loop_;
     AcquisitionInputs inputs_;
     FlowTable flow_table_{};
     Hooks hooks_{loop_};

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace spiro::platform {
 
@@ -30,7 +30,7 @@ LocaleCountry locale_country() {
         country.dialling_code = static_cast<std::int32_t>(std::strtol(prefix, nullptr, 10));
     }
     if (const char* name = ::nl_langinfo_l(_NL_ADDRESS_COUNTRY_NAME, user)) {
-        country.name = core::utf8_to_cp1252(name);
+        country.name = utf8_to_cp1252(name);
     }
     ::freelocale(user);
     return country;

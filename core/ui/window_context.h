@@ -1,13 +1,13 @@
 #pragma once
 // What every window is given when it is created: the program's state and the services it talks through.
-#include "core/workstation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 
 struct WindowContext {
-    Workstation& workstation;
+    workstation::Workstation& workstation;
     platform::Messages& messages;
     platform::TimeService& time;
 };

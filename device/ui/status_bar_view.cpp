@@ -4,14 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace spiro::device {
 
 namespace {
 
 QString from_1252(const std::string& text) {
-    return QString::fromStdString(core::cp1252_to_utf8(text));
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
 }
 
 }  // namespace

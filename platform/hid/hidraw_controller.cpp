@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/hid/hidraw_device.h"
 
 namespace spiro::platform::hid {
@@ -54,7 +54,7 @@ std::string wide_to_cp1252(const wchar_t* text) {
     if (text == nullptr) return {};
     std::string utf8;
     for (const wchar_t* p = text; *p != L'\0'; ++p) append_utf8(utf8, static_cast<char32_t>(*p));
-    return core::utf8_to_cp1252(utf8);
+    return utf8_to_cp1252(utf8);
 }
 
 struct FoundDevice {

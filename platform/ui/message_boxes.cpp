@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "core/cp1252.h"
+#include "platform/cp1252.h"
 
 namespace spiro::platform {
 
@@ -54,7 +54,7 @@ Answer answer_for(int button) {
 
 Answer MessageBoxes::show(MessageKind kind, const std::string& text, Buttons buttons) {
     QMessageBox box(icon_for(kind), QStringLiteral("Spirometer"),
-                    QString::fromStdString(core::cp1252_to_utf8(text)), buttons_for(buttons), parent_.data());
+                    QString::fromStdString(cp1252_to_utf8(text)), buttons_for(buttons), parent_.data());
     return answer_for(box.exec());
 }
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <limits>
 
-#include "core/lifecycle.h"
 #include "core/settings_file.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "settings_test_support.h"
 #include "support/file_faults.h"
+#include "workstation/lifecycle.h"
 
 namespace spiro::core::settings_test {
 namespace {
@@ -442,7 +442,7 @@ TEST_F(SettingsLoadTest, AtStartUpAnUnreadableFileGivesTheFirstStartValuesAndIsL
 }
 
 // Start-up and shut-down as the program wires them, with nothing to do for the windows.
-class NoWindows : public LifecycleWindows {
+class NoWindows : public workstation::LifecycleWindows {
   public:
     void start_device_timer() override {}
     void apply_window_state() override {}
@@ -463,13 +463,13 @@ TEST_F(SettingsLoadTest, AnUnreadableFileSurvivesStartUpAndShutDownByteForByte) 
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     NoWindows windows;
-    LifecycleFiles files;
+    workstation::LifecycleFiles files;
     files.load_settings = [this] { return load_settings_at_start_up(*ws, SettingsEnvironment{}); };
     files.save_settings = [this] { return save_settings(*ws, SettingsEnvironment{}); };
     {
         const test::WithoutFileModeOverride as_any_user;
         ASSERT_TRUE(as_any_user.active());
-        Lifecycle lifecycle(*ws, messages, time, files, windows);
+        workstation::Lifecycle lifecycle(*ws, messages, time, files, windows);
         lifecycle.create(data_folder(), {});
         EXPECT_EQ(ws->settings.reference, "ERS93") << "start-up goes on with the first-start values";
         ASSERT_FALSE(messages.shown().empty());

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/settings_file.h"
-#include "core/workstation.h"
 #include "support/temp_folder.h"
+#include "workstation/settings_loading.h"
 
 namespace spiro::core::settings_test {
+
+using workstation::Workstation;
 
 // A text of the layout: its length slot, its first byte and its room.
 struct LaidOutText {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "core/workstation.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 namespace {
@@ -81,7 +81,7 @@ TEST(UiTexts, FindByName) {
 }
 
 TEST(UiTexts, PatientDefaultsFollowTheCurrentTexts) {
-    Workstation workstation;
+    workstation::Workstation workstation;
     PatientDefaults defaults = patient_defaults(workstation.texts);
     EXPECT_EQ(defaults.smoking_text, "0 per day");
     EXPECT_EQ(defaults.ethnicity_text, "Caucasian");

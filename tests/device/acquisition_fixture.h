@@ -49,7 +49,7 @@ struct AcquisitionFixture {
     core::ses session;
     core::StoreState store;
     DeviceState device;
-    testing::TestingState loop;
+    TestLoop loop;
     AcquisitionInputs inputs;
     RecordingHooks hooks;
     RecordingSink sink;

@@ -14,10 +14,12 @@
 #include "device/serial_number.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "device/workstation_acquisition.h"
-#include "device/workstation_commands.h"
+#include "device/slot_decoders.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
+#include "workstation/workstation_acquisition.h"
+#include "workstation/workstation_commands.h"
+#include "workstation/workstation_identification.h"
 
 namespace spiro::device {
 namespace {
@@ -74,14 +76,15 @@ struct SimulatorFixture {
         return all;
     }
 
-    std::unique_ptr<core::Workstation> ws = std::make_unique<core::Workstation>();
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     DeviceMemory& memory = ws->device.memory;
     std::string& status_line = ws->device.link.status_bar.static_text2;
     platform::hid::SimulatedHidBus bus;
     platform::hid::SimulatedHidController spirometers{bus};
     platform::hid::SimulatedHidController climate_devices{bus};
     AcquisitionInputs inputs;
-    DeviceLink device_link{*ws, spirometers, climate_devices, inputs};
+    DeviceLink device_link{ws->session, workstation::identification_targets(*ws), spirometers,
+                           climate_devices, inputs};
     IdleDecoding hooks{ws->device};
     LiveFeedbackSink sink;
     AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);

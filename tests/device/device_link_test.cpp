@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "device/workstation_acquisition.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
+#include "workstation/workstation_acquisition.h"
+#include "workstation/workstation_identification.h"
 
 namespace spiro::device {
 namespace {
@@ -39,12 +40,12 @@ struct IdleRecorder : AcquisitionHooks {
 };
 
 struct LinkFixture {
-    std::unique_ptr<core::Workstation> ws = std::make_unique<core::Workstation>();
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     platform::hid::SimulatedHidBus bus;
     platform::hid::SimulatedHidController spirometers{bus};
     platform::hid::SimulatedHidController climate{bus};
     AcquisitionInputs inputs;
-    DeviceLink link{*ws, spirometers, climate, inputs};
+    DeviceLink link{ws->session, workstation::identification_targets(*ws), spirometers, climate, inputs};
     IdleRecorder hooks;
     LiveFeedbackSink sink;
     AcquisitionContext context = acquisition_context(*ws, inputs, hooks, sink);

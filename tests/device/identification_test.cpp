@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "device/display_name.h"
+#include "workstation/workstation_identification.h"
 
 namespace spiro::device {
 namespace {
 
-std::unique_ptr<core::Workstation> workstation() {
-    return std::make_unique<core::Workstation>();
+std::unique_ptr<workstation::Workstation> workstation() {
+    return std::make_unique<workstation::Workstation>();
 }
 
 TEST(DisplayName, ProductStringOrIdsAndASerialSuffix) {
@@ -58,7 +59,7 @@ TEST(Identification, EveryKnownNameIsRecognisedOnArrival) {
         link.device_sample_rate = 1000;
         link.no_device_mode = 7;
         ws->calibration.extended_calibration = 10;
-        hid_arrival(*ws, c.name);
+        hid_arrival(workstation::identification_targets(*ws), c.name);
         EXPECT_EQ(link.history_list.lines.back(), "Arrival of " + c.name);
         EXPECT_EQ(link.history_list.selected, 0);
         EXPECT_EQ(link.device_present, 1) << c.name;
@@ -80,7 +81,7 @@ TEST(Identification, UnknownNamesAndTheDisabledFamilyAreOnlyLogged) {
          {std::string("Cumbra spiro 100 (Serial=A1234)"), std::string("Device VID=0483 PID=5750"),
           std::string("cumbra spiro 100"), std::string("Cumbra climate"), std::string("")}) {
         auto ws = workstation();
-        hid_arrival(*ws, name);
+        hid_arrival(workstation::identification_targets(*ws), name);
         EXPECT_EQ(ws->device.link.device_present, 0) << name;
         EXPECT_EQ(ws->device.link.status_bar.lamp_brush, LampColour::red) << name;
         EXPECT_EQ(ws->device.link.history_list.lines.size(), 1u);
@@ -88,7 +89,7 @@ TEST(Identification, UnknownNamesAndTheDisabledFamilyAreOnlyLogged) {
     auto ws = workstation();
     ws->device.link.brevix_family_enabled = 0;
     for (const char* name : {"?", "Brevix Spirometer", "Bre Vix Spirometer Ver4", "Brevix Spirometer Ver5"}) {
-        hid_arrival(*ws, name);
+        hid_arrival(workstation::identification_targets(*ws), name);
         EXPECT_EQ(ws->device.link.device_present, 0) << name;
     }
 }
@@ -127,14 +128,14 @@ TEST(Identification, RemovalEffects) {
     for (const RemovalCase& c : kRemovals) {
         auto ws = workstation();
         DeviceLinkState& link = ws->device.link;
-        hid_arrival(*ws, "Cumbra spiro 100");
+        hid_arrival(workstation::identification_targets(*ws), "Cumbra spiro 100");
         link.device_status = 0xC8;
         link.device_status2 = 0xB1;
         link.negotiation_started = 1;
         link.device_ready = 1;
         ws->testing.test_running = 1;
         ws->testing.toolbar.save_enabled = 1;
-        hid_removal(*ws, c.name);
+        hid_removal(workstation::identification_targets(*ws), c.name);
         EXPECT_EQ(link.history_list.lines.back(), "Removal of " + c.name);
         EXPECT_EQ(link.device_present, c.offline ? 0 : 1) << c.name;
         EXPECT_EQ(link.status_bar.lamp_brush, c.offline ? LampColour::red : LampColour::lime) << c.name;
@@ -146,7 +147,7 @@ TEST(Identification, RemovalEffects) {
         EXPECT_EQ(link.negotiation_started, c.full ? 0 : 1) << c.name;
         EXPECT_EQ(link.device_ready, c.full ? 0 : 1) << c.name;
         EXPECT_EQ(ws->testing.test_finished, c.full ? 1 : 0) << c.name;
-        const testing::ToolbarState& bar = ws->testing.toolbar;
+        const core::ToolbarState& bar = ws->testing.toolbar;
         for (std::uint8_t enabled : {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled,
                                      bar.start_enabled, bar.end_test_enabled, bar.save_enabled}) {
             EXPECT_EQ(enabled, c.full ? 0 : 1) << c.name;
@@ -156,11 +157,11 @@ TEST(Identification, RemovalEffects) {
 
 TEST(Identification, FullRemovalOutsideATestLeavesTheTestFlags) {
     auto ws = workstation();
-    hid_arrival(*ws, "Orvo Spirometer");
-    hid_removal(*ws, "Orvo Spirometer");
+    hid_arrival(workstation::identification_targets(*ws), "Orvo Spirometer");
+    hid_removal(workstation::identification_targets(*ws), "Orvo Spirometer");
     EXPECT_EQ(ws->testing.test_finished, 0);
     // Arrival after a full removal makes the device present again, so the negotiation runs again.
-    hid_arrival(*ws, "Orvo Spirometer");
+    hid_arrival(workstation::identification_targets(*ws), "Orvo Spirometer");
     EXPECT_EQ(ws->device.link.device_present, 1);
     EXPECT_EQ(ws->device.link.negotiation_started, 0);
 }

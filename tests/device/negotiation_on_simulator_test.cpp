@@ -15,12 +15,14 @@
 #include "device/hid_command_link.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "device/workstation_acquisition.h"
-#include "device/workstation_commands.h"
-#include "device/workstation_negotiation.h"
+#include "device/slot_decoders.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 #include "recording_negotiation_host.h"
+#include "workstation/workstation_acquisition.h"
+#include "workstation/workstation_commands.h"
+#include "workstation/workstation_identification.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace spiro::device {
 namespace {
@@ -113,12 +115,13 @@ struct NegotiationOnSimulator {
         EXPECT_FALSE(device_normal_set_for_working_set(d, true).has_value());
     }
 
-    std::unique_ptr<core::Workstation> ws = std::make_unique<core::Workstation>();
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     platform::hid::SimulatedHidBus bus;
     platform::hid::SimulatedHidController spirometers{bus};
     platform::hid::SimulatedHidController climate_devices{bus};
     AcquisitionInputs inputs;
-    DeviceLink device_link{*ws, spirometers, climate_devices, inputs};
+    DeviceLink device_link{ws->session, workstation::identification_targets(*ws), spirometers,
+                           climate_devices, inputs};
     IdleDecoding hooks{ws->device};
     LiveFeedbackSink sink;
     AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);

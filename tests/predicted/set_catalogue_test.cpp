@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/reference_names.h"
 #include "norm_expect.h"
 #include "predicted/african_sans451.h"
 #include "predicted/crapo.h"
@@ -114,6 +115,15 @@ TEST(SetCatalogue, HoldsEverySetName) {
     ASSERT_EQ(catalogue.size(), std::size(names));
     for (std::size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(catalogue[i].set_name, names[i]);
     for (std::string_view name : kSelectableSetNames) EXPECT_NE(find_set(name), nullptr) << name;
+}
+
+// The stored-name completion of the consultation reader works on core's list of set names: a set added to the
+// catalogue only would never be completed from a cut name.
+TEST(SetCatalogue, NamesAreTheListTheConsultationReaderCompletesFrom) {
+    const auto catalogue = set_catalogue();
+    const auto stored = core::reference_set_names();
+    ASSERT_EQ(catalogue.size(), stored.size());
+    for (std::size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(catalogue[i].set_name, stored[i]);
 }
 
 TEST(SetCatalogue, ChildAndAdultRoutinesOfOneNameGiveDifferentEquations) {

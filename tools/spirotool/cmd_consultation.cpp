@@ -17,9 +17,9 @@
 #include "core/byte_image.h"
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
-#include "core/consultation_recall.h"
-#include "core/cp1252.h"
 #include "core/number_text.h"
+#include "platform/cp1252.h"
+#include "workstation/consultation_recall.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string escaped(std::string_view text_1252) {
             plain += c;
         }
     }
-    return spiro::core::cp1252_to_utf8(plain);
+    return spiro::platform::cp1252_to_utf8(plain);
 }
 
 // A memo as stored: its length + 1, then the text and a zero byte, cut to the room.
@@ -196,8 +196,8 @@ void print_best_segment(const Printer& p, const std::string& prefix, const spiro
 
 // Recalls the consultation in a Workstation of its own and prints what the reprocessing gives.
 bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& err) {
-    auto ws = std::make_unique<spiro::core::Workstation>();
-    const spiro::core::ConsultationReadResult result = spiro::core::retrieve_buffer5(path, *ws);
+    auto ws = std::make_unique<spiro::workstation::Workstation>();
+    const spiro::core::ConsultationReadResult result = spiro::workstation::retrieve_buffer5(path, *ws);
     if (!result.ok()) {
         err << "spirotool consultation: " << result.message << '\n';
         return false;

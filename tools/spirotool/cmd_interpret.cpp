@@ -13,7 +13,7 @@
 #include "core/ui_texts.h"
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
-#include "predicted/recompute_predicted.h"
+#include "testing/recompute_predicted.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
     spiro::predicted::gli_block gli;
     spiro::predicted::InterpretationLines lines;
     const spiro::core::UiTexts texts;
-    spiro::predicted::recompute_predicted(norm, gli, *session, 0, {});
+    spiro::testing::recompute_predicted(norm, gli, *session, 0, {});
     spiro::predicted::interpretation(lines, norm, *session, session->best_pre_test, 1, 2, {}, texts);
     if (session->best_post_test > 0) {
         spiro::predicted::bronchi(lines, *session, session->best_pre_test, 1, 1, session->best_post_test,

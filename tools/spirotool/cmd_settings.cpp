@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/cp1252.h"
 #include "core/number_text.h"
 #include "core/settings_file.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using spiro::core::SettingsCompanions;
 
 std::string printable(const std::string& text_1252) {
     std::string out;
-    for (unsigned char ch : spiro::core::cp1252_to_utf8(text_1252)) {
+    for (unsigned char ch : spiro::platform::cp1252_to_utf8(text_1252)) {
         if (ch < 0x20 || ch == 0x7F || ch == '\\') {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);

@@ -17,12 +17,12 @@
 #include "app/shell.h"
 #include "app/window_table.h"
 #include "core/data_folder.h"
-#include "core/workstation.h"
 #include "device/simulator/simulator_setup.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -86,7 +86,7 @@ class DeviceWiringTest : public ::testing::Test {
     }
 
     test::TempFolder home;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     std::unique_ptr<Shell> shell;

@@ -9,11 +9,11 @@
 
 #include "app/window_table.h"
 #include "core/data_folder.h"
-#include "core/workstation.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
     }
 
     test::TempFolder home;
-    core::Workstation ws;
+    workstation::Workstation ws;
     platform::ScriptedMessages messages;
     platform::VirtualTime time;
     int exits = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "device/identification.h"
+#include "workstation/workstation_identification.h"
 
 namespace spiro::device {
 namespace {
@@ -21,12 +22,12 @@ class StatusBarViewTest : public ::testing::Test {
 };
 
 TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
-    auto ws = std::make_unique<core::Workstation>();
+    auto ws = std::make_unique<workstation::Workstation>();
     StatusBarView view;
     view.show_state(ws->device.link);
     EXPECT_EQ(view.lamp()->brush(), QColor(255, 0, 0));
 
-    hid_arrival(*ws, "Bre Vix Spirometer Ver4");
+    hid_arrival(workstation::identification_targets(*ws), "Bre Vix Spirometer Ver4");
     view.show_state(ws->device.link);
     EXPECT_EQ(view.lamp()->brush(), QColor(0, 255, 0));
     EXPECT_EQ(view.lamp()->pen(), QColor(255, 0, 0));  // this model's arrival leaves the pen
@@ -34,7 +35,7 @@ TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
     EXPECT_EQ(view.lamp_text()->text(), "ONLINE");
     EXPECT_EQ(view.findChild<QLabel*>("Label1"), view.lamp_text());
 
-    hid_removal(*ws, "Brevix Spirometer Ver4");
+    hid_removal(workstation::identification_targets(*ws), "Brevix Spirometer Ver4");
     ws->device.link.status_bar.static_text2 = "R";
     view.show_state(ws->device.link);
     EXPECT_EQ(view.lamp()->brush(), QColor(255, 0, 0));

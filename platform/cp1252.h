@@ -1,0 +1,16 @@
+#pragma once
+// Every stored text is single-byte Windows-1252; the windows show UTF-8 / Unicode.
+// Conversion happens only at that boundary.
+#include <string>
+#include <string_view>
+
+namespace spiro::platform {
+
+// Windows-1252 bytes to UTF-8. The five bytes 1252 leaves undefined (81, 8D, 8F, 90, 9D) map to the
+// C1 control characters of the same number, so that every byte round-trips.
+std::string cp1252_to_utf8(std::string_view text);
+
+// UTF-8 to Windows-1252. A character with no 1252 form, or a malformed UTF-8 sequence, becomes "?".
+std::string utf8_to_cp1252(std::string_view text);
+
+}  // namespace spiro::platform

@@ -1,0 +1,74 @@
+#include "testing/ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "platform/cp1252.h"
+
+namespace spiro::testing {
+
+namespace {
+QString shown_text(const std::string& text) {
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
+}
+}  // namespace
+
+MainWindow::MainWindow(core::WindowContext& context) : QMainWindow(nullptr), context_(context) {
+    resize(1024, 700);
+    device_timer_.setObjectName(QStringLiteral("Timer1"));
+    device_timer_.setInterval(100);
+    command_line_timer_.setObjectName(QStringLiteral("Timer4"));
+    command_line_timer_.setInterval(100);
+
+    file_menu_ = menuBar()->addMenu(QStringLiteral("File"));
+    patient_data_action_ = file_menu_->addAction(QStringLiteral("Patient Data"));
+    patient_data_action_->setObjectName(QStringLiteral("PatientData1"));
+    settings_action_ = file_menu_->addAction(QStringLiteral("Settings"));
+    settings_action_->setObjectName(QStringLiteral("Settings1"));
+    help_menu_ = menuBar()->addMenu(QStringLiteral("Help"));
+    about_action_ = help_menu_->addAction(QStringLiteral("About"));
+    about_action_->setObjectName(QStringLiteral("About1"));
+
+    status_bar_view_ = new device::StatusBarView(this);
+    statusBar()->addWidget(status_bar_view_, 1);
+}
+
+void MainWindow::set_caption(const std::string& caption) {
+    setWindowTitle(shown_text(caption));
+}
+
+void MainWindow::set_menu_captions(const std::string& file, const std::string& help,
+                                   const std::string& patient_data, const std::string& settings,
+                                   const std::string& about) {
+    file_menu_->setTitle(shown_text(file));
+    help_menu_->setTitle(shown_text(help));
+    patient_data_action_->setText(shown_text(patient_data));
+    settings_action_->setText(shown_text(settings));
+    about_action_->setText(shown_text(about));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_before_) return;
+    shown_before_ = true;
+    if (first_show_) first_show_();
+    // Without a window manager a window may never become active; the first show counts as an activation.
+    if (activate_) activate_();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activate_) activate_();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (close_request_ && !close_request_()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace spiro::testing

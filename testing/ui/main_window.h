@@ -1,0 +1,58 @@
+#pragma once
+// Form1: the main window. Created first and kept until the program ends; closing it ends the program.
+// Its start-up and shut-down work is done by workstation::Lifecycle; the window reports its first show,
+// activations and close requests to whoever runs the lifecycle (the application shell).
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+
+#include "core/ui/window_context.h"
+#include "device/ui/status_bar_view.h"
+
+class QAction;
+class QMenu;
+
+namespace spiro::testing {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(core::WindowContext& context);
+
+    void on_first_show(std::function<void()> handler) { first_show_ = std::move(handler); }
+    void on_activate(std::function<void()> handler) { activate_ = std::move(handler); }
+    // Returns false to refuse the close.
+    void on_close_request(std::function<bool()> handler) { close_request_ = std::move(handler); }
+
+    // Captions from the text table (Windows-1252 texts).
+    void set_caption(const std::string& caption);
+    void set_menu_captions(const std::string& file, const std::string& help, const std::string& patient_data,
+                           const std::string& settings, const std::string& about);
+
+    QTimer& device_timer() { return device_timer_; }              // Timer1, 100 ms
+    QTimer& command_line_timer() { return command_line_timer_; }  // Timer4, 100 ms
+    // The device part of the status bar: hardware lamp, its text and the status texts.
+    device::StatusBarView& status_bar_view() { return *status_bar_view_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    core::WindowContext& context_;
+    QTimer device_timer_;
+    QTimer command_line_timer_;
+    device::StatusBarView* status_bar_view_ = nullptr;
+    QMenu* file_menu_ = nullptr;
+    QMenu* help_menu_ = nullptr;
+    QAction* patient_data_action_ = nullptr;
+    QAction* settings_action_ = nullptr;
+    QAction* about_action_ = nullptr;
+    bool shown_before_ = false;
+    std::function<void()> first_show_;
+    std::function<void()> activate_;
+    std::function<bool()> close_request_;
+};
+
+}  // namespace spiro::testing

@@ -1,0 +1,29 @@
+#pragma once
+// Loading and saving settings.spi for the whole program: the settings file's codec (core/settings_file.h)
+// works on the settings record and a copy of the companion values, which live in the core, calibration,
+// patients and testing states; these gather that copy before and store it back after.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/settings_file.h"
+#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+
+// The companion values as the Workstation holds them, and back.
+core::SettingsCompanions companions_of(const Workstation& ws);
+void store_companions(Workstation& ws, const core::SettingsCompanions& companions);
+
+// The data folder's settings.spi.
+std::filesystem::path settings_file_path(const Workstation& ws);
+
+// core::load_settings over ws.settings, its companions, ws.core and ws.session.
+std::optional<std::string> load_settings(Workstation& ws, const core::SettingsEnvironment& env);
+// core::load_settings_at_start_up over the same parts.
+std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core::SettingsEnvironment& env);
+// core::save_settings of ws.settings and its companions; an empty date is saved as ws.texts.txt_default.
+std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
+                                         core::SettingsSaver saver = core::SettingsSaver::program);
+
+}  // namespace spiro::workstation

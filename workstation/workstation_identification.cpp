@@ -1,0 +1,9 @@
+#include "workstation/workstation_identification.h"
+
+namespace spiro::workstation {
+
+device::IdentificationTargets identification_targets(Workstation& ws) {
+    return device::IdentificationTargets{ws.device, ws.testing, ws.calibration, ws.texts};
+}
+
+}  // namespace spiro::workstation
