@@ -476,7 +476,8 @@ TEST_F(SettingsLoadTest, AnUnreadableFileSurvivesStartUpAndShutDownByteForByte) 
         EXPECT_NE(messages.shown()[0].text.find("leaves the file as it is"), std::string::npos);
         ws->settings.pressure = 700;
         EXPECT_TRUE(lifecycle.close());
-        EXPECT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);  // e.g. after a device negotiation
+        // A save of the program, as after a device negotiation.
+        EXPECT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
     }
     ::chmod(settings_path().c_str(), 0600);
     EXPECT_EQ(test::read_file_bytes(settings_path()), std::vector<unsigned char>(bytes.begin(), bytes.end()));
