@@ -14,6 +14,7 @@
 #include "core/consultation_layout.h"
 #include "core/file_error_text.h"
 #include "core/reference_names.h"
+#include "core/regular_file.h"
 
 namespace spiro::core {
 
@@ -398,20 +399,17 @@ ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> byt
 
 ConsultationReadResult read_consultation_file(const std::filesystem::path& file, ses& session,
                                               StoreState& store, const ConsultationReadOptions& options) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
+    RegularFile in(file);
+    if (!in.is_open()) {
         clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ": " + short_file_error_text(errno) + ".", 0);
+        return refuse("Cannot read " + file.string() + ": " +
+                          short_file_error_text(in.error_number(), in.reason()) + ".",
+                      0);
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ".", 0);
-    }
-    ByteImage header(static_cast<std::size_t>(std::min<std::streamoff>(size, L::kHeaderSize)));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(header.bytes().data()), static_cast<std::streamsize>(header.size()));
-    if (in.gcount() != static_cast<std::streamsize>(header.size())) {
+    const auto size = static_cast<std::int64_t>(in.size());
+    ByteImage header(static_cast<std::size_t>(std::min<std::int64_t>(size, L::kHeaderSize)));
+    std::size_t got = 0;
+    if (!in.read(header.bytes().data(), header.size(), got) || got != header.size()) {
         clear_store(session, store, options);
         return refuse("Cannot read " + file.string() + ".", size);
     }
@@ -420,9 +418,10 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
                             ByteImage image(std::move(header.bytes()));
                             image.bytes().resize(static_cast<std::size_t>(length));
                             const std::size_t rest = image.size() - L::kHeaderSize;
-                            in.read(reinterpret_cast<char*>(image.bytes().data() + L::kHeaderSize),
-                                    static_cast<std::streamsize>(rest));
-                            if (in.gcount() != static_cast<std::streamsize>(rest)) return std::nullopt;
+                            std::size_t body_got = 0;
+                            if (!in.read(image.bytes().data() + L::kHeaderSize, rest, body_got) ||
+                                body_got != rest)
+                                return std::nullopt;
                             return image;
                         });
 }

@@ -14,6 +14,7 @@
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
+#include "core/regular_file.h"
 #include "core/text_field.h"
 #include "platform/cp1252.h"
 
@@ -397,47 +398,19 @@ void check_adjust_percentages(sett& s) {
 
 SettingsFileBytes read_settings_file(const std::filesystem::path& file) {
     SettingsFileBytes result;
-    auto fail = [&](int error_number) {
+    const RegularFileBytes read = read_regular_file(file, kSettingsFileSize);
+    if (read.status == RegularFile::Status::missing) return result;
+    if (!read.ok()) {
+        // A folder in the file's place reads as "not a regular file", as any other non-file does.
+        const int error_number = read.error_number == EISDIR ? 0 : read.error_number;
         result.status = SettingsFileBytes::Status::failed;
-        result.error = "Cannot read " + file.string() + ": " + short_file_error_text(error_number) + ".";
-        return result;
-    };
-    // Non-blocking, so that a FIFO in the file's place cannot hang the open.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return result;  // missing
-        return fail(errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error_number = errno;
-        ::close(fd);
-        return fail(error_number);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        result.status = SettingsFileBytes::Status::failed;
-        result.error = "Cannot read " + file.string() + ": not a regular file.";
+        result.error = "Cannot read " + file.string() + ": " +
+                       short_file_error_text(error_number, error_number == 0 ? "not a regular file" : "") + ".";
         return result;
     }
-    result.file_size = static_cast<std::uintmax_t>(st.st_size);
-    std::vector<std::uint8_t> bytes(kSettingsFileSize);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error_number = errno;
-            ::close(fd);
-            return fail(error_number);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
+    result.file_size = static_cast<std::uintmax_t>(read.file_size);
     result.status = SettingsFileBytes::Status::read;
-    result.image = ByteImage(std::move(bytes));
+    result.image = ByteImage(read.bytes);
     return result;
 }
 

@@ -96,6 +96,16 @@ TEST(SpirotoolCalfit, RefusesBadArgumentsAndBadFiles) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.error.find("File not found"), std::string::npos);
 
+    // A folder in the file's place says so, naming the path once; a format error names it once too.
+    std::filesystem::create_directory(folder / "calvals.txt");
+    const ToolRun folder_run = run(spirotool_calfit, {"--calvals", file, "--n", "5"});
+    EXPECT_EQ(folder_run.status, 1);
+    EXPECT_EQ(folder_run.error, "calfit: " + file + ": Is a directory\n");
+    std::filesystem::remove(folder / "calvals.txt");
+    test::write_file_bytes(folder / "calvals.txt", {'x', '\n'});
+    const ToolRun format_run = run(spirotool_calfit, {"--calvals", file, "--n", "5"});
+    EXPECT_EQ(format_run.error, "calfit: " + file + ": Line 1: 'x' is not a number\n");
+
     const StrokeFeatureTable zeros;
     const std::string text = calvals_text(zeros, zeros, 0);
     test::write_file_bytes(folder / "calvals.txt", {text.begin(), text.end()});

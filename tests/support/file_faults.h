@@ -3,11 +3,13 @@
 // paths are tested wherever the suite runs (CI runs it as root, whom file modes do not bind).
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 
 namespace spiro::test {
 
@@ -65,5 +67,37 @@ class FileSizeLimit {
     void (*old_handler_)(int) = nullptr;
     bool active_ = false;
 };
+
+// What a reader may find in a file's place instead of a file: a FIFO (its open and its reads block for
+// ever), a folder, and a link to /dev/zero (endless zeros).
+enum class NotAFile { fifo, folder, endless };
+inline constexpr NotAFile kNotAFile[] = {NotAFile::fifo, NotAFile::folder, NotAFile::endless};
+
+inline const char* describe(NotAFile kind) {
+    switch (kind) {
+        case NotAFile::fifo:
+            return "a FIFO";
+        case NotAFile::folder:
+            return "a folder";
+        case NotAFile::endless:
+            return "a link to /dev/zero";
+    }
+    return "";
+}
+
+// Puts `kind` at `path` (which must not exist yet).
+inline void put_not_a_file(const std::filesystem::path& path, NotAFile kind) {
+    switch (kind) {
+        case NotAFile::fifo:
+            ::mkfifo(path.c_str(), 0600);
+            break;
+        case NotAFile::folder:
+            std::filesystem::create_directory(path);
+            break;
+        case NotAFile::endless:
+            std::filesystem::create_symlink("/dev/zero", path);
+            break;
+    }
+}
 
 }  // namespace spiro::test

@@ -2,6 +2,7 @@
 // from a stroke feature file of the calvals.txt layout. The layout defaults to eight features for N above 5
 // and five otherwise; the fit starts from the built-in set.
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
 
     cal::StrokeFeatureTable exp, ins;
     if (auto error = cal::read_calvals_file(file, extended, exp, ins)) {
+        // The reader names the file in its format errors; the path is said once.
+        const std::string named = std::filesystem::path(file).filename().string() + ": ";
+        if (error->starts_with(named)) error->erase(0, named.size());
         err << "calfit: " << file << ": " << *error << '\n';
         return 1;
     }

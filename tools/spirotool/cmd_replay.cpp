@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "round_trip_text.h"
+#include "text_input.h"
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "core/ambient_pressure.h"
@@ -59,6 +60,10 @@ constexpr const char* kUsage =
 
 constexpr long kMaxScriptSamples = 1'200'000;  // twenty minutes at 1000 Hz
 constexpr long kMaxSilenceTicks = 1'000'000;
+// A script is text of this size at most, its lines this long at most (a "samples" line of a report's
+// counts takes a few dozen characters).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+constexpr std::size_t kMaxScriptLine = 4096;
 
 std::string number(double value) { return spirotool::round_trip_text(value); }
 
@@ -77,10 +82,9 @@ struct Script {
 
 class ScriptReader {
   public:
-    bool read(std::istream& in, Script& script, std::string& error) {
-        std::string line;
+    bool read(const std::vector<std::string>& lines, Script& script, std::string& error) {
         int line_number = 0;
-        while (std::getline(in, line)) {
+        for (std::string line : lines) {
             ++line_number;
             line = line.substr(0, line.find('#'));
             std::istringstream words(line);
@@ -329,13 +333,13 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    std::ifstream file(args[0]);
-    if (!file) {
-        err << "spirotool replay: cannot open " << args[0] << '\n';
+    const spirotool::TextInput input = spirotool::read_text_input(args[0], kMaxScriptBytes, kMaxScriptLine);
+    if (input.error) {
+        err << "spirotool replay: " << *input.error << '\n';
         return 1;
     }
     Script script;
-    if (!ScriptReader().read(file, script, error)) {
+    if (!ScriptReader().read(input.lines, script, error)) {
         err << "spirotool replay: " << args[0] << ": " << error << '\n';
         return 1;
     }
