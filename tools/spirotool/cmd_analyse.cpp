@@ -35,6 +35,7 @@
 #include "testing/test_analysis.h"
 #include "testing/test_summary.h"
 #include "text_input.h"
+#include "help.h"
 
 namespace {
 
@@ -397,6 +398,12 @@ void print_ended_test(std::ostream& out, const ses& session, int t) {
 }  // namespace
 
 int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        print_usage(out);
+        out << "A FILE holds one \"volume,flow\" sample per line, volume x 30 and flow x 15 (expiration\n"
+               "negative); \"post:\" marks a post-bronchodilator test.\n";
+        return 0;
+    }
     AnalyseArguments arguments;
     if (!parse_arguments(args, arguments, err)) {
         print_usage(err);

@@ -20,6 +20,7 @@
 #include "core/regular_file.h"
 #include "platform/cp1252.h"
 #include "workstation/consultation_recall.h"
+#include "help.h"
 
 namespace {
 
@@ -249,6 +250,10 @@ int show(const std::string& path, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int spirotool_consultation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << "usage: spirotool consultation show FILE\n";
+        return 0;
+    }
     if (args.size() != 2 || args[0] != "show") {
         err << "usage: spirotool consultation show FILE\n";
         return 2;

@@ -20,6 +20,7 @@
 #include "core/ambient_pressure.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
+#include "help.h"
 
 namespace {
 
@@ -55,8 +56,10 @@ constexpr const char* kUsage =
     "  --table on|off         expiratory flow from a table filled from the expiratory polynomial\n"
     "  --at I,J,...           sample indexes whose flow (L/s) and volume (L) are printed\n"
     "\n"
-    "Prints n_samples, baseline, test_baseline, btps_exp_factor, btps_ins_factor, test_finished, ended_by,\n"
-    "link_resets, ring_overflow, final_volume, peak_exp_flow, peak_ins_flow and flow[I], volume[I].\n";
+    "Prints n_samples (samples), baseline and test_baseline (raw counts), btps_exp_factor and\n"
+    "btps_ins_factor (factors), test_finished (0/1), ended_by, link_resets and ring_overflow (counts),\n"
+    "final_volume (L), peak_exp_flow and peak_ins_flow (L/s), and flow[I] (L/s, expiration negative) and\n"
+    "volume[I] (L).\n";
 
 constexpr long kMaxScriptSamples = 1'200'000;  // twenty minutes at 1000 Hz
 constexpr long kMaxSilenceTicks = 1'000'000;
@@ -282,7 +285,7 @@ const char* end_name(spiro::device::TestEnd end) {
 }  // namespace
 
 int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    if (args.empty() || spirotool::asks_for_help(args)) {
         (args.empty() ? err : out) << kUsage;
         return args.empty() ? 2 : 0;
     }
