@@ -39,4 +39,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_BUILD_BENCH=OFF \
   "${sanitizer_compiler[@]}"
 # The fuzz targets' run counts, as libFuzzer reported them.
-grep -h "stat::number_of_executed_units" build-sanitize/Testing/Temporary/LastTest.log 2>/dev/null || true
+grep -hE "^[0-9]+/[0-9]+ Testing: fuzz_|stat::number_of_executed_units" build-sanitize/Testing/Temporary/LastTest.log \
+  2>/dev/null || true

@@ -44,6 +44,16 @@ TEST(RegularFile, OpensRegularFilesOnlyAndSaysWhatItFound) {
     }
 }
 
+// Causes the short texts did not name ("I/O error 40") are given in the system's words.
+TEST(RegularFile, ALinkLoopIsNamedAsSuch) {
+    test::TempFolder folder;
+    std::filesystem::create_symlink(folder / "loop", folder / "loop");
+    ses session;
+    StoreState store;
+    const ConsultationReadResult read = read_consultation_file(folder / "loop", session, store, {});
+    EXPECT_NE(read.message.find("Too many levels of symbolic links"), std::string::npos) << read.message;
+}
+
 TEST(RegularFile, ConsultationAndSettingsReadersRefuseWhatIsNotAFile) {
     for (const NotAFile kind : test::kNotAFile) {
         SCOPED_TRACE(describe(kind));

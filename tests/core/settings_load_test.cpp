@@ -110,7 +110,8 @@ TEST_F(SettingsLoadTest, RecalculateOutside100To102LoadsAs101) {
         {99, 101}, {100, 100}, {102, 102}, {103, 101}, {0, 101}};
     for (const auto& [stored, loaded] : cases) {
         SCOPED_TRACE(static_cast<int>(stored));
-        EXPECT_EQ(load_patched([&](auto& f) { f[3156] = stored; })->settings.recalculate, loaded);
+        EXPECT_EQ(load_patched([&, stored = stored](auto& f) { f[3156] = stored; })->settings.recalculate,
+                  loaded);
     }
 }
 
@@ -128,7 +129,9 @@ TEST_F(SettingsLoadTest, DecayCutoffsEndInTheirRanges) {
                                                {0.0, 1.0}, {0.05, 1.0}, {nan, 1.0}, {-inf, 1.0}};
     for (const auto& [stored, loaded] : times) {
         SCOPED_TRACE(stored);
-        EXPECT_EQ(load_patched([&](auto& f) { put_double(f, 4010, stored); })->settings.decay_cutoff_time,
+        EXPECT_EQ(load_patched([&, stored = stored](auto& f) {
+                      put_double(f, 4010, stored);
+                  })->settings.decay_cutoff_time,
                   loaded);
     }
 }
@@ -148,7 +151,8 @@ TEST_F(SettingsLoadTest, AdjustPercentagesOutside20To180AreUsedAs100ButWrittenBa
     for (const auto& f : fields) {
         for (const auto& [stored, used] : values) {
             SCOPED_TRACE("offset " + std::to_string(f.at) + " stored as " + std::to_string(stored));
-            const auto w = load_patched([&](auto& bytes) { put_int32(bytes, f.at, stored); });
+            const auto w =
+                load_patched([&, stored = stored](auto& bytes) { put_int32(bytes, f.at, stored); });
             EXPECT_EQ(w->settings.*f.field, f.at == 340 ? 100 : used);
             EXPECT_EQ(int32_at(file_bytes(), f.at), stored);
         }
@@ -192,7 +196,9 @@ TEST_F(SettingsLoadTest, SecondReferenceIsReadOnlyWithALengthOf2To99) {
                                                           {100, "ECCS"}, {2, "Kn"},   {7, "Knudson"}};
     for (const auto& [length, loaded] : cases) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(load_patched([&](auto& f) { put_int32(f, 3600, length); })->settings.second_reference,
+        EXPECT_EQ(load_patched([&, length = length](auto& f) {
+                      put_int32(f, 3600, length);
+                  })->settings.second_reference,
                   loaded);
     }
     // 99 characters fit the room of 380.
@@ -550,7 +556,9 @@ TEST_F(SettingsLoadTest, TheLanguageFileFollowsTheLanguageIndex) {
                                                           {3, "/Spanish.txt"},
                                                           {4, "/German.txt"}};
     for (const auto& [language, file] : cases) {
-        EXPECT_EQ(load_patched([&](auto& f) { f[20] = language; })->settings.language_file, app() + file);
+        EXPECT_EQ(
+            load_patched([&, language = language](auto& f) { f[20] = language; })->settings.language_file,
+            app() + file);
     }
     // An index without a file leaves the language file as it was.
     const auto w = load_patched([](auto& f) { f[20] = 255; }, {},
