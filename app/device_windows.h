@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "device/climate_display.h"
+#include "device/report_ring.h"
 #include "device/service_gestures.h"
 
 namespace spiro::app {
@@ -16,6 +18,10 @@ class DeviceWindows {
     virtual void show_about() = 0;
     // Writes the settings file; returns the error text when that failed.
     virtual std::optional<std::string> save_settings() = 0;
+    // The climate display timer's gauge values; shown only while the weather gauges window is visible.
+    virtual void show_weather_gauges(const device::GaugeValues&) {}
+    // The acquisition tick's flow-monitor path, for every report while the monitor runs.
+    virtual void flow_monitor_report(const device::RingSlot&) {}
 };
 
 }  // namespace spiro::app

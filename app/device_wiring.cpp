@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "device/climate_decoder.h"
+#include "device/climate_display.h"
 #include "device/ui/status_bar_view.h"
 #include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_commands.h"
@@ -12,7 +14,8 @@ namespace spiro::app {
 
 DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& messages,
                            platform::TimeService& time, const std::optional<std::string>& simulator_setting,
-                           QTimer& device_timer, device::StatusBarView& status_bar, DeviceWindows& windows)
+                           QTimer& device_timer, device::StatusBarView& status_bar, DeviceWindows& windows,
+                           device::LiveFeedbackSink& live_feedback)
     : ws_(ws),
       messages_(messages),
       time_(time),
@@ -27,9 +30,13 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
       negotiation_device_(commands_, buttons_, ws.device.link.hardware_version),
       negotiation_host_(ws, messages, time, link_, memo_, windows),
       negotiation_(workstation::negotiation_context(ws, negotiation_device_, negotiation_host_)),
-      hooks_(time, link_, ws.device),
+      hooks_(time, link_, ws.device, windows),
+      live_feedback_(live_feedback),
       acquisition_(workstation::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
-      acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }) {
+      acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }),
+      led_timer_(dispatcher_, "JvTimer1", kLedInterval, [this] { led_tick(); }),
+      climate_display_timer_(dispatcher_, "JvTimer3", kClimateDisplayInterval,
+                             [this] { climate_display_tick(); }) {
     poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));
     simulation_timer_.setInterval(static_cast<int>(kSimulationInterval.count()));
     simulation_timer_.setTimerType(Qt::PreciseTimer);
@@ -38,14 +45,25 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
     QObject::connect(&device_timer, &QTimer::timeout, &connections_, [this] { device_timer_tick(); });
     // A failing tick ends the acquisition timer for the rest of the run. No window says why, so the reason
     // goes to the program's log.
-    acquisition_timer_.set_error_report([](const std::string& timer, const std::string& what) {
+    const auto report_failure = [](const std::string& timer, const std::string& what) {
         qWarning("%s stopped: %s", timer.c_str(), what.c_str());
-    });
+    };
+    acquisition_timer_.set_error_report(report_failure);
+    led_timer_.set_error_report(report_failure);
+    climate_display_timer_.set_error_report(report_failure);
+    // Both climate sources are decoded alike; nothing is decoded once closing was accepted.
+    const auto decode = [this](std::uint8_t /*report_id*/, std::span<const std::uint8_t> data) {
+        if (inputs_.app_closing == 1) return;
+        device::decode_climate_report(ws_.device.climate, ws_.device.readings, data);
+    };
+    link_.set_climate_decoders(decode, decode);
     connect_gestures();
 }
 
 DeviceWiring::~DeviceWiring() {
     acquisition_timer_.stop();
+    led_timer_.stop();
+    climate_display_timer_.stop();
     poll_timer_.stop();
     simulation_timer_.stop();
 }
@@ -58,6 +76,8 @@ void DeviceWiring::start() {
     }
     poll_timer_.start();
     acquisition_timer_.start();
+    led_timer_.start();
+    climate_display_timer_.start();
 }
 
 void DeviceWiring::stop_for_exit() {
@@ -66,6 +86,8 @@ void DeviceWiring::stop_for_exit() {
     ws_.device.link.read_button_down = 0;
     ws_.testing.test_finished = 1;
     acquisition_timer_.stop();
+    led_timer_.stop();
+    climate_display_timer_.stop();
     poll_timer_.stop();
     simulation_timer_.stop();
 }
@@ -75,7 +97,8 @@ void DeviceWiring::report_setup_error() {
 }
 
 bool DeviceWiring::timers_active() const {
-    return poll_timer_.isActive() || simulation_timer_.isActive() || acquisition_timer_.enabled();
+    return poll_timer_.isActive() || simulation_timer_.isActive() || acquisition_timer_.enabled() ||
+           led_timer_.enabled() || climate_display_timer_.enabled();
 }
 
 void DeviceWiring::device_timer_tick() {
@@ -101,9 +124,20 @@ void DeviceWiring::acquisition_tick() {
     device::acquisition_tick(acquisition_);
 }
 
+void DeviceWiring::led_tick() {
+    device::led_timer_tick(ws_.device.readings, ws_.core.app_closing);
+}
+
+void DeviceWiring::climate_display_tick() {
+    const device::ClimateDisplay shown = device::climate_display_tick(ws_.device, ws_.core.app_closing);
+    if (shown.readout_written) status_bar_.show_climate_readout(ws_.device.climate.climate_readout, true);
+    if (shown.gauges) windows_.show_weather_gauges(*shown.gauges);
+}
+
 void DeviceWiring::show_status() {
     status_bar_.show_state(ws_.device.link);
-    status_bar_.show_climate_readout(ws_.device.climate.climate_readout);
+    const device::ClimateReadings& climate = ws_.device.climate;
+    status_bar_.show_climate_readout(climate.climate_readout, climate.climate_readout_blue == 1);
 }
 
 void DeviceWiring::connect_gestures() {

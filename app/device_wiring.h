@@ -6,6 +6,8 @@
 // - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more);
 // - the main window's 100 ms device timer shows the About window once while no spirometer is present and
 //   runs the connect negotiation (device_negotiation.h), which also binds the climate side;
+// - the LED timer `JvTimer1` (200 ms) and the climate display timer `JvTimer3` (100 ms), threaded timers;
+// - the climate device's and weather station's reports go to their decoder (climate_decoder.h);
 // and shows the device state in the main window's status bar, whose service gestures it answers.
 //
 // Everything here runs on the user-interface thread. The shell creates it once the windows exist and
@@ -46,12 +48,16 @@ class DeviceWiring {
     static constexpr std::chrono::milliseconds kPollInterval{500};
     static constexpr std::chrono::milliseconds kSimulationInterval{5};
     static constexpr std::chrono::milliseconds kAcquisitionInterval{5};
+    static constexpr std::chrono::milliseconds kLedInterval{200};
+    static constexpr std::chrono::milliseconds kClimateDisplayInterval{100};
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
-    // window's 100 ms timer, `status_bar` its status-bar view; they and `windows` must outlive this object.
+    // window's 100 ms timer, `status_bar` its status-bar view, `live_feedback` what draws the live traces of
+    // a running test; they and `windows` must outlive this object.
     DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                 device::StatusBarView& status_bar, DeviceWindows& windows);
+                 device::StatusBarView& status_bar, DeviceWindows& windows,
+                 device::LiveFeedbackSink& live_feedback);
     ~DeviceWiring();
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;
@@ -70,6 +76,10 @@ class DeviceWiring {
     const DiagnosticsMemo& memo() const { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
+    const platform::ThreadedTimer& led_timer() const { return led_timer_; }
+    const platform::ThreadedTimer& climate_display_timer() const { return climate_display_timer_; }
+    // The main window's Read and climate buttons (the flow monitor's Start presses them).
+    device::ConnectButtons& buttons() { return buttons_; }
     bool timers_active() const;
 
     // The timer handlers, also callable directly.
@@ -77,6 +87,8 @@ class DeviceWiring {
     void poll_changes();
     void run_simulation();
     void acquisition_tick();
+    void led_tick();
+    void climate_display_tick();
 
     // Shows the device state in the status bar.
     void show_status();
@@ -101,12 +113,14 @@ class DeviceWiring {
     ProgramNegotiationHost negotiation_host_;
     device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
-    device::LiveFeedbackSink live_feedback_;  // the live graph is not connected yet
+    device::LiveFeedbackSink& live_feedback_;
     device::AcquisitionContext acquisition_;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;
     QTimer simulation_timer_;
     platform::ThreadedTimer acquisition_timer_;
+    platform::ThreadedTimer led_timer_;
+    platform::ThreadedTimer climate_display_timer_;
     // The context of every signal connection. Destroyed first, so no connection outlives this object.
     QObject connections_;
 };

@@ -7,7 +7,10 @@
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
 #include "device/lamp_text.h"
+#include "device/ui/weather_station_window.h"
 #include "patients/ui/patient_window.h"
+#include "testing/ui/flow_monitor_window.h"
+#include "testing/ui/volume_time_window.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -55,7 +58,10 @@ Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
-    // The device side uses the main window's timer and status bar, so it goes first.
+    // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
+    // longer presses its buttons.
+    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
+        monitor->set_buttons(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -95,12 +101,17 @@ void Shell::create_windows() {
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
     }
+    if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
+        composite->connect_graph(main_window_->main_graph());
 }
 
 void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                       main_window_->device_timer(), main_window_->status_bar_view(), *this);
+                                       main_window_->device_timer(), main_window_->status_bar_view(), *this,
+                                       main_window_->main_graph());
+    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
+        monitor->set_buttons(&devices_->buttons());
     devices_->start();
 }
 
@@ -130,6 +141,15 @@ void Shell::show_about() {
 
 std::optional<std::string> Shell::save_settings() {
     return workstation::save_settings(ws_, settings_environment(ws_));
+}
+
+void Shell::show_weather_gauges(const device::GaugeValues& values) {
+    auto* gauges = dynamic_cast<device::WeatherStationWindow*>(window("Form41"));
+    if (gauges != nullptr && gauges->isVisible()) gauges->show_values(values);
+}
+
+void Shell::flow_monitor_report(const device::RingSlot& slot) {
+    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34"))) monitor->report(slot);
 }
 
 QWidget* Shell::window(std::string_view form) const {

@@ -72,6 +72,8 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void show_service_window(device::ServiceWindow window) override;
     void show_about() override;
     std::optional<std::string> save_settings() override;
+    void show_weather_gauges(const device::GaugeValues& values) override;
+    void flow_monitor_report(const device::RingSlot& slot) override;
 
   private:
     void create_windows();

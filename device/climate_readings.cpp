@@ -1,6 +1,10 @@
 #include "device/climate_readings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+
+#include "core/number_text.h"
 
 #include "core/ambient_pressure.h"
 
@@ -21,6 +25,60 @@ void reset_climate_means(ClimateReadings& climate) {
     climate.weather_temp_ring.fill(0);
     climate.weather_temp_filled = 0;
     climate.weather_temp_sum = 0;
+}
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.2808399;
+
+template <std::size_t N>
+void push_newest(std::array<double, N>& ring, double value) {
+    std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+    ring.back() = value;
+}
+
+template <std::size_t N>
+double ring_sum(const std::array<double, N>& ring) {
+    return std::accumulate(ring.begin(), ring.end(), 0.0);
+}
+
+template <std::size_t N>
+void count_filled(std::int32_t& filled) {
+    filled = std::min<std::int32_t>(filled + 1, static_cast<std::int32_t>(N));
+}
+
+}  // namespace
+
+double add_humidity_byte(ClimateReadings& c, std::uint8_t humidity_byte) {
+    c.weather_humidity_pos = c.weather_humidity_pos >= kHumidityRingSize - 1 ? 0 : c.weather_humidity_pos + 1;
+    c.weather_humidity_ring[static_cast<std::size_t>(c.weather_humidity_pos)] = humidity_byte;
+    count_filled<kHumidityRingSize>(c.weather_humidity_filled);
+    return ring_sum(c.weather_humidity_ring) / c.weather_humidity_filled;
+}
+
+void add_pressure_mmhg(ClimateReadings& c, double mmhg) {
+    push_newest(c.weather_pressure_ring, mmhg);
+    count_filled<kPressureRingSize>(c.weather_pressure_filled);
+    c.weather_pressure_sum = ring_sum(c.weather_pressure_ring);
+    c.weather_pressure = c.weather_pressure_sum / c.weather_pressure_filled;
+    c.weather_pressure_mmhg = static_cast<std::int32_t>(std::trunc(c.weather_pressure + 0.5));
+    c.weather_altitude_ft = altitude_feet(c.weather_pressure);
+    c.weather_altitude_m = c.weather_altitude_ft / kFeetPerMetre;
+}
+
+double add_temperature(ClimateReadings& c, double celsius, bool counts) {
+    push_newest(c.weather_temp_ring, celsius);
+    if (counts) count_filled<kTemperatureMeanSize>(c.weather_temp_filled);
+    c.weather_temp_sum = ring_sum(c.weather_temp_ring);
+    const double mean = c.weather_temp_filled > 0 ? c.weather_temp_sum / c.weather_temp_filled : 0;
+    c.weather_temp_c = static_cast<std::int32_t>(std::trunc(mean + 0.5));
+    return mean;
+}
+
+std::string climate_readout_text(const ClimateReadings& c, double weather_temperature) {
+    return core::format_fixed(weather_temperature, 4, 1) + " C  " +
+           std::to_string(static_cast<std::int64_t>(std::trunc(c.weather_pressure))) + " mmHg  " +
+           std::to_string(c.weather_humidity) + " %H";
 }
 
 double humidity_percent(double mean_humidity_byte) {

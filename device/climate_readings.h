@@ -40,8 +40,14 @@ struct ClimateReadings {
     double charge_voltage = 0;     // V
     double charge_current_ma = 0;  // mA
 
-    // The main window's climate read-out (StaticText1), written once per tick.
+    // The main window's climate read-out (StaticText1): written in black by the spirometer's status
+    // reports once per tick, in blue by the climate display timer while a climate device or weather station
+    // is attached.
     std::string climate_readout;
+    std::uint8_t climate_readout_blue = 0;
+    // The charge current as the settings window's label shows it ("-139.1 mA"), kept by the climate display
+    // timer while the temperature is plausible.
+    std::string charge_current_text;
 };
 
 // The pressure the ambient values may take from the readings (`weather_pressure_mmhg`): only one inside
@@ -51,6 +57,22 @@ std::optional<std::int32_t> ambient_pressure(const ClimateReadings& climate);
 
 // A new climate source: the running means start again from the next status report.
 void reset_climate_means(ClimateReadings& climate);
+
+// The running means, shared by the spirometer's status reports and the climate devices' reports. Each
+// stores one reading and returns (or keeps) the mean over the entries filled so far, which is the mean of
+// the whole ring once it is full.
+// The humidity byte goes to the next ring position; returns the mean byte.
+double add_humidity_byte(ClimateReadings& climate, std::uint8_t humidity_byte);
+// One pressure in mmHg, newest last: updates the sum, the mean `weather_pressure`, its rounded mmHg and the
+// altitude in feet and metres.
+void add_pressure_mmhg(ClimateReadings& climate, double mmhg);
+// One temperature in °C, newest last; `counts` false keeps the filled count (a reading that was not
+// taken). Returns the mean, 0 while nothing was filled.
+double add_temperature(ClimateReadings& climate, double celsius, bool counts = true);
+
+// The climate read-out: the temperature with 1 decimal (4 significant digits) + " C  " + the mean pressure
+// truncated + " mmHg  " + the humidity + " %H".
+std::string climate_readout_text(const ClimateReadings& climate, double weather_temperature);
 
 // Formulas of one status report's fields.
 double humidity_percent(double mean_humidity_byte);  // before truncation

@@ -15,13 +15,13 @@ std::string display_name(const platform::hid::HidDevice& device) {
 
 // The report handler writes its LED byte to the device the report came from.
 class DeviceWriter : public OutputReportWriter {
-public:
+  public:
     explicit DeviceWriter(platform::hid::HidDevice& device) : device_(device) {}
     bool write_output_report(std::span<const std::uint8_t> report) override {
         return device_.write_output_report(report).ok;
     }
 
-private:
+  private:
     platform::hid::HidDevice& device_;
 };
 
@@ -53,8 +53,17 @@ DeviceLink::DeviceLink(core::ses& session, const IdentificationTargets& targets,
     });
     climate_.set_events({
         [this] { climate_device_change(device_.link, device_.lists, climate_list_); },
-        [this](const platform::hid::HidDevice& device) { climate_arrival(device_.link, display_name(device)); },
-        [this](const platform::hid::HidDevice& device) { climate_removal(device_.link, display_name(device)); },
+        [this](const platform::hid::HidDevice& device) {
+            // The shared climate means start again with the new source's reports.
+            DeviceLinkState& link = device_.link;
+            const bool had_source = link.climate_device_present == 1 || link.weather_station_present == 1;
+            climate_arrival(link, display_name(device));
+            const bool has_source = link.climate_device_present == 1 || link.weather_station_present == 1;
+            if (has_source && !had_source) reset_climate_means(device_.climate);
+        },
+        [this](const platform::hid::HidDevice& device) {
+            climate_removal(device_.link, display_name(device));
+        },
     });
 }
 
@@ -100,8 +109,8 @@ platform::hid::InputReportCallback DeviceLink::spirometer_callback(platform::hid
     return [this, &device](std::uint8_t /*report_id*/, std::span<const std::uint8_t> data) {
         DeviceWriter writer(device);
         DeviceState& d = device_;
-        ReportHandlerContext context{d.ring, d.readings, d.hid_out_report, &writer, d.link.hardware_version,
-                                     inputs_.app_closing};
+        ReportHandlerContext context{
+            d.ring, d.readings, d.hid_out_report, &writer, d.link.hardware_version, inputs_.app_closing};
         show_read(context, data);
     };
 }

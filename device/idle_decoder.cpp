@@ -31,7 +31,6 @@ constexpr int kLinkByte = 31;
 
 constexpr double kMmHgPerKpa = 7.5;
 constexpr double kHpaPerMmHg = 1.3328;
-constexpr double kFeetPerMetre = 3.2808399;
 constexpr double kLowestTemperature = 4;  // readings at or below it are not taken
 
 constexpr int kNineByteReplyLength = 8;
@@ -41,45 +40,15 @@ std::uint8_t report_byte(std::span<const std::uint8_t> data, int k) {
     return index < data.size() ? data[index] : 0;
 }
 
-double ir_temperature(std::int32_t raw) {
-    return raw * 0.019999557717824 - 273.135507739938;
-}
-
-// The pressure and temperature means keep the newest value last; the oldest drops out.
-template <std::size_t N>
-void push_newest(std::array<double, N>& ring) {
-    std::rotate(ring.begin(), ring.begin() + 1, ring.end());
-}
-
-template <std::size_t N>
-double ring_sum(const std::array<double, N>& ring) {
-    return std::accumulate(ring.begin(), ring.end(), 0.0);
-}
-
-template <std::size_t N>
-void count_filled(std::int32_t& filled) {
-    filled = std::min<std::int32_t>(filled + 1, static_cast<std::int32_t>(N));
-}
-
 void decode_humidity(ClimateReadings& c, std::uint8_t humidity_byte) {
-    c.weather_humidity_pos = c.weather_humidity_pos >= kHumidityRingSize - 1 ? 0 : c.weather_humidity_pos + 1;
-    c.weather_humidity_ring[static_cast<std::size_t>(c.weather_humidity_pos)] = humidity_byte;
-    count_filled<kHumidityRingSize>(c.weather_humidity_filled);
-    const double mean = ring_sum(c.weather_humidity_ring) / c.weather_humidity_filled;
+    const double mean = add_humidity_byte(c, humidity_byte);
     c.weather_humidity = static_cast<std::int32_t>(std::trunc(humidity_percent(mean)));
 }
 
 void decode_pressure(ClimateReadings& c, std::uint8_t pressure_byte) {
     c.weather_pressure_kpa = pressure_kpa(pressure_byte);
-    push_newest(c.weather_pressure_ring);
-    c.weather_pressure_ring.back() = c.weather_pressure_kpa * kMmHgPerKpa;
-    count_filled<kPressureRingSize>(c.weather_pressure_filled);
-    c.weather_pressure_sum = ring_sum(c.weather_pressure_ring);
-    c.weather_pressure = c.weather_pressure_sum / c.weather_pressure_filled;
-    c.weather_pressure_mmhg = static_cast<std::int32_t>(std::trunc(c.weather_pressure + 0.5));
+    add_pressure_mmhg(c, c.weather_pressure_kpa * kMmHgPerKpa);
     c.weather_pressure_kpa10 = std::trunc(c.weather_pressure * kHpaPerMmHg + 0.5);
-    c.weather_altitude_ft = altitude_feet(c.weather_pressure);
-    c.weather_altitude_m = c.weather_altitude_ft / kFeetPerMetre;
 }
 
 void decode_temperature(ClimateReadings& c, StatusReportTargets& s, std::span<const std::uint8_t> data) {
@@ -92,22 +61,11 @@ void decode_temperature(ClimateReadings& c, StatusReportTargets& s, std::span<co
 
     // The newest entry keeps the previous reading when neither sensor gives one above 4 °C; the infrared
     // sensor wins over the board sensor.
-    const double previous = c.weather_temp_ring.back();
-    push_newest(c.weather_temp_ring);
-    c.weather_temp_ring.back() = previous;
+    double value = c.weather_temp_ring.back();
     bool taken = false;
-    if (t > kLowestTemperature) c.weather_temp_ring.back() = t, taken = true;
-    if (s.ir_temp2 > kLowestTemperature) c.weather_temp_ring.back() = s.ir_temp2, taken = true;
-    if (taken || c.weather_temp_filled > 0) count_filled<kTemperatureMeanSize>(c.weather_temp_filled);
-    c.weather_temp_sum = ring_sum(c.weather_temp_ring);
-    s.weather_temperature = c.weather_temp_filled > 0 ? c.weather_temp_sum / c.weather_temp_filled : 0;
-    c.weather_temp_c = static_cast<std::int32_t>(std::trunc(s.weather_temperature + 0.5));
-}
-
-std::string climate_readout_text(const ClimateReadings& c, double weather_temperature) {
-    return core::format_fixed(weather_temperature, 4, 1) + " C  " +
-           std::to_string(static_cast<std::int64_t>(std::trunc(c.weather_pressure))) + " mmHg  " +
-           std::to_string(c.weather_humidity) + " %H";
+    if (t > kLowestTemperature) value = t, taken = true;
+    if (s.ir_temp2 > kLowestTemperature) value = s.ir_temp2, taken = true;
+    s.weather_temperature = add_temperature(c, value, taken || c.weather_temp_filled > 0);
 }
 
 void decode_status_report(IdleDecoderContext& context, std::span<const std::uint8_t> data) {
@@ -121,6 +79,7 @@ void decode_status_report(IdleDecoderContext& context, std::span<const std::uint
     decode_temperature(c, s, data);
     if (s.climate_label_done == 0) {
         c.climate_readout = climate_readout_text(c, s.weather_temperature);
+        c.climate_readout_blue = 0;
         s.climate_label_done = 1;
     }
     c.charge_raw = report_byte(data, kChargeHighByte) * 4 + (report_byte(data, kChargeLowByte) >> 6);

@@ -32,6 +32,7 @@ struct StatusReadings {
     double weather_temperature = 0;  // °C, shown by the climate display
     std::uint8_t charge_code = 0;
     std::uint8_t low_power = 0;  // 1 while the last status report's battery was below 3.54 V
+    std::uint8_t led_phase = 0;  // blink phase of the LED timer
     std::uint8_t led_pending = 0;
     std::uint8_t led_send_request = 0;
 };

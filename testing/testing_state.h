@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/test_loop.h"
+#include "testing/graph_state.h"
 
 namespace spiro::testing {
 
@@ -15,6 +16,10 @@ struct TestingState : device::TestLoop {
     // the phase is graded.
     std::string grade_pre;
     std::string grade_post;
+    std::uint8_t vt_window_shown = 0;  // the volume-time composite window is meant to be shown
+
+    GraphState graph;  // the main window's graphs (graph_state.h)
+    std::uint8_t test_type_changed = 0;  // the test type was changed since the consultation was loaded
 };
 
 }  // namespace spiro::testing

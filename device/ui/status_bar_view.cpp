@@ -93,8 +93,11 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     progress_->setValue(bar.progress);
 }
 
-void StatusBarView::show_climate_readout(const std::string& text) {
+void StatusBarView::show_climate_readout(const std::string& text, bool blue) {
     static_text1_->setText(from_1252(text));
+    QPalette palette = static_text1_->palette();
+    palette.setColor(QPalette::WindowText, blue ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    static_text1_->setPalette(palette);
 }
 
 }  // namespace spiro::device

@@ -52,8 +52,9 @@ class StatusBarView : public QWidget {
 
     // Shows the lamp's colours and hint, the lamp text and the status texts (Windows-1252 in the state).
     void show_state(const DeviceLinkState& link);
-    // The climate read-out `StaticText1` (Windows-1252).
-    void show_climate_readout(const std::string& text);
+    // The climate read-out `StaticText1` (Windows-1252), in blue for a climate device or weather station,
+    // in black for the spirometer.
+    void show_climate_readout(const std::string& text, bool blue = false);
 
     StatusLamp* lamp() const { return lamp_; }
     QLabel* lamp_text() const { return label1_; }

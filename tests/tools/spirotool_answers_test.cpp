@@ -23,8 +23,8 @@ Answer run(std::vector<std::string> args) {
 }
 
 TEST(SpirotoolAnswers, EverySubcommandPrintsItsUsageOnHelp) {
-    for (const char* command :
-         {"settings", "consultation", "calfile", "calfit", "analyse", "predict", "gli", "interpret", "replay"}) {
+    for (const char* command : {"settings", "consultation", "calfile", "calfit", "analyse", "predict", "gli",
+                                "interpret", "replay", "db"}) {
         for (const char* help : {"--help", "-h"}) {
             const Answer a = run({command, help});
             EXPECT_EQ(a.status, 0) << command << ' ' << help << ": " << a.err;
@@ -39,8 +39,8 @@ TEST(SpirotoolAnswers, EverySubcommandPrintsItsUsageOnHelp) {
 }
 
 TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
-    const std::vector<std::string> interpret = {"interpret", "--sex", "M", "--age", "40", "--height",
-                                                "175", "--fvc", "3", "--fev1", "2"};
+    const std::vector<std::string> interpret = {"interpret", "--sex", "M", "--age",  "40", "--height",
+                                                "175",       "--fvc", "3", "--fev1", "2"};
     auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);
         return args;

@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -18,10 +21,13 @@
 #include "app/window_table.h"
 #include "core/data_folder.h"
 #include "device/simulator/simulator_setup.h"
+#include "device/ui/status_bar_view.h"
+#include "device/ui/weather_station_window.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "testing/ui/flow_monitor_window.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -237,6 +243,63 @@ TEST_F(DeviceWiringTest, StatusBarGesturesOpenTheServiceWindows) {
 
     emit bar.climate_text_clicked();
     EXPECT_TRUE(shell->window("Form41")->isVisible());
+}
+
+TEST_F(DeviceWiringTest, TheWeatherStationShowsInBlueOnTheStatusBarAndOnTheGaugesWhileTheyAreShown) {
+    start_program("spiro100,weather");
+    const device::ClimateReadings& climate = ws.device.climate;
+    QLabel* readout = shell->main_window().status_bar_view().climate_text();
+    // The station reports every 250 ms from 760 mmHg, 40 %, 22 °C; the means count only what it sent, so the
+    // first read-out is already near the truth.
+    ASSERT_TRUE(run_until([&] { return !readout->text().isEmpty(); }));
+    EXPECT_EQ(ws.device.link.weather_station_present, 1);
+    EXPECT_EQ(readout->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NEAR(climate.weather_pressure, 760, 3);
+    EXPECT_NEAR(ws.device.readings.weather_temperature, 22, 0.05);
+    EXPECT_EQ(readout->text().toStdString(), climate.climate_readout);
+    // The charge current comes from a spirometer's status reports, which this model does not send.
+    EXPECT_EQ(climate.charge_current_text, "0.00 mA");
+
+    auto* gauges = static_cast<device::WeatherStationWindow*>(shell->window("Form41"));
+    EXPECT_EQ(gauges->humidity()->value(), gauges->humidity()->minimum()) << "not set while hidden";
+    emit shell->main_window().status_bar_view().climate_text_clicked();
+    ASSERT_TRUE(gauges->isVisible());
+    ASSERT_TRUE(run_until([&] { return gauges->humidity()->value() == climate.weather_humidity; }));
+    EXPECT_EQ(gauges->pressure_mmhg()->value(), std::trunc(climate.weather_pressure + 0.5));
+    EXPECT_NEAR(gauges->thermometer()->value(), 22, 0.05);
+}
+
+TEST_F(DeviceWiringTest, TheFlowMonitorBindsTheSpirometerAgainAndRunsUntilStoppedNotUntilClosed) {
+    start_program("spiro100");
+    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    const std::int32_t next_test = ws.session.next_test;
+    // The gesture that opens the monitor re-enumerates: the spirometer sends nothing until Start binds it.
+    emit shell->main_window().status_bar_view().status_text2_clicked();
+    auto* window = static_cast<testing::FlowMonitorWindow*>(shell->window("Form34"));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_FALSE(spirometer_bound());
+    window->findChild<QPushButton*>("SpeedButton2")->click();  // Stop before Start: nothing happens
+    EXPECT_EQ(ws.testing.dolphin_running, 0);
+
+    window->findChild<QPushButton*>("SpeedButton1")->click();
+    EXPECT_EQ(ws.testing.dolphin_running, 1);
+    EXPECT_TRUE(spirometer_bound());
+    EXPECT_EQ(window->monitor().log_path().parent_path(), core::default_data_folder());
+    // 476 samples of baseline (about 1.4 s), then samples are converted.
+    ASSERT_TRUE(run_until([&] { return window->monitor().sample_count() > 100; }));
+    window->close();
+    const std::int32_t at_close = window->monitor().sample_count();
+    ASSERT_TRUE(run_until([&] { return window->monitor().sample_count() > at_close + 100; }));
+
+    window->findChild<QPushButton*>("SpeedButton2")->click();
+    EXPECT_EQ(ws.testing.dolphin_running, 0);
+    const std::int32_t at_stop = window->monitor().sample_count();
+    run_until([] { return false; }, milliseconds(200));
+    EXPECT_EQ(window->monitor().sample_count(), at_stop);
+    EXPECT_TRUE(std::filesystem::exists(window->monitor().log_path()));
+    EXPECT_EQ(ws.session.next_test, next_test);
+    EXPECT_TRUE(ws.session.test(next_test).samples.empty());
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 }  // namespace
