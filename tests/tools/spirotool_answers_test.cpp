@@ -2,6 +2,7 @@
 // exit 0, and a bad or missing value exits 2 with a message naming the option.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +24,16 @@ Answer run(std::vector<std::string> args) {
 }
 
 TEST(SpirotoolAnswers, EverySubcommandPrintsItsUsageOnHelp) {
-    for (const char* command : {"settings", "consultation", "calfile", "calfit", "analyse", "predict", "gli",
-                                "interpret", "replay", "db"}) {
+    // Every command the tool lists, so that a new one is held to the same rule.
+    const std::string listing = run({"--help"}).out;
+    std::istringstream names(listing.substr(listing.find("commands:") + 9));
+    std::vector<std::string> commands{std::istream_iterator<std::string>(names), {}};
+    ASSERT_GE(commands.size(), 10u) << listing;
+    for (const std::string& command : commands) {
         for (const char* help : {"--help", "-h"}) {
             const Answer a = run({command, help});
             EXPECT_EQ(a.status, 0) << command << ' ' << help << ": " << a.err;
-            EXPECT_NE(a.out.find(std::string("usage: spirotool ") + command), std::string::npos) << a.out;
+            EXPECT_NE(a.out.find("usage: spirotool " + command), std::string::npos) << a.out;
             EXPECT_EQ(a.err, "") << command;
         }
     }
