@@ -402,10 +402,11 @@ SettingsFileBytes read_settings_file(const std::filesystem::path& file) {
     if (read.status == RegularFile::Status::missing) return result;
     if (!read.ok()) {
         // A folder in the file's place reads as "not a regular file", as any other non-file does.
-        const int error_number = read.error_number == EISDIR ? 0 : read.error_number;
+        const bool not_a_file = read.error_number == 0 || read.error_number == EISDIR;
         result.status = SettingsFileBytes::Status::failed;
-        result.error = "Cannot read " + file.string() + ": " +
-                       short_file_error_text(error_number, error_number == 0 ? "not a regular file" : "") + ".";
+        result.error =
+            "Cannot read " + file.string() + ": " +
+            (not_a_file ? std::string("not a regular file") : short_file_error_text(read.error_number)) + ".";
         return result;
     }
     result.file_size = static_cast<std::uintmax_t>(read.file_size);
