@@ -73,6 +73,10 @@ class DeviceWiring {
 
     device::DeviceLink& link() { return link_; }
     device::DeviceCommands& commands() { return commands_; }
+    // The spirometer memory over the commands (the factory window writes through it).
+    device::CalibrationMemory& calibration_memory() { return negotiation_device_.memory(); }
+    device::CommandLink& command_link() { return command_link_; }
+    ProgramAcquisitionHooks& hooks() { return hooks_; }
     const DiagnosticsMemo& memo() const { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }

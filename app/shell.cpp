@@ -1,16 +1,22 @@
 #include "app/shell.h"
 
+#include <QAction>
 #include <QTimer>
-#include <chrono>
 
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
+#include "core/ui/settings_window.h"
 #include "device/lamp_text.h"
+#include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
+#include "patients/database_repair.h"
 #include "patients/ui/patient_window.h"
+#include "predicted/ui/interpretation_window.h"
+#include "report/ui/about_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/volume_time_window.h"
+#include "workstation/patient_recall.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -18,13 +24,12 @@ namespace spiro::app {
 
 namespace {
 
-// The About window shown by the device timer closes itself after this long.
-constexpr std::chrono::milliseconds kAboutShownFor{15000};
-
 // What the settings file takes from outside the settings at start-up and shut-down.
 core::SettingsEnvironment settings_environment(const workstation::Workstation& ws) {
     core::SettingsEnvironment env;
     env.command_line_mode = ws.core.command_line.command_line_mode;
+    // With a command line, a settings load makes the imported operator the session's operator.
+    env.import_operator = ws.patients.import_operator;
     return env;
 }
 
@@ -35,6 +40,12 @@ workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
         return workstation::load_settings_at_start_up(ws, settings_environment(ws));
     };
     files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
+    files.load_service_settings = [&ws] {
+        core::ServiceSettingsLoad load =
+            core::read_service_settings(ws.core.data_folder / core::kServiceSettingsFileName);
+        ws.core.service = std::move(load.settings);
+        return load.error;
+    };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
         return calibration::load_calibration_files(ws.core.data_folder, ws.calibration,
@@ -58,6 +69,8 @@ Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
+    // The workflow uses the device side, which uses the main window's timer and status bar: they go first.
+    workflow_.reset();
     // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
     // longer presses its buttons.
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
@@ -100,6 +113,22 @@ void Shell::create_windows() {
             place_window(*created, entry.position_slot);
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+        if (entry.form == "Form28") connect_about_menu(*static_cast<report::AboutWindow*>(created));
+    }
+    // The interpretation window keeps its manual report in step with the patient window's memo.
+    if (auto* comment = qobject_cast<predicted::InterpretationWindow*>(window("Form6"))) {
+        predicted::ManualReportMemo memo;
+        memo.text = [this] { return patient_window_->manual_report_text(); };
+        memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
+        memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
+        comment->set_manual_report_memo(std::move(memo));
+    }
+}
+
+void Shell::connect_about_menu(report::AboutWindow& about) {
+    // The main window's About command opens the window to stay until the user closes it.
+    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("About1"))) {
+        QObject::connect(action, &QAction::triggered, &about, &report::AboutWindow::open_from_menu);
     }
     if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
         composite->connect_graph(main_window_->main_graph());
@@ -112,7 +141,30 @@ void Shell::connect_devices() {
                                        main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
+    workflow_ = std::make_unique<WorkflowWiring>(
+        ws_, messages_, context_.time, *devices_, *main_window_,
+        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
+                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     devices_->start();
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
+        factory->set_memory(&devices_->calibration_memory());
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
+        core::SettingsWindow::Hooks hooks;
+        hooks.show_factory_window = [this] { window("Form7")->show(); };
+        hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
+        hooks.database_fix = [this] {
+            const patients::RepairReport report =
+                patients::correct_database(workstation::database_folder(ws_), context_.time);
+            if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
+        };
+        settings->set_hooks(std::move(hooks));
+    }
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {
+        auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"));
+        factory->on_written([settings] {
+            if (settings != nullptr) settings->update_display();
+        });
+    }
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {
@@ -134,9 +186,7 @@ void Shell::show_service_window(device::ServiceWindow window) {
 }
 
 void Shell::show_about() {
-    QWidget* about = window("Form28");
-    about->show();
-    QTimer::singleShot(kAboutShownFor, about, &QWidget::hide);
+    static_cast<report::AboutWindow*>(window("Form28"))->show_automatically();
 }
 
 std::optional<std::string> Shell::save_settings() {
@@ -212,6 +262,9 @@ void Shell::command_line_tick() {
     core::ImportGates gates;
     gates.app_closing = ws_.core.app_closing != 0;
     gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    // The import waits while an attached spirometer that keeps its own calibration is still negotiating.
+    const device::DeviceLinkState& link = ws_.device.link;
+    gates.device_negotiating = link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0;
     const std::string caption =
         core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
     core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);

@@ -28,6 +28,8 @@ constexpr ExpectedText kOwnTexts[] = {
     {"txt_no_expiration_no_verdict",
      "No normal, obstructive or restrictive verdict: the test has no expiratory trial",
      "No normal, obstructive or restrictive verdict: the test has no expiratory trial"},
+    {"txt_sample_rate_differs", "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new consultation to record further tests.",
+     "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new consultation to record further tests."},
 };
 
 TEST(UiTexts, TableHoldsEveryTextWithItsDefaultAndKeyInOrder) {

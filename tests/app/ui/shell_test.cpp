@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
+#include "report/ui/about_window.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "workstation/workstation.h"
@@ -29,8 +31,9 @@ class ShellTest : public ::testing::Test {
     ~ShellTest() override { unsetenv("SPIROMETER_HOME"); }
 
     std::unique_ptr<Shell> make_shell(std::vector<std::string> arguments = {}) {
-        return std::make_unique<Shell>(
-            ws, messages, time, ShellOptions{core::default_data_folder(), arguments, std::nullopt}, [this] { ++exits; });
+        return std::make_unique<Shell>(ws, messages, time,
+                                       ShellOptions{core::default_data_folder(), arguments, std::nullopt},
+                                       [this] { ++exits; });
     }
 
     // Lets Qt's timers run until `done` or `limit_ms` have passed.
@@ -180,6 +183,19 @@ TEST_F(ShellTest, AFifoInPlaceOfTheCalibrationFileIsReportedAndStartUpGoesOn) {
     EXPECT_NE(messages.shown()[0].text.find("calibration.cal: not a regular file"), std::string::npos)
         << messages.shown()[0].text;
     EXPECT_TRUE(shell->main_window().isVisible());
+}
+
+TEST_F(ShellTest, TheAboutMenuCommandOpensTheAboutWindowToStay) {
+    auto shell = make_shell();
+    shell->start();
+    ws.settings.last_spirometer = "Orvo Spirometer";  // no device notice
+    shell->main_window().findChild<QAction*>("About1")->trigger();
+
+    auto* about = static_cast<report::AboutWindow*>(shell->window("Form28"));
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(ws.report.about_keep_open, 1);
+    shell->show_about();  // the device timer's showing afterwards starts no auto-close
+    EXPECT_FALSE(about->timer1().isActive());
 }
 
 }  // namespace
