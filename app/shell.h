@@ -21,9 +21,6 @@
 namespace spiro::patients {
 class PatientWindow;
 }
-namespace spiro::report {
-class AboutWindow;
-}
 
 namespace spiro::app {
 

@@ -10,6 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <limits>
+#include <utility>
+
+#include "core/regular_file.h"
 
 namespace spiro::core {
 
@@ -45,7 +49,8 @@ mode_t current_umask() {
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
                                                  const std::vector<std::uint8_t>& bytes, NewFileMode mode) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    // A short name of its own, so that the longest legal target name still has a legal temporary beside it.
+    std::string temp = (folder / ".writing.XXXXXX").string();
     const int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
     if (fd < 0) return failure(file, errno);
 
@@ -72,11 +77,9 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
 }
 
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    RegularFileBytes read = read_regular_file(file, std::numeric_limits<std::size_t>::max());
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 std::optional<std::string> rename_no_replace(const std::filesystem::path& from,
