@@ -83,7 +83,6 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void connect_devices();
     // The main window's Patient Data menu item and caption, reached by the patient window.
     void connect_patient_window();
-    void connect_about_menu(report::AboutWindow& about);
     void place_window(QWidget& window, int slot);
     void command_line_tick();
     bool close_requested();
