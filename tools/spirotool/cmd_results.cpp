@@ -17,14 +17,15 @@
 #include "workstation/workstation.h"
 
 namespace {
-int usage(std::ostream& err) {
+int usage(std::ostream& err, int status = 2) {
     err << "usage: spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]"
            " [--manual-report FILE]\n";
-    return 2;
+    return status;
 }
 }  // namespace
 
 int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return usage(out, 0);
     std::string consultation, results, flag, bronchodilator, manual_report_file;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) return usage(err);
