@@ -75,6 +75,10 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
         main_window_.main_graph().vol_time1(test, curve, colour);
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
+    void update_showed_graphs() override { main_window_.main_graph().update_showed_graphs(); }
+    void refresh_best_markers(const testing::BestTestMarkers& markers) override {
+        main_window_.main_graph().refresh_best_markers(markers);
+    }
     void p_graph(int test, int curve, std::uint32_t colour) override;
     void show_mode(const std::string& header, std::uint32_t colour) override;
     void show_info(const std::string& line, std::uint32_t colour) override;

@@ -434,4 +434,90 @@ void MainGraph::raw_signal(const device::RawSignal& signal) {
     show_main_area(x, y, x + w, y + h);
 }
 
+// ---- Test panel ----
+
+namespace {
+
+constexpr double kPanelStep = 45.4;  // half a test row, window units
+
+// The panel column's anchor (window units) and the row's middle line of a slot's test.
+double slot_anchor_units(int slot) {
+    return slot <= 10 ? 664.0 : 757.0;
+}
+double slot_middle_units(int slot) {
+    const int q = (slot_test(slot) - 1) % 5 + 1;
+    return kPanelStep * (2 * q - 1);
+}
+
+}  // namespace
+
+void MainGraph::show_graph_slot(int slot, bool shown) {
+    if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
+    const int x = scale_.px(slot_anchor_units(slot)) - 20;
+    const int y = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -17.0 : 13.0));
+    if (shown) {
+        const Surface& arrow = ws_.session.test(slot_test(slot)).post != 0 ? arrow_post_ : arrow_pre_;
+        main_dib_.copy_rect(x, y, kArrowWidth, kArrowHeight, arrow, 0, 0);
+        show_main_area(x, y, x + kArrowWidth, y + kArrowHeight);
+    } else {
+        const int w = scale_.px(20), h = scale_.py(20);
+        main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+        show_main_area(x, y, x + w, y + h);
+    }
+}
+
+void MainGraph::update_showed_graphs() {
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        show_graph_slot(slot, ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] == 1);
+    }
+}
+
+void MainGraph::erase_best_markers() {
+    if (!main_dib_.has_size()) return;
+    const int w = scale_.px(20), h = scale_.py(20);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const int x = scale_.px(slot_anchor_units(slot)) + 8;
+        const double ym = slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0);
+        const int y = scale_.py(ym) - 7;
+        main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+        show_main_area(x, y, x + w, y + h);
+    }
+}
+
+namespace {
+
+// Fills columns anchor + from .. anchor + to and rows ym - half .. ym + half with lines of one colour
+// (unscaled pixel sizes, so the marker keeps its size on any window).
+void fill_marker(Surface& d, int anchor, int ym, int from, int to, int half, std::uint32_t colour) {
+    d.set_pen(PenStyle::solid, 1, colour);
+    for (int row = ym - half; row <= ym + half; ++row) {
+        d.move_to(anchor + from, row);
+        d.line_to(anchor + to, row);
+    }
+}
+
+}  // namespace
+
+void MainGraph::mark_best_test(int slot) {
+    if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
+    const int x = scale_.px(slot_anchor_units(slot));
+    const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
+    fill_marker(main_dib_, x, ym, 9, 20, 6, 0xFFFF00);
+    show_main_area(x + 9, ym - 6, x + 21, ym + 7);
+}
+
+void MainGraph::mark_best_test2(int slot) {
+    if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
+    const int x = scale_.px(slot_anchor_units(slot));
+    const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
+    fill_marker(main_dib_, x, ym, 11, 18, 4, 0x0000FF);
+    show_main_area(x + 11, ym - 4, x + 19, ym + 5);
+}
+
+void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
+    erase_best_markers();
+    for (int slot : markers.yellow) mark_best_test(slot);
+    for (int slot : markers.blue) mark_best_test2(slot);
+}
+
 }  // namespace spiro::testing

@@ -17,6 +17,7 @@
 #include "platform/ui/surface.h"
 #include "platform/ui/surface_view.h"
 #include "testing/graph_geometry.h"
+#include "testing/test_panel.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -84,6 +85,17 @@ class MainGraph : public device::LiveFeedbackSink {
     // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
     void vol_time1(int test, int curve, std::uint32_t colour);
     void clear_vol_time();
+
+    // ---- Test panel ----
+    // Draws the arrow picture of a curve slot (1..20) when `shown`, else restores its background.
+    void show_graph_slot(int slot, bool shown);
+    // Every slot's arrow from the store's curve_shown flags.
+    void update_showed_graphs();
+    // Erases all 20 marker areas, then draws the yellow markers and the blue ones inside them.
+    void refresh_best_markers(const BestTestMarkers& markers);
+    void erase_best_markers();
+    void mark_best_test(int slot);   // yellow, 12 x 13 pixels
+    void mark_best_test2(int slot);  // blue, 8 x 9 pixels
 
     // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
     void predicted_graph_click(platform::Messages& messages);

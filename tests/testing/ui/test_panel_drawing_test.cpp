@@ -1,0 +1,114 @@
+// The test panel's arrows and best-test markers drawn on the main graph, checked by pixel probes at the
+// design size (788 x 455 pixels, one pixel per window unit). Expected rectangles come from the panel's
+// geometry: column anchor 664 (tests 1-5) or 757 (tests 6-10), row middle 45.4 * (2q - 1).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "testing/ui/main_graph.h"
+
+namespace spiro::testing {
+namespace {
+
+constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF;
+
+class TestPanelDrawingTest : public ::testing::Test {
+  protected:
+    int argc_ = 1;
+    char name_[16] = "test_testing_ui";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
+    std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
+
+    void SetUp() override { graph->resize_paint_box(788, 455); }
+    platform::Rgb at(int x, int y) { return graph->main_dib().pixel(x, y); }
+    platform::Rgb back(int x, int y) { return graph->main_back_dib().pixel(x, y); }
+    // Every pixel of the rectangle (right and bottom inclusive) has the colour.
+    bool filled(int x1, int y1, int x2, int y2, platform::Rgb colour) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (at(x, y) != colour) return false;
+        return true;
+    }
+    // The rectangle shows the clean background again.
+    bool clean(int x1, int y1, int x2, int y2) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (at(x, y) != back(x, y)) return false;
+        return true;
+    }
+};
+
+TEST_F(TestPanelDrawingTest, MarkersStandAtTheirPixelRectangles) {
+    struct Case {
+        int slot;
+        int anchor;  // X
+        int ym;      // marker centre row
+    };
+    // Slot 1: test 1, q 1, 45.4 - 15 = 30.4 -> 30.  Slot 8: test 4, q 4, 45.4 * 7 + 15 = 332.8 -> 333.
+    // Slot 13: test 7, q 2, 45.4 * 3 - 15 = 121.2 -> 121, second column.  Slot 20: test 10, q 5,
+    // 45.4 * 9 + 15 = 423.6 -> 424.
+    const Case cases[] = {{1, 664, 30}, {8, 664, 333}, {13, 757, 121}, {20, 757, 424}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        graph->mark_best_test(c.slot);
+        graph->mark_best_test2(c.slot);
+        // Yellow: columns X + 9 .. X + 20, rows Ym - 6 .. Ym + 6, with the blue 8 x 9 block inside.
+        EXPECT_EQ(at(c.anchor + 9, c.ym - 6), kYellow);
+        EXPECT_EQ(at(c.anchor + 20, c.ym + 6), kYellow);
+        EXPECT_EQ(at(c.anchor + 10, c.ym), kYellow);
+        EXPECT_TRUE(filled(c.anchor + 11, c.ym - 4, c.anchor + 18, c.ym + 4, kBlue));
+        EXPECT_EQ(at(c.anchor + 19, c.ym + 4), kYellow);
+        // Nothing beyond the yellow edges.
+        EXPECT_NE(at(c.anchor + 8, c.ym), kYellow);
+        EXPECT_NE(at(c.anchor + 21, c.ym), kYellow);
+        EXPECT_NE(at(c.anchor + 15, c.ym - 7), kYellow);
+        EXPECT_NE(at(c.anchor + 15, c.ym + 7), kYellow);
+    }
+}
+
+TEST_F(TestPanelDrawingTest, RefreshErasesOldMarkersEvenWithOnlyPostTests) {
+    graph->mark_best_test(1);
+    graph->mark_best_test2(2);  // slot 2: 45.4 + 15 = 60.4 -> 60
+    // Only Post tests stored now: test 2 ranks first (slot 3, Ym 45.4 * 3 - 15 = 121.2 -> 121), the user
+    // chose test 3's inspiration (slot 6, Ym 45.4 * 5 + 15 = 242).
+    core::ses& s = ws->session;
+    s.rank1_post_test = 2;
+    s.chosen_post_ins_test = 3;
+    graph->refresh_best_markers(best_test_markers(s));
+    EXPECT_TRUE(clean(673, 24, 684, 36));
+    EXPECT_TRUE(clean(673, 54, 684, 66));
+    EXPECT_TRUE(filled(673, 115, 684, 127, kYellow));
+    EXPECT_TRUE(filled(675, 238, 682, 246, kBlue));
+    EXPECT_NE(at(674, 242), kYellow);  // a blue marker alone has no yellow frame
+}
+
+TEST_F(TestPanelDrawingTest, ArrowsFollowTheShownFlagsAndThePostPicture) {
+    ws->session.test(2).post = 1;
+    ws->core.store.curve_shown[0] = 1;   // slot 1: test 1 (Pre), arrow top 28.4 -> 28 at x 664 - 20
+    ws->core.store.curve_shown[3] = 1;   // slot 4: test 2 (Post), 45.4 * 3 + 13 = 149.2 -> 149
+    ws->core.store.curve_shown[10] = 1;  // slot 11: test 6, second column, x 757 - 20, row 28
+    graph->update_showed_graphs();
+    const platform::Surface& pre = graph->arrow_pre();
+    const platform::Surface& post = graph->arrow_post();
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(at(644 + x, 28 + y), pre.pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(at(644 + x, 149 + y), post.pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(at(737 + x, 28 + y), pre.pixel(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(clean(644, 58, 663, 67));  // slot 2 not shown
+
+    // Flag 0 restores the background: no arrow pixel remains.
+    ws->core.store.curve_shown = {};
+    graph->update_showed_graphs();
+    EXPECT_TRUE(clean(644, 28, 663, 47));
+    EXPECT_TRUE(clean(644, 149, 663, 168));
+    EXPECT_TRUE(clean(737, 28, 756, 47));
+}
+
+}  // namespace
+}  // namespace spiro::testing
