@@ -75,6 +75,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
         main_window_.main_graph().vol_time1(test, curve, colour);
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
+    void display_pre_best(int test) override { main_window_.main_graph().display_pre_best(test); }
     void update_showed_graphs() override { main_window_.main_graph().update_showed_graphs(); }
     void refresh_best_markers(const testing::BestTestMarkers& markers) override {
         main_window_.main_graph().refresh_best_markers(markers);

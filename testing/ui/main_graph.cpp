@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "testing/best_segment.h"
+#include "testing/graph_number_format.h"
 #include "testing/predicted_graph_button.h"
+#include "testing/test_summary.h"
 #include "testing/ui/composite_grid.h"
 
 namespace spiro::testing {
@@ -518,6 +521,60 @@ void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
     erase_best_markers();
     for (int slot : markers.yellow) mark_best_test(slot);
     for (int slot : markers.blue) mark_best_test2(slot);
+}
+
+void MainGraph::display_pre_best(int test) {
+    if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
+    const core::ses& s = ws_.session;
+    const std::int32_t type = ws_.core.store.test_type;
+    const std::int32_t spiro_mode = ws_.settings.spiro_mode;
+    const bool normal = spiro_mode == 101;
+    const core::UiTexts& tx = ws_.texts;
+    const core::curve c = best_expiratory_segment(s.test(test));
+    Surface& d = main_dib_;
+    set_graph_font(d);
+    d.set_transparent_text(true);
+    const auto write = [&](double x, double y, const std::string& text) {
+        d.text_out(scale_.px(x), scale_.py(y), text);
+    };
+    const bool lt = light();
+    d.set_text_colour(lt ? 0x000000 : 0xFFFFFF);
+    if (type == 0) {
+        d.set_text_colour(lt ? 0x008000 : 0x00FF00);
+        if (normal) write(150, 80, tx.txt_fvc + ":");
+        write(150, 95, tx.txt_fev1 + ":");
+    }
+    const TestSummary summary = summarise_ended_test(s, test, type, spiro_mode, ws_.core.store.work_mode, tx);
+    if (summary.advice && ws_.core.store.work_mode != kWorkModeSavingCalibration)
+        write(150, 110, *summary.advice);
+    if (type == 2) write(150, 80, tx.txt_mvv + ":");
+    if (type == 1) write(150, 80, tx.txt_svc + ":");
+    if (type == 0) {
+        if (normal) write(180, 80, format_fixed2(c.fvc));
+        write(180, 95, format_fixed2(c.fev1));
+    } else if (type == 1) {
+        write(180, 80, format_fixed2(c.fvc));
+    }
+    // The delta signs and differences (none for the first test or when no other test of the phase exists).
+    if (test > 1 && type == 0) {
+        d.set_pen(PenStyle::solid, 1, 0x00FF00);
+        const auto delta = [&](double base) {
+            d.move_to(scale_.px(230), scale_.py(base));
+            d.line_to(scale_.px(238), scale_.py(base));
+            d.line_to(scale_.px(234), scale_.py(base - 8));
+            d.line_to(scale_.px(230), scale_.py(base));
+        };
+        if (normal) delta(90);
+        delta(105);
+        const auto difference = [&](double y, const std::optional<TestDifference>& diff) {
+            if (!diff) return;
+            d.set_text_colour(diff->red ? 0xFF0000 : 0x00FF00);
+            write(240, y, format_fixed2(diff->value));
+        };
+        if (normal) difference(80, summary.fvc_difference);
+        difference(95, summary.fev1_difference);
+    }
+    show_main_area(scale_.px(150), scale_.py(65), scale_.px(370), scale_.py(190));
 }
 
 }  // namespace spiro::testing

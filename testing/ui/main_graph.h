@@ -96,6 +96,9 @@ class MainGraph : public device::LiveFeedbackSink {
     void erase_best_markers();
     void mark_best_test(int slot);   // yellow, 12 x 13 pixels
     void mark_best_test2(int slot);  // blue, 8 x 9 pixels
+    // The summary of the test just recorded at the top of the left graph: FVC and FEV1, the advice line and
+    // the differences to the nearest stored test of the same phase (green below 0.2 L, red otherwise).
+    void display_pre_best(int test);
 
     // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
     void predicted_graph_click(platform::Messages& messages);

@@ -112,3 +112,101 @@ TEST_F(TestPanelDrawingTest, ArrowsFollowTheShownFlagsAndThePostPicture) {
 
 }  // namespace
 }  // namespace spiro::testing
+
+namespace spiro::testing {
+namespace {
+
+class PreBestSummaryTest : public TestPanelDrawingTest {
+  protected:
+    // A stored Pre test whose best expiratory curve has the FVC and FEV1 given (a long, acceptable blow).
+    void store(int number, double fvc, double fev1) {
+        core::tidal& t = ws->session.test(number);
+        t.curves.assign(2, core::curve{});
+        t.curve_count = 1;
+        t.best_exp_curve = 1;
+        core::curve& c = t.curves[1];
+        c.fvc = fvc;
+        c.fev1 = fev1;
+        c.fev6 = fvc;
+        c.start_index = 0;
+        c.end_index = 1000;
+        c.fet = 8;
+        ws->session.test_count = number;
+    }
+    // The texts written at (x, y) in pixels (one pixel per window unit here).
+    std::vector<platform::Surface::DrawnText> at_point(int x, int y) {
+        std::vector<platform::Surface::DrawnText> found;
+        for (const auto& t : graph->main_dib().drawn_texts())
+            if (t.x == x && t.y == y) found.push_back(t);
+        return found;
+    }
+};
+
+TEST_F(PreBestSummaryTest, FirstTestShowsValuesAndAdviceButNoDifferences) {
+    ws->settings.spiro_mode = 101;
+    ws->core.store.test_type = 0;
+    store(1, 4.0, 3.2);
+    graph->main_dib().log_texts(true);
+    graph->display_pre_best(1);
+    ASSERT_EQ(at_point(150, 80).size(), 1u);
+    EXPECT_EQ(at_point(150, 80)[0].text, "FVC:");
+    EXPECT_EQ(at_point(150, 80)[0].colour, 0x00FF00u);  // dark scheme label green
+    EXPECT_EQ(at_point(150, 95)[0].text, "Fev1:");
+    EXPECT_EQ(at_point(180, 80)[0].text, "    4.00");
+    EXPECT_EQ(at_point(180, 95)[0].text, "    3.20");
+    EXPECT_EQ(at_point(150, 110)[0].text, "Acceptable Test");
+    EXPECT_TRUE(at_point(240, 80).empty());
+    EXPECT_TRUE(at_point(240, 95).empty());
+    EXPECT_NE(at(234, 82), 0x00FF00u);  // no delta sign
+}
+
+TEST_F(PreBestSummaryTest, DifferencesAreGreenBelowTwoTenthsOfALitreAndRedAbove) {
+    ws->settings.spiro_mode = 101;
+    ws->core.store.test_type = 0;
+    struct Case {
+        double fvc2, fev1_2;
+        const char* dfvc;
+        platform::Rgb fvc_colour;
+        const char* dfev1;
+        platform::Rgb fev1_colour;
+    };
+    // The values are padded to line up their decimal points (4 blanks before 0.15, 2 before -0.25).
+    // Test 1: FVC 4.00, FEV1 3.20.  4.15 - 4.00 = 0.15 (green), 3.45 - 3.20 = 0.25 (red);
+    // 3.75 - 4.00 = -0.25 (red, sign kept), 3.10 - 3.20 = -0.10 (green).
+    const Case cases[] = {{4.15, 3.45, "    0.15", 0x00FF00, "    0.25", 0xFF0000},
+                          {3.75, 3.10, "  -0.25", 0xFF0000, "  -0.10", 0x00FF00}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fvc2);
+        store(1, 4.0, 3.2);
+        store(2, c.fvc2, c.fev1_2);
+        graph->main_dib().drawn_texts().clear();
+        graph->main_dib().log_texts(true);
+        graph->display_pre_best(2);
+        const auto dfvc = at_point(240, 80), dfev1 = at_point(240, 95);
+        ASSERT_EQ(dfvc.size(), 1u);
+        ASSERT_EQ(dfev1.size(), 1u);
+        EXPECT_EQ(dfvc[0].text, c.dfvc);
+        EXPECT_EQ(dfvc[0].colour, c.fvc_colour);
+        EXPECT_EQ(dfev1[0].text, c.dfev1);
+        EXPECT_EQ(dfev1[0].colour, c.fev1_colour);
+        // The delta signs' apexes and base corners.
+        for (const auto& [x, y] : {std::pair{234, 82}, {230, 90}, {238, 90}, {234, 97}, {238, 105}})
+            EXPECT_EQ(at(x, y), 0x00FF00u) << x << "," << y;
+        graph->clear_left_graph();
+    }
+}
+
+TEST_F(PreBestSummaryTest, Fev6ModeLeavesOutTheFvcLines) {
+    ws->settings.spiro_mode = 100;
+    ws->core.store.test_type = 0;
+    store(1, 4.0, 3.2);
+    store(2, 4.1, 3.3);
+    graph->main_dib().log_texts(true);
+    graph->display_pre_best(2);
+    EXPECT_TRUE(at_point(150, 80).empty());
+    EXPECT_TRUE(at_point(240, 80).empty());
+    EXPECT_EQ(at_point(240, 95)[0].text, "    0.10");  // 3.30 - 3.20
+}
+
+}  // namespace
+}  // namespace spiro::testing
