@@ -76,6 +76,9 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
     void display_pre_best(int test) override { main_window_.main_graph().display_pre_best(test); }
+    void show_best_tests(const testing::BestTests& tests) override {
+        main_window_.main_graph().show_best_tests(tests);
+    }
     void update_showed_graphs() override { main_window_.main_graph().update_showed_graphs(); }
     void refresh_best_markers(const testing::BestTestMarkers& markers) override {
         main_window_.main_graph().refresh_best_markers(markers);

@@ -453,6 +453,7 @@ void TestWorkflow::reject() {
 void TestWorkflow::rank_and_grade() {
     core::ses& s = ws_.session;
     recalculate_tests(s, ws_.testing.extrapolation_mode);
+    screen_.show_best_tests(testing::shown_best_tests(s));
     // The markers are erased even when no rank-1 pre test exists (only Post tests stored).
     screen_.refresh_best_markers(testing::best_test_markers(s));
     fill_choices_in_force(s);

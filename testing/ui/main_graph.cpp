@@ -4,6 +4,7 @@
 #include <string>
 
 #include "testing/best_segment.h"
+#include "testing/best_tests_table.h"
 #include "testing/graph_number_format.h"
 #include "testing/predicted_graph_button.h"
 #include "testing/test_summary.h"
@@ -575,6 +576,52 @@ void MainGraph::display_pre_best(int test) {
         difference(95, summary.fev1_difference);
     }
     show_main_area(scale_.px(150), scale_.py(65), scale_.px(370), scale_.py(190));
+}
+
+void MainGraph::show_best_tests(const BestTests& tests) {
+    if (!main_dib_.has_size()) return;
+    const core::ses& s = ws_.session;
+    const std::int32_t type = ws_.core.store.test_type;
+    const BestTestsTable table = best_tests_table(s, tests, type, ws_.settings.spiro_mode, ws_.texts);
+    Surface& d = main_dib_;
+    set_graph_font(d);
+    d.set_transparent_text(true);
+    const auto write = [&](double x, double y, const std::string& text) {
+        d.text_out(scale_.px(x), scale_.py(y), text);
+    };
+    const bool lt = light();
+    constexpr int kMvv = 2;
+    d.set_text_colour(lt ? 0x000000 : 0xFFFFFF);
+    for (const BestTestsRow& row : table.rows) {
+        write(row.label == ws_.texts.txt_fev1_fev6 ? 130 : 150, row.y, row.label);
+    }
+    if (tests.pre > 0) {
+        d.set_text_colour(lt ? 0x0000FF : 0x00FFFF);
+        if (table.pre_title) write(204, 6, *table.pre_title);
+        for (const BestTestsRow& row : table.rows) {
+            if (row.pre) write(195, row.y, *row.pre);
+        }
+    }
+    if (tests.post > 0) {
+        d.set_text_colour(0xFF00FF);
+        if (table.post_title) write(244, 6, *table.post_title);
+        for (const BestTestsRow& row : table.rows) {
+            if (row.post) write(type == kMvv ? 225 : 235, row.y, *row.post);
+        }
+    }
+    show_main_area(scale_.px(130), scale_.py(2), scale_.px(320), scale_.py(192));
+    // The best curves in the left graph (side 0, on main_dib).
+    const std::uint32_t pre_colour = test_colour(lt, false), post_colour = 0xFF00FF;
+    const auto curve = [&](std::int32_t test, bool expiratory, std::uint32_t colour) {
+        if (test < 1 || test > core::kMaxTests) return;
+        const core::tidal& t = s.test(test);
+        const int c = expiratory ? t.best_exp_curve : t.best_ins_curve;
+        if (c > 0) p_graph(test, c, 0, 1, colour);
+    };
+    curve(tests.pre, true, pre_colour);
+    curve(tests.pre_ins, false, pre_colour);
+    curve(tests.post, true, post_colour);
+    curve(tests.post_ins, false, post_colour);
 }
 
 }  // namespace spiro::testing

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/ui/surface.h"
 #include "platform/ui/surface_view.h"
+#include "testing/best_tests.h"
 #include "testing/graph_geometry.h"
 #include "testing/test_panel.h"
 #include "workstation/workstation.h"
@@ -99,6 +100,8 @@ class MainGraph : public device::LiveFeedbackSink {
     // The summary of the test just recorded at the top of the left graph: FVC and FEV1, the advice line and
     // the differences to the nearest stored test of the same phase (green below 0.2 L, red otherwise).
     void display_pre_best(int test);
+    // The values table of the best tests at the top of the left graph and their curves in the left graph.
+    void show_best_tests(const BestTests& tests);
 
     // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
     void predicted_graph_click(platform::Messages& messages);

@@ -210,3 +210,50 @@ TEST_F(PreBestSummaryTest, Fev6ModeLeavesOutTheFvcLines) {
 
 }  // namespace
 }  // namespace spiro::testing
+
+namespace spiro::testing {
+namespace {
+
+TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
+    ws->settings.spiro_mode = 100;
+    ws->core.store.test_type = 0;
+    store(1, 4.0, 3.2);
+    store(2, 4.1, 3.5);
+    ws->session.test(1).curves[1].fev1_fev6 = 80;
+    ws->session.test(2).curves[1].fev1_fev6 = 85.37;  // rounds to 85
+    ws->session.test(2).post = 1;
+    graph->main_dib().log_texts(true);
+    graph->show_best_tests(BestTests{.post = 2, .pre = 1, .post_ins = 0, .pre_ins = 1});
+    const auto text_at = [&](int x, int y) {
+        const auto found = at_point(x, y);
+        return found.size() == 1 ? found[0].text : std::string("<none>");
+    };
+    // Labels at x 150 (Fev1/Fev6 at 130), rows 20, 35, 50; pre values at 195, post values at 235; one
+    // decimal for Fev1 and Fev6 (4 blanks before a one-digit whole part), Fev1/Fev6 as a whole number
+    // (4 blanks before two characters).
+    EXPECT_EQ(text_at(150, 20), "Fev1");
+    EXPECT_EQ(text_at(150, 35), "Fev6");
+    EXPECT_EQ(text_at(130, 50), "Fev1/Fev6");
+    EXPECT_EQ(text_at(195, 20), "    3.2");
+    EXPECT_EQ(text_at(195, 35), "    4.0");
+    EXPECT_EQ(text_at(195, 50), "    80");
+    EXPECT_EQ(text_at(235, 20), "    3.5");
+    EXPECT_EQ(text_at(235, 50), "    85");
+    EXPECT_EQ(text_at(204, 6), "(1-1)");
+    EXPECT_EQ(at_point(195, 20)[0].colour, 0x00FFFFu);  // Pre, dark scheme
+    EXPECT_EQ(at_point(235, 20)[0].colour, 0xFF00FFu);  // Post
+}
+
+TEST_F(PreBestSummaryTest, BestTestsTableLeavesOutAMissingPreColumn) {
+    ws->settings.spiro_mode = 101;
+    ws->core.store.test_type = 0;
+    store(1, 4.0, 3.2);
+    ws->session.test(1).post = 1;
+    graph->main_dib().log_texts(true);
+    graph->show_best_tests(BestTests{.post = 1, .pre = 0, .post_ins = 0, .pre_ins = 0});
+    for (const auto& t : graph->main_dib().drawn_texts()) EXPECT_NE(t.x, 195) << t.text;
+    EXPECT_EQ(at_point(235, 20)[0].text, "    4.00");  // FVC of the post test
+}
+
+}  // namespace
+}  // namespace spiro::testing
