@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "app/window_buttons.h"
 #include "core/data_folder.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
@@ -74,6 +75,11 @@ WorkflowWiring::~WorkflowWiring() {
 }
 
 void WorkflowWiring::press(const QString& button) {
+    // Values, Comment, Quality control and Settings open their windows.
+    if (press_window_button(button.toStdString(), windows_.window)) {
+        show_toolbar();
+        return;
+    }
     if (button == QLatin1String("SpeedButton3")) {
         workflow_.start();
     } else if (button == QLatin1String("SpeedButton1")) {
@@ -92,8 +98,6 @@ void WorkflowWiring::press(const QString& button) {
         save();
     } else if (button == QLatin1String("SpeedButton11")) {
         workflow_.patient_data_click();
-    } else if (button == QLatin1String("SpeedButton2")) {
-        workflow_.settings_click();
     } else if (button == QLatin1String("SpeedButton19")) {
         close_main_window();
     } else if (button == QLatin1String("SpeedButton22")) {
@@ -125,6 +129,10 @@ void WorkflowWiring::save() {
     };
     window->save_tests(hooks);
     workflow_.show_mode();
+}
+
+void WorkflowWiring::show_settings_window() {
+    press_window_button("SpeedButton2", windows_.window);
 }
 
 void WorkflowWiring::show_toolbar() {

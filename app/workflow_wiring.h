@@ -61,7 +61,8 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void hide_windows_for_test() override;
     void show_about() override;
     void show_patient_window() override;
-    void show_settings_window() override { show("Form13"); }
+    // The Settings menu item runs the Settings button's checks.
+    void show_settings_window() override;
     void close_main_window() override { main_window_.close(); }
     void toolbar_changed() override { show_toolbar(); }
     // The main graph's drawing.
@@ -76,6 +77,14 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
         main_window_.main_graph().vol_time1(test, curve, colour);
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
+    void display_pre_best(int test) override { main_window_.main_graph().display_pre_best(test); }
+    void show_best_tests(const testing::BestTests& tests) override {
+        main_window_.main_graph().show_best_tests(tests);
+    }
+    void update_showed_graphs() override { main_window_.main_graph().update_showed_graphs(); }
+    void refresh_best_markers(const testing::BestTestMarkers& markers) override {
+        main_window_.main_graph().refresh_best_markers(markers);
+    }
     void p_graph(int test, int curve, std::uint32_t colour) override;
     void show_mode(const std::string& header, std::uint32_t colour) override;
     void show_info(const std::string& line, std::uint32_t colour) override;

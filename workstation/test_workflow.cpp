@@ -453,34 +453,9 @@ void TestWorkflow::reject() {
 void TestWorkflow::rank_and_grade() {
     core::ses& s = ws_.session;
     recalculate_tests(s, ws_.testing.extrapolation_mode);
-    struct Row {
-        std::int32_t test;
-        bool expiratory;
-    };
-    const auto mark = [this](const Row(&rows)[4], bool chosen) {
-        bool first = true;
-        for (const Row& row : rows) {
-            if (row.test > 0) {
-                const int line = row.expiratory ? 2 * row.test - 1 : 2 * row.test;
-                if (chosen) {
-                    screen_.mark_best_test2(line, first);
-                } else {
-                    screen_.mark_best_test(line, first);
-                }
-            }
-            first = false;
-        }
-    };
-    const Row ranks[4] = {{s.rank1_pre_test, true},
-                          {s.rank1_pre_ins_test, false},
-                          {s.rank1_post_test, true},
-                          {s.rank1_post_ins_test, false}};
-    const Row chosen[4] = {{s.chosen_pre_test, true},
-                           {s.chosen_pre_ins_test, false},
-                           {s.chosen_post_test, true},
-                           {s.chosen_post_ins_test, false}};
-    mark(ranks, false);
-    mark(chosen, true);
+    screen_.show_best_tests(testing::shown_best_tests(s));
+    // The markers are erased even when no rank-1 pre test exists (only Post tests stored).
+    screen_.refresh_best_markers(testing::best_test_markers(s));
     fill_choices_in_force(s);
     find_variance(s);
     show_grade();

@@ -12,7 +12,9 @@
 
 #include "platform/messages.h"
 #include "platform/time_service.h"
+#include "testing/best_tests.h"
 #include "testing/grades.h"
+#include "testing/test_panel.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -96,8 +98,10 @@ class TestScreen {
     virtual void draw_test_curves(int /*test*/) {}
     virtual void p_graph(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
     virtual void update_showed_graphs() {}
-    virtual void mark_best_test(int /*row*/, bool /*clear*/) {}
-    virtual void mark_best_test2(int /*row*/, bool /*clear*/) {}
+    // All 20 marker areas erased, then the yellow (rank-1) and blue (chosen) markers drawn.
+    // The values table and curves of the best tests (the caller clears the left graph first).
+    virtual void show_best_tests(const testing::BestTests& /*tests*/) {}
+    virtual void refresh_best_markers(const testing::BestTestMarkers& /*markers*/) {}
     virtual void show_grade(const testing::SessionGrades&) {}
 
     // The toolbar, status line or progress bar changed; the window shows them again.

@@ -152,6 +152,7 @@ void Surface::rectangle(int x1, int y1, int x2, int y2) {
 
 void Surface::text_out(int x, int y, const std::string& text) {
     if (!painter_) return;
+    if (log_texts_) drawn_texts_.push_back({x, y, text, text_colour_});
     const QString shown = QString::fromStdString(cp1252_to_utf8(text));
     const QFontMetrics metrics(font_);
     if (!transparent_text_) {

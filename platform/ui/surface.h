@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -60,6 +61,14 @@ class Surface {
     void rectangle(int x1, int y1, int x2, int y2);
     // Text (Windows-1252) with its top-left corner at (x, y).
     void text_out(int x, int y, const std::string& text);
+    // Texts written since the log was switched on, for checks of what a drawer wrote where.
+    struct DrawnText {
+        int x = 0, y = 0;
+        std::string text;
+        Rgb colour = 0;
+    };
+    void log_texts(bool on) { log_texts_ = on; }
+    std::vector<DrawnText>& drawn_texts() { return drawn_texts_; }
     // Copies the w x h rectangle at (sx, sy) of `source` to (x, y) of this surface.
     void copy_rect(int x, int y, int w, int h, const Surface& source, int sx, int sy);
     // Copies a picture whole to (x, y).
@@ -88,6 +97,8 @@ class Surface {
     QFont font_;
     Rgb text_colour_ = 0;
     bool transparent_text_ = false;
+    bool log_texts_ = false;
+    std::vector<DrawnText> drawn_texts_;
     QPoint pen_position_{0, 0};
 };
 

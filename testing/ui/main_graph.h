@@ -16,7 +16,9 @@
 #include "platform/messages.h"
 #include "platform/ui/surface.h"
 #include "platform/ui/surface_view.h"
+#include "testing/best_tests.h"
 #include "testing/graph_geometry.h"
+#include "testing/test_panel.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -84,6 +86,22 @@ class MainGraph : public device::LiveFeedbackSink {
     // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
     void vol_time1(int test, int curve, std::uint32_t colour);
     void clear_vol_time();
+
+    // ---- Test panel ----
+    // Draws the arrow picture of a curve slot (1..20) when `shown`, else restores its background.
+    void show_graph_slot(int slot, bool shown);
+    // Every slot's arrow from the store's curve_shown flags.
+    void update_showed_graphs();
+    // Erases all 20 marker areas, then draws the yellow markers and the blue ones inside them.
+    void refresh_best_markers(const BestTestMarkers& markers);
+    void erase_best_markers();
+    void mark_best_test(int slot);   // yellow, 12 x 13 pixels
+    void mark_best_test2(int slot);  // blue, 8 x 9 pixels
+    // The summary of the test just recorded at the top of the left graph: FVC and FEV1, the advice line and
+    // the differences to the nearest stored test of the same phase (green below 0.2 L, red otherwise).
+    void display_pre_best(int test);
+    // The values table of the best tests at the top of the left graph and their curves in the left graph.
+    void show_best_tests(const BestTests& tests);
 
     // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
     void predicted_graph_click(platform::Messages& messages);
