@@ -75,6 +75,9 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
         main_window_.main_graph().vol_time1(test, curve, colour);
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
+    void show_grade(const testing::SessionGrades& grades) override {
+        main_window_.main_graph().show_grade(grades);
+    }
     void p_graph(int test, int curve, std::uint32_t colour) override;
     void show_mode(const std::string& header, std::uint32_t colour) override;
     void show_info(const std::string& line, std::uint32_t colour) override;

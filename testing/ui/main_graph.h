@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/ui/surface.h"
 #include "platform/ui/surface_view.h"
+#include "testing/grades.h"
 #include "testing/graph_geometry.h"
 #include "workstation/workstation.h"
 
@@ -29,7 +30,7 @@ struct MainGraphHooks {
     std::function<bool(platform::Surface& candle_dib)> load_candles;
     // The work-mode header over the left graph.
     std::function<void()> show_mode;
-    // A trial's own quality details on the composite surface, after its volume-time curve.
+    // Called after a trial's quality table was drawn on the composite surface.
     std::function<void(int test, int curve, std::uint32_t colour)> show_trial_quality;
     // Read-outs of a running test.
     std::function<void(bool first_draw)> show_info;
@@ -84,6 +85,8 @@ class MainGraph : public device::LiveFeedbackSink {
     // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
     void vol_time1(int test, int curve, std::uint32_t colour);
     void clear_vol_time();
+    // The repeatability panel and grade line of `grades` over the right graph's top, shown on the paint box.
+    void show_grade(const SessionGrades& grades);
 
     // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
     void predicted_graph_click(platform::Messages& messages);
