@@ -16,14 +16,16 @@ using platform::PenStyle;
 
 constexpr int kFallbackRate = 335;
 constexpr int kOriginX = 25, kOriginY = 250;
-constexpr double kSecondScale = 1.235;  // time axis stretch: one second is 40 * 1.235 pixels
+constexpr double kSecondScale = 1.235;        // time axis stretch: one second is 40 * 1.235 pixels
 constexpr double kVolumeScale = 0.67 * 1.37;  // one volume unit (1/30 L)
 constexpr int kTableX = 100, kTableY = -15;   // the table's origin
 constexpr int kRowStep = 20;
 constexpr int kLabelFontHeight = 16;
 constexpr int kPanelFontHeight = 10, kPanelFontWidth = 4, kPanelFontWeight = 14;
 
-int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int round_half_up(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/ui/surface.h"
-#include "testing/graph_geometry.h"
 #include "testing/grades.h"
+#include "testing/graph_geometry.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {

@@ -19,7 +19,9 @@ constexpr std::uint32_t kAqua = 0x00FFFF, kFuchsia = 0xFF00FF, kMaroon = 0x80000
 // Pixel rectangles of the trial table on the 800 x 520 composite: rows start at y 35 and step 20 (the table's
 // origin is (100, -15), rows at origin y + 50 ...), the pre values at x 655, post at 705, limits at 755.
 constexpr int kPreX = 655, kPostX = 705, kLimitX = 755, kLabelX = 560;
-int row_y(int row) { return 35 + 20 * row; }
+int row_y(int row) {
+    return 35 + 20 * row;
+}
 
 int count(const platform::Surface& s, int x1, int y1, int x2, int y2, std::uint32_t colour) {
     int n = 0;
@@ -101,7 +103,8 @@ class QualityPanelTest : public ::testing::Test {
 
 TEST_F(QualityPanelTest, CurveTurnsGreenForTheLastSecond) {
     draw(kAqua);
-    // Sample 100: x = 25 + 100 * 40 / 100 * 1.235 = 74.4 -> 74, y = 250 - 10 units * 0.67 * 1.37 = 240.8 -> 241.
+    // Sample 100: x = 25 + 100 * 40 / 100 * 1.235 = 74.4 -> 74, y = 250 - 10 units * 0.67 * 1.37 = 240.8 ->
+    // 241.
     EXPECT_EQ(vt().pixel(74, 241), kAqua);
     // Sample 260 (> 300 - 100): x = 25 + 128.44 -> 153, y = 250 - 26 * 0.9179 = 226.1 -> 226.
     EXPECT_EQ(vt().pixel(153, 226), kGreen);
@@ -115,8 +118,11 @@ TEST_F(QualityPanelTest, ValueColumnFollowsTheTrialColour) {
     struct Case {
         std::uint32_t colour;
         bool pre, post;
-    } cases[] = {{kAqua, true, false},   {0x0000FF, true, false}, {kFuchsia, false, true},
-                 {kMaroon, false, true}, {kLime, false, false}};
+    } cases[] = {{kAqua, true, false},
+                 {0x0000FF, true, false},
+                 {kFuchsia, false, true},
+                 {kMaroon, false, true},
+                 {kLime, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
         draw(c.colour);
@@ -169,8 +175,8 @@ TEST_F(QualityPanelTest, ShortEndWindowMarksTheLabelAndHidesTheDecayValue) {
                           count(vt(), kPreX, row_y(5), kPostX, row_y(6), kRed) ==
                       0,
                   short_window);
-        const auto& label = reference(kLabelX, row_y(5), short_window ? "Decay dv/dt (<1s)" : "Decay dv/dt",
-                                     0xFFFFFF);
+        const auto& label =
+            reference(kLabelX, row_y(5), short_window ? "Decay dv/dt (<1s)" : "Decay dv/dt", 0xFFFFFF);
         EXPECT_TRUE(same_area(vt(), label, kLabelX, row_y(5), 645, row_y(6)));
     }
 }
