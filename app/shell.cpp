@@ -12,7 +12,9 @@
 #include "patients/database_repair.h"
 #include "patients/ui/patient_window.h"
 #include "predicted/ui/interpretation_window.h"
+#include "report/composer.h"
 #include "report/ui/about_window.h"
+#include "report/ui/report_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/patient_recall.h"
@@ -122,6 +124,14 @@ void Shell::create_windows() {
         memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
         memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
         comment->set_manual_report_memo(std::move(memo));
+    }
+    // The report prints the consultation's own photo and manual report, which the patient window holds.
+    if (auto* report_window = dynamic_cast<report::ReportWindow*>(window("Form20"))) {
+        report_window->set_consultation_extras([this] {
+            const patients::PatientFields fields = patient_window_->fields_from_controls();
+            return std::pair{report::photo_of(fields.patient_picture, fields.patient_picture_length),
+                             patient_window_->manual_report_text()};
+        });
     }
 }
 
