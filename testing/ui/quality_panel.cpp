@@ -74,7 +74,7 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
                kOriginY - round_half_up(std::sin(a) * 300 * 0.67));
 
     // The table: labels, colons, values in the phase column, limits.
-    const auto rows = quality_rows(c, s.age, ws.texts);
+    const auto rows = quality_rows(c, s.age, s.sample_rate, ws.texts);
     int value_x = -1;
     if (colour == kQualityAqua || colour == kQualityBlue) value_x = kTableX + 555;
     if (colour == kQualityFuchsia || colour == kQualityMaroon) value_x = kTableX + 605;

@@ -165,6 +165,7 @@ TEST_F(QualityPanelTest, FailingValuesAreRedAndLimitsFollowTheAge) {
 }
 
 TEST_F(QualityPanelTest, ShortEndWindowMarksTheLabelAndHidesTheDecayValue) {
+    ws->session.sample_rate = 335;  // the rate at which 330 samples are the short window
     for (double window : {330.0, 331.0}) {
         SCOPED_TRACE(window);
         trial().end_window = window;
