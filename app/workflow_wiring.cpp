@@ -1,5 +1,6 @@
 #include "app/workflow_wiring.h"
 
+#include "app/window_buttons.h"
 #include "core/data_folder.h"
 #include "report/ui/report_window.h"
 #include "testing/candle_animation.h"
@@ -70,6 +71,11 @@ WorkflowWiring::~WorkflowWiring() {
 }
 
 void WorkflowWiring::press(const QString& button) {
+    // Values, Comment, Quality control and Settings open their windows.
+    if (press_window_button(button.toStdString(), windows_.window)) {
+        show_toolbar();
+        return;
+    }
     if (button == QLatin1String("SpeedButton3")) {
         workflow_.start();
     } else if (button == QLatin1String("SpeedButton1")) {
@@ -86,8 +92,6 @@ void WorkflowWiring::press(const QString& button) {
         workflow_.clear();
     } else if (button == QLatin1String("SpeedButton11")) {
         workflow_.patient_data_click();
-    } else if (button == QLatin1String("SpeedButton2")) {
-        workflow_.settings_click();
     } else if (button == QLatin1String("SpeedButton19")) {
         close_main_window();
     } else if (button == QLatin1String("SpeedButton22")) {
@@ -98,6 +102,10 @@ void WorkflowWiring::press(const QString& button) {
             report::print_button(*report);
     }
     show_toolbar();
+}
+
+void WorkflowWiring::show_settings_window() {
+    press_window_button("SpeedButton2", windows_.window);
 }
 
 void WorkflowWiring::show_toolbar() {

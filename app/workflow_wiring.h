@@ -60,7 +60,8 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void hide_windows_for_test() override;
     void show_about() override;
     void show_patient_window() override { show("Form16"); }
-    void show_settings_window() override { show("Form13"); }
+    // The Settings menu item runs the Settings button's checks.
+    void show_settings_window() override;
     void close_main_window() override { main_window_.close(); }
     void toolbar_changed() override { show_toolbar(); }
     // The main graph's drawing.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config ccache clang
+  cmake g++ pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev
   libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev

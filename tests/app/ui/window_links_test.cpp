@@ -12,6 +12,7 @@
 #include "predicted/ui/interpretation_window.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "testing/ui/toolbar_panel.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -39,6 +40,32 @@ TEST(WindowLinks, InterpretationWindowSharesThePatientWindowsManualReport) {
         comment->close();
         EXPECT_EQ(patient->manual_report_text(), "Normal study.\nRepeat in a year.");
         EXPECT_EQ(ws.patients.patient_data_saved, 0);
+    }
+    unsetenv("SPIROMETER_HOME");
+}
+
+TEST(WindowLinks, ToolbarOpensTheValuesQualityAndSettingsWindows) {
+    test::ensure_qt_application();
+    test::TempFolder home;
+    setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    {
+        Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell.start();
+        testing::ToolbarPanel& toolbar = shell.main_window().toolbar_panel();
+        emit toolbar.pressed(QStringLiteral("SpeedButton12"));
+        EXPECT_TRUE(shell.window("Form9")->isVisible());
+        EXPECT_EQ(ws.testing.qc_window_shown, 1);
+        emit toolbar.pressed(QStringLiteral("SpeedButton12"));
+        EXPECT_FALSE(shell.window("Form9")->isVisible());
+        emit toolbar.pressed(QStringLiteral("SpeedButton6"));
+        EXPECT_TRUE(shell.window("Form10")->isVisible());
+        // Recall mode with no spirometer: the settings window opens with its caption.
+        emit toolbar.pressed(QStringLiteral("SpeedButton2"));
+        EXPECT_TRUE(shell.window("Form13")->isVisible());
+        EXPECT_TRUE(shell.window("Form13")->windowTitle().startsWith("Settings"));
     }
     unsetenv("SPIROMETER_HOME");
 }
