@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/test_loop.h"
+#include "testing/back_extrapolation.h"
 
 namespace spiro::testing {
 
@@ -15,6 +16,8 @@ struct TestingState : device::TestLoop {
     // the phase is graded.
     std::string grade_pre;
     std::string grade_post;
+    // Where FEV values are measured from (the diagnostics window's choice).
+    ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
 };
 
 }  // namespace spiro::testing
