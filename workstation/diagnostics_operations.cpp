@@ -21,8 +21,11 @@ constexpr int kEepromClimateAddress = 100;
 // What "write climate" stores: 1001 (mmHg), 25 °C, 66 %.
 constexpr device::CalibrationClimate kWrittenClimate{1001, 25, 66};
 
-// The radio base's test pattern goes in blocks of ten, the last block holding the five bytes left.
+// The radio base's test pattern goes in blocks of ten at 0 .. 240 and one block of five at 250.
 constexpr int kPatternBlock = 10;
+constexpr int kLastFullBlock = 240;
+constexpr int kLastBlock = 250;
+constexpr int kLastBlockCount = 5;  // 250 .. 254; byte 255 is not written
 
 // The older devices' higher inspiratory coefficients.
 constexpr double kOldFactoryI4 = 4.54741893613945e-09;
@@ -104,10 +107,10 @@ bool write_radio_base_test_pattern(Workstation& ws, device::DeviceCommands& comm
     if (!confirmed(messages, "Overwrite the radio base's EEPROM with the test pattern?")) return false;
     device::RadioBaseImage& image = ws.device.memory.rf_write_image;
     std::iota(image.begin(), image.end(), std::uint8_t{0});
-    const int size = static_cast<int>(image.size());
-    for (int position = 0; position < size; position += kPatternBlock) {
-        commands.rf_write_eeprom(position, std::min(kPatternBlock, size - position));
+    for (int position = 0; position <= kLastFullBlock; position += kPatternBlock) {
+        commands.rf_write_eeprom(position, kPatternBlock);
     }
+    commands.rf_write_eeprom(kLastBlock, kLastBlockCount);
     return true;
 }
 

@@ -38,7 +38,8 @@ bool write_calibration_climate(Workstation& ws, device::DeviceCommands& commands
                                platform::Messages& messages);
 
 // ---- EEPROM page ----
-// The radio base's test pattern: byte i = i, written in blocks of 10 at 0 .. 240 and one of 5 at 250.
+// The radio base's test pattern: byte i = i, written in blocks of 10 at 0 .. 240 and one of 5 at 250 (so
+// byte 255 keeps its value).
 bool write_radio_base_test_pattern(Workstation& ws, device::DeviceCommands& commands,
                                    platform::Messages& messages);
 // A set shown in its stored order e1, e2, e3, i1, i2, i3, e4, e5, fixed with 10 decimals.
@@ -49,6 +50,7 @@ bool write_radio_base_factory_default(Workstation& ws, device::DeviceCommands& c
                                       platform::Messages& messages);
 bool write_radio_base_normal_default(Workstation& ws, device::DeviceCommands& commands,
                                      platform::Messages& messages);
+// "Read ... from table": the set from the radio-base image as "READ EEPROM" last filled it.
 void read_radio_base_factory(Workstation& ws, device::DeviceCommands& commands);
 void read_radio_base_normal(Workstation& ws, device::DeviceCommands& commands);
 
