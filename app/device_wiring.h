@@ -72,6 +72,7 @@ class DeviceWiring {
     device::DeviceLink& link() { return link_; }
     device::DeviceCommands& commands() { return commands_; }
     const DiagnosticsMemo& memo() const { return memo_; }
+    DiagnosticsMemo& memo() { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
     const platform::ThreadedTimer& led_timer() const { return led_timer_; }

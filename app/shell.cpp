@@ -5,6 +5,7 @@
 
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
+#include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "device/lamp_text.h"
 #include "device/ui/weather_station_window.h"
@@ -61,6 +62,8 @@ Shell::~Shell() {
     // longer presses its buttons.
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(nullptr);
+    if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")))
+        diagnostics->attach_devices(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -108,6 +111,15 @@ void Shell::connect_devices() {
                                        main_window_->device_timer(), main_window_->status_bar_view(), *this);
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
+    if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
+        diagnostics->attach_devices(&devices_->commands());
+        devices_->memo().set_view(
+            diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
+        // The curve viewer only shows itself so far; its redraw of the changed working set comes with it.
+        diagnostics->set_curve_viewer_hook([this] {
+            if (QWidget* viewer = window("Form8")) viewer->show();
+        });
+    }
     devices_->start();
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <nettle/aes.h>
 #include <nettle/sha1.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -238,17 +237,12 @@ TEST_F(AdvertFileTest, RefusalsWriteNothing) {
     EXPECT_EQ(save_advert_file(folder.path(), AdvertPicture{}, AdvertTexts{}, ""),
               std::string(kAdvertNoPassphrase));
     EXPECT_TRUE(folder_names().empty());
-    // A folder that cannot be written.
-    if (::geteuid() != 0) {
-        const std::filesystem::path locked = folder / "locked";
-        std::filesystem::create_directory(locked);
-        std::filesystem::permissions(locked,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_EQ(save_advert_file(locked, AdvertPicture{}, AdvertTexts{}, "secret"),
-                  std::string("File IO error"));
-        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-        EXPECT_TRUE(std::filesystem::is_empty(locked));
-    }
+    // A data folder that cannot be written into (a file stands where it should be; this holds for every
+    // user, root too).
+    test::write_file_bytes(folder / "not a folder", {1, 2, 3});
+    EXPECT_EQ(save_advert_file(folder / "not a folder", AdvertPicture{}, AdvertTexts{}, "secret"),
+              std::string("File IO error"));
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"not a folder"});
 }
 
 TEST_F(AdvertFileTest, WrongPassphraseOrDamagedFileGiveAClearError) {
