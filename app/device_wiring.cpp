@@ -14,7 +14,8 @@ namespace spiro::app {
 
 DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& messages,
                            platform::TimeService& time, const std::optional<std::string>& simulator_setting,
-                           QTimer& device_timer, device::StatusBarView& status_bar, DeviceWindows& windows)
+                           QTimer& device_timer, device::StatusBarView& status_bar, DeviceWindows& windows,
+                           device::LiveFeedbackSink& live_feedback)
     : ws_(ws),
       messages_(messages),
       time_(time),
@@ -30,6 +31,7 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
       negotiation_host_(ws, messages, time, link_, memo_, windows),
       negotiation_(workstation::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device, windows),
+      live_feedback_(live_feedback),
       acquisition_(workstation::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }),
       led_timer_(dispatcher_, "JvTimer1", kLedInterval, [this] { led_tick(); }),

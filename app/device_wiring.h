@@ -52,10 +52,12 @@ class DeviceWiring {
     static constexpr std::chrono::milliseconds kClimateDisplayInterval{100};
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
-    // window's 100 ms timer, `status_bar` its status-bar view; they and `windows` must outlive this object.
+    // window's 100 ms timer, `status_bar` its status-bar view, `live_feedback` what draws the live traces of
+    // a running test; they and `windows` must outlive this object.
     DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
-                 device::StatusBarView& status_bar, DeviceWindows& windows);
+                 device::StatusBarView& status_bar, DeviceWindows& windows,
+                 device::LiveFeedbackSink& live_feedback);
     ~DeviceWiring();
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;
@@ -112,7 +114,7 @@ class DeviceWiring {
     ProgramNegotiationHost negotiation_host_;
     device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
-    device::LiveFeedbackSink live_feedback_;  // the live graph is not connected yet
+    device::LiveFeedbackSink& live_feedback_;
     device::AcquisitionContext acquisition_;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;

@@ -11,6 +11,7 @@
 #include "device/ui/weather_station_window.h"
 #include "patients/ui/patient_window.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "testing/ui/volume_time_window.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -103,12 +104,15 @@ void Shell::create_windows() {
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
     }
+    if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
+        composite->connect_graph(main_window_->main_graph());
 }
 
 void Shell::connect_devices() {
     devices_ =
         std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
-                                       main_window_->device_timer(), main_window_->status_bar_view(), *this);
+                                       main_window_->device_timer(), main_window_->status_bar_view(), *this,
+                                       main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {

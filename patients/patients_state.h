@@ -4,8 +4,35 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace spiro::patients {
+
+// One listed consultation file, in listing order (position = its record's position in `index.idx`), with
+// the fields its index record gives.
+struct ListedConsultation {
+    std::filesystem::path file;  // `patient_files`: tests folder and file name
+    std::string name;            // the file name, Windows-1252
+    std::string last_name;       // `last_names_all`
+    std::string first_name;      // `first_names_all`
+    std::string patient_key;     // `patient_keys_all`
+    std::string company;
+    std::string test_date;  // `test_dates_all`: "dd Mon yyyy", the day with a leading blank below 10
+
+    // `patient_names_all`: last name, ", ", first name.
+    std::string names() const { return last_name + ", " + first_name; }
+};
+
+// One entry of the patient list: a run of listed files of one patient.
+struct PatientListEntry {
+    std::string names;           // `patient_list_names`: the text shown
+    std::string patient_key;     // `patient_list_keys`
+    std::string last_name;       // `patient_list_last`
+    std::string first_name;      // `patient_list_first`
+    std::filesystem::path file;  // `patient_list_files`: the entry's first file in listing order
+};
 
 struct PatientsState {
     // The integration window's import and edit check boxes, one 0/1 byte per patient item (Last Name, First
@@ -13,6 +40,37 @@ struct PatientsState {
     // Company, Department, Industry, Occupation, Medicine); kept in the settings file.
     std::array<std::uint8_t, 18> import_flags{};
     std::array<std::uint8_t, 18> edit_flags{};
+
+    // ---- The consultation database, rebuilt by the patient list's rebuild ----
+    std::vector<ListedConsultation> listed;      // every listed file
+    std::vector<PatientListEntry> patient_list;  // the patient list box's entries
+    std::string company_filter;                  // the company filter box's text; "" or "All": no filter
+    // The patient to select again after a rebuild, and where the rebuild found it (0 when absent).
+    std::string selected_last_name, selected_first_name, selected_patient_key;
+    int remembered_position = 0;
+    int patient_list_index = -1;  // the selected entry of the patient list; -1 none
+
+    // The consultations of the selected patient: in listing order, then oldest first (the list shown).
+    std::vector<std::filesystem::path> session_files_raw;
+    std::vector<std::string> session_dates_raw;
+    std::vector<std::filesystem::path> session_files;
+    std::vector<std::string> session_dates;
+    int selected_consultation = -1;     // index into session_files; -1 none
+    std::string consultations_caption;  // "Consultations N"
+
+    // ---- The patient window's state flags ----
+    std::uint8_t patient_saved = 1;         // the Patient page holds no unsaved change
+    std::uint8_t patient_data_saved = 1;    // the window's data counts as saved
+    std::uint8_t patient_entry_active = 0;  // a new patient is being typed in
+    std::uint8_t new_patient_pending = 0;   // the patient being typed is not saved yet
+    // 1 after Save/Edit Patient, 0 after the Consultations page's Save/Edit: while 1 a rewritten consultation
+    // keeps its own equation set instead of taking the Reference box.
+    std::uint8_t keep_consultation_reference = 0;
+    std::uint8_t photo_loaded = 0;       // a new picture was chosen for the patient
+    std::uint8_t trends_built = 0;       // the trend table matches the saved data
+    int patient_index = 0;               // the selected patient list entry; -1 none
+    std::int32_t pack_years = 0;         // of the patient shown, for the report header
+    std::string consultation_file_name;  // the results-file path of the consultation last re-saved
 };
 
 }  // namespace spiro::patients

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/number_text.h"
+
 namespace spiro::testing {
 
 std::string pad_pairs_to_decimal_point(const std::string& text) {
@@ -34,6 +36,27 @@ std::string pad_integer_text(const std::string& text) {
         default:
             return text;
     }
+}
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+std::string pad_single_blanks_to_decimal_point(const std::string& text) {
+    const auto separator = text.find_last_of(".,");
+    const std::size_t p = separator == std::string::npos ? 0 : separator + 1;
+    if (p > 2) return text;
+    return std::string(3 - p, ' ') + text;
+}
+
+}  // namespace
+
+std::string ali2(double value) {
+    return pad_single_blanks_to_decimal_point(core::format_fixed(value, kSignificantDigits, 2));
+}
+
+std::string ali4(double value) {
+    return pad_single_blanks_to_decimal_point(core::format_fixed(value, kSignificantDigits, 4));
 }
 
 }  // namespace spiro::testing

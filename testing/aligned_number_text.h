@@ -19,4 +19,12 @@ std::string rounded_integer_text(double value);
 // 6 for 1, none for longer texts.
 std::string pad_integer_text(const std::string& text);
 
+// Two decimals (at most 15 significant digits), prefixed by 3 - p single blanks when p, the 1-based position
+// of the last "." or "," (0 when there is none), is 2 or less: the report's and the quality panel's columns,
+// where a digit is as wide as one blank. 3.14159 gives " 3.14", 12.5 "12.50", "INF" gets 3 blanks.
+std::string ali2(double value);
+
+// The same with four decimals: 0.5 gives " 0.5000".
+std::string ali4(double value);
+
 }  // namespace spiro::testing

@@ -94,6 +94,10 @@ BestTests shown_best_tests(const core::ses& s) {
             pick(chosen.pre_ins, rank1.pre_ins)};
 }
 
+BestTests best_tests_in_force(const core::ses& s) {
+    return {s.best_post_test, s.best_pre_test, s.best_post_ins_test, s.best_pre_ins_test};
+}
+
 void fill_best_tests(core::ses& s) {
     const BestTests best = shown_best_tests(s);
     s.best_post_test = best.post;

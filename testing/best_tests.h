@@ -48,6 +48,11 @@ void fill_best_tests(core::ses& session);
 // The four tests the best-tests table shows: per kind the operator's choice when above 0, else rank 1.
 BestTests shown_best_tests(const core::ses& session);
 
+// The four tests in force, as the store holds them (`best_post_test`, `best_pre_test`, `best_post_ins_test`,
+// `best_pre_ins_test`, which already carry the operator's choice): what the report, its tables and the
+// exports print, so a header never names a test whose values are not the ones shown.
+BestTests best_tests_in_force(const core::ses& session);
+
 // The rank-1 tests and the operator's choices, each as a group of four.
 BestTests rank1_tests(const core::ses& session);
 BestTests chosen_tests(const core::ses& session);

@@ -7,6 +7,7 @@
 
 #include "device/test_loop.h"
 #include "testing/back_extrapolation.h"
+#include "testing/graph_state.h"
 
 namespace spiro::testing {
 
@@ -18,6 +19,10 @@ struct TestingState : device::TestLoop {
     std::string grade_post;
     // Where FEV values are measured from (the diagnostics window's choice).
     ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
+    std::uint8_t vt_window_shown = 0;  // the volume-time composite window is meant to be shown
+
+    GraphState graph;  // the main window's graphs (graph_state.h)
+    std::uint8_t test_type_changed = 0;  // the test type was changed since the consultation was loaded
 };
 
 }  // namespace spiro::testing

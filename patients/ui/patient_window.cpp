@@ -1,15 +1,432 @@
 #include "patients/ui/patient_window.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/cp1252.h"
+#include "workstation/patient_saving.h"
+
 namespace spiro::patients {
+
+namespace {
+QString shown(const std::string& text) {
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
+}
+std::string stored(const QString& text) {
+    return platform::utf8_to_cp1252(text.toStdString());
+}
+
+// A typed-length limit: a validator checks only what is typed, so text the program sets is never cut.
+void limit_typed(QLineEdit* edit, int characters) {
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^.{0,%1}$").arg(characters),
+                                                           QRegularExpression::DotMatchesEverythingOption),
+                                        edit));
+}
+
+QLineEdit* line_edit(const char* name, int limit, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (limit > 0) limit_typed(edit, limit);
+    return edit;
+}
+
+QComboBox* list_box(const char* name, const std::vector<std::string>& items, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const std::string& item : items) box->addItem(shown(item));
+    return box;
+}
+
+QComboBox* editable_box(const char* name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    limit_typed(box->lineEdit(), 28);
+    return box;
+}
+
+QSpinBox* spin(const char* name, int minimum, int maximum, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(minimum, maximum);
+    return box;
+}
+
+QToolButton* button(const char* name, const QString& text, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    return b;
+}
+
+void set_index(QComboBox* box, int index) {
+    box->setCurrentIndex(index < box->count() ? index : -1);
+}
+}  // namespace
 
 PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(QStringLiteral("Patient Data"));
+    auto* layout = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    layout->addWidget(pages_);
+    auto* patient_page = new QWidget(pages_);
+    auto* consultations_page = new QWidget(pages_);
+    patient_page->setObjectName(QStringLiteral("Patient"));
+    consultations_page->setObjectName(QStringLiteral("Consultations"));
+    pages_->addTab(patient_page, QStringLiteral("Patient"));
+    pages_->addTab(consultations_page, QStringLiteral("Consultations"));
+    build_patient_page(patient_page);
+    build_consultations_page(consultations_page);
+    show_fields();
     // Creating this window opens a gate: the command-line import may run.
     context_.workstation.core.gates.patient_window_ready = 1;
+}
+
+void PatientWindow::build_patient_page(QWidget* page) {
+    const core::UiTexts& texts = context_.workstation.texts;
+    auto* layout = new QHBoxLayout(page);
+    auto* id_group = new QGroupBox(QStringLiteral("Patient ID"), page);
+    auto* id_form = new QFormLayout(id_group);
+    last_name_ = line_edit("Edit6", 25, id_group);
+    first_name_ = line_edit("Edit3", 25, id_group);
+    patient_id_ = line_edit("Edit4", 25, id_group);
+    telephone_ = line_edit("Edit1", 25, id_group);
+    personnel_ = line_edit("Edit2", 0, id_group);
+    medical_ = line_edit("Edit5", 0, id_group);
+    id_form->addRow(QStringLiteral("Last Name"), last_name_);
+    id_form->addRow(QStringLiteral("First Name"), first_name_);
+    id_form->addRow(shown(texts.txt_code) + QStringLiteral(" (ID/SS#)"), patient_id_);
+    id_form->addRow(QStringLiteral("Telephone"), telephone_);
+    id_form->addRow(QStringLiteral("Personnel Number"), personnel_);
+    id_form->addRow(QStringLiteral("Medical Number"), medical_);
+    for (QLineEdit* edit : {last_name_, first_name_, patient_id_, telephone_, personnel_, medical_}) {
+        edit->installEventFilter(this);
+    }
+
+    auto* particulars = new QGroupBox(QStringLiteral("Particulars"), page);
+    auto* particulars_form = new QFormLayout(particulars);
+    sex_ = list_box("JvComboBox2", sex_items(texts), particulars);
+    ethnicity_ = list_box("JvComboBox1", ethnicity_items(texts), particulars);
+    birth_date_ = new QDateEdit(particulars);
+    birth_date_->setObjectName(QStringLiteral("JvDateTimePicker1"));
+    birth_date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    birth_date_->setDateRange(QDate(1700, 1, 1), QDate(9000, 12, 31));
+    particulars_form->addRow(QStringLiteral("Gender"), sex_);
+    particulars_form->addRow(QStringLiteral("Ethnicity"), ethnicity_);
+    particulars_form->addRow(QStringLiteral("Birth"), birth_date_);
+
+    auto* background_group = new QGroupBox(QStringLiteral("Patient Background"), page);
+    auto* background_layout = new QVBoxLayout(background_group);
+    background_ = new QPlainTextEdit(background_group);
+    background_->setObjectName(QStringLiteral("Memo1"));
+    background_layout->addWidget(background_);
+
+    auto* portrait_group = new QGroupBox(QStringLiteral("Portrait"), page);
+    auto* portrait_layout = new QVBoxLayout(portrait_group);
+    portrait_ = new QLabel(QStringLiteral("No Photo"), portrait_group);
+    portrait_->setObjectName(QStringLiteral("Image2"));
+    portrait_->setMinimumSize(120, 150);
+    portrait_->setAlignment(Qt::AlignCenter);
+    portrait_layout->addWidget(portrait_);
+    save_patient_button_ = button("SpeedButton8", QStringLiteral("Save/Edit Patient"), portrait_group);
+    portrait_layout->addWidget(save_patient_button_);
+    connect(save_patient_button_, &QToolButton::clicked, this, &PatientWindow::save_patient_page);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(id_group);
+    left->addWidget(particulars);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(background_group);
+    layout->addLayout(left);
+    layout->addLayout(middle);
+    layout->addWidget(portrait_group);
+}
+
+void PatientWindow::build_consultations_page(QWidget* page) {
+    const core::UiTexts& texts = context_.workstation.texts;
+    auto* layout = new QHBoxLayout(page);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+
+    auto* body = new QGroupBox(QStringLiteral("Body"), page);
+    auto* body_form = new QFormLayout(body);
+    height_ = spin("JvSpinEdit1", 0, 300, body);
+    weight_ = spin("JvSpinEdit2", 0, 800, body);
+    height_label_ = new QLabel(body);
+    weight_label_ = new QLabel(body);
+    auto* height_row = new QHBoxLayout;
+    height_row->addWidget(height_);
+    height_row->addWidget(height_label_);
+    auto* weight_row = new QHBoxLayout;
+    weight_row->addWidget(weight_);
+    weight_row->addWidget(weight_label_);
+    body_form->addRow(QStringLiteral("Height"), height_row);
+    body_form->addRow(QStringLiteral("Weight"), weight_row);
+
+    auto* smoking_group = new QGroupBox(QStringLiteral("Smoking"), page);
+    auto* smoking_form = new QFormLayout(smoking_group);
+    smoking_ = list_box("ComboBox4", smoking_items(texts), smoking_group);
+    smoking_years_ = spin("JvSpinEdit3", 0, 120, smoking_group);
+    quit_years_ = spin("JvSpinEdit4", 0, 120, smoking_group);
+    pack_years_label_ = new QLabel(smoking_group);
+    smoking_form->addRow(QStringLiteral("Rate"), smoking_);
+    smoking_form->addRow(shown(texts.txt_smoking_duration_years), smoking_years_);
+    smoking_form->addRow(shown(texts.txt_last_smoked_years), quit_years_);
+    smoking_form->addRow(pack_years_label_);
+
+    auto* bronch_group = new QGroupBox(QStringLiteral("Bronchodilator"), page);
+    auto* bronch_form = new QFormLayout(bronch_group);
+    bronch_hours_ = spin("JvSpinEdit5", 0, 100, bronch_group);
+    bronchodilator_ = list_box("ComboBox2", bronchodilator_items(), bronch_group);
+    bronch_form->addRow(QStringLiteral("Hours"), bronch_hours_);
+    bronch_form->addRow(QStringLiteral("Type"), bronchodilator_);
+
+    auto* specifics = new QGroupBox(QStringLiteral("Test Specifics"), page);
+    auto* specifics_form = new QFormLayout(specifics);
+    reference_ = list_box("ComboBox18", reference_items(), specifics);
+    position_ = list_box("ComboBox1", position_items(), specifics);
+    specifics_form->addRow(QStringLiteral("Reference"), reference_);
+    specifics_form->addRow(QStringLiteral("Position"), position_);
+
+    auto* weather = weather_ = new QGroupBox(QStringLiteral("Weather"), page);
+    weather->setObjectName(QStringLiteral("Weather"));
+    auto* weather_form = new QFormLayout(weather);
+    pressure_ = spin("JvSpinEdit8", 300, 1500, weather);
+    room_temp_ = spin("JvSpinEdit6", 0, 55, weather);
+    humidity_ = spin("JvSpinEdit7", 0, 100, weather);
+    weather_form->addRow(QStringLiteral("Pressure (mmHg)"), pressure_);
+    weather_form->addRow(QStringLiteral("Temperature (C)"), room_temp_);
+    weather_form->addRow(QStringLiteral("Humidity (%)"), humidity_);
+
+    auto* work = new QGroupBox(QStringLiteral("Work"), page);
+    auto* work_form = new QFormLayout(work);
+    company_ = editable_box("ComboBox7", work);
+    department_ = editable_box("ComboBox5", work);
+    industry_ = editable_box("ComboBox6", work);
+    occupation_ = editable_box("ComboBox11", work);
+    work_form->addRow(QStringLiteral("Company"), company_);
+    work_form->addRow(QStringLiteral("Department"), department_);
+    work_form->addRow(QStringLiteral("Industry"), industry_);
+    work_form->addRow(QStringLiteral("Occupation"), occupation_);
+
+    auto* health = new QGroupBox(QStringLiteral("Health"), page);
+    auto* health_form = new QFormLayout(health);
+    medication_ = editable_box("ComboBox12", health);
+    illness_ = line_edit("Edit12", 29, health);
+    health_form->addRow(QStringLiteral("Medication"), medication_);
+    health_form->addRow(QStringLiteral("Illness"), illness_);
+
+    auto* report = new QGroupBox(QStringLiteral("Manual Report"), page);
+    auto* report_layout = new QVBoxLayout(report);
+    manual_report_ = new QPlainTextEdit(report);
+    manual_report_->setObjectName(QStringLiteral("jvmemo1"));
+    report_layout->addWidget(manual_report_);
+    save_consultation_button_ = button("SpeedButton4", QStringLiteral("Save/Edit"), report);
+    report_layout->addWidget(save_consultation_button_);
+    connect(save_consultation_button_, &QToolButton::clicked, this, &PatientWindow::save_consultation_page);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{body, smoking_group, bronch_group, specifics})
+        left->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{weather, work, health, report}) right->addWidget(w);
+    layout->addLayout(left);
+    layout->addLayout(right);
 }
 
 void PatientWindow::prepare_for_import() {}
 
 void PatientWindow::add_import(const std::string& /*path*/) {}
+
+void PatientWindow::show_patient() {
+    workstation::Workstation& ws = context_.workstation;
+    patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, fields_, ws.patients);
+    show_fields();
+}
+
+void PatientWindow::show_recalled(const core::ConsultationReadResult& read) {
+    workstation::take_read_result(read, fields_);
+    show_patient();
+}
+
+workstation::RecallHooks PatientWindow::recall_hooks() {
+    workstation::RecallHooks hooks;
+    hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
+    return hooks;
+}
+
+void PatientWindow::show_fields() {
+    const PatientFields& f = fields_;
+    setWindowTitle(f.caption.empty() ? QStringLiteral("Patient Data") : shown(f.caption));
+    last_name_->setText(shown(f.last_name));
+    first_name_->setText(shown(f.first_name));
+    patient_id_->setText(shown(f.patient_id));
+    telephone_->setText(shown(f.telephone));
+    personnel_->setText(shown(f.personnel_number));
+    medical_->setText(shown(f.medical_number));
+    set_index(sex_, f.sex_index);
+    set_index(ethnicity_, f.ethnicity_index);
+    birth_date_->setDate(QDate(f.birth_year, f.birth_month, f.birth_day));
+    background_->setPlainText(shown(f.background));
+    portrait_->setText(f.patient_picture_length > 0 ? QString() : QStringLiteral("No Photo"));
+    height_->setValue(f.height);
+    weight_->setValue(f.weight);
+    height_label_->setText(shown(f.height_label));
+    weight_label_->setText(shown(f.weight_label));
+    set_index(smoking_, f.smoking_index);
+    smoking_years_->setValue(f.smoking_years);
+    quit_years_->setValue(f.quit_years);
+    pack_years_label_->setText(shown(f.pack_years_label));
+    bronch_hours_->setValue(f.bronch_hours.value_or(0));
+    set_index(bronchodilator_, f.bronchodilator_index);
+    set_index(reference_, f.reference_index);
+    set_index(position_, f.position_index);
+    pressure_->setValue(f.pressure);
+    room_temp_->setValue(f.room_temp);
+    humidity_->setValue(f.humidity);
+    company_->setEditText(shown(f.company));
+    department_->setEditText(shown(f.department));
+    industry_->setEditText(shown(f.industry));
+    occupation_->setEditText(shown(f.occupation));
+    medication_->setEditText(shown(f.medication));
+    illness_->setText(shown(f.illness));
+    manual_report_->setPlainText(shown(f.manual_report));
+}
+
+PatientFields PatientWindow::fields_from_controls() const {
+    PatientFields f = fields_;
+    f.last_name = stored(last_name_->text());
+    f.first_name = stored(first_name_->text());
+    f.patient_id = stored(patient_id_->text());
+    f.telephone = stored(telephone_->text());
+    f.personnel_number = stored(personnel_->text());
+    f.medical_number = stored(medical_->text());
+    f.sex_index = sex_->currentIndex();
+    f.ethnicity_index = ethnicity_->currentIndex();
+    const QDate birth = birth_date_->date();
+    f.birth_day = birth.day();
+    f.birth_month = birth.month();
+    f.birth_year = birth.year();
+    f.background = stored(background_->toPlainText());
+    f.height = height_->value();
+    f.weight = weight_->value();
+    f.smoking_index = smoking_->currentIndex();
+    f.smoking_years = smoking_years_->value();
+    f.quit_years = quit_years_->value();
+    f.bronch_hours = bronch_hours_->value();
+    f.bronchodilator_index = bronchodilator_->currentIndex();
+    f.reference_index = reference_->currentIndex();
+    f.position_index = position_->currentIndex();
+    f.pressure = pressure_->value();
+    f.room_temp = room_temp_->value();
+    f.humidity = humidity_->value();
+    f.company = stored(company_->currentText());
+    f.department = stored(department_->currentText());
+    f.industry = stored(industry_->currentText());
+    f.occupation = stored(occupation_->currentText());
+    f.medication = stored(medication_->currentText());
+    f.illness = stored(illness_->text());
+    f.manual_report = stored(manual_report_->toPlainText());
+    return f;
+}
+
+bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Only keys that type (characters, Backspace, Enter) count; Shift, arrows and Tab do not.
+    const bool types = enter || key->key() == Qt::Key_Backspace ||
+                       (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab);
+    if (!types) return QWidget::eventFilter(watched, event);
+    PatientsState& state = context_.workstation.patients;
+    state.patient_saved = 0;
+    state.patient_data_saved = 0;
+    if (state.patient_entry_active == 1) {
+        if (enter) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
+    if (watched == last_name_) {
+        start_new_patient();
+    } else {
+        context_.messages.information(context_.workstation.texts.txt_select_patient_or_new);
+    }
+    return false;  // the key still goes into the box
+}
+
+void PatientWindow::start_new_patient() {
+    workstation::Workstation& ws = context_.workstation;
+    PatientsState& state = ws.patients;
+    state.patient_saved = 0;
+    state.new_patient_pending = 1;
+    state.patient_entry_active = 1;
+    save_patient_button_->setToolTip(shown(ws.texts.txt_save_patient));
+    state.session_files.clear();
+    state.session_dates.clear();
+    state.selected_consultation = -1;
+    new_patient_defaults(ws.session, ws.settings, ws.texts);
+    show_patient();
+    core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
+    fields_.patient_picture.clear();
+    fields_.patient_picture_length = 0;
+    fields_.photo_file_name.clear();
+    fields_.header_bytes.clear();
+    fields_.background.clear();
+    portrait_->setText(QStringLiteral("No Photo"));
+    background_->clear();
+    state.patient_index = -1;
+    state.patient_list_index = -1;
+    state.photo_loaded = 0;
+    ws.core.store.patient_selected = 0;
+    last_name_->setFocus();
+}
+
+workstation::SaveContext PatientWindow::save_context() {
+    return workstation::SaveContext{context_.workstation,
+                                    context_.messages,
+                                    context_.time,
+                                    fields_,
+                                    recall_hooks(),
+                                    nullptr,
+                                    [this] { reset_weather(); },
+                                    nullptr};
+}
+
+void PatientWindow::reset_weather() {
+    weather_->setTitle(QStringLiteral("Weather"));
+    for (QSpinBox* box : {pressure_, room_temp_, humidity_}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, Qt::black);
+        box->setPalette(palette);
+    }
+}
+
+void PatientWindow::save_patient_page() {
+    fields_ = fields_from_controls();
+    workstation::SaveContext save = save_context();
+    workstation::save_button(save);
+    show_fields();
+}
+
+void PatientWindow::save_consultation_page() {
+    fields_ = fields_from_controls();
+    workstation::SaveContext save = save_context();
+    workstation::save_consultation_button(save);
+    show_fields();
+}
 
 }  // namespace spiro::patients

@@ -15,7 +15,8 @@ QString shown_text(const std::string& text) {
 }
 }  // namespace
 
-MainWindow::MainWindow(core::WindowContext& context) : QMainWindow(nullptr), context_(context) {
+MainWindow::MainWindow(core::WindowContext& context)
+    : QMainWindow(nullptr), context_(context), main_graph_(context.workstation) {
     resize(1024, 700);
     device_timer_.setObjectName(QStringLiteral("Timer1"));
     device_timer_.setInterval(100);
@@ -33,6 +34,22 @@ MainWindow::MainWindow(core::WindowContext& context) : QMainWindow(nullptr), con
 
     status_bar_view_ = new device::StatusBarView(this);
     statusBar()->addWidget(status_bar_view_, 1);
+
+    // The graphs fill the client area; the surfaces are made at the paint box's first resize.
+    paint_box_ = new platform::SurfaceView(this);
+    paint_box_->setObjectName(QStringLiteral("paintbox1"));
+    setCentralWidget(paint_box_);
+    main_graph_.set_paint_box(paint_box_);
+    // Until the graph is first on screen the window may still be laid out or maximised: each resize until
+    // then builds the surfaces again for the new size. Afterwards the window keeps its size.
+    paint_box_->on_resize([this](int width, int height) {
+        if (!size_fixed_) context_.workstation.testing.graph.resize_done = 0;
+        main_graph_.resize_paint_box(width, height);
+    });
+    paint_box_->on_first_paint([this] { QTimer::singleShot(0, this, [this] { fix_size(); }); });
+    main_graph_.hooks().status_changed = [this] {
+        status_bar_view_->show_state(context_.workstation.device.link);
+    };
 }
 
 void MainWindow::set_caption(const std::string& caption) {
@@ -58,6 +75,17 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (activate_) activate_();
 }
 
+void MainWindow::fix_size() {
+    if (size_fixed_) return;
+    size_fixed_ = true;
+    testing::GraphState& graph = context_.workstation.testing.graph;
+    graph.main_left = x();
+    graph.main_top = y();
+    graph.main_width = width();
+    graph.main_height = height();
+    setFixedSize(size());
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && activate_) activate_();
@@ -69,6 +97,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    main_graph_.free_fast_dibs();
 }
 
 }  // namespace spiro::testing

@@ -8,6 +8,8 @@
 
 #include "core/ui/window_context.h"
 #include "device/ui/status_bar_view.h"
+#include "platform/ui/surface_view.h"
+#include "testing/ui/main_graph.h"
 
 class QAction;
 class QMenu;
@@ -33,6 +35,11 @@ class MainWindow : public QMainWindow {
     QTimer& command_line_timer() { return command_line_timer_; }  // Timer4, 100 ms
     // The device part of the status bar: hardware lamp, its text and the status texts.
     device::StatusBarView& status_bar_view() { return *status_bar_view_; }
+    // The graphs of the client area, drawn off-screen and shown by the paint box `paintbox1`.
+    testing::MainGraph& main_graph() { return main_graph_; }
+    platform::SurfaceView& paint_box() { return *paint_box_; }
+    // Keeps the window at the size its graphs were first shown at (after the first paint of the paint box).
+    void fix_size();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -44,12 +51,15 @@ class MainWindow : public QMainWindow {
     QTimer device_timer_;
     QTimer command_line_timer_;
     device::StatusBarView* status_bar_view_ = nullptr;
+    testing::MainGraph main_graph_;
+    platform::SurfaceView* paint_box_ = nullptr;
     QMenu* file_menu_ = nullptr;
     QMenu* help_menu_ = nullptr;
     QAction* patient_data_action_ = nullptr;
     QAction* settings_action_ = nullptr;
     QAction* about_action_ = nullptr;
     bool shown_before_ = false;
+    bool size_fixed_ = false;
     std::function<void()> first_show_;
     std::function<void()> activate_;
     std::function<bool()> close_request_;

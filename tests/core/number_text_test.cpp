@@ -25,6 +25,13 @@ TEST(FormatGeneral, ShortestTextWithinFifteenDigitsAndTheExponentSwitchPoints) {
         {0.0000099999, "9.9999E-6"},
         {2.42155393340212e-11, "2.42155393340212E-11"},
         {-1.5e20, "-1.5E20"},
+        // Negative values switch at the same magnitudes as positive ones.
+        {-123456789012345.0, "-123456789012345"},  // just inside the large switch point
+        {-1e15, "-1E15"},                           // on it: exponent form
+        {-999999999999999.9, "-1E15"},              // rounds up onto it
+        {-0.00001, "-0.00001"},                     // just inside the small switch point
+        {-0.0000099999, "-9.9999E-6"},              // just outside it
+        {-2.42155393340212e-11, "-2.42155393340212E-11"},
         {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"},
         {std::nan(""), "NAN"},

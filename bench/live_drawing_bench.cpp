@@ -1,0 +1,64 @@
+// Live drawing of a one-minute test at 1000 Hz (60,000 samples): for every sample the acquisition's
+// feedback step computes the points and the main graph draws the flow-volume segment on `main_dib` and the
+// volume-time segment on `vt_dib`, and marks the changed area of its paint box.
+// Goal: under 25 µs a sample, so drawing takes under 2.5 % of one core at 1000 samples a second.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "workstation/workstation.h"
+#include "device/live_feedback.h"
+#include "platform/ui/surface_view.h"
+#include "testing/ui/main_graph.h"
+
+namespace {
+
+// The drawing surfaces need fonts, so the benchmark opens an application on the offscreen platform once.
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "spiro_bench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *app;
+}
+
+void BM_LiveDrawingOneMinuteAt1000Hz(benchmark::State& state) {
+    application();
+    auto ws = std::make_unique<spiro::workstation::Workstation>();
+    spiro::testing::MainGraph graph(*ws);
+    spiro::platform::SurfaceView paint_box;
+    paint_box.resize(1016, 600);
+    graph.set_paint_box(&paint_box);
+    graph.resize_paint_box(1016, 600);
+    spiro::device::LiveFeedbackState& live = ws->device.acquisition.live;
+
+    constexpr int kSamples = 60000;
+    for (auto _ : state) {
+        live.vt_x = 16;
+        graph.start_live_pen(0xC0C0C0);
+        spiro::device::LiveSampleInput in;
+        in.work_mode = 2;
+        for (int k = 0; k < kSamples; ++k) {
+            // Breathing with a four-second period: ±4 L/s, ±2.5 L around zero.
+            const double phase = k / 4000.0 * 2 * M_PI;
+            in.signed_flow = -4 * std::cos(phase);
+            in.volume = 2.5 * std::sin(phase);
+            spiro::device::feed_live_sample(live, in, graph);
+        }
+        benchmark::DoNotOptimize(graph.main_dib().pixel(150, 243));
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+    // Seconds per sample (shown with an SI prefix: "25u" is the goal's limit).
+    state.counters["per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kSamples,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LiveDrawingOneMinuteAt1000Hz)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "patients/consultation_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <unordered_map>
+
+#include "core/atomic_file.h"
+#include "core/byte_image.h"
+#include "core/consultation_reader.h"
+#include "core/index_record.h"
+#include "platform/cp1252.h"
+
+namespace spiro::patients {
+
+namespace I = core::index_layout;
+
+namespace {
+constexpr std::size_t kRecord = I::kRecordSize;
+
+// The stored name of record k, or nothing when its length is outside 0..200.
+std::optional<std::string> record_name(const std::vector<std::uint8_t>& index, std::size_t k) {
+    const std::uint8_t* record = index.data() + k * kRecord;
+    const std::uint8_t* stored = record + I::kFileName.length_offset;  // little-endian int32
+    const auto length = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(stored[0]) | static_cast<std::uint32_t>(stored[1]) << 8 |
+        static_cast<std::uint32_t>(stored[2]) << 16 | static_cast<std::uint32_t>(stored[3]) << 24);
+    if (length < 0 || length > kMaxIndexNameLength) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(record + I::kFileName.offset),
+                       static_cast<std::size_t>(length));
+}
+}  // namespace
+
+std::filesystem::path settings_folder_path(const std::string& text,
+                                           const std::filesystem::path& data_folder) {
+    std::filesystem::path folder(platform::cp1252_to_utf8(text));
+    if (folder.is_relative() && !data_folder.empty()) folder = data_folder / folder;
+    return folder;
+}
+
+IndexNames get_Inamelist(const std::vector<std::uint8_t>& index) {
+    IndexNames result;
+    const std::size_t n = index.size() / kRecord;
+    if (n < 1 || index.size() != n * kRecord) {
+        result.damaged = true;
+        return result;
+    }
+    result.names.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::optional<std::string> name = record_name(index, k);
+        if (!name) {
+            result.damaged = true;
+            result.names.clear();
+            return result;
+        }
+        result.names.push_back(std::move(*name));
+    }
+    return result;
+}
+
+std::optional<std::string> open_problem(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "Cannot open " + file.string() + ": " + std::strerror(errno) + ".";
+    struct stat info {};
+    const bool is_folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (is_folder) return "Cannot open " + file.string() + ": " + std::strerror(EISDIR) + ".";
+    return std::nullopt;
+}
+
+std::optional<std::string> record_for_file(const ListedName& listed, std::vector<std::uint8_t>& record) {
+    if (auto problem = open_problem(listed.file)) return problem;
+    core::ses scratch;
+    core::StoreState scratch_store;
+    const core::ConsultationReadResult read =
+        core::read_consultation_file(listed.file, scratch, scratch_store, core::ConsultationReadOptions{});
+    if (!read.ok()) scratch = core::ses{};  // not a consultation: its name and blank fields
+    core::ByteImage image(kRecord);
+    core::prepare_index_buffer(image, scratch, listed.name);
+    record = std::move(image.bytes());
+    return std::nullopt;
+}
+
+std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
+                                        const std::vector<std::uint8_t>& old_index,
+                                        std::vector<std::uint8_t>& result) {
+    const IndexNames old_names = get_Inamelist(old_index);
+    std::unordered_map<std::string, std::size_t> first_record;
+    first_record.reserve(old_names.names.size());
+    for (std::size_t i = 0; i < old_names.names.size(); ++i) first_record.emplace(old_names.names[i], i);
+
+    std::vector<std::uint8_t> index;
+    index.reserve(listing.size() * kRecord);
+    std::vector<std::uint8_t> record;
+    for (const ListedName& listed : listing) {
+        const auto found = first_record.find(listed.name);
+        if (found != first_record.end()) {
+            const auto from = old_index.begin() + static_cast<std::ptrdiff_t>(found->second * kRecord);
+            index.insert(index.end(), from, from + kRecord);
+            continue;
+        }
+        if (auto problem = record_for_file(listed, record)) return problem;
+        index.insert(index.end(), record.begin(), record.end());
+    }
+    result = std::move(index);
+    return std::nullopt;
+}
+
+std::optional<std::string> new_index(const std::vector<ListedName>& listing,
+                                     std::vector<std::uint8_t>& result) {
+    return merged_index(listing, {}, result);
+}
+
+IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
+    IndexFileBytes result;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(index_file, error);
+    if (status.type() == std::filesystem::file_type::not_found) return result;
+    result.exists = true;
+    if (auto problem = open_problem(index_file)) {
+        result.error = *problem;
+        return result;
+    }
+    auto bytes = core::read_whole_file(index_file);
+    if (!bytes) {
+        result.error = "Cannot read " + index_file.string() + ".";
+        return result;
+    }
+    result.bytes = std::move(*bytes);
+    return result;
+}
+
+std::optional<std::string> replace_index_file(const std::filesystem::path& index_file,
+                                              const std::vector<std::uint8_t>& bytes) {
+    if (!bytes.empty()) return core::write_file_atomically(index_file, bytes);
+    std::error_code error;
+    std::filesystem::remove(index_file, error);
+    if (error) return "Cannot delete " + index_file.string() + ": " + error.message() + ".";
+    return std::nullopt;
+}
+
+std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bool keep_records,
+                                                LockedIndex& out) {
+    FolderListing listing = list_consultation_files(folder.tests_folder);
+    if (!listing.error.empty()) return listing.error;
+    const IndexFileBytes current = read_index_file(folder.index_file());
+    if (!current.error.empty()) return current.error;
+    const bool usable = keep_records && current.exists && !get_Inamelist(current.bytes).damaged;
+
+    std::vector<std::uint8_t> index;
+    if (auto problem =
+            usable ? merged_index(listing.names, current.bytes, index) : new_index(listing.names, index)) {
+        return problem;
+    }
+    const bool unchanged = current.exists ? index == current.bytes && !index.empty() : index.empty();
+    if (!unchanged) {
+        if (auto problem = replace_index_file(folder.index_file(), index)) return problem;
+    }
+    out.listing = std::move(listing.names);
+    out.index = std::move(index);
+    return std::nullopt;
+}
+
+std::optional<std::string> merge_index_file(const DatabaseFolder& folder, platform::TimeService& time) {
+    std::error_code missing;
+    if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
+    platform::FileLock lock;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) return problem;
+    LockedIndex ignored;
+    return index_in_line_locked(folder, true, ignored);
+}
+
+std::optional<std::string> Create_New_Index_File(const DatabaseFolder& folder, platform::TimeService& time) {
+    std::error_code missing;
+    if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
+    platform::FileLock lock;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) return problem;
+    LockedIndex ignored;
+    return index_in_line_locked(folder, false, ignored);
+}
+
+std::optional<std::string> update_index_record(const DatabaseFolder& folder, platform::TimeService& time,
+                                               const std::vector<ListedConsultation>& listed,
+                                               const std::filesystem::path& file) {
+    std::size_t position = listed.size();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (listed[i].file == file) {
+            position = i;
+            break;
+        }
+    }
+    if (position == listed.size()) return std::nullopt;
+    const ListedName name{listed[position].name, file};
+
+    std::error_code missing;
+    if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
+    platform::FileLock lock;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) return problem;
+    IndexFileBytes current = read_index_file(folder.index_file());
+    if (!current.error.empty()) return current.error;
+    const IndexNames names = get_Inamelist(current.bytes);
+    const bool in_place = current.exists && !names.damaged && position < names.names.size() &&
+                          names.names[position] == name.name;
+    std::vector<std::uint8_t> index = std::move(current.bytes);
+    if (!in_place) {
+        // Another workstation indexed a different listing: merge, then find the file's position there.
+        LockedIndex locked;
+        if (auto problem = index_in_line_locked(folder, true, locked)) return problem;
+        position = locked.listing.size();
+        for (std::size_t i = 0; i < locked.listing.size(); ++i) {
+            if (locked.listing[i].name == name.name) position = i;
+        }
+        if (position == locked.listing.size()) return std::nullopt;  // the file is gone
+        index = std::move(locked.index);
+    }
+    std::vector<std::uint8_t> record;
+    if (auto problem = record_for_file(name, record)) return problem;
+    std::copy(record.begin(), record.end(), index.begin() + static_cast<std::ptrdiff_t>(position * kRecord));
+    return replace_index_file(folder.index_file(), index);
+}
+
+}  // namespace spiro::patients

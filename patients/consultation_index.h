@@ -1,0 +1,114 @@
+#pragma once
+// The tests folder's index file `index.idx`: one 2000-byte index record per listed consultation file, in
+// listing order, so that the patient list is built without opening every consultation.
+//
+// Every access holds the exclusive lock on `index.lock` (platform/file_lock.h) for the whole
+// read-modify-replace, since the folder may be shared by several workstations. A new index is written to a
+// temporary file with a unique name and renamed over `index.idx`, so an index exists at every moment and a
+// crash never leaves half of one. Reading a consultation for its record uses a scratch record and never
+// touches the consultation on screen.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patients/consultation_name.h"
+#include "patients/folder_listing.h"
+#include "patients/patients_state.h"
+#include "platform/file_lock.h"
+#include "platform/time_service.h"
+
+namespace spiro::patients {
+
+inline constexpr std::string_view kIndexFileName = "index.idx";
+inline constexpr std::string_view kIndexLockName = "index.lock";
+// A record whose name length is above this counts as damaged.
+inline constexpr std::int32_t kMaxIndexNameLength = 200;
+
+// What the consultation database takes from the settings and the text table.
+struct DatabaseFolder {
+    std::filesystem::path tests_folder;
+    std::string site_tag;
+    MonthTexts months;
+    std::string all_text = "All";  // `txt_all`: the company filter that lists everyone
+    platform::LockPolling polling;
+
+    std::filesystem::path index_file() const { return tests_folder / kIndexFileName; }
+    std::filesystem::path lock_file() const { return tests_folder / kIndexLockName; }
+};
+
+// A settings folder text as a path: Windows-1252 to the file system's form, relative ones in `data_folder`.
+std::filesystem::path settings_folder_path(const std::string& text, const std::filesystem::path& data_folder);
+
+// The names in an index file's bytes, and whether the index is damaged (size not a whole multiple of 2000,
+// no record, or a name length above 200).
+struct IndexNames {
+    std::vector<std::string> names;
+    bool damaged = false;
+};
+IndexNames get_Inamelist(const std::vector<std::uint8_t>& index_bytes);
+
+// Why a file cannot be opened for reading ("Cannot open FILE: reason."), or nothing. A folder in a file's
+// place cannot be opened.
+std::optional<std::string> open_problem(const std::filesystem::path& file);
+
+// The index record of one listed file, read through a scratch record. A file that is not a consultation
+// gets a record with its name and blank fields. Returns the error when the file cannot be opened.
+std::optional<std::string> record_for_file(const ListedName& listed, std::vector<std::uint8_t>& record);
+
+// The index for `listing`: each listed file takes the first record of `old_index` that carries its name, and
+// the files without one are read. `old_index` must not be damaged. Returns the error of a file that cannot be
+// opened; nothing is built then.
+std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
+                                        const std::vector<std::uint8_t>& old_index,
+                                        std::vector<std::uint8_t>& new_index);
+
+// The index read from every listed file.
+std::optional<std::string> new_index(const std::vector<ListedName>& listing,
+                                     std::vector<std::uint8_t>& index);
+
+// The current index file, as the lock holder sees it.
+struct IndexFileBytes {
+    bool exists = false;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // it exists but cannot be read
+};
+IndexFileBytes read_index_file(const std::filesystem::path& index_file);
+
+// Replaces `index.idx` by `bytes` (atomically), or deletes it when `bytes` is empty, since an index without
+// records counts as damaged. The caller holds the lock.
+std::optional<std::string> replace_index_file(const std::filesystem::path& index_file,
+                                              const std::vector<std::uint8_t>& bytes);
+
+// The listing and the index as they are once brought in line with each other.
+struct LockedIndex {
+    std::vector<ListedName> listing;
+    std::vector<std::uint8_t> index;  // record k describes listing[k]; empty when no index is left
+};
+
+// Lists the folder and brings `index.idx` in line with it, while the caller holds the lock: the records of
+// an undamaged index are kept when `keep_records` (a merge); otherwise, or when the index is damaged or
+// missing, every file is read (a new index). An index left with no record is deleted. The file is replaced
+// only when its bytes change.
+std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bool keep_records,
+                                                LockedIndex& out);
+
+// `merge_index_file`: under the lock, lists the folder and brings the index in line with it, keeping the
+// records of files it already indexes. A damaged or missing index is built anew from the files.
+std::optional<std::string> merge_index_file(const DatabaseFolder& folder, platform::TimeService& time);
+
+// `Create_New_Index_File`: under the lock, writes a new index from every listed file's header; with no
+// listed file no index is left.
+std::optional<std::string> Create_New_Index_File(const DatabaseFolder& folder, platform::TimeService& time);
+
+// `update_index_record`: rewrites the record of `file` at its position in `listed` from the file's header.
+// Does nothing when the file is not listed (the next rebuild indexes it). The record is written only when,
+// under the lock, the record at that position carries the file's own name; otherwise another workstation has
+// indexed a different listing, and the index is merged instead.
+std::optional<std::string> update_index_record(const DatabaseFolder& folder, platform::TimeService& time,
+                                               const std::vector<ListedConsultation>& listed,
+                                               const std::filesystem::path& file);
+
+}  // namespace spiro::patients

@@ -1,0 +1,94 @@
+#include "patients/database_repair.h"
+
+#include <system_error>
+
+#include "core/atomic_file.h"
+#include "core/consultation_file.h"
+#include "core/consultation_reader.h"
+
+namespace spiro::patients {
+
+namespace {
+// The same name with `extension` in place of its last four characters (".spi" in any case).
+std::string with_extension(const std::string& name, const char* extension) {
+    return name.substr(0, name.size() - 4) + extension;
+}
+
+// Moves `from` to `to_name` in the same folder without replacing anything; records the rename.
+std::optional<std::string> move_to(const ListedName& from, const std::string& to_name,
+                                   const std::filesystem::path& to, RepairReport& report) {
+    if (auto problem = core::rename_no_replace(from.file, to)) return problem;
+    report.renames.emplace_back(from.name, to_name);
+    return std::nullopt;
+}
+}  // namespace
+
+std::string RepairReport::message() const {
+    std::string text;
+    for (const std::string& line : problems) text += line + "\n";
+    if (!error.empty()) text += error + "\n";
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+RepairReport correct_database_locked(const DatabaseFolder& folder) {
+    RepairReport report;
+    const FolderListing listing = list_consultation_files(folder.tests_folder);
+    if (!listing.error.empty()) {
+        report.error = listing.error;
+        return report;
+    }
+    for (const ListedName& listed : listing.names) {
+        if (auto problem = open_problem(listed.file)) {
+            report.error = *problem;
+            return report;
+        }
+        const core::ConsultationCheck check = core::check_consultation_file(listed.file);
+        core::ses scratch;
+        core::StoreState scratch_store;
+        const bool valid = check.valid && core::read_consultation_file(listed.file, scratch, scratch_store,
+                                                                       core::ConsultationReadOptions{})
+                                              .ok();
+        if (!valid) {
+            // Only files whose extension is exactly ".spi" are moved aside.
+            if (listed.name.ends_with(".spi")) {
+                const std::string err_name = with_extension(listed.name, ".err");
+                if (auto problem =
+                        move_to(listed, err_name, path_in_folder(folder.tests_folder, err_name), report)) {
+                    report.problems.push_back(listed.name +
+                                              " is not a consultation file and stays: " + *problem);
+                }
+            }
+            continue;
+        }
+        const BuiltPath canonical =
+            consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
+        if (!canonical.ok()) {
+            report.problems.push_back(listed.name + " stays: " + canonical.error);
+            continue;
+        }
+        if (canonical.path == listed.file) continue;
+        if (!move_to(listed, canonical.name, canonical.path, report)) continue;
+        // The canonical name is taken (or cannot be made): the file leaves the listing as ".bak".
+        const std::string bak_name = with_extension(listed.name, ".bak");
+        if (auto problem = move_to(listed, bak_name, path_in_folder(folder.tests_folder, bak_name), report)) {
+            report.problems.push_back(listed.name + " could take neither its name " + canonical.name +
+                                      " nor " + bak_name + " and stays: " + *problem);
+        }
+    }
+    return report;
+}
+
+RepairReport correct_database(const DatabaseFolder& folder, platform::TimeService& time) {
+    std::error_code missing;
+    if (!std::filesystem::is_directory(folder.tests_folder, missing)) return {};
+    platform::FileLock lock;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) {
+        RepairReport report;
+        report.error = *problem;
+        return report;
+    }
+    return correct_database_locked(folder);
+}
+
+}  // namespace spiro::patients

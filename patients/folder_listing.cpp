@@ -1,0 +1,82 @@
+#include "patients/folder_listing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "patients/consultation_name.h"
+
+namespace spiro::patients {
+
+namespace {
+unsigned char upper(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+    // Latin-1 lower-case letters, except the division sign (F7) and y with diaeresis (FF, below).
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+        case 0x9A:
+            return 0x8A;  // s caron
+        case 0x9C:
+            return 0x8C;  // oe
+        case 0x9E:
+            return 0x8E;  // z caron
+        case 0xFF:
+            return 0x9F;  // y diaeresis
+        default:
+            return c;
+    }
+}
+
+bool has_spi_extension(std::string_view name) {
+    if (name.size() < 4) return false;
+    return fold_upper(name.substr(name.size() - 4)) == ".SPI";
+}
+}  // namespace
+
+std::string fold_upper(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+bool listing_before(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char ua = upper(static_cast<unsigned char>(a[i]));
+        const unsigned char ub = upper(static_cast<unsigned char>(b[i]));
+        if (ua != ub) return ua < ub;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+FolderListing list_consultation_files(const std::filesystem::path& folder) {
+    FolderListing listing;
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) return listing;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = name_text(it->path());
+        if (has_spi_extension(name)) listing.names.push_back({name, it->path()});
+    }
+    if (error) {
+        listing.names.clear();
+        listing.error = "Cannot list " + folder.string() + ": " + error.message() + ".";
+        return listing;
+    }
+    std::sort(listing.names.begin(), listing.names.end(),
+              [](const ListedName& a, const ListedName& b) { return listing_before(a.name, b.name); });
+    return listing;
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,128 @@
+#pragma once
+// The patient window's Patient and Consultations pages as plain values: what each control holds, without
+// any widget. The window copies its controls into a PatientFields and back; the logic here fills it from the
+// test store (`show_patient`), takes it into the store in the three ways the save operations need, and holds
+// the rules of units, birth dates, pack years and the patient key.
+//
+// Texts are Windows-1252. List boxes hold an item index (-1: no selection).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings_record.h"
+#include "core/test_store.h"
+#include "core/ui_texts.h"
+#include "patients/patients_state.h"
+
+namespace spiro::patients {
+
+inline constexpr std::int32_t kMetric = 100;    // `unit_type`: centimetres and kilograms
+inline constexpr std::int32_t kImperial = 101;  // inches and pounds
+
+struct PatientFields {
+    // Patient page, Patient ID group.
+    std::string last_name;         // Edit6
+    std::string first_name;        // Edit3
+    std::string patient_id;        // Edit4
+    std::string telephone;         // Edit1
+    std::string personnel_number;  // Edit2
+    std::string medical_number;    // Edit5
+    // Particulars.
+    int sex_index = 0;        // JvComboBox2: txt_male, txt_female
+    int ethnicity_index = 0;  // JvComboBox1: Caucasian, African, Mexican, Asian, Indian, Other
+    int birth_day = 15, birth_month = 6, birth_year = 1966;  // JvDateTimePicker1
+    std::string background;                                  // Memo1
+    // Portrait (Image2): the stored picture bytes, their length and the photo's file name.
+    std::vector<std::uint8_t> patient_picture;
+    std::int32_t patient_picture_length = 0;
+    std::string photo_file_name;
+
+    // Consultations page.
+    std::int32_t height = 170;                              // JvSpinEdit1: cm or inches by `unit_type`
+    std::int32_t weight = 60;                               // JvSpinEdit2: kg or lbs by `unit_type`
+    int smoking_index = 0;                                  // ComboBox4
+    std::int32_t smoking_years = 0;                         // JvSpinEdit3
+    std::int32_t quit_years = 0;                            // JvSpinEdit4
+    std::optional<std::int32_t> bronch_hours;               // JvSpinEdit5; empty gives 0
+    int bronchodilator_index = 0;                           // ComboBox2
+    int reference_index = -1;                               // ComboBox18: predicted::kSelectableSetNames
+    int position_index = 0;                                 // ComboBox1
+    std::int32_t pressure = 760;                            // JvSpinEdit8, mmHg
+    std::int32_t room_temp = 20;                            // JvSpinEdit6, °C
+    std::int32_t humidity = 50;                             // JvSpinEdit7, %
+    std::string company, department, industry, occupation;  // ComboBox7, ComboBox5, ComboBox6, ComboBox11
+    std::string medication;                                 // ComboBox12
+    std::string illness;                                    // Edit12
+    std::string manual_report;                              // jvmemo1
+
+    // Labels and caption that show_patient sets.
+    std::string caption;           // "Patient Record  [Last, First]"
+    std::string height_label;      // "(5.7" )"
+    std::string weight_label;      // "132 lbs"
+    std::string pack_years_label;  // "Pack years: 15"
+
+    // The header bytes of the consultation file the store was read from: a rewrite starts from them.
+    std::vector<std::uint8_t> header_bytes;
+};
+
+// Item texts of the list boxes, in the current language.
+std::vector<std::string> sex_items(const core::UiTexts& texts);
+std::vector<std::string> ethnicity_items(const core::UiTexts& texts);
+std::vector<std::string> smoking_items(const core::UiTexts& texts);
+std::vector<std::string> bronchodilator_items();
+std::vector<std::string> position_items();
+std::vector<std::string> reference_items();
+
+// Removes surrounding blanks and control characters.
+std::string trimmed(std::string_view text);
+
+// Whole units rounded half up: trunc(value + 0.5).
+std::int32_t inches_from_cm(std::int32_t cm);
+std::int32_t cm_from_inches(std::int32_t inches);
+std::int32_t lbs_from_kg(std::int32_t kg);
+std::int32_t kg_from_lbs(std::int32_t lbs);
+
+// Pack years: trunc(years × cigarettes a day / 20), the smoking-rate index 0..4 standing for 0, 10, 20,
+// 30, 45.
+std::int32_t packyears(int smoking_index, std::int32_t smoking_years);
+
+// True when year/month/day is not a calendar date (`check_date`).
+bool check_date(int year, int month, int day);
+
+// The new-patient defaults (`new_patient_defaults`) from the settings' weather values and the texts.
+void new_patient_defaults(core::ses& session, const core::sett& settings, const core::UiTexts& texts);
+
+// Copies the store into the fields (`show_patient`) and sets the caption and labels; the pack years also go
+// into `state.pack_years`.
+void show_patient(const core::ses& session, std::int32_t unit_type, const core::UiTexts& texts,
+                  PatientFields& fields, PatientsState& state);
+
+// The three ways of taking the window into the store.
+// New consultation: every field, the sex forced into 0..1, the indices of sex, ethnicity and smoking, and
+// the equation set of the Reference box (kept when it has no selection).
+void take_for_save_patient(const PatientFields& fields, std::int32_t unit_type, const core::UiTexts& texts,
+                           core::ses& session);
+// Re-saved consultation: as above but ethnicity and smoking rate by text only, and the equation set only
+// when `take_reference`.
+void take_for_edit_consultation(const PatientFields& fields, std::int32_t unit_type,
+                                const core::UiTexts& texts, bool take_reference, core::ses& session);
+// A patient rewrite: the Patient ID group, birth date, sex, ethnicity, smoking text, bronchodilator hours and
+// type and position; the equation set only when `take_reference`. Everything else keeps the consultation's.
+void take_for_edit_patient(const PatientFields& fields, const core::UiTexts& texts, bool take_reference,
+                           core::ses& session);
+
+// `make_patient_key`: names (trimmed), birth date and sex (forced into 0..1 and written back to the box)
+// from the fields, the site tag, and the key built from them.
+void make_patient_key(PatientFields& fields, const std::string& site_tag, core::ses& session);
+
+// The last patient list entry whose last name, first name and key equal the store's, letter case counting.
+std::optional<int> find_duplicate_patient(const PatientsState& state, const core::ses& session);
+
+// The birth-date clamps of Save/Edit Patient: day 1..31, month 1..12, year 1800..9000 (above: 1966); an
+// invalid date becomes 28 June 1966 (returns true then: "Invalid date." is shown); then 1820 is the lowest
+// year.
+bool clamp_birth_date_for_save(PatientFields& fields);
+
+}  // namespace spiro::patients

@@ -1,0 +1,99 @@
+#include "patients/patient_list.h"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+#include "core/byte_image.h"
+#include "core/index_record.h"
+
+namespace spiro::patients {
+
+std::string RebuildResult::message() const {
+    std::string text = repair ? repair->message() : std::string();
+    if (!error.empty()) text += (text.empty() ? "" : "\n") + error;
+    return text;
+}
+
+std::string test_date_text(int day, int month, int year, const MonthTexts& months) {
+    return fmt::format("{:>2} {} {}", day, month_text(months, month), year);
+}
+
+void group_patients(PatientsState& state, const std::string& all_text) {
+    state.patient_list.clear();
+    state.remembered_position = 0;
+    const std::string& filter = state.company_filter;
+    const bool filtering = !filter.empty() && filter != all_text;
+    const ListedConsultation* previous = nullptr;
+    int counter = 0;
+    for (const ListedConsultation& c : state.listed) {
+        const bool shown = !filtering || same_ignoring_case(c.company, filter);
+        const bool same_as_previous = previous != nullptr &&
+                                      same_ignoring_case(c.last_name, previous->last_name) &&
+                                      same_ignoring_case(c.first_name, previous->first_name) &&
+                                      same_ignoring_case(c.patient_key, previous->patient_key);
+        if (shown && !same_as_previous) {
+            state.patient_list.push_back({c.names(), c.patient_key, c.last_name, c.first_name, c.file});
+            if (same_ignoring_case(c.last_name, state.selected_last_name) &&
+                same_ignoring_case(c.first_name, state.selected_first_name) &&
+                same_ignoring_case(c.patient_key, state.selected_patient_key)) {
+                state.remembered_position = counter;
+            }
+            ++counter;
+        }
+        previous = &c;  // also a record the filter excluded
+    }
+}
+
+RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time, PatientsState& state) {
+    RebuildResult result;
+    state.listed.clear();
+    state.patient_list.clear();
+    state.remembered_position = 0;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.tests_folder, error)) return result;
+
+    platform::FileLock lock;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) {
+        result.error = *problem;
+        return result;
+    }
+    const IndexFileBytes current = read_index_file(folder.index_file());
+    if (!current.error.empty()) {
+        result.error = current.error;
+        return result;
+    }
+    if (!current.exists && !list_consultation_files(folder.tests_folder).names.empty()) {
+        result.repair = correct_database_locked(folder);
+        if (!result.repair->error.empty()) return result;
+    }
+    LockedIndex locked;
+    if (auto problem = index_in_line_locked(folder, current.exists, locked)) {
+        result.error = *problem;
+        return result;
+    }
+    lock.release();
+
+    state.listed.reserve(locked.listing.size());
+    core::ses fields;
+    core::ByteImage record(core::index_layout::kRecordSize);
+    for (std::size_t k = 0; k < locked.listing.size(); ++k) {
+        const auto from =
+            locked.index.begin() + static_cast<std::ptrdiff_t>(k * core::index_layout::kRecordSize);
+        std::copy(from, from + core::index_layout::kRecordSize, record.bytes().begin());
+        core::retrieve_index_buffer(record, fields);
+        ListedConsultation c;
+        c.file = locked.listing[k].file;
+        c.name = locked.listing[k].name;
+        c.last_name = fields.last_name;
+        c.first_name = fields.first_name;
+        c.patient_key = fields.patient_key;
+        c.company = fields.company;
+        c.test_date = test_date_text(fields.test_day, fields.test_month, fields.test_year, folder.months);
+        state.listed.push_back(std::move(c));
+    }
+    group_patients(state, folder.all_text);
+    return result;
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,99 @@
+#pragma once
+// An off-screen drawing surface: a 32-bit RGB picture with a pen, a brush, a font and the line, rectangle,
+// text and block-copy calls the graphs use, in pixels with the origin top left. Antialiasing is off, so a
+// line or a filled area has exactly the colour it was given. The painter stays open while the surface has a
+// size, so drawing many short lines costs only the lines.
+//
+// Line semantics: line_to draws from the pen position to the point, both end pixels included, and moves the
+// pen there. fill_rect and copy_rect take the right and bottom edge as exclusive (a rectangle of width w
+// covers x .. x + w - 1).
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace spiro::platform {
+
+// A colour as 0xRRGGBB.
+using Rgb = std::uint32_t;
+
+enum class PenStyle { solid, dash, dot, none };
+enum class BrushStyle { solid, none };
+
+class Surface {
+  public:
+    Surface();
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Sizes the picture (its content becomes black) and keeps pen, brush, font and pen position.
+    void set_size(int width, int height);
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    bool has_size() const { return !image_.isNull(); }
+    // Frees the picture; the surface has no size afterwards.
+    void release();
+
+    void set_pen(PenStyle style, int width, Rgb colour);
+    void set_pen_colour(Rgb colour);
+    Rgb pen_colour() const { return pen_colour_; }
+    void set_brush(BrushStyle style, Rgb colour);
+    // A font as the graphs ask for it: a family name, a character width and height in pixels and a weight
+    // (1..1000, 400 normal). The width sets the stretch relative to the family's average character width.
+    void set_font(const std::string& family, int char_width, int char_height, int weight);
+    void set_text_colour(Rgb colour);
+    // Transparent text leaves the background behind the glyphs; opaque text fills it with the brush colour.
+    void set_transparent_text(bool transparent);
+
+    // Fills x1 <= x < x2, y1 <= y < y2 with the brush colour.
+    void fill_rect(int x1, int y1, int x2, int y2);
+    void move_to(int x, int y);
+    void line_to(int x, int y);
+    QPoint pen_position() const { return pen_position_; }
+    // The outline of x1..x2-1, y1..y2-1 in the pen, filled with the brush unless the brush is none.
+    void rectangle(int x1, int y1, int x2, int y2);
+    // Text (Windows-1252) with its top-left corner at (x, y).
+    void text_out(int x, int y, const std::string& text);
+    // Copies the w x h rectangle at (sx, sy) of `source` to (x, y) of this surface.
+    void copy_rect(int x, int y, int w, int h, const Surface& source, int sx, int sy);
+    // Copies a picture whole to (x, y).
+    void draw_image(int x, int y, const QImage& image);
+
+    // Paints the w x h rectangle at (sx, sy) of this surface onto `painter` at (x, y) (a widget's paint
+    // event blits this way).
+    void blit(QPainter& painter, int x, int y, int w, int h, int sx, int sy) const;
+
+    const QImage& image() const { return image_; }
+    Rgb pixel(int x, int y) const;
+    bool save_png(const std::string& path) const;
+
+  private:
+    void begin_painting();
+    void end_painting();
+    void apply_pen();
+
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    PenStyle pen_style_ = PenStyle::solid;
+    int pen_width_ = 1;
+    Rgb pen_colour_ = 0;
+    BrushStyle brush_style_ = BrushStyle::solid;
+    Rgb brush_colour_ = 0xFFFFFF;
+    QFont font_;
+    Rgb text_colour_ = 0;
+    bool transparent_text_ = false;
+    QPoint pen_position_{0, 0};
+};
+
+// Makes the Windows font names the program asks for resolve to the installed families ("Calibri" to
+// Carlito, "Arial" to Liberation Sans, "Tahoma" to DejaVu Sans), so text is never drawn as empty boxes.
+// Idempotent; Surface calls it.
+void install_font_substitutes();
+
+}  // namespace spiro::platform

@@ -1,0 +1,42 @@
+#include "platform/ui/surface_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace spiro::platform {
+
+SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {
+    // The picture covers the whole widget: Qt need not erase the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SurfaceView::set_surface(const Surface* surface) {
+    surface_ = surface;
+    update();
+}
+
+void SurfaceView::show_area(int x1, int y1, int x2, int y2) {
+    update(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))));
+}
+
+void SurfaceView::paintEvent(QPaintEvent* event) {
+    if (!painted_) {
+        painted_ = true;
+        if (first_paint_) first_paint_();
+    }
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (surface_ == nullptr || !surface_->has_size()) {
+        painter.fillRect(area, Qt::black);
+        return;
+    }
+    surface_->blit(painter, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+}
+
+void SurfaceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (resized_) resized_(event->size().width(), event->size().height());
+}
+
+}  // namespace spiro::platform

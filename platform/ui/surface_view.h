@@ -1,0 +1,37 @@
+#pragma once
+// A widget that shows a surface: its paint event copies the surface's picture (blit only, nothing is drawn
+// from data), and it reports its resizes. Drawers change the surface and then ask for the changed rectangle
+// to be shown again (show_area).
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/surface.h"
+
+namespace spiro::platform {
+
+class SurfaceView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SurfaceView(QWidget* parent = nullptr);
+
+    // The surface shown; none shows the background only.
+    void set_surface(const Surface* surface);
+    const Surface* surface() const { return surface_; }
+    void on_resize(std::function<void(int width, int height)> handler) { resized_ = std::move(handler); }
+    // Runs once, at the first paint (the picture is on screen).
+    void on_first_paint(std::function<void()> handler) { first_paint_ = std::move(handler); }
+    // The rectangle x1..x2-1, y1..y2-1 of the surface changed.
+    void show_area(int x1, int y1, int x2, int y2);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    const Surface* surface_ = nullptr;
+    std::function<void(int, int)> resized_;
+    std::function<void()> first_paint_;
+    bool painted_ = false;
+};
+
+}  // namespace spiro::platform

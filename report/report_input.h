@@ -1,0 +1,56 @@
+#pragma once
+// Everything a report composition reads, as plain values: the composer and its drawers read nothing else
+// (no window, no Workstation). The caller fills it from the program's state; tests fill it with fixtures.
+// The pointed-to records must outlive the composition and are never written through.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/settings_record.h"
+#include "core/test_store.h"
+#include "core/ui_texts.h"
+#include "predicted/gli_block.h"
+#include "predicted/interpretation.h"
+#include "predicted/norm_block.h"
+#include "report/display_list.h"
+#include "report/report_state.h"
+
+namespace spiro::report {
+
+// Values of the rest of the program that the header prints.
+struct HeaderValues {
+    std::string version_text;      // the program version, printed as "v " + text
+    std::int32_t cal_strokes = 0;  // strokes of the last calibration run
+    std::string import_operator;   // operator named by the practice system's import
+    // 1 when the program was started with at least one command-line parameter: the operator line then shows
+    // `import_operator`.
+    std::uint8_t command_line_mode = 0;
+};
+
+struct ReportInput {
+    const core::ses* session = nullptr;
+    const core::sett* settings = nullptr;
+    const core::UiTexts* texts = nullptr;
+    const predicted::NormBlock* norm = nullptr;
+    const predicted::gli_block* gli = nullptr;
+    const predicted::InterpretationLines* interpretation = nullptr;
+
+    // The consultation's own manual report and picture (a consultation read from a file carries them beside
+    // the test store).
+    std::string manual_report;
+    std::shared_ptr<const Picture> patient_picture;
+    std::shared_ptr<const Picture> photo;      // the patient's photo
+    std::shared_ptr<const Picture> logo_left;  // the practice's two logos
+    std::shared_ptr<const Picture> logo_right;
+
+    ReportState report;                // fonts, row pitch, page bounds and state bytes
+    std::int32_t test_type = 0;        // 0 FVC (or FEV6), 1 SVC, 2 MVV
+    std::string current_consultation;  // path of the consultation file, for the footer
+    HeaderValues header;
+
+    // Upright offsets of the motion sensor, for the tilt chart.
+    double accel_up_x = 0;
+    double accel_up_z = 0;
+};
+
+}  // namespace spiro::report

@@ -1,0 +1,22 @@
+#pragma once
+// Replays a recorded report page onto any QPainter (the preview on screen, a printer page, a QImage for a
+// JPEG page), mapping the page bounds onto a target rectangle of the painter's device.
+#include <QRectF>
+
+#include "report/display_list.h"
+
+class QPainter;
+
+namespace spiro::report {
+
+struct ReplayOptions {
+    bool grayscale = false;  // every colour drawn as its grey level
+};
+
+// Draws `page`, whose bounds in report units are `page_bounds`, into `target` (device coordinates). Texts
+// are placed with the top of their cell at the recorded point; fonts are sized by their em, so a text is as
+// large on every device. The painter's state is restored afterwards.
+void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, const QRectF& target,
+                 const ReplayOptions& options = {});
+
+}  // namespace spiro::report

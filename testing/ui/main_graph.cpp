@@ -1,0 +1,437 @@
+#include "testing/ui/main_graph.h"
+
+#include <algorithm>
+#include <string>
+
+#include "testing/predicted_graph_button.h"
+#include "testing/ui/composite_grid.h"
+
+namespace spiro::testing {
+
+using platform::BrushStyle;
+using platform::PenStyle;
+using platform::Surface;
+
+namespace {
+
+constexpr int kArrowWidth = 20, kArrowHeight = 10;
+constexpr int kFlowMonitorWidth = 902, kFlowMonitorHeight = 580;
+constexpr int kCandleWidth = 500, kCandleHeight = 366;
+// The graph font's weight as the grid asks for it: a very thin face.
+constexpr int kGraphFontWeight = 14;
+
+}  // namespace
+
+MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
+
+void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
+    paint_box_ = paint_box;
+    if (paint_box_ != nullptr) paint_box_->set_surface(&main_dib_);
+}
+
+void MainGraph::resize_paint_box(int width, int height) {
+    scale_ = graph_scale_for(width, height);
+    device::LiveFeedbackState& live = ws_.device.acquisition.live;
+    live.graph_x_scale = scale_.x;
+    live.graph_y_scale = scale_.y;
+    GraphState& g = ws_.testing.graph;
+    if (g.resize_done == 0) {
+        create_graph_surfaces();
+        // The surfaces take the paint box's size now; a later resize changes the scales only.
+        main_dib_.set_size(width, height);
+        draw_main_grid();
+        g.resize_done = 1;
+    }
+    if (g.candles_loaded == 0 && hooks_.load_candles && hooks_.load_candles(candle_dib_))
+        g.candles_loaded = 1;
+}
+
+void MainGraph::create_graph_surfaces() {
+    for (Surface* s : {&main_dib_, &main_back_dib_, &arrow_pre_, &arrow_post_, &vt_dib_, &vt_back_dib_,
+                       &dolphin_dib_, &dolphin_back_dib_, &candle_back_dib_, &candle_dib_}) {
+        s->release();
+    }
+}
+
+void MainGraph::free_fast_dibs() {
+    create_graph_surfaces();
+    ws_.testing.graph.resize_done = 0;
+    if (paint_box_ != nullptr) paint_box_->update();
+}
+
+void MainGraph::set_graph_font(Surface& surface) {
+    surface.set_font(ws_.report.report_font_name, scale_.px(4), scale_.py(10), kGraphFontWeight);
+}
+
+// A left-pointing arrow: its head in columns 1-6 (two pixels wide at columns 5-6 in rows 0 and 9, one
+// pixel wider each row towards rows 4-5, where it spans columns 1-6), its shaft rows 4-5 from column 1
+// to 18; the rest background.
+void MainGraph::draw_arrow(Surface& arrow, std::uint32_t colour, std::uint32_t background) {
+    arrow.set_size(kArrowWidth, kArrowHeight);
+    arrow.set_brush(BrushStyle::solid, background);
+    arrow.fill_rect(0, 0, kArrowWidth, kArrowHeight);
+    arrow.set_brush(BrushStyle::solid, colour);
+    for (int row = 0; row < kArrowHeight; ++row) {
+        const int from_middle = row <= 4 ? row : kArrowHeight - 1 - row;  // 0 at rows 0 and 9, 4 at rows 4-5
+        arrow.fill_rect(5 - from_middle, row, 7, row + 1);
+    }
+    arrow.fill_rect(1, 4, 19, 6);
+}
+
+void MainGraph::draw_main_grid() {
+    const bool lt = light();
+    const SchemeColours c = scheme_colours(lt);
+    const GraphScale& s = scale_;
+
+    // 1. The flow monitor's surfaces and grid.
+    dolphin_dib_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
+    dolphin_back_dib_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
+    if (hooks_.draw_flow_monitor_grid) hooks_.draw_flow_monitor_grid(dolphin_dib_, dolphin_back_dib_);
+
+    // 2. The arrow pictures of the scheme.
+    if (lt) {
+        draw_arrow(arrow_pre_, 0x0000FF, 0xFFFFFF);
+        draw_arrow(arrow_post_, 0xFF00FF, 0xFFFFFF);
+    } else {
+        draw_arrow(arrow_pre_, 0x00FFFF, 0x000000);
+        draw_arrow(arrow_post_, 0xFF00FF, 0x000000);
+    }
+
+    // 3. The composite window's surfaces and background.
+    draw_composite_grid(vt_dib_, vt_back_dib_, lt, ws_.report.report_font_name, s, ws_.texts);
+
+    // 4. The candle picture's surface and the main graph's two surfaces.
+    candle_back_dib_.set_size(kCandleWidth, kCandleHeight);
+    const int width = main_dib_.has_size() ? main_dib_.width() : s.px(kGraphUnitsWide);
+    const int height = main_dib_.has_size() ? main_dib_.height() : s.py(kGraphUnitsHigh);
+    main_back_dib_.set_size(width, height);
+    main_dib_.set_size(width, height);
+    Surface& d = main_dib_;
+    const int bottom = height - 1;
+    const int right = width - 1;
+
+    // 5. Background.
+    d.set_brush(BrushStyle::solid, c.background);
+    d.fill_rect(0, 0, width, height);
+
+    // 6. Vertical grid every litre, with a tick on the zero line.
+    for (int i = 0; i <= 20; ++i) {
+        const int x = s.px(30 * i);
+        d.set_pen(PenStyle::solid, 1, c.grid);
+        d.move_to(x, 0);
+        d.line_to(x, bottom);
+        d.set_pen(PenStyle::solid, 1, c.tick);
+        d.move_to(x, s.py(242));
+        d.line_to(x, s.py(244));
+    }
+
+    // 7. Horizontal grid every L/s; the zero-flow line in the axis colour; ticks on the left graph's edge.
+    for (int i = 0; i <= 30; ++i) {
+        const int y = s.py(3) + s.py(15 * i);
+        d.set_pen(PenStyle::solid, 1, i == 16 ? c.axis : c.grid);
+        d.move_to(1, y);
+        d.line_to(s.px(600), y);
+        d.set_pen(PenStyle::solid, 1, c.axis);
+        d.move_to(s.px(299), y);
+        d.line_to(s.px(301), y);
+    }
+
+    // 8. Text.
+    set_graph_font(d);
+    d.set_transparent_text(true);
+    d.set_text_colour(c.label);
+
+    // 9. Flow labels, 15 down to 1 above the zero line and 1 to 13 below it.
+    for (int i = 0; i <= 28; ++i) {
+        if (i == 15) continue;
+        const int value = std::abs(15 - i);
+        const int x = value < 10 ? s.px(290) : s.px(285);
+        d.text_out(x, s.py(13) + s.py(15 * i), std::to_string(value));
+    }
+    // 10. The flow axis's name.
+    d.text_out(s.px(285), s.py(2), ws_.texts.txt_f);
+    // 11. Volume labels of both graphs, 1 to 9 litres just below the zero line.
+    for (int i = 1; i <= 9; ++i) {
+        const int y = s.py(6) + s.py(240);
+        d.text_out(s.px(304) + s.px(30 * i) - s.px(7), y, std::to_string(i));
+        d.text_out(s.px(4) + s.px(30 * i) - s.px(7), y, std::to_string(i));
+    }
+    // 12. The volume axis's name.
+    d.text_out(s.px(582), s.py(245), ws_.texts.txt_v);
+
+    // 13. The all-tests arrow, pointing left with its head at x 575.
+    d.set_brush(BrushStyle::solid, c.arrow);
+    d.fill_rect(s.px(583), s.py(227), s.px(595), s.py(233));
+    d.set_pen(PenStyle::solid, 1, c.arrow);
+    for (int i = 0; i <= 90; ++i) {
+        const double w = i / 10.0;
+        const int x = s.px(575) + s.px(w);
+        d.move_to(x, s.py(230) - s.py(w));
+        d.line_to(x, s.py(230) + s.py(w));
+    }
+
+    // 14. Test panel rows: middle lines (odd) and row separators (even).
+    for (int k = 1; k <= 9; ++k) {
+        const int y = s.py(k * kPanelRowStep);
+        d.set_pen(PenStyle::solid, 1, k % 2 == 1 ? c.panel_middle : c.axis);
+        d.move_to(s.px(600), y);
+        d.line_to(right, y);
+    }
+
+    // 15. Test numbers.
+    for (int row = 0; row < 5; ++row) {
+        const int y = s.py((2 * row + 1) * kPanelRowStep - 43);
+        d.text_out(s.px(682), y, std::to_string(row + 1));
+        const int second = row + 6;
+        d.text_out(second == 10 ? s.px(765) : s.px(772), y, std::to_string(second));
+    }
+
+    // 16. Separators of the two graphs and the two panel columns.
+    d.set_pen(PenStyle::solid, 1, c.axis);
+    for (const int x : {300, 600, 693}) {
+        d.move_to(s.px(x), 1);
+        d.line_to(s.px(x), bottom);
+    }
+
+    // 17. The clean background.
+    main_back_dib_.copy_rect(0, 0, width, height, main_dib_, 0, 0);
+    d.set_pen(PenStyle::solid, 1, ws_.testing.graph.curve_colour);
+    blit_main_graph();
+}
+
+void MainGraph::show_main_area(int x1, int y1, int x2, int y2) {
+    if (paint_box_ != nullptr) paint_box_->show_area(x1, y1, x2, y2);
+}
+
+void MainGraph::show_path_area(const PenPath& path) {
+    if (paint_box_ == nullptr || path.empty()) return;
+    int x1 = path.front().x, x2 = x1, y1 = path.front().y, y2 = y1;
+    for (const PenStep& p : path) {
+        x1 = std::min(x1, p.x);
+        x2 = std::max(x2, p.x);
+        y1 = std::min(y1, p.y);
+        y2 = std::max(y2, p.y);
+    }
+    paint_box_->show_area(x1, y1, x2 + 1, y2 + 1);
+}
+
+void MainGraph::paint(Surface& surface, const PenPath& path) {
+    for (const PenStep& p : path) {
+        if (p.draw) {
+            surface.line_to(p.x, p.y);
+        } else {
+            surface.move_to(p.x, p.y);
+        }
+    }
+}
+
+void MainGraph::blit_main_graph() {
+    if (paint_box_ != nullptr) paint_box_->update();
+}
+
+void MainGraph::clear_all() {
+    if (!main_dib_.has_size()) return;
+    main_dib_.copy_rect(0, 0, main_dib_.width(), main_dib_.height(), main_back_dib_, 0, 0);
+    blit_main_graph();
+    if (hooks_.show_mode) hooks_.show_mode();
+}
+
+void MainGraph::clear_left_graph() {
+    const int x = scale_.px(1), y = scale_.py(2), w = scale_.px(300), h = scale_.py(464);
+    main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    show_main_area(x, y, x + w, y + h);
+    if (hooks_.show_mode) hooks_.show_mode();
+}
+
+void MainGraph::clear_right_graph() {
+    const int x = scale_.px(301), y = scale_.py(2), w = scale_.px(299) - 1, h = scale_.py(464) - 1;
+    main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    show_main_area(x, y, x + w, y + h);
+}
+
+// ---- Curves ----
+
+void MainGraph::start_live_pen(std::uint32_t colour) {
+    ws_.testing.graph.curve_colour = colour;
+    live_segment_colour_ = colour;
+    main_dib_.set_pen(PenStyle::solid, 1, colour);
+    main_dib_.move_to(scale_.px(150), scale_.py(kZeroFlowY));
+    vt_dib_.set_pen(PenStyle::solid, 1, colour);
+    vt_trace_begun_ = false;
+}
+
+void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
+    if (test < 1 || test > core::kMaxTests) return;
+    const PenPath path = selected_curve_path(ws_.session.test(test), curve, scale_);
+    main_dib_.set_pen(PenStyle::solid, 1, colour);
+    paint(main_dib_, path);
+    show_path_area(path);
+}
+
+void MainGraph::p_graph(int test, int curve, int side, int target, std::uint32_t colour) {
+    if (test < 1 || test > core::kMaxTests) return;
+    const PenPath path =
+        stored_curve_path(ws_.session.test(test), test, curve, side == 1 ? GraphSide::right : GraphSide::left,
+                          target == 1 ? CurveTarget::graph : CurveTarget::thumbnail, scale_);
+    if (path.empty()) return;
+    main_dib_.set_pen(PenStyle::solid, 1, colour);
+    paint(main_dib_, path);
+    show_path_area(path);
+}
+
+void MainGraph::draw_test_curves(int test) {
+    if (test < 1 || test > core::kMaxTests) return;
+    const core::tidal& t = ws_.session.test(test);
+    const std::uint32_t colour = test_colour(light(), t.post == 1);
+    p_graph(test, t.best_exp_curve, 1, 0, colour);
+    p_graph(test, t.best_ins_curve, 1, 0, colour);
+}
+
+void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, double fef50, double fef75) {
+    main_dib_.set_pen(PenStyle::solid, 1, scheme_colours(light()).predicted);
+    ws_.device.acquisition.live.fv_zero_y = kZeroFlowY;
+    const PenPath path = predicted_outline_path(pef, fvc, fef25, fef50, fef75, scale_);
+    if (path.empty()) return;
+    paint(main_dib_, path);
+    main_dib_.move_to(path.front().x, path.front().y);
+    show_path_area(path);
+}
+
+void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
+    if (test < 1 || test > core::kMaxTests) return;
+    const core::tidal& t = ws_.session.test(test);
+    Surface& vt = vt_dib_;
+    const SchemeColours c = scheme_colours(light());
+
+    // 1. Pen and caption.
+    vt.set_pen(PenStyle::solid, 1, colour);
+    vt.move_to(25, 500);
+    vt.set_font(ws_.report.report_font_name, 0, 14, 400);
+    vt.set_transparent_text(true);
+    vt.set_text_colour(c.composite_text);
+    vt.text_out(580, 230, ws_.texts.txt_time);
+
+    // 2-3. The value lists (left empty while a test runs).
+    VolumeTimePicture picture =
+        volume_time_picture(t, curve, ws_.session.sample_rate, ws_.testing.test_running == 1);
+    GraphState& g = ws_.testing.graph;
+    g.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
+    g.volume_time_lines = std::move(picture.volume_lines);
+    g.flow_time_lines = std::move(picture.flow_lines);
+    g.time_lines = std::move(picture.time_lines);
+    if (hooks_.value_lists_changed) hooks_.value_lists_changed();
+
+    // 4-5. The whole test, 27.4 pixels a litre with its lowest volume on y = 500.
+    paint(vt, picture.whole_test);
+    // 6. The box around the trial.
+    if (picture.trial_box) {
+        const auto [x1, y1, x2, y2] = *picture.trial_box;
+        vt.set_pen(PenStyle::solid, 1, kTrialBoxColour);
+        vt.move_to(x1, y1);
+        vt.line_to(x2, y1);
+        vt.line_to(x2, y2);
+        vt.line_to(x1, y2);
+        vt.line_to(x1, y1);
+    }
+    // 7. The integrated expiratory flow, in the test's colour.
+    vt.set_pen(PenStyle::solid, 1, colour);
+    if (!picture.whole_test.empty()) paint(vt, picture.expired_trace);
+
+    // 8. The trial's own details, then the composite window shows the surface.
+    if (hooks_.show_trial_quality) hooks_.show_trial_quality(test, curve, colour);
+    composite_changed();
+}
+
+void MainGraph::clear_vol_time() {
+    vt_dib_.copy_rect(0, 0, vt_dib_.width(), vt_dib_.height(), vt_back_dib_, 0, 0);
+    composite_changed();
+}
+
+void MainGraph::composite_changed() {
+    if (hooks_.composite_changed) hooks_.composite_changed();
+}
+
+void MainGraph::predicted_graph_click(platform::Messages& messages) {
+    const std::optional<PredictedOutline> outline =
+        toggle_predicted_graph({ws_.testing.graph, ws_.session, ws_.settings, ws_.core.store.test_type,
+                                ws_.predicted.norm, ws_.texts},
+                               messages);
+    if (outline)
+        draw_predicted_graph(outline->pef, outline->fvc, outline->fef25, outline->fef50, outline->fef75);
+}
+
+// ---- Live feedback ----
+
+void MainGraph::progress_phase(device::ProgressPhase phase) {
+    progress_phase_ = phase;
+    if (hooks_.status_changed) hooks_.status_changed();
+}
+
+void MainGraph::progress(std::int32_t position) {
+    ws_.device.link.status_bar.progress = position;
+    if (hooks_.status_changed) hooks_.status_changed();
+}
+
+void MainGraph::status_prompt(device::StatusPrompt prompt, std::int32_t number) {
+    ws_.device.link.status_bar.static_text3 = device::status_prompt_text(ws_.texts, prompt, number);
+    if (hooks_.status_changed) hooks_.status_changed();
+}
+
+void MainGraph::flow_formula(device::FlowFormula formula) {
+    switch (formula) {
+        case device::FlowFormula::continuation:
+            live_segment_colour_ = kContinuationPen;
+            break;
+        case device::FlowFormula::polynomial:
+            live_segment_colour_ = kPolynomialPen;
+            break;
+        case device::FlowFormula::table:
+            live_segment_colour_ = kTablePen;
+            break;
+    }
+}
+
+void MainGraph::show_test_data() {
+    if (hooks_.show_test_data) hooks_.show_test_data();
+}
+
+void MainGraph::show_info(bool first_draw) {
+    if (hooks_.show_info) hooks_.show_info(first_draw);
+}
+
+void MainGraph::plot(const device::LivePoint& p) {
+    const std::uint32_t curve_colour = ws_.testing.graph.curve_colour;
+    // Flow-volume trace: from the pen's position to the sample's point.
+    const QPoint from = main_dib_.pen_position();
+    main_dib_.set_pen_colour(live_segment_colour_);
+    main_dib_.line_to(p.fv_px, p.fv_py);
+    main_dib_.set_pen_colour(curve_colour);
+    live_segment_colour_ = curve_colour;
+    show_main_area(std::min(from.x(), p.fv_px), std::min(from.y(), p.fv_py), std::max(from.x(), p.fv_px) + 1,
+                   std::max(from.y(), p.fv_py) + 1);
+
+    // Volume-time trace: one continuous line from the test's first sample.
+    vt_dib_.set_pen_colour(curve_colour);
+    if (vt_trace_begun_) {
+        vt_dib_.line_to(p.vt_px, p.vt_py);
+    } else {
+        vt_dib_.move_to(p.vt_px, p.vt_py);
+        vt_trace_begun_ = true;
+    }
+    composite_changed();
+}
+
+void MainGraph::raw_signal(const device::RawSignal& signal) {
+    if (hooks_.show_amp) hooks_.show_amp(signal);
+    const int x = scale_.px(1), y = scale_.py(5), w = scale_.px(40), h = scale_.py(15);
+    const QPoint pen = main_dib_.pen_position();
+    main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    set_graph_font(main_dib_);
+    main_dib_.set_transparent_text(true);
+    main_dib_.set_text_colour(kRawSignalColour);
+    main_dib_.text_out(x, y, std::to_string(signal.raw12));
+    main_dib_.move_to(pen.x(), pen.y());
+    show_main_area(x, y, x + w, y + h);
+}
+
+}  // namespace spiro::testing

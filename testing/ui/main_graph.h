@@ -1,0 +1,134 @@
+#pragma once
+// The main window's graphs: the off-screen surfaces, the window-unit system stretched onto the paint box
+// `paintbox1`, the grid and axes, the clearing routines, the curve drawers and the live traces of a running
+// test (the acquisition's live-feedback sink). Everything is drawn into the surfaces; the paint box only
+// copies `main_dib` (blit_main_graph), and a drawer asks it to show the rectangle it changed.
+//
+// Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
+// the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
+// monitor grid, the candle picture, the mode header, the trial-quality details,
+// the read-outs) are drawn through hooks that those windows fill.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "device/live_feedback.h"
+#include "platform/messages.h"
+#include "platform/ui/surface.h"
+#include "platform/ui/surface_view.h"
+#include "testing/graph_geometry.h"
+#include "workstation/workstation.h"
+
+namespace spiro::testing {
+
+struct MainGraphHooks {
+    // The flow monitor's grid on its two surfaces (902 x 580), once they are sized.
+    std::function<void(platform::Surface& dolphin_dib, platform::Surface& dolphin_back_dib)>
+        draw_flow_monitor_grid;
+    // Loads the candle picture into `candle_dib`; false while the picture file is missing.
+    std::function<bool(platform::Surface& candle_dib)> load_candles;
+    // The work-mode header over the left graph.
+    std::function<void()> show_mode;
+    // A trial's own quality details on the composite surface, after its volume-time curve.
+    std::function<void(int test, int curve, std::uint32_t colour)> show_trial_quality;
+    // Read-outs of a running test.
+    std::function<void(bool first_draw)> show_info;
+    std::function<void()> show_test_data;
+    std::function<void(const device::RawSignal&)> show_amp;
+    // `vt_dib` changed: the composite window shows it again.
+    std::function<void()> composite_changed;
+    // The volume-time value lists (GraphState) were filled again.
+    std::function<void()> value_lists_changed;
+    // The status text or the progress bar of the status line changed.
+    std::function<void()> status_changed;
+};
+
+class MainGraph : public device::LiveFeedbackSink {
+  public:
+    explicit MainGraph(workstation::Workstation& ws);
+
+    MainGraphHooks& hooks() { return hooks_; }
+    // The paint box that shows `main_dib`; none draws only off-screen.
+    void set_paint_box(platform::SurfaceView* paint_box);
+
+    // The paint box was resized to width x height pixels: scales, surfaces and grid at the first resize,
+    // the candle picture until it is loaded.
+    void resize_paint_box(int width, int height);
+    const GraphScale& scale() const { return scale_; }
+
+    // ---- Surfaces and background ----
+    void create_graph_surfaces();
+    void draw_main_grid();
+    void free_fast_dibs();
+    // The whole graph back to the clean background, then the mode header.
+    void clear_all();
+    // The left graph (x 1..300) back to the background, then the mode header.
+    void clear_left_graph();
+    // The right graph (x 301..599) back to the background; the separators and the test panel stay.
+    void clear_right_graph();
+    // Shows the whole of main_dib on the paint box.
+    void blit_main_graph();
+
+    // ---- Curves ----
+    // What Start does for the live traces: the pen colour `curve_colour` for both graphs, the flow-volume
+    // pen at (150, 243), and the volume-time trace beginning at the next sample.
+    void start_live_pen(std::uint32_t colour);
+    // One trial of the test being recorded over the live trace.
+    void show_selected(int test, int curve, std::uint32_t colour);
+    // One trial of a stored test: in a graph (side 1 right, 0 left) or (target 0) as its thumbnail.
+    void p_graph(int test, int curve, int side, int target, std::uint32_t colour);
+    // Both best curves of a stored test as its thumbnail, in its Pre or Post colour.
+    void draw_test_curves(int test);
+    // The predicted expiratory outline in the left graph.
+    void draw_predicted_graph(double pef, double fvc, double fef25, double fef50, double fef75);
+    // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
+    void vol_time1(int test, int curve, std::uint32_t colour);
+    void clear_vol_time();
+
+    // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
+    void predicted_graph_click(platform::Messages& messages);
+
+    // ---- Live feedback of the acquisition ----
+    void progress_phase(device::ProgressPhase phase) override;
+    void progress(std::int32_t position) override;
+    void status_prompt(device::StatusPrompt prompt, std::int32_t number) override;
+    void flow_formula(device::FlowFormula formula) override;
+    void show_test_data() override;
+    void show_info(bool first_draw) override;
+    void plot(const device::LivePoint& point) override;
+    void raw_signal(const device::RawSignal& signal) override;
+    device::ProgressPhase current_progress_phase() const { return progress_phase_; }
+
+    // ---- Surfaces, for the windows that show them and for tests ----
+    platform::Surface& main_dib() { return main_dib_; }
+    platform::Surface& main_back_dib() { return main_back_dib_; }
+    platform::Surface& arrow_pre() { return arrow_pre_; }
+    platform::Surface& arrow_post() { return arrow_post_; }
+    platform::Surface& vt_dib() { return vt_dib_; }
+    platform::Surface& vt_back_dib() { return vt_back_dib_; }
+    platform::Surface& dolphin_dib() { return dolphin_dib_; }
+    platform::Surface& dolphin_back_dib() { return dolphin_back_dib_; }
+    platform::Surface& candle_back_dib() { return candle_back_dib_; }
+    platform::Surface& candle_dib() { return candle_dib_; }
+
+  private:
+    bool light() const { return ws_.core.colour_inverted == 1; }
+    void paint(platform::Surface& surface, const PenPath& path);
+    void show_main_area(int x1, int y1, int x2, int y2);
+    void show_path_area(const PenPath& path);
+    void set_graph_font(platform::Surface& surface);
+    void draw_arrow(platform::Surface& arrow, std::uint32_t colour, std::uint32_t background);
+    void composite_changed();
+
+    workstation::Workstation& ws_;
+    MainGraphHooks hooks_;
+    platform::SurfaceView* paint_box_ = nullptr;
+    GraphScale scale_;
+    platform::Surface main_dib_, main_back_dib_, arrow_pre_, arrow_post_, vt_dib_, vt_back_dib_, dolphin_dib_,
+        dolphin_back_dib_, candle_back_dib_, candle_dib_;
+    bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
+    std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
+    device::ProgressPhase progress_phase_ = device::ProgressPhase::baseline;
+};
+
+}  // namespace spiro::testing

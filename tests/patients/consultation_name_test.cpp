@@ -1,0 +1,115 @@
+// Consultation file names: the canonical name, the sanitiser and the folder listing's order.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+
+#include "database_fixture.h"
+#include "patients/consultation_name.h"
+#include "patients/folder_listing.h"
+
+namespace spiro::patients {
+namespace {
+
+const MonthTexts kEnglish{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+struct NameCase {
+    const char* what;
+    test::PatientFile patient;
+    std::string site_tag;
+    MonthTexts months;
+    std::string expected;  // file name, Windows-1252
+};
+
+TEST(ConsultationName, CanonicalNamesFromTheStore) {
+    test::PatientFile jane;  // Doe, Jane, born 5 March 1960, female, consultation 7 Apr 2015 09:05:03
+    test::PatientFile max{"Roe", "Max", 1, 12, 1999, 2, {2020, 12, 17, 14, 30, 0}};
+    test::PatientFile man{"Poe", "Ed", 31, 10, 1945, 0, {2001, 1, 1, 0, 0, 9}};
+    test::PatientFile hostile{"../evil", "a/b\\c:d*e?f\"g<h>i|j\tk", 5, 3, 1960, 1, {2015, 4, 7, 9, 5, 3}};
+    test::PatientFile dots{"..", ".", 5, 3, 1960, 1, {2015, 4, 7, 9, 5, 3}};
+    MonthTexts spanish = kEnglish;
+    spanish[3] = "Abr";
+    const std::vector<NameCase> cases = {
+        {"the documented example", jane, "1", kEnglish, "Doe, Jane, N1P05031960F (7 Apr 2015  09H05M03).spi"},
+        {"two-digit day, no sex letter, empty site tag", max, "", kEnglish,
+         "Roe, Max, NP01121999 (17 Dec 2020  14H30M00).spi"},
+        {"male key, midnight", man, "HQ", kEnglish, "Poe, Ed, NHQP31101945M (1 Jan 2001  00H00M09).spi"},
+        {"month text of the language table", jane, "1", spanish,
+         "Doe, Jane, N1P05031960F (7 Abr 2015  09H05M03).spi"},
+        {"separators and control characters", hostile, "1", kEnglish,
+         ".._evil, a_b_c_d_e_f_g_h_i_j_k, N1P05031960F (7 Apr 2015  09H05M03).spi"},
+        {"dot names", dots, "/", kEnglish, ".., ., N_P05031960F (7 Apr 2015  09H05M03).spi"},
+    };
+    test::TempFolder folder;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BuiltPath built = consultation_path(folder.path(), c.patient.session(), c.site_tag, c.months);
+        ASSERT_TRUE(built.ok()) << built.error;
+        EXPECT_EQ(built.name, c.expected);
+        EXPECT_EQ(built.path.parent_path(), folder.path());  // nothing leaves the folder
+        EXPECT_EQ(consultation_file_name(folder.path() / "reports", c.patient.session(), c.site_tag, c.months)
+                      .path.filename()
+                      .string(),
+                  c.expected.substr(0, c.expected.size() - 4) + ".txt");
+    }
+}
+
+TEST(ConsultationName, SanitiserNeverGivesDotNames) {
+    EXPECT_EQ(sanitise_name("."), "_");
+    EXPECT_EQ(sanitise_name(".."), "__");
+    EXPECT_EQ(sanitise_name("a\x7f\x01/b"), "a___b");
+    EXPECT_EQ(sanitise_name("M\xFCller"), "M\xFCller");  // Windows-1252 letters stay
+}
+
+TEST(ConsultationName, OnDiskNameIsTheUtf8FormOfItsText) {
+    test::TempFolder folder;
+    test::PatientFile p;
+    p.last = "M\xFCller";  // u-umlaut in Windows-1252
+    const BuiltPath built = consultation_path(folder.path(), p.session(), "", kEnglish);
+    ASSERT_TRUE(built.ok());
+    EXPECT_EQ(built.path.filename().string().substr(0, 7), "M\xC3\xBCller");
+    EXPECT_EQ(name_text(built.path), built.name);
+}
+
+TEST(ConsultationName, NameLongerThan255BytesIsRefusedNotCut) {
+    test::TempFolder folder;
+    test::PatientFile p;
+    // Fixed parts: ", " + ", N" + "P" + "05031960F" + " (7 Apr 2015  09H05M03)" + ".spi" = 2+3+1+9+23+4 = 42
+    // bytes; "Jane" 4 more; a last name of 209 gives exactly 255, one of 210 gives 256.
+    p.last = std::string(209, 'a');
+    EXPECT_TRUE(consultation_path(folder.path(), p.session(), "", kEnglish).ok());
+    p.last = std::string(210, 'a');
+    const BuiltPath refused = consultation_path(folder.path(), p.session(), "", kEnglish);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.path.empty());
+    EXPECT_NE(refused.error.find("256 bytes"), std::string::npos) << refused.error;
+    // A two-byte letter counts twice: 105 u-umlauts are 210 bytes on disk.
+    p.last = std::string(105, '\xFC');
+    EXPECT_FALSE(consultation_path(folder.path(), p.session(), "", kEnglish).ok());
+}
+
+TEST(FolderListing, OrderIgnoresCaseThenBytesAndNotTheLocale) {
+    test::TempFolder folder;
+    for (const char* name : {"b.spi", "a.spi", "B.SPI", "A.spi", "_x.spi", "\xC3\xA9mile.spi",
+                             "\xC3\x89mile.spi", "notes.txt", "spi", "z.Spi"}) {
+        test::write_file_bytes(folder / name, {1});
+    }
+    // Folded: A.SPI A.SPI B.SPI B.SPI Z.SPI _X.SPI ("Z" 5A before "_" 5F), then the accented E (C9); ties
+    // by bytes, upper case (41) before lower (61).
+    const std::vector<std::string> expected = {"A.spi", "a.spi",  "B.SPI",        "b.spi",
+                                               "z.Spi", "_x.spi", "\xC9mile.spi", "\xE9mile.spi"};
+    for (const char* locale_name : {"C", "C.utf8"}) {
+        SCOPED_TRACE(locale_name);
+        ASSERT_NE(std::setlocale(LC_ALL, locale_name), nullptr);
+        std::locale::global(std::locale(locale_name));
+        const FolderListing listing = list_consultation_files(folder.path());
+        std::vector<std::string> names;
+        for (const ListedName& n : listing.names) names.push_back(n.name);
+        EXPECT_EQ(names, expected);
+    }
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(std::locale::classic());
+}
+
+}  // namespace
+}  // namespace spiro::patients

@@ -1,0 +1,234 @@
+// The patient list: the index kept in line with the folder, grouping and the company filter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "patients/database_fixture.h"
+#include "patients/patient_list.h"
+#include "workstation/patient_recall.h"
+#include "workstation/workstation.h"
+
+namespace spiro::patients {
+namespace {
+
+class PatientListTest : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    DatabaseFolder db = test::database_in(folder.path());
+    platform::VirtualTime time;
+    PatientsState state;
+
+    RebuildResult rebuild_now() { return rebuild(db, time, state); }
+    std::vector<std::string> entry_names() const {
+        std::vector<std::string> names;
+        for (const auto& e : state.patient_list) names.push_back(e.names);
+        return names;
+    }
+    std::vector<std::uint8_t> index_bytes() const {
+        const auto b = test::read_file_bytes(folder / "index.idx");
+        return {b.begin(), b.end()};
+    }
+};
+
+TEST_F(PatientListTest, EmptyFolderGivesEmptyListAndNoIndex) {
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_TRUE(state.patient_list.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "index.idx"));
+
+    test::write_file_bytes(folder / "index.idx", {});  // a zero-length index left behind
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "index.idx"));
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "index.idx"));
+}
+
+TEST_F(PatientListTest, DamagedIndexIsRebuiltFromTheFiles) {
+    test::PatientFile jane, max{"Roe", "Max", 1, 12, 1999, 0, {2020, 12, 17, 14, 30, 0}};
+    const auto jane_file = test::write_consultation(folder.path(), jane);
+    const auto max_file = test::write_consultation(folder.path(), max);
+    ASSERT_TRUE(rebuild_now().message().empty());
+    const std::vector<std::uint8_t> good = index_bytes();
+    ASSERT_EQ(good.size(), 4000u);
+
+    std::vector<std::uint8_t> long_name = good;
+    long_name[2000] = 201;  // record 1's name length (int32 at offset 0) above 200
+    struct Damage {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    for (const Damage& d :
+         {Damage{"zero length", {}}, Damage{"1999 bytes", std::vector<std::uint8_t>(1999, 7)},
+          Damage{"2001 bytes", std::vector<std::uint8_t>(2001, 7)}, Damage{"name length 201", long_name}}) {
+        SCOPED_TRACE(d.what);
+        test::write_file_bytes(folder / "index.idx", {d.bytes.begin(), d.bytes.end()});
+        ASSERT_TRUE(rebuild_now().message().empty());
+        EXPECT_EQ(index_bytes(), good);
+        EXPECT_EQ(entry_names(), (std::vector<std::string>{"Doe, Jane", "Roe, Max"}));
+        EXPECT_EQ(state.listed.at(1).file, max_file);
+    }
+    EXPECT_TRUE(std::filesystem::exists(jane_file));
+}
+
+TEST_F(PatientListTest, MergeKeepsKnownRecordsAndDropsDeletedFiles) {
+    test::PatientFile a{"Able", "Ann"}, b{"Baker", "Bob"}, c{"Cole", "Cy"};
+    a.company = "Mill";
+    const auto a_file = test::write_consultation(folder.path(), a);
+    const auto b_file = test::write_consultation(folder.path(), b);
+    ASSERT_TRUE(rebuild_now().message().empty());
+
+    // A company text changed in the index only (record 0: company at 1000, its length at 512) must survive,
+    // since a merge copies known records instead of reading their files again.
+    std::vector<std::uint8_t> index = index_bytes();
+    const std::int32_t length = 5;
+    std::memcpy(index.data() + 512, &length, 4);
+    std::memcpy(index.data() + 1000, "Forge", 5);
+    test::write_file_bytes(folder / "index.idx", {index.begin(), index.end()});
+    std::filesystem::remove(b_file);
+    test::write_consultation(folder.path(), c);
+
+    ASSERT_FALSE(merge_index_file(db, time).has_value());
+    EXPECT_EQ(test::index_names(folder.path()),
+              (std::vector<std::string>{a_file.filename().string(),
+                                        consultation_path(folder.path(), c.session(), "", db.months).name}));
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_EQ(state.listed.at(0).company, "Forge");
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"Able, Ann", "Cole, Cy"}));
+}
+
+TEST_F(PatientListTest, RecordUpdateIsInPlaceOnlyWhileThePositionCarriesTheFile) {
+    test::PatientFile b{"Baker", "Bob"}, c{"Cole", "Cy"};
+    const auto b_file = test::write_consultation(folder.path(), b);
+    test::write_consultation(folder.path(), c);
+    ASSERT_TRUE(rebuild_now().message().empty());
+    const std::vector<std::uint8_t> before = index_bytes();
+
+    // Bob's consultation re-saved under its name with a company: his record changes, Cy's does not.
+    b.company = "Quarry";
+    test::write_consultation(folder.path(), b, b_file.filename().string());
+    ASSERT_FALSE(update_index_record(db, time, state.listed, b_file).has_value());
+    std::vector<std::uint8_t> after = index_bytes();
+    ASSERT_EQ(after.size(), 4000u);
+    EXPECT_TRUE(std::equal(after.begin() + 2000, after.end(), before.begin() + 2000));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data() + 1000), 6), "Quarry");
+
+    // Another workstation saved Able (sorting first) and merged: position 0 now holds Able's record. This
+    // workstation's lists still put Bob at 0; a positional write would overwrite Able's record.
+    test::PatientFile a{"Able", "Ann"};
+    test::write_consultation(folder.path(), a);
+    ASSERT_FALSE(merge_index_file(db, time).has_value());
+    b.company = "Works";
+    test::write_consultation(folder.path(), b, b_file.filename().string());
+    ASSERT_FALSE(update_index_record(db, time, state.listed, b_file).has_value());
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"Able, Ann", "Baker, Bob", "Cole, Cy"}));
+    EXPECT_EQ(state.listed.at(0).company, "");
+    EXPECT_EQ(state.listed.at(1).company, "Works");
+
+    // A file not in the lists is left to the next rebuild.
+    const std::vector<std::uint8_t> settled = index_bytes();
+    ASSERT_FALSE(update_index_record(db, time, {}, b_file).has_value());
+    EXPECT_EQ(index_bytes(), settled);
+}
+
+TEST_F(PatientListTest, FileThatIsNotAConsultationGetsItsNameAndBlankFields) {
+    test::PatientFile a{"Able", "Ann"};
+    test::write_consultation(folder.path(), a);
+    ASSERT_TRUE(rebuild_now().message().empty());  // first rebuild: index made
+    test::write_file_bytes(folder / "Zz.spi", std::vector<unsigned char>(50, 'x'));  // shorter than 100 bytes
+    ASSERT_TRUE(rebuild_now().message().empty());
+    ASSERT_EQ(state.listed.size(), 2u);
+    EXPECT_EQ(state.listed[1].name, "Zz.spi");
+    EXPECT_EQ(state.listed[1].names(), ", ");
+    EXPECT_EQ(state.listed[1].patient_key, "");
+}
+
+TEST_F(PatientListTest, FileThatCannotBeOpenedEndsTheRebuildNamingIt) {
+    test::PatientFile a{"Able", "Ann"};
+    test::write_consultation(folder.path(), a, "x.spi");
+    std::filesystem::create_directory(folder / "m.spi");  // a folder in a consultation's place
+    const auto before = test::folder_contents(folder.path());
+    const std::string message = rebuild_now().message();  // the repair of a folder without index meets it
+    EXPECT_NE(message.find("m.spi"), std::string::npos) << message;
+    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_TRUE(state.patient_list.empty());
+    EXPECT_EQ(test::folder_contents(folder.path()), before);  // not repaired, no index
+
+    // With an index the merge meets it.
+    std::filesystem::remove(folder / "m.spi");
+    ASSERT_TRUE(rebuild_now().message().empty());
+    std::filesystem::create_directory(folder / "n.spi");
+    const std::string merge_message = rebuild_now().message();
+    EXPECT_NE(merge_message.find("n.spi"), std::string::npos) << merge_message;
+    EXPECT_EQ(state.listed.size(), 0u);
+    std::filesystem::remove(folder / "n.spi");
+
+    std::filesystem::remove(folder / "index.idx");
+    std::filesystem::create_directory(folder / "index.idx");  // a folder in the index's place
+    const auto files = test::folder_contents(folder.path());
+    const RebuildResult index_result = rebuild_now();
+    EXPECT_NE(index_result.error.find("index.idx"), std::string::npos) << index_result.error;
+    EXPECT_EQ(test::folder_contents(folder.path()), files);
+}
+
+TEST_F(PatientListTest, GroupingAndCompanyFilter) {
+    auto listed = [](std::string last, std::string first, std::string key, std::string company) {
+        ListedConsultation c;
+        c.last_name = std::move(last);
+        c.first_name = std::move(first);
+        c.patient_key = std::move(key);
+        c.company = std::move(company);
+        c.file = c.last_name + c.first_name;
+        return c;
+    };
+    state.listed = {
+        listed("Doe", "Jane", "05031960F", "Mill Ltd"), listed("DOE", "JANE", "05031960f", "mill ltd"),
+        listed("Doe", "Jane", "06031960F", "Mill Ltd"), listed("Roe", "Max", "01121999M", "Forge"),
+        listed("Doe", "Jane", "06031960F", "Mill Ltd")};
+    struct FilterCase {
+        std::string filter;
+        std::vector<std::string> keys;
+    };
+    // Same names in two cases with one key form one entry; another key another entry; a run broken by another
+    // patient gives the patient a second entry.
+    for (const FilterCase& f : {FilterCase{"", {"05031960F", "06031960F", "01121999M", "06031960F"}},
+                                FilterCase{"All", {"05031960F", "06031960F", "01121999M", "06031960F"}},
+                                FilterCase{"MILL ltd", {"05031960F", "06031960F", "06031960F"}},
+                                FilterCase{"Forge", {"01121999M"}}, FilterCase{"Quarry", {}}}) {
+        SCOPED_TRACE(f.filter);
+        state.company_filter = f.filter;
+        group_patients(state, "All");
+        std::vector<std::string> keys;
+        for (const auto& e : state.patient_list) keys.push_back(e.patient_key);
+        EXPECT_EQ(keys, f.keys);
+    }
+    state.company_filter = "All";
+    state.selected_last_name = "roe";
+    state.selected_first_name = "MAX";
+    state.selected_patient_key = "01121999M";
+    group_patients(state, "All");
+    EXPECT_EQ(state.remembered_position, 2);
+    EXPECT_EQ(state.patient_list[2].file, "RoeMax");
+    state.selected_patient_key = "nobody";
+    group_patients(state, "All");
+    EXPECT_EQ(state.remembered_position, 0);
+}
+
+TEST_F(PatientListTest, MaintenanceLeavesTheConsultationOnScreenAlone) {
+    workstation::Workstation ws;
+    ws.settings.tests_folder = folder.path().string();
+    ws.session.last_name = "Sentinel";
+    ws.session.test_count = 3;
+    ws.session.consult_second = 59;
+    test::write_consultation(folder.path(), test::PatientFile{}, "x.spi");
+    const DatabaseFolder from_settings = workstation::database_folder(ws);
+    EXPECT_TRUE(rebuild(from_settings, time, ws.patients).message().empty());
+    EXPECT_FALSE(merge_index_file(from_settings, time).has_value());
+    EXPECT_TRUE(correct_database(from_settings, time).message().empty());
+    EXPECT_EQ(ws.session.last_name, "Sentinel");
+    EXPECT_EQ(ws.session.test_count, 3);
+    EXPECT_EQ(ws.session.consult_second, 59);
+    EXPECT_EQ(ws.patients.patient_list.size(), 1u);
+}
+
+}  // namespace
+}  // namespace spiro::patients

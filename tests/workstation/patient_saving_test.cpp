@@ -1,0 +1,359 @@
+// Saving from the patient window on a temporary tests folder: new patients and consultations, re-saved
+// consultations, and a patient's data rewritten into every consultation without losing any.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/consultation_reader.h"
+#include "patients/database_fixture.h"
+#include "patients/patient_list.h"
+#include "platform/scripted_messages.h"
+#include "workstation/patient_recall.h"
+#include "workstation/patient_saving.h"
+#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+
+using namespace patients;
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReadBack {
+    core::ses session;
+    core::ConsultationReadResult result;
+};
+ReadBack read_back(const fs::path& file) {
+    ReadBack r;
+    core::StoreState store;
+    r.result = core::read_consultation_file(file, r.session, store, core::ConsultationReadOptions{});
+    return r;
+}
+
+class SavingTest : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
+    platform::ScriptedMessages messages;
+    workstation::Workstation ws;
+    PatientFields fields;
+    SaveContext context{ws,
+                        messages,
+                        time,
+                        fields,
+                        RecallHooks{[this](const core::ConsultationReadResult& read) {
+                                        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields,
+                                                     ws.patients);
+                                        take_read_result(read, fields);
+                                    },
+                                    nullptr, nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr};
+
+    void SetUp() override { ws.settings.tests_folder = folder.path().string(); }
+
+    // A consultation with one test of `samples` samples at `rate`, a manual report and a background.
+    fs::path write_with_test(const test::PatientFile& p, std::int32_t rate, const std::string& report,
+                             std::string name = {}) {
+        core::ses s = p.session();
+        s.sample_rate = rate;
+        s.reference = p.company.empty() ? "ECCS" : p.company;  // the fixture's company field names the set
+        s.company.clear();
+        s.test_count = 1;
+        core::tidal& t = s.test(1);
+        t.n_samples = 1200;
+        t.samples.resize(1200);
+        for (int k = 0; k < 1200; ++k) t.samples[static_cast<std::size_t>(k)] = 2048 + (k % 97) + rate;
+        core::ConsultationWriteInputs inputs;
+        inputs.manual_report = report;
+        inputs.patient_background = "old background";
+        if (name.empty()) name = consultation_path(folder.path(), s, "", month_texts(ws.texts)).name;
+        const fs::path file = folder / name;
+        core::StoreState store;
+        EXPECT_FALSE(core::prepare_buffer5(folder.path(), file, s, store, inputs).has_value());
+        return file;
+    }
+    void index_as_is() { ASSERT_FALSE(Create_New_Index_File(database_folder(ws), time).has_value()); }
+    // Selects patient list entry `entry` as a click in the patient list does.
+    void select_patient(int entry) {
+        ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+        ws.patients.patient_list_index = entry;
+        const SessionsResult sessions = rebuild_sessions(ws, context.hooks);
+        ASSERT_TRUE(sessions.error.empty()) << sessions.error;
+        ws.core.store.patient_selected = 1;
+    }
+    std::vector<std::string> errors() const {
+        std::vector<std::string> texts;
+        for (const auto& m : messages.shown()) texts.push_back(m.text);
+        return texts;
+    }
+};
+
+TEST_F(SavingTest, RenamingAPatientRewritesEveryConsultationAndLosesNothing) {
+    test::PatientFile p;  // Doe, Jane
+    p.stamp = {2015, 4, 7, 9, 5, 3};
+    const fs::path a = write_with_test(p, 335, "report A");
+    p.stamp = {2016, 5, 8, 10, 0, 0};
+    const fs::path b = write_with_test(p, 1000, "report B");
+    p.stamp = {2017, 6, 9, 11, 0, 0};
+    const fs::path c = write_with_test(p, 335, "report C");
+    std::map<std::string, ReadBack> before;
+    for (const fs::path& f : {a, b, c})
+        before[f.filename().string().substr(11)] = read_back(f);  // after "Doe, Jane, "
+
+    select_patient(0);
+    ASSERT_EQ(ws.patients.session_files.size(), 3u);
+    EXPECT_EQ(fields.background, "old background");
+    fields.last_name = "Smith";
+    fields.background = "new background";
+    ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(errors());
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (entry.path().extension() == ".spi") files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 3u);
+    for (const fs::path& f : files) {
+        const std::string name = f.filename().string();
+        ASSERT_EQ(name.substr(0, 13), "Smith, Jane, ");
+        const ReadBack after = read_back(f);
+        ASSERT_TRUE(after.result.ok());
+        const ReadBack& old = before.at(name.substr(13));  // the same stamp
+        EXPECT_EQ(after.session.last_name, "Smith");
+        EXPECT_EQ(after.session.sample_rate, old.session.sample_rate);
+        EXPECT_EQ(after.session.test(1).samples, old.session.test(1).samples);
+        EXPECT_EQ(after.result.manual_report, old.result.manual_report);
+        EXPECT_EQ(after.result.patient_background, "new background");
+    }
+    EXPECT_FALSE(fs::exists(a) || fs::exists(b) || fs::exists(c));
+    EXPECT_EQ(ws.patients.patient_list.size(), 1u);
+    EXPECT_EQ(ws.patients.patient_list[0].names, "Smith, Jane");
+}
+
+TEST_F(SavingTest, TelephoneChangeKeepsNamesAndEquationSets) {
+    test::PatientFile p;
+    p.company = "Knudson";  // the equation set of this consultation
+    const fs::path a = write_with_test(p, 335, "A");
+    p.stamp[0] = 2016;
+    p.company = "ERS93";
+    const fs::path b = write_with_test(p, 335, "B");
+    select_patient(0);
+    fields.telephone = "555 0199";
+    fields.reference_index = 12;  // "ECCS-10" in the box: Save/Edit Patient keeps each consultation's set
+    ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
+    ASSERT_TRUE(fs::exists(a) && fs::exists(b));
+    EXPECT_EQ(read_back(a).session.telephone, "555 0199");
+    EXPECT_EQ(read_back(a).session.reference, "Knudson");
+    EXPECT_EQ(read_back(b).session.reference, "ERS93");
+
+    // The Consultations page's Save/Edit takes the Reference box into the consultation on screen (b, newest).
+    fields.reference_index = 12;
+    ASSERT_TRUE(save_consultation_button(context)) << ::testing::PrintToString(errors());
+    EXPECT_EQ(read_back(b).session.reference, "ECCS-10");
+    EXPECT_EQ(read_back(a).session.reference, "Knudson");
+    EXPECT_EQ(ws.core.store.work_mode, 2);
+}
+
+TEST_F(SavingTest, ResavedConsultationUpdatesItsIndexRecordAndNeverTakesAnotherFile) {
+    test::PatientFile jane;
+    test::PatientFile max{"Roe", "Max", 1, 12, 1999, 0};  // the same consultation stamp as Jane's
+    const fs::path jane_file = write_with_test(jane, 335, "Jane's");
+    write_with_test(max, 335, "Max's");
+    ws.settings.reports_folder = (folder / "reports").string();
+    select_patient(0);
+    fields.company = "Quarry";
+    ASSERT_TRUE(save_consultation_button(context)) << ::testing::PrintToString(errors());
+    // The merge of the next rebuild keeps known records, so the company can only come from the record update.
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    EXPECT_EQ(ws.patients.listed.at(0).company, "Quarry");
+    EXPECT_EQ(ws.patients.consultation_file_name,
+              (folder / "reports" / (jane_file.stem().string() + ".txt")).string());
+
+    // Re-saved under Max's identity the consultation would land on Max's file: refused, both stay.
+    const auto before = test::folder_contents(folder.path());
+    fields.last_name = "Roe";
+    fields.first_name = "Max";
+    fields.birth_day = 1;
+    fields.birth_month = 12;
+    fields.birth_year = 1999;
+    fields.sex_index = 0;
+    EXPECT_FALSE(save_consultation_button(context));
+    EXPECT_NE(errors().back().find("exists and is another consultation"), std::string::npos);
+    EXPECT_EQ(test::folder_contents(folder.path()), before);
+    EXPECT_EQ(ws.core.store.consultation_path, jane_file.string());
+}
+
+TEST_F(SavingTest, SameFileUnderTwoNamesIsNotDeleted) {
+    test::PatientFile p;
+    const fs::path old_file = write_with_test(p, 335, "A");
+    select_patient(0);
+    fields.first_name = "Janet";
+    // A case-insensitive file system shows the old and the new name as one file: a hard link stands for it.
+    test::PatientFile renamed = p;
+    renamed.first = "Janet";
+    const fs::path new_file =
+        folder / consultation_path(folder.path(), renamed.session(), "", month_texts(ws.texts)).name;
+    ASSERT_EQ(::link(old_file.c_str(), new_file.c_str()), 0);
+    ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
+    EXPECT_TRUE(fs::exists(old_file));
+    EXPECT_EQ(read_back(new_file).session.first_name, "Janet");
+}
+
+TEST_F(SavingTest, TwoConsultationsOntoOneNameAreRefusedWithNothingWritten) {
+    test::PatientFile p;  // two files with one stamp under names of their own
+    write_with_test(p, 335, "A", "Doe one.spi");
+    write_with_test(p, 335, "B", "Doe two.spi");
+    index_as_is();
+    select_patient(0);
+    ASSERT_EQ(ws.patients.session_files.size(), 2u);
+    const auto before = test::folder_contents(folder.path());
+    fields.last_name = "Smith";
+    EXPECT_FALSE(save_button(context));
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_NE(messages.shown()[0].text.find("would both become"), std::string::npos)
+        << messages.shown()[0].text;
+    auto after = test::folder_contents(folder.path());
+    after.erase("index.idx");
+    auto expected = before;
+    expected.erase("index.idx");
+    EXPECT_EQ(after, expected);
+}
+
+TEST_F(SavingTest, RenameOntoAnotherPatientsFileStopsAndKeepsBoth) {
+    test::PatientFile jane;
+    test::PatientFile max{"Roe", "Max", 1, 12, 1999, 0};  // the same consultation stamp as Jane's
+    write_with_test(jane, 335, "Jane's");
+    write_with_test(max, 1000, "Max's");
+    select_patient(0);
+    ASSERT_EQ(ws.session.last_name, "Doe");
+    const auto before = test::folder_contents(folder.path());
+    fields.last_name = "Roe";
+    fields.first_name = "Max";
+    fields.birth_day = 1;
+    fields.birth_month = 12;
+    fields.birth_year = 1999;
+    fields.sex_index = 0;
+    EXPECT_FALSE(save_button(context));
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_NE(messages.shown()[0].text.find("exists and is another consultation"), std::string::npos);
+    EXPECT_EQ(test::folder_contents(folder.path()), before);
+}
+
+TEST_F(SavingTest, UnreadableConsultationIsLeftUntouched) {
+    test::PatientFile p;
+    p.stamp[0] = 2014;
+    const fs::path damaged = write_with_test(p, 335, "A");
+    p.stamp[0] = 2016;
+    const fs::path good = write_with_test(p, 335, "B");
+    index_as_is();
+    // The file is damaged after it was indexed: its record still lists it under the patient.
+    const std::vector<unsigned char> damage(150, 0);
+    test::write_file_bytes(damaged, damage);
+    select_patient(0);
+    ASSERT_EQ(ws.patients.session_files.size(), 2u);
+    fields.last_name = "Smith";
+    EXPECT_TRUE(save_button(context));
+    EXPECT_EQ(test::read_file_bytes(damaged), damage);
+    EXPECT_FALSE(fs::exists(good));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find(damaged.filename().string()), std::string::npos);
+}
+
+TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
+    new_patient_defaults(ws.session, ws.settings, ws.texts);
+    show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+    fields.last_name = "Doe";
+    fields.first_name = "Jane";
+    ASSERT_TRUE(save_patient(context));
+    const std::string name = "Doe, Jane, NP15061966M (5 Mar 2024  09H30M00).spi";
+    EXPECT_TRUE(fs::exists(folder / name));
+    const ReadBack saved = read_back(folder / name);
+    EXPECT_EQ(saved.session.height_cm, 170);
+    EXPECT_EQ(saved.session.reference, "ECCS");
+    EXPECT_EQ(saved.session.ethnicity_text, "Caucasian");
+    EXPECT_EQ(ws.core.store.work_mode, 1);
+
+    const auto before = test::folder_contents(folder.path());
+    EXPECT_FALSE(save_patient(context));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(messages.shown()[0].text, (folder / name).string() + " exists. Please try again in one second");
+    EXPECT_EQ(test::folder_contents(folder.path()), before);
+    time.advance(platform::Milliseconds(1000));
+    EXPECT_TRUE(save_patient(context));
+
+    // Save/Edit Patient with a new patient: the same names and key in the same case are refused.
+    messages.clear();
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    ws.core.store.patient_selected = 0;
+    const auto listed = test::folder_contents(folder.path());
+    EXPECT_FALSE(save_button(context));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "Patient exists. Please enter a new name or select a patient from the list");
+    EXPECT_EQ(test::folder_contents(folder.path()), listed);
+    // Another letter case is a new patient; the patient list then groups both.
+    messages.clear();
+    fields.last_name = "DOE";
+    time.advance(platform::Milliseconds(1000));
+    ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
+    EXPECT_EQ(ws.patients.patient_list.size(), 1u);
+    EXPECT_EQ(ws.core.store.patient_selected, 1);
+    EXPECT_EQ(ws.patients.session_files.size(), 3u);
+}
+
+TEST_F(SavingTest, CompanyFilterHidesAnEqualPatientOfAnotherCompany) {
+    test::PatientFile p{"Doe", "Jane", 15, 6, 1966, 0};
+    p.company = "";
+    test::write_consultation(folder.path(), [&] {
+        test::PatientFile mill = p;
+        mill.company = "Mill";
+        return mill;
+    }());
+    ws.patients.company_filter = "Forge";
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    ASSERT_TRUE(ws.patients.patient_list.empty());
+    new_patient_defaults(ws.session, ws.settings, ws.texts);
+    show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+    fields.last_name = "Doe";
+    fields.first_name = "Jane";
+    ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
+    EXPECT_EQ(ws.patients.company_filter, "All");
+    EXPECT_EQ(ws.patients.session_files.size(), 2u);
+}
+
+TEST_F(SavingTest, RefusalsOfBothButtons) {
+    ws.core.limited_mode = 1;
+    ws.core.store.patient_selected = 1;
+    fields.last_name = "Doe";
+    EXPECT_FALSE(save_button(context));
+    EXPECT_FALSE(save_consultation_button(context));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"This function is disabled in limited mode.",
+                                                  "This function is disabled in limited mode."}));
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    ws.core.limited_mode = 0;
+    ws.core.store.patient_selected = 0;
+    struct AdviceCase {
+        int ethnicity;
+        std::string reference;
+        bool advised;
+    };
+    for (const AdviceCase& c : {AdviceCase{1, "ECCS", true}, AdviceCase{1, "eccs", false},
+                                AdviceCase{1, "ECCS-10", false}, AdviceCase{0, "ECCS", false}}) {
+        SCOPED_TRACE(c.reference);
+        messages.clear();
+        fields.ethnicity_index = c.ethnicity;
+        ws.session.reference = c.reference;
+        EXPECT_FALSE(save_consultation_button(context));
+        std::vector<std::string> expected;
+        if (c.advised) expected.push_back("It is advisable to use ECCS-10 for African");
+        expected.push_back("No patients have been selected.");
+        EXPECT_EQ(errors(), expected);
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+}  // namespace
+}  // namespace spiro::workstation

@@ -1,0 +1,70 @@
+// spirotool db list --tests DIR: the patient list and each patient's consultations, oldest first.
+// spirotool db repair --tests DIR: the folder repair; prints each rename as old=new.
+// Both run the code the patient window runs (index merge, grouping, consultation order, repair).
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "core/ui_texts.h"
+#include "patients/consultation_list.h"
+#include "patients/database_repair.h"
+#include "patients/patient_list.h"
+#include "platform/qt_time_service.h"
+
+namespace {
+int usage(std::ostream& err) {
+    err << "usage: spirotool db list --tests DIR\n"
+           "       spirotool db repair --tests DIR\n";
+    return 2;
+}
+
+std::string shown(const std::string& text) {
+    return spiro::platform::cp1252_to_utf8(text);
+}
+}  // namespace
+
+int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    using namespace spiro::patients;
+    if (args.size() != 3 || args[1] != "--tests" || (args[0] != "list" && args[0] != "repair"))
+        return usage(err);
+    const spiro::core::UiTexts texts;
+    DatabaseFolder folder;
+    folder.tests_folder = args[2];
+    folder.months = month_texts(texts);
+    folder.all_text = texts.txt_all;
+    spiro::platform::QtTimeService time;
+
+    if (args[0] == "repair") {
+        const RepairReport report = correct_database(folder, time);
+        for (const auto& [from, to] : report.renames) out << shown(from) << '=' << shown(to) << '\n';
+        if (const std::string message = report.message(); !message.empty())
+            err << "db: " << shown(message) << '\n';
+        return report.error.empty() ? 0 : 1;
+    }
+
+    PatientsState state;
+    const RebuildResult rebuilt = rebuild(folder, time, state);
+    if (const std::string message = rebuilt.message(); !message.empty())
+        err << "db: " << shown(message) << '\n';
+    if (!rebuilt.error.empty()) return 1;
+    out << "patients=" << state.patient_list.size() << '\n';
+    for (std::size_t p = 0; p < state.patient_list.size(); ++p) {
+        const PatientListEntry& entry = state.patient_list[p];
+        const std::string prefix = "patient." + std::to_string(p + 1);
+        out << prefix << '=' << shown(entry.names) << '\n';
+        out << prefix << ".key=" << shown(entry.patient_key) << '\n';
+        const PatientConsultations list = patient_consultations(state, entry);
+        if (!list.error.empty()) {
+            err << "db: " << shown(list.error) << '\n';
+            return 1;
+        }
+        out << prefix << ".consultations=" << list.files.size() << '\n';
+        for (std::size_t c = 0; c < list.files.size(); ++c) {
+            const std::string item = prefix + ".consultation." + std::to_string(c + 1);
+            out << item << '=' << list.files[c].filename().string() << '\n';
+            out << item << ".date=" << shown(list.dates[c]) << '\n';
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,361 @@
+#include "workstation/patient_saving.h"
+
+#include <sys/stat.h>
+
+#include <system_error>
+#include <vector>
+
+#include "patients/consultation_index.h"
+#include "patients/consultation_name.h"
+#include "patients/patient_list.h"
+#include "platform/cp1252.h"
+#include "workstation/consultation_recall.h"
+
+namespace spiro::workstation {
+
+using namespace patients;
+
+namespace {
+namespace fs = std::filesystem;
+
+// Whether two paths name one file (one device and inode), as a hard link or a case-insensitive file system
+// makes them.
+bool same_file(const fs::path& a, const fs::path& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool entry_exists(const fs::path& file) {
+    std::error_code error;
+    return fs::symlink_status(file, error).type() != fs::file_type::not_found;
+}
+
+std::string shown(const fs::path& file) {
+    return platform::utf8_to_cp1252(file.string());
+}
+
+void mode_after_save(SaveContext& c, std::int32_t work_mode) {
+    c.ws.core.store.work_mode = work_mode;
+    c.ws.testing.test_type_changed = 0;
+    if (c.hooks.show_mode) c.hooks.show_mode();
+}
+
+bool refused_in_limited_mode(SaveContext& c) {
+    if (c.ws.core.limited_mode != 1) return false;
+    c.messages.warning(kLimitedModeText);
+    return true;
+}
+
+void remember_patient(PatientsState& state, const core::ses& s) {
+    state.selected_last_name = s.last_name;
+    state.selected_first_name = s.first_name;
+    state.selected_patient_key = s.patient_key;
+}
+
+// Rebuilds the patient list, selects the remembered patient and builds its consultation list.
+void rebuild_and_select(SaveContext& c) {
+    PatientsState& state = c.ws.patients;
+    const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
+    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    state.patient_list_index = state.patient_list.empty() ? -1 : state.remembered_position;
+    state.patient_index = state.patient_list_index;
+    const SessionsResult sessions = rebuild_sessions(c.ws, c.hooks);
+    if (!sessions.error.empty()) c.messages.error(sessions.error);
+    if (sessions.recall && !sessions.recall->ok()) c.messages.error(sessions.recall->message);
+}
+
+// One consultation of the patient's rewrite.
+struct Rewrite {
+    fs::path old_file;
+    fs::path new_file;
+    bool readable = false;
+    bool same_file_as_new = false;
+    bool written = false;
+};
+
+// Rewrites every consultation of the selected patient with the window's patient fields (`edit_patient` for
+// each), then deletes the old files whose new files were written under another name.
+// Refused: nothing was written and the window keeps what was typed. Failed: a write failed part way; the
+// consultations written so far are complete and their old files deleted, the others untouched.
+enum class RewriteOutcome { refused, written, failed };
+
+RewriteOutcome rewrite_patient(SaveContext& c) {
+    Workstation& ws = c.ws;
+    const DatabaseFolder folder = database_folder(ws);
+    const bool take_reference = ws.patients.keep_consultation_reference == 0;
+    std::vector<Rewrite> rewrites;
+    std::vector<std::string> unreadable;
+
+    // Where each consultation goes, decided before anything is written.
+    for (const fs::path& old_file : ws.patients.session_files) {
+        Rewrite r;
+        r.old_file = old_file;
+        core::ses scratch;
+        core::StoreState scratch_store;
+        const core::ConsultationReadResult read =
+            core::read_consultation_file(old_file, scratch, scratch_store, recall_read_options(ws));
+        if (!read.ok()) {
+            unreadable.push_back(shown(old_file) + ": " + read.message);
+            rewrites.push_back(r);
+            continue;
+        }
+        take_for_edit_patient(c.fields, ws.texts, take_reference, scratch);
+        const BuiltPath built =
+            consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
+        if (!built.ok()) {
+            c.messages.error(built.error + " Nothing was saved.");
+            return RewriteOutcome::refused;
+        }
+        r.readable = true;
+        r.new_file = built.path;
+        rewrites.push_back(r);
+    }
+    for (std::size_t i = 0; i < rewrites.size(); ++i) {
+        if (!rewrites[i].readable) continue;
+        for (std::size_t j = i + 1; j < rewrites.size(); ++j) {
+            if (rewrites[j].readable && rewrites[j].new_file == rewrites[i].new_file) {
+                c.messages.error(shown(rewrites[i].old_file) + " and " + shown(rewrites[j].old_file) +
+                                 " would both become " + shown(rewrites[i].new_file) +
+                                 ". Nothing was saved.");
+                return RewriteOutcome::refused;
+            }
+        }
+        Rewrite& r = rewrites[i];
+        if (entry_exists(r.new_file)) {
+            r.same_file_as_new = same_file(r.old_file, r.new_file);
+            if (!r.same_file_as_new) {
+                c.messages.error(shown(r.new_file) +
+                                 " exists and is another consultation. Nothing was saved.");
+                return RewriteOutcome::refused;
+            }
+        }
+    }
+
+    bool failed = false;
+    for (Rewrite& r : rewrites) {
+        if (!r.readable) continue;
+        ws.core.editing_patient = 1;
+        ws.core.store.calibration_replay = 0;
+        const core::ConsultationReadResult read = retrieve_buffer5(r.old_file, ws);
+        ws.core.editing_patient = 0;
+        if (!read.ok()) {
+            unreadable.push_back(shown(r.old_file) + ": " + read.message);
+            continue;
+        }
+        take_for_edit_patient(c.fields, ws.texts, take_reference, ws.session);
+        ws.session.site_tag = folder.site_tag;
+        ws.session.patient_key = patient_key(ws.session);
+        core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, true);
+        inputs.manual_report = read.manual_report.value_or(std::string());
+        if (ws.patients.photo_loaded != 1) {
+            inputs.patient_picture = read.patient_picture;
+            inputs.patient_picture_length = read.patient_picture_length;
+            inputs.photo_file_name = read.photo_file_name;
+        }
+        ws.core.store.consultation_path = r.new_file.string();
+        if (auto error = core::prepare_buffer5(folder.tests_folder, r.new_file, ws.session, ws.core.store,
+                                               inputs, read.header_bytes)) {
+            c.messages.error(*error);
+            failed = true;
+            break;
+        }
+        r.written = true;
+        mode_after_save(c, 1);
+    }
+    for (const Rewrite& r : rewrites) {
+        // The Part ignores a failed delete: the file is listed again at the next rebuild.
+        if (r.written && !r.same_file_as_new && r.old_file != r.new_file) {
+            std::error_code ignored;
+            fs::remove(r.old_file, ignored);
+        }
+    }
+    if (!unreadable.empty()) {
+        std::string text = "These consultations could not be read and were left as they are:";
+        for (const std::string& line : unreadable) text += "\n" + line;
+        c.messages.error(text);
+    }
+    return failed ? RewriteOutcome::failed : RewriteOutcome::written;
+}
+}  // namespace
+
+core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws, const PatientFields& fields,
+                                                        bool recalled_without_new_tests) {
+    core::ConsultationWriteInputs in;
+    in.doctor = ws.settings.doctor;
+    in.phone = ws.settings.phone;
+    in.operator_name = ws.settings.operator_name;
+    in.calibrated_date = ws.settings.calibrated_date;
+    in.checked_date = ws.settings.checked_date;
+    in.serial_date = ws.settings.serial_date;
+    in.unit_type = ws.settings.unit_type;
+    in.exp_use_extrapolation = ws.calibration.exp_use_extrapolation;
+    in.insp_use_extrapolation = ws.calibration.insp_use_extrapolation;
+    in.command_line_mode = ws.core.command_line.command_line_mode == 1;
+    in.serial_number_text = ws.device.memory.serial.device_serial_hex;
+    in.recalled_without_new_tests = recalled_without_new_tests;
+    in.patient_background = fields.background;
+    in.manual_report = fields.manual_report;
+    in.patient_picture = fields.patient_picture;
+    in.patient_picture_length = fields.patient_picture_length;
+    in.photo_file_name = fields.photo_file_name;
+    in.cal_session_exp = ws.calibration.cal_session_exp;
+    in.cal_session_insp = ws.calibration.cal_session_insp;
+    return in;
+}
+
+void take_read_result(const core::ConsultationReadResult& read, patients::PatientFields& fields) {
+    fields.header_bytes = read.ok() ? read.header_bytes : std::vector<std::uint8_t>{};
+    fields.patient_picture = read.patient_picture;
+    fields.patient_picture_length = read.patient_picture_length;
+    fields.photo_file_name = read.photo_file_name;
+    if (read.patient_background) fields.background = *read.patient_background;
+    if (read.manual_report) fields.manual_report = *read.manual_report;
+}
+
+bool save_patient(SaveContext& c) {
+    Workstation& ws = c.ws;
+    const DatabaseFolder folder = database_folder(ws);
+    std::error_code error;
+    fs::create_directories(folder.tests_folder, error);
+    if (error) {
+        c.messages.error("Cannot create " + shown(folder.tests_folder) + ": " + error.message() + ".");
+        return false;
+    }
+    core::ses& s = ws.session;
+    take_for_save_patient(c.fields, ws.settings.unit_type, ws.texts, s);
+    const platform::LocalDateTime now = c.time.local_now();
+    s.test_year = s.consult_year = static_cast<std::uint16_t>(now.year);
+    s.test_month = s.consult_month = static_cast<std::uint16_t>(now.month);
+    s.test_day = s.consult_day = static_cast<std::uint16_t>(now.day);
+    s.consult_hour = static_cast<std::uint16_t>(now.hour);
+    s.consult_minute = static_cast<std::uint16_t>(now.minute);
+    s.consult_second = static_cast<std::uint16_t>(now.second);
+    s.site_tag = folder.site_tag;
+    s.patient_key = patient_key(s);
+    const BuiltPath built = consultation_path(folder.tests_folder, s, folder.site_tag, folder.months);
+    if (!built.ok()) {
+        c.messages.error(built.error);
+        return false;
+    }
+    ws.core.store.consultation_path = built.path.string();
+    if (entry_exists(built.path)) {
+        c.messages.warning(shown(built.path) + " " + ws.texts.txt_exists_try_again);
+        return false;
+    }
+    const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
+    if (auto write_error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
+        c.messages.error(*write_error);
+        return false;
+    }
+    ws.core.store.current_consultation = built.path.string();
+    c.fields.header_bytes.clear();  // the file holds exactly the store now
+    mode_after_save(c, 1);
+    return true;
+}
+
+bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
+    Workstation& ws = c.ws;
+    const DatabaseFolder folder = database_folder(ws);
+    core::ses& s = ws.session;
+    take_for_edit_consultation(c.fields, ws.settings.unit_type, ws.texts,
+                               ws.patients.keep_consultation_reference == 0, s);
+    s.site_tag = folder.site_tag;
+    s.patient_key = patient_key(s);
+    const BuiltPath built = consultation_path(folder.tests_folder, s, folder.site_tag, folder.months);
+    if (!built.ok()) {
+        c.messages.error(built.error);
+        return false;
+    }
+    const BuiltPath results =
+        consultation_file_name(settings_folder_path(ws.settings.reports_folder, ws.core.data_folder), s,
+                               folder.site_tag, folder.months);
+    ws.patients.consultation_file_name = results.ok() ? results.path.string() : std::string();
+
+    const fs::path current(ws.core.store.consultation_path);
+    if (entry_exists(built.path) && !(built.path == current || same_file(built.path, current))) {
+        c.messages.error(shown(built.path) + " exists and is another consultation. Nothing was saved.");
+        return false;
+    }
+    ws.core.store.consultation_path = built.path.string();
+    const core::ConsultationWriteInputs inputs =
+        consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
+    if (auto error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs,
+                                           c.fields.header_bytes)) {
+        ws.core.store.consultation_path = current.string();
+        c.messages.error(*error);
+        return false;
+    }
+    ws.core.store.current_consultation = built.path.string();
+    if (auto problem = update_index_record(folder, c.time, ws.patients.listed, built.path)) {
+        c.messages.error(*problem);
+    }
+    mode_after_save(c, 2);
+    return true;
+}
+
+bool save_button(SaveContext& c) {
+    if (refused_in_limited_mode(c)) return false;
+    Workstation& ws = c.ws;
+    PatientsState& state = ws.patients;
+    state.keep_consultation_reference = 1;
+    if (c.weather_reset) c.weather_reset();
+    state.company_filter = ws.texts.txt_all;
+    if (clamp_birth_date_for_save(c.fields))
+        c.messages.show(platform::MessageKind::Information, ws.texts.txt_invalid_date, platform::Buttons::Ok);
+    ws.core.session_loaded = 0;
+    if (c.predicted_overlay_off) c.predicted_overlay_off();
+
+    if (ws.core.store.patient_selected == 1) {
+        const RewriteOutcome outcome = rewrite_patient(c);
+        if (outcome == RewriteOutcome::refused) return false;
+        const bool rewritten = outcome == RewriteOutcome::written;
+        remember_patient(state, ws.session);
+        rebuild_and_select(c);
+        if (rewritten) {
+            state.patient_saved = 1;
+            state.patient_data_saved = 1;
+        }
+        state.trends_built = 0;
+        return rewritten;
+    }
+
+    make_patient_key(c.fields, ws.settings.site_tag, ws.session);
+    if (const std::optional<int> found = find_duplicate_patient(state, ws.session)) {
+        if (ws.core.command_line.param_command == "import" && c.import_into_existing) {
+            c.import_into_existing(*found);
+            return true;
+        }
+        c.messages.warning(ws.texts.txt_patient_exists_enter_new);
+        return false;
+    }
+    state.new_patient_pending = 0;
+    if (!save_patient(c)) return false;
+    remember_patient(state, ws.session);
+    state.patient_saved = 1;
+    state.patient_data_saved = 1;
+    rebuild_and_select(c);
+    ws.core.store.patient_selected = 1;
+    return true;
+}
+
+bool save_consultation_button(SaveContext& c) {
+    if (refused_in_limited_mode(c)) return false;
+    Workstation& ws = c.ws;
+    ws.patients.keep_consultation_reference = 0;
+    if (c.fields.ethnicity_index == 1 && ws.session.reference == "ECCS")
+        c.messages.information(kEccs10AdviceText);
+    if (ws.core.store.patient_selected != 1) {
+        c.messages.warning(ws.texts.txt_no_patients_selected);
+        return false;
+    }
+    ws.session.smoking = static_cast<std::uint8_t>(std::max(0, c.fields.smoking_index));
+    if (!edit_consultation(c, !c.fields.header_bytes.empty())) return false;
+    ws.patients.trends_built = 0;
+    ws.patients.patient_data_saved = 1;
+    if (c.weather_reset) c.weather_reset();
+    return true;
+}
+
+}  // namespace spiro::workstation

@@ -1,0 +1,67 @@
+#pragma once
+// Saving from the patient window: a new consultation for a new patient (`save_patient`), a consultation
+// re-saved (`edit_consultation`), every consultation of a patient rewritten with new patient data
+// (`save_button` with `edit_patient`), and the Consultations page's Save/Edit.
+//
+// Nothing recorded is lost: a consultation is never written over a file that is not the one being
+// rewritten, an old file is deleted only once its new file is written and only when it is not the same
+// file, and a file that cannot be read is left as it is.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/consultation_file.h"
+#include "patients/patient_fields.h"
+#include "platform/messages.h"
+#include "platform/time_service.h"
+#include "workstation/patient_recall.h"
+#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+
+inline constexpr const char* kLimitedModeText = "This function is disabled in limited mode.";
+inline constexpr const char* kEccs10AdviceText = "It is advisable to use ECCS-10 for African";
+
+// What the save operations reach outside the logic.
+struct SaveContext {
+    Workstation& ws;
+    platform::Messages& messages;
+    platform::TimeService& time;
+    patients::PatientFields& fields;
+    RecallHooks hooks;  // the consultation list's recall and the mode header
+    // The main window's predicted overlay is switched off.
+    std::function<void()> predicted_overlay_off;
+    // The weather group's caption back to "Weather" and its boxes' text black.
+    std::function<void()> weather_reset;
+    // A new patient who already exists while the program imports from the practice system: the import
+    // adds a consultation to the entry at this position.
+    std::function<void(int entry)> import_into_existing;
+};
+
+// The writer's inputs from the settings, the device and the window: memo texts, picture and its name.
+core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws,
+                                                        const patients::PatientFields& fields,
+                                                        bool recalled_without_new_tests);
+
+// Takes what a read returned for the window: the file's header bytes, the picture and the memo texts that
+// were read (a memo the window kept is not replaced).
+void take_read_result(const core::ConsultationReadResult& read, patients::PatientFields& fields);
+
+// `save_patient`: a new consultation file stamped now. Refused with the "exists" Warning when a file of that
+// name exists. Returns whether the file was written.
+bool save_patient(SaveContext& context);
+
+// `edit_consultation`: re-saves the consultation on screen under its canonical name and updates its index
+// record. `recalled_without_new_tests` keeps the stored serial, dates and operator. Refuses to write over
+// another consultation's file. Returns whether the file was written.
+bool edit_consultation(SaveContext& context, bool recalled_without_new_tests);
+
+// Save/Edit Patient (`save_button`): a new patient, or the selected patient's data rewritten into all of
+// the patient's consultations. Returns whether anything was saved.
+bool save_button(SaveContext& context);
+
+// The Consultations page's Save/Edit. Returns whether the consultation was saved.
+bool save_consultation_button(SaveContext& context);
+
+}  // namespace spiro::workstation
