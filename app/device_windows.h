@@ -14,7 +14,7 @@ class DeviceWindows {
     virtual ~DeviceWindows() = default;
     // The window a status-bar service gesture asks for.
     virtual void show_service_window(device::ServiceWindow window) = 0;
-    // Shows the About window, which closes itself after 15 seconds.
+    // Shows the About window, which closes itself after 15 seconds unless it has something to tell.
     virtual void show_about() = 0;
     // Writes the settings file; returns the error text when that failed.
     virtual std::optional<std::string> save_settings() = 0;

@@ -73,6 +73,8 @@ class DeviceWiring {
 
     device::DeviceLink& link() { return link_; }
     device::DeviceCommands& commands() { return commands_; }
+    // The spirometer memory over the commands (the factory window writes through it).
+    device::CalibrationMemory& calibration_memory() { return negotiation_device_.memory(); }
     const DiagnosticsMemo& memo() const { return memo_; }
     DiagnosticsMemo& memo() { return memo_; }
     HidBackend& backend() { return backend_; }

@@ -1,15 +1,18 @@
 #include "app/shell.h"
 
+#include <QAction>
 #include <QTimer>
-#include <chrono>
 
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "device/lamp_text.h"
+#include "core/ui/settings_window.h"
+#include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
 #include "patients/ui/patient_window.h"
+#include "report/ui/about_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/settings_loading.h"
@@ -19,13 +22,12 @@ namespace spiro::app {
 
 namespace {
 
-// The About window shown by the device timer closes itself after this long.
-constexpr std::chrono::milliseconds kAboutShownFor{15000};
-
 // What the settings file takes from outside the settings at start-up and shut-down.
 core::SettingsEnvironment settings_environment(const workstation::Workstation& ws) {
     core::SettingsEnvironment env;
     env.command_line_mode = ws.core.command_line.command_line_mode;
+    // With a command line, a settings load makes the imported operator the session's operator.
+    env.import_operator = ws.patients.import_operator;
     return env;
 }
 
@@ -36,6 +38,12 @@ workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
         return workstation::load_settings_at_start_up(ws, settings_environment(ws));
     };
     files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
+    files.load_service_settings = [&ws] {
+        core::ServiceSettingsLoad load =
+            core::read_service_settings(ws.core.data_folder / core::kServiceSettingsFileName);
+        ws.core.service = std::move(load.settings);
+        return load.error;
+    };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
         return calibration::load_calibration_files(ws.core.data_folder, ws.calibration,
@@ -103,6 +111,14 @@ void Shell::create_windows() {
             place_window(*created, entry.position_slot);
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+        if (entry.form == "Form28") connect_about_menu(*static_cast<report::AboutWindow*>(created));
+    }
+}
+
+void Shell::connect_about_menu(report::AboutWindow& about) {
+    // The main window's About command opens the window to stay until the user closes it.
+    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("About1"))) {
+        QObject::connect(action, &QAction::triggered, &about, &report::AboutWindow::open_from_menu);
     }
     if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
         composite->connect_graph(main_window_->main_graph());
@@ -125,6 +141,20 @@ void Shell::connect_devices() {
         });
     }
     devices_->start();
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
+        factory->set_memory(&devices_->calibration_memory());
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
+        core::SettingsWindow::Hooks hooks;
+        hooks.show_factory_window = [this] { window("Form7")->show(); };
+        hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
+        settings->set_hooks(std::move(hooks));
+    }
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {
+        auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"));
+        factory->on_written([settings] {
+            if (settings != nullptr) settings->update_display();
+        });
+    }
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {
@@ -146,9 +176,7 @@ void Shell::show_service_window(device::ServiceWindow window) {
 }
 
 void Shell::show_about() {
-    QWidget* about = window("Form28");
-    about->show();
-    QTimer::singleShot(kAboutShownFor, about, &QWidget::hide);
+    static_cast<report::AboutWindow*>(window("Form28"))->show_automatically();
 }
 
 std::optional<std::string> Shell::save_settings() {
@@ -224,6 +252,9 @@ void Shell::command_line_tick() {
     core::ImportGates gates;
     gates.app_closing = ws_.core.app_closing != 0;
     gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    // The import waits while an attached spirometer that keeps its own calibration is still negotiating.
+    const device::DeviceLinkState& link = ws_.device.link;
+    gates.device_negotiating = link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0;
     const std::string caption =
         core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
     core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);

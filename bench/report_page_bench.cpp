@@ -12,12 +12,16 @@
 
 #include "report/canvas.h"
 #include "report/colours.h"
+#include "report/composer.h"
 #include "report/curves.h"
+#include "report/emf_writer.h"
 #include "report/header.h"
+#include "report/jpeg_codec.h"
 #include "report/page_model.h"
 #include "report/parameter_table.h"
 #include "report/quality_box.h"
 #include "report/tilt_chart.h"
+#include "report/ui/page_files.h"
 #include "report/ui/page_replay.h"
 
 namespace {
@@ -154,5 +158,60 @@ void BM_ReportPageReplayJpegSize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportPageReplayJpegSize)->Unit(benchmark::kMillisecond);
+
+// The composer's whole FVC report of ten recorded tests (frames, furniture, header, graphs, every test's
+// loops and tiles, boxes, GLI block and table) into the display list. Goal: under 10 ms a page.
+void BM_ReportComposeFvcTenTests(benchmark::State& state) {
+    PageInputs inputs;
+    for (int k = 6; k <= 10; ++k) record_blow(inputs.session, k, 3.6 + 0.1 * k, 8 + 0.2 * k, k > 7);
+    inputs.session.test_count = 10;
+    inputs.session.channel_flag = 0;
+    inputs.input.gli_values = true;
+    for (auto _ : state) {
+        spiro::report::ReportDocument report =
+            spiro::report::compose(inputs.input, spiro::report::ReportKind::consultation);
+        benchmark::DoNotOptimize(report.document.pages.front().ops.data());
+    }
+}
+BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
+
+// Page files as Save writes them. Goals: the JPEG page (replay and encode) under twice the bare encode of a
+// same-sized picture measured here; the metafile page under 10 ms.
+void BM_ReportJpegPage(benchmark::State& state) {
+    ensure_gui_application();
+    PageInputs inputs;
+    const spiro::report::Document document = compose(inputs.input);
+    for (auto _ : state) {
+        const QImage image = spiro::report::page_image(document.pages.front());
+        const auto jpeg = spiro::report::encode_jpeg_rgb(
+            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
+            spiro::report::PixelLayout::bgrx);
+        benchmark::DoNotOptimize(jpeg.bytes.data());
+    }
+}
+BENCHMARK(BM_ReportJpegPage)->Unit(benchmark::kMillisecond);
+
+void BM_JpegEncodeBare(benchmark::State& state) {
+    ensure_gui_application();
+    PageInputs inputs;
+    const QImage image = spiro::report::page_image(compose(inputs.input).pages.front());
+    for (auto _ : state) {
+        const auto jpeg = spiro::report::encode_jpeg_rgb(
+            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
+            spiro::report::PixelLayout::bgrx);
+        benchmark::DoNotOptimize(jpeg.bytes.data());
+    }
+}
+BENCHMARK(BM_JpegEncodeBare)->Unit(benchmark::kMillisecond);
+
+void BM_ReportEmfPage(benchmark::State& state) {
+    PageInputs inputs;
+    const spiro::report::Document document = compose(inputs.input);
+    for (auto _ : state) {
+        const auto emf = spiro::report::page_to_emf(document.pages.front(), spiro::report::kA4PageBounds);
+        benchmark::DoNotOptimize(emf.data());
+    }
+}
+BENCHMARK(BM_ReportEmfPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 # Every third-party dependency is found here, once; targets below only link the imported names.
 find_package(PkgConfig REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Svg)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Svg Network)
 find_package(fmt REQUIRED)
 
 pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)

@@ -35,4 +35,4 @@ file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/app/*.cpp
 list(FILTER app_sources EXCLUDE REGEX "/app/main\\.cpp$")
 add_library(spiro_ui STATIC ${SPIRO_UI_SOURCES} ${app_sources})
 set_target_properties(spiro_ui PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(spiro_ui PUBLIC spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
+target_link_libraries(spiro_ui PUBLIC spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Network)

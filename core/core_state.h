@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/command_line.h"
+#include "core/service_settings.h"
 #include "core/test_store.h"
 #include "core/window_slots.h"
 
@@ -48,6 +49,9 @@ struct CoreState {
     std::uint8_t session_loaded = 0;             // 0 after a stored consultation passed the format check
     std::uint8_t editing_patient = 0;            // the patient window keeps its background memo
     std::uint8_t editing_consultation = 0;       // the patient window keeps its manual-report memo
+
+    // service.conf of the data folder, read at start-up.
+    ServiceSettings service;
 };
 
 }  // namespace spiro::core

@@ -27,9 +27,6 @@ void take_line(ServiceConfig& config, std::string_view line) {
     const std::string value = platform::cp1252_to_utf8(trimmed(line.substr(equals + 1)));
     if (key == "mail_program") config.mail_program = value;
     if (key == "news_page") config.news_page = value;
-    if (key == "advert_passphrase") config.advert_passphrase = std::string(trimmed(line.substr(equals + 1)));
-    // An empty code would let an empty edit reveal the groups: the default stays.
-    if (key == "diagnostics_access_code" && !value.empty()) config.diagnostics_access_code = value;
 }
 
 }  // namespace

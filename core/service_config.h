@@ -14,20 +14,12 @@ inline constexpr const char* kServiceConfigName = "service.conf";
 // Only this much of the file is read; a longer file is taken up to there.
 inline constexpr std::size_t kServiceConfigByteLimit = 64 * 1024;
 
-inline constexpr const char* kDefaultDiagnosticsAccessCode = "pintex";
-
 struct ServiceConfig {
     // The sendmail-compatible program that sends report pages (empty: "sendmail" on the PATH). Key
     // "mail_program"; a path or a program name, never a command line.
     std::string mail_program;
     // The address of the About window's news page (empty: nothing is fetched). Key "news_page".
     std::string news_page;
-    // The passphrase that enciphers the advertising file (no default: Save refuses while it is empty). Key
-    // "advert_passphrase"; kept as the file's bytes, since the key is made from them.
-    std::string advert_passphrase;
-    // The code that reveals the diagnostics window's hidden groups, compared whole and case-sensitively. Key
-    // "diagnostics_access_code".
-    std::string diagnostics_access_code = kDefaultDiagnosticsAccessCode;
 };
 
 struct ServiceConfigRead {

@@ -1,5 +1,6 @@
 #include "device/device_binding.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "device/identification.h"
@@ -93,6 +94,26 @@ void route_list(DeviceListPort& port, std::size_t count, int chosen, ReportRoute
 }
 
 }  // namespace
+
+const std::vector<std::string_view>& supported_spirometer_names() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        const auto add = [&list](std::string_view name) {
+            if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+        };
+        for (const BindingRow& row : kBindingRows) {
+            add(row.name_text);
+            add(row.lookup);
+        }
+        return list;
+    }();
+    return names;
+}
+
+bool is_supported_spirometer_name(std::string_view name) {
+    const auto& names = supported_spirometer_names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 void read_btn_click(DeviceLinkState& link, DeviceLists& lists, core::ses& session, DeviceListPort& port) {
     lists.spiro_device = -1;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/test_store.h"
@@ -49,6 +50,12 @@ struct DeviceLists {
     int climate_selected = -1;
     int climate_device = -1;
 };
+
+// The product names of every spirometer the binding table knows, each once: the names it looks up and the
+// names it sets as device_name_text (and so stores as last_spirometer). Compared whole and case-sensitively.
+const std::vector<std::string_view>& supported_spirometer_names();
+// Whether `name` is one of them.
+bool is_supported_spirometer_name(std::string_view name);
 
 // `TForm1.ReadBtnClick`: chooses the spirometer from the binding table (whole names without regard to
 // case, the selection itself not used), delivers its reports while `ReadBtn` is down, and derives

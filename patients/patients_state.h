@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "patients/practice_import.h"
+
 namespace spiro::patients {
 
 // One listed consultation file, in listing order (position = its record's position in `index.idx`), with
@@ -40,6 +42,11 @@ struct PatientsState {
     // Company, Department, Industry, Occupation, Medicine); kept in the settings file.
     std::array<std::uint8_t, 18> import_flags{};
     std::array<std::uint8_t, 18> edit_flags{};
+    // The "Operator" of the last practice-system import (Windows-1252, at most 29 characters); the operator
+    // of consultations written while the program runs with a command line.
+    std::string import_operator;
+    // The values of the last import file read in this run (`load_import` refills a stored patient from them).
+    ImportValues import_values;
 
     // ---- The consultation database, rebuilt by the patient list's rebuild ----
     std::vector<ListedConsultation> listed;      // every listed file

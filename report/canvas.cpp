@@ -34,6 +34,7 @@ void Canvas::round_rect(const Rect& rect, std::int32_t radius_x, std::int32_t ra
 }
 
 void Canvas::text_out(std::int32_t x, std::int32_t y, const std::string& text) {
+    if (text.empty()) return;  // draws nothing on any output
     page().ops.emplace_back(TextOp{{x, y}, text, font, brush});
 }
 

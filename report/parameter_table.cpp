@@ -116,11 +116,8 @@ std::string formatted(double value, Format format) {
     return pad_fixed2(value);
 }
 
-// Strictly below the limit, or not comparable with it. Both are compared as the decimal quantities they
-// stand for (to a millionth of their unit), so a value computed as 3.0999999999999996 L is not below 3.1 L.
 bool below_limit(double value, double lower) {
-    constexpr double kMillionths = 1e6;
-    return !(std::round(value * kMillionths) >= std::round(lower * kMillionths));
+    return below_lower_limit(value, lower);
 }
 
 double value_of(const core::ses& session, P parameter, std::int32_t exp_test, std::int32_t ins_test) {
@@ -134,6 +131,11 @@ std::string test_numbers(const core::UiTexts& t, const std::string& phase, std::
 }
 
 }  // namespace
+
+bool below_lower_limit(double value, double lower) {
+    constexpr double kMillionths = 1e6;
+    return !(std::round(value * kMillionths) >= std::round(lower * kMillionths));
+}
 
 void draw_table_grid(Canvas& canvas, const Rect& page) {
     const std::int32_t l = page.left + 700;

@@ -12,6 +12,11 @@
 
 namespace spiro::report {
 
+// The FEV6-mode star: strictly below the lower limit, or not comparable with it. Both are compared as the
+// decimal quantities they stand for (to a millionth of their unit), so a value computed as
+// 3.0999999999999996 L is not below 3.1 L.
+bool below_lower_limit(double value, double lower);
+
 // The table's grid, drawn with the page's grids: black, pen width 15.
 void draw_table_grid(Canvas& canvas, const Rect& page);
 

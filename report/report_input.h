@@ -35,12 +35,15 @@ struct ReportInput {
     const predicted::gli_block* gli = nullptr;
     const predicted::InterpretationLines* interpretation = nullptr;
 
-    // The consultation's own manual report and picture (a consultation read from a file carries them beside
-    // the test store).
+    // True when `gli` holds values computed for this session (a patient report with a best pre test); the
+    // GLI block is printed only then.
+    bool gli_values = false;
+
+    // The consultation's own manual report and patient photo (a consultation read from a file carries them
+    // beside the test store; never the patient window's, which may show another patient).
     std::string manual_report;
     std::shared_ptr<const Picture> patient_picture;
-    std::shared_ptr<const Picture> photo;      // the patient's photo
-    std::shared_ptr<const Picture> logo_left;  // the practice's two logos
+    std::shared_ptr<const Picture> logo_left;  // the program's two report logos
     std::shared_ptr<const Picture> logo_right;
 
     ReportState report;                // fonts, row pitch, page bounds and state bytes

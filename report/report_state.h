@@ -26,6 +26,9 @@ struct ReportState {
     // patient Save set 1; it starts as 1 so that a report composed before either shows the patient.
     std::uint8_t report_patient_session = 1;
     std::uint8_t report_page_two = 0;  // 1 once the composer used the second-page layout
+    // 1 once the About window was opened from the menu or showed the device notice; never cleared in a run,
+    // so the About window's auto-close leaves it open from then on.
+    std::uint8_t about_keep_open = 0;
 };
 
 }  // namespace spiro::report

@@ -13,6 +13,8 @@ namespace spiro::testing {
 
 struct TestingState : device::TestLoop {
     std::uint8_t show_qc = 0;  // quality-control window shown; kept in the settings file
+    // 1 while the quality-criteria text window is meant to be shown (its toolbar button toggles it).
+    std::uint8_t qc_window_shown = 0;
     // The grade letter of each phase (grades.h), recomputed with every repeatability panel; empty until
     // the phase is graded.
     std::string grade_pre;

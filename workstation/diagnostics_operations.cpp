@@ -45,6 +45,17 @@ std::string number_or_nothing(const std::string& text, std::optional<double>& va
 
 }  // namespace
 
+bool diagnostics_code_matches(const core::ServiceSettings& service, std::string_view typed) {
+    const std::optional<std::string> set = service.get(kDiagnosticsAccessCodeKey);
+    const std::string_view code =
+        set && !set->empty() ? std::string_view(*set) : kDefaultDiagnosticsAccessCode;
+    return typed == code;
+}
+
+std::string advert_passphrase(const core::ServiceSettings& service) {
+    return service.get(kAdvertPassphraseKey).value_or(std::string());
+}
+
 std::string extrapolation_caption(testing::ExtrapolationMode mode) {
     switch (mode) {
         case testing::ExtrapolationMode::kOriginal:

@@ -6,8 +6,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/service_settings.h"
 #include "core/settings_file.h"
 #include "device/device_commands.h"
 #include "platform/messages.h"
@@ -15,6 +17,16 @@
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+// ---- Service settings (service.conf, read at start-up into ws.core.service) ----
+inline constexpr std::string_view kDiagnosticsAccessCodeKey = "diagnostics_access_code";
+inline constexpr std::string_view kDefaultDiagnosticsAccessCode = "pintex";
+inline constexpr std::string_view kAdvertPassphraseKey = "advert_passphrase";
+// The typed text (Windows-1252) against the access code: whole and case-sensitive. Without the key (or with
+// an empty value, which an empty edit would match) the default code holds.
+bool diagnostics_code_matches(const core::ServiceSettings& service, std::string_view typed);
+// The advertising file's passphrase, as the file's bytes; empty when none is set.
+std::string advert_passphrase(const core::ServiceSettings& service);
 
 // ---- Settings of the Other page ----
 // "Extrapolation Original", "Extrapolation OFF", "Extrapolation New".

@@ -52,6 +52,7 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
     time_.process_events();
 
     if (files_.load_settings) report(files_.load_settings());
+    if (files_.load_service_settings) report(files_.load_service_settings());
 
     windows_.start_device_timer();
     time_.process_events();

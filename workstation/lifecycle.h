@@ -26,6 +26,8 @@ struct LifecycleFiles {
     // defaults.
     std::function<std::optional<std::string>()> load_settings;
     std::function<std::optional<std::string>()> save_settings;
+    // service.conf of the data folder (a missing file gives no values and no message).
+    std::function<std::optional<std::string>()> load_service_settings;
     // calibration.cal into the working set, then default.cal into the default set; returns the messages to
     // show. On an error the built-in set is the working set.
     std::function<std::vector<std::string>()> load_calibrations;

@@ -186,6 +186,7 @@ core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws, c
     in.doctor = ws.settings.doctor;
     in.phone = ws.settings.phone;
     in.operator_name = ws.settings.operator_name;
+    in.import_operator = ws.patients.import_operator;
     in.calibrated_date = ws.settings.calibrated_date;
     in.checked_date = ws.settings.checked_date;
     in.serial_date = ws.settings.serial_date;

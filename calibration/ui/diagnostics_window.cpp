@@ -14,7 +14,6 @@
 #include "calibration/least_squares_fit.h"
 #include "calibration/working_set.h"
 #include "core/number_text.h"
-#include "core/service_config.h"
 #include "platform/cp1252.h"
 #include "workstation/diagnostics_operations.h"
 
@@ -542,13 +541,9 @@ void DiagnosticsWindow::sample_timer_tick() {
 
 void DiagnosticsWindow::access_code_entered(bool small_button) {
     if (!small_button) focusNextChild();
-    const core::ServiceConfigRead config = core::read_service_config(context_.workstation.core.data_folder);
-    if (config.error) {
-        error_message(*config.error);
-        return;
-    }
     // Compared whole and case-sensitively: a capital or a trailing blank is another code.
-    if (utf8_of(access_code_->text()) != config.config.diagnostics_access_code) return;
+    const std::string typed = platform::utf8_to_cp1252(utf8_of(access_code_->text()));
+    if (!workstation::diagnostics_code_matches(context_.workstation.core.service, typed)) return;
     advert_group_->show();
     advert_second_group_->show();
     if (small_button) {
@@ -617,11 +612,6 @@ void DiagnosticsWindow::choose_picture_file(const QString& file) {
 }
 
 void DiagnosticsWindow::save_advert_clicked() {
-    const core::ServiceConfigRead config = core::read_service_config(context_.workstation.core.data_folder);
-    if (config.error) {
-        error_message(*config.error);
-        return;
-    }
     const AdvertTexts texts{platform::utf8_to_cp1252(utf8_of(company_edit_->text())),
                             platform::utf8_to_cp1252(utf8_of(product_edit_->text())),
                             platform::utf8_to_cp1252(utf8_of(website_edit_->text()))};

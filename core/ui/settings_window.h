@@ -1,8 +1,28 @@
 #pragma once
-// Form13: the settings. Created once at start-up, shown and hidden, kept until the program ends.
+// Form13: the settings. Its pages show and edit the settings record (practice, display, adjust percentages,
+// hardware, calibration options, folders); showing reloads settings.spi, closing stores every control (all
+// or nothing) and writes the file. A 500 ms timer follows a climate device or weather station, also while
+// the window is hidden. The Folders page starts the database backup and repair. Created once at start-up,
+// shown and hidden, kept until the program ends.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
 
+#include "core/settings_form.h"
 #include "core/ui/window_context.h"
+
+class QButtonGroup;
 
 namespace spiro::core {
 
@@ -11,8 +31,75 @@ class SettingsWindow : public QWidget {
   public:
     explicit SettingsWindow(core::WindowContext& context);
 
+    // Hooks other windows provide: the factory window, the database repair, the calibration page's
+    // coefficients, the charge-rate command, and the folder dialog (tests answer it).
+    struct Hooks {
+        std::function<void()> show_factory_window;
+        std::function<void()> database_fix;
+        std::function<void()> show_calibration_coefficients;
+        std::function<void(int charge_rate)> set_power;
+        std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
+    };
+    void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // The main window's Settings button and menu item.
+    void settings_button();
+    // Reloads settings.spi and fills the controls.
+    void show_settings();
+    // Stores every control and writes the settings file; the conversion message on a bad entry.
+    bool store_and_save(StoreScope scope = StoreScope::everything);
+    // The device identity boxes of the hardware page.
+    void update_display();
+    // One tick of the ambient timer.
+    void ambient_tick();
+    // Runs the backup into `folder` (the button asks for it first).
+    void backup_into(const std::string& folder);
+
+    QTimer& ambient_timer() { return timer_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void build_pages();
+    void fill_controls();
+    SettingsForm form_from_controls() const;
+    void restart_warning();
+    void spin_changed(int index, int step);
+    void gesture(GestureTarget target);
+    void browse(QLineEdit* edit);
+    SettingsEnvironment environment() const;
+
     core::WindowContext& context_;
+    Hooks hooks_;
+    SettingsForm form_;
+    FactoryGesture gesture_;
+    QTimer timer_;  // Timer1
+    QTabWidget* pages_ = nullptr;
+    // Practice and display.
+    QLineEdit *edit31_, *edit32_, *jvedit3_, *jvedit4_, *edit6_, *edit3_;
+    QComboBox *language_, *reference_, *colours_;
+    std::array<QLineEdit*, 4> spins_{};     // JvSpinEdit1 .. 4
+    std::array<QLabel*, 3> conversions_{};  // pressure, room and flow temperature labels
+    QCheckBox* read_weather_ = nullptr;     // CheckBox16
+    struct Check {
+        QCheckBox* box;
+        bool SettingsForm::*field;
+    };
+    std::vector<Check> checks_;
+    QButtonGroup *interpretation_, *under18_, *unit_type_, *spiro_mode_, *charge_rate_;
+    // Adjust%.
+    std::array<QLineEdit*, kAdjustEdits> adjust_{};
+    // Hardware.
+    QGroupBox* device_box_ = nullptr;
+    QLineEdit *serial_box_, *model_box_, *firmware_box_, *date_box_, *bytes_box_, *oem_box_;
+    QLabel* charge_current_ = nullptr;
+    // Calibration.
+    QLabel *calibrated_, *checked_;
+    // Folders.
+    QLineEdit *edit24_, *edit28_, *edit29_;
 };
 
 }  // namespace spiro::core

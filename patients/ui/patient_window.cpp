@@ -15,8 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "patients/import_fields.h"
+#include "patients/patient_list.h"
 #include "platform/cp1252.h"
 #include "workstation/patient_saving.h"
+#include "workstation/practice_import_saving.h"
 
 namespace spiro::patients {
 
@@ -248,7 +251,26 @@ void PatientWindow::build_consultations_page(QWidget* page) {
 
 void PatientWindow::prepare_for_import() {}
 
-void PatientWindow::add_import(const std::string& /*path*/) {}
+void PatientWindow::add_import(const std::string& path) {
+    workstation::Workstation& ws = context_.workstation;
+    // The patient list as the window's showing builds it, so that Save finds a patient already stored.
+    const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
+    if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
+    // Step 1: a new patient with no photo, no background and no selection.
+    start_new_patient();
+    // Steps 2 to 15 are worked out before anything is filled: a bad value stops with its message and
+    // nothing is filled or saved.
+    const ImportPlan plan = read_and_plan_import(path, ws.patients, ws.settings, import_weather(ws.device));
+    if (!plan.patient) {
+        context_.messages.error(plan.error);
+        return;
+    }
+    fields_ = fields_from_controls();
+    fill_fields_from_import(*plan.patient, ImportFill::new_patient, fields_);
+    show_fields();
+    // Step 16: Save/Edit Patient.
+    save_patient_page();
+}
 
 void PatientWindow::show_patient() {
     workstation::Workstation& ws = context_.workstation;
@@ -403,7 +425,19 @@ workstation::SaveContext PatientWindow::save_context() {
                                     recall_hooks(),
                                     nullptr,
                                     [this] { reset_weather(); },
-                                    nullptr};
+                                    [this](int entry) { import_into_stored_patient(entry); }};
+}
+
+void PatientWindow::import_into_stored_patient(int entry) {
+    workstation::SaveContext save = save_context();
+    const workstation::ImportIntoExisting done = workstation::import_into_existing_patient(save, entry);
+    if (done.weather.caption.empty()) return;
+    weather_->setTitle(shown(done.weather.caption));
+    for (QSpinBox* box : {pressure_, room_temp_, humidity_}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, done.weather.blue ? Qt::blue : Qt::black);
+        box->setPalette(palette);
+    }
 }
 
 void PatientWindow::reset_weather() {

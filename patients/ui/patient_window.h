@@ -30,8 +30,11 @@ class PatientWindow : public QWidget {
   public:
     explicit PatientWindow(core::WindowContext& context);
 
-    // The command-line import: refill the pick lists from the list files and set the page captions, then
-    // import the practice system's file (path as given). Until the import is built these do nothing.
+    // The command-line import: refill the pick lists from the list files and set the page captions (not
+    // built yet: the pick lists come with the patient lists), then import the practice system's file (path
+    // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
+    // A file that cannot be read, a bad integer or an impossible birth date shows its message and saves
+    // nothing.
     void prepare_for_import();
     void add_import(const std::string& path);
 
@@ -60,6 +63,8 @@ class PatientWindow : public QWidget {
     // The weather group's caption back to "Weather" and its values in black (no longer marked as taken
     // from a device or as to be entered).
     void reset_weather();
+    // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
+    void import_into_stored_patient(int entry);
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels

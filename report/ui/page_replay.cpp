@@ -1,5 +1,7 @@
 #include "report/ui/page_replay.h"
 
+#include <QPolygonF>
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -135,7 +137,32 @@ void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, c
     painter.scale(target.width() / width, target.height() / height);
     painter.translate(-page_bounds.left, -page_bounds.top);
     Replayer replayer(painter, options);
-    for (const DrawOp& op : page.ops) std::visit(replayer, op);
+    // Curves are thousands of joined lines drawn with one pen: each such run is drawn as one polyline, which
+    // looks the same and draws several times faster than line by line.
+    QPolygonF run;
+    for (std::size_t i = 0; i < page.ops.size();) {
+        const auto* line = std::get_if<LineOp>(&page.ops[i]);
+        if (!line) {
+            std::visit(replayer, page.ops[i++]);
+            continue;
+        }
+        run.clear();
+        run << QPointF(line->from.x, line->from.y) << QPointF(line->to.x, line->to.y);
+        std::size_t j = i + 1;
+        for (; j < page.ops.size(); ++j) {
+            const auto* next = std::get_if<LineOp>(&page.ops[j]);
+            if (!next || !(next->pen == line->pen) || !(next->from == std::get<LineOp>(page.ops[j - 1]).to))
+                break;
+            run << QPointF(next->to.x, next->to.y);
+        }
+        painter.setPen(to_qpen(line->pen, options));
+        if (run.size() == 2) {
+            painter.drawLine(run[0], run[1]);
+        } else {
+            painter.drawPolyline(run);
+        }
+        i = j;
+    }
     painter.restore();
 }
 

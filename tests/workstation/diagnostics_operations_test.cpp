@@ -228,6 +228,33 @@ TEST(DiagnosticsSettings, ExtrapolationCyclesAndTheAnalysisReadsIt) {
               (std::vector<std::string>{"Extrapolation Original", "Extrapolation OFF", "Extrapolation New"}));
 }
 
+TEST(DiagnosticsSettings, AccessCodeAndPassphraseFromTheServiceSettings) {
+    struct Case {
+        std::optional<std::string> stored;
+        const char* typed;
+        bool matches;
+    };
+    const Case cases[] = {
+        {std::nullopt, "pintex", true},
+        {std::nullopt, "Pintex", false},
+        {std::nullopt, "", false},
+        {"", "", false},
+        {"", "pintex", true},
+        {"Open Sesame", "pintex", false},
+        {"Open Sesame", "Open Sesame", true},
+    };
+    for (const Case& c : cases) {
+        core::ServiceSettings service;
+        if (c.stored) service.values["diagnostics_access_code"] = *c.stored;
+        EXPECT_EQ(diagnostics_code_matches(service, c.typed), c.matches)
+            << c.stored.value_or("(none)") << " " << c.typed;
+    }
+    core::ServiceSettings service;
+    EXPECT_EQ(advert_passphrase(service), "");
+    service.values["advert_passphrase"] = " kept as written ";
+    EXPECT_EQ(advert_passphrase(service), " kept as written ");
+}
+
 TEST(DiagnosticsSettings, DecayCutoffsSavedOnlyWhenBothAreNumbers) {
     test::TempFolder folder;
     Workstation ws;

@@ -57,12 +57,12 @@ class DeviceWiringTest : public ::testing::Test {
     }
 
     // Starts the program as `main` does, with SPIROMETER_SIMULATOR set to `simulator`.
-    void start_program(const char* simulator) {
+    void start_program(const char* simulator, std::vector<std::string> arguments = {}) {
         setenv(device::simulator::kSimulatorVariable, simulator, 1);
-        shell = std::make_unique<Shell>(
-            ws, messages, time,
-            ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()},
-            [this] { ++exits; });
+        shell = std::make_unique<Shell>(ws, messages, time,
+                                        ShellOptions{core::default_data_folder(), std::move(arguments),
+                                                     simulator_setting_from_environment()},
+                                        [this] { ++exits; });
         shell->start();
     }
 
@@ -180,6 +180,26 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsInto
     EXPECT_EQ(stored_since(ring, previous), 0);
     shell.reset();
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(DeviceWiringTest, TheCommandLineImportWaitsForTheNegotiation) {
+    const std::string import_file = (home.path() / "Practice Files" / "In.txt").string();
+    std::filesystem::create_directories(home.path() / "Practice Files");
+    test::write_file_bytes(import_file, {'"', 'I', 'D', '"', ',', '"', '1', '"'});
+    start_program("spiro100", {"import", import_file, (home.path() / "Results.txt").string(),
+                               (home.path() / "Flag.txt").string()});
+    const device::DeviceLinkState& link = ws.device.link;
+    bool imported_while_negotiating = false;
+    ASSERT_TRUE(run_until([&] {
+        if (ws.core.command_line.command_line_done == 1 && link.device_ready != 1)
+            imported_while_negotiating = true;
+        return ws.core.command_line.command_line_done == 1;
+    }));
+    EXPECT_FALSE(imported_while_negotiating);
+    EXPECT_EQ(link.device_ready, 1);
+    EXPECT_TRUE(shell->window("Form16")->isVisible());
+    EXPECT_FALSE(
+        shell->window("Form28")->isVisible());  // started with parameters: no About during negotiation
 }
 
 TEST_F(DeviceWiringTest, StatusReportsBetweenTestsReachTheIdleDecoder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
+#include "report/ui/about_window.h"
 #include "support/temp_folder.h"
 #include "workstation/workstation.h"
 
@@ -28,8 +30,9 @@ class ShellTest : public ::testing::Test {
     ~ShellTest() override { unsetenv("SPIROMETER_HOME"); }
 
     std::unique_ptr<Shell> make_shell(std::vector<std::string> arguments = {}) {
-        return std::make_unique<Shell>(
-            ws, messages, time, ShellOptions{core::default_data_folder(), arguments, std::nullopt}, [this] { ++exits; });
+        return std::make_unique<Shell>(ws, messages, time,
+                                       ShellOptions{core::default_data_folder(), arguments, std::nullopt},
+                                       [this] { ++exits; });
     }
 
     // Lets Qt's timers run until `done` or `limit_ms` have passed.
@@ -166,6 +169,19 @@ TEST_F(ShellTest, ClosingWithUnsavedTestsAsksAndNoKeepsTheProgramRunning) {
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[0].text, "Tests not saved. Exit without Saving?");
     EXPECT_EQ(messages.unanswered_questions(), 0);
+}
+
+TEST_F(ShellTest, TheAboutMenuCommandOpensTheAboutWindowToStay) {
+    auto shell = make_shell();
+    shell->start();
+    ws.settings.last_spirometer = "Orvo Spirometer";  // no device notice
+    shell->main_window().findChild<QAction*>("About1")->trigger();
+
+    auto* about = static_cast<report::AboutWindow*>(shell->window("Form28"));
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(ws.report.about_keep_open, 1);
+    shell->show_about();  // the device timer's showing afterwards starts no auto-close
+    EXPECT_FALSE(about->timer1().isActive());
 }
 
 }  // namespace

@@ -38,7 +38,10 @@ class DiagnosticsWindowTest : public ::testing::Test {
     }
     void click(const char* name) { child(name)->click(); }
     bool shown(const char* group) { return !child<QGroupBox>(group)->isHidden(); }
-    void write_service_conf(const std::string& text) { std::ofstream(folder / "service.conf") << text; }
+    // service.conf as start-up read it.
+    void set_service(const std::string& key, const std::string& value) {
+        ws.core.service.values[key] = value;
+    }
 
     int argc_ = 1;
     char name_[24] = "test_calibration_ui";
@@ -85,7 +88,7 @@ TEST_F(DiagnosticsWindowTest, AccessCodeRevealsTheGroups) {
 }
 
 TEST_F(DiagnosticsWindowTest, AccessCodeFromTheServiceSettings) {
-    write_service_conf("diagnostics_access_code=Open Sesame\n");
+    set_service("diagnostics_access_code", "Open Sesame");
     child<QLineEdit>("AccessCodeEdit")->setText("pintex");
     click("AccessCodeButton");
     EXPECT_FALSE(shown("DecayGroup"));
@@ -174,7 +177,7 @@ TEST_F(DiagnosticsWindowTest, AdvertisingPictureAndSave) {
     EXPECT_EQ(messages.shown()[1].text, kAdvertNoPassphrase);
     EXPECT_FALSE(std::filesystem::exists(folder / "edata.dat"));
 
-    write_service_conf("advert_passphrase=reseller\n");
+    set_service("advert_passphrase", "reseller");
     child<QLineEdit>("CompanyEdit")->setText("Clinic Supplies");
     click("SaveAdvertButton");
     EXPECT_EQ(messages.shown().size(), 2u);

@@ -1,0 +1,64 @@
+#include "patients/import_fields.h"
+
+namespace spiro::patients {
+
+namespace {
+
+bool same_without_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The list's own search: the first entry equal without regard to case, or -1.
+int reference_index(std::string_view name) {
+    const std::vector<std::string> items = reference_items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (same_without_case(items[i], name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+void fill_fields_from_import(const ImportedPatient& p, ImportFill fill, PatientFields& f) {
+    f.last_name = p.last_name;
+    f.first_name = p.first_name;
+    f.patient_id = p.patient_id;
+    f.telephone = p.telephone;
+    f.personnel_number = p.personnel_number;
+    f.medical_number = p.medical_number;
+    if (fill == ImportFill::new_patient) {
+        f.manual_report = p.manual_report;
+    } else {
+        f.background = p.manual_report;
+    }
+    f.sex_index = p.sex;
+    f.birth_year = p.birth_year;
+    f.birth_month = p.birth_month;
+    f.birth_day = p.birth_day;
+    f.smoking_years = p.smoking_years;
+    f.quit_years = p.quit_years;
+    f.height = p.height;
+    f.weight = p.weight;
+    f.room_temp = p.room_temp;
+    f.humidity = p.humidity;
+    f.pressure = p.pressure;
+    f.bronch_hours = p.bronch_hours;
+    if (p.bronchodilator) f.bronchodilator_index = *p.bronchodilator;
+    f.position_index = p.position;
+    if (p.ethnicity) f.ethnicity_index = *p.ethnicity;
+    f.reference_index = reference_index(p.reference);
+    f.company = p.company;
+    f.department = p.department;
+    f.industry = p.industry;
+    f.occupation = p.occupation;
+    f.medication = p.medication;
+    f.illness = p.illness;
+    f.smoking_index = p.smoking_rate.value_or(-1);
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,19 @@
+#pragma once
+// Puts what an import worked out (import_patient.h) into the patient window's fields, as `add_import` fills
+// a new patient's window and `load_import` refills a stored patient's.
+#include "patients/import_patient.h"
+#include "patients/patient_fields.h"
+
+namespace spiro::patients {
+
+enum class ImportFill {
+    new_patient,     // the "Manual Report" value goes to the manual report
+    stored_patient,  // ... and to the background text instead
+};
+
+// Lists whose value the import leaves open keep the fields' selection (ethnicity, bronchodilator type);
+// a negative number of cigarettes selects no smoking rate, and a reference the list does not hold selects
+// no equation set.
+void fill_fields_from_import(const ImportedPatient& patient, ImportFill fill, PatientFields& fields);
+
+}  // namespace spiro::patients

@@ -1,0 +1,236 @@
+#include "patients/import_patient.h"
+
+#include <chrono>
+
+namespace spiro::patients {
+
+namespace {
+
+constexpr std::string_view kRoomTempWhenEmpty = "22";
+constexpr std::string_view kPressureWhenEmpty = "760";
+constexpr std::string_view kHumidityWhenEmpty = "40";
+constexpr int kHeightWhenEmpty = 170;
+constexpr int kWeightWhenEmpty = 65;
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// Reads an integer the import requires; records the message of the first failure.
+class IntegerReader {
+  public:
+    std::optional<int> required(std::string_view text) {
+        if (!error.empty()) return std::nullopt;
+        const auto value = import_integer(text);
+        if (!value) error = not_an_integer_message(text);
+        return value;
+    }
+    // An empty text gives `when_empty`; any other text must be an integer.
+    std::optional<int> optional(std::string_view text, int when_empty) {
+        if (!error.empty()) return std::nullopt;
+        if (text.empty()) return when_empty;
+        return required(text);
+    }
+    std::string error;
+};
+
+// A calendar date with a year of 1 to 9999 (a birth year outside them is no date either).
+bool is_date(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    return std::chrono::year_month_day{std::chrono::year{year},
+                                       std::chrono::month{static_cast<unsigned>(month)},
+                                       std::chrono::day{static_cast<unsigned>(day)}}
+        .ok();
+}
+
+bool within(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+}  // namespace
+
+std::optional<int> ethnicity_from_import(std::string_view value) {
+    const std::string word = lower_ascii(value);
+    if (word == "caucasian") return 0;
+    if (word == "african") return 1;
+    if (word == "mexican" || word == "hispanic") return 2;
+    if (word == "asian") return 3;
+    if (word == "indian") return 4;
+    if (word == "other") return 5;
+    return std::nullopt;
+}
+
+std::optional<int> bronchodilator_from_import(std::string_view value) {
+    const std::string word = lower_ascii(value);
+    if (word == "none") return 0;
+    if (word == "inhaled bronchodilator") return 1;
+    if (word == "theophyline preparations") return 2;
+    if (word == "theophyline slow release preparations") return 3;
+    return std::nullopt;
+}
+
+int position_from_import(std::string_view value) {
+    const std::string word = lower_ascii(value);
+    if (word == "sitting") return 1;
+    if (word == "standing") return 2;
+    return 0;
+}
+
+std::optional<int> smoking_rate_from_import(int per_day) {
+    if (per_day < 0) return std::nullopt;
+    if (per_day == 0) return 0;
+    if (per_day <= 10) return 1;
+    if (per_day <= 20) return 2;
+    if (per_day <= 40) return 3;
+    return 4;
+}
+
+ImportPlan plan_import(ImportValues& values, const core::sett& settings, const ImportWeather& weather) {
+    ImportPlan plan;
+    ImportedPatient p;
+    IntegerReader integers;
+
+    // Step 3: the Patient ID group and the manual report.
+    p.last_name = values.last_name;
+    p.first_name = values.first_name;
+    p.patient_id = values.id;
+    p.telephone = values.telephone;
+    p.personnel_number = values.personnel_number;
+    p.medical_number = values.medical_service_number;
+    p.manual_report = values.manual_report;
+    // Step 4.
+    p.sex = lower_ascii(values.gender) == "male" ? kMale : kFemale;
+    // Step 5: the birth date, checked before it is encoded.
+    const auto year = integers.required(values.birth_year);
+    const auto month = integers.required(values.birth_month);
+    const auto day = integers.required(values.birth_day);
+    if (!integers.error.empty()) return {std::nullopt, integers.error};
+    if (!is_date(*year, *month, *day)) return {std::nullopt, std::string(kInvalidDateMessage)};
+    p.birth_year = *year;
+    p.birth_month = *month;
+    p.birth_day = *day;
+    // Step 6: years smoked and since stopping, never below 0.
+    const auto smoked = integers.optional(values.smoking_duration, 0);
+    const auto quit = integers.optional(values.smoking_quit, 0);
+    // Step 7: height and weight in the units the window shows.
+    const auto height_cm = integers.optional(values.height, kHeightWhenEmpty);
+    const auto weight_kg = integers.optional(values.weight, kWeightWhenEmpty);
+    if (!integers.error.empty()) return {std::nullopt, integers.error};
+    p.smoking_years = std::max(0, *smoked);
+    p.quit_years = std::max(0, *quit);
+    if (settings.unit_type == 101) {
+        p.height = static_cast<int>(*height_cm / 2.54 + 0.5);
+        p.weight = static_cast<int>(*weight_kg * 2.205 + 0.5);
+    } else {
+        p.height = *height_cm;
+        p.weight = *weight_kg;
+    }
+    // Step 8: the import's own weather values get their defaults; the consultation takes the settings' or
+    // the readings, each outside its range replaced by the settings'.
+    if (values.room_temp.empty()) values.room_temp = kRoomTempWhenEmpty;
+    if (values.pressure.empty()) values.pressure = kPressureWhenEmpty;
+    if (values.humidity.empty()) values.humidity = kHumidityWhenEmpty;
+    if (weather.any()) {
+        p.room_temp = weather.temp_c;
+        p.humidity = weather.humidity;
+        p.pressure = weather.pressure_mmhg;
+    } else {
+        p.room_temp = settings.room_temp;
+        p.humidity = settings.humidity;
+        p.pressure = settings.pressure;
+    }
+    if (!within(p.room_temp, 2, 50)) p.room_temp = settings.room_temp;
+    if (!within(p.pressure, 100, 1500)) p.pressure = settings.pressure;
+    if (!within(p.humidity, 0, 100)) p.humidity = settings.humidity;
+    // Steps 9 and 10.
+    const auto hours = integers.optional(values.bronch_hours_ago, 0);
+    if (!integers.error.empty()) return {std::nullopt, integers.error};
+    p.bronch_hours = *hours;
+    p.bronchodilator = bronchodilator_from_import(values.bronchodilator);
+    p.position = position_from_import(values.position);
+    // Steps 12 to 14.
+    p.ethnicity = ethnicity_from_import(values.ethnicity);
+    p.reference = values.reference;
+    p.company = values.company;
+    p.department = values.department;
+    p.industry = values.industry;
+    p.occupation = values.occupation;
+    p.medication = values.medication;
+    p.illness = values.illness;
+    // Step 15.
+    const auto per_day = integers.required(values.smoking_per_day);
+    if (!integers.error.empty()) return {std::nullopt, integers.error};
+    p.smoking_rate = smoking_rate_from_import(*per_day);
+
+    plan.patient = std::move(p);
+    return plan;
+}
+
+ImportWeather import_weather(const device::DeviceState& device) {
+    ImportWeather weather;
+    weather.climate_device_present = device.link.climate_device_present == 1;
+    weather.weather_station_present = device.link.weather_station_present == 1;
+    weather.base_reading_valid = device.climate.climate_valid == 1;
+    weather.temp_c = device.climate.weather_temp_c;
+    weather.humidity = device.climate.weather_humidity;
+    weather.pressure_mmhg = device.climate.weather_pressure_mmhg;
+    return weather;
+}
+
+ImportPlan read_and_plan_import(const std::filesystem::path& file, PatientsState& state,
+                                const core::sett& settings, const ImportWeather& weather) {
+    ImportRead read = import_csv(file);
+    if (read.error) return {std::nullopt, *read.error};
+    state.import_values = std::move(read.values);
+    state.import_operator = state.import_values.operator_name;
+    return plan_import(state.import_values, settings, weather);
+}
+
+ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeather& weather) {
+    ImportWeatherRefill refill;
+    if (!weather.any()) {
+        refill.room_temp = values.room_temp;
+        refill.humidity = values.humidity;
+        refill.pressure = values.pressure;
+        refill.caption = "Weather - read from import file";
+        return refill;
+    }
+    refill.blue = true;
+    refill.from_readings = true;
+    if (weather.climate_device_present || weather.weather_station_present) {
+        refill.caption = "Weather - read from weather station";
+    }
+    if (weather.base_reading_valid) refill.caption = "Weather - read from base";
+    refill.room_temp = std::to_string(weather.temp_c);
+    refill.humidity = std::to_string(weather.humidity);
+    refill.pressure = std::to_string(weather.pressure_mmhg);
+    return refill;
+}
+
+ImportRefillPlan plan_refill(const ImportValues& values, const core::sett& settings,
+                             const ImportWeather& weather) {
+    ImportRefillPlan refill;
+    ImportValues own = values;
+    ImportPlan plan = plan_import(own, settings, weather);
+    if (!plan.patient) {
+        refill.error = std::move(plan.error);
+        return refill;
+    }
+    refill.weather = refill_weather(own, weather);
+    ImportedPatient& p = *plan.patient;
+    const auto take = [](const std::string& text, int low, int high, int fallback) {
+        const auto value = import_integer(text);
+        return value && within(*value, low, high) ? *value : fallback;
+    };
+    p.room_temp = take(refill.weather.room_temp, 2, 50, settings.room_temp);
+    p.humidity = take(refill.weather.humidity, 0, 100, settings.humidity);
+    p.pressure = take(refill.weather.pressure, 100, 1500, settings.pressure);
+    refill.patient = std::move(p);
+    return refill;
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,239 @@
+#include "report/composer.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+
+#include "core/data_folder.h"
+#include "report/canvas.h"
+#include "report/colours.h"
+#include "report/fvc_page.h"
+#include "report/header.h"
+#include "report/page_model.h"
+#include "report/second_page.h"
+#include "testing/best_tests.h"
+#include "testing/predicted_values.h"
+#include "testing/recompute_predicted.h"
+
+namespace spiro::report {
+
+namespace {
+
+// The coloured bands behind the lower part of the first page: pale yellow, pale blue, pale pink.
+struct Band {
+    std::int32_t top;
+    std::int32_t bottom;
+    std::uint32_t bgr;
+};
+constexpr std::array<Band, 3> kBands{
+    {{22540, 24100, 0xF0FFFF}, {24100, 26050, 0xFFF0F0}, {26050, 27310, 0xF0F0FF}}};
+
+constexpr Rect kLeftLogoBox{7000, 820, 9700, 1820};
+constexpr Rect kRightLogoBox{9700, 600, 13700, 2000};
+
+// The photo box (R-1700, 1750)-(R-100, 3900).
+Rect photo_box(const Rect& page) {
+    const std::int32_t r = page.right - kMarginRight;
+    return {r - 1700, 1750, r - 100, 3900};
+}
+
+void draw_photo_and_logos(Canvas& canvas, const ReportInput& input, const Rect& page, bool patient) {
+    if (patient) canvas.draw_picture(photo_box(page), input.patient_picture, kPhotoFit);
+    canvas.draw_picture(kLeftLogoBox, input.logo_left, kLogoFit);
+    canvas.draw_picture(kRightLogoBox, input.logo_right, kLogoFit);
+}
+
+void draw_bands(Canvas& canvas, const Rect& page) {
+    const std::int32_t l = page.left + kMarginLeft;
+    const std::int32_t r = page.right - kMarginRight;
+    for (const Band& band : kBands) {
+        canvas.brush = Brush{colour_from_bgr(band.bgr), false};
+        canvas.fill_rect({l + 20, band.top, r - 30, band.bottom});
+    }
+    canvas.brush.hollow = true;
+    canvas.pen.width = 15;
+}
+
+// The grey path of the consultation file; on the FVC page also the red line with the device serial and the
+// doctor's name.
+void draw_footer(Canvas& canvas, const ReportInput& input, const Rect& page, bool serial_line) {
+    const std::int32_t l = page.left + kMarginLeft;
+    canvas.font = report_font(input.report, 6, false, kGray);
+    canvas.text_out(l + 100, 27370, input.current_consultation);
+    if (serial_line) {
+        const core::sett& settings = *input.settings;
+        canvas.font = report_font(input.report, 6, false, kRed);
+        canvas.text_out(l + 7400, 27570,
+                        "Hardware serial: [" + input.session->device_serial + "] [" +
+                            settings.doctor_first_name + " " + settings.doctor_last_name + "]");
+    }
+}
+
+// Starts the output of one composition: a new document, or in a batch a new page of the open one.
+void start_output(ReportDocument& target, ReportState& state) {
+    if (state.report_from_list != 1) {
+        target.document = Document{};
+        return;
+    }
+    if (state.report_built == 1) {
+        target.document = Document{};
+        state.report_built = 0;
+        return;
+    }
+    if (!target.document.pages.empty()) target.document.pages.emplace_back();
+}
+
+}  // namespace
+
+ReportValues compute_report_values(core::ses& session, const core::sett& settings, const core::UiTexts& texts,
+                                   const ReportState& state, std::int32_t test_type) {
+    ReportValues values;
+    if (!is_patient_report(state.report_patient_session, session.last_name)) return values;
+    testing::recompute_predicted(values.norm, values.gli, session, test_type,
+                                 testing::adjust_percentages(settings));
+    const testing::BestTests best = testing::best_tests_in_force(session);
+    if (best.pre < 1 || best.pre > core::kMaxTests) return values;
+    values.gli_computed = true;
+    const core::tidal& pre = session.test(best.pre);
+    predicted::interpretation(values.interpretation, values.norm, session, best.pre, pre.best_exp_curve,
+                              pre.best_ins_curve, {settings.interpretation_under18, test_type}, texts);
+    if (best.post >= 1 && best.post <= core::kMaxTests) {
+        predicted::bronchi(values.interpretation, session, best.pre, pre.best_exp_curve,
+                           session.test(best.post).best_exp_curve, best.post, texts);
+    }
+    move_fifth_line_up(values.interpretation);
+    return values;
+}
+
+void move_fifth_line_up(predicted::InterpretationLines& lines) {
+    if (!lines[3].empty()) return;
+    lines[3] = lines[4];
+    lines[4].clear();
+}
+
+void use_values(ReportInput& input, const ReportValues& values) {
+    input.norm = &values.norm;
+    input.gli = &values.gli;
+    input.interpretation = &values.interpretation;
+    input.gli_values = values.gli_computed;
+}
+
+void compose_into(ReportDocument& target, const ReportInput& given, ReportKind kind) {
+    ReportInput input = given;
+    ReportState& state = input.report;
+    // Every composition decides its own pages: an earlier two-page report must not give this one its frames.
+    state.report_page_two = 0;
+    state.print_from_patients = kind == ReportKind::trend ? 1 : 0;
+    const Rect page = kA4PageBounds;
+    store_page_rect(state, page);
+
+    start_output(target, state);
+    Canvas canvas(target.document);
+    const core::ses& s = *input.session;
+    const bool patient = is_patient_report(state.report_patient_session, s.last_name);
+
+    if (kind == ReportKind::trend) {
+        // The trend page itself is drawn by the trend report; its first page has the frames and the header.
+        draw_page_frames(canvas, page, state.report_page_two, 0);
+        canvas.pen.width = 10;
+        draw_layout(canvas, input, page);
+        target.state = state;
+        return;
+    }
+
+    const std::int32_t test_type = input.test_type;
+    draw_page_frames(canvas, page, state.report_page_two, test_type);
+    draw_photo_and_logos(canvas, input, page, patient);
+    draw_bands(canvas, page);
+
+    if (test_type == 0) {
+        draw_fvc_page(canvas, input, page, [&] { draw_footer(canvas, input, page, true); });
+    }
+
+    const bool second_layout = input.settings->second_page == 1 || test_type == 1 || test_type == 2;
+    if (second_layout) {
+        state.report_page_two = 1;
+        if (test_type == 0) {
+            canvas.new_page();
+            draw_page_frames(canvas, page, state.report_page_two, test_type);
+            draw_photo_and_logos(canvas, input, page, patient);
+        }
+        canvas.pen.width = 15;
+        draw_layout(canvas, input, page);
+        canvas.font.name = state.report_font_name;
+        draw_second_page(canvas, input, page, [&] { draw_footer(canvas, input, page, false); });
+    }
+    target.state = state;
+}
+
+ReportDocument compose(const ReportInput& input, ReportKind kind) {
+    ReportDocument document;
+    ReportInput single = input;
+    single.report.report_from_list = 0;
+    compose_into(document, single, kind);
+    return document;
+}
+
+ReportDocument compose_report(core::ses& session, ReportInput input, ReportKind kind) {
+    const ReportValues values =
+        compute_report_values(session, *input.settings, *input.texts, input.report, input.test_type);
+    input.session = &session;
+    use_values(input, values);
+    return compose(input, kind);
+}
+
+std::string bronchodilator_text(std::uint8_t index) {
+    static const std::array<const char*, 4> kItems{"none", "inhaled bronchodilator (4 hours)",
+                                                   "theophyline preparations (12 hours)",
+                                                   "theophyline slow release preparations (24 hours)"};
+    return index < kItems.size() ? kItems[index] : "";
+}
+
+std::vector<std::string> memo_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
+
+std::shared_ptr<const Picture> read_picture_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || picture->bytes.empty()) return nullptr;
+    return picture;
+}
+
+std::shared_ptr<const Picture> photo_of(const std::vector<std::uint8_t>& buffer, std::int32_t length) {
+    if (length <= 0) return nullptr;
+    const std::size_t n = std::min(buffer.size(), static_cast<std::size_t>(length));
+    if (n == 0) return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    return picture;
+}
+
+ReportLogos find_report_logos(const std::filesystem::path& data_folder) {
+    ReportLogos logos;
+    if (const auto file = core::find_installed_file(data_folder, "pictures/report_logo_1.png")) {
+        logos.left = read_picture_file(*file);
+    }
+    if (const auto file = core::find_installed_file(data_folder, "pictures/report_logo_2.png")) {
+        logos.right = read_picture_file(*file);
+    }
+    return logos;
+}
+
+}  // namespace spiro::report

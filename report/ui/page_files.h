@@ -1,0 +1,34 @@
+#pragma once
+// The report's page files: every page of a document as an enhanced metafile (our own writer) and as a JPEG
+// picture of 2480 x 3508 pixels (A4 at 300 dots per inch, quality 80), written whole (atomically) into the
+// reports folder under the names of workstation/report_page_names.h. A write error ends the export at that
+// page with a message naming the file; files already written stay.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "report/display_list.h"
+#include "workstation/report_page_names.h"
+
+class QImage;
+
+namespace spiro::report {
+
+inline constexpr int kJpegPageWidth = 2480;
+inline constexpr int kJpegPageHeight = 3508;
+inline constexpr int kJpegPageQuality = 80;
+
+// A page replayed onto a white 2480 x 3508 picture (32 bits a pixel, which QPainter draws fastest).
+QImage page_image(const Page& page);
+
+// Writes page `page` (1-based) of `document` as a JPEG file. A page number with no page (0 or beyond the
+// last) writes nothing and is no error. Returns the error, naming the file, or nothing.
+std::optional<std::string> save_preview_page_as_jpeg(const Document& document, int page,
+                                                     const std::filesystem::path& file);
+
+// Every page as a metafile (`page_emf_export`) or as a JPEG file (`page_jpeg_export`) under its name.
+// Returns the first error, or nothing.
+std::optional<std::string> page_emf_export(const Document& document, const workstation::PageNaming& naming);
+std::optional<std::string> page_jpeg_export(const Document& document, const workstation::PageNaming& naming);
+
+}  // namespace spiro::report

@@ -1,0 +1,169 @@
+// The command-line link end to end, offscreen and without a device: the program started by a practice
+// system with "import <file> <results> <flag> unlock formoff" imports the patient and closes the patient
+// window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/shell.h"
+#include "core/consultation_reader.h"
+#include "core/data_folder.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string line(const std::string& key, const std::string& value) {
+    return "\"" + key + "\",\"" + value + "\"\r\n";
+}
+
+std::string patient_file() {
+    return line("Last Name", "Smith") + line("First Name", "John") + line("ID", "A12") +
+           line("Gender", "Male") + line("Birth Year", "1960") + line("Birth Month", "3") +
+           line("Birth Day", "12") + line("Operator", "Nurse Ann") + line("Height", "180") +
+           line("Weight", "80") + line("Smoking Per Day", "12") + line("Room Temp", "24") +
+           line("Reference", "nhanes iii") + line("Company", "Acme Works") +
+           line("Manual Report", "Referred for a yearly check");
+}
+
+class PracticeImportTest : public ::testing::Test {
+  protected:
+    PracticeImportTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        fs::create_directories(practice);
+    }
+    ~PracticeImportTest() override { unsetenv("SPIROMETER_HOME"); }
+
+    // One run of the program with the practice system's parameters, until its import has run.
+    // `devices` sets what the device side would know (a weather station and its readings) before the
+    // import's timer first ticks.
+    void run_program(const std::string& import_text,
+                     const std::function<void(workstation::Workstation&)>& devices = {}) {
+        test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
+        ws = std::make_unique<workstation::Workstation>();
+        messages.clear();
+        auto shell = std::make_unique<Shell>(
+            *ws, messages, time,
+            ShellOptions{core::default_data_folder(),
+                         {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                          (practice / "Flag File.TXT").string(), "unlock", "formoff"},
+                         std::nullopt},
+            [] {});
+        shell->start();
+        if (devices) devices(*ws);
+        QElapsedTimer clock;
+        clock.start();
+        while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        patient_window_visible = shell->window("Form16")->isVisible();
+        weather_caption = shell->window("Form16")->findChild<QGroupBox*>("Weather")->title().toStdString();
+    }
+
+    std::vector<fs::path> consultations() const {
+        std::vector<fs::path> files;
+        const fs::path tests = home.path() / "spirometer" / "tests";
+        if (!fs::exists(tests)) return files;
+        for (const auto& entry : fs::directory_iterator(tests)) {
+            if (entry.path().extension() == ".spi") files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    core::ses read(const fs::path& file) const {
+        core::ses session;
+        core::StoreState store;
+        const core::ConsultationReadResult result = core::read_consultation_file(file, session, store, {});
+        EXPECT_TRUE(result.ok()) << result.message;
+        return session;
+    }
+
+    test::TempFolder home;
+    fs::path practice = home.path() / "Practice Link";
+    fs::path import_file = practice / "Import File.TXT";
+    std::unique_ptr<workstation::Workstation> ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    bool patient_window_visible = true;
+    std::string weather_caption;
+};
+
+TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
+    run_program(patient_file());
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    EXPECT_FALSE(patient_window_visible);  // "formoff"
+    ASSERT_EQ(consultations().size(), 1u);
+    core::ses first = read(consultations()[0]);
+    EXPECT_EQ(first.last_name, "Smith");
+    EXPECT_EQ(first.first_name, "John");
+    EXPECT_EQ(first.patient_id, "A12");
+    EXPECT_EQ(first.sex, 0);
+    EXPECT_EQ(first.birth_year, 1960);
+    EXPECT_EQ(first.height_cm, 180);
+    EXPECT_EQ(first.weight_kg, 80);
+    EXPECT_EQ(first.reference, "NHANES III");     // the list's entry, found without regard to case
+    EXPECT_EQ(first.operator_name, "Nurse Ann");  // the imported operator in command-line mode
+    EXPECT_EQ(first.company, "Acme Works");
+    ASSERT_EQ(ws->patients.patient_list.size(), 1u);
+
+    // The same patient again in a later run (a new consultation a second later): one list entry, two
+    // consultations; the refill takes the import's weather, with 760 for the missing "Pressure".
+    time.advance(std::chrono::milliseconds(1500));
+    run_program(patient_file());
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    ASSERT_EQ(consultations().size(), 2u);
+    EXPECT_EQ(ws->patients.patient_list.size(), 1u);
+    EXPECT_EQ(weather_caption, "Weather - read from import file");
+    const core::ses second = read(ws->core.store.current_consultation);
+    EXPECT_EQ(second.last_name, "Smith");
+    EXPECT_EQ(second.pressure, 760);
+    EXPECT_EQ(second.room_temp, 24);
+    EXPECT_EQ(second.test_count, 0);
+}
+
+TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
+    const auto station = [](workstation::Workstation& w) {
+        w.device.link.weather_station_present = 1;
+        w.device.climate.weather_temp_c = 19;
+        w.device.climate.weather_humidity = 35;
+        w.device.climate.weather_pressure_mmhg = 1600;  // outside 100..1500: the settings' pressure
+    };
+    run_program(patient_file(), station);
+    ASSERT_EQ(consultations().size(), 1u);
+    const core::ses first = read(consultations()[0]);
+    EXPECT_EQ(first.room_temp, 19);
+    EXPECT_EQ(first.humidity, 35);
+    EXPECT_EQ(first.pressure, ws->settings.pressure);
+
+    time.advance(std::chrono::milliseconds(1500));
+    run_program(patient_file(), station);
+    EXPECT_EQ(weather_caption, "Weather - read from weather station");
+    EXPECT_EQ(read(ws->core.store.current_consultation).room_temp, 19);
+}
+
+TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesNothing) {
+    for (const auto& [extra, message] :
+         {std::pair<std::string, std::string>{line("Height", "17O"), "'17O' is not a valid integer value"},
+          {line("Birth Month", "2") + line("Birth Day", "30"), "Invalid argument to date encode"}}) {
+        run_program(patient_file() + extra);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, message);
+        EXPECT_TRUE(consultations().empty());
+    }
+}
+
+}  // namespace
+}  // namespace spiro::app

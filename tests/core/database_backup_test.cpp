@@ -1,0 +1,140 @@
+// The database backup into a temporary tree: groups, modes, only-new copies and reported failures.
+#include "core/database_backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace spiro::core {
+namespace {
+
+void write_text(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    test::write_file_bytes(file, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+std::string read_text(const std::filesystem::path& file) {
+    const auto bytes = test::read_file_bytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class DatabaseBackup : public ::testing::Test {
+  protected:
+    DatabaseBackup() {
+        sources.data_folder = root / "data";
+        sources.tests_folder = root / "elsewhere" / "tests";
+        sources.reports_folder = root / "data" / "reports";
+        sources.calibrations_folder = root / "data" / "calibrations";
+        write_text(sources.data_folder / "settings.spi", "settings");
+        write_text(sources.data_folder / "Company.lst", "companies");
+        write_text(sources.data_folder / "calibration.cal", "cal");
+        write_text(sources.data_folder / "old.set", "set");
+        write_text(sources.data_folder / "SAVED HERE.SPI", "consultation in the data folder");
+        write_text(sources.data_folder / "service.conf", "access=secret");
+        write_text(sources.tests_folder / "Doe_John_1.spi", "john v1");
+        write_text(sources.tests_folder / "Roe_Ann_1.Spi", "ann");
+        write_text(sources.tests_folder / "index.idx", "index");
+        write_text(sources.reports_folder / "page1.emf", "emf");
+        write_text(sources.reports_folder / "page1.JPG", "jpg");
+        write_text(sources.reports_folder / "old.wmf", "wmf");
+        write_text(sources.reports_folder / "preview.bxq", "bxq");
+        write_text(sources.reports_folder / "notes.txt", "notes");
+        std::filesystem::create_directories(sources.reports_folder / "folder.emf");  // a folder, not a file
+        write_text(sources.calibrations_folder / "run1.raw", "raw");
+    }
+
+    test::TempFolder temp;
+    std::filesystem::path root = temp.path();
+    std::filesystem::path backup = root / "backup";
+    BackupSources sources;
+};
+
+TEST_F(DatabaseBackup, EachKindLandsInItsFolderPrivately) {
+    std::filesystem::create_directories(backup);
+    int pumps = 0;
+    const BackupResult result = backup_database(backup, sources, [&] { ++pumps; });
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(result.copied, 12);
+    EXPECT_GE(pumps, 12);
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"tests/Doe_John_1.spi", "john v1"},
+        {"tests/Roe_Ann_1.Spi", "ann"},
+        {"reports/page1.emf", "emf"},
+        {"reports/page1.JPG", "jpg"},
+        {"reports/old.wmf", "wmf"},
+        {"reports/preview.bxq", "bxq"},
+        {"settings/settings.spi", "settings"},
+        {"settings/Company.lst", "companies"},
+        {"settings/calibration.cal", "cal"},
+        {"settings/old.set", "set"},
+        {"settings/SAVED HERE.SPI", "consultation in the data folder"},
+        {"calibrations/run1.raw", "raw"},
+    };
+    for (const auto& [name, content] : expected) {
+        EXPECT_EQ(read_text(backup / name), content) << name;
+        EXPECT_EQ(mode_of(backup / name), 0600u) << name;
+    }
+    for (const char* folder : {"tests", "reports", "settings", "calibrations"}) {
+        EXPECT_EQ(mode_of(backup / folder), 0700u) << folder;
+    }
+    for (const char* absent :
+         {"settings/service.conf", "tests/index.idx", "reports/notes.txt", "reports/folder.emf"}) {
+        EXPECT_FALSE(std::filesystem::exists(backup / absent)) << absent;
+    }
+}
+
+TEST_F(DatabaseBackup, ASecondBackupAddsOnlyNewFilesAndKeepsOlderCopies) {
+    backup_database(backup, sources);
+    write_text(sources.tests_folder / "Doe_John_1.spi", "john v2");
+    write_text(sources.tests_folder / "Doe_John_2.spi", "john second");
+    const BackupResult second = backup_database(backup, sources);
+    EXPECT_EQ(second.copied, 1);
+    EXPECT_EQ(second.already_there, 12);
+    EXPECT_TRUE(second.failures.empty());
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_2.spi"), "john second");
+}
+
+TEST_F(DatabaseBackup, FailuresAreListedAndTheRestIsCopied) {
+    std::filesystem::create_directories(backup);
+    write_text(backup / "reports", "a file where the reports folder should be");
+    const BackupResult result = backup_database(backup, sources);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_NE(result.failures[0].find("reports"), std::string::npos);
+    EXPECT_EQ(read_text(backup / "tests/Roe_Ann_1.Spi"), "ann");
+    EXPECT_EQ(read_text(backup / "calibrations/run1.raw"), "raw");
+}
+
+TEST_F(DatabaseBackup, AnUnreadableSourceIsListed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+    ::chmod((sources.tests_folder / "Roe_Ann_1.Spi").c_str(), 0);
+    const test::TempFolder other;
+    const BackupResult unreadable = backup_database(other.path(), sources);
+    bool named = false;
+    for (const auto& line : unreadable.failures) named |= line.find("Roe_Ann_1.Spi") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(std::filesystem::exists(other.path() / "tests/Roe_Ann_1.Spi"));
+}
+
+TEST(BackupPattern, MatchesTheExtensionWithoutRegardToCase) {
+    EXPECT_TRUE(backup_name_matches("a.spi", "*.spi"));
+    EXPECT_TRUE(backup_name_matches("A.SPI", "*.spi"));
+    EXPECT_TRUE(backup_name_matches(".spi", "*.spi"));
+    EXPECT_FALSE(backup_name_matches("a.spix", "*.spi"));
+    EXPECT_FALSE(backup_name_matches("aspi", "*.spi"));
+    EXPECT_FALSE(backup_name_matches("service.conf", "*.spi"));
+}
+
+}  // namespace
+}  // namespace spiro::core

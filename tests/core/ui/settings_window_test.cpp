@@ -1,0 +1,215 @@
+// The settings window offscreen over a settings.spi in a temporary data folder.
+#include "core/ui/settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <memory>
+
+#include "core/settings_test_support.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "support/temp_folder.h"
+#include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
+
+namespace spiro::core {
+namespace {
+
+using settings_test::kDoctorAt;
+
+class SettingsWindowTest : public ::testing::Test {
+  protected:
+    SettingsWindowTest() {
+        ws->core.data_folder = folder.path();
+        ws->settings.app_folder = folder.path().string();
+        check_adjust_percentages(ws->settings);
+        ws->settings.reference = "ERS93";
+        ws->settings.pressure = 760;
+        ws->settings.room_temp = 22;
+        ws->settings.flow_temp = 37;
+        ws->settings.humidity = 50;
+        ws->settings.doctor = "Dr Who";
+        ws->settings.spiro_mode = 101;
+        ws->settings.unit_type = 100;
+        ws->settings.recalculate = 101;
+        ws->settings.tests_folder = (folder.path() / "tests").string();
+        ws->settings.reports_folder = (folder.path() / "reports").string();
+        ws->settings.calibrations_folder = (folder.path() / "calibrations").string();
+        save();
+        SettingsWindow::Hooks hooks;
+        hooks.show_factory_window = [this] { ++factory_shown; };
+        hooks.choose_folder = [this](const std::string&) { return chosen_folder; };
+        window.set_hooks(hooks);
+    }
+
+    void save() { ASSERT_FALSE(workstation::save_settings(*ws, {})); }
+    std::vector<unsigned char> file() { return test::read_file_bytes(folder / "settings.spi"); }
+    std::string file_text(const settings_test::LaidOutText& t) {
+        const auto bytes = file();
+        const std::size_t n = bytes[t.length_at];
+        return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(t.text_at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(t.text_at + n));
+    }
+    QLineEdit* edit(const char* name) { return window.findChild<QLineEdit*>(name); }
+    QLabel* label(const char* name) { return window.findChild<QLabel*>(name); }
+    void press(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    void release_key(QWidget* widget) {
+        QKeyEvent e(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+
+    int argc_ = 1;
+    char name_[16] = "test_core_ui";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+    test::TempFolder folder;
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    WindowContext context{*ws, messages, time};
+    SettingsWindow window{context};
+    int factory_shown = 0;
+    std::optional<std::string> chosen_folder;
+};
+
+TEST_F(SettingsWindowTest, ShowingReloadsTheFileAndFillsTheControls) {
+    ws->settings.doctor = "changed in memory only";
+    window.show();
+    EXPECT_EQ(edit("Edit6")->text(), "Dr Who");
+    EXPECT_EQ(edit("Edit7")->text(), "100");
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "760");
+    EXPECT_EQ(label("Conversion1")->text(), "( 1012 mbar)");  // 760 x 1.3328 = 1012.928
+    EXPECT_EQ(label("Conversion2")->text(), "( 72 F)");       // 22 x 9 / 5 + 32.5 = 72.1
+    EXPECT_EQ(label("Conversion3")->text(), "( 99 F)");       // 37 x 9 / 5 + 32.5 = 99.1
+    EXPECT_EQ(window.findChild<QComboBox*>("ComboBox1")->currentText(), "ERS93");
+    EXPECT_EQ(window.findChild<QCheckBox*>("CheckBox17")->isChecked(), true);
+    EXPECT_EQ(edit("DateBox")->text(), "");
+    bool no_spirometer = false;
+    for (QGroupBox* box : window.findChildren<QGroupBox*>())
+        no_spirometer |= box->title() == "No Spirometer attached";
+    EXPECT_TRUE(no_spirometer);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(SettingsWindowTest, ClosingStoresTheControlsAndWritesTheFile) {
+    window.show();
+    edit("Edit6")->setText("Dr Jones");
+    edit("Edit7")->setText("5");
+    window.findChild<QCheckBox*>("CheckBox17")->setChecked(false);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
+    EXPECT_EQ(ws->settings.adjust_fvc, 5);
+    EXPECT_EQ(ws->settings.fvc_adjust2, 10);
+    EXPECT_EQ(ws->settings.recalculate, 100);
+}
+
+TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
+    window.show();
+    const auto before = file();
+    edit("Edit6")->setText("Dr Jones");
+    edit("Edit12")->setText("");
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(ws->settings.doctor, "Dr Who");
+}
+
+TEST_F(SettingsWindowTest, UnlistedLanguageAndReferenceSurviveAnOpenAndClose) {
+    ws->settings.language = 3;
+    ws->settings.reference = "Schoenberg";
+    save();
+    window.show();
+    EXPECT_EQ(window.findChild<QComboBox*>("ComboBox2")->currentIndex(), -1);
+    window.close();
+    EXPECT_EQ(ws->settings.language, 3);
+    EXPECT_EQ(ws->settings.reference, "Schoenberg");
+}
+
+TEST_F(SettingsWindowTest, SpinEditsConvertLiveAndRefuseNonIntegers) {
+    window.show();
+    window.findChild<QToolButton*>("JvSpinEdit1Up")->click();
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "761");
+    EXPECT_EQ(ws->settings.pressure, 761);
+    EXPECT_EQ(label("Conversion1")->text(), "( 1014 mbar )");  // 761 x 1.3328 = 1014.26
+
+    edit("JvSpinEdit2")->setText("-5");
+    release_key(edit("JvSpinEdit2"));
+    EXPECT_EQ(ws->settings.room_temp, -5);
+    EXPECT_EQ(label("Conversion2")->text(), "( 23 F)");  // -9 + 32.5 = 23.5
+
+    edit("JvSpinEdit2")->setText("");
+    release_key(edit("JvSpinEdit2"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
+    EXPECT_EQ(ws->settings.room_temp, -5);
+}
+
+TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden) {
+    ws->device.link.weather_station_present = 1;
+    ws->device.climate.weather_temp_c = 19;
+    ws->device.climate.weather_humidity = 61;
+    ws->device.climate.weather_pressure_mmhg = 748;
+    ASSERT_FALSE(window.isVisible());
+    window.ambient_tick();
+    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_EQ(ws->settings.humidity, 61);
+    EXPECT_EQ(ws->settings.pressure, 748);
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "748");
+    EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("blue"));
+    EXPECT_TRUE(edit("JvSpinEdit4")->styleSheet().contains("blue"));
+    EXPECT_FALSE(edit("JvSpinEdit3")->styleSheet().contains("blue"));
+
+    window.findChild<QCheckBox*>("CheckBox16")->setChecked(false);
+    ws->device.climate.weather_temp_c = 25;
+    window.ambient_tick();
+    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("black"));
+}
+
+TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
+    window.show();
+    for (int i = 0; i < 3; ++i) press(edit("SerialBox"));
+    press(label("FirmwareLabel"));
+    EXPECT_EQ(factory_shown, 0);
+    press(edit("DateBox"));
+    EXPECT_EQ(factory_shown, 1);
+}
+
+TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreatesNothing) {
+    ws->core.store.work_mode = 1;
+    ws->session.test_count = 1;
+    window.settings_button();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Unable to change settings while test in progress.");
+
+    ws->session.test_count = 0;
+    ws->settings.site_tag = " ward 3";
+    window.settings_button();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Settings ward 3");
+
+    const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+    window.findChild<QToolButton*>("SpeedButton21")->click();  // the folder dialog is cancelled
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), before);
+}
+
+}  // namespace
+}  // namespace spiro::core

@@ -1,0 +1,198 @@
+#include "report/report_mail.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "report/ui/report_email.h"
+#include "support/fake_mail_program.h"
+#include "support/mime_reader.h"
+#include "support/temp_folder.h"
+#include "window_test_application.h"
+#include "workstation/workstation.h"
+
+namespace spiro::report {
+namespace {
+
+// Sends report pages through a fake mail program; pages are white 2480 x 3508 JPEGs at quality 80, as the
+// report's page files are.
+class ReportMailTest : public ::testing::Test, protected test::WindowTestApplication {
+  protected:
+    ReportMailTest() {
+        std::filesystem::create_directories(reports);
+        settings.email = "clinic@example.org";
+        settings.doctor_first_name = "Zo\xeb";  // Windows-1252 "Zoë"
+        settings.doctor_last_name = "Berg";
+    }
+
+    EmailPagesRequest request(std::string to, int pages, const std::string& base = "Smith_John_12031960M_1") {
+        EmailPagesRequest r;
+        r.to_address = std::move(to);
+        r.page_count = pages;
+        r.page_file = [this, base](int n) { return reports / (base + std::to_string(n) + ".jpg"); };
+        r.write_page = [this](int n, const std::filesystem::path& file) -> std::optional<std::string> {
+            ++pages_written;
+            QImage page(2480, 3508, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            if (fail_page == n || !page.save(QString::fromStdString(file.string()), "JPG", 80)) {
+                return "Cannot write " + file.string();
+            }
+            return std::nullopt;
+        };
+        r.mail_program = program.path().string();
+        return r;
+    }
+
+    test::TempFolder folder;
+    std::filesystem::path reports = folder / "reports";
+    test::FakeMailProgram program{folder.path()};
+    core::sett settings;
+    platform::ScriptedMessages messages;
+    int pages_written = 0;
+    int fail_page = 0;
+};
+
+TEST_F(ReportMailTest, TwoPagesSendTwoMessagesEachWithItsOwnPage) {
+    const EmailPagesOutcome outcome = send_email_pages(request("patient@example.org", 2), settings, messages);
+
+    EXPECT_EQ(outcome.pages_sent, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(messages.shown().empty());  // success is silent
+    ASSERT_EQ(program.calls(), 2);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(program.arguments(n), (std::vector<std::string>{"-i", "-t"}));
+        const test::MimeMessage mail = test::read_mime(program.message(n));
+        EXPECT_EQ(mail.headers.at("Subject"), "Orvo Spirometer Report " + std::to_string(n));
+        // "Zoë Berg" in UTF-8, encoded; the practice address as sender.
+        EXPECT_EQ(mail.headers.at("From"), "=?UTF-8?B?Wm/DqyBCZXJn?= <clinic@example.org>");
+        EXPECT_EQ(test::decode_words(mail.headers.at("From")), "Zo\xc3\xab Berg <clinic@example.org>");
+        // The recipient's display name is its address.
+        EXPECT_EQ(mail.headers.at("To"), "\"patient@example.org\" <patient@example.org>");
+        ASSERT_EQ(mail.parts.size(), 2u);
+        EXPECT_EQ(mail.parts[0].content, std::string(kReportMailBody));
+        const std::string name = "Smith_John_12031960M_1" + std::to_string(n) + ".jpg";
+        EXPECT_EQ(mail.parts[1].headers.at("Content-Disposition"), "attachment; filename=\"" + name + "\"");
+        const std::string& jpeg = mail.parts[1].content;
+        const QImage attached = QImage::fromData(reinterpret_cast<const uchar*>(jpeg.data()),
+                                                 static_cast<int>(jpeg.size()), "JPG");
+        EXPECT_EQ(attached.size(), QSize(2480, 3508));
+        // The pictures stay in the reports folder.
+        EXPECT_EQ(test::read_file_bytes(reports / name),
+                  std::vector<unsigned char>(jpeg.begin(), jpeg.end()));
+    }
+}
+
+TEST_F(ReportMailTest, EmptyDoctorNamesGiveASingleBlankAsDisplayName) {
+    settings.doctor_first_name.clear();
+    settings.doctor_last_name.clear();
+    send_email_pages(request("patient@example.org", 1), settings, messages);
+    ASSERT_EQ(program.calls(), 1);
+    EXPECT_EQ(test::read_mime(program.message(1)).headers.at("From"), "\" \" <clinic@example.org>");
+}
+
+TEST_F(ReportMailTest, ATrendDocumentSendsItsOwnPagesAndLeavesTheConsultationsPages) {
+    const std::vector<unsigned char> own_page{'o', 'w', 'n'};
+    test::write_file_bytes(reports / "Smith_John_12031960M_11.jpg", own_page);
+
+    send_email_pages(request("patient@example.org", 1, "Smith_John_12031960M_1Trend"), settings, messages);
+
+    ASSERT_EQ(program.calls(), 1);
+    EXPECT_EQ(test::read_mime(program.message(1)).parts.at(1).headers.at("Content-Disposition"),
+              "attachment; filename=\"Smith_John_12031960M_1Trend1.jpg\"");
+    EXPECT_TRUE(std::filesystem::exists(reports / "Smith_John_12031960M_1Trend1.jpg"));
+    EXPECT_EQ(test::read_file_bytes(reports / "Smith_John_12031960M_11.jpg"), own_page);
+}
+
+TEST_F(ReportMailTest, HostileAddressesSendAndWriteNothing) {
+    for (const char* to :
+         {"", "a@example.org\r\nBcc: spy@example.org", "a@example.org\nBcc: spy@example.org",
+          "-oQ/tmp/x@example.org", "a@example.org, b@example.org", "a@example.org b@example.org"}) {
+        SCOPED_TRACE(to);
+        messages.clear();
+        const EmailPagesOutcome outcome = send_email_pages(request(to, 2), settings, messages);
+        EXPECT_TRUE(outcome.refused);
+        EXPECT_EQ(messages.shown().size(), 1u);
+    }
+    EXPECT_EQ(program.calls(), 0);  // the program never ran, so no option reached it
+    EXPECT_EQ(pages_written, 0);
+}
+
+TEST_F(ReportMailTest, ABadPracticeAddressSendsNothing) {
+    for (const char* email : {"", "-t@example.org", "clinic@example.org\nBcc: spy@example.org"}) {
+        messages.clear();
+        settings.email = email;
+        EXPECT_TRUE(send_email_pages(request("patient@example.org", 1), settings, messages).refused);
+        EXPECT_EQ(messages.shown().size(), 1u);
+    }
+    settings.email = "clinic@example.org";
+    settings.doctor_last_name = "Berg\r\nBcc: spy@example.org";
+    EXPECT_TRUE(send_email_pages(request("patient@example.org", 1), settings, messages).refused);
+    EXPECT_EQ(program.calls(), 0);
+}
+
+TEST_F(ReportMailTest, AMissingMailProgramWritesThePagesAndReportsOnce) {
+    EmailPagesRequest r = request("patient@example.org", 2);
+    r.mail_program = (folder / "no-such-sendmail").string();
+    const EmailPagesOutcome outcome = send_email_pages(r, settings, messages);
+
+    EXPECT_EQ(outcome.pages_failed, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(std::filesystem::exists(reports / "Smith_John_12031960M_11.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(reports / "Smith_John_12031960M_12.jpg"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find("Pages 1 and 2"), std::string::npos) << messages.shown()[0].text;
+    EXPECT_NE(messages.shown()[0].text.find("no-such-sendmail"), std::string::npos);
+}
+
+TEST_F(ReportMailTest, APageThatCannotBeWrittenEndsTheLoopWithItsMessage) {
+    fail_page = 2;
+    const EmailPagesOutcome outcome = send_email_pages(request("patient@example.org", 3), settings, messages);
+    EXPECT_EQ(outcome.pages_sent, (std::vector<int>{1}));
+    EXPECT_EQ(program.calls(), 1);
+    EXPECT_EQ(pages_written, 2);  // page 3 is never tried
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find("Smith_John_12031960M_12.jpg"), std::string::npos);
+
+    // An unwritable reports folder: the first page fails and nothing is sent.
+    messages.clear();
+    fail_page = 0;
+    std::filesystem::remove_all(reports);
+    send_email_pages(request("patient@example.org", 2), settings, messages);
+    EXPECT_EQ(program.calls(), 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+}
+
+TEST_F(ReportMailTest, TheReportWindowsEntryUsesTheMailProgramOfServiceConf) {
+    workstation::Workstation ws;
+    ws.core.data_folder = folder.path();
+    ws.settings = settings;
+    platform::VirtualTime time;
+    core::WindowContext context{ws, messages, time};
+    const EmailPagesRequest pages = request("", 1);
+    std::ofstream(folder / "service.conf") << "mail_program=" << program.path().string() << "\n";
+
+    const EmailPagesOutcome outcome = send_report_email(context, QString::fromUtf8("patient@example.org"), 1,
+                                                        pages.page_file, pages.write_page);
+    EXPECT_EQ(outcome.pages_sent, (std::vector<int>{1}));
+    EXPECT_EQ(program.calls(), 1);
+}
+
+TEST(SendMail, DefaultsFillEmptyTexts) {
+    test::TempFolder folder;
+    const test::FakeMailProgram program(folder.path());
+    const platform::MailProgramResult result =
+        send_mail(program.path().string(), "", "to@example.org", "", "from@example.org", "", "", {}, 1);
+    EXPECT_EQ(result.code, 0) << result.problem;
+    const test::MimeMessage mail = test::read_mime(program.message(1));
+    EXPECT_EQ(mail.headers.at("From"), "\"from@example.org\" <from@example.org>");
+    EXPECT_EQ(mail.headers.at("To"), "\"to@example.org\" <to@example.org>");
+    EXPECT_EQ(mail.headers.at("Subject"), "");
+    ASSERT_EQ(mail.parts.size(), 1u);  // no attachment
+    EXPECT_EQ(mail.parts[0].content, "Please see the attached file.");
+}
+
+}  // namespace
+}  // namespace spiro::report

@@ -1,0 +1,50 @@
+#include "workstation/report_page_names.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace spiro::workstation {
+namespace {
+
+TEST(ReportPageNames, NamesByDocumentKindReportIdAndPageInsideTheReportsFolder) {
+    test::TempFolder folder;
+    const std::string base = consultation_page_base("/data/tests/Doe, Jane (7 Apr 2015  09H05M03).spi");
+    EXPECT_EQ(base, "Doe, Jane (7 Apr 2015  09H05M03)");
+    const std::string batch = batch_page_base(2024, 5, 17, 9, 5, 3);
+    EXPECT_EQ(batch, "Batch 2024-05-17 09H05M03S");
+
+    struct Case {
+        PageDocumentKind kind;
+        std::string base;
+        std::uint8_t report_id;
+        std::string patient_id;
+        int page;
+        std::string emf;
+        std::string jpeg;
+    };
+    const std::vector<Case> cases = {
+        {PageDocumentKind::consultation, "Smith", 0, "A12", 1, "SmithTest1.emf", "Smith1.jpg"},
+        {PageDocumentKind::consultation, "Smith", 0, "A12", 3, "SmithTest3.emf", "Smith3.jpg"},
+        {PageDocumentKind::consultation, "Smith", 1, "A12", 1, "Smith IDA12 Test1.emf", "Smith1.jpg"},
+        {PageDocumentKind::trend, "Smith", 0, "A12", 2, "SmithTrend2.emf", "SmithTrend2.jpg"},
+        {PageDocumentKind::trend, "Smith", 1, "A12", 1, "Smith IDA12 Trend1.emf", "SmithTrend1.jpg"},
+        {PageDocumentKind::batch, batch, 0, "", 2, batch + "Test2.emf", batch + "2.jpg"},
+        // Hostile patient IDs stay one name inside the folder.
+        {PageDocumentKind::consultation, "Smith", 1, "../x", 1, "Smith ID.._x Test1.emf", "Smith1.jpg"},
+        {PageDocumentKind::consultation, "Smith", 1, "a/b", 1, "Smith IDa_b Test1.emf", "Smith1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emf);
+        const PageNaming naming{c.kind, folder.path(), c.base, c.report_id, c.patient_id};
+        const auto emf = emf_page_path(naming, c.page);
+        const auto jpeg = jpeg_page_path(naming, c.page);
+        ASSERT_TRUE(emf.ok()) << emf.error;
+        ASSERT_TRUE(jpeg.ok()) << jpeg.error;
+        EXPECT_EQ(emf.path, folder.path() / c.emf);
+        EXPECT_EQ(jpeg.path, folder.path() / c.jpeg);
+    }
+}
+
+}  // namespace
+}  // namespace spiro::workstation

@@ -1,0 +1,57 @@
+// spirotool import show FILE: reads a practice system's import file as the program does and prints the 31
+// import values as name=value lines (the key lower-cased with "_" for blanks: last_name, bronch_hours_ago).
+// Texts are printed as UTF-8; control characters and "\" are written as \xNN so that each value stays on
+// its own line.
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "patients/practice_import.h"
+#include "platform/cp1252.h"
+
+namespace {
+
+std::string value_name(std::string_view key) {
+    std::string name;
+    for (char c : key) {
+        if (c == ' ') {
+            name += '_';
+        } else {
+            name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return name;
+}
+
+std::string printable(const std::string& text_1252) {
+    std::string out;
+    for (unsigned char ch : spiro::platform::cp1252_to_utf8(text_1252)) {
+        if (ch < 0x20 || ch == 0x7F || ch == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+            out += escaped;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int spirotool_import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2 || args[0] != "show") {
+        err << "usage: spirotool import show FILE\n";
+        return 2;
+    }
+    const spiro::patients::ImportRead read = spiro::patients::import_csv(args[1]);
+    if (read.error) {
+        err << "spirotool import: " << *read.error << '\n';
+        return 1;
+    }
+    for (const spiro::patients::ImportKey& key : spiro::patients::import_keys()) {
+        out << value_name(key.key) << '=' << printable(read.values.*key.value) << '\n';
+    }
+    return 0;
+}

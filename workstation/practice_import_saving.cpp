@@ -1,0 +1,62 @@
+#include "workstation/practice_import_saving.h"
+
+#include "patients/import_fields.h"
+#include "patients/patient_list.h"
+
+namespace spiro::workstation {
+
+namespace {
+
+void report_sessions(SaveContext& c, const SessionsResult& sessions) {
+    if (!sessions.error.empty()) c.messages.error(sessions.error);
+    if (sessions.recall && !sessions.recall->ok()) c.messages.error(sessions.recall->message);
+}
+
+}  // namespace
+
+ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
+    ImportIntoExisting result;
+    Workstation& ws = c.ws;
+    patients::PatientsState& state = ws.patients;
+
+    // Select the stored patient: its consultation list, the newest recalled (the patient's stored data).
+    state.patient_list_index = entry;
+    state.patient_index = entry;
+    report_sessions(c, rebuild_sessions(ws, c.hooks));
+    ws.core.store.patient_selected = 1;
+
+    // A new consultation of that patient: no tests, an FVC test type, no illness or manual report.
+    ws.report.report_patient_session = 1;
+    ws.core.store.test_type = 0;
+    ws.testing.test_type_changed = 0;
+    core::clear_tests(ws.session, ws.core.store);
+    c.fields.illness.clear();
+    c.fields.manual_report.clear();
+
+    // Refill from the run's import values.
+    const patients::ImportRefillPlan refill =
+        patients::plan_refill(state.import_values, ws.settings, patients::import_weather(ws.device));
+    if (!refill.patient) {
+        c.messages.error(refill.error);
+        return result;
+    }
+    patients::fill_fields_from_import(*refill.patient, patients::ImportFill::stored_patient, c.fields);
+    result.weather = refill.weather;
+
+    if (!save_patient(c)) return result;
+    result.saved = true;
+    state.selected_last_name = ws.session.last_name;
+    state.selected_first_name = ws.session.first_name;
+    state.selected_patient_key = ws.session.patient_key;
+    const patients::RebuildResult rebuilt = patients::rebuild(database_folder(ws), c.time, state);
+    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    state.patient_list_index = state.patient_list.empty() ? -1 : state.remembered_position;
+    state.patient_index = state.patient_list_index;
+    report_sessions(c, rebuild_sessions(ws, c.hooks));
+    state.trends_built = 0;
+    state.patient_saved = 1;
+    state.patient_data_saved = 1;
+    return result;
+}
+
+}  // namespace spiro::workstation

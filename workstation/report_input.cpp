@@ -1,0 +1,37 @@
+#include "workstation/report_input.h"
+
+namespace spiro::workstation {
+
+report::ReportInput report_input(const Workstation& ws) {
+    report::ReportInput input;
+    input.session = &ws.session;
+    input.settings = &ws.settings;
+    input.texts = &ws.texts;
+    input.report = ws.report;
+    input.test_type = ws.core.store.test_type;
+    input.current_consultation = ws.core.store.current_consultation;
+    input.header.version_text = ws.core.version_text;
+    input.header.cal_strokes = ws.calibration.cal_strokes;
+    input.header.command_line_mode = ws.core.command_line.command_line_mode;
+    input.accel_up_x = ws.device.negotiation.accel_up_x;
+    input.accel_up_z = ws.device.negotiation.accel_up_z;
+    const report::ReportLogos logos = report::find_report_logos(ws.core.data_folder);
+    input.logo_left = logos.left;
+    input.logo_right = logos.right;
+    return input;
+}
+
+report::ReportDocument compose_session_report(Workstation& ws, std::shared_ptr<const report::Picture> photo,
+                                              const std::string& manual_report) {
+    report::ReportInput input = report_input(ws);
+    input.patient_picture = std::move(photo);
+    input.manual_report = manual_report;
+    report::ReportDocument document =
+        report::compose_report(ws.session, input, report::ReportKind::consultation);
+    ws.report.report_page_two = document.state.report_page_two;
+    ws.report.report_page_rect = document.state.report_page_rect;
+    ws.report.report_built = document.state.report_built;
+    return document;
+}
+
+}  // namespace spiro::workstation

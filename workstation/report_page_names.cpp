@@ -1,0 +1,32 @@
+#include "workstation/report_page_names.h"
+
+#include <cstdio>
+
+namespace spiro::workstation {
+
+std::string consultation_page_base(const std::string& current_consultation) {
+    const std::string name = patients::name_text(std::filesystem::path(current_consultation).filename());
+    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+}
+
+std::string batch_page_base(int year, int month, int day, int hour, int minute, int second) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Batch %04d-%02d-%02d %02dH%02dM%02dS", year, month, day, hour, minute,
+                  second);
+    return text;
+}
+
+patients::BuiltPath emf_page_path(const PageNaming& naming, int page) {
+    const std::string word = naming.kind == PageDocumentKind::trend ? "Trend" : "Test";
+    const std::string stem = naming.report_id == 1
+                                 ? naming.base + " ID" + naming.patient_id + " " + word + std::to_string(page)
+                                 : naming.base + word + std::to_string(page);
+    return patients::name_in_folder(naming.reports_folder, stem, ".emf");
+}
+
+patients::BuiltPath jpeg_page_path(const PageNaming& naming, int page) {
+    const std::string word = naming.kind == PageDocumentKind::trend ? "Trend" : "";
+    return patients::name_in_folder(naming.reports_folder, naming.base + word + std::to_string(page), ".jpg");
+}
+
+}  // namespace spiro::workstation
