@@ -1,14 +1,14 @@
 #pragma once
 // What the acquisition tick calls out to in the running program: window messages through the time service,
 // the link reset through the device link, the decoders of status reports and replies between tests, and the
-// flow monitor's window. The analysis at the sample limit and End are not connected yet; their calls do
-// nothing.
+// flow monitor's window, and the test workflow for the analysis at the sample limit and the MVV's End.
 #include "app/device_windows.h"
 #include "device/acquisition_tick.h"
 #include "device/device_link.h"
 #include "device/device_state.h"
 #include "device/slot_decoders.h"
 #include "platform/time_service.h"
+#include "workstation/test_workflow.h"
 
 namespace spiro::app {
 
@@ -26,11 +26,22 @@ class ProgramAcquisitionHooks : public device::AcquisitionHooks {
     }
     void flow_monitor_report(const device::RingSlot& slot) override { windows_.flow_monitor_report(slot); }
 
+    void analyse_at_sample_limit(std::int32_t test) override {
+        if (workflow_ != nullptr) workflow_->analyse_at_sample_limit(test);
+    }
+    void click_end_test() override {
+        if (workflow_ != nullptr) workflow_->end_test();
+    }
+
+    // The workflow, once it exists; none leaves the two calls above without effect.
+    void set_workflow(workstation::TestWorkflow* workflow) { workflow_ = workflow; }
+
   private:
     platform::TimeService& time_;
     device::DeviceLink& link_;
     device::DeviceState& device_;
     DeviceWindows& windows_;
+    workstation::TestWorkflow* workflow_ = nullptr;
 };
 
 }  // namespace spiro::app

@@ -75,6 +75,8 @@ class DeviceWiring {
     device::DeviceCommands& commands() { return commands_; }
     // The spirometer memory over the commands (the factory window writes through it).
     device::CalibrationMemory& calibration_memory() { return negotiation_device_.memory(); }
+    device::CommandLink& command_link() { return command_link_; }
+    ProgramAcquisitionHooks& hooks() { return hooks_; }
     const DiagnosticsMemo& memo() const { return memo_; }
     DiagnosticsMemo& memo() { return memo_; }
     HidBackend& backend() { return backend_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "workstation/workstation_negotiation.h"
+
 namespace spiro::app {
 
 ProgramNegotiationHost::ProgramNegotiationHost(workstation::Workstation& ws, platform::Messages& messages,
@@ -30,40 +32,7 @@ void ProgramNegotiationHost::set_progress(int percent) {
 }
 
 void ProgramNegotiationHost::set_button_enabled(device::ToolbarButton button, bool enabled) {
-    core::ToolbarState& toolbar = ws_.testing.toolbar;
-    const std::uint8_t value = enabled ? 1 : 0;
-    switch (button) {
-        case device::ToolbarButton::fvc:
-            toolbar.fvc_enabled = value;
-            break;
-        case device::ToolbarButton::clear:
-            toolbar.clear_enabled = value;
-            break;
-        case device::ToolbarButton::pre_post:
-            toolbar.pre_post_enabled = value;
-            break;
-        case device::ToolbarButton::start:
-            toolbar.start_enabled = value;
-            break;
-        case device::ToolbarButton::end_test:
-            toolbar.end_test_enabled = value;
-            break;
-        case device::ToolbarButton::accept:
-            toolbar.accept_enabled = value;
-            break;
-        case device::ToolbarButton::reject:
-            toolbar.reject_enabled = value;
-            break;
-        case device::ToolbarButton::save:
-            toolbar.save_enabled = value;
-            break;
-        case device::ToolbarButton::patient_interface:
-            toolbar.patient_interface_enabled = value;
-            break;
-        case device::ToolbarButton::toolbox:
-            toolbar.toolbox_enabled = value;
-            break;
-    }
+    workstation::set_toolbar_button(ws_.testing.toolbar, button, enabled);
 }
 
 void ProgramNegotiationHost::save_settings() {

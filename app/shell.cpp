@@ -7,14 +7,17 @@
 #include "calibration/calibration_file.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
-#include "device/lamp_text.h"
 #include "core/ui/settings_window.h"
+#include "device/lamp_text.h"
 #include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
+#include "patients/database_repair.h"
 #include "patients/ui/patient_window.h"
+#include "predicted/ui/interpretation_window.h"
 #include "report/ui/about_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/volume_time_window.h"
+#include "workstation/patient_recall.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -67,6 +70,8 @@ Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages
       lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
 
 Shell::~Shell() {
+    // The workflow uses the device side, which uses the main window's timer and status bar: they go first.
+    workflow_.reset();
     // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
     // longer presses its buttons.
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
@@ -113,6 +118,14 @@ void Shell::create_windows() {
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
         if (entry.form == "Form28") connect_about_menu(*static_cast<report::AboutWindow*>(created));
     }
+    // The interpretation window keeps its manual report in step with the patient window's memo.
+    if (auto* comment = qobject_cast<predicted::InterpretationWindow*>(window("Form6"))) {
+        predicted::ManualReportMemo memo;
+        memo.text = [this] { return patient_window_->manual_report_text(); };
+        memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
+        memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
+        comment->set_manual_report_memo(std::move(memo));
+    }
 }
 
 void Shell::connect_about_menu(report::AboutWindow& about) {
@@ -131,6 +144,10 @@ void Shell::connect_devices() {
                                        main_window_->main_graph());
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(&devices_->buttons());
+    workflow_ = std::make_unique<WorkflowWiring>(
+        ws_, messages_, context_.time, *devices_, *main_window_,
+        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
+                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
@@ -147,6 +164,11 @@ void Shell::connect_devices() {
         core::SettingsWindow::Hooks hooks;
         hooks.show_factory_window = [this] { window("Form7")->show(); };
         hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
+        hooks.database_fix = [this] {
+            const patients::RepairReport report =
+                patients::correct_database(workstation::database_folder(ws_), context_.time);
+            if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
+        };
         settings->set_hooks(std::move(hooks));
     }
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {

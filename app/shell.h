@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/device_wiring.h"
+#include "app/workflow_wiring.h"
 #include "core/command_line_import.h"
 #include "core/ui/window_context.h"
 #include "testing/ui/main_window.h"
@@ -54,6 +55,8 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     workstation::Lifecycle& lifecycle() { return lifecycle_; }
     // The device side; none before start().
     DeviceWiring* devices() { return devices_.get(); }
+    // The test workflow of the toolbar; none before start().
+    WorkflowWiring* workflow() { return workflow_.get(); }
 
     // workstation::LifecycleWindows
     void start_device_timer() override;
@@ -95,6 +98,7 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     std::vector<std::string> creation_log_;
     std::unique_ptr<DeviceWiring> devices_;  // destroyed before the windows
+    std::unique_ptr<WorkflowWiring> workflow_;  // destroyed before the device side
     testing::MainWindow* main_window_ = nullptr;
     patients::PatientWindow* patient_window_ = nullptr;
     bool maximised_ = false;

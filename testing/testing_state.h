@@ -1,7 +1,7 @@
 #pragma once
 // State of this subsystem that the system keeps in shared variables, owned by the Workstation.
 // Test control and analysis: test loop flags (device::TestLoop, which the acquisition tick reads and sets),
-// live display state.
+// the workflow's flags, live display state.
 #include <cstdint>
 #include <string>
 
@@ -21,9 +21,26 @@ struct TestingState : device::TestLoop {
     std::string grade_post;
     // Where FEV values are measured from (the diagnostics window's choice).
     ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
+
+    // ---- Test workflow (workstation/test_workflow.h) ----
+    std::uint8_t start_pressed = 0;         // a Start loop runs; read by the graph's mouse handler
+    std::uint8_t test_type_locked = 0;      // the manoeuvre type may not be changed
+    std::int32_t progress_click_count = 0;  // clicks on the progress bar
+    std::uint8_t calibration_analysed = 0;  // Save has analysed the calibration strokes
+    std::uint8_t patient_saved = 0;
+    std::uint8_t predicted_click_flag = 0;
+    std::uint8_t show_all_tests = 0;
+    std::uint8_t print_from_patients = 0;
+    double amp_low = 10000, amp_high = 0;
+    // Stroke automation: what was pressed for the current stroke, and Save for the run.
+    std::uint8_t auto_test_ended = 0;
+    std::uint8_t auto_test_accepted = 0;
+    std::uint8_t auto_saved = 0;
+    // ---- end of test workflow ----
+
     std::uint8_t vt_window_shown = 0;  // the volume-time composite window is meant to be shown
 
-    GraphState graph;  // the main window's graphs (graph_state.h)
+    GraphState graph;                    // the main window's graphs (graph_state.h)
     std::uint8_t test_type_changed = 0;  // the test type was changed since the consultation was loaded
 };
 

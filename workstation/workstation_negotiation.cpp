@@ -22,4 +22,40 @@ std::optional<calibration::CoefficientSet> device_set_for_calibration_loader(con
                                                      link.device_present == 1 && link.no_device_mode == 0);
 }
 
+void set_toolbar_button(core::ToolbarState& toolbar, device::ToolbarButton button, bool enabled) {
+    const std::uint8_t value = enabled ? 1 : 0;
+    switch (button) {
+        case device::ToolbarButton::fvc:
+            toolbar.fvc_enabled = value;
+            break;
+        case device::ToolbarButton::clear:
+            toolbar.clear_enabled = value;
+            break;
+        case device::ToolbarButton::pre_post:
+            toolbar.pre_post_enabled = value;
+            break;
+        case device::ToolbarButton::start:
+            toolbar.start_enabled = value;
+            break;
+        case device::ToolbarButton::end_test:
+            toolbar.end_test_enabled = value;
+            break;
+        case device::ToolbarButton::accept:
+            toolbar.accept_enabled = value;
+            break;
+        case device::ToolbarButton::reject:
+            toolbar.reject_enabled = value;
+            break;
+        case device::ToolbarButton::save:
+            toolbar.save_enabled = value;
+            break;
+        case device::ToolbarButton::patient_interface:
+            toolbar.patient_interface_enabled = value;
+            break;
+        case device::ToolbarButton::toolbox:
+            toolbar.toolbox_enabled = value;
+            break;
+    }
+}
+
 }  // namespace spiro::workstation

@@ -14,4 +14,7 @@ device::NegotiationContext negotiation_context(Workstation& ws, device::Negotiat
 // spirometer that keeps its own calibration is attached and gave that set.
 std::optional<calibration::CoefficientSet> device_set_for_calibration_loader(const Workstation& ws);
 
+// The negotiation's enabling or disabling of a toolbar button, in the state the main window shows.
+void set_toolbar_button(core::ToolbarState& toolbar, device::ToolbarButton button, bool enabled);
+
 }  // namespace spiro::workstation

@@ -615,8 +615,9 @@ void DiagnosticsWindow::save_advert_clicked() {
     const AdvertTexts texts{platform::utf8_to_cp1252(utf8_of(company_edit_->text())),
                             platform::utf8_to_cp1252(utf8_of(product_edit_->text())),
                             platform::utf8_to_cp1252(utf8_of(website_edit_->text()))};
-    const std::optional<std::string> error = save_advert_file(context_.workstation.core.data_folder, picture_,
-                                                              texts, config.config.advert_passphrase);
+    const std::optional<std::string> error =
+        save_advert_file(context_.workstation.core.data_folder, picture_, texts,
+                         workstation::advert_passphrase(context_.workstation.core.service));
     if (!error) return;
     if (*error == kAdvertFileError) {
         error_message(*error);

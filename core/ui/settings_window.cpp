@@ -88,6 +88,7 @@ SettingsWindow::SettingsWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Dialog), context_(context) {
     setWindowTitle(QStringLiteral("Settings"));
     build_pages();
+    resize(580, 740);
     timer_.setObjectName(QStringLiteral("Timer1"));
     timer_.setInterval(500);
     connect(&timer_, &QTimer::timeout, this, [this] { ambient_tick(); });

@@ -74,6 +74,15 @@ std::string attach_from_setting(platform::hid::SimulatedHidBus& bus, std::string
     return devices.error;
 }
 
+std::shared_ptr<SimulatedSpirometer> quiet_spirometer(std::string_view name) {
+    const std::string key = normalised(name);
+    if (key == "spiro100") return std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_100());
+    if (key == "mobile") return std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_mobile());
+    if (key == "ver5") return std::make_shared<SixtyFiveByteSpirometer>(brevix_spirometer_ver5());
+    if (key == "brevix") return std::make_shared<NineByteSpirometer>(brevix_spirometer());
+    return nullptr;
+}
+
 SpirometerScript demonstration_script(int sample_rate, int baseline) {
     SpirometerScript script(sample_rate, baseline);
     script.rest(std::chrono::milliseconds(8000), 1, 7)

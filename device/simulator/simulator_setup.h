@@ -30,6 +30,11 @@ SimulatedDevices devices_from_setting(std::string_view value);
 // attached when a name is unknown).
 std::string attach_from_setting(platform::hid::SimulatedHidBus& bus, std::string_view value);
 
+class SimulatedSpirometer;
+// The spirometer a name of the setting gives, resting at its baseline until a script is played: for
+// scripted sessions. None for a name that is not a spirometer.
+std::shared_ptr<SimulatedSpirometer> quiet_spirometer(std::string_view name);
+
 SpirometerScript demonstration_script(int sample_rate = 335, int baseline = 512);
 
 }  // namespace spiro::device::simulator

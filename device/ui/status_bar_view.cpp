@@ -1,8 +1,10 @@
 #include "device/ui/status_bar_view.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/cp1252.h"
 
@@ -50,6 +52,57 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
+GradientProgress::GradientProgress(QWidget* parent) : QWidget(parent) {
+    setFixedSize(120, 16);
+}
+
+void GradientProgress::set_value(int percent) {
+    const int value = std::clamp(percent, 0, 100);
+    if (value == value_) return;
+    value_ = value;
+    update();
+}
+
+void GradientProgress::set_baseline_phase(bool baseline) {
+    if (baseline == baseline_) return;
+    baseline_ = baseline;
+    update();
+}
+
+void GradientProgress::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    const int filled = width() * value_ / 100;
+    if (filled > 0) {
+        QLinearGradient gradient(0, 0, width(), 0);
+        gradient.setColorAt(0, baseline_ ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x00, 0xFF));
+        gradient.setColorAt(1, baseline_ ? QColor(0x80, 0x00, 0x00) : QColor(0x00, 0x00, 0x80));
+        painter.fillRect(QRect(0, 0, filled, height()), gradient);
+    }
+    painter.setPen(palette().mid().color());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// Presses are taken here so that the release comes here too, and a click on the bar is not also one on the
+// panel around it.
+void GradientProgress::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void GradientProgress::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    event->accept();
+}
+
+void ClickablePanel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ClickablePanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    event->accept();
+}
+
 StatusBarView::StatusBarView(QWidget* parent)
     : QWidget(parent),
       lamp_(new StatusLamp(this)),
@@ -57,15 +110,17 @@ StatusBarView::StatusBarView(QWidget* parent)
       static_text1_(new ClickableLabel(this)),
       static_text2_(new ClickableLabel(this)),
       static_text3_(new QLabel(this)),
-      progress_(new QProgressBar(this)) {
+      panel4_(new ClickablePanel(this)),
+      progress_(new GradientProgress(panel4_)) {
     label1_->setObjectName("Label1");
     static_text1_->setObjectName("StaticText1");
     static_text2_->setObjectName("StaticText2");
     static_text3_->setObjectName("StaticText3");
     progress_->setObjectName("JvSpecialProgress1");
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(false);
-    progress_->setFixedWidth(120);
+    panel4_->setObjectName("Panel4");
+    auto* panel_layout = new QHBoxLayout(panel4_);
+    panel_layout->setContentsMargins(4, 2, 4, 2);
+    panel_layout->addWidget(progress_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(lamp_);
@@ -73,12 +128,14 @@ StatusBarView::StatusBarView(QWidget* parent)
     layout->addWidget(static_text1_);
     layout->addStretch(1);
     layout->addWidget(static_text3_);
-    layout->addWidget(progress_);
+    layout->addWidget(panel4_);
     layout->addWidget(static_text2_);
     connect(lamp_, &StatusLamp::pressed, this, &StatusBarView::lamp_pressed);
     connect(label1_, &ClickableLabel::clicked, this, &StatusBarView::lamp_text_clicked);
     connect(static_text1_, &ClickableLabel::clicked, this, &StatusBarView::climate_text_clicked);
     connect(static_text2_, &ClickableLabel::clicked, this, &StatusBarView::status_text2_clicked);
+    connect(progress_, &GradientProgress::clicked, this, &StatusBarView::progress_clicked);
+    connect(panel4_, &ClickablePanel::clicked, this, &StatusBarView::panel4_clicked);
 }
 
 void StatusBarView::show_state(const DeviceLinkState& link) {
@@ -90,7 +147,8 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     static_text2_->setText(from_1252(bar.static_text2));
     static_text3_->setText(from_1252(bar.static_text3));
     static_text3_->setStyleSheet(bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString());
-    progress_->setValue(bar.progress);
+    progress_->set_value(bar.progress);
+    progress_->set_baseline_phase(bar.progress_baseline == 1);
 }
 
 void StatusBarView::show_climate_readout(const std::string& text, bool blue) {

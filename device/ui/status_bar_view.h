@@ -5,7 +5,6 @@
 // reports clicks; the service gestures and the climate window are handled by whoever owns it.
 #include <QColor>
 #include <QLabel>
-#include <QProgressBar>
 #include <QWidget>
 
 #include "device/device_link_state.h"
@@ -45,6 +44,44 @@ class ClickableLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The progress bar `JvSpecialProgress1`: filled with a colour gradient, red to maroon while the baseline is
+// taken, blue to navy while a test records; a click is reported.
+class GradientProgress : public QWidget {
+    Q_OBJECT
+  public:
+    explicit GradientProgress(QWidget* parent = nullptr);
+    void set_value(int percent);
+    int value() const { return value_; }
+    void set_baseline_phase(bool baseline);
+    bool baseline_phase() const { return baseline_; }
+
+  signals:
+    void clicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    int value_ = 0;
+    bool baseline_ = false;
+};
+
+// The panel around the progress bar (`Panel4`); a click on it is reported.
+class ClickablePanel : public QWidget {
+    Q_OBJECT
+  public:
+    using QWidget::QWidget;
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
 class StatusBarView : public QWidget {
     Q_OBJECT
   public:
@@ -61,13 +98,16 @@ class StatusBarView : public QWidget {
     QLabel* status_text2() const { return static_text2_; }
     QLabel* climate_text() const { return static_text1_; }
     QLabel* status_text3() const { return static_text3_; }
-    QProgressBar* progress() const { return progress_; }
+    GradientProgress* progress() const { return progress_; }
+    ClickablePanel* panel4() const { return panel4_; }
 
   signals:
     void lamp_pressed();          // Shape1MouseDown
     void lamp_text_clicked();     // Label1Click
     void status_text2_clicked();  // StaticText2Click
     void climate_text_clicked();  // StaticText1Click
+    void progress_clicked();      // JvSpecialProgress1Click
+    void panel4_clicked();        // Panel1Click, the handler of the panel around the progress bar
 
   private:
     StatusLamp* lamp_;
@@ -75,7 +115,8 @@ class StatusBarView : public QWidget {
     ClickableLabel* static_text1_;
     ClickableLabel* static_text2_;
     QLabel* static_text3_;
-    QProgressBar* progress_;
+    ClickablePanel* panel4_;
+    GradientProgress* progress_;
 };
 
 // The colour a lamp state is drawn in.

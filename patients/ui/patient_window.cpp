@@ -463,4 +463,12 @@ void PatientWindow::save_consultation_page() {
     show_fields();
 }
 
+std::string PatientWindow::manual_report_text() const {
+    return stored(manual_report_->toPlainText());
+}
+
+void PatientWindow::set_manual_report_text(const std::string& text) {
+    manual_report_->setPlainText(shown(text));
+}
+
 }  // namespace spiro::patients

@@ -48,6 +48,10 @@ class PatientWindow : public QWidget {
     // The controls' values as the logic sees them.
     PatientFields fields_from_controls() const;
 
+    // The manual-report memo (`jvmemo1`), which the interpretation window keeps in step with its own.
+    std::string manual_report_text() const;
+    void set_manual_report_text(const std::string& text);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 namespace spiro::platform {
@@ -31,6 +32,9 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
         painter.fillRect(area, Qt::black);
         return;
     }
+    // Beyond the picture (a widget grown after its surface was sized) the widget shows black.
+    const QRegion outside = QRegion(area).subtracted(QRegion(surface_->image().rect()));
+    for (const QRect& r : outside) painter.fillRect(r, Qt::black);
     surface_->blit(painter, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
 }
 

@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
 
 #include "platform/cp1252.h"
 
@@ -50,6 +53,44 @@ MainWindow::MainWindow(core::WindowContext& context)
     main_graph_.hooks().status_changed = [this] {
         status_bar_view_->show_state(context_.workstation.device.link);
     };
+
+    // The bottom panel's toolbar; its hints go to the status line, not to tool tips.
+    auto* bottom = new QToolBar(this);
+    bottom->setMovable(false);
+    bottom->setFloatable(false);
+    toolbar_panel_ = new testing::ToolbarPanel(bottom);
+    bottom->addWidget(toolbar_panel_);
+    addToolBar(Qt::BottomToolBarArea, bottom);
+    setFocusPolicy(Qt::StrongFocus);
+
+    connect(about_action_, &QAction::triggered, this, [this] {
+        if (about_) about_();
+    });
+    connect(patient_data_action_, &QAction::triggered, this, [this] {
+        if (patient_data_) patient_data_();
+    });
+    connect(settings_action_, &QAction::triggered, this, [this] {
+        if (settings_) settings_();
+    });
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (key_ && text.size() == 1 && text.at(0).unicode() < 0x80) {
+        key_(static_cast<char>(text.at(0).unicode()));
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // The long part of a hint follows a "|" (none here); the status tip is the whole hint.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (hint_) hint_(platform::utf8_to_cp1252(tip.section(QLatin1Char('|'), -1).toStdString()));
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::set_caption(const std::string& caption) {

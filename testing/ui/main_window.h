@@ -10,6 +10,7 @@
 #include "device/ui/status_bar_view.h"
 #include "platform/ui/surface_view.h"
 #include "testing/ui/main_graph.h"
+#include "testing/ui/toolbar_panel.h"
 
 class QAction;
 class QMenu;
@@ -25,6 +26,14 @@ class MainWindow : public QMainWindow {
     void on_activate(std::function<void()> handler) { activate_ = std::move(handler); }
     // Returns false to refuse the close.
     void on_close_request(std::function<bool()> handler) { close_request_ = std::move(handler); }
+    // The key handler (`FormKeyPress`): each typed character.
+    void on_key(std::function<void(char)> handler) { key_ = std::move(handler); }
+    // The hint handler (`show_hint`): the hint of the control under the mouse (Windows-1252).
+    void on_hint(std::function<void(const std::string&)> handler) { hint_ = std::move(handler); }
+    // The menu items `About1`, `PatientData1` and `Settings1`.
+    void on_about(std::function<void()> handler) { about_ = std::move(handler); }
+    void on_patient_data(std::function<void()> handler) { patient_data_ = std::move(handler); }
+    void on_settings(std::function<void()> handler) { settings_ = std::move(handler); }
 
     // Captions from the text table (Windows-1252 texts).
     void set_caption(const std::string& caption);
@@ -35,6 +44,8 @@ class MainWindow : public QMainWindow {
     QTimer& command_line_timer() { return command_line_timer_; }  // Timer4, 100 ms
     // The device part of the status bar: hardware lamp, its text and the status texts.
     device::StatusBarView& status_bar_view() { return *status_bar_view_; }
+    // The toolbar of the bottom panel (`Panel1`).
+    testing::ToolbarPanel& toolbar_panel() { return *toolbar_panel_; }
     // The graphs of the client area, drawn off-screen and shown by the paint box `paintbox1`.
     testing::MainGraph& main_graph() { return main_graph_; }
     platform::SurfaceView& paint_box() { return *paint_box_; }
@@ -45,12 +56,15 @@ class MainWindow : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     core::WindowContext& context_;
     QTimer device_timer_;
     QTimer command_line_timer_;
     device::StatusBarView* status_bar_view_ = nullptr;
+    testing::ToolbarPanel* toolbar_panel_ = nullptr;
     testing::MainGraph main_graph_;
     platform::SurfaceView* paint_box_ = nullptr;
     QMenu* file_menu_ = nullptr;
@@ -63,6 +77,11 @@ class MainWindow : public QMainWindow {
     std::function<void()> first_show_;
     std::function<void()> activate_;
     std::function<bool()> close_request_;
+    std::function<void(char)> key_;
+    std::function<void(const std::string&)> hint_;
+    std::function<void()> about_;
+    std::function<void()> patient_data_;
+    std::function<void()> settings_;
 };
 
 }  // namespace spiro::testing

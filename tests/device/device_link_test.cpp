@@ -137,6 +137,7 @@ TEST(DeviceLink, RemovalDuringATestEndsItAndUnbinds) {
     f.ws->session.sample_rate = 335;
     reset_acquisition_for_start(f.ws->device.acquisition);
     loop.test_running = loop.acquiring = 1;
+    loop.toolbar.start_enabled = 1;
     f.run_with_ticks(milliseconds(500));
     EXPECT_GT(f.ws->device.acquisition.baseline.baseline_count, 100);
 

@@ -134,7 +134,9 @@ TEST(Identification, RemovalEffects) {
         link.negotiation_started = 1;
         link.device_ready = 1;
         ws->testing.test_running = 1;
-        ws->testing.toolbar.save_enabled = 1;
+        core::ToolbarState& enabled_bar = ws->testing.toolbar;
+        enabled_bar.fvc_enabled = enabled_bar.clear_enabled = enabled_bar.pre_post_enabled = 1;
+        enabled_bar.start_enabled = enabled_bar.end_test_enabled = enabled_bar.save_enabled = 1;
         hid_removal(workstation::identification_targets(*ws), c.name);
         EXPECT_EQ(link.history_list.lines.back(), "Removal of " + c.name);
         EXPECT_EQ(link.device_present, c.offline ? 0 : 1) << c.name;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session_fields.h"
 #include "core/number_text.h"
 #include "core/test_store.h"
 #include "core/ui_texts.h"
@@ -265,59 +266,11 @@ void print_segment(std::ostream& out, const char* prefix, const spiro::core::tid
 }
 
 using spiro::core::ses;
+using spirotool::kBestTestFields;
+using spirotool::kRepeatabilityFields;
+using spirotool::RepeatabilityField;
+using spirotool::TestField;
 
-struct TestField {
-    const char* name;
-    std::int32_t ses::*field;
-};
-
-// The seven best-test groups of the store, each in its order post, pre, post inspiratory, pre inspiratory.
-constexpr TestField kBestTestFields[] = {
-    {"best_post_test", &ses::best_post_test},
-    {"best_pre_test", &ses::best_pre_test},
-    {"best_post_ins_test", &ses::best_post_ins_test},
-    {"best_pre_ins_test", &ses::best_pre_ins_test},
-    {"second_post_test", &ses::second_post_test},
-    {"second_pre_test", &ses::second_pre_test},
-    {"second_post_ins_test", &ses::second_post_ins_test},
-    {"second_pre_ins_test", &ses::second_pre_ins_test},
-    {"third_post_test", &ses::third_post_test},
-    {"third_pre_test", &ses::third_pre_test},
-    {"third_post_ins_test", &ses::third_post_ins_test},
-    {"third_pre_ins_test", &ses::third_pre_ins_test},
-    {"rank1_post_test", &ses::rank1_post_test},
-    {"rank1_pre_test", &ses::rank1_pre_test},
-    {"rank1_post_ins_test", &ses::rank1_post_ins_test},
-    {"rank1_pre_ins_test", &ses::rank1_pre_ins_test},
-    {"rank2_post_test", &ses::rank2_post_test},
-    {"rank2_pre_test", &ses::rank2_pre_test},
-    {"rank2_post_ins_test", &ses::rank2_post_ins_test},
-    {"rank2_pre_ins_test", &ses::rank2_pre_ins_test},
-    {"rank3_post_test", &ses::rank3_post_test},
-    {"rank3_pre_test", &ses::rank3_pre_test},
-    {"rank3_post_ins_test", &ses::rank3_post_ins_test},
-    {"rank3_pre_ins_test", &ses::rank3_pre_ins_test},
-    {"chosen_post_test", &ses::chosen_post_test},
-    {"chosen_pre_test", &ses::chosen_pre_test},
-    {"chosen_post_ins_test", &ses::chosen_post_ins_test},
-    {"chosen_pre_ins_test", &ses::chosen_pre_ins_test},
-};
-
-struct RepeatabilityField {
-    const char* name;
-    double ses::*field;
-};
-
-constexpr RepeatabilityField kRepeatabilityFields[] = {
-    {"rep_fvc_pre_max", &ses::rep_fvc_pre_max},     {"rep_fvc_pre_second", &ses::rep_fvc_pre_second},
-    {"rep_fvc_post_max", &ses::rep_fvc_post_max},   {"rep_fvc_post_second", &ses::rep_fvc_post_second},
-    {"rep_fev1_pre_max", &ses::rep_fev1_pre_max},   {"rep_fev1_pre_second", &ses::rep_fev1_pre_second},
-    {"rep_fev1_post_max", &ses::rep_fev1_post_max}, {"rep_fev1_post_second", &ses::rep_fev1_post_second},
-    {"rep_pef_pre_max", &ses::rep_pef_pre_max},     {"rep_pef_pre_second", &ses::rep_pef_pre_second},
-    {"rep_pef_post_max", &ses::rep_pef_post_max},   {"rep_pef_post_second", &ses::rep_pef_post_second},
-    {"rep_fev6_pre_max", &ses::rep_fev6_pre_max},   {"rep_fev6_pre_second", &ses::rep_fev6_pre_second},
-    {"rep_fev6_post_max", &ses::rep_fev6_post_max}, {"rep_fev6_post_second", &ses::rep_fev6_post_second},
-};
 
 std::string general(double value) {
     return spiro::core::format_general(value);

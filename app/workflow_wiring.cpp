@@ -1,0 +1,202 @@
+#include "app/workflow_wiring.h"
+
+#include "core/data_folder.h"
+#include "testing/candle_animation.h"
+#include "workstation/posture_store.h"
+
+namespace spiro::app {
+
+namespace {
+constexpr int kHeaderFontWeight = 400;
+}  // namespace
+
+WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages,
+                               platform::TimeService& time, DeviceWiring& devices,
+                               testing::MainWindow& main_window, Windows windows)
+    : ws_(ws),
+      time_(time),
+      devices_(devices),
+      main_window_(main_window),
+      windows_(std::move(windows)),
+      workflow_(ws, messages, time, *this, *this) {
+    devices_.hooks().set_workflow(&workflow_);
+    QObject::connect(&main_window_.toolbar_panel(), &testing::ToolbarPanel::pressed, &connections_,
+                     [this](const QString& name) { press(name); });
+    main_window_.on_key([this](char key) {
+        workflow_.key_press(key);
+        show_toolbar();
+    });
+    main_window_.on_hint([this](const std::string& hint) {
+        ws_.device.link.status_bar.static_text3 = hint;
+        ws_.device.link.status_bar.static_text3_blue = 0;
+        main_window_.status_bar_view().show_state(ws_.device.link);
+    });
+    main_window_.on_about([this] { workflow_.about_click(); });
+    main_window_.on_patient_data([this] { workflow_.patient_data_click(); });
+    main_window_.on_settings([this] { workflow_.settings_click(); });
+    device::StatusBarView& bar = main_window_.status_bar_view();
+    QObject::connect(&bar, &device::StatusBarView::progress_clicked, &connections_, [this] {
+        workflow_.progress_click();
+        show_toolbar();
+    });
+    QObject::connect(&bar, &device::StatusBarView::panel4_clicked, &connections_,
+                     [this] { workflow_.panel_click(); });
+    QObject::connect(&main_window_.device_timer(), &QTimer::timeout, &connections_,
+                     [this] { show_toolbar(); });
+    testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
+    graph.show_mode = [this] { workflow_.show_mode(); };
+    graph.show_info = [this](bool first_draw) { workflow_.show_info(first_draw); };
+    if (testing::PostureWindow* posture = posture_window()) {
+        posture->on_store_up([this] { workstation::store_up_orientation(ws_, devices_.commands(), time_); });
+    }
+    workflow_.show_tmode();
+    show_toolbar();
+}
+
+WorkflowWiring::~WorkflowWiring() {
+    testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
+    graph.show_mode = nullptr;
+    graph.show_info = nullptr;
+    set_candle_timer(false);
+    set_posture_timer(false);
+    if (testing::PostureWindow* posture = posture_window()) posture->on_store_up(nullptr);
+    devices_.hooks().set_workflow(nullptr);
+    main_window_.on_key(nullptr);
+    main_window_.on_hint(nullptr);
+    main_window_.on_about(nullptr);
+    main_window_.on_patient_data(nullptr);
+    main_window_.on_settings(nullptr);
+}
+
+void WorkflowWiring::press(const QString& button) {
+    if (button == QLatin1String("SpeedButton3")) {
+        workflow_.start();
+    } else if (button == QLatin1String("SpeedButton1")) {
+        workflow_.end_test();
+    } else if (button == QLatin1String("SpeedButton4")) {
+        workflow_.accept();
+    } else if (button == QLatin1String("SpeedButton5")) {
+        workflow_.reject();
+    } else if (button == QLatin1String("SpeedButton10")) {
+        workflow_.change_test_type();
+    } else if (button == QLatin1String("SpeedButton7")) {
+        workflow_.pre_post();
+    } else if (button == QLatin1String("SpeedButton20")) {
+        workflow_.clear();
+    } else if (button == QLatin1String("SpeedButton11")) {
+        workflow_.patient_data_click();
+    } else if (button == QLatin1String("SpeedButton2")) {
+        workflow_.settings_click();
+    } else if (button == QLatin1String("SpeedButton19")) {
+        close_main_window();
+    }
+    show_toolbar();
+}
+
+void WorkflowWiring::show_toolbar() {
+    main_window_.toolbar_panel().show_state(ws_.testing.toolbar, ws_.core.colour_inverted);
+    main_window_.status_bar_view().show_state(ws_.device.link);
+}
+
+// A stored test's best curve in the right-hand graph.
+void WorkflowWiring::p_graph(int test, int curve, std::uint32_t colour) {
+    constexpr int kRightGraph = 1;
+    constexpr int kInGraph = 1;
+    main_window_.main_graph().p_graph(test, curve, kRightGraph, kInGraph, colour);
+}
+
+void WorkflowWiring::draw_graph_text(int x, int y, int width, int height, int shown_width,
+                                     const std::string& text, std::uint32_t colour) {
+    testing::MainGraph& graph = main_window_.main_graph();
+    platform::Surface& dib = graph.main_dib();
+    if (!dib.has_size()) return;
+    const testing::GraphScale& s = graph.scale();
+    const int px = s.px(x), py = s.py(y);
+    dib.copy_rect(px, py, s.px(width), s.py(height), graph.main_back_dib(), px, py);
+    dib.set_font(ws_.report.report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
+    dib.set_text_colour(colour);
+    dib.set_transparent_text(true);
+    dib.text_out(px, py, text);
+    main_window_.paint_box().show_area(px, py, px + s.px(shown_width), py + s.py(height));
+}
+
+// The work-mode header: a strip 300 x 25 at (20, 430), of which 280 are shown.
+void WorkflowWiring::show_mode(const std::string& header, std::uint32_t colour) {
+    draw_graph_text(20, 430, 300, 25, 280, header, colour);
+}
+
+// The instruction line: a strip 200 x 15 at (10, 3), of which 300 are shown.
+void WorkflowWiring::show_info(const std::string& line, std::uint32_t colour) {
+    draw_graph_text(10, 3, 200, 15, 300, line, colour);
+}
+
+testing::CandleWindow* WorkflowWiring::candle_window() const {
+    return dynamic_cast<testing::CandleWindow*>(windows_.window("Form4"));
+}
+
+testing::PostureWindow* WorkflowWiring::posture_window() const {
+    return dynamic_cast<testing::PostureWindow*>(windows_.window("Form36"));
+}
+
+// The candle picture is loaded at the first Start that finds it; without "candles.loc" the window stays
+// empty.
+void WorkflowWiring::prepare_candles() {
+    if (testing::CandleWindow* candles = candle_window(); candles != nullptr && !candles->candles_loaded()) {
+        if (const auto file = core::find_installed_file(ws_.core.data_folder, "candles.loc")) {
+            candles->load_candles(*file);
+        }
+        ws_.testing.graph.candles_loaded = candles->candles_loaded() ? 1 : 0;
+    }
+    std::uniform_int_distribution<std::int32_t> frame(0, testing::kFlickerTop - 1);
+    testing::prepare_candles(ws_.device.acquisition.live, [this, &frame] { return frame(random_); });
+}
+
+void WorkflowWiring::set_candle_timer(bool on) {
+    testing::CandleWindow* candles = candle_window();
+    if (candles == nullptr) return;
+    if (on) {
+        candles->animation_timer().start();
+    } else {
+        candles->animation_timer().stop();
+    }
+}
+
+void WorkflowWiring::set_posture_timer(bool on) {
+    testing::PostureWindow* posture = posture_window();
+    if (posture == nullptr) return;
+    if (on) {
+        posture->posture_timer().start();
+    } else {
+        posture->posture_timer().stop();
+    }
+}
+
+void WorkflowWiring::show(std::string_view form) {
+    if (QWidget* w = windows_.window(form)) w->show();
+}
+
+void WorkflowWiring::hide(std::string_view form) {
+    if (QWidget* w = windows_.window(form)) w->hide();
+}
+
+void WorkflowWiring::show_posture(bool caption_3d) {
+    QWidget* w = windows_.window("Form36");
+    if (w == nullptr) return;
+    if (caption_3d) w->setWindowTitle(QString::fromLatin1(workstation::kPostureCaption3d));
+    w->show();
+}
+
+bool WorkflowWiring::candles_visible() {
+    QWidget* w = windows_.window("Form4");
+    return w != nullptr && w->isVisible();
+}
+
+void WorkflowWiring::hide_windows_for_test() {
+    for (const std::string_view form : {"Form10", "Form6", "Form9", "Form20", "Form13", "Form16"}) hide(form);
+}
+
+void WorkflowWiring::show_about() {
+    if (windows_.show_about) windows_.show_about();
+}
+
+}  // namespace spiro::app

@@ -1,0 +1,101 @@
+#pragma once
+// The test workflow in the running program: the toolbar, the keys, the hint line, the menu items and the
+// clicks of the progress bar and its panel call the workflow; the workflow reaches the spirometer through
+// the device side and the windows through the window table. The main window shows the toolbar state after
+// every press and with every tick of its device timer.
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <random>
+#include <string_view>
+
+#include "app/device_wiring.h"
+#include "platform/messages.h"
+#include "platform/time_service.h"
+#include "testing/ui/candle_window.h"
+#include "testing/ui/main_window.h"
+#include "testing/ui/posture_window.h"
+#include "workstation/test_workflow.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+
+class WorkflowWiring : private workstation::WorkflowDevice, private workstation::TestScreen {
+  public:
+    struct Windows {
+        std::function<QWidget*(std::string_view form)> window;  // a window by its form variable
+        std::function<void()> show_about;                       // the About window, to stay open
+    };
+
+    // Everything given must outlive this object.
+    WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                   DeviceWiring& devices, testing::MainWindow& main_window, Windows windows);
+    ~WorkflowWiring() override;
+    WorkflowWiring(const WorkflowWiring&) = delete;
+    WorkflowWiring& operator=(const WorkflowWiring&) = delete;
+
+    workstation::TestWorkflow& workflow() { return workflow_; }
+    // Runs the toolbar button of an objectName, as its click does.
+    void press(const QString& button);
+    // Shows the toolbar state, the status line and the progress bar.
+    void show_toolbar();
+
+  private:
+    // workstation::WorkflowDevice
+    void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
+    void start_streaming() override { devices_.commands().do_spiro(); }
+    void bind_spirometer() override { devices_.buttons().press_read_button(); }
+    void bind_climate() override { devices_.buttons().press_climate_button(); }
+
+    // workstation::TestScreen
+    void show_posture(bool caption_3d) override;
+    void hide_posture() override { hide("Form36"); }
+    void prepare_candles() override;
+    void show_candles() override { show("Form4"); }
+    void set_candle_timer(bool on) override;
+    void set_posture_timer(bool on) override;
+    bool candles_visible() override;
+    void close_candles() override { hide("Form4"); }
+    void show_volume_time_window() override { show("Form12"); }
+    void hide_windows_for_test() override;
+    void show_about() override;
+    void show_patient_window() override { show("Form16"); }
+    void show_settings_window() override { show("Form13"); }
+    void close_main_window() override { main_window_.close(); }
+    void toolbar_changed() override { show_toolbar(); }
+    // The main graph's drawing.
+    void clear_left_graph() override { main_window_.main_graph().clear_left_graph(); }
+    void clear_vol_time() override { main_window_.main_graph().clear_vol_time(); }
+    void clear_all() override { main_window_.main_graph().clear_all(); }
+    void start_live_pen(std::uint32_t colour) override { main_window_.main_graph().start_live_pen(colour); }
+    void show_selected(int test, int curve, std::uint32_t colour) override {
+        main_window_.main_graph().show_selected(test, curve, colour);
+    }
+    void vol_time1(int test, int curve, std::uint32_t colour) override {
+        main_window_.main_graph().vol_time1(test, curve, colour);
+    }
+    void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
+    void p_graph(int test, int curve, std::uint32_t colour) override;
+    void show_mode(const std::string& header, std::uint32_t colour) override;
+    void show_info(const std::string& line, std::uint32_t colour) override;
+    // Restores a strip of the main graph from its clean background, writes `text` there in the report font
+    // and shows `shown_width` of it (window units).
+    void draw_graph_text(int x, int y, int width, int height, int shown_width, const std::string& text,
+                         std::uint32_t colour);
+
+    testing::CandleWindow* candle_window() const;
+    testing::PostureWindow* posture_window() const;
+    void show(std::string_view form);
+    void hide(std::string_view form);
+
+    workstation::Workstation& ws_;
+    platform::TimeService& time_;
+    DeviceWiring& devices_;
+    testing::MainWindow& main_window_;
+    Windows windows_;
+    workstation::TestWorkflow workflow_;
+    std::mt19937 random_{std::random_device{}()};  // the flames' first frames
+    QObject connections_;                          // the context of every connection; destroyed first
+};
+
+}  // namespace spiro::app

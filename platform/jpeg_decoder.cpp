@@ -1,0 +1,67 @@
+#include "platform/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace spiro::platform {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void on_error(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void on_message(j_common_ptr) {}  // warnings are not printed
+
+}  // namespace
+
+std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data) {
+    if (data.empty()) return std::nullopt;
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = on_error;
+    errors.base.output_message = on_message;
+    // Set before the jump point and not changed after it (only what it points to), so its value is sound
+    // when an error jumps back.
+    const auto picture = std::make_unique<RgbPicture>();
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    info.out_color_space = JCS_RGB;
+    const std::int64_t pixels = static_cast<std::int64_t>(info.image_width) * info.image_height;
+    if (pixels <= 0 || pixels > kMaxJpegPixels) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_start_decompress(&info);
+    picture->width = static_cast<int>(info.output_width);
+    picture->height = static_cast<int>(info.output_height);
+    const std::size_t row = static_cast<std::size_t>(picture->width) * 3;
+    picture->rgb.resize(row * static_cast<std::size_t>(picture->height));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW line = picture->rgb.data() + row * info.output_scanline;
+        jpeg_read_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return std::move(*picture);
+}
+
+}  // namespace spiro::platform

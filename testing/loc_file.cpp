@@ -1,0 +1,74 @@
+#include "testing/loc_file.h"
+
+#include <ucl/ucl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace spiro::testing {
+
+namespace {
+
+constexpr std::size_t kLengthBytes = 4;
+constexpr int kCompressionLevel = 10;
+
+bool ucl_ready() {
+    static const bool ready = ucl_init() == UCL_E_OK;
+    return ready;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file) {
+    std::vector<std::uint8_t> out;
+    if (!ucl_ready()) return out;
+    std::vector<std::uint8_t> work(kLocWorkBuffer);
+    std::size_t at = 0;
+    while (at < file.size()) {
+        if (file.size() - at < kLengthBytes) break;  // a length field of 1 to 3 bytes
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
+            static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
+        at += kLengthBytes;
+        if (length > kLocWorkBuffer || file.size() - at < length) break;
+        // The data goes to the end of the work buffer and expands to its start.
+        const std::size_t data_at = kLocWorkBuffer - length;
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), length,
+                    work.begin() + static_cast<std::ptrdiff_t>(data_at));
+        ucl_uint written = static_cast<ucl_uint>(kLocWorkBuffer);
+        const int result = ucl_nrv2e_decompress_safe_8(work.data() + data_at, static_cast<ucl_uint>(length),
+                                                       work.data(), &written, nullptr);
+        if (result != UCL_E_OK) break;
+        out.insert(out.end(), work.begin(), work.begin() + static_cast<std::ptrdiff_t>(written));
+        at += length;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> read_loc_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    return expand_loc_file(bytes);
+}
+
+std::vector<std::uint8_t> pack_loc_file(std::span<const std::uint8_t> packed) {
+    std::vector<std::uint8_t> out;
+    if (!ucl_ready()) return out;
+    std::vector<std::uint8_t> block(kLocWorkBuffer);
+    for (std::size_t at = 0; at < packed.size(); at += kLocPiece) {
+        const std::size_t piece = std::min(kLocPiece, packed.size() - at);
+        ucl_uint length = static_cast<ucl_uint>(block.size());
+        if (ucl_nrv2e_99_compress(packed.data() + at, static_cast<ucl_uint>(piece), block.data(), &length,
+                                  nullptr, kCompressionLevel, nullptr, nullptr) != UCL_E_OK) {
+            return {};
+        }
+        for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(length >> shift));
+        out.insert(out.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    return out;
+}
+
+}  // namespace spiro::testing

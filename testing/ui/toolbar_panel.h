@@ -1,0 +1,33 @@
+#pragma once
+// The main window's toolbar (`Panel1`): seventeen flat buttons under their objectNames (`SpeedButton1` ...
+// `SpeedButton22`). It shows ToolbarState (enabled states, the manoeuvre caption, the Pre/Post look, the Save
+// hint) and reports which button was pressed; the hints are status tips, which the main window shows in
+// the status line instead of tool tips.
+#include <QToolButton>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "core/toolbar_state.h"
+
+namespace spiro::testing {
+
+class ToolbarPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ToolbarPanel(QWidget* parent = nullptr);
+
+    // Shows the state; `colour_inverted` picks the Pre look's colour (aqua, or blue in the light scheme).
+    void show_state(const core::ToolbarState& state, std::uint8_t colour_inverted);
+    // The button of an objectName, or nullptr.
+    QToolButton* button(const QString& name) const;
+
+  signals:
+    // The button `name` (its objectName) was clicked.
+    void pressed(const QString& name);
+
+  private:
+    std::vector<QToolButton*> buttons_;
+};
+
+}  // namespace spiro::testing

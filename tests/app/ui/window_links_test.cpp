@@ -1,0 +1,47 @@
+// The shell's links between windows: the manual report shared by the interpretation and patient windows.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <cstdlib>
+
+#include "app/shell.h"
+#include "core/data_folder.h"
+#include "patients/ui/patient_window.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "predicted/ui/interpretation_window.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+namespace {
+
+TEST(WindowLinks, InterpretationWindowSharesThePatientWindowsManualReport) {
+    test::ensure_qt_application();
+    test::TempFolder home;
+    setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    {
+        Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell.start();
+        auto* patient = static_cast<patients::PatientWindow*>(shell.window("Form16"));
+        auto* comment = static_cast<predicted::InterpretationWindow*>(shell.window("Form6"));
+        patient->set_manual_report_text("Normal study.");
+        comment->show();
+        EXPECT_EQ(comment->memo()->toPlainText(), "Normal study.");
+
+        ws.core.store.patient_selected = 1;
+        ws.patients.patient_data_saved = 1;
+        comment->memo()->setPlainText("Normal study.\nRepeat in a year.");
+        comment->close();
+        EXPECT_EQ(patient->manual_report_text(), "Normal study.\nRepeat in a year.");
+        EXPECT_EQ(ws.patients.patient_data_saved, 0);
+    }
+    unsetenv("SPIROMETER_HOME");
+}
+
+}  // namespace
+}  // namespace spiro::app

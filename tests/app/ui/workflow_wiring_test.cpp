@@ -1,0 +1,105 @@
+// The toolbar of the running program: its buttons under their objectNames, showing the toolbar state, and
+// the presses, keys, hints and clicks reaching the workflow.
+#include "app/workflow_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <cstdlib>
+
+#include "app/shell.h"
+#include "core/data_folder.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+
+namespace spiro::app {
+namespace {
+
+// A left click at `at` (the widget's own coordinates): press, then release.
+void click(QWidget* widget, QPoint at) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+class WorkflowWiringTest : public ::testing::Test {
+  protected:
+    WorkflowWiringTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        shell = std::make_unique<Shell>(ws, messages, time,
+                                        ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell->start();
+        messages.clear();
+    }
+    ~WorkflowWiringTest() override {
+        shell.reset();
+        unsetenv("SPIROMETER_HOME");
+    }
+    QToolButton* button(const char* name) {
+        return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
+    }
+
+    test::TempFolder home;
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
+    const char* names[] = {
+        "SpeedButton2",  "SpeedButton11", "SpeedButton10", "SpeedButton20", "SpeedButton7", "SpeedButton3",
+        "SpeedButton1",  "SpeedButton4",  "SpeedButton5",  "SpeedButton14", "SpeedButton9", "SpeedButton6",
+        "SpeedButton13", "SpeedButton8",  "SpeedButton12", "SpeedButton22", "SpeedButton19"};
+    for (const char* name : names) ASSERT_NE(button(name), nullptr) << name;
+    // At start-up without a spirometer the test buttons are off; the window buttons are on.
+    for (const char* name : {"SpeedButton10", "SpeedButton20", "SpeedButton7", "SpeedButton3", "SpeedButton1",
+                             "SpeedButton4", "SpeedButton5", "SpeedButton14"}) {
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(button("SpeedButton11")->isEnabled());
+    EXPECT_EQ(button("SpeedButton10")->text(), "FVC");
+
+    ws.testing.toolbar.accept_enabled = 1;
+    ws.testing.toolbar.test_type_caption = "MVV ";
+    shell->workflow()->show_toolbar();
+    EXPECT_TRUE(button("SpeedButton4")->isEnabled());
+    EXPECT_EQ(button("SpeedButton10")->text(), "MVV");
+}
+
+TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
+    // Start without a spirometer: by its button (even disabled, as a key press) and by the key P.
+    shell->workflow()->press("SpeedButton3");
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p");
+    QApplication::sendEvent(&shell->main_window(), &key);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, "Please make sure spirometer is plugged in.");
+
+    QStatusTipEvent tip("End Test (S)");
+    QApplication::sendEvent(&shell->main_window(), &tip);
+    EXPECT_EQ(ws.device.link.status_bar.static_text3, "End Test (S)");
+    EXPECT_EQ(shell->main_window().status_bar_view().status_text3()->text(), "End Test (S)");
+
+    device::StatusBarView& bar = shell->main_window().status_bar_view();
+    click(bar.progress(), QPoint(5, 5));
+    EXPECT_EQ(ws.testing.progress_click_count, 1);
+    EXPECT_EQ(ws.device.acquisition.baseline.force_baseline, 1);
+    ws.device.acquisition.baseline.skip_settle = 0;
+    click(bar.panel4(), QPoint(1, 1));
+    EXPECT_EQ(ws.device.acquisition.baseline.skip_settle, 1);
+    EXPECT_EQ(ws.testing.progress_click_count, 1);  // the panel's click is not the bar's
+}
+
+}  // namespace
+}  // namespace spiro::app

@@ -1,0 +1,64 @@
+// spirotool session: the workflow headless through the service tool, three forced strokes on the simulated
+// spirometer, printed as name=value lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "command_dispatch.h"
+
+namespace {
+
+std::map<std::string, std::string> run(const std::vector<std::string>& args, int& status,
+                                       std::string& errors) {
+    std::ostringstream out, err;
+    status = spirotool::dispatch(args, out, err);
+    errors = err.str();
+    std::map<std::string, std::string> values;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+TEST(SpirotoolSession, ThreeStrokesGiveTheWorkflowsRanksAndValues) {
+    int status = 0;
+    std::string errors;
+    auto v = run({"session", "--device", "spiro100", "forced:3.5,9", "forced:4.5,9", "post:forced:4.0,9"},
+                 status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    EXPECT_EQ(v["test_count"], "3");
+    EXPECT_EQ(v["test3.post"], "1");
+    // Pre: 4.5 L (test 2) before 3.5 L (test 1); post: test 3 alone.
+    EXPECT_EQ(v["rank1_pre_test"], "2");
+    EXPECT_EQ(v["rank2_pre_test"], "1");
+    EXPECT_EQ(v["rank1_post_test"], "3");
+    EXPECT_EQ(v["best_pre_test"], "2");
+    EXPECT_EQ(v["best_post_test"], "3");
+    // The tool's ambient values (760 mmHg, flow at 32 °C, water vapour 36 mmHg) give the factor
+    // (760 − 36) × 310 / ((760 − 47) × (32 + 273)) = 224440 / 217465 = 1.03207 on the scripted 4.5 L,
+    // which blows out 4.5 × (1 − e^(−12)) − 9 × 0.05 / 2 = 4.275 L.
+    EXPECT_NEAR(std::stod(v["test2.fvc"]), 1.03207 * 4.275, 0.03);
+    // Pre FVC repeatability: 4.5 and 3.5 L scripted, 1 L apart before the factor.
+    EXPECT_NEAR(std::stod(v["rep_fvc_pre_max"]) - std::stod(v["rep_fvc_pre_second"]), 1.03207 * 1.0, 0.03);
+    EXPECT_EQ(v["grade_pre"], "D");  // FVC not repeatable: the starting letter
+}
+
+TEST(SpirotoolSession, RefusesBadCommandLines) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"session", "forced:4,9"},
+                                                 {"session", "--device", "spiro100"},
+                                                 {"session", "--device", "toaster", "forced:4,9"},
+                                                 {"session", "--device", "ver5", "forced:40,9"},
+                                                 {"session", "--device", "ver5", "/no/such/stroke"}}) {
+        int status = 0;
+        std::string errors;
+        run(args, status, errors);
+        EXPECT_NE(status, 0) << args.back();
+        EXPECT_FALSE(errors.empty()) << args.back();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// A headless workstation with one simulated spirometer, a patient selected and questions answered by
+// script: the setting of the workflow tests.
+#include <memory>
+#include <string>
+
+#include "platform/scripted_messages.h"
+#include "support/temp_folder.h"
+#include "workstation/simulated_workstation.h"
+
+namespace spiro::workstation {
+
+// Ambient values under which the expiratory BTPS factor is exactly 1: (760 − 47) × 310 / ((760 − 47) ×
+// (37 + 273)), the water-vapour pressure at 37 °C being 47 mmHg.
+inline void neutral_btps(workstation::Workstation& ws) {
+    ws.session.pressure = 760;
+    ws.session.room_temp = 20;
+    ws.settings.flow_temp = 37;
+}
+
+struct WorkflowFixture {
+    // `device`: a SPIROMETER_SIMULATOR name; `settle`: time for the negotiation after plugging in.
+    explicit WorkflowFixture(const std::string& device = "spiro100",
+                             platform::Milliseconds settle = std::chrono::seconds(6),
+                             TestScreen* screen = nullptr)
+        : sim(std::make_unique<SimulatedWorkstation>(messages, folder.path(), screen)) {
+        neutral_btps(ws());
+        ws().settings.spiro_mode = 101;
+        if (!device.empty()) sim->attach(device, settle);
+        sim->select_patient();
+    }
+
+    workstation::Workstation& ws() { return sim->ws(); }
+    TestWorkflow& flow() { return sim->workflow(); }
+    core::ToolbarState& bar() { return ws().testing.toolbar; }
+    // Start, the stroke, End.
+    void blow(double fvc, double pef = 9.0) { sim->record(sim->stroke(fvc, pef)); }
+    void blow_and_accept(double fvc, double pef = 9.0) {
+        blow(fvc, pef);
+        flow().accept();
+    }
+    // The texts of the messages shown so far.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& shown : messages.shown()) out.push_back(shown.text);
+        return out;
+    }
+
+    test::TempFolder folder;
+    platform::ScriptedMessages messages;
+    std::unique_ptr<SimulatedWorkstation> sim;
+};
+
+}  // namespace spiro::workstation

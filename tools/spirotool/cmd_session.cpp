@@ -1,0 +1,266 @@
+// spirotool session --device NAME [--type 0|1|2] [--spiro-mode 100|101] [--age N] [--auto-press] STROKE...
+// Runs the workstation's own test workflow headless, in virtual time, with a simulated spirometer attached
+// (NAME as in SPIROMETER_SIMULATOR: spiro100, mobile, ver5, brevix): after the connect negotiation a patient
+// is selected, then per stroke Start, the stroke, End and Accept, questions answered Yes.
+//
+// STROKE is "forced:FVC,PEF" (a forced expiration of about FVC litres with peak flow PEF L/s behind two
+// seconds at the baseline, its full inspiration and a second at rest), or a file of simulator commands, one a
+// line ('#' starts a comment): "rest MS", "forced FVC PEF", "syringe MS LITRES". A "post:" prefix records
+// the stroke after the bronchodilator.
+//
+// Prints, as name=value lines: per test t its group and End's summary (test<t>.post, test<t>.advice,
+// test<t>.dfvc, test<t>.dfev1) and after the last Accept its best trial's values (test<t>.fvc, .fev1, .pef,
+// .fivc); then test_count, the rank, best-test and repeatability fields, session_text, grade_pre, grade_post
+// and the grade line (with two or more tests).
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/number_text.h"
+#include "device/simulator/simulated_spirometer.h"
+#include "platform/scripted_messages.h"
+#include "session_fields.h"
+#include "testing/grades.h"
+#include "testing/test_summary.h"
+#include "workstation/simulated_workstation.h"
+
+namespace {
+
+using spiro::device::simulator::SpirometerScript;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kPostPrefix = "post:";
+constexpr std::string_view kForcedPrefix = "forced:";
+constexpr int kMaxStrokes = 10;
+constexpr auto kNegotiationTime = 6s;
+
+struct Stroke {
+    std::string text;
+    bool post = false;
+};
+
+struct SessionArguments {
+    std::string device;
+    std::int32_t test_type = 0;
+    std::int32_t spiro_mode = 101;
+    std::int32_t age = 40;
+    bool auto_press = false;
+    std::vector<Stroke> strokes;
+};
+
+void print_usage(std::ostream& err) {
+    err << "usage: spirotool session --device spiro100|mobile|ver5|brevix [--type 0|1|2] "
+           "[--spiro-mode 100|101] [--age 0..120] [--auto-press] [post:]STROKE...\n"
+           "STROKE: forced:FVC,PEF or a file of lines 'rest MS', 'forced FVC PEF', 'syringe MS LITRES'\n";
+}
+
+bool parse_int(std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool parse_double(std::string_view text, double& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, std::ostream& err) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool has_value = i + 1 < args.size();
+        if (arg == "--device" && has_value) {
+            a.device = args[++i];
+        } else if (arg == "--type" && has_value) {
+            if (!parse_int(args[++i], a.test_type) || a.test_type < 0 || a.test_type > 2) {
+                err << "spirotool session: --type takes 0, 1 or 2\n";
+                return false;
+            }
+        } else if (arg == "--spiro-mode" && has_value) {
+            if (!parse_int(args[++i], a.spiro_mode) || (a.spiro_mode != 100 && a.spiro_mode != 101)) {
+                err << "spirotool session: --spiro-mode takes 100 or 101\n";
+                return false;
+            }
+        } else if (arg == "--age" && has_value) {
+            if (!parse_int(args[++i], a.age) || a.age < 0 || a.age > 120) {
+                err << "spirotool session: --age takes 0..120\n";
+                return false;
+            }
+        } else if (arg == "--auto-press") {
+            a.auto_press = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            err << "spirotool session: unknown option or missing value: " << arg << '\n';
+            return false;
+        } else {
+            if (static_cast<int>(a.strokes.size()) >= kMaxStrokes) {
+                err << "spirotool session: more than " << kMaxStrokes << " strokes given\n";
+                return false;
+            }
+            const bool post = arg.rfind(kPostPrefix, 0) == 0;
+            a.strokes.push_back({post ? arg.substr(kPostPrefix.size()) : arg, post});
+        }
+    }
+    if (a.device.empty()) {
+        err << "spirotool session: --device is required\n";
+        return false;
+    }
+    if (a.strokes.empty()) {
+        err << "spirotool session: no stroke given\n";
+        return false;
+    }
+    return true;
+}
+
+// Flow, peak flow and duration limits that keep a script within what a person (or a syringe) can do.
+bool plausible_forced(double fvc, double pef) {
+    return fvc > 0 && fvc <= 10 && pef > 0 && pef <= 20;
+}
+
+// The script of one stroke; on failure says why on `err`.
+bool stroke_script(const Stroke& stroke, spiro::workstation::SimulatedWorkstation& sim,
+                   SpirometerScript& script, std::ostream& err) {
+    const std::string_view text = stroke.text;
+    if (text.rfind(kForcedPrefix, 0) == 0) {
+        const std::string_view values = text.substr(kForcedPrefix.size());
+        const auto comma = values.find(',');
+        double fvc = 0, pef = 0;
+        if (comma == std::string_view::npos || !parse_double(values.substr(0, comma), fvc) ||
+            !parse_double(values.substr(comma + 1), pef) || !plausible_forced(fvc, pef)) {
+            err << "spirotool session: " << text
+                << ": expected forced:FVC,PEF with 0 < FVC <= 10, 0 < PEF <= 20\n";
+            return false;
+        }
+        script = sim.stroke(fvc, pef);
+        return true;
+    }
+    std::ifstream in{std::string(text)};
+    if (!in) {
+        err << "spirotool session: cannot open " << text << '\n';
+        return false;
+    }
+    const auto* model = sim.spirometer();
+    script = SpirometerScript(model->profile().sample_rate, model->profile().baseline);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command)) continue;
+        double a = 0, b = 0;
+        bool ok = false;
+        if (command == "rest" && (words >> a) && a >= 0 && a <= 120000) {
+            script.rest(std::chrono::milliseconds(static_cast<long>(a)));
+            ok = true;
+        } else if (command == "forced" && (words >> a >> b) && plausible_forced(a, b)) {
+            script.forced_manoeuvre(a, b);
+            ok = true;
+        } else if (command == "syringe" && (words >> a >> b) && a > 0 && a <= 60000 && b > 0 && b <= 10) {
+            script.syringe_stroke(std::chrono::milliseconds(static_cast<long>(a)), b);
+            ok = true;
+        }
+        std::string extra;
+        if (!ok || (words >> extra)) {
+            err << "spirotool session: " << text << " line " << number << ": not understood\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string general(double value) {
+    return spiro::core::format_general(value);
+}
+
+}  // namespace
+
+int spirotool_session(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    SessionArguments arguments;
+    if (!parse_arguments(args, arguments, err)) {
+        print_usage(err);
+        return 2;
+    }
+    spiro::platform::ScriptedMessages messages;
+    // No data folder: the built-in calibration set, or the device's own after the negotiation.
+    auto sim = std::make_unique<spiro::workstation::SimulatedWorkstation>(messages, std::filesystem::path());
+    spiro::workstation::Workstation& ws = sim->ws();
+    ws.session.pressure = 760;
+    ws.session.room_temp = 22;
+    ws.settings.flow_temp = 32;
+    ws.settings.spiro_mode = arguments.spiro_mode;
+    ws.settings.auto_button_press = arguments.auto_press ? 1 : 0;
+    ws.core.store.test_type = arguments.test_type;
+    if (!sim->attach(arguments.device, kNegotiationTime)) {
+        err << "spirotool session: unknown spirometer " << arguments.device
+            << " (spiro100, mobile, ver5, brevix)\n";
+        return 2;
+    }
+    sim->select_patient();
+    const spiro::platform::LocalDateTime today = sim->time().local_now();
+    ws.session.birth_day = today.day;
+    ws.session.birth_month = today.month;
+    ws.session.birth_year = today.year - arguments.age;
+    ws.session.height_cm = 170;
+
+    int stroke_number = 0;
+    for (const Stroke& stroke : arguments.strokes) {
+        ++stroke_number;
+        SpirometerScript script;
+        if (!stroke_script(stroke, *sim, script, err)) return 1;
+        ws.core.store.post_mode = stroke.post ? 1 : 0;
+        for (int answer = 0; answer < 4; ++answer) messages.answer_next(spiro::platform::Answer::Yes);
+        sim->record(script);
+        const int t = ws.session.next_test;
+        if (ws.testing.awaiting_accept != 1) {
+            err << "spirotool session: stroke " << stroke_number << " did not end\n";
+            for (const auto& shown : messages.shown()) err << "  message: " << shown.text << '\n';
+            return 1;
+        }
+        const spiro::testing::TestSummary summary =
+            spiro::testing::summarise_ended_test(ws.session, t, ws.core.store.test_type,
+                                                 ws.settings.spiro_mode, ws.core.store.work_mode, ws.texts);
+        const std::string prefix = "test" + std::to_string(t) + '.';
+        out << prefix << "post=" << int(ws.session.test(t).post) << '\n';
+        if (summary.advice) out << prefix << "advice=" << *summary.advice << '\n';
+        if (summary.fvc_difference)
+            out << prefix << "dfvc=" << general(summary.fvc_difference->value) << '\n';
+        if (summary.fev1_difference)
+            out << prefix << "dfev1=" << general(summary.fev1_difference->value) << '\n';
+        sim->workflow().accept();
+        messages.clear();
+    }
+
+    const spiro::core::ses& s = ws.session;
+    for (int t = 1; t <= s.test_count; ++t) {
+        const spiro::core::tidal& test = s.test(t);
+        const std::string prefix = "test" + std::to_string(t) + '.';
+        if (test.best_exp_curve > 0) {
+            const spiro::core::curve& c = test.curve_at(test.best_exp_curve);
+            out << prefix << "fvc=" << general(c.fvc) << '\n'
+                << prefix << "fev1=" << general(c.fev1) << '\n'
+                << prefix << "pef=" << general(c.pef) << '\n';
+        }
+        if (test.best_ins_curve > 0)
+            out << prefix << "fivc=" << general(test.curve_at(test.best_ins_curve).fivc) << '\n';
+        if (ws.core.store.test_type == 2) out << prefix << "mvv=" << general(test.mvv) << '\n';
+    }
+    out << "test_count=" << s.test_count << '\n';
+    for (const spirotool::TestField& f : spirotool::kBestTestFields)
+        out << f.name << '=' << s.*f.field << '\n';
+    for (const spirotool::RepeatabilityField& f : spirotool::kRepeatabilityFields) {
+        out << f.name << '=' << general(s.*f.field) << '\n';
+    }
+    const spiro::testing::SessionGrades grades =
+        spiro::testing::grade_session(s, ws.settings.spiro_mode, ws.texts);
+    out << "session_text=" << grades.session_text << '\n'
+        << "grade_pre=" << grades.grade_pre << '\n'
+        << "grade_post=" << grades.grade_post << '\n';
+    if (grades.grade_line) out << "grade_line=" << *grades.grade_line << '\n';
+    return 0;
+}

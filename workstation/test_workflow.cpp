@@ -1,0 +1,682 @@
+#include "workstation/test_workflow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "calibration/calibration_file.h"
+#include "device/acquisition_tick.h"
+#include "device/btps.h"
+#include "device/flow_conversion.h"
+#include "device/report_ring.h"
+#include "testing/best_tests.h"
+#include "testing/predicted_values.h"
+#include "testing/repeatability.h"
+#include "testing/test_analysis.h"
+#include "testing/toolbar_texts.h"
+#include "workstation/workstation_negotiation.h"
+
+namespace spiro::workstation {
+
+using namespace spiro::testing;
+
+namespace {
+
+constexpr std::uint8_t kMotionChannelFlag = 60;  // the tests carry the three motion channels
+constexpr double kCandleVolumeStart = 20000;
+constexpr std::int32_t kFlowVolumeZeroY = 243;  // the zero-flow line of the main graph, window units
+constexpr double kAmpLowStart = 10000;
+
+bool is_calibration_run(std::int32_t work_mode) {
+    return work_mode == kWorkModeFullCalibration || work_mode == kWorkModeQuickCalibration;
+}
+
+std::int32_t effective_rate(std::int32_t rate) {
+    return rate == 0 ? 335 : rate;
+}
+
+// The long time format of the test's time text: "h:mm:ss AM" (11 characters from 10 o'clock on).
+std::string long_time_text(const platform::LocalDateTime& now) {
+    const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d %s", hour12, now.minute, now.second,
+                  now.hour < 12 ? "AM" : "PM");
+    return text;
+}
+
+}  // namespace
+
+std::uint32_t test_colour(std::uint8_t post, std::uint8_t colour_inverted) {
+    if (post == 1) return kColourFuchsia;
+    return colour_inverted == 1 ? kColourBlue : kColourAqua;
+}
+
+std::uint32_t header_colour(std::uint8_t colour_inverted) {
+    return colour_inverted == 1 ? kColourBlack : kColourLime;
+}
+
+TestWorkflow::TestWorkflow(workstation::Workstation& ws, platform::Messages& messages,
+                           platform::TimeService& time, WorkflowDevice& device, TestScreen& screen)
+    : ws_(ws), messages_(messages), time_(time), device_(device), screen_(screen) {}
+
+void TestWorkflow::set_status(const std::string& text) {
+    ws_.device.link.status_bar.static_text3 = text;
+    ws_.device.link.status_bar.static_text3_blue = 0;
+}
+
+void TestWorkflow::set_progress(int percent) {
+    ws_.device.link.status_bar.progress = std::clamp(percent, 0, 100);
+}
+
+// ---- Start ----
+
+// The guards that come before anything changes. True when Start must return.
+bool TestWorkflow::start_refused_before_reset() {
+    const device::DeviceLinkState& link = ws_.device.link;
+    // A recognised spirometer is negotiated before it may record: a P pressed during the calibration read
+    // would otherwise start a test in the middle of it. Devices never negotiated are not held back.
+    if (link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0) return true;
+    // A second Start during a running test changes nothing and drops no pending report.
+    if (ws_.testing.test_running == 1) return true;
+
+    ws_.session.channel_flag = link.radio_device == 1 ? kMotionChannelFlag : 0;
+    time_.process_events();
+    if (link.device_present != 1) {
+        messages_.warning(ws_.texts.txt_make_sure_spirometer_plugged_in + ".");
+        return true;
+    }
+    device::drop_pending_reports(ws_.device.ring);
+    time_.process_events();
+    if (ws_.testing.test_running == 1) return true;  // started while the messages above were handled
+    // A recalled consultation is converted and stored at its own sample rate: a test recorded at another
+    // rate would be reprocessed at the wrong one once the file is read again.
+    if (ws_.core.session_loaded == 1 &&
+        effective_rate(ws_.session.sample_rate) != effective_rate(link.device_sample_rate)) {
+        messages_.warning(ws_.texts.txt_sample_rate_differs);
+        return true;
+    }
+    return false;
+}
+
+void TestWorkflow::start() {
+    if (start_refused_before_reset()) return;
+    start_test();
+    // Every path from here ends the same way.
+    screen_.set_candle_timer(false);
+    ws_.testing.test_running = 0;
+    ws_.device.memory.old_streaming = 0;
+    screen_.toolbar_changed();
+}
+
+void TestWorkflow::start_test() {
+    workstation::Workstation& ws = ws_;
+    testing::TestingState& t = ws.testing;
+    core::StoreState& store = ws.core.store;
+    device::AcquisitionState& acq = ws.device.acquisition;
+    device::DeviceLinkState& link = ws.device.link;
+    const std::int32_t work_mode = store.work_mode;
+
+    // Stroke automation of the new stroke.
+    t.auto_test_ended = t.auto_test_accepted = t.auto_saved = 0;
+    device::LiveFeedbackState& live = acq.live;
+    live.auto_exp_done = live.auto_insp_done = 0;
+    live.auto_exp_quiet_count = live.auto_insp_quiet_count = 0;
+    live.auto_exp_volume = live.auto_insp_volume = 0;
+
+    testing::prepare_predicted(ws.predicted.norm, ws.session, store.test_type);
+
+    if (link.radio_device == 1) {
+        if (ws.settings.tilt_3d == 1) screen_.show_posture(true);
+        screen_.set_posture_timer(true);
+    } else {
+        if (ws.settings.tilt_3d == 0) screen_.hide_posture();
+        screen_.set_posture_timer(false);
+    }
+    time_.process_events();
+    if (ws.settings.candles == 1 && work_mode == kWorkModeTesting && store.test_type != kTestTypeMvv) {
+        screen_.prepare_candles();
+        time_.process_events();
+        screen_.show_candles();
+        time_.process_events();
+        screen_.set_candle_timer(true);
+        time_.process_events();
+    }
+
+    ws.session.sample_rate = link.device_sample_rate;
+    t.calibration_analysed = 0;
+    acq.samples_counted = 0;
+    live.candle_vol_min = kCandleVolumeStart;
+    live.candle_vol_max = 0;
+    acq.baseline.skip_settle = 0;
+    live.fv_zero_y = kFlowVolumeZeroY;
+
+    if (link.device_present == 0) {
+        messages_.warning(ws.texts.txt_spirometer_offline_connect);
+        return;
+    }
+    if (ws.settings.show_vt == 1 && work_mode == kWorkModeTesting) {
+        screen_.show_volume_time_window();
+        screen_.clear_vol_time();
+    }
+
+    t.amp_low = kAmpLowStart;
+    t.amp_high = 0;
+    t.print_from_patients = 0;
+    t.graph.predicted_shown = 0;
+    t.test_type_locked = 1;
+    acq.breath_started = 0;
+    live.info_first_draw = 1;
+    acq.exp_sample_count = acq.insp_sample_count = 0;
+    live.vt_points = 0;
+    acq.baseline.baseline_taken = 0;
+    live.acq_query_flag = 0;
+    t.show_all_tests = 1;
+
+    screen_.hide_windows_for_test();
+
+    if (work_mode == kWorkModeFullCalibration) ws.calibration.cal_strokes = kFullCalibrationStrokes;
+    if (work_mode == kWorkModeQuickCalibration) ws.calibration.cal_strokes = kQuickCalibrationStrokes;
+    if (is_calibration_run(work_mode) && ws.session.next_test > ws.calibration.cal_strokes) {
+        messages_.warning(work_mode == kWorkModeFullCalibration ? ws.texts.txt_ten_strokes_already_performed
+                                                                : std::string(kThreeStrokesPerformed));
+        return;
+    }
+    if (ws.session.next_test > core::kMaxTests) {
+        messages_.warning(ws.texts.txt_test_limit_exceeded);
+        return;
+    }
+
+    // A test that ended and was neither accepted nor rejected is dropped: its slot is recorded over.
+    t.awaiting_accept = 0;
+    if (ws.core.session_loaded == 0) copy_session_values();
+
+    core::ToolbarState& bar = t.toolbar;
+    bar.accept_enabled = bar.reject_enabled = bar.clear_enabled = bar.save_enabled = 0;
+    t.test_running = 1;
+    screen_.toolbar_changed();
+    if (link.device_present != 1) return;
+
+    t.start_pressed = 1;
+    screen_.clear_left_graph();
+    screen_.clear_vol_time();
+    show_info(true);
+    screen_.show_graphic_info(true);
+    for (const std::string& message : calibration::load_calibration(ws.core.data_folder, ws.calibration,
+                                                                    device_set_for_calibration_loader(ws))) {
+        messages_.error(message);
+    }
+    // The consultation's coefficients convert every test it holds, live and when it is read again, so they
+    // are the reloaded set and are taken only for the first test.
+    if (ws.core.session_loaded == 0 && ws.session.test_count == 0) copy_session_coefficients();
+    device::compute_session_continuations(ws.session);
+
+    t.test_finished = 0;
+    device::reset_acquisition_for_start(acq);
+    t.patient_saved = 0;
+    if (ws.session.test_count == 0) store.curve_shown.fill(0);
+    ws.session.next_test = std::min(ws.session.next_test, core::kMaxTests);
+    stamp_test();
+
+    live.plot_x = acq.volume / 100 + 150;
+    live.plot_y = live.fv_zero_y + acq.signed_flow;
+    screen_.start_live_pen(ws.core.colour_inverted == 0 ? kColourSilver : kColourGrey);
+
+    send_start_command();
+
+    t.acquiring = 1;
+    live.auto_exp_volume = live.auto_insp_volume = 0;
+    if (link.status_bar.lamp_brush == device::LampColour::lime) {
+        device_.bind_spirometer();
+        device_.bind_climate();
+    }
+    if (t.acquiring == 1) {
+        run_test_loop();
+        set_progress(0);
+        t.start_pressed = 0;
+        t.test_running = 0;
+    } else {
+        bar.fvc_enabled = bar.clear_enabled = bar.pre_post_enabled = bar.start_enabled = 0;
+        bar.end_test_enabled = bar.accept_enabled = bar.reject_enabled = bar.save_enabled = 0;
+    }
+}
+
+void TestWorkflow::copy_session_values() {
+    core::ses& s = ws_.session;
+    s.cal_temp = ws_.device.cal_temp;
+    s.cal_humidity = ws_.device.cal_humidity;
+    s.cal_pressure = ws_.device.cal_pressure;
+    s.flow_temp = ws_.settings.flow_temp;
+    s.btps_exp_factor = device::btps_exp(s.pressure, s.room_temp, s.flow_temp);
+    s.btps_ins_factor = device::btps_ins(s.pressure, s.room_temp, s.flow_temp);
+    s.calibrated_date = ws_.settings.calibrated_date;
+    s.checked_date = ws_.settings.checked_date;
+}
+
+void TestWorkflow::copy_session_coefficients() {
+    const calibration::CalibrationState& c = ws_.calibration;
+    core::ses& s = ws_.session;
+    s.exp_coef[0] = c.ecoefa;
+    s.exp_coef[1] = c.ecoefb;
+    s.exp_coef[2] = c.ecoefc;
+    s.exp_coef[3] = c.ecoefd;
+    s.exp_coef[4] = c.ecoefe;
+    s.ins_coef[0] = c.icoefa;
+    s.ins_coef[1] = c.icoefb;
+    s.ins_coef[2] = c.icoefc;
+    s.ins_coef[3] = c.icoefd;
+    s.ins_coef[4] = c.icoefe;
+}
+
+void TestWorkflow::stamp_test() {
+    core::ses& s = ws_.session;
+    const platform::LocalDateTime now = time_.local_now();
+    s.test_year = static_cast<std::uint16_t>(now.year);
+    s.test_month = static_cast<std::uint16_t>(now.month);
+    s.test_day = static_cast<std::uint16_t>(now.day);
+    s.test_hour = static_cast<std::uint16_t>(now.hour);
+    s.test_minute = static_cast<std::uint16_t>(now.minute);
+    s.test_second = static_cast<std::uint16_t>(now.second);
+    // The slot starts empty: nothing of a dropped or rejected test (its segments, its samples past the new
+    // test's end) stays with the new one.
+    core::tidal& test = s.test(s.next_test);
+    test = core::tidal{};
+    device::reserve_test_record(test, s.sample_rate);
+    test.post = ws_.core.store.post_mode;
+    test.time_text = long_time_text(now);
+}
+
+void TestWorkflow::send_start_command() {
+    ws_.device.acquisition.acq_report_seen = 0;
+    if (ws_.device.link.no_device_mode == 0) {
+        device_.flush_input_queue();
+        time_.sleep(kStartCommandGap);
+        time_.process_events();
+        device_.start_streaming();
+        time_.sleep(kStartCommandGap);
+        device_.start_streaming();
+        time_.sleep(kStartCommandGap);
+        time_.process_events();
+        device_.flush_input_queue();
+    }
+    time_.sleep(kStartSettle);
+}
+
+void TestWorkflow::run_test_loop() {
+    while (ws_.testing.test_finished == 0) time_.wait(kTestLoopWait);
+}
+
+// ---- End ----
+
+void TestWorkflow::end_test() {
+    testing::TestingState& t = ws_.testing;
+    if (t.toolbar.end_test_enabled == 1) {
+        t.calibration_analysed = 0;
+        if (ws_.device.link.device_present == 0) {
+            messages_.warning(ws_.texts.txt_spirometer_offline_connect);
+        } else {
+            t.test_finished = 1;
+            if (screen_.candles_visible()) screen_.close_candles();
+            if (t.test_running == 1) {
+                t.toolbar.accept_enabled = t.toolbar.reject_enabled = 1;
+                set_status(ws_.texts.txt_accept_or_reject_play);
+                screen_.toolbar_changed();
+                analyse_and_draw(ws_.session.next_test);
+            }
+        }
+    }
+    t.auto_test_ended = 1;
+}
+
+void TestWorkflow::analyse_at_sample_limit(int test) {
+    analyse_and_draw(test);
+}
+
+void TestWorkflow::analyse_and_draw(int test_number) {
+    if (test_number < 1 || test_number > core::kMaxTests) return;
+    ws_.testing.awaiting_accept = 1;
+    AnalysisOptions options;
+    options.test_type = ws_.core.store.test_type;
+    options.extrapolation_mode = ws_.testing.extrapolation_mode;
+    analyse_ended_test(ws_.session, test_number, options);
+
+    const core::tidal& test = ws_.session.test(test_number);
+    const std::uint32_t colour = test_colour(ws_.core.store.post_mode, ws_.core.colour_inverted);
+    for (std::int32_t i = 1; i <= test.curve_count; ++i) {
+        if (i == test.best_exp_curve) screen_.show_selected(test_number, i, colour);
+        if (i == test.best_ins_curve) screen_.show_selected(test_number, i, colour);
+    }
+    set_progress(0);
+    screen_.clear_vol_time();
+    screen_.vol_time1(test_number, test.best_exp_curve, colour);
+    screen_.display_pre_best(test_number);
+    screen_.toolbar_changed();
+}
+
+// ---- Accept and Reject ----
+
+void TestWorkflow::accept() {
+    testing::TestingState& t = ws_.testing;
+    core::ToolbarState& bar = t.toolbar;
+    core::ses& s = ws_.session;
+    device::LiveFeedbackState& live = ws_.device.acquisition.live;
+    if (bar.accept_enabled == 1) {
+        t.calibration_analysed = 0;
+        if (ws_.settings.auto_button_press == 1) live.acq_query_flag = 0;
+        bool keep = true;
+        if (live.acq_query_flag == 1) {
+            keep = messages_.ask_yes_no(platform::MessageKind::Warning,
+                                        ws_.texts.txt_excessive_flow_measured + "?");
+            if (keep) live.acq_query_flag = 0;
+        }
+        if (!keep) {
+            t.awaiting_accept = 0;
+            screen_.clear_left_graph();
+            bar.accept_enabled = bar.reject_enabled = 0;
+            const std::int32_t mode = ws_.core.store.work_mode;
+            if (mode == kWorkModeTesting || mode == kWorkModeRecall) bar.pre_post_enabled = 1;
+            enable_after_decision();
+            set_status(ws_.texts.txt_test_rejected);
+            screen_.toolbar_changed();
+            if (t.vt_window_shown == 1) draw_best_on_volume_time();
+        } else {
+            t.awaiting_accept = 0;
+            s.next_test += 1;
+            s.test_count = s.next_test - 1;
+            segment_test(s, s.test_count);
+            screen_.draw_test_curves(s.test_count);
+
+            set_status(ws_.texts.txt_test_accepted);
+            bar.save_enabled = 1;
+            bar.accept_enabled = bar.reject_enabled = 0;
+            enable_after_decision();
+            screen_.toolbar_changed();
+            time_.process_events();
+
+            screen_.clear_left_graph();
+            rank_and_grade();
+            if (ws_.core.store.show_new_tests == 1) {
+                const auto n = static_cast<std::size_t>(s.test_count);
+                ws_.core.store.curve_shown.at(2 * n - 2) = 1;
+                ws_.core.store.curve_shown.at(2 * n - 1) = 1;
+                screen_.update_showed_graphs();
+                const core::tidal& test = s.test(s.test_count);
+                const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
+                screen_.p_graph(s.test_count, test.best_exp_curve, colour);
+                screen_.p_graph(s.test_count, test.best_ins_curve, colour);
+            }
+            bar.accept_enabled = bar.reject_enabled = 0;
+            time_.process_events();
+            if (t.vt_window_shown == 1) draw_best_on_volume_time();
+            screen_.toolbar_changed();
+        }
+    }
+    t.auto_test_accepted = 1;
+}
+
+void TestWorkflow::reject() {
+    testing::TestingState& t = ws_.testing;
+    core::ToolbarState& bar = t.toolbar;
+    core::ses& s = ws_.session;
+    if (bar.reject_enabled != 1) return;
+    t.calibration_analysed = 0;
+    set_status(ws_.texts.txt_test_rejected);
+    enable_after_decision();
+    bar.accept_enabled = bar.reject_enabled = 0;
+    screen_.toolbar_changed();
+    time_.process_events();
+    t.awaiting_accept = 0;
+    screen_.clear_left_graph();
+    if (s.test_count == 0) {
+        t.test_type_locked = 0;
+        return;
+    }
+    bar.save_enabled = 1;
+    segment_test(s, s.test_count);
+    screen_.draw_test_curves(s.test_count);
+    rank_and_grade();
+    if (ws_.core.store.show_new_tests == 1) {
+        const auto n = static_cast<std::size_t>(s.test_count);
+        ws_.core.store.curve_shown.at(2 * n - 2) = 1;
+        ws_.core.store.curve_shown.at(2 * n - 1) = 1;
+        screen_.update_showed_graphs();
+        const core::tidal& test = s.test(s.test_count);
+        const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
+        screen_.p_graph(s.test_count, test.best_exp_curve, colour);
+        screen_.p_graph(s.test_count, test.best_ins_curve, colour);
+    }
+    if (t.vt_window_shown == 1) draw_best_on_volume_time();
+    find_variance(s);
+    show_grade();
+    screen_.toolbar_changed();
+}
+
+// Accept's recalculation, markers, choices in force, repeatability and grades (Reject restores the same).
+void TestWorkflow::rank_and_grade() {
+    core::ses& s = ws_.session;
+    recalculate_tests(s, ws_.testing.extrapolation_mode);
+    struct Row {
+        std::int32_t test;
+        bool expiratory;
+    };
+    const auto mark = [this](const Row(&rows)[4], bool chosen) {
+        bool first = true;
+        for (const Row& row : rows) {
+            if (row.test > 0) {
+                const int line = row.expiratory ? 2 * row.test - 1 : 2 * row.test;
+                if (chosen) {
+                    screen_.mark_best_test2(line, first);
+                } else {
+                    screen_.mark_best_test(line, first);
+                }
+            }
+            first = false;
+        }
+    };
+    const Row ranks[4] = {{s.rank1_pre_test, true},
+                          {s.rank1_pre_ins_test, false},
+                          {s.rank1_post_test, true},
+                          {s.rank1_post_ins_test, false}};
+    const Row chosen[4] = {{s.chosen_pre_test, true},
+                           {s.chosen_pre_ins_test, false},
+                           {s.chosen_post_test, true},
+                           {s.chosen_post_ins_test, false}};
+    mark(ranks, false);
+    mark(chosen, true);
+    fill_choices_in_force(s);
+    find_variance(s);
+    show_grade();
+}
+
+void TestWorkflow::show_grade() {
+    const SessionGrades grades = grade_session(ws_.session, ws_.settings.spiro_mode, ws_.texts);
+    ws_.testing.grade_pre = grades.grade_pre;
+    ws_.testing.grade_post = grades.grade_post;
+    screen_.show_grade(grades);
+}
+
+void TestWorkflow::draw_best_on_volume_time() {
+    const core::ses& s = ws_.session;
+    screen_.clear_vol_time();
+    if (s.best_pre_test > 0) {
+        screen_.vol_time1(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve,
+                          test_colour(0, ws_.core.colour_inverted));
+    }
+    if (s.best_post_test > 0) {
+        screen_.vol_time1(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kColourFuchsia);
+    }
+}
+
+// What Accept and Reject enable besides their own buttons.
+void TestWorkflow::enable_after_decision() {
+    core::ToolbarState& bar = ws_.testing.toolbar;
+    bar.comment_enabled = bar.print_enabled = bar.toolbox_enabled = 1;
+    if (ws_.core.session_loaded == 0) bar.clear_enabled = 1;
+    bar.patient_interface_enabled = 1;
+}
+
+// ---- Toolbar texts, modes and small buttons ----
+
+void TestWorkflow::show_tmode() {
+    const auto caption = test_type_caption(ws_.texts, ws_.core.store.test_type, ws_.settings.spiro_mode);
+    if (caption) ws_.testing.toolbar.test_type_caption = *caption;
+    screen_.toolbar_changed();
+}
+
+void TestWorkflow::show_mode() {
+    const core::StoreState& store = ws_.core.store;
+    ModeInputs in;
+    in.work_mode = store.work_mode;
+    in.test_type = store.test_type;
+    in.spiro_mode = ws_.settings.spiro_mode;
+    in.post_mode = store.post_mode;
+    in.test_count = ws_.session.test_count;
+    in.test_type_changed = ws_.testing.test_type_changed;
+    if (const auto hint = save_hint(ws_.texts, store.work_mode)) ws_.testing.toolbar.save_hint = *hint;
+    screen_.show_mode(mode_header(ws_.texts, in), header_colour(ws_.core.colour_inverted));
+    screen_.toolbar_changed();
+}
+
+void TestWorkflow::show_info(bool draw) {
+    if (!draw) return;
+    const auto line = instruction_line(ws_.texts, ws_.core.store.work_mode, ws_.core.store.test_type);
+    screen_.show_info(line.value_or(std::string()), header_colour(ws_.core.colour_inverted));
+}
+
+void TestWorkflow::change_test_type() {
+    testing::TestingState& t = ws_.testing;
+    core::StoreState& store = ws_.core.store;
+    if (t.test_type_locked == 1) {
+        messages_.warning(ws_.texts.txt_unable_change_settings_test);
+        return;
+    }
+    if (store.work_mode == kWorkModeTesting) {
+        if (ws_.session.test_count >= 1) {
+            messages_.warning(ws_.texts.txt_unable_change_settings_test);
+            return;
+        }
+        t.test_type_changed = 1;
+        store.test_type = store.test_type + 1 >= 3 ? 0 : store.test_type + 1;
+        show_tmode();
+        show_mode();
+    } else if (store.work_mode == kWorkModeRecall) {
+        messages_.warning(ws_.texts.txt_unable_change_settings_recall);
+    }
+}
+
+void TestWorkflow::pre_post() {
+    core::StoreState& store = ws_.core.store;
+    core::ToolbarState& bar = ws_.testing.toolbar;
+    if (store.patient_selected != 1) return;
+    store.work_mode = kWorkModeTesting;
+    bar.start_enabled = bar.end_test_enabled = 1;
+    if (ws_.core.session_loaded == 0) bar.clear_enabled = 1;
+    const core::ses& s = ws_.session;
+    if (s.test_count == 0) {
+        screen_.toolbar_changed();
+        return;
+    }
+    const std::uint8_t last = s.test(std::min(s.test_count, core::kMaxTests)).post;
+    if (last == 1 && ws_.core.session_loaded == 0) bar.clear_enabled = 0;
+    const bool back_to_pre_allowed = last == 0 && ws_.core.session_loaded == 0;
+    if (store.post_mode == 0) {
+        store.post_mode = 1;
+    } else if (back_to_pre_allowed) {
+        store.post_mode = 0;
+    }
+    bar.post_look = store.post_mode;
+    bar.start_enabled = bar.end_test_enabled = 1;
+    show_mode();
+}
+
+void TestWorkflow::clear() {
+    auto& lines = ws_.predicted.interp_lines;
+    std::fill(lines.begin(), lines.begin() + 5, std::string());
+    if (!messages_.ask_yes_no(platform::MessageKind::Warning, ws_.texts.txt_current_tests_will_be_cleared)) {
+        return;
+    }
+    testing::TestingState& t = ws_.testing;
+    t.test_type_locked = 0;
+    t.predicted_click_flag = 0;
+    t.awaiting_accept = 0;
+    set_progress(0);
+    set_status("");
+    t.test_finished = 1;
+    screen_.clear_vol_time();
+    core::clear_session1(ws_.session, ws_.core.store);
+    screen_.clear_all();
+    core::ToolbarState& bar = t.toolbar;
+    bar.accept_enabled = bar.reject_enabled = 0;
+    if (ws_.device.link.device_present == 1) bar.start_enabled = 1;
+    bar.save_enabled = 0;
+    const std::int32_t mode = ws_.core.store.work_mode;
+    if (mode == kWorkModeTesting || mode == kWorkModeRecall || mode == kWorkModeCalibrationCheck) {
+        bar.post_look = 0;
+    }
+    ws_.core.store.post_mode = 0;
+    screen_.toolbar_changed();
+}
+
+void TestWorkflow::reset_graphs() {
+    testing::TestingState& t = ws_.testing;
+    t.predicted_click_flag = 0;
+    t.awaiting_accept = 0;
+    set_progress(0);
+    set_status("");
+    t.test_finished = 1;
+    screen_.clear_vol_time();
+    core::clear_session(ws_.session, ws_.core.store,
+                        core::PatientDefaults{ws_.texts.txt_0_per_day, ws_.texts.txt_caucasian});
+    screen_.clear_all();
+    const std::int32_t mode = ws_.core.store.work_mode;
+    if (mode == kWorkModeTesting || mode == kWorkModeRecall || mode == kWorkModeCalibrationCheck) {
+        t.toolbar.post_look = 0;
+    }
+    ws_.core.store.post_mode = 0;
+    screen_.toolbar_changed();
+}
+
+void TestWorkflow::key_press(char key) {
+    switch (key) {
+        case 'P':
+        case 'p':
+            start();
+            break;
+        case 'S':
+        case 's':
+            end_test();
+            break;
+        case 'A':
+        case 'a':
+            accept();
+            break;
+        case 'R':
+        case 'r':
+            reject();
+            break;
+        default:
+            break;
+    }
+}
+
+void TestWorkflow::progress_click() {
+    device::BaselineState& b = ws_.device.acquisition.baseline;
+    b.force_baseline = 1;
+    b.skip_settle = 1;
+    testing::TestingState& t = ws_.testing;
+    t.progress_click_count += 1;
+    if (t.progress_click_count >= 3) {
+        t.toolbar.toolbox_enabled = 1;
+        t.toolbar.patient_interface_enabled = 1;
+        screen_.toolbar_changed();
+    }
+}
+
+void TestWorkflow::panel_click() {
+    ws_.device.acquisition.baseline.skip_settle = 1;
+}
+
+void TestWorkflow::about_click() {
+    ws_.report.about_keep_open = 1;
+    screen_.show_about();
+}
+
+}  // namespace spiro::workstation

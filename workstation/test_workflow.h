@@ -1,0 +1,171 @@
+#pragma once
+// The test workflow of the main window's toolbar: Start and its test loop, End and its analysis, Accept and
+// Reject with the ranking of the stored tests, the manoeuvre type, Pre/Post, Clear, the keys and the small
+// clicks of the bottom panel. It runs over the Workstation, the messages and the time service; the
+// spirometer, the windows and the graphs are reached through the two small interfaces below, so that the
+// main window, the tests and the service tool run the same code.
+//
+// Start does not return until the test has ended: it waits through the time service, whose waits keep
+// handling timers, device reports and button presses (End among them) while the patient blows.
+#include <cstdint>
+#include <string>
+
+#include "platform/messages.h"
+#include "platform/time_service.h"
+#include "testing/grades.h"
+#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+
+// Colours as 0xRRGGBB.
+inline constexpr std::uint32_t kColourAqua = 0x00FFFF;
+inline constexpr std::uint32_t kColourBlue = 0x0000FF;
+inline constexpr std::uint32_t kColourFuchsia = 0xFF00FF;
+inline constexpr std::uint32_t kColourLime = 0x00FF00;
+inline constexpr std::uint32_t kColourBlack = 0x000000;
+inline constexpr std::uint32_t kColourSilver = 0xC0C0C0;
+inline constexpr std::uint32_t kColourGrey = 0x808080;
+
+// The colour of a test's curves and texts: pre tests aqua (blue in the light scheme), post tests fuchsia.
+std::uint32_t test_colour(std::uint8_t post, std::uint8_t colour_inverted);
+// The colour of the header and instruction line: lime, black in the light scheme.
+std::uint32_t header_colour(std::uint8_t colour_inverted);
+
+// How long one round of the test loop waits while it handles events.
+inline constexpr platform::Milliseconds kTestLoopWait{10};
+// The waits around the start-streaming command.
+inline constexpr platform::Milliseconds kStartCommandGap{20};
+inline constexpr platform::Milliseconds kStartSettle{50};
+// Syringe strokes of a calibration run.
+inline constexpr std::int32_t kFullCalibrationStrokes = 10;
+inline constexpr std::int32_t kQuickCalibrationStrokes = 3;
+// The message of a quick calibration with its three strokes done (a fixed English text).
+inline constexpr const char* kThreeStrokesPerformed = "Three calibration strokes have already been performed";
+// The posture window's caption when the 3D display is on.
+inline constexpr const char* kPostureCaption3d = "Revez 3D";
+
+// What Start asks of the spirometer besides the Workstation's state.
+class WorkflowDevice {
+  public:
+    virtual ~WorkflowDevice() = default;
+    // Discards the input reports the bound spirometer has received but not handed on.
+    virtual void flush_input_queue() {}
+    // The start-streaming command (`do_spiro`).
+    virtual void start_streaming() {}
+    // The hidden Read button held down and clicked: the spirometer's reports go to the ring.
+    virtual void bind_spirometer() {}
+    // The hidden climate button held down and clicked.
+    virtual void bind_climate() {}
+};
+
+// The windows and drawings the workflow asks for. Every call does nothing by default, so that the graphs and
+// the secondary windows are connected as they are built.
+class TestScreen {
+  public:
+    virtual ~TestScreen() = default;
+
+    // ---- Windows ----
+    virtual void show_posture(bool /*caption_3d*/) {}  // Form36, captioned "Revez 3D" when asked
+    virtual void hide_posture() {}
+    virtual void set_posture_timer(bool /*on*/) {}  // JvTimer6
+    virtual void prepare_candles() {}
+    virtual void show_candles() {}  // Form4
+    virtual bool candles_visible() { return false; }
+    virtual void close_candles() {}
+    virtual void set_candle_timer(bool /*on*/) {}  // Timer3
+    virtual void show_volume_time_window() {}      // Form12, its paint box redrawn
+    // Hides the values, interpretation, quality-criteria text, report, settings and patient windows.
+    virtual void hide_windows_for_test() {}
+    virtual void show_about() {}
+    virtual void show_patient_window() {}   // the Patient button
+    virtual void show_settings_window() {}  // the Toolbox button
+    virtual void close_main_window() {}
+
+    // ---- Main graph and the volume-time composite ----
+    virtual void clear_left_graph() {}
+    virtual void clear_vol_time() {}
+    virtual void clear_all() {}  // the empty main graph
+    virtual void show_graphic_info(bool /*draw*/) {}
+    virtual void show_mode(const std::string& /*header*/, std::uint32_t /*colour*/) {}
+    virtual void show_info(const std::string& /*line*/, std::uint32_t /*colour*/) {}
+    // The live pen of both graphs, moved to the flow-volume origin.
+    virtual void start_live_pen(std::uint32_t /*colour*/) {}
+    virtual void show_selected(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
+    virtual void vol_time1(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
+    virtual void display_pre_best(int /*test*/) {}
+    virtual void draw_test_curves(int /*test*/) {}
+    virtual void p_graph(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
+    virtual void update_showed_graphs() {}
+    virtual void mark_best_test(int /*row*/, bool /*clear*/) {}
+    virtual void mark_best_test2(int /*row*/, bool /*clear*/) {}
+    virtual void show_grade(const testing::SessionGrades&) {}
+
+    // The toolbar, status line or progress bar changed; the window shows them again.
+    virtual void toolbar_changed() {}
+};
+
+class TestWorkflow {
+  public:
+    // All references must outlive the workflow.
+    TestWorkflow(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
+                 WorkflowDevice& device, TestScreen& screen);
+
+    // Start (`SpeedButton3Click`, the key P). Returns once the test has ended, or at once when it refuses.
+    // It does not look at its own button.
+    void start();
+    // End Test (`SpeedButton1Click`, the key S, the MVV end of the acquisition tick).
+    void end_test();
+    // Accept (`SpeedButton4Click`, the key A) and Reject (`SpeedButton5Click`, the key R).
+    void accept();
+    void reject();
+    // The manoeuvre-type button (`SpeedButton10Click`).
+    void change_test_type();
+    // The Pre/Post button (`SpeedButton7Click`).
+    void pre_post();
+    // Clear (`SpeedButton20Click`), with its question.
+    void clear();
+    // The confirmed Clear without question, for the calibration starts (`Reset_graphs`).
+    void reset_graphs();
+    // The main window's keys: P, S, A and R in either case press Start, End, Accept and Reject.
+    void key_press(char key);
+    // A click on the progress bar (`JvSpecialProgress1Click`) and on the panel around it (`Panel1Click`).
+    void progress_click();
+    void panel_click();
+    // The About menu item (`About1Click`): the About window opened to stay.
+    void about_click();
+    // The Patient and Settings menu items press their toolbar buttons.
+    void patient_data_click() { screen_.show_patient_window(); }
+    void settings_click() { screen_.show_settings_window(); }
+
+    // End's analysis and drawing of test `test` without the toolbar (the acquisition tick's sample limit).
+    void analyse_at_sample_limit(int test);
+
+    // The manoeuvre caption, the work-mode header and the Save hint, and the instruction line.
+    void show_tmode();
+    void show_mode();
+    void show_info(bool draw);
+
+  private:
+    void start_test();
+    bool start_refused_before_reset();
+    void copy_session_values();
+    void copy_session_coefficients();
+    void stamp_test();
+    void send_start_command();
+    void run_test_loop();
+    void analyse_and_draw(int test);
+    void rank_and_grade();
+    void show_grade();
+    void draw_best_on_volume_time();
+    void enable_after_decision();
+    void set_status(const std::string& text);
+    void set_progress(int percent);
+
+    workstation::Workstation& ws_;
+    platform::Messages& messages_;
+    platform::TimeService& time_;
+    WorkflowDevice& device_;
+    TestScreen& screen_;
+};
+
+}  // namespace spiro::workstation
