@@ -1,6 +1,5 @@
 #include "app/shell.h"
 
-#include <QAction>
 #include <QTimer>
 
 #include "app/window_table.h"
@@ -14,7 +13,9 @@
 #include "patients/database_repair.h"
 #include "patients/ui/patient_window.h"
 #include "predicted/ui/interpretation_window.h"
+#include "report/composer.h"
 #include "report/ui/about_window.h"
+#include "report/ui/report_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/patient_recall.h"
@@ -116,8 +117,9 @@ void Shell::create_windows() {
             place_window(*created, entry.position_slot);
         }
         if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
-        if (entry.form == "Form28") connect_about_menu(*static_cast<report::AboutWindow*>(created));
     }
+    if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
+        composite->connect_graph(main_window_->main_graph());
     // The interpretation window keeps its manual report in step with the patient window's memo.
     if (auto* comment = qobject_cast<predicted::InterpretationWindow*>(window("Form6"))) {
         predicted::ManualReportMemo memo;
@@ -126,15 +128,14 @@ void Shell::create_windows() {
         memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
         comment->set_manual_report_memo(std::move(memo));
     }
-}
-
-void Shell::connect_about_menu(report::AboutWindow& about) {
-    // The main window's About command opens the window to stay until the user closes it.
-    if (auto* action = main_window_->findChild<QAction*>(QStringLiteral("About1"))) {
-        QObject::connect(action, &QAction::triggered, &about, &report::AboutWindow::open_from_menu);
+    // The report prints the consultation's own photo and manual report, which the patient window holds.
+    if (auto* report_window = dynamic_cast<report::ReportWindow*>(window("Form20"))) {
+        report_window->set_consultation_extras([this] {
+            const patients::PatientFields fields = patient_window_->fields_from_controls();
+            return std::pair{report::photo_of(fields.patient_picture, fields.patient_picture_length),
+                             patient_window_->manual_report_text()};
+        });
     }
-    if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
-        composite->connect_graph(main_window_->main_graph());
 }
 
 void Shell::connect_devices() {

@@ -21,9 +21,6 @@
 namespace spiro::patients {
 class PatientWindow;
 }
-namespace spiro::report {
-class AboutWindow;
-}
 
 namespace spiro::app {
 
@@ -84,7 +81,6 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
   private:
     void create_windows();
     void connect_devices();
-    void connect_about_menu(report::AboutWindow& about);
     void place_window(QWidget& window, int slot);
     void command_line_tick();
     bool close_requested();

@@ -1,6 +1,7 @@
 #include "app/workflow_wiring.h"
 
 #include "core/data_folder.h"
+#include "report/ui/report_window.h"
 #include "testing/candle_animation.h"
 #include "workstation/posture_store.h"
 
@@ -89,6 +90,12 @@ void WorkflowWiring::press(const QString& button) {
         workflow_.settings_click();
     } else if (button == QLatin1String("SpeedButton19")) {
         close_main_window();
+    } else if (button == QLatin1String("SpeedButton22")) {
+        // Print: the candle window closes; the report window composes the consultation in memory and shows
+        // it.
+        hide("Form4");
+        if (auto* report = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
+            report::print_button(*report);
     }
     show_toolbar();
 }

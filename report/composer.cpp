@@ -148,6 +148,12 @@ void compose_into(ReportDocument& target, const ReportInput& given, ReportKind k
     draw_bands(canvas, page);
 
     if (test_type == 0) {
+        // Every stored test's loops are drawn sample by sample into the comparison graph and its tile: room
+        // for them at once spares the list's repeated growth.
+        std::size_t samples = 0;
+        for (std::int32_t k = 1; k <= std::min(s.test_count, core::kMaxTests); ++k)
+            samples += s.test(k).vol_flow.size();
+        canvas.page().ops.reserve(canvas.page().ops.size() + 2 * samples + 4000);
         draw_fvc_page(canvas, input, page, [&] { draw_footer(canvas, input, page, true); });
     }
 

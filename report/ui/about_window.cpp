@@ -1,6 +1,7 @@
 #include "report/ui/about_window.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,11 +14,14 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QUrl>
+#include <functional>
+#include <memory>
 
 #include "core/data_folder.h"
 #include "core/service_config.h"
 #include "platform/cp1252.h"
 #include "report/about_notice.h"
+#include "report/composer.h"
 
 namespace spiro::report {
 
@@ -32,21 +36,36 @@ QString shown_text(const std::string& text) {
     return QString::fromStdString(platform::cp1252_to_utf8(text));
 }
 
-// One of the program's pictures, drawn to fit `size` with its proportions kept and centred; an empty
-// picture when the file is missing or unreadable.
-QPixmap picture(const std::filesystem::path& data_folder, const std::string& name, QSize size) {
+// Draws `source` into a picture of `size`, its proportions kept, centred.
+QPixmap fitted(QSize size, QSize source_size, const std::function<void(QPainter&, const QRectF&)>& draw) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
-    const auto file = core::find_installed_file(data_folder, "pictures/" + name);
-    if (!file) return pixmap;
-    QSvgRenderer renderer(QString::fromStdString(file->string()));
-    if (!renderer.isValid()) return pixmap;
-    QSize drawn = renderer.defaultSize();
+    if (source_size.isEmpty()) return pixmap;
+    QSize drawn = source_size;
     drawn.scale(size, Qt::KeepAspectRatio);
     QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF((size.width() - drawn.width()) / 2.0,
-                                     (size.height() - drawn.height()) / 2.0, drawn.width(), drawn.height()));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    draw(painter, QRectF((size.width() - drawn.width()) / 2.0, (size.height() - drawn.height()) / 2.0,
+                         drawn.width(), drawn.height()));
     return pixmap;
+}
+
+// A banner of the program's pictures; an empty picture when the file is missing or unreadable.
+QPixmap banner_picture(const std::filesystem::path& data_folder, const std::string& name, QSize size) {
+    const auto file = core::find_installed_file(data_folder, "pictures/" + name);
+    if (!file) return fitted(size, {}, {});
+    QSvgRenderer renderer(QString::fromStdString(file->string()));
+    if (!renderer.isValid()) return fitted(size, {}, {});
+    return fitted(size, renderer.defaultSize(),
+                  [&renderer](QPainter& painter, const QRectF& where) { renderer.render(&painter, where); });
+}
+
+// One of the report's logos, so that the About window and the report show the same pictures.
+QPixmap logo_picture(const std::shared_ptr<const Picture>& logo, QSize size) {
+    QImage image;
+    if (logo) image.loadFromData(logo->bytes.data(), static_cast<int>(logo->bytes.size()));
+    return fitted(size, image.size(),
+                  [&image](QPainter& painter, const QRectF& where) { painter.drawImage(where, image); });
 }
 
 QLabel* picture_label(QWidget* parent, const char* name, QRect where) {
@@ -126,10 +145,11 @@ void AboutWindow::form_show() {
     workstation::Workstation& ws = context_.workstation;
     setWindowTitle(shown_text(ws.texts.txt_about));
     const std::filesystem::path& data = ws.core.data_folder;
-    banner_->setPixmap(picture(data, "about_banner.svg", banner_->size()));
-    banner_top_->setPixmap(picture(data, "about_banner_top.svg", banner_top_->size()));
-    logo1_->setPixmap(picture(data, "report_logo_1.svg", logo1_->size()));
-    logo2_->setPixmap(picture(data, "report_logo_2.svg", logo2_->size()));
+    banner_->setPixmap(banner_picture(data, "about_banner.svg", banner_->size()));
+    banner_top_->setPixmap(banner_picture(data, "about_banner_top.svg", banner_top_->size()));
+    const ReportLogos logos = find_report_logos(data);
+    logo1_->setPixmap(logo_picture(logos.left, logo1_->size()));
+    logo2_->setPixmap(logo_picture(logos.right, logo2_->size()));
     banner_->show();
     banner_top_->show();
     logo1_->show();

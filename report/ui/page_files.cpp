@@ -29,9 +29,9 @@ QImage page_image(const Page& page) {
     QImage image(kJpegPageWidth, kJpegPageHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    replay_page(page, kA4PageBounds, painter, QRectF(0, 0, kJpegPageWidth, kJpegPageHeight));
+    ReplayOptions options;
+    options.antialiasing = false;  // 300 dots per inch
+    replay_page(page, kA4PageBounds, painter, QRectF(0, 0, kJpegPageWidth, kJpegPageHeight), options);
     painter.end();
     return image;
 }

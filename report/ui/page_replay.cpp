@@ -1,6 +1,7 @@
 #include "report/ui/page_replay.h"
 
 #include <QPolygonF>
+#include <optional>
 
 #include <QBrush>
 #include <QColor>
@@ -93,9 +94,15 @@ class Replayer {
 
     void operator()(const TextOp& op) {
         if (op.text.empty()) return;
-        const QFont font = to_qfont(op.font);
+        // Consecutive texts mostly share their font: its metrics are looked up once.
+        if (!font_ || !(*font_ == op.font)) {
+            font_ = op.font;
+            qfont_ = to_qfont(op.font);
+            metrics_.emplace(qfont_);
+        }
+        const QFont& font = qfont_;
         const QString text = QString::fromStdString(platform::cp1252_to_utf8(op.text));
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF& metrics = *metrics_;
         const QPointF top_left(op.at.x, op.at.y);
         if (!op.brush.hollow) {
             const QRectF cell(top_left, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
@@ -120,6 +127,9 @@ class Replayer {
   private:
     QPainter& painter_;
     const ReplayOptions& options_;
+    std::optional<Font> font_;
+    QFont qfont_;
+    std::optional<QFontMetricsF> metrics_;
 };
 
 }  // namespace
@@ -130,7 +140,7 @@ void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, c
     const double height = page_bounds.bottom - page_bounds.top;
     if (width <= 0 || height <= 0) return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, options.antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(target.topLeft());

@@ -11,6 +11,9 @@ namespace spiro::report {
 
 struct ReplayOptions {
     bool grayscale = false;  // every colour drawn as its grey level
+    // Smooth edges of lines and shapes. A page drawn at print resolution (a 300 dpi JPEG page) looks the same
+    // without and draws faster; texts are always smoothed.
+    bool antialiasing = true;
 };
 
 // Draws `page`, whose bounds in report units are `page_bounds`, into `target` (device coordinates). Texts

@@ -8,6 +8,7 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "report/ui/report_email.h"
+#include "report/ui/report_window.h"
 #include "support/fake_mail_program.h"
 #include "support/mime_reader.h"
 #include "support/temp_folder.h"
@@ -178,6 +179,47 @@ TEST_F(ReportMailTest, TheReportWindowsEntryUsesTheMailProgramOfServiceConf) {
                                                         pages.page_file, pages.write_page);
     EXPECT_EQ(outcome.pages_sent, (std::vector<int>{1}));
     EXPECT_EQ(program.calls(), 1);
+}
+
+TEST_F(ReportMailTest, TheReportWindowSendsEveryPageOfItsDocumentUnderItsPageNames) {
+    auto ws = std::make_unique<workstation::Workstation>();
+    ws->core.data_folder = folder.path();
+    ws->settings = settings;
+    ws->settings.reports_folder = reports.string();
+    ws->settings.second_page = 1;  // an FVC report on two pages
+    ws->session.last_name = "Smith";
+    ws->core.store.current_consultation = (folder / "Smith_John_1.spi").string();
+    platform::VirtualTime time;
+    core::WindowContext context{*ws, messages, time};
+    std::ofstream(folder / "service.conf") << "mail_program=" << program.path().string() << "\n";
+    ReportWindow window(context);
+    window.do_show(nullptr, "");
+    ASSERT_EQ(window.document().pages.size(), 2u);
+
+    EXPECT_EQ(window.send_email(QStringLiteral("patient@example.org")).pages_sent, (std::vector<int>{1, 2}));
+    ASSERT_EQ(program.calls(), 2);
+    for (int n = 1; n <= 2; ++n) {
+        const test::MimeMessage mail = test::read_mime(program.message(n));
+        EXPECT_EQ(mail.headers.at("Subject"), "Orvo Spirometer Report " + std::to_string(n));
+        const std::string name = "Smith_John_1" + std::to_string(n) + ".jpg";
+        EXPECT_EQ(mail.parts.at(1).headers.at("Content-Disposition"),
+                  "attachment; filename=\"" + name + "\"");
+        const std::string& jpeg = mail.parts.at(1).content;
+        EXPECT_EQ(QImage::fromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()))
+                      .size(),
+                  QSize(2480, 3508));
+        EXPECT_TRUE(std::filesystem::exists(reports / name));
+    }
+
+    // The same document as a trend report: its own names, the consultation's pages untouched.
+    const std::vector<unsigned char> consultation_page = test::read_file_bytes(reports / "Smith_John_11.jpg");
+    ws->report.print_from_patients = 1;
+    window.send_email(QStringLiteral("patient@example.org"));
+    ASSERT_EQ(program.calls(), 4);
+    EXPECT_EQ(test::read_mime(program.message(3)).parts.at(1).headers.at("Content-Disposition"),
+              "attachment; filename=\"Smith_John_1Trend1.jpg\"");
+    EXPECT_TRUE(std::filesystem::exists(reports / "Smith_John_1Trend1.jpg"));
+    EXPECT_EQ(test::read_file_bytes(reports / "Smith_John_11.jpg"), consultation_page);
 }
 
 TEST(SendMail, DefaultsFillEmptyTexts) {

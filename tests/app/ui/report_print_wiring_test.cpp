@@ -1,0 +1,72 @@
+// The toolbar's Print button in the running program's wiring.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/shell.h"
+#include "app/workflow_wiring.h"
+#include "core/data_folder.h"
+#include "patients/ui/patient_window.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "report/ui/report_window.h"
+#include "support/temp_folder.h"
+
+namespace spiro::app {
+namespace {
+
+class ReportPrintWiringTest : public ::testing::Test {
+  protected:
+    ReportPrintWiringTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        shell = std::make_unique<Shell>(ws, messages, time,
+                                        ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell->start();
+        messages.clear();
+    }
+    ~ReportPrintWiringTest() override {
+        shell.reset();
+        unsetenv("SPIROMETER_HOME");
+    }
+
+    test::TempFolder home;
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(ReportPrintWiringTest,
+       PrintAsksToSaveFirstWhileTestingAndShowsTheReportOfARecalledConsultationWithItsManualReport) {
+    auto* report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
+    ASSERT_NE(report, nullptr);
+
+    ws.core.store.work_mode = 1;
+    shell->workflow()->press("SpeedButton22");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+    EXPECT_FALSE(report->isVisible());
+
+    ws.core.store.work_mode = 2;
+    ws.core.store.patient_selected = 1;
+    ws.core.store.consultation_path = "recalled.spi";
+    ws.session.last_name = "Smith";
+    static_cast<patients::PatientWindow*>(shell->window("Form16"))->set_manual_report_text("Seen today");
+    shell->workflow()->press("SpeedButton22");
+    EXPECT_TRUE(report->isVisible());
+    ASSERT_EQ(report->document().pages.size(), 1u);
+    // The patient window's manual report in the manual-report box at (L+8200, 17700).
+    bool manual_report_shown = false;
+    for (const auto& op : report->document().pages[0].ops) {
+        if (const auto* text = std::get_if<report::TextOp>(&op)) {
+            manual_report_shown |= text->text == "Seen today" && text->at == report::Point{8900, 17700};
+        }
+    }
+    EXPECT_TRUE(manual_report_shown);
+    report->hide();
+}
+
+}  // namespace
+}  // namespace spiro::app

@@ -1,0 +1,182 @@
+#include "report/ui/report_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <memory>
+
+#include "core/atomic_file.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "report/canvas.h"
+#include "support/temp_folder.h"
+#include "workstation/workstation.h"
+
+namespace spiro::report {
+namespace {
+
+// A document of `pages` pages, each with its number as a text.
+Document numbered(int pages) {
+    Document d;
+    Canvas canvas(d);
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1) canvas.new_page();
+        canvas.text_out(1000, 1000, "page " + std::to_string(p));
+    }
+    return d;
+}
+
+// Pages of a PDF file: its page objects counted.
+int pdf_pages(const std::filesystem::path& file) {
+    const auto bytes = core::read_whole_file(file).value_or(std::vector<std::uint8_t>{});
+    const std::string text(bytes.begin(), bytes.end());
+    int n = 0;
+    for (std::size_t at = text.find("/Type /Page"); at != std::string::npos;
+         at = text.find("/Type /Page", at + 1)) {
+        if (text.compare(at, 12, "/Type /Pages") != 0) ++n;
+    }
+    return n;
+}
+
+class ReportWindowTest : public ::testing::Test {
+  protected:
+    ReportWindowTest() {
+        ws->settings.reports_folder = folder.path().string();
+        ws->core.store.current_consultation = (folder / "Smith Anna.spi").string();
+        window = std::make_unique<ReportWindow>(context);
+    }
+
+    QString label() const { return window->findChild<QLabel*>("page_label")->text(); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+
+    // Prints with the dialog answered by `choice` (nothing: cancelled) into a PDF file.
+    int print(std::optional<PrintChoice> choice, const std::string& name) {
+        const auto file = folder / name;
+        window->printer().setOutputFormat(QPrinter::PdfFormat);
+        window->printer().setOutputFileName(QString::fromStdString(file.string()));
+        window->set_print_dialog([choice](QPrinter&, int, int) { return choice; });
+        window->print();
+        return std::filesystem::exists(file) ? pdf_pages(file) : 0;
+    }
+
+    int argc_ = 1;
+    char name_[16] = "test_report_ui";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+    test::TempFolder folder;
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    core::WindowContext context{*ws, messages, time};
+    std::unique_ptr<ReportWindow> window;
+};
+
+TEST_F(ReportWindowTest, PageLabelAndArrowsFollowTheDocumentAndThePageShown) {
+    EXPECT_EQ(label(), "No Page");
+    window->preview().set_document(numbered(1));
+    EXPECT_EQ(label(), "1 of 1");
+    EXPECT_FALSE(button("previous_page")->isEnabled());
+    EXPECT_FALSE(button("next_page")->isEnabled());
+
+    window->preview().set_document(numbered(2));
+    EXPECT_EQ(label(), "1 of 2");
+    EXPECT_FALSE(button("previous_page")->isEnabled());
+    EXPECT_TRUE(button("next_page")->isEnabled());
+    button("next_page")->click();
+    EXPECT_EQ(label(), "2 of 2");
+    EXPECT_TRUE(button("previous_page")->isEnabled());
+    EXPECT_FALSE(button("next_page")->isEnabled());
+    button("previous_page")->click();
+    EXPECT_EQ(window->preview().current_page(), 1);
+}
+
+TEST_F(ReportWindowTest, ZoomItemsChangeThePagesSizeOnScreen) {
+    window->preview().resize(600, 800);
+    window->preview().set_document(numbered(1));
+    window->preview().set_zoom(PreviewZoom::percent, 100);
+    const QSize full = window->preview().page_pixels();
+    // 100 % is the physical size: 210 mm at the screen's dots per inch.
+    EXPECT_NEAR(full.width(), 210 / 25.4 * window->preview().logicalDpiX(), 1.0);
+    window->preview().set_zoom(PreviewZoom::percent, 50);
+    EXPECT_NEAR(window->preview().page_pixels().width(), full.width() / 2.0, 1.0);
+    window->preview().set_zoom(PreviewZoom::percent, 200);
+    EXPECT_NEAR(window->preview().page_pixels().width(), full.width() * 2.0, 2.0);
+    window->preview().set_zoom(PreviewZoom::whole_page);
+    const QSize whole = window->preview().page_pixels();
+    EXPECT_LE(whole.height(), window->preview().viewport()->height());
+    EXPECT_LE(whole.width(), window->preview().viewport()->width());
+}
+
+TEST_F(ReportWindowTest, PrintTakesAllTheSelectionOrARangeAndReportsProgress) {
+    window->preview().set_document(numbered(3));
+    EXPECT_EQ(print(PrintChoice{PrintRange::all, 1, 3}, "all.pdf"), 3);
+    window->preview().set_current_page(2);
+    EXPECT_EQ(print(PrintChoice{PrintRange::selection, 2, 2}, "selection.pdf"), 1);
+    EXPECT_EQ(print(PrintChoice{PrintRange::pages, 2, 3}, "range.pdf"), 2);
+
+    // The captions of the last print: page 1 of 2 at 0 %, page 2 of 2 at 50 %, then empty at 100 %.
+    const auto& seen = window->captions_seen();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(seen.end() - 3, seen.end()),
+        (std::vector<std::string>{"%0 - Printing page 1 of 2...", "%50 - Printing page 2 of 2...", ""}));
+}
+
+TEST_F(ReportWindowTest, CancelledOrBusyPrintPrintsNothingButStillWritesTheMetafilePages) {
+    window->preview().set_document(numbered(2));
+    ws->settings.auto_metafile = 1;
+    EXPECT_EQ(print(std::nullopt, "cancelled.pdf"), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTest2.emf"));
+
+    std::filesystem::remove(folder / "Smith AnnaTest1.emf");
+    window->preview().set_state(PreviewState::composing);
+    EXPECT_EQ(print(PrintChoice{PrintRange::all, 1, 2}, "busy.pdf"), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTest1.emf"));
+
+    // A trend document's metafile pages go only under its Trend names.
+    window->preview().set_state(PreviewState::idle);
+    ws->report.print_from_patients = 1;
+    std::filesystem::remove(folder / "Smith AnnaTest1.emf");
+    print(std::nullopt, "trend.pdf");
+    EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTrend1.emf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Smith AnnaTest1.emf"));
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
+    ws->session.last_name = "Smith";
+    ws->report.report_page_two = 1;
+    ws->report.report_page_saved = 1;
+    struct Case {
+        std::int32_t work_mode;
+        std::uint8_t patient_selected;
+        std::string path;
+        bool shown;
+        bool message;
+    };
+    for (const Case& c : {Case{1, 1, "x.spi", false, true}, Case{3, 1, "x.spi", false, false},
+                          Case{5, 1, "x.spi", false, false}, Case{2, 0, "x.spi", false, false},
+                          Case{2, 1, "", false, false}, Case{2, 1, "x.spi", true, false}}) {
+        SCOPED_TRACE(c.work_mode);
+        messages.clear();
+        window->hide();
+        ws->core.store.work_mode = c.work_mode;
+        ws->core.store.patient_selected = c.patient_selected;
+        ws->core.store.consultation_path = c.path;
+        EXPECT_EQ(print_button(*window, context), c.shown);
+        EXPECT_EQ(window->isVisible(), c.shown);
+        EXPECT_EQ(messages.shown().size(), c.message ? 1u : 0u);
+        if (c.message) EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+        EXPECT_EQ(ws->report.report_page_saved, 0);
+    }
+    // Shown in work mode 2: the composer's one FVC page of the session in memory.
+    EXPECT_EQ(window->document().pages.size(), 1u);
+    EXPECT_EQ(label(), "1 of 1");
+    EXPECT_EQ(ws->report.report_built, 1);
+}
+
+}  // namespace
+}  // namespace spiro::report
