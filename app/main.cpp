@@ -1,5 +1,8 @@
 // The workstation's entry point: one Qt Widgets process with one user-interface thread.
+#include <unistd.h>
+
 #include <QApplication>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,12 @@
 #include "workstation/workstation.h"
 
 int main(int argc, char** argv) {
+    if (::geteuid() == 0) {
+        // Everything the program writes in its data folder would belong to root and be private to it.
+        std::cerr << "warning: the workstation runs as root: its settings and patient files in "
+                  << spiro::core::default_data_folder().string()
+                  << " will belong to root. Start it from the account of the person who uses it.\n";
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spirometer");
     // Closing the main window ends the program, whatever other windows are open.

@@ -1,15 +1,9 @@
 #include "calibration/calibration_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <system_error>
-
 #include "calibration/working_set.h"
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
+#include "core/regular_file.h"
 
 namespace spiro::calibration {
 
@@ -29,47 +23,22 @@ CoefficientSet get_coefficients(const core::ByteImage& image) {
     return set;
 }
 
-namespace {
-
-CoefficientFile unreadable(const std::filesystem::path& file, int error_number) {
-    CoefficientFile result;
-    result.status = CoefficientFile::Status::unreadable;
-    result.error = "Cannot read " + file.string() + ": " + std::strerror(error_number);
-    return result;
-}
-
-}  // namespace
 
 CoefficientFile read_coefficient_file(const std::filesystem::path& file) {
     CoefficientFile result;
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return result;  // missing
-    if (ec) return unreadable(file, ec.value());
-    if (std::filesystem::is_directory(status)) return unreadable(file, EISDIR);
-
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return unreadable(file, errno);
-    std::vector<std::uint8_t> bytes(kCalibrationFileSize);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error_number = errno;
-            ::close(fd);
-            return unreadable(file, error_number);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    const core::RegularFileBytes read = core::read_regular_file(file, kCalibrationFileSize);
+    if (read.status == core::RegularFile::Status::missing) return result;
+    if (!read.ok()) {
+        result.status = CoefficientFile::Status::unreadable;
+        result.error = "Cannot read " + file.string() + ": " + read.reason;
+        return result;
     }
-    ::close(fd);
-    if (got < kCalibrationFileSize) {
+    if (read.bytes.size() < kCalibrationFileSize) {
         result.status = CoefficientFile::Status::short_file;
         return result;
     }
     result.status = CoefficientFile::Status::complete;
-    result.image = core::ByteImage(std::move(bytes));
+    result.image = core::ByteImage(read.bytes);
     return result;
 }
 

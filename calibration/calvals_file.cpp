@@ -1,8 +1,5 @@
 #include "calibration/calvals_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "core/atomic_file.h"
 #include "core/file_error_text.h"
 #include "core/number_text.h"
+#include "core/regular_file.h"
 
 namespace spiro::calibration {
 
@@ -147,23 +145,13 @@ std::optional<std::string> read_calvals_file(const std::filesystem::path& file, 
     // Only the lines the layout needs are read; every one of them fits in this many bytes.
     const std::size_t limit =
         static_cast<std::size_t>(calvals_line_count(extended_calibration)) * (kMaxLineLength + 2);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return core::short_file_error_text(errno);
-    std::string text(limit, '\0');
-    std::size_t got = 0;
-    while (got < limit) {
-        const ssize_t n = ::read(fd, text.data() + got, limit - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error_number = errno;
-            ::close(fd);
-            return core::short_file_error_text(error_number);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    const core::RegularFileBytes read = core::read_regular_file(file, limit);
+    if (!read.ok()) {
+        // A missing file keeps the message of the original platform; anything else says what it found.
+        if (read.status == core::RegularFile::Status::missing) return core::short_file_error_text(ENOENT);
+        return read.reason;
     }
-    ::close(fd);
-    text.resize(got);
+    const std::string text(read.bytes.begin(), read.bytes.end());
     if (auto error = parse_calvals_text(text, extended_calibration, exp, ins)) {
         if (*error == kReadBeyondEnd) return error;
         return file.filename().string() + ": " + *error;

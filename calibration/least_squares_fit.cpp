@@ -17,6 +17,39 @@ static_assert(std::numeric_limits<Extended>::digits == 64, "the fit needs the 80
 
 constexpr int kStrokes = kCalibrationStrokes;
 
+// The normal matrix K'K is inverted after scaling it to a unit diagonal (each feature divided by its own
+// length), so that its condition number measures how nearly the strokes' features depend on one another
+// rather than how far apart the powers of the counts lie. A scaled matrix whose reciprocal condition number
+// is below this limit is refused: its inverse keeps less than one correct digit in doubles (about 5 × the
+// double's precision of 2.2e-16), as when the strokes are all alike and cannot tell two coefficients apart.
+// Ten distinct strokes from slow to fast give about 1e-12 for eight coefficients and 3e-7 for five.
+constexpr double kMinimumReciprocalCondition = 1e-15;
+
+// Inverts K'K (n × n, row by row) in place through its unit-diagonal scaling. Returns false when a feature
+// is 0 (or not finite) in every stroke, when the inverse fails, or when the scaled matrix is too
+// ill-conditioned for its inverse to mean anything.
+bool invert_normal_matrix(std::vector<double>& normal, int n) {
+    std::vector<double> scale(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double diagonal = normal[static_cast<std::size_t>(i * n + i)];
+        if (!(diagonal > 0) || !std::isfinite(diagonal)) return false;
+        scale[static_cast<std::size_t>(i)] = std::sqrt(diagonal);
+    }
+    const auto at = [n](int i, int j) { return static_cast<std::size_t>(i * n + j); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            normal[at(i, j)] /= scale[static_cast<std::size_t>(i)] * scale[static_cast<std::size_t>(j)];
+    }
+    double reciprocal_condition = 0;
+    if (!invert_matrix(normal, n, reciprocal_condition)) return false;
+    if (!(reciprocal_condition >= kMinimumReciprocalCondition)) return false;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            normal[at(i, j)] /= scale[static_cast<std::size_t>(i)] * scale[static_cast<std::size_t>(j)];
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string fit_refused_message(int coef_count) {
@@ -44,7 +77,7 @@ FitResult fit_flow_polynomial(const StrokeFeatureTable& table, int coef_count, i
         r[s] = table.residual(s + 1);
     }
 
-    // K'K, inverted in doubles, then M = (K'K)⁻¹K' (n × 10).
+    // K'K, inverted in doubles through its unit-diagonal scaling, then M = (K'K)⁻¹K' (n × 10).
     std::vector<double> normal(static_cast<std::size_t>(n * n));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
@@ -53,7 +86,7 @@ FitResult fit_flow_polynomial(const StrokeFeatureTable& table, int coef_count, i
             normal[static_cast<std::size_t>(i * n + j)] = static_cast<double>(sum);
         }
     }
-    if (!invert_matrix(normal, n)) {
+    if (!invert_normal_matrix(normal, n)) {
         result.error = fit_refused_message(n);
         return result;
     }

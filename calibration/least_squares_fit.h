@@ -17,7 +17,7 @@ inline constexpr int kRefinementPasses = 100;
 struct FitResult {
     // Highest power first: entry 0 is c_n, entry n−1 is c1; the entries from n on are 0.
     std::array<double, kMaxCoefficients> coefficients{};
-    // Set when the fit is refused (singular system, non-finite result, n outside 1..8).
+    // Set when the fit is refused (singular or ill-conditioned system, non-finite result, n outside 1..8).
     std::optional<std::string> error;
 };
 

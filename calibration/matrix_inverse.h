@@ -4,9 +4,11 @@
 
 namespace spiro::calibration {
 
-// Inverts the n×n matrix held row by row in `matrix` (n·n values), in place. Returns false, with the matrix
-// in an unspecified state, when the matrix is singular or so close to singular that the inverse routine
-// gives up, or when it holds a value that is not finite.
-bool invert_matrix(std::vector<double>& matrix, int n);
+// Inverts the n×n matrix held row by row in `matrix` (n·n values), in place, and gives the reciprocal
+// condition number (1-norm) that the inverse routine estimates with it: near 1 for a well-conditioned
+// matrix, near the double's precision (about 1e-16) for one that is singular in all but rounding. Returns
+// false, with the matrix in an unspecified state, when the matrix is singular or so close to singular that
+// the inverse routine gives up, or when it holds a value that is not finite.
+bool invert_matrix(std::vector<double>& matrix, int n, double& reciprocal_condition);
 
 }  // namespace spiro::calibration

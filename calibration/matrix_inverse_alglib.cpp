@@ -7,7 +7,8 @@
 
 namespace spiro::calibration {
 
-bool invert_matrix(std::vector<double>& matrix, int n) {
+bool invert_matrix(std::vector<double>& matrix, int n, double& reciprocal_condition) {
+    reciprocal_condition = 0;
     if (n < 1 || matrix.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n)) return false;
     for (double value : matrix) {
         if (!std::isfinite(value)) return false;
@@ -19,6 +20,7 @@ bool invert_matrix(std::vector<double>& matrix, int n) {
         alglib::matinvreport report;
         alglib::rmatrixinverse(a, info, report);
         if (info != 1) return false;  // -3: singular, or too close to singular to invert
+        reciprocal_condition = report.r1;
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) matrix[static_cast<std::size_t>(i * n + j)] = a[i][j];
         }

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "core/regular_file.h"
 
 namespace spiro::core {
 
@@ -34,7 +36,8 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
                                                  const std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    // A short name of its own, so that the longest legal target name still has a legal temporary beside it.
+    std::string temp = (folder / ".writing.XXXXXX").string();
     const int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
     if (fd < 0) return failure(file, errno);
 
@@ -57,14 +60,13 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
 }
 
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    RegularFileBytes read = read_regular_file(file, std::numeric_limits<std::size_t>::max());
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
-std::optional<std::string> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::optional<std::string> rename_no_replace(const std::filesystem::path& from,
+                                             const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         return "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
     }

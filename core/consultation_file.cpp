@@ -11,6 +11,7 @@
 #include "core/consultation_layout.h"
 #include "core/file_error_text.h"
 #include "core/path_inside_folder.h"
+#include "core/regular_file.h"
 
 namespace spiro::core {
 
@@ -323,6 +324,13 @@ ByteImage build_consultation_image(const ses& session, std::int32_t test_type,
     std::copy_n(original_bytes.begin(), std::min(original_bytes.size(), L::kHeaderSize),
                 image.bytes().begin());
     put_header(image, session, test_type, fields, inputs);
+    // The texts of `site_tag` and `spare_text3` are never stored and the reader gives neither back, so a
+    // rewrite keeps their stored lengths instead of the lengths of whatever the store holds now.
+    if (original_bytes.size() >= L::kHeaderSize) {
+        for (const std::size_t offset : {L::kSiteTagLength, L::kSpareText3Length})
+            std::copy_n(original_bytes.begin() + static_cast<std::ptrdiff_t>(offset), 4,
+                        image.bytes().begin() + static_cast<std::ptrdiff_t>(offset));
+    }
     put_body(image, session);
     return image;
 }
@@ -350,26 +358,18 @@ std::optional<std::string> prepare_buffer5(const std::filesystem::path& folder,
 
 ConsultationCheck check_consultation_file(const std::filesystem::path& file) {
     ConsultationCheck check;
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        check.problem = "Cannot read " + file.string() + ": " + short_file_error_text(errno) + ".";
+    const RegularFileBytes read = read_regular_file(file, L::kHeaderSize);
+    check.file_size = static_cast<std::int64_t>(read.file_size);
+    if (!read.ok()) {
+        check.problem = "Cannot read " + file.string() + ": " +
+                        short_file_error_text(read.error_number, read.reason) + ".";
         return check;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
+    if (read.bytes.size() != std::min<std::uint64_t>(read.file_size, L::kHeaderSize)) {
         check.problem = "Cannot read " + file.string() + ".";
         return check;
     }
-
-    ByteImage header(static_cast<std::size_t>(std::min<std::streamoff>(size, L::kHeaderSize)));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(header.bytes().data()), static_cast<std::streamsize>(header.size()));
-    if (in.gcount() != static_cast<std::streamsize>(header.size())) {
-        check.file_size = size;
-        check.problem = "Cannot read " + file.string() + ".";
-        return check;
-    }
-    return check_consultation_header(header, size, file);
+    return check_consultation_header(ByteImage(read.bytes), check.file_size, file);
 }
 
 ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_t file_size,
@@ -407,7 +407,9 @@ ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_
         }
         samples_end += L::kBytesPerValue * std::int64_t{n};
     }
-    if (header.get_byte(L::kChannelFlag) == L::kChannelsPresent &&
+    // Without tests the reader takes nothing from where the motion channels would lie, so their flag and
+    // offset cannot refuse the patient data.
+    if (test_count > 0 && header.get_byte(L::kChannelFlag) == L::kChannelsPresent &&
         header.get_int32(L::kChannelsOffset) != samples_end) {
         check.problem = damaged(file, "its motion channels are said to start at byte " +
                                           std::to_string(header.get_int32(L::kChannelsOffset)) +

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ambient_pressure.h"
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
 #include "core/file_error_text.h"
 #include "core/reference_names.h"
+#include "core/regular_file.h"
 
 namespace spiro::core {
 
@@ -28,6 +30,9 @@ constexpr int kCalibrationBlockSumMax = 10000;
 // `sex_text` is read only when its stored length is in this range.
 constexpr std::int32_t kSexTextMinLength = 1;
 constexpr std::int32_t kSexTextMaxLength = 19;
+// The pressure a recalled consultation falls back on when neither the file nor the settings hold one in
+// range.
+constexpr std::int32_t kStandardPressure = 760;
 // `device_serial` was stored only when shorter than this.
 constexpr std::int32_t kDeviceSerialStoredBelow = 50;
 
@@ -259,13 +264,27 @@ std::int32_t known_test_type(std::int32_t stored) {
     return (stored >= 0 && stored <= 2) ? stored : 0;
 }
 
+// A stored pressure the BTPS factor cannot take (at 47 mmHg or below it turns expiration into inspiration)
+// is replaced by the settings' pressure in force, so that the tests are rebuilt with a sound factor.
+void keep_pressure_in_range(ses& s, const std::filesystem::path& file, const ConsultationReadOptions& options,
+                            ConsultationReadResult& result) {
+    if (pressure_in_range(s.pressure)) return;
+    const std::int32_t stored = s.pressure;
+    s.pressure = pressure_in_range(options.settings_pressure) ? options.settings_pressure : kStandardPressure;
+    result.notices.push_back(file.string() + ": the stored pressure of " + std::to_string(stored) +
+                             " mmHg lies outside " + std::to_string(kLowestPressure) + ".." +
+                             std::to_string(kHighestPressure) + " mmHg; the tests use " +
+                             std::to_string(s.pressure) + " mmHg from the settings.");
+}
+
 // Fills the store from an image that holds the whole header and every byte the tests take (checked before).
-void read_consultation(const ByteImage& image, ses& s, const ConsultationReadOptions& options,
-                       ConsultationReadResult& result) {
+void read_consultation(const ByteImage& image, const std::filesystem::path& file, ses& s,
+                       const ConsultationReadOptions& options, ConsultationReadResult& result) {
     s.sample_rate = known_sample_rate(image.get_int32(L::kSampleRate));
     read_patient_texts(image, s);
     read_dates_and_body(image, s);
     read_ambient_and_coefficients(image, s);
+    keep_pressure_in_range(s, file, options, result);
     read_coded_texts(image, s, options);
     result.photo_file_name = get_text(image, L::kPhotoFileName);
 
@@ -359,7 +378,7 @@ ConsultationReadResult read_checked(const ByteImage& header, std::int64_t file_s
     store.test_type = result.test_type;
     read_picture(*image, result);
     result.header_bytes.assign(image->bytes().begin(), image->bytes().begin() + L::kHeaderSize);
-    read_consultation(*image, session, options, result);
+    read_consultation(*image, file, session, options, result);
     return result;
 }
 
@@ -380,20 +399,17 @@ ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> byt
 
 ConsultationReadResult read_consultation_file(const std::filesystem::path& file, ses& session,
                                               StoreState& store, const ConsultationReadOptions& options) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
+    RegularFile in(file);
+    if (!in.is_open()) {
         clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ": " + short_file_error_text(errno) + ".", 0);
+        return refuse("Cannot read " + file.string() + ": " +
+                          short_file_error_text(in.error_number(), in.reason()) + ".",
+                      0);
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ".", 0);
-    }
-    ByteImage header(static_cast<std::size_t>(std::min<std::streamoff>(size, L::kHeaderSize)));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(header.bytes().data()), static_cast<std::streamsize>(header.size()));
-    if (in.gcount() != static_cast<std::streamsize>(header.size())) {
+    const auto size = static_cast<std::int64_t>(in.size());
+    ByteImage header(static_cast<std::size_t>(std::min<std::int64_t>(size, L::kHeaderSize)));
+    std::size_t got = 0;
+    if (!in.read(header.bytes().data(), header.size(), got) || got != header.size()) {
         clear_store(session, store, options);
         return refuse("Cannot read " + file.string() + ".", size);
     }
@@ -402,9 +418,10 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
                             ByteImage image(std::move(header.bytes()));
                             image.bytes().resize(static_cast<std::size_t>(length));
                             const std::size_t rest = image.size() - L::kHeaderSize;
-                            in.read(reinterpret_cast<char*>(image.bytes().data() + L::kHeaderSize),
-                                    static_cast<std::streamsize>(rest));
-                            if (in.gcount() != static_cast<std::streamsize>(rest)) return std::nullopt;
+                            std::size_t body_got = 0;
+                            if (!in.read(image.bytes().data() + L::kHeaderSize, rest, body_got) ||
+                                body_got != rest)
+                                return std::nullopt;
                             return image;
                         });
 }

@@ -6,8 +6,10 @@
 //
 // Everything that decides where data lies is checked before the store is filled (test count, sample counts,
 // motion-channel offset, file length): a file that fails is refused with a message naming it. Texts are
-// clamped to their room and to the file and never cause a refusal. Only the bytes the header and the tests
-// take are read, so a file with trailing bytes costs no more memory than its tests need.
+// clamped to their room and to the file and never cause a refusal. A stored pressure outside the range the
+// BTPS factor accepts (core/ambient_pressure.h) is replaced by the settings' pressure, with a notice. Only
+// the bytes the header and the tests take are read, so a file with trailing bytes costs no more memory than
+// its tests need.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +25,7 @@ namespace spiro::core {
 // What the reader takes from outside the file.
 struct ConsultationReadOptions {
     std::string settings_reference;        // the settings' `reference`, for an empty or one-character name
+    std::int32_t settings_pressure = 760;  // the settings' `pressure` (mmHg), for a stored one out of range
     bool editing_patient = false;          // `editing_patient`: the background memo is not returned
     bool editing_consultation = false;     // `editing_consultation`: the manual report is not returned
     bool session_has_calibration = false;  // `session_has_calibration`: use the file's calibration block
@@ -39,6 +42,8 @@ enum class ConsultationReadOutcome {
 struct ConsultationReadResult {
     ConsultationReadOutcome outcome = ConsultationReadOutcome::refused;
     std::string message;  // the error to show when not read; names the file unless it is the format message
+    // What the reader changed in a consultation it read (each names the file), to show after the read.
+    std::vector<std::string> notices;
     std::int64_t file_size = 0;
 
     std::int32_t test_type = 0;  // 0 FVC, 1 SVC, 2 MVV

@@ -26,6 +26,10 @@ struct CoreState {
     // Result of the last consultation-file check, and the size of the last file checked or read whole.
     std::uint8_t file_valid = 0;
     std::int64_t settings_file_size = 0;
+    // 1 while the data folder's settings.spi exists but could not be read: no save replaces it until a load
+    // reads it or the user saves from the settings window, so that a file the program could not read is
+    // never overwritten with defaults.
+    std::uint8_t settings_file_kept = 0;
     CommandLine command_line;
     WindowGates gates;
     std::uint8_t about_shown = 0;        // the device timer showed the About window once

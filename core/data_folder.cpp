@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -16,7 +17,8 @@ std::string env_or_empty(const char* name) {
 
 std::filesystem::path default_data_folder() {
     if (auto home = env_or_empty("SPIROMETER_HOME"); !home.empty()) return home;
-    if (auto xdg = env_or_empty("XDG_DATA_HOME"); !xdg.empty()) return std::filesystem::path(xdg) / "spirometer";
+    if (auto xdg = env_or_empty("XDG_DATA_HOME"); !xdg.empty())
+        return std::filesystem::path(xdg) / "spirometer";
     return std::filesystem::path(env_or_empty("HOME")) / ".local" / "share" / "spirometer";
 }
 
@@ -27,8 +29,11 @@ std::optional<std::string> ensure_private_folder(const std::filesystem::path& fo
         std::filesystem::create_directories(folder.parent_path(), ec);
         if (ec) return "Cannot create folder " + folder.parent_path().string() + ": " + ec.message();
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && !std::filesystem::is_directory(folder, ec)) {
-        return "Cannot create folder " + folder.string() + ": " + std::generic_category().message(errno);
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        const int error_number = errno;  // before any other call can change it
+        if (!std::filesystem::is_directory(folder, ec))
+            return "Cannot create folder " + folder.string() + ": " +
+                   std::generic_category().message(error_number);
     }
     // mkdir's mode is filtered by the umask; set it exactly.
     ::chmod(folder.c_str(), 0700);
@@ -36,7 +41,7 @@ std::optional<std::string> ensure_private_folder(const std::filesystem::path& fo
 }
 
 std::optional<std::filesystem::path> find_installed_file(const std::filesystem::path& data_folder,
-                                                          const std::string& name) {
+                                                         const std::string& name) {
     const std::filesystem::path candidates[] = {data_folder / name,
                                                 std::filesystem::path(SPIRO_INSTALL_DATA_DIR) / name,
                                                 std::filesystem::path(SPIRO_SOURCE_DATA_DIR) / name};

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ambient_pressure.h"
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
+#include "core/regular_file.h"
 #include "core/text_field.h"
 #include "platform/cp1252.h"
 
@@ -350,7 +352,7 @@ void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
     s.humidity = in.int32(kHumidity, first_start::kHumidity);
     if (outside(s.room_temp, -10, 60)) s.room_temp = kRoomTempDefault;
     if (outside(s.humidity, 0, 100)) s.humidity = kHumidityDefault;
-    if (outside(s.pressure, 150, 2000)) s.pressure = kPressureDefault;
+    if (!pressure_in_range(s.pressure)) s.pressure = kPressureDefault;
 
     for (std::size_t i = 0; i < c.import_flags.size(); ++i) c.import_flags[i] = in.byte(kImportFlags + i, 0);
     for (std::size_t i = 0; i < c.edit_flags.size(); ++i) c.edit_flags[i] = in.byte(kEditFlags + i, 0);
@@ -396,47 +398,20 @@ void check_adjust_percentages(sett& s) {
 
 SettingsFileBytes read_settings_file(const std::filesystem::path& file) {
     SettingsFileBytes result;
-    auto fail = [&](int error_number) {
+    const RegularFileBytes read = read_regular_file(file, kSettingsFileSize);
+    if (read.status == RegularFile::Status::missing) return result;
+    if (!read.ok()) {
+        // A folder in the file's place reads as "not a regular file", as any other non-file does.
+        const bool not_a_file = read.error_number == 0 || read.error_number == EISDIR;
         result.status = SettingsFileBytes::Status::failed;
-        result.error = "Cannot read " + file.string() + ": " + short_file_error_text(error_number) + ".";
-        return result;
-    };
-    // Non-blocking, so that a FIFO in the file's place cannot hang the open.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return result;  // missing
-        return fail(errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error_number = errno;
-        ::close(fd);
-        return fail(error_number);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        result.status = SettingsFileBytes::Status::failed;
-        result.error = "Cannot read " + file.string() + ": not a regular file.";
+        result.error =
+            "Cannot read " + file.string() + ": " +
+            (not_a_file ? std::string("not a regular file") : short_file_error_text(read.error_number)) + ".";
         return result;
     }
-    result.file_size = static_cast<std::uintmax_t>(st.st_size);
-    std::vector<std::uint8_t> bytes(kSettingsFileSize);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error_number = errno;
-            ::close(fd);
-            return fail(error_number);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);
+    result.file_size = static_cast<std::uintmax_t>(read.file_size);
     result.status = SettingsFileBytes::Status::read;
-    result.image = ByteImage(std::move(bytes));
+    result.image = ByteImage(read.bytes);
     return result;
 }
 
@@ -559,26 +534,37 @@ std::filesystem::path settings_file_path(const std::filesystem::path& data_folde
     return data_folder / kSettingsFileName;
 }
 
-std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env) {
+std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
+                                         SettingsSaver saver) {
+    if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
     const ByteImage image = build_settings_image(parts.settings, parts.companions, env, parts.txt_default);
     if (auto error = ensure_private_folder(parts.core.data_folder)) return error;
-    return write_file_atomically(settings_file_path(parts.core.data_folder), image.bytes());
+    if (auto error = write_file_atomically(settings_file_path(parts.core.data_folder), image.bytes()))
+        return error;
+    parts.core.settings_file_kept = 0;
+    return std::nullopt;
 }
 
 namespace {
 
 enum class OnReadError { keep_record, use_first_start_values };
 
+// Start-up goes on with defaults: the user learns that the file stays as it was.
+constexpr const char* kKeptFileNote =
+    " The program starts with default settings and leaves the file as it is; it is replaced only when the "
+    "settings are saved from the settings window.";
+
 std::optional<std::string> load(SettingsParts& parts, const SettingsEnvironment& env, OnReadError on_read_error) {
     if (parts.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
     const SettingsFileBytes file = read_settings_file(settings_file_path(parts.core.data_folder));
     const bool failed = file.status == SettingsFileBytes::Status::failed;
+    parts.core.settings_file_kept = failed ? 1 : 0;
     if (failed && on_read_error == OnReadError::keep_record) return file.error;
 
     sett& s = parts.settings;
     s.app_folder = folder_text(parts.core.data_folder);
     FirstError errors;
-    errors.note(failed ? std::optional<std::string>(file.error) : std::nullopt);
+    errors.note(failed ? std::optional<std::string>(file.error + kKeptFileNote) : std::nullopt);
     errors.note(ensure_private_folder(parts.core.data_folder));
     if (failed) {
         // As at a first start, but the file that could not be read is not replaced.

@@ -101,9 +101,19 @@ std::optional<std::string> load_settings(SettingsParts parts, const SettingsEnvi
 // Start-up's load: as load_settings, except that a file that exists but cannot be read gives the first-start
 // values and the default folders, as if there were no file, so that start-up goes on with a whole record; the
 // unreadable file is left as it is. Returns the read error (or the first later error), or nothing.
+//
+// Either load that finds the file unreadable sets `settings_file_kept`, and one that reads it clears it.
 std::optional<std::string> load_settings_at_start_up(SettingsParts parts, const SettingsEnvironment& env);
 
+// Who asks for a save: the program on its own (shut-down, device negotiation, ...) or the user, from the
+// settings window.
+enum class SettingsSaver { program, user };
+
 // Writes the settings and companions to the data folder's settings.spi. Returns an error text or nothing.
-std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env);
+// While `settings_file_kept` is set (the file exists but could not be read), a save by the program writes
+// nothing and returns nothing: the record holds defaults, not what the file holds. A save by the user writes
+// the file and clears the flag.
+std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
+                                         SettingsSaver saver = SettingsSaver::program);
 
 }  // namespace spiro::core

@@ -6,7 +6,14 @@
 
 #include "core/number_text.h"
 
+#include "core/ambient_pressure.h"
+
 namespace spiro::device {
+
+std::optional<std::int32_t> ambient_pressure(const ClimateReadings& climate) {
+    if (!core::pressure_in_range(climate.weather_pressure_mmhg)) return std::nullopt;
+    return climate.weather_pressure_mmhg;
+}
 
 void reset_climate_means(ClimateReadings& climate) {
     climate.weather_humidity_ring.fill(0);

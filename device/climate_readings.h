@@ -4,6 +4,7 @@
 // reports received so far (at most the last 100, 100 and 50), and the charge current.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace spiro::device {
@@ -48,6 +49,11 @@ struct ClimateReadings {
     // timer while the temperature is plausible.
     std::string charge_current_text;
 };
+
+// The pressure the ambient values may take from the readings (`weather_pressure_mmhg`): only one inside
+// the range the BTPS factor accepts (core/ambient_pressure.h), so that a garbled or absent reading (a pressure
+// byte of 0 gives 79 mmHg, no report at all 0) never reaches the factor.
+std::optional<std::int32_t> ambient_pressure(const ClimateReadings& climate);
 
 // A new climate source: the running means start again from the next status report.
 void reset_climate_means(ClimateReadings& climate);

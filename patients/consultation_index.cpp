@@ -63,7 +63,9 @@ IndexNames get_Inamelist(const std::vector<std::uint8_t>& index) {
 }
 
 std::optional<std::string> open_problem(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO in the file's place cannot hang the open; the readers that follow
+    // take regular files only (core/regular_file.h).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return "Cannot open " + file.string() + ": " + std::strerror(errno) + ".";
     struct stat info {};
     const bool is_folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);

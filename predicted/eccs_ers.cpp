@@ -33,8 +33,8 @@ constexpr AdultRow kAdultRows[] = {
     {kFef2575, false, {1.94, -0.043, 2.70, 1.70}, {1.25, -0.034, 2.92, 1.39}},
 };
 
-// kScale scales the predicted values (FEV1/FVC included); the limits keep the unscaled offsets.
-template <double kScale>
+// Scale::value scales the predicted values (FEV1/FVC included); the limits keep the unscaled offsets.
+template <typename Scale>
 void adult_equations(NormBlock& n) {
     if (n.norm_age < kAdultAge) return;
     const double h = n.norm_work_height;
@@ -42,7 +42,7 @@ void adult_equations(NormBlock& n) {
     for (const AdultRow& row : kAdultRows) {
         const LinearWithOffset* eq = sex_branch(n.norm_sex, row.men, row.women);
         if (!eq) return;
-        const double pred = kScale * (eq->height * h + eq->age * a + eq->constant);
+        const double pred = Scale::value * (eq->height * h + eq->age * a + eq->constant);
         n.*row.fields.pred = pred;
         n.*row.fields.lln = pred - eq->offset;
         if (row.writes_upper) n.*row.fields.uln = pred + eq->offset;
@@ -99,8 +99,8 @@ constexpr double kPowerLawExponent = 2.7;
 constexpr double kPowerLawLowerFraction = 0.164;  // lower limit = predicted - 0.164 × predicted
 constexpr double kPowerLawRatioOffset = 13;       // FEV1/FVC lower limit = predicted - 13
 
-// kScale scales the six predicted values before the lower limits are taken.
-template <double kScale>
+// Scale::value scales the six predicted values before the lower limits are taken.
+template <typename Scale>
 void power_law_child_equations(NormBlock& n) {
     if (n.norm_age >= kAdultAge) return;
     const PowerLawChildEquations* eq = sex_branch(n.norm_sex, kPowerLawBoys, kPowerLawGirls);
@@ -118,17 +118,25 @@ void power_law_child_equations(NormBlock& n) {
         {kFef50, eq->fef50_height * h + eq->fef50_constant},
     };
     for (const auto& v : values) {
-        const double pred = kScale * v.unscaled;
+        const double pred = Scale::value * v.unscaled;
         n.*v.fields.pred = pred;
         n.*v.fields.lln = pred - kPowerLawLowerFraction * pred;
     }
-    n.fev1pct_pred = kScale * eq->fev1pct;
+    n.fev1pct_pred = Scale::value * eq->fev1pct;
     n.fev1pct_lln = n.fev1pct_pred - kPowerLawRatioOffset;
 }
 
-constexpr double kUnscaled = 1.0;
-constexpr double kScale12 = 0.88;
-constexpr double kScale10 = 0.90;
+// The scales as types: a floating-point template argument is not accepted by every compiler the project
+// builds with.
+struct Unscaled {
+    static constexpr double value = 1.0;
+};
+struct Scale12 {
+    static constexpr double value = 0.88;
+};
+struct Scale10 {
+    static constexpr double value = 0.90;
+};
 
 constexpr SetRoutine adult_routine(std::string_view name, void (*equations)(NormBlock&)) {
     return {name, 18, 120, 1, HeightUnit::metres, equations};
@@ -140,22 +148,22 @@ constexpr SetRoutine power_law_child_routine(std::string_view name, void (*equat
 
 }  // namespace
 
-constinit const SetRoutine pred_eccs_adult = adult_routine("pred_eccs_adult", &adult_equations<kUnscaled>);
-constinit const SetRoutine pred_ers93_adult = adult_routine("pred_ers93_adult", &adult_equations<kUnscaled>);
-constinit const SetRoutine pred_eccs12_adult = adult_routine("pred_eccs12_adult", &adult_equations<kScale12>);
-constinit const SetRoutine pred_eccs10_adult = adult_routine("pred_eccs10_adult", &adult_equations<kScale10>);
+constinit const SetRoutine pred_eccs_adult = adult_routine("pred_eccs_adult", &adult_equations<Unscaled>);
+constinit const SetRoutine pred_ers93_adult = adult_routine("pred_ers93_adult", &adult_equations<Unscaled>);
+constinit const SetRoutine pred_eccs12_adult = adult_routine("pred_eccs12_adult", &adult_equations<Scale12>);
+constinit const SetRoutine pred_eccs10_adult = adult_routine("pred_eccs10_adult", &adult_equations<Scale10>);
 constinit const SetRoutine pred_ers92_12_adult =
-    adult_routine("pred_ers92_12_adult", &adult_equations<kScale12>);
+    adult_routine("pred_ers92_12_adult", &adult_equations<Scale12>);
 
 constinit const SetRoutine pred_eccs_child{"pred_eccs_child",    4, 17, 0, HeightUnit::metres,
                                            &eccs_child_equations};
 constinit const SetRoutine pred_ers93_child =
-    power_law_child_routine("pred_ers93_child", &power_law_child_equations<kUnscaled>);
+    power_law_child_routine("pred_ers93_child", &power_law_child_equations<Unscaled>);
 constinit const SetRoutine pred_eccs12_child =
-    power_law_child_routine("pred_eccs12_child", &power_law_child_equations<kScale12>);
+    power_law_child_routine("pred_eccs12_child", &power_law_child_equations<Scale12>);
 constinit const SetRoutine pred_eccs10_child =
-    power_law_child_routine("pred_eccs10_child", &power_law_child_equations<kScale10>);
+    power_law_child_routine("pred_eccs10_child", &power_law_child_equations<Scale10>);
 constinit const SetRoutine pred_ers92_12_child =
-    power_law_child_routine("pred_ers92_12_child", &power_law_child_equations<kScale12>);
+    power_law_child_routine("pred_ers92_12_child", &power_law_child_equations<Scale12>);
 
 }  // namespace spiro::predicted

@@ -260,7 +260,11 @@ void run_group(NormBlock& n, const Group& g, const std::array<double, kTermCount
 
 // No age test: the groups cover every age. A patient whose sex or ethnic code matches no group keeps the
 // cleared values, but the steps after the group still run, so FEV1/FVC then gets the limits -13 and 13.
+//
+// Without a height or weight above 0 the set gives no values at all: the 0.1 floors would otherwise turn a
+// missing weight into a body of 0.1 kg and limits near 0 L, which call every trial normal.
 void schoenberg_equations(NormBlock& n) {
+    if (!(n.norm_work_height > 0) || !(n.norm_weight > 0)) return;
     n.norm_work_height = raised_to_smallest(n.norm_work_height);
     n.norm_weight = raised_to_smallest(n.norm_weight);
     n.norm_age = raised_to_smallest(n.norm_age);

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package the workstation, its tests and its screenshots need.
-# Safe to run again: it only calls apt-get when a package is missing.
+# Installs every Debian package the workstation, its tests, its fuzz targets and its screenshots need.
+# Safe to run again: it only calls apt-get when a package is missing, through sudo unless run as root.
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config
+  cmake g++ pkg-config ccache clang
   qt6-base-dev qt6-svg-dev
   libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
-  xvfb xauth
+  xvfb xauth twm xfonts-base x11-apps imagemagick
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the packages, then builds and runs the whole test suite twice:
-# a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs the packages, then builds and runs the whole test suite twice: a normal build, and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build that also runs the fuzz targets (with clang, whose
+# libFuzzer they need; with g++ when clang is missing, without them). Both builds go through ccache, whose
+# cache lies outside the clone ($CCACHE_DIR, else ~/.cache/ccache), so that a second run rebuilds little.
+# The sanitizer build leaves out what it does not run (the benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,13 +13,31 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 0700 "$XDG_RUNTIME_DIR"
 
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 run_suite() {
   local dir="$1"; shift
-  cmake -S . -B "$dir" "$@"
+  local started=$SECONDS
+  cmake -S . -B "$dir" "${launcher[@]}" "$@"
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  echo "== $dir: built and tested in $((SECONDS - started)) s"
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+sanitizer_compiler=()
+if command -v clang++ >/dev/null; then
+  sanitizer_compiler=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_BUILD_BENCH=OFF \
+  "${sanitizer_compiler[@]}"
+# The fuzz targets' run counts, as libFuzzer reported them.
+grep -hE "^[0-9]+/[0-9]+ Testing: fuzz_|stat::number_of_executed_units" build-sanitize/Testing/Temporary/LastTest.log \
+  2>/dev/null || true

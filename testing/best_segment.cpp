@@ -6,8 +6,12 @@ namespace spiro::testing {
 
 namespace {
 
+bool held_segment(const core::tidal& test, std::int32_t k) {
+    return k >= 1 && k <= test.curve_count && k <= core::kMaxCurves;
+}
+
 core::curve segment_or_zeros(const core::tidal& test, std::int32_t k) {
-    if (k < 1 || k > test.curve_count || k > core::kMaxCurves) return {};
+    if (!held_segment(test, k)) return {};
     return test.curve_at(k);
 }
 
@@ -19,6 +23,14 @@ core::curve best_expiratory_segment(const core::tidal& test) {
 
 core::curve best_inspiratory_segment(const core::tidal& test) {
     return segment_or_zeros(test, test.best_ins_curve);
+}
+
+bool has_best_expiratory_segment(const core::tidal& test) {
+    return held_segment(test, test.best_exp_curve);
+}
+
+bool has_best_inspiratory_segment(const core::tidal& test) {
+    return held_segment(test, test.best_ins_curve);
 }
 
 int stored_test_count(const core::ses& session) {

@@ -12,6 +12,11 @@ core::curve best_expiratory_segment(const core::tidal& test);
 // The same for the best inspiratory segment.
 core::curve best_inspiratory_segment(const core::tidal& test);
 
+// Whether the test holds a best expiratory (inspiratory) segment: a flat, empty or inspiration-only test has
+// none and is never a best test of its kind.
+bool has_best_expiratory_segment(const core::tidal& test);
+bool has_best_inspiratory_segment(const core::tidal& test);
+
 // The number of stored tests the store can hold: `test_count` kept to 0..10.
 int stored_test_count(const core::ses& session);
 

@@ -60,9 +60,14 @@ void rank_tests(core::ses& s) {
     GroupRanking by_fvc_fev1, by_fivc;
     for (int t = 1; t <= stored_test_count(s); ++t) {
         const core::tidal& test = s.test(t);
-        const core::curve expiratory = best_expiratory_segment(test);
-        by_fvc_fev1.offer(test.post, expiratory.fvc + expiratory.fev1, t);
-        by_fivc.offer(test.post, best_inspiratory_segment(test).fivc, t);
+        // A test without the segment of a ranking takes no place in it, so that it never becomes a best test
+        // with values of zero beside real ones, nor the only best test of a group.
+        if (has_best_expiratory_segment(test)) {
+            const core::curve expiratory = best_expiratory_segment(test);
+            by_fvc_fev1.offer(test.post, expiratory.fvc + expiratory.fev1, t);
+        }
+        if (has_best_inspiratory_segment(test))
+            by_fivc.offer(test.post, best_inspiratory_segment(test).fivc, t);
     }
     s.rank1_pre_test = by_fvc_fev1.pre.test(0);
     s.rank2_pre_test = by_fvc_fev1.pre.test(1);

@@ -34,7 +34,8 @@ void recalculate_tests(core::ses& session, ExtrapolationMode mode);
 
 // Writes the twelve rank fields: per group the three tests with the largest FVC + FEV1 of their best
 // expiratory segment and the three with the largest FIVC of their best inspiratory segment (a test without
-// such a segment counts 0). Equal values rank the later test higher; missing places are 0.
+// such a segment takes no place in that ranking). Equal values rank the later test higher; missing places
+// are 0.
 void rank_tests(core::ses& session);
 
 // The tests in force after Accept and Reject: best, second and third := ranks 1, 2 and 3 of each kind, then

@@ -1,5 +1,6 @@
 #include "testing/grades.h"
 
+#include "core/decimal_compare.h"
 #include "testing/graph_number_format.h"
 #include "testing/spiro_mode.h"
 
@@ -26,20 +27,24 @@ PhaseFigures post_figures(const core::ses& s) {
 
 RepeatabilityRow row(bool post, const std::string& label, double difference) {
     return {post, label, difference, ":" + format_fixed2(difference) + " (<150ml)",
-            difference > kRepeatableDifference};
+            core::decimal_greater(difference, kRepeatableDifference)};
 }
 
 }  // namespace
 
 PhaseGrade grade_phase(double fvc_difference, double fev1_difference, double fev6_difference) {
     PhaseGrade grade{kStartingGrade, false};
-    if (fvc_difference > kRepeatableDifference) return grade;
+    using core::decimal_greater_equal;
+    using core::decimal_less_equal;
+    if (core::decimal_greater(fvc_difference, kRepeatableDifference)) return grade;
     grade.good_session = true;
     const double d = fev1_difference;
-    if (d >= 0.2) grade.letter = "D";
-    if (d >= 0.15 && d <= 0.2) grade.letter = "C";
-    if (d >= 0.1 && d <= 0.15) grade.letter = "B";
-    if (d <= 0.1 && fev6_difference <= 0.1) grade.letter = "A";
+    if (decimal_greater_equal(d, 0.2)) grade.letter = "D";
+    if (decimal_greater_equal(d, 0.15) && decimal_less_equal(d, 0.2)) grade.letter = "C";
+    // Every FEV1 difference up to 0.15 L earns at least B: one below 0.1 L whose FEV6 difference keeps it
+    // from A must not fall back to the starting letter behind a worse FEV1.
+    if (decimal_less_equal(d, 0.15)) grade.letter = "B";
+    if (decimal_less_equal(d, 0.1) && decimal_less_equal(fev6_difference, 0.1)) grade.letter = "A";
     return grade;
 }
 

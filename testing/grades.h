@@ -23,7 +23,7 @@ struct RepeatabilityRow {
     std::string label;  // "FVC (2 best)" or "Fev1 (2 best)" from the text table
     double difference = 0;
     std::string value_text;  // ":" + format_fixed2(difference) + " (<150ml)"
-    bool red = false;        // the difference exceeds 0.15 L
+    bool red = false;        // the difference exceeds 0.15 L (in decimal litres)
 };
 
 // The grade of one phase.
@@ -33,9 +33,10 @@ struct PhaseGrade {
 };
 
 // Grades a phase from its differences (L): the starting letter; when the FVC difference is 0.15 or less,
-// D for an FEV1 difference of 0.2 or more, C from 0.15 to 0.2, B from 0.1 to 0.15, A for 0.1 or less with
+// D for an FEV1 difference of 0.2 or more, C from 0.15 to 0.2, B for 0.15 or less, A for 0.1 or less with
 // an FEV6 difference of 0.1 or less. The rules apply in that order, a later one overriding, so 0.2 gives C,
-// 0.15 gives B and 0.1 gives A (or B when the FEV6 difference exceeds 0.1).
+// 0.15 gives B and 0.1 gives A (or B when the FEV6 difference exceeds 0.1, whatever the FEV1 difference
+// below 0.1). Every limit compares decimal litres (core/decimal_compare.h).
 PhaseGrade grade_phase(double fvc_difference, double fev1_difference, double fev6_difference);
 
 struct SessionGrades {

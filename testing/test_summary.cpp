@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/decimal_compare.h"
 #include "testing/best_segment.h"
 #include "testing/spiro_mode.h"
 #include "testing/test_analysis.h"
@@ -24,7 +25,7 @@ std::optional<TestDifference> nearest_difference(const core::ses& s, int test_nu
         if (std::fabs(difference) < std::fabs(nearest)) nearest = difference;
     }
     if (!(std::fabs(nearest) < kNoDifference)) return std::nullopt;
-    return TestDifference{nearest, std::fabs(nearest) >= kLargeDifference};
+    return TestDifference{nearest, core::decimal_greater_equal(std::fabs(nearest), kLargeDifference)};
 }
 
 }  // namespace
@@ -36,11 +37,15 @@ std::string advice_for_test(const core::ses& s, int test_number, std::int32_t wo
     const bool earlier_tests = s.test_count > 1;
     std::string advice = work_mode == kWorkModeSavingCalibration ? "" : texts.txt_acceptable_test;
     if (c.end_index - c.start_index < kShortExpirationSamples) advice = texts.txt_blow_out_longer;
-    if (c.time_to_peak > 0.12 && earlier_tests) advice = texts.txt_blast_out_faster;
-    if (c.fev6 - s.rep_fev6_pre_max < -0.15 && earlier_tests) advice = texts.txt_deeper_breath;
-    if (c.pef - s.rep_pef_pre_max < -1.0 && earlier_tests) advice = texts.txt_blast_out_harder;
-    if (c.fet < 6.0 && c.end_volume_change > 0.025) advice = texts.txt_blow_out_longer;
-    if (c.bev > 0.15 && c.bev > 0.05 * c.fvc) advice = texts.txt_dont_hesistate;
+    using core::decimal_greater;
+    using core::decimal_less;
+    if (decimal_greater(c.time_to_peak, 0.12) && earlier_tests) advice = texts.txt_blast_out_faster;
+    if (decimal_less(c.fev6 - s.rep_fev6_pre_max, -0.15) && earlier_tests) advice = texts.txt_deeper_breath;
+    if (decimal_less(c.pef - s.rep_pef_pre_max, -1.0) && earlier_tests) advice = texts.txt_blast_out_harder;
+    if (decimal_less(c.fet, 6.0) && decimal_greater(c.end_volume_change, 0.025))
+        advice = texts.txt_blow_out_longer;
+    if (decimal_greater(c.bev, 0.15) && decimal_greater(c.bev, 0.05 * c.fvc))
+        advice = texts.txt_dont_hesistate;
     return advice;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/decimal_compare.h"
 #include "core/number_text.h"
 #include "testing/aligned_number_text.h"
 
@@ -52,7 +53,7 @@ std::optional<double> percent_change(double pre, double post) {
 }
 
 std::string mark_below_lln(const std::string& text, double value, double lln) {
-    return value < lln ? text + " *" : text;
+    return core::decimal_less(value, lln) ? text + " *" : text;
 }
 
 }  // namespace spiro::testing

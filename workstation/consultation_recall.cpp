@@ -8,6 +8,7 @@ namespace spiro::workstation {
 core::ConsultationReadOptions recall_read_options(const Workstation& ws) {
     core::ConsultationReadOptions options;
     options.settings_reference = ws.settings.reference;
+    options.settings_pressure = ws.settings.pressure;
     options.editing_patient = ws.core.editing_patient == 1;
     options.editing_consultation = ws.core.editing_consultation == 1;
     options.session_has_calibration = ws.core.session_has_calibration == 1;

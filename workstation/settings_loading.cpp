@@ -58,8 +58,9 @@ std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core
         ws, [&](core::SettingsParts& parts) { return core::load_settings_at_start_up(parts, env); });
 }
 
-std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env) {
-    return with_parts(ws, [&](core::SettingsParts& parts) { return core::save_settings(parts, env); });
+std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
+                                         core::SettingsSaver saver) {
+    return with_parts(ws, [&](core::SettingsParts& parts) { return core::save_settings(parts, env, saver); });
 }
 
 }  // namespace spiro::workstation

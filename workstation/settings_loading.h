@@ -23,6 +23,7 @@ std::optional<std::string> load_settings(Workstation& ws, const core::SettingsEn
 // core::load_settings_at_start_up over the same parts.
 std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core::SettingsEnvironment& env);
 // core::save_settings of ws.settings and its companions; an empty date is saved as ws.texts.txt_default.
-std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env);
+std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
+                                         core::SettingsSaver saver = core::SettingsSaver::program);
 
 }  // namespace spiro::workstation

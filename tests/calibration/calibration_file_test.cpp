@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "calibration/calvals_file.h"
 #include "calibration/working_set.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::calibration {
@@ -126,17 +128,27 @@ TEST(CalibrationFile, AnAttachedDeviceSetReplacesTheWorkingAndReferenceSetsButNo
     EXPECT_EQ(test::read_file_bytes(folder / "calibration.cal"), file_of(kDistinct));
 }
 
+// A folder, a FIFO (which would block the read for ever) or a link to /dev/zero (which would load an
+// all-zero set) in the file's place: reported at once, and nothing changes.
 TEST(CalibrationFile, AnUnreadableFileIsReportedAndChangesNothing) {
-    test::TempFolder folder;
-    std::filesystem::create_directory(folder / "calibration.cal");  // unreadable as a file, even for root
-    CalibrationState state;
-    set_working_set(state, kDistinct);
-    const auto messages = load_calibration(folder.path(), state);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("calibration.cal"), std::string::npos);
-    EXPECT_EQ(working_set(state), kDistinct);
-    EXPECT_EQ(reference_set(state), CoefficientSet{});
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "calibration.cal"));
+    for (const test::NotAFile kind : test::kNotAFile) {
+        SCOPED_TRACE(test::describe(kind));
+        test::TempFolder folder;
+        test::put_not_a_file(folder / "calibration.cal", kind);
+        CalibrationState state;
+        set_working_set(state, kDistinct);
+        const auto messages = load_calibration(folder.path(), state);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("calibration.cal"), std::string::npos);
+        EXPECT_EQ(working_set(state), kDistinct);
+        EXPECT_EQ(reference_set(state), CoefficientSet{});
+        EXPECT_FALSE(std::filesystem::is_regular_file(folder / "calibration.cal"));
+
+        test::put_not_a_file(folder / "calvals.txt", kind);
+        const auto calvals = read_calibration_textfile(folder.path(), state);
+        ASSERT_TRUE(calvals.has_value());
+        EXPECT_EQ(*calvals, kind == test::NotAFile::folder ? "Is a directory" : "not a regular file");
+    }
 }
 
 // At start-up default.cal goes into the default set only; the working and reference sets come from

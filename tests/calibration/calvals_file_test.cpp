@@ -153,7 +153,7 @@ TEST(CalvalsFile, BadFilesAreRefusedAndChangeNoCell) {
     std::filesystem::create_directory(folder / "calvals.txt");  // cannot be read as a file, even by root
     {
         CalibrationState state;
-        EXPECT_EQ(read_calibration_textfile(folder.path(), state), "File access denied");
+        EXPECT_EQ(read_calibration_textfile(folder.path(), state), "Is a directory");
     }
     std::filesystem::remove(folder / "calvals.txt");
     std::string five_layout = file_with_line(0, "1");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -94,6 +96,16 @@ TEST(SpirotoolCalfit, RefusesBadArgumentsAndBadFiles) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.error.find("File not found"), std::string::npos);
 
+    // A folder in the file's place says so, naming the path once; a format error names it once too.
+    std::filesystem::create_directory(folder / "calvals.txt");
+    const ToolRun folder_run = run(spirotool_calfit, {"--calvals", file, "--n", "5"});
+    EXPECT_EQ(folder_run.status, 1);
+    EXPECT_EQ(folder_run.error, "calfit: " + file + ": Is a directory\n");
+    std::filesystem::remove(folder / "calvals.txt");
+    test::write_file_bytes(folder / "calvals.txt", {'x', '\n'});
+    const ToolRun format_run = run(spirotool_calfit, {"--calvals", file, "--n", "5"});
+    EXPECT_EQ(format_run.error, "calfit: " + file + ": Line 1: 'x' is not a number\n");
+
     const StrokeFeatureTable zeros;
     const std::string text = calvals_text(zeros, zeros, 0);
     test::write_file_bytes(folder / "calvals.txt", {text.begin(), text.end()});
@@ -101,6 +113,38 @@ TEST(SpirotoolCalfit, RefusesBadArgumentsAndBadFiles) {
     EXPECT_EQ(singular.status, 1);
     EXPECT_TRUE(singular.values.empty());
     EXPECT_NE(singular.error.find("do not determine 3 coefficients"), std::string::npos);
+}
+
+// Ten strokes alike cannot tell two coefficients apart: the normal matrix is singular but for rounding,
+// and its inverse (which the inverse routine still gives) would yield a polynomial whose flow is negative
+// over low counts. The fit is refused, and the features file stays as it was; one coefficient still fits.
+TEST(SpirotoolCalfit, RefusesTenIdenticalStrokesForTwoCoefficients) {
+    test::TempFolder folder;
+    StrokeFeatureTable table;
+    std::array<double, kMaxFeatures> sums{};
+    for (double x : synthetic::stroke_counts(1)) {
+        double power = 1;
+        for (int k = 0; k < kMaxFeatures; ++k) sums[k] += power *= x;
+    }
+    for (int stroke = 1; stroke <= kCalibrationStrokes; ++stroke) {
+        for (int k = 1; k <= kFiveFeatures; ++k) table.feature(k, stroke) = sums[k - 1] / synthetic::kRate;
+    }
+    const std::string text = calvals_text(table, table, 0);
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    test::write_file_bytes(folder / "calvals.txt", bytes);
+    const std::string file = (folder / "calvals.txt").string();
+
+    const ToolRun refused = run(spirotool_calfit, {"--calvals", file, "--n", "2"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.values.empty());
+    EXPECT_NE(refused.error.find("do not determine 2 coefficients"), std::string::npos) << refused.error;
+    EXPECT_EQ(test::read_file_bytes(folder / "calvals.txt"), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+    // One coefficient is determined by any stroke: 3 L = c1 · F(1).
+    const ToolRun one = run(spirotool_calfit, {"--calvals", file, "--n", "1"});
+    ASSERT_EQ(one.status, 0) << one.error;
+    EXPECT_NEAR(std::stod(one.values.at("exp.c1")), 3.0 / table.feature(1, 1), 1e-12);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::core {
@@ -23,16 +27,24 @@ TEST(AtomicFile, WritesANewPrivateFileAndReplacesAnOldOne) {
     EXPECT_EQ(entries, 1);
 }
 
+// The new version cannot be written whole (the file-size limit stops it half-way, for any user): the error
+// names the file, the old version stays and no temporary file is left.
 TEST(AtomicFile, AFailedWriteReportsAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     test::TempFolder temp;
     const auto file = temp / "a.spi";
     ASSERT_FALSE(write_file_atomically(file, {1}).has_value());
-    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const auto error = write_file_atomically(file, {2});
+    std::optional<std::string> error;
+    {
+        test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        error = write_file_atomically(file, std::vector<std::uint8_t>(5000, 2));
+    }
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("a.spi"), std::string::npos);
     EXPECT_EQ(read_whole_file(file), std::vector<std::uint8_t>{1});
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.path())) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST(AtomicFile, RenameNoReplaceRefusesAnExistingTarget) {

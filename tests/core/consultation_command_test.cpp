@@ -100,6 +100,21 @@ TEST(ConsultationCommand, ShowPrintsTheReprocessedBestSegments) {
     EXPECT_TRUE(has_line(o, "best_post_test=0")) << o;
 }
 
+// A file name with a line break or an escape character prints as one escaped line, as every other field
+// does, so that no name can forge a line of the output.
+TEST(ConsultationCommand, ShowEscapesControlCharactersInTheFileName) {
+    test::TempFolder folder;
+    ses s = test::known_session();
+    StoreState store;
+    const auto file = folder / "evil\nbest_pre_test=9\x1B.spi";
+    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
+    EXPECT_TRUE(has_line(out.str(), "file=" + folder.path().string() + "/evil\\x0Abest_pre_test=9\\x1B.spi"))
+        << out.str();
+    EXPECT_FALSE(has_line(out.str(), "best_pre_test=9")) << out.str();
+}
+
 TEST(ConsultationCommand, RefusesAFileThatIsNotAConsultationAndWrongUse) {
     test::TempFolder folder;
     test::write_file_bytes(folder / "settings.spi", std::vector<unsigned char>(5000, 0));

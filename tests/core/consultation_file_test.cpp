@@ -4,15 +4,15 @@
 #include "core/consultation_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "consultation_fixture.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::core {
@@ -465,14 +465,18 @@ void expect_store_unchanged(const ses& s, const StoreState& store) {
 }
 
 TEST_F(ConsultationWriterTest, AWriteIntoAReadOnlyFolderReportsAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions (the file-size test covers root)";
     test::write_file_bytes(file(), {1, 2, 3});
     session.channel_flag = 60;
     test::add_test(session, 8, 0, true);
     store.work_mode = 1;
     std::filesystem::permissions(folder.path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const auto error = prepare_buffer5(folder.path(), file(), session, store, inputs);
+    std::optional<std::string> error;
+    {
+        const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+        ASSERT_TRUE(as_any_user.active());
+        error = prepare_buffer5(folder.path(), file(), session, store, inputs);
+    }
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("Smith_Anna.spi"), std::string::npos) << *error;
@@ -487,15 +491,12 @@ TEST_F(ConsultationWriterTest, AWriteThatFailsHalfWayReportsAndKeepsTheOldFile) 
     test::add_test(session, 8, 0, true);
     store.work_mode = 1;
 
-    rlimit old_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 10000;  // less than the 30,000-byte header
-    auto* old_handler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto error = prepare_buffer5(folder.path(), file(), session, store, inputs);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    std::optional<std::string> error;
+    {
+        test::FileSizeLimit limit(10000);  // less than the 30,000-byte header
+        ASSERT_TRUE(limit.active());
+        error = prepare_buffer5(folder.path(), file(), session, store, inputs);
+    }
 
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("Smith_Anna.spi"), std::string::npos) << *error;

@@ -188,9 +188,14 @@ TEST(ConsultationReader, GivesBackEveryHeaderFieldTheRawSamplesAndTheMotionChann
     EXPECT_EQ(s.test(2).time_text, "14:31:07  ");   // padded to 11 on write, cut to 10 on read
 }
 
+// A recalled consultation saved again without new tests keeps every byte, also the stored lengths of the
+// site tag and of `spare_text3`, whose texts the file never holds: here they were written by another
+// workstation (lengths 12 and 33) and this one's site tag differs.
 TEST(ConsultationReader, ASecondSaveOfARecalledConsultationIsByteIdentical) {
     test::TempFolder folder;
     WrittenConsultation written(folder);
+    put_int32(written.bytes, 92, 12);
+    put_int32(written.bytes, 144, 33);
 
     ses s;
     s.site_tag = "SITE";  // the workstation's site tag: the file stores only its length, the reader keeps it
@@ -198,6 +203,7 @@ TEST(ConsultationReader, ASecondSaveOfARecalledConsultationIsByteIdentical) {
     const ConsultationReadResult result = read(written.bytes, s, store);
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(s.site_tag, "SITE");
+    EXPECT_EQ(s.spare_text3, "");
 
     ConsultationWriteInputs again = written.inputs;
     again.recalled_without_new_tests = true;
@@ -430,6 +436,26 @@ TEST(ConsultationReader, AppliesItsRulesToStoredValues) {
              EXPECT_EQ(s.next_test, 1);
              EXPECT_EQ(s.channel_flag, 0);  // as stored, not left from the store's earlier consultation
              EXPECT_TRUE(s.test(1).samples.empty());
+         }},
+        {"without tests the motion-channel flag and offset refuse nothing",
+         [](Bytes& b) {
+             put_int32(b, 800, 0);
+             b[3669] = 60;
+             put_int32(b, 3870, 12345);
+         },
+         [](const ses& s, const auto&) {
+             EXPECT_EQ(s.test_count, 0);
+             EXPECT_EQ(s.last_name, test::known_session().last_name);
+         }},
+        {"nor with a test count below 0",
+         [](Bytes& b) {
+             put_int32(b, 800, -1);
+             b[3669] = 60;
+             put_int32(b, 3870, -7);
+         },
+         [](const ses& s, const auto&) {
+             EXPECT_EQ(s.test_count, 0);
+             EXPECT_EQ(s.first_name, test::known_session().first_name);
          }},
     };
     for (const Case& c : cases) {

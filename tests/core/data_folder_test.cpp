@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::core {
@@ -37,6 +40,23 @@ TEST(DataFolder, CreationFailureIsReportedNotThrown) {
     const auto error = ensure_private_folder(temp / "plainfile" / "sub");
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("plainfile"), std::string::npos);
+}
+
+// The message gives the cause of the failed creation, not that of a later check (which said "No such file
+// or directory" for a folder that could not be created on a read-only filesystem or without permission).
+TEST(DataFolder, CreationFailureGivesItsOwnCause) {
+    test::TempFolder temp;
+    std::filesystem::create_directory(temp / "locked");
+    ::chmod((temp / "locked").c_str(), 0500);
+    std::optional<std::string> error;
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        error = ensure_private_folder(temp / "locked" / "spirometer");
+    }
+    ::chmod((temp / "locked").c_str(), 0700);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
 }
 
 }  // namespace

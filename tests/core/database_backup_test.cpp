@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::core {
@@ -117,9 +118,10 @@ TEST_F(DatabaseBackup, FailuresAreListedAndTheRestIsCopied) {
 }
 
 TEST_F(DatabaseBackup, AnUnreadableSourceIsListed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     ::chmod((sources.tests_folder / "Roe_Ann_1.Spi").c_str(), 0);
     const test::TempFolder other;
+    const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+    ASSERT_TRUE(as_any_user.active());
     const BackupResult unreadable = backup_database(other.path(), sources);
     bool named = false;
     for (const auto& line : unreadable.failures) named |= line.find("Roe_Ann_1.Spi") != std::string::npos;

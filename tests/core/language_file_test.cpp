@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::core {
@@ -166,9 +167,10 @@ TEST_F(LanguageFile, MissingFileChangesNothingAndReportsNothing) {
 }
 
 TEST_F(LanguageFile, UnreadableFileIsReportedAndChangesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     write_text(temp / "locked.txt", "\"Close\" \"Fermer\"\r\n");
     ::chmod((temp / "locked.txt").c_str(), 0);
+    const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+    ASSERT_TRUE(as_any_user.active());
     const LanguageLoad result = load_language_file(texts, temp / "locked.txt");
     EXPECT_FALSE(result.loaded);
     EXPECT_EQ(result.error, "File access denied");

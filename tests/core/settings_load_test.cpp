@@ -1,6 +1,7 @@
 // Loading settings.spi: the range checks, the older layout, damaged and hostile files, and what loading hands
 // to the session.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +9,11 @@
 #include <limits>
 
 #include "core/settings_file.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
 #include "settings_test_support.h"
+#include "support/file_faults.h"
+#include "workstation/lifecycle.h"
 
 namespace spiro::core::settings_test {
 namespace {
@@ -27,6 +32,13 @@ std::int32_t int32_at(const std::vector<std::uint8_t>& f, std::size_t at) {
 
 class SettingsLoadTest : public SettingsFolderTest {
 protected:
+    // The pressure a fresh Workstation loads from the data folder's settings.spi.
+    std::int32_t fresh_loaded_pressure() const {
+        auto w = fresh_workstation();
+        EXPECT_EQ(load_settings(*w, SettingsEnvironment{}), std::nullopt);
+        return w->settings.pressure;
+    }
+
     // Writes the every-field file changed by `patch`, loads it into a fresh Workstation (prepared by
     // `before`) and returns that Workstation.
     std::unique_ptr<Workstation> load_patched(const std::function<void(std::vector<std::uint8_t>&)>& patch,
@@ -98,7 +110,8 @@ TEST_F(SettingsLoadTest, RecalculateOutside100To102LoadsAs101) {
         {99, 101}, {100, 100}, {102, 102}, {103, 101}, {0, 101}};
     for (const auto& [stored, loaded] : cases) {
         SCOPED_TRACE(static_cast<int>(stored));
-        EXPECT_EQ(load_patched([&](auto& f) { f[3156] = stored; })->settings.recalculate, loaded);
+        EXPECT_EQ(load_patched([&, stored = stored](auto& f) { f[3156] = stored; })->settings.recalculate,
+                  loaded);
     }
 }
 
@@ -116,7 +129,9 @@ TEST_F(SettingsLoadTest, DecayCutoffsEndInTheirRanges) {
                                                {0.0, 1.0}, {0.05, 1.0}, {nan, 1.0}, {-inf, 1.0}};
     for (const auto& [stored, loaded] : times) {
         SCOPED_TRACE(stored);
-        EXPECT_EQ(load_patched([&](auto& f) { put_double(f, 4010, stored); })->settings.decay_cutoff_time,
+        EXPECT_EQ(load_patched([&, stored = stored](auto& f) {
+                      put_double(f, 4010, stored);
+                  })->settings.decay_cutoff_time,
                   loaded);
     }
 }
@@ -136,7 +151,8 @@ TEST_F(SettingsLoadTest, AdjustPercentagesOutside20To180AreUsedAs100ButWrittenBa
     for (const auto& f : fields) {
         for (const auto& [stored, used] : values) {
             SCOPED_TRACE("offset " + std::to_string(f.at) + " stored as " + std::to_string(stored));
-            const auto w = load_patched([&](auto& bytes) { put_int32(bytes, f.at, stored); });
+            const auto w =
+                load_patched([&, stored = stored](auto& bytes) { put_int32(bytes, f.at, stored); });
             EXPECT_EQ(w->settings.*f.field, f.at == 340 ? 100 : used);
             EXPECT_EQ(int32_at(file_bytes(), f.at), stored);
         }
@@ -180,7 +196,9 @@ TEST_F(SettingsLoadTest, SecondReferenceIsReadOnlyWithALengthOf2To99) {
                                                           {100, "ECCS"}, {2, "Kn"},   {7, "Knudson"}};
     for (const auto& [length, loaded] : cases) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(load_patched([&](auto& f) { put_int32(f, 3600, length); })->settings.second_reference,
+        EXPECT_EQ(load_patched([&, length = length](auto& f) {
+                      put_int32(f, 3600, length);
+                  })->settings.second_reference,
                   loaded);
     }
     // 99 characters fit the room of 380.
@@ -429,6 +447,69 @@ TEST_F(SettingsLoadTest, AtStartUpAnUnreadableFileGivesTheFirstStartValuesAndIsL
     EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
 }
 
+// Start-up and shut-down as the program wires them, with nothing to do for the windows.
+class NoWindows : public workstation::LifecycleWindows {
+  public:
+    void start_device_timer() override {}
+    void apply_window_state() override {}
+    void apply_captions() override {}
+    void start_command_line_timer() override {}
+    bool remember_positions() override { return true; }
+    void store_window_positions() override {}
+    void stop_for_exit() override {}
+};
+
+// A settings.spi that exists but cannot be read holds the practice's settings, not the defaults start-up
+// goes on with: neither shut-down nor any save of the program replaces it, until it is read again or the
+// user saves from the settings window. The file's mode binds the superuser too.
+TEST_F(SettingsLoadTest, AnUnreadableFileSurvivesStartUpAndShutDownByteForByte) {
+    const auto bytes = every_field_file();
+    write_settings(bytes);
+    ::chmod(settings_path().c_str(), 0);
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    NoWindows windows;
+    workstation::LifecycleFiles files;
+    files.load_settings = [this] { return load_settings_at_start_up(*ws, SettingsEnvironment{}); };
+    files.save_settings = [this] { return save_settings(*ws, SettingsEnvironment{}); };
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        workstation::Lifecycle lifecycle(*ws, messages, time, files, windows);
+        lifecycle.create(data_folder(), {});
+        EXPECT_EQ(ws->settings.reference, "ERS93") << "start-up goes on with the first-start values";
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_NE(messages.shown()[0].text.find("leaves the file as it is"), std::string::npos);
+        ws->settings.pressure = 700;
+        EXPECT_TRUE(lifecycle.close());
+        // A save of the program, as after a device negotiation.
+        EXPECT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    }
+    ::chmod(settings_path().c_str(), 0600);
+    EXPECT_EQ(test::read_file_bytes(settings_path()), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+
+    // Once the file reads again, the program's saves write it as before.
+    ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    ws->settings.pressure = 700;
+    ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    EXPECT_EQ(fresh_loaded_pressure(), 700);
+}
+
+// The user's save from the settings window replaces the unreadable file with what the window shows.
+TEST_F(SettingsLoadTest, TheUsersSaveReplacesAnUnreadableFile) {
+    write_settings(every_field_file());
+    ::chmod(settings_path().c_str(), 0);
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        ASSERT_TRUE(load_settings_at_start_up(*ws, SettingsEnvironment{}).has_value());
+        ws->settings.pressure = 700;
+        ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}, SettingsSaver::user), std::nullopt);
+    }
+    EXPECT_EQ(ws->core.settings_file_kept, 0);
+    EXPECT_EQ(fresh_loaded_pressure(), 700);
+}
+
 TEST_F(SettingsLoadTest, AFailedWriteIsReportedAndTheRecordStillGetsItsValues) {
     test::write_file_bytes(temp / "not-a-folder", {1});
     ws->core.data_folder = temp / "not-a-folder";  // no settings file can lie in it, nor be written
@@ -475,7 +556,9 @@ TEST_F(SettingsLoadTest, TheLanguageFileFollowsTheLanguageIndex) {
                                                           {3, "/Spanish.txt"},
                                                           {4, "/German.txt"}};
     for (const auto& [language, file] : cases) {
-        EXPECT_EQ(load_patched([&](auto& f) { f[20] = language; })->settings.language_file, app() + file);
+        EXPECT_EQ(
+            load_patched([&, language = language](auto& f) { f[20] = language; })->settings.language_file,
+            app() + file);
     }
     // An index without a file leaves the language file as it was.
     const auto w = load_patched([](auto& f) { f[20] = 255; }, {},

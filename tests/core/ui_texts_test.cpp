@@ -25,6 +25,9 @@ constexpr ExpectedText kOwnTexts[] = {
     {"txt_no_lln_no_verdict",
      "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or FEV1%",
      "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or FEV1%"},
+    {"txt_no_expiration_no_verdict",
+     "No normal, obstructive or restrictive verdict: the test has no expiratory trial",
+     "No normal, obstructive or restrictive verdict: the test has no expiratory trial"},
     {"txt_sample_rate_differs", "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new consultation to record further tests.",
      "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new consultation to record further tests."},
 };

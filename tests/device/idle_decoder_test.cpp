@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "device/climate_readings.h"
 
@@ -191,6 +192,19 @@ TEST(IdleDecoderStatus, FirstReportGivesTheFullPressureNotAFraction) {
     const double feet = (1 - std::pow(f.climate.weather_pressure * 1.333224 / 1013.25, 0.190284)) * 145366.45;
     EXPECT_NEAR(f.climate.weather_altitude_ft, feet, 1e-9);
     EXPECT_NEAR(f.climate.weather_altitude_m, feet / 3.2808399, 1e-9);
+}
+
+// The ambient values take a pressure only inside 150..2000 mmHg: mmHg = (b × 0.01953 × 0.886 / 5 + 0.095) ×
+// 111.11 × 7.5 = 2.88392 b + 79.166, so byte 24 gives 148 mmHg (refused) and byte 25 gives 151; byte 0 (79)
+// and no report at all (0) give none.
+TEST(IdleDecoderStatus, OnlyAPressureInRangeReachesTheAmbientValues) {
+    EXPECT_FALSE(ambient_pressure(DecoderFixture{}.climate).has_value());
+    for (const auto& [pressure_byte, expected] :
+         {std::pair{0, 0}, std::pair{24, 0}, std::pair{25, 151}, std::pair{236, 760}}) {
+        DecoderFixture f;
+        f.decode(report({{1, 0xC8}, {17, pressure_byte}, {19, 100}}));
+        EXPECT_EQ(ambient_pressure(f.climate).value_or(0), expected) << pressure_byte;
+    }
 }
 
 TEST(IdleDecoderStatus, RunningMeansOverTheReportsSoFar) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -112,6 +113,24 @@ TEST(ReplayCommand, BadScriptsAndOptionsAreRefusedWithTheirLine) {
     EXPECT_EQ(replay("samples 1 2 x\n").status, 1);
     EXPECT_EQ(replay("hold 500 8\n", {"--coef", "1,2,3"}).status, 2);
     EXPECT_EQ(replay("hold 500 8\n", {"--work-mode"}).status, 2);
+    // The BTPS factor takes pressures of 150..2000 mmHg only.
+    EXPECT_EQ(replay("hold 500 8\n", {"--pressure", "149"}).status, 2);
+    EXPECT_EQ(replay("hold 500 8\n", {"--pressure", "2001"}).status, 2);
+    EXPECT_EQ(replay("hold 500 8\n", {"--pressure", "150"}).status, 0);
+
+    // A script line longer than 4096 characters is refused, as is anything but a regular file: a folder
+    // (which read as an empty script), a FIFO or /dev/zero (which hung the tool or grew it without bound).
+    const ReplayRun long_line = replay("hold 500 8\n# " + std::string(5000, 'x') + "\n");
+    EXPECT_EQ(long_line.status, 1);
+    EXPECT_NE(long_line.error.find("line 2 is longer than 4096"), std::string::npos) << long_line.error;
+    for (const spiro::test::NotAFile kind : spiro::test::kNotAFile) {
+        spiro::test::TempFolder folder;
+        spiro::test::put_not_a_file(folder / "script", kind);
+        std::ostringstream out, err;
+        EXPECT_EQ(spirotool_replay({(folder / "script").string()}, out, err), 1) << describe(kind);
+        EXPECT_NE(err.str().find("cannot read"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
 
     std::ostringstream out, err;
     EXPECT_EQ(spirotool_replay({"/nonexistent/script.txt"}, out, err), 1);

@@ -212,6 +212,38 @@ TEST(Bronchi, ResponseTable) {
     EXPECT_EQ(bronchodilator(2.0, 0.0, 2.5, 1.5), (Lines{"A", "", "", "", "", ""}));
 }
 
+// Volumes as the analysis gives them, from the store's units of 1/30 L: 1.2 L is 36 / 30 and
+// 1.2 - 1.0 is 0.19999999999999996 in binary, which must still count as the 200 mL it stands for.
+TEST(Bronchi, LimitsCompareDecimalLitresAndPercent) {
+    const struct {
+        const char* what;
+        double pre, post;  // FVC in units of 1/30 L; FEV1 stays at 0.5 L before and after
+        bool positive;
+    } cases[] = {
+        {"1.0 -> 1.2 L: +200 mL, +20 %", 30, 36, true},
+        {"1.0 -> 1.1999 L: +199.9 mL", 30, 35.997, false},
+        {"2.5 -> 2.8 L: +300 mL, +12 % (11.99999... in binary)", 75, 84, true},
+        {"2.5 -> 2.7999 L: +11.996 %", 75, 83.997, false},
+    };
+    for (const auto& c : cases) {
+        const Lines lines = bronchodilator(c.pre / 30, 0.5, c.post / 30, 0.5);
+        EXPECT_EQ(lines[2], c.positive ? kPositive : kNegative) << c.what;
+    }
+    // The same limits for FEV1: 36 / 30 against 30 / 30 with no FVC gain.
+    EXPECT_EQ(bronchodilator(3.0, 30.0 / 30, 3.0, 36.0 / 30)[2], kPositive);
+}
+
+// Without an expiratory trial there is nothing to judge: an FVC and FEV1 of 0 are not the most severe
+// obstruction, and no finding of lines 4 and 5 follows.
+TEST(Interpretation, NoExpiratoryTrialGivesNoVerdict) {
+    const std::string no_trial =
+        "No normal, obstructive or restrictive verdict: the test has no expiratory trial";
+    NormBlock norm = limits();
+    norm.fev1fev6_lln = 75;
+    EXPECT_EQ(interpret({0, 0, 0, 3.0, 0}, norm), (Lines{no_trial, "", "", "", "", ""}));
+    EXPECT_EQ(interpret({-0.1, 0, 0}), (Lines{no_trial, "", "", "", "", ""}));
+}
+
 TEST(InterpretTool, PrintsSixLinesForAKnownSet) {
     std::ostringstream out, err;
     // ECCS adult man, 40 years, 175 cm: predicted FVC well above 2.0 L, so FVC 2.0 with FEV1% 85 is restrictive.
@@ -226,6 +258,39 @@ TEST(InterpretTool, PrintsSixLinesForAKnownSet) {
     EXPECT_NE(text.find("line4=" + kLowVc + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("line5=" + kPositive + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("line6=\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spiro::predicted
+
+namespace spiro::predicted {
+namespace {
+
+std::string interpret_tool(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    EXPECT_EQ(spirotool_interpret(args, out, err), 0) << err.str();
+    return out.str();
+}
+
+TEST(InterpretTool, NoVerdictWithoutATrialOrWithoutAWeightForSchoenberg) {
+    const std::string no_trial =
+        "No normal, obstructive or restrictive verdict: the test has no expiratory trial";
+    const std::string no_limits =
+        "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or "
+        "FEV1%";
+    const std::string empty_rest = "line2=\nline3=\nline4=\nline5=\nline6=\n";
+    EXPECT_EQ(interpret_tool({"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "175", "--fvc", "0",
+                              "--fev1", "0"}),
+              "line1=" + no_trial + "\n" + empty_rest);
+    // Schoenberg without a weight gives no limits (a weight of 0 would otherwise be 0.1 kg and an FVC limit
+    // near 0 L, calling any trial normal); with a weight the same trial gets a verdict.
+    const std::vector<std::string> schoenberg = {"--set",    "Schoenberg", "--sex", "M",   "--age",  "40",
+                                                 "--height", "175",        "--fvc", "1.0", "--fev1", "0.8"};
+    auto weighed = schoenberg;
+    weighed.insert(weighed.end(), {"--weight", "0"});
+    EXPECT_EQ(interpret_tool(weighed), "line1=" + no_limits + "\n" + empty_rest);
+    weighed.back() = "75";
+    EXPECT_NE(interpret_tool(weighed).find("Restrictive abnormality"), std::string::npos);
 }
 
 }  // namespace

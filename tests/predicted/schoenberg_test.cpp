@@ -299,22 +299,29 @@ TEST(Schoenberg, BlackMaleFvcComesFromTheRatioWhenFev1IsNinetyPercentOfIt) {
     EXPECT_NEAR(usual.fvc_pred, g->fvc(v), 1e-12);
 }
 
-// Heights, weights and ages of 0 are computed as 0.1, so no logarithm of 0 is taken; the working copies hold
-// the raised values.
-TEST(Schoenberg, ZeroInputsAreTakenAsATenth) {
+// An age of 0 is computed as 0.1, so no logarithm of 0 is taken; the working copy holds the raised value.
+TEST(Schoenberg, AnAgeOfZeroIsTakenAsATenth) {
+    NormBlock norm = patient_block(60, 0, kSexMale, kEthnicAfrican, 6);
+    const NormBlock expected = expected_schoenberg(norm);
+    pred_schoenberg(norm);
+    expect_results(norm, expected, describe(norm));
+    EXPECT_EQ(norm.norm_age, 0.1);
+    visit_norm_results(norm, [&](const char* name, double value) {
+        EXPECT_TRUE(std::isfinite(value)) << describe(norm) << ": " << name;
+    });
+}
+
+// Without a height or a weight above 0 the set gives nothing: taken as 0.1 they would give limits near 0 L
+// (an FVC limit of about 5e-17 L for a weight of 0), and every trial would be called normal.
+TEST(Schoenberg, NoHeightOrNoWeightGivesNoValues) {
     const NormBlock patients[] = {patient_block(0, 10, kSexMale, kEthnicCaucasian, 30),
                                   patient_block(140, 10, kSexFemale, kEthnicAfrican, 0),
-                                  patient_block(60, 0, kSexMale, kEthnicAfrican, 6),
+                                  patient_block(175, 40, kSexMale, kEthnicCaucasian, -5),
                                   patient_block(0, 0, kSexFemale, kEthnicCaucasian, 0)};
     for (NormBlock norm : patients) {
-        const NormBlock expected = expected_schoenberg(norm);
         pred_schoenberg(norm);
-        expect_results(norm, expected, describe(norm));
-        EXPECT_EQ(norm.norm_work_height, at_least_a_tenth(norm.norm_height_cm));
-        EXPECT_EQ(norm.norm_weight, at_least_a_tenth(norm.norm_weight_kg));
-        EXPECT_EQ(norm.norm_age, at_least_a_tenth(norm.norm_age_years));
         visit_norm_results(norm, [&](const char* name, double value) {
-            EXPECT_TRUE(std::isfinite(value)) << describe(norm) << ": " << name;
+            EXPECT_EQ(value, 0) << describe(norm) << ": " << name;
         });
     }
 }

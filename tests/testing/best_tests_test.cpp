@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "analysis_fixture.h"
 #include "best_test_fixture.h"
 #include "testing/repeatability.h"
@@ -42,12 +44,11 @@ TEST(BestTests, FourTestsRankChooseAndRepeat) {
     EXPECT_EQ(s->rank1_pre_ins_test, 3);
     EXPECT_EQ(s->rank2_pre_ins_test, 2);
     EXPECT_EQ(s->rank3_pre_ins_test, 1);
-    // The post group has one test; a test without an inspiratory segment counts FIVC 0, which still takes
-    // an empty place (0 >= 0).
+    // The post group has one test; it has no inspiratory segment, so it takes no FIVC place.
     EXPECT_EQ(s->rank1_post_test, 4);
     EXPECT_EQ(s->rank2_post_test, 0);
     EXPECT_EQ(s->rank3_post_test, 0);
-    EXPECT_EQ(s->rank1_post_ins_test, 4);
+    EXPECT_EQ(s->rank1_post_ins_test, 0);
     EXPECT_EQ(s->rank2_post_ins_test, 0);
 
     // Choices in force: the ranks, with the operator's choice replacing the best only.
@@ -59,10 +60,10 @@ TEST(BestTests, FourTestsRankChooseAndRepeat) {
     EXPECT_EQ(s->third_pre_ins_test, 1);
     EXPECT_EQ(s->best_post_test, 4);
     EXPECT_EQ(s->second_post_test, 0);
-    EXPECT_EQ(s->best_post_ins_test, 4);
+    EXPECT_EQ(s->best_post_ins_test, 0);
     // The rank still names test 2, and the shown tests follow the choice.
     EXPECT_EQ(s->rank1_pre_test, 2);
-    EXPECT_EQ(shown_best_tests(*s), (BestTests{4, 1, 4, 3}));
+    EXPECT_EQ(shown_best_tests(*s), (BestTests{4, 1, 0, 3}));
 
     // Repeatability: largest and second largest per group.
     EXPECT_EQ(s->rep_fvc_pre_max, 4.0);
@@ -117,7 +118,7 @@ TEST(BestTests, OperatorChoiceAndRank1Fill) {
     EXPECT_EQ(s->best_pre_test, 2);      // rank 1
     EXPECT_EQ(s->best_pre_ins_test, 1);  // the choice
     EXPECT_EQ(s->best_post_test, 4);
-    EXPECT_EQ(s->best_post_ins_test, 4);
+    EXPECT_EQ(s->best_post_ins_test, 0);
     EXPECT_EQ(s->second_pre_test, 9) << "the rank-1 fill leaves second and third alone";
     fill_choices_in_force(*s);
     EXPECT_EQ(s->second_pre_test, 3);
@@ -146,8 +147,9 @@ TEST(Repeatability, MaximaAndSecondsKeepTheirTieRules) {
     rank_tests(*odd);
     EXPECT_EQ(odd->rep_fvc_pre_max, 0.0);
     EXPECT_EQ(odd->rep_fvc_pre_second, 0.0);
-    // Tests 3..10 hold no segment and count 0, like test 2: the latest of them ranks first.
-    EXPECT_EQ(odd->rank1_pre_test, 10);
+    // Test 2's segment sums to 0 and takes the first place; tests 3..10 hold no segment and take none.
+    EXPECT_EQ(odd->rank1_pre_test, 2);
+    EXPECT_EQ(odd->rank2_pre_test, 0);
 }
 
 TEST(Repeatability, ATestOutsideBothGroupsIsLeftOut) {
@@ -168,6 +170,53 @@ core::vol_flow_point short_blow(int i) {
     if (i <= 29) return {5 + 4.0 * (i - 9), -60};
     if (i <= 99) return {85 + 0.25 * (i - 29), -10};
     return {102.5, 0};
+}
+
+// Recordings without a blow, analysed as End analyses them: all quiet, and a breath in only.
+core::vol_flow_point flat(int) {
+    return {0, 0};
+}
+core::vol_flow_point inspiration_only(int i) {
+    if (i < 20) return {0, 0};
+    if (i <= 300) return {-0.2 * (i - 19), 20};
+    return {-56.2, 0};
+}
+
+// A test without an expiratory segment takes no FVC + FEV1 rank and is never a best test: beside one real
+// test it is no second, beside three it pushes none out, and alone it leaves the group without a best test.
+TEST(RecalculateTests, ATestWithoutAnExpiratorySegmentTakesNoRank) {
+    const struct {
+        const char* what;
+        std::vector<bool> blows;  // per test: a real blow, or no expiration
+        int rank1, rank2, rank3;
+    } cases[] = {
+        {"empty beside one real test", {true, false}, 1, 0, 0},
+        {"empty before one real test", {false, true}, 2, 0, 0},
+        {"empty among three real tests", {true, false, true, true}, 4, 3, 1},
+        {"only empty tests", {false, false}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto s = fixture::make_session(335);
+        int t = 0;
+        for (bool blow : c.blows) {
+            ++t;
+            if (blow) {
+                fixture::record(*s, t, 420, short_blow);
+            } else {
+                fixture::record(*s, t, 420, t % 2 == 0 ? flat : inspiration_only);
+            }
+            analyse_ended_test(*s, t, {});
+        }
+        s->test_count = t;
+        recalculate_tests(*s, ExtrapolationMode::kNew);
+        fill_choices_in_force(*s);
+        find_variance(*s);
+        EXPECT_EQ(s->rank1_pre_test, c.rank1) << c.what;
+        EXPECT_EQ(s->rank2_pre_test, c.rank2) << c.what;
+        EXPECT_EQ(s->rank3_pre_test, c.rank3) << c.what;
+        EXPECT_EQ(s->best_pre_test, c.rank1) << c.what;
+        EXPECT_EQ(s->second_pre_test, c.rank2) << c.what;
+    }
 }
 
 TEST(RecalculateTests, RecomputesFromTheKeptSegmentsAndRanks) {

@@ -1,11 +1,13 @@
-// The repeatability panel and the session grades. Differences in the store tests are formed from values
-// that are exact in binary (multiples of 1/64), so every difference is exact.
+// The repeatability panel and the session grades. The session tests form their differences from values that
+// are exact in binary (multiples of 1/64); the limits are tested with values as the analysis gives them.
 #include "testing/grades.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "best_test_fixture.h"
+#include "testing/repeatability.h"
 #include "testing/spiro_mode.h"
 
 namespace spiro::testing {
@@ -28,7 +30,7 @@ TEST(Grades, PhaseGradeTable) {
         {0.1, 0.12, 0, "B", true},
         {0.1, 0.1, 0.1, "A", true},   // 0.1 in both B and A
         {0.1, 0.1, 0.11, "B", true},  // A needs an FEV6 difference of 0.1 or less
-        {0.1, 0.05, 0.2, "D", true},  // no rule applies: the starting letter
+        {0.1, 0.05, 0.2, "B", true},  // below 0.1 with FEV6 too far apart: B, as at exactly 0.1
         {0, 0, 0, "A", true},
     };
     for (const Case& c : cases) {
@@ -88,6 +90,106 @@ TEST(Grades, SessionPanelInNormalMode) {
     EXPECT_EQ(g.session_text, "Good test session");
     ASSERT_TRUE(g.grade_line.has_value());
     EXPECT_EQ(*g.grade_line, "Good test session  Grade (Pre:B  Post: D)");
+}
+
+// Two pre tests with values as the analysis gives them, from the store's units of 1/30 L (4.25 L is 127.5
+// units, 4.10 L is 123), through the repeatability figures to the panel and the grade. Each limit is met
+// exactly (4.25 - 4.10 is 0.15000000000000036 in binary) and missed by 0.1 mL (0.3 units = 0.01 L, so
+// 0.003 units = 0.1 mL).
+TEST(Grades, LimitsCompareDecimalLitresFromTheStoreUnits) {
+    struct Pair {
+        double first, second;  // units of 1/30 L
+    };
+    const struct {
+        const char* what;
+        Pair fvc, fev1, fev6;
+        bool fvc_red, fev1_red;
+        const char* letter;
+        const char* session;
+    } cases[] = {
+        {"FVC 4.25 / 4.10 (0.15), FEV1 and FEV6 3.9 / 3.8 (0.1)",
+         {127.5, 123},
+         {117, 114},
+         {117, 114},
+         false,
+         false,
+         "A",
+         "Good test session"},
+        {"FVC 4.2501 / 4.10 (0.1501)", {127.503, 123}, {117, 114}, {117, 114}, true, false, "D", ""},
+        {"FVC 4.2499 / 4.10 (0.1499)",
+         {127.497, 123},
+         {117, 114},
+         {117, 114},
+         false,
+         false,
+         "A",
+         "Good test session"},
+        {"FEV1 3.9001 / 3.8 (0.1001)",
+         {127.5, 123},
+         {117.003, 114},
+         {117, 114},
+         false,
+         false,
+         "B",
+         "Good test session"},
+        {"FEV1 3.95 / 3.8 (0.15)",
+         {127.5, 123},
+         {118.5, 114},
+         {117, 114},
+         false,
+         false,
+         "B",
+         "Good test session"},
+        {"FEV1 3.9501 / 3.8 (0.1501)",
+         {127.5, 123},
+         {118.503, 114},
+         {117, 114},
+         false,
+         true,
+         "C",
+         "Good test session"},
+        {"FEV1 4.0 / 3.8 (0.2)", {127.5, 123}, {120, 114}, {117, 114}, false, true, "C", "Good test session"},
+        {"FEV1 4.0001 / 3.8 (0.2001)",
+         {127.5, 123},
+         {120.003, 114},
+         {117, 114},
+         false,
+         true,
+         "D",
+         "Good test session"},
+        {"FEV1 3.85 / 3.8 (0.05), FEV6 3.9001 / 3.8 (0.1001)",
+         {127.5, 123},
+         {115.5, 114},
+         {117.003, 114},
+         false,
+         false,
+         "B",
+         "Good test session"},
+        {"FEV1 3.85 / 3.8 (0.05), FEV6 4.25 / 4.10 (0.15)",
+         {127.5, 123},
+         {115.5, 114},
+         {127.5, 123},
+         false,
+         false,
+         "B",
+         "Good test session"},
+    };
+    const core::UiTexts texts;
+    for (const auto& c : cases) {
+        auto s =
+            fixture::store_with({{false, c.fvc.first / 30, c.fev1.first / 30, 8, c.fev6.first / 30},
+                                 {false, c.fvc.second / 30, c.fev1.second / 30, 7.5, c.fev6.second / 30}});
+        find_variance(*s);
+        const SessionGrades g = grade_session(*s, kSpiroModeNormal, texts);
+        EXPECT_EQ(g.rows[0].red, c.fvc_red) << c.what;
+        EXPECT_EQ(g.rows[1].red, c.fev1_red) << c.what;
+        EXPECT_EQ(g.grade_pre, c.letter) << c.what;
+        EXPECT_EQ(g.session_text, c.session) << c.what;
+    }
+    // The panel shows what was compared.
+    auto shown = fixture::store_with({{false, 127.5 / 30, 3, 8}, {false, 123.0 / 30, 3, 7.5}});
+    find_variance(*shown);
+    EXPECT_EQ(grade_session(*shown, kSpiroModeNormal, texts).rows[0].value_text, ":    0.15 (<150ml)");
 }
 
 TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {

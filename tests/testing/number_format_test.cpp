@@ -102,6 +102,10 @@ TEST(ValuesNumberFormat, PercentChangeAndLowerLimitMark) {
     EXPECT_FALSE(percent_change(kNan, 1).has_value());
     EXPECT_EQ(mark_below_lln("    1.2", 1.2, 1.5), "    1.2 *");
     EXPECT_EQ(mark_below_lln("    1.5", 1.5, 1.5), "    1.5");
+    // A value at its limit in decimal litres is not below it: (19.33 - 14.83) / 30 is 0.14999999999999994
+    // in binary and stands for 0.15 L; 0.1499 L is below.
+    EXPECT_EQ(mark_below_lln("    0.15", (19.33 - 14.83) / 30, 0.15), "    0.15");
+    EXPECT_EQ(mark_below_lln("    0.15", 0.1499, 0.15), "    0.15 *");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/test_store.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -101,6 +102,8 @@ TEST(SpirotoolAnalyse, RefusesBadArgumentsAndBadFiles) {
     write_text(folder / "nan.txt", "1,2\nnan,4\n");
     write_text(folder / "good.txt", "0,0\n");
     const std::string good = (folder / "good.txt").string();
+    test::put_not_a_file(folder / "fifo", test::NotAFile::fifo);
+    test::put_not_a_file(folder / "zeros", test::NotAFile::endless);
 
     struct Case {
         std::vector<std::string> args;
@@ -118,8 +121,11 @@ TEST(SpirotoolAnalyse, RefusesBadArgumentsAndBadFiles) {
          "more than 10 test files given"},
         {{"--age", "121", good}, 2, "--age takes 0..120"},
         {{"--spiro-mode", "102", good}, 2, "--spiro-mode takes 100|101"},
-        {{good, "post:" + (folder / "missing.txt").string()}, 1, "cannot open"},
-        {{(folder / "missing.txt").string()}, 1, "cannot open"},
+        {{good, "post:" + (folder / "missing.txt").string()}, 1, "cannot read"},
+        {{(folder / "missing.txt").string()}, 1, "cannot read"},
+        {{(folder / "fifo").string()}, 1, "not a regular file"},
+        {{folder.path().string()}, 1, "Is a directory"},
+        {{(folder / "zeros").string()}, 1, "not a regular file"},
         {{(folder / "bad.txt").string()}, 1, "line 2: expected \"volume,flow\" with two finite numbers"},
         {{(folder / "nan.txt").string()}, 1, "line 2:"},
     };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "best_test_fixture.h"
 #include "testing/best_tests_table.h"
 #include "testing/spiro_mode.h"
@@ -188,6 +190,18 @@ TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
     // The only post test has no other test of its phase.
     EXPECT_FALSE(
         summarise_ended_test(*s, 3, kTestTypeFvc, kSpiroModeNormal, 1, texts).fev1_difference.has_value());
+}
+
+// The red limit compares decimal litres: FVC 1.2 L against 1.0 L (36 and 30 units of 1/30 L) differ by
+// 0.19999999999999996 in binary, which is the 0.2 L of the limit; 1.1999 L is 0.1 mL short of it.
+TEST(TestSummary, TheRedLimitComparesDecimalLitres) {
+    const core::UiTexts texts;
+    for (const auto& [ended, red] : {std::pair{36.0, true}, std::pair{35.997, false}}) {
+        auto s = store_with({{false, 30.0 / 30, 1.0}, {false, ended / 30, 1.0}});
+        const TestSummary summary = summarise_ended_test(*s, 2, kTestTypeFvc, kSpiroModeNormal, 1, texts);
+        ASSERT_TRUE(summary.fvc_difference.has_value());
+        EXPECT_EQ(summary.fvc_difference->red, red) << ended;
+    }
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
+#include "core/consultation_layout.h"
 #include "device/report_builder.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/spirometer_script.h"
@@ -242,6 +244,47 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
     EXPECT_EQ(wrong.message, ws.texts.txt_invalid_test_file);
     EXPECT_EQ(ws.session.test_count, 0);
     EXPECT_EQ(ws.core.store.work_mode, 1);
+}
+
+// A stored pressure the BTPS factor cannot take (below 47 mmHg the factor turns negative and expiration
+// counts as inspiration) recalls with the settings' pressure, and the reader says so; the range's own ends
+// are kept.
+TEST_F(ConsultationRecallTest, AStoredPressureOutOfRangeRecallsWithTheSettingsPressure) {
+    std::vector<SpirometerScript> scripts;
+    scripts.push_back(std::move(SpirometerScript(335).rest(2000ms).forced_manoeuvre(4.0, 8.0).rest(800ms)));
+    record_and_save(scripts, 335);  // stored at 760 mmHg
+    ws.settings.pressure = 760;
+    ASSERT_TRUE(retrieve_buffer5(file(), ws).ok());
+    const std::vector<vol_flow_point> at_760 = ws.session.test(1).vol_flow;
+
+    const auto store_pressure = [this](std::int32_t mmhg) {
+        Bytes b = test::read_file_bytes(file());
+        for (int i = 0; i < 4; ++i)
+            b[consultation_layout::kPressure + i] = static_cast<unsigned char>(mmhg >> 8 * i);
+        test::write_file_bytes(file(), b);
+    };
+    store_pressure(40);
+    const ConsultationReadResult result = retrieve_buffer5(file(), ws);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(ws.session.pressure, 760);
+    ASSERT_EQ(ws.session.test(1).vol_flow.size(), at_760.size());
+    for (std::size_t k = 0; k < at_760.size(); ++k) {
+        ASSERT_EQ(ws.session.test(1).vol_flow[k].volume, at_760[k].volume) << "sample " << k;
+        ASSERT_EQ(ws.session.test(1).vol_flow[k].flow, at_760[k].flow) << "sample " << k;
+    }
+    ASSERT_EQ(result.notices.size(), 1u);
+    EXPECT_NE(result.notices[0].find(file().string()), std::string::npos) << result.notices[0];
+    EXPECT_NE(result.notices[0].find("40 mmHg"), std::string::npos) << result.notices[0];
+
+    ws.settings.pressure = 700;
+    for (const auto& [stored, recalled] : {std::pair{149, 700}, std::pair{150, 150}, std::pair{2000, 2000},
+                                           std::pair{2001, 700}, std::pair{-760, 700}}) {
+        store_pressure(stored);
+        const ConsultationReadResult read = retrieve_buffer5(file(), ws);
+        ASSERT_TRUE(read.ok()) << read.message;
+        EXPECT_EQ(ws.session.pressure, recalled) << stored;
+        EXPECT_EQ(read.notices.size(), stored == recalled ? 0u : 1u) << stored;
+    }
 }
 
 // A file no device wrote: the largest sample count, samples at the ends of their range, coefficients that are

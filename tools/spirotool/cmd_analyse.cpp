@@ -35,6 +35,8 @@
 #include "testing/spiro_mode.h"
 #include "testing/test_analysis.h"
 #include "testing/test_summary.h"
+#include "text_input.h"
+#include "help.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ struct AnalyseArguments {
 constexpr std::string_view kPostPrefix = "post:";
 // The work mode of a patient test: the advice is shown.
 constexpr std::int32_t kWorkModeTesting = 1;
+// A series file is text of this size at most (300,000 samples of a few dozen characters each), its lines
+// this long at most.
+constexpr std::size_t kMaxSeriesBytes = 64u << 20;
+constexpr std::size_t kMaxSeriesLine = 4096;
 
 // One option taking one value: its name, the values it accepts (for the usage text) and how it is applied.
 // A value the option refuses makes `apply` return false.
@@ -170,14 +176,15 @@ bool parse_number(std::string_view text, double& value) {
 // Reads the series into test 1; on failure says why on `err` and returns false. Nothing is read past the
 // store's sample limit.
 bool read_series(const std::string& path, spiro::core::tidal& test, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "spirotool analyse: cannot open " << path << '\n';
+    const spirotool::TextInput input = spirotool::read_text_input(path, kMaxSeriesBytes, kMaxSeriesLine);
+    if (input.error) {
+        err << "spirotool analyse: " << *input.error << '\n';
         return false;
     }
     std::vector<spiro::core::vol_flow_point> samples;
-    std::string line;
-    for (long line_number = 1; std::getline(in, line); ++line_number) {
+    long line_number = 0;
+    for (const std::string& line : input.lines) {
+        ++line_number;
         const std::string_view content = trimmed(line);
         if (content.empty() || content.front() == '#') continue;
         const auto comma = content.find(',');
@@ -194,10 +201,6 @@ bool read_series(const std::string& path, spiro::core::tidal& test, std::ostream
             return false;
         }
         samples.push_back(sample);
-    }
-    if (in.bad()) {
-        err << "spirotool analyse: cannot read " << path << '\n';
-        return false;
     }
     test.n_samples = static_cast<std::int32_t>(samples.size());
     test.vol_flow = std::move(samples);
@@ -308,7 +311,8 @@ void print_quality(std::ostream& out, const char* phase, const ses& session, std
     out << prefix << "test=" << test_number << '\n';
     if (test_number < 1 || test_number > spiro::core::kMaxTests) return;
     const spiro::core::curve trial = spiro::testing::best_expiratory_segment(session.test(test_number));
-    for (const spiro::testing::QualityRow& row : spiro::testing::quality_rows(trial, session.age, texts)) {
+    for (const spiro::testing::QualityRow& row :
+         spiro::testing::quality_rows(trial, session.age, session.sample_rate, texts)) {
         const std::string name = prefix + row.name;
         out << name << ".label=" << row.label << '\n'
             << name << ".value=" << general(row.value) << '\n'
@@ -347,6 +351,12 @@ void print_ended_test(std::ostream& out, const ses& session, int t) {
 }  // namespace
 
 int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        print_usage(out);
+        out << "A FILE holds one \"volume,flow\" sample per line, volume x 30 and flow x 15 (expiration\n"
+               "negative); \"post:\" marks a post-bronchodilator test.\n";
+        return 0;
+    }
     AnalyseArguments arguments;
     if (!parse_arguments(args, arguments, err)) {
         print_usage(err);

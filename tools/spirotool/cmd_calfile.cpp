@@ -5,9 +5,14 @@
 
 #include "calibration/calibration_file.h"
 #include "round_trip_text.h"
+#include "help.h"
 
 int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using spiro::calibration::CoefficientFile;
+    if (spirotool::asks_for_help(args)) {
+        out << "usage: spirotool calfile show FILE\n";
+        return 0;
+    }
     if (args.size() != 2 || args[0] != "show") {
         err << "usage: spirotool calfile show FILE\n";
         return 2;

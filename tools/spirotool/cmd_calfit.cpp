@@ -2,13 +2,16 @@
 // from a stroke feature file of the calvals.txt layout. The layout defaults to eight features for N above 5
 // and five otherwise; the fit starts from the built-in set.
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calibration/calvals_file.h"
 #include "calibration/coefficient_set.h"
 #include "calibration/least_squares_fit.h"
+#include "help.h"
 #include "round_trip_text.h"
 
 namespace {
@@ -28,24 +31,43 @@ void print_fit(std::ostream& out, const char* prefix, const spiro::calibration::
 
 int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     namespace cal = spiro::calibration;
+    constexpr const char* kUsage = "usage: spirotool calfit --calvals FILE --n N(1..8) [--layout 5|8]\n";
+    if (spirotool::asks_for_help(args)) {
+        out << kUsage;
+        return 0;
+    }
     std::string file;
     int n = 0;
     int layout = 0;
-    bool ok = true;
-    for (std::size_t i = 0; i < args.size() && ok; ++i) {
-        const bool has_value = i + 1 < args.size();
-        if (args[i] == "--calvals" && has_value) {
-            file = args[++i];
-        } else if (args[i] == "--n" && has_value) {
-            ok = parse_int(args[++i], n);
-        } else if (args[i] == "--layout" && has_value) {
-            ok = parse_int(args[++i], layout) && (layout == 5 || layout == 8);
-        } else {
-            ok = false;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const std::string& option = args[i];
+        if (option != "--calvals" && option != "--n" && option != "--layout") {
+            err << "calfit: unknown option '" << option << "'\n" << kUsage;
+            return 2;
+        }
+        if (i + 1 >= args.size()) {
+            err << "calfit: " << option << " needs a value\n" << kUsage;
+            return 2;
+        }
+        const std::string& value = args[i + 1];
+        if (option == "--calvals") {
+            file = value;
+        } else if (option == "--n" && !(parse_int(value, n) && n >= 1 && n <= cal::kMaxCoefficients)) {
+            err << "calfit: --n takes 1 to 8, not '" << value << "'\n";
+            return 2;
+        } else if (option == "--layout" && !(parse_int(value, layout) && (layout == 5 || layout == 8))) {
+            err << "calfit: --layout takes 5 or 8, not '" << value << "'\n";
+            return 2;
         }
     }
-    if (!ok || file.empty() || n < 1 || n > cal::kMaxCoefficients || (layout == 5 && n > 5)) {
-        err << "usage: spirotool calfit --calvals FILE --n N(1..8) [--layout 5|8]\n";
+    for (const auto& [missing, name] : {std::pair{file.empty(), "--calvals"}, std::pair{n == 0, "--n"}}) {
+        if (missing) {
+            err << "calfit: " << name << " is required\n" << kUsage;
+            return 2;
+        }
+    }
+    if (layout == 5 && n > 5) {
+        err << "calfit: --layout 5 holds five features, so --n takes 1 to 5\n";
         return 2;
     }
     if (layout == 0) layout = n > cal::kFiveFeatures ? 8 : 5;
@@ -53,6 +75,9 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
 
     cal::StrokeFeatureTable exp, ins;
     if (auto error = cal::read_calvals_file(file, extended, exp, ins)) {
+        // The reader names the file in its format errors; the path is said once.
+        const std::string named = std::filesystem::path(file).filename().string() + ": ";
+        if (error->starts_with(named)) error->erase(0, named.size());
         err << "calfit: " << file << ": " << *error << '\n';
         return 1;
     }

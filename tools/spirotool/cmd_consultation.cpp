@@ -7,7 +7,6 @@
 // the start-up calibration switches, segmented, analysed and ranked), and per test its best segments with
 // FVC, FEV1, PEF and FIVC are printed (test.<i>.exp.*, test.<i>.ins.*), followed by the best tests.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,17 +17,20 @@
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
 #include "core/number_text.h"
+#include "core/regular_file.h"
 #include "platform/cp1252.h"
 #include "workstation/consultation_recall.h"
+#include "help.h"
 
 namespace {
 
 namespace L = spiro::core::consultation_layout;
 using spiro::core::ByteImage;
 
-std::string escaped(std::string_view text_1252) {
+// Control characters and "\" as \xNN; every other byte as it is.
+std::string escaped_controls(std::string_view text) {
     std::string plain;
-    for (const char c : text_1252) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '\\') {
             char code[5];
@@ -38,7 +40,11 @@ std::string escaped(std::string_view text_1252) {
             plain += c;
         }
     }
-    return spiro::platform::cp1252_to_utf8(plain);
+    return plain;
+}
+
+std::string escaped(std::string_view text_1252) {
+    return spiro::platform::cp1252_to_utf8(escaped_controls(text_1252));
 }
 
 // A memo as stored: its length + 1, then the text and a zero byte, cut to the room.
@@ -202,6 +208,7 @@ bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& 
         err << "spirotool consultation: " << result.message << '\n';
         return false;
     }
+    for (const std::string& notice : result.notices) err << "spirotool consultation: " << notice << '\n';
     const spiro::core::ses& s = ws->session;
     for (int i = 1; i <= s.test_count; ++i) {
         const spiro::core::tidal& test = s.test(i);
@@ -225,14 +232,15 @@ int show(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "spirotool consultation: " << check.problem << '\n';
         return 1;
     }
-    ByteImage image(L::kHeaderSize);  // a valid file holds the whole header
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(image.bytes().data()), static_cast<std::streamsize>(image.size()))) {
+    // A valid file holds the whole header.
+    const spiro::core::RegularFileBytes read = spiro::core::read_regular_file(path, L::kHeaderSize);
+    if (!read.ok() || read.bytes.size() != L::kHeaderSize) {
         err << "spirotool consultation: Cannot read " << path << ".\n";
         return 1;
     }
+    const ByteImage image(read.bytes);
     const Printer printer{image, out};
-    printer.line("file", path);
+    printer.line("file", escaped_controls(path));  // a name on disk is already UTF-8
     printer.line("file_size", std::to_string(check.file_size));
     print_header(printer);
     print_tests(printer);
@@ -242,6 +250,10 @@ int show(const std::string& path, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int spirotool_consultation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << "usage: spirotool consultation show FILE\n";
+        return 0;
+    }
     if (args.size() != 2 || args[0] != "show") {
         err << "usage: spirotool consultation show FILE\n";
         return 2;

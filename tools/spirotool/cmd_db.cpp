@@ -10,6 +10,7 @@
 #include "patients/consultation_list.h"
 #include "patients/database_repair.h"
 #include "patients/patient_list.h"
+#include "help.h"
 #include "platform/qt_time_service.h"
 
 namespace {
@@ -26,6 +27,10 @@ std::string shown(const std::string& text) {
 
 int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using namespace spiro::patients;
+    if (spirotool::asks_for_help(args)) {
+        usage(out);
+        return 0;
+    }
     if (args.size() != 3 || args[1] != "--tests" || (args[0] != "list" && args[0] != "repair"))
         return usage(err);
     const spiro::core::UiTexts texts;

@@ -1,36 +1,87 @@
 // spirotool gli --key KEY --group N --age YEARS --height CM --value V
 // Evaluates one GLI-2012 key and prints L, M, S, the lower limit of normal and the z-score.
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "help.h"
 #include "predicted/gli_block.h"
+#include "predicted/gli_coefficients.h"
 #include "round_trip_text.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: spirotool gli --key KEY --group N --age YEARS --height CM --value V\n"
+    "  KEY    FEV1, FVC, FEV1FVC, FEF2575 or FEF75 with _Males or _Females (e.g. FEV1_Males)\n"
+    "  N      0 white (the default), 1 African American, 2 North-East Asian, 3 South-East Asian,\n"
+    "         4 other or mixed\n"
+    "  YEARS  3 to 95 (FEF2575 and FEF75: 3 to 90); CM above 0; V the measured value (L, L/s or ratio)\n";
+
+bool parse_number(const std::string& text, double& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+}  // namespace
+
 int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::map<std::string, std::string> options;
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2) options[args[i]] = args[i + 1];
-    if (args.size() % 2 != 0 || !options.count("--key") || !options.count("--age") || !options.count("--height") ||
-        !options.count("--value")) {
-        err << "usage: spirotool gli --key KEY --group N --age YEARS --height CM --value V\n";
-        return 2;
+    if (spirotool::asks_for_help(args)) {
+        out << kUsage;
+        return 0;
     }
-    double age = 0, height = 0, value = 0;
-    int group = 0;
-    try {
-        age = std::stod(options["--age"]);
-        height = std::stod(options["--height"]);
-        value = std::stod(options["--value"]);
-        group = options.count("--group") ? std::stoi(options["--group"]) : 0;
-    } catch (const std::exception&) {
-        err << "spirotool gli: --age, --height, --value and --group take numbers\n";
+    std::map<std::string, std::string> options;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const std::string& option = args[i];
+        if (option != "--key" && option != "--group" && option != "--age" && option != "--height" &&
+            option != "--value") {
+            err << "spirotool gli: unknown option '" << option << "'\n" << kUsage;
+            return 2;
+        }
+        if (i + 1 >= args.size()) {
+            err << "spirotool gli: " << option << " needs a value\n" << kUsage;
+            return 2;
+        }
+        options[option] = args[i + 1];
+    }
+    for (const char* required : {"--key", "--age", "--height", "--value"}) {
+        if (!options.count(required)) {
+            err << "spirotool gli: " << required << " is required\n" << kUsage;
+            return 2;
+        }
+    }
+    double age = 0, height = 0, value = 0, group = 0;
+    const struct {
+        const char* option;
+        double& into;
+        bool (*valid)(double);
+        const char* expected;
+    } numbers[] = {
+        {"--age", age, [](double v) { return v >= 0; }, "years"},
+        {"--height", height, [](double v) { return v > 0; }, "centimetres above 0"},
+        {"--value", value, [](double) { return true; }, "a number"},
+        {"--group", group, [](double v) { return v >= 0 && v <= 4 && v == std::trunc(v); }, "0, 1, 2, 3 or 4"},
+    };
+    for (const auto& n : numbers) {
+        if (!options.count(n.option)) continue;
+        if (!parse_number(options[n.option], n.into) || !n.valid(n.into)) {
+            err << "spirotool gli: " << n.option << " takes " << n.expected << ", not '" << options[n.option]
+                << "'\n";
+            return 2;
+        }
+    }
+    if (spiro::predicted::find_gli_key(options["--key"]) == nullptr) {
+        err << "spirotool gli: --key takes one of the ten GLI-2012 keys, not '" << options["--key"] << "'\n"
+            << kUsage;
         return 2;
     }
     spiro::predicted::gli_block gli;
-    if (!spiro::predicted::compute_gli_lms(gli, options["--key"], group, value, height, age)) {
-        err << "spirotool gli: no GLI-2012 value for key " << options["--key"] << " at age " << options["--age"]
-            << '\n';
+    if (!spiro::predicted::compute_gli_lms(gli, options["--key"], static_cast<int>(group), value, height, age)) {
+        err << "spirotool gli: no GLI-2012 value for " << options["--key"] << " at age " << options["--age"]
+            << " (outside the lookup table)\n";
         return 1;
     }
     out << "gli_l=" << spirotool::round_trip_text(gli.gli_l) << '\n'

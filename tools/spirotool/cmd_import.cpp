@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "help.h"
 #include "patients/practice_import.h"
 #include "platform/cp1252.h"
 
@@ -41,6 +42,10 @@ std::string printable(const std::string& text_1252) {
 }  // namespace
 
 int spirotool_import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << "usage: spirotool import show FILE\n";
+        return 0;
+    }
     if (args.size() != 2 || args[0] != "show") {
         err << "usage: spirotool import show FILE\n";
         return 2;

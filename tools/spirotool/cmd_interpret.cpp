@@ -1,18 +1,23 @@
 // spirotool interpret --set NAME --sex M|F --age N --height CM --fvc L --fev1 L [--fev6 L] [--fivc L]
-//                     [--ethnicity 0..5] [--post-fvc L --post-fev1 L]
+//                     [--weight KG] [--ethnicity 0..5] [--post-fvc L --post-fev1 L]
 // Builds a consultation with one pre-bronchodilator test (and a post test when its values are given), runs
 // the predicted values of the named set and the automatic interpretation, and prints the six lines as
 // line1=...line6=, exactly as the program shows them. FEV6 defaults to the FVC and FIVC to 0.
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/test_store.h"
 #include "core/ui_texts.h"
+#include "help.h"
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
+#include "predicted/set_catalogue.h"
 #include "testing/recompute_predicted.h"
 
 namespace {
@@ -20,7 +25,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: spirotool interpret --set NAME --sex M|F --age N --height CM --fvc L --fev1 L [--fev6 L] [--fivc "
     "L]\n"
-    "                           [--ethnicity 0..5] [--post-fvc L --post-fev1 L]\n";
+    "                           [--weight KG] [--ethnicity 0..5] [--post-fvc L --post-fev1 L]\n"
+    "  NAME: an equation set (ECCS, ERS93, NHANES III, Schoenberg, ...); ethnicity 0 Caucasian, 1 African,\n"
+    "  2 Mexican/Hispanic, 3 Asian, 4 Indian, 5 Other; volumes in litres\n";
 
 // Puts one test with a single best expiratory and inspiratory trial into the store.
 void add_test(spiro::core::ses& session, int number, double fvc, double fev1, double fev6, double fivc,
@@ -45,52 +52,99 @@ void add_test(spiro::core::ses& session, int number, double fvc, double fev1, do
 }  // namespace
 
 int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << kUsage;
+        return 0;
+    }
+    static const std::set<std::string> kOptions = {"--set",   "--sex",       "--age",      "--height",
+                                                   "--fvc",   "--fev1",      "--fev6",     "--fivc",
+                                                   "--weight", "--ethnicity", "--post-fvc", "--post-fev1"};
     std::map<std::string, std::string> options;
-    for (std::size_t i = 0; i + 1 < args.size(); i += 2) options[args[i]] = args[i + 1];
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        if (!kOptions.count(args[i])) {
+            err << "spirotool interpret: unknown option '" << args[i] << "'\n" << kUsage;
+            return 2;
+        }
+        if (i + 1 >= args.size()) {
+            err << "spirotool interpret: " << args[i] << " needs a value\n" << kUsage;
+            return 2;
+        }
+        options[args[i]] = args[i + 1];
+    }
     for (const char* required : {"--set", "--sex", "--age", "--height", "--fvc", "--fev1"}) {
-        if (args.size() % 2 != 0 || !options.count(required)) {
-            err << kUsage;
+        if (!options.count(required)) {
+            err << "spirotool interpret: " << required << " is required\n" << kUsage;
             return 2;
         }
     }
     if (options["--sex"] != "M" && options["--sex"] != "F") {
-        err << "spirotool interpret: --sex takes M or F\n" << kUsage;
+        err << "spirotool interpret: --sex takes M or F, not '" << options["--sex"] << "'\n";
+        return 2;
+    }
+    if (spiro::predicted::find_set(options["--set"]) == nullptr) {
+        err << "spirotool interpret: --set takes the name of an equation set, not '" << options["--set"] << "'\n";
         return 2;
     }
     if (options.count("--post-fvc") != options.count("--post-fev1")) {
         err << "spirotool interpret: --post-fvc and --post-fev1 go together\n" << kUsage;
         return 2;
     }
+    // Every number with its option's range: whole years, centimetres and kilograms, an ethnicity code, litres.
+    const struct {
+        const char* option;
+        double low, high;
+        bool whole;
+        const char* expected;
+    } kNumbers[] = {
+        {"--age", 0, 120, true, "whole years from 0 to 120"},
+        {"--height", 1, 300, true, "whole centimetres from 1 to 300"},
+        {"--weight", 0, 500, true, "whole kilograms from 0 to 500"},
+        {"--ethnicity", 0, 5, true, "0 to 5"},
+        {"--fvc", -100, 100, false, "litres"},
+        {"--fev1", -100, 100, false, "litres"},
+        {"--fev6", -100, 100, false, "litres"},
+        {"--fivc", -100, 100, false, "litres"},
+        {"--post-fvc", -100, 100, false, "litres"},
+        {"--post-fev1", -100, 100, false, "litres"},
+    };
+    std::map<std::string, double> number;
+    for (const auto& n : kNumbers) {
+        if (!options.count(n.option)) continue;
+        const std::string& text = options[n.option];
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < n.low ||
+            value > n.high || (n.whole && value != std::trunc(value))) {
+            err << "spirotool interpret: " << n.option << " takes " << n.expected << ", not '" << text << "'\n";
+            return 2;
+        }
+        number[n.option] = value;
+    }
 
     auto session = std::make_unique<spiro::core::ses>();
-    try {
-        // Dates chosen so that the age at the test date is exactly --age.
-        const int age = std::stoi(options["--age"]);
-        session->test_year = 2000;
-        session->test_month = 6;
-        session->test_day = 15;
-        session->birth_year = 2000 - age;
-        session->birth_month = 6;
-        session->birth_day = 15;
-        session->height_cm = std::stoi(options["--height"]);
-        session->sex = options["--sex"] == "F" ? 1 : 0;
-        session->ethnicity =
-            static_cast<std::uint8_t>(options.count("--ethnicity") ? std::stoi(options["--ethnicity"]) : 0);
-        session->reference = options["--set"];
-        const double fvc = std::stod(options["--fvc"]);
-        const double fev1 = std::stod(options["--fev1"]);
-        const double fev6 = options.count("--fev6") ? std::stod(options["--fev6"]) : fvc;
-        const double fivc = options.count("--fivc") ? std::stod(options["--fivc"]) : 0;
-        add_test(*session, 1, fvc, fev1, fev6, fivc, false);
-        session->best_pre_test = 1;
-        if (options.count("--post-fvc")) {
-            const double post_fvc = std::stod(options["--post-fvc"]);
-            add_test(*session, 2, post_fvc, std::stod(options["--post-fev1"]), post_fvc, 0, true);
-            session->best_post_test = 2;
-        }
-    } catch (const std::exception&) {
-        err << "spirotool interpret: the values must be numbers\n" << kUsage;
-        return 2;
+    // Dates chosen so that the age at the test date is exactly --age.
+    const int age = static_cast<int>(number["--age"]);
+    session->test_year = 2000;
+    session->test_month = 6;
+    session->test_day = 15;
+    session->birth_year = 2000 - age;
+    session->birth_month = 6;
+    session->birth_day = 15;
+    session->height_cm = static_cast<std::int32_t>(number["--height"]);
+    session->weight_kg = static_cast<std::int32_t>(number.count("--weight") ? number["--weight"] : 0);
+    session->sex = options["--sex"] == "F" ? 1 : 0;
+    session->ethnicity = static_cast<std::uint8_t>(number.count("--ethnicity") ? number["--ethnicity"] : 0);
+    session->reference = options["--set"];
+    const double fvc = number["--fvc"];
+    const double fev1 = number["--fev1"];
+    const double fev6 = number.count("--fev6") ? number["--fev6"] : fvc;
+    const double fivc = number.count("--fivc") ? number["--fivc"] : 0;
+    add_test(*session, 1, fvc, fev1, fev6, fivc, false);
+    session->best_pre_test = 1;
+    if (number.count("--post-fvc")) {
+        const double post_fvc = number["--post-fvc"];
+        add_test(*session, 2, post_fvc, number["--post-fev1"], post_fvc, 0, true);
+        session->best_post_test = 2;
     }
 
     spiro::predicted::NormBlock norm;

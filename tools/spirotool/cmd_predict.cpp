@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "help.h"
 #include "predicted/norm_block.h"
 #include "predicted/set_catalogue.h"
 
@@ -71,8 +72,8 @@ bool parse_request(const std::vector<std::string>& args, PredictRequest& request
             if (!n) return bad_value("whole years");
             request.age = static_cast<std::int32_t>(*n);
         } else if (option == "--height") {
-            auto n = whole(kMaxInt32);
-            if (!n) return bad_value("whole centimetres");
+            auto n = parse_whole_number(value, 1, kMaxInt32);
+            if (!n) return bad_value("whole centimetres above 0");
             request.height = static_cast<std::int32_t>(*n);
         } else if (option == "--weight") {
             auto n = whole(kMaxInt32);
@@ -109,6 +110,10 @@ struct PrintField {
 }  // namespace
 
 int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << kUsage;
+        return 0;
+    }
     PredictRequest request;
     if (!parse_request(args, request, err)) {
         err << kUsage;

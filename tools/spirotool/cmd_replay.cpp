@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "round_trip_text.h"
+#include "text_input.h"
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
+#include "core/ambient_pressure.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
+#include "help.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ constexpr const char* kUsage =
     "  --calibration FILE     100-byte coefficient file (e1 e2 e3 i1 i2 i3 e4 e5 i4 i5); default built-in "
     "set\n"
     "  --coef E1,..,E5,I1,..,I5  the ten coefficients instead\n"
-    "  --pressure MMHG        default 760\n"
+    "  --pressure MMHG        150..2000, default 760\n"
     "  --room-temp C          default 22\n"
     "  --flow-temp C          default 32\n"
     "  --work-mode N          1 test (default), 3 full calibration, 4, 5 quick calibration: no BTPS in 3..5\n"
@@ -53,11 +56,17 @@ constexpr const char* kUsage =
     "  --table on|off         expiratory flow from a table filled from the expiratory polynomial\n"
     "  --at I,J,...           sample indexes whose flow (L/s) and volume (L) are printed\n"
     "\n"
-    "Prints n_samples, baseline, test_baseline, btps_exp_factor, btps_ins_factor, test_finished, ended_by,\n"
-    "link_resets, ring_overflow, final_volume, peak_exp_flow, peak_ins_flow and flow[I], volume[I].\n";
+    "Prints n_samples (samples), baseline and test_baseline (raw counts), btps_exp_factor and\n"
+    "btps_ins_factor (factors), test_finished (0/1), ended_by, link_resets and ring_overflow (counts),\n"
+    "final_volume (L), peak_exp_flow and peak_ins_flow (L/s), and flow[I] (L/s, expiration negative) and\n"
+    "volume[I] (L).\n";
 
 constexpr long kMaxScriptSamples = 1'200'000;  // twenty minutes at 1000 Hz
 constexpr long kMaxSilenceTicks = 1'000'000;
+// A script is text of this size at most, its lines this long at most (a "samples" line of a report's
+// counts takes a few dozen characters).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+constexpr std::size_t kMaxScriptLine = 4096;
 
 std::string number(double value) { return spirotool::round_trip_text(value); }
 
@@ -76,10 +85,9 @@ struct Script {
 
 class ScriptReader {
   public:
-    bool read(std::istream& in, Script& script, std::string& error) {
-        std::string line;
+    bool read(const std::vector<std::string>& lines, Script& script, std::string& error) {
         int line_number = 0;
-        while (std::getline(in, line)) {
+        for (std::string line : lines) {
             ++line_number;
             line = line.substr(0, line.find('#'));
             std::istringstream words(line);
@@ -277,7 +285,7 @@ const char* end_name(spiro::device::TestEnd end) {
 }  // namespace
 
 int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    if (args.empty() || spirotool::asks_for_help(args)) {
         (args.empty() ? err : out) << kUsage;
         return args.empty() ? 2 : 0;
     }
@@ -302,7 +310,7 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         } else if (option == "--coef") {
             ok = parse_coefficients(value, setup);
         } else if (option == "--pressure") {
-            ok = parse_int(value, setup.pressure);
+            ok = parse_int(value, setup.pressure) && spiro::core::pressure_in_range(setup.pressure);
         } else if (option == "--room-temp") {
             ok = parse_int(value, setup.room_temp);
         } else if (option == "--flow-temp") {
@@ -328,13 +336,13 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    std::ifstream file(args[0]);
-    if (!file) {
-        err << "spirotool replay: cannot open " << args[0] << '\n';
+    const spirotool::TextInput input = spirotool::read_text_input(args[0], kMaxScriptBytes, kMaxScriptLine);
+    if (input.error) {
+        err << "spirotool replay: " << *input.error << '\n';
         return 1;
     }
     Script script;
-    if (!ScriptReader().read(file, script, error)) {
+    if (!ScriptReader().read(input.lines, script, error)) {
         err << "spirotool replay: " << args[0] << ": " << error << '\n';
         return 1;
     }

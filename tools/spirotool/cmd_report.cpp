@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "help.h"
 #include "core/data_folder.h"
 #include "core/settings_file.h"
 #include "platform/cp1252.h"
@@ -126,6 +127,10 @@ bool write_pngs(const Document& document, const std::filesystem::path& folder, s
 }  // namespace
 
 int spirotool_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << kUsage;
+        return 0;
+    }
     std::string consultation, png_folder, settings_file, export_folder;
     bool dump = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "help.h"
 #include "core/number_text.h"
 #include "device/simulator/simulated_spirometer.h"
 #include "platform/scripted_messages.h"
@@ -181,6 +182,10 @@ std::string general(double value) {
 }  // namespace
 
 int spirotool_session(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        print_usage(out);
+        return 0;
+    }
     SessionArguments arguments;
     if (!parse_arguments(args, arguments, err)) {
         print_usage(err);

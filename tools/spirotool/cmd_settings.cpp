@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/settings_file.h"
 #include "platform/cp1252.h"
+#include "help.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ void print_settings(const sett& s, const SettingsCompanions& c, std::ostream& ou
 }  // namespace
 
 int spirotool_settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << "usage: spirotool settings show FILE\n";
+        return 0;
+    }
     if (args.size() != 2 || args[0] != "show") {
         err << "usage: spirotool settings show FILE\n";
         return 2;

@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "help.h"
 #include "core/atomic_file.h"
 #include "patients/xls_reader.h"
 #include "platform/cp1252.h"
 #include "round_trip_text.h"
 
 int spirotool_xls(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (spirotool::asks_for_help(args)) {
+        out << "usage: spirotool xls dump FILE\n";
+        return 0;
+    }
     if (args.size() != 2 || args[0] != "dump") {
         err << "usage: spirotool xls dump FILE\n";
         return 2;

@@ -14,6 +14,7 @@
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "report/ui/about_window.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "workstation/workstation.h"
 
@@ -169,6 +170,19 @@ TEST_F(ShellTest, ClosingWithUnsavedTestsAsksAndNoKeepsTheProgramRunning) {
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[0].text, "Tests not saved. Exit without Saving?");
     EXPECT_EQ(messages.unanswered_questions(), 0);
+}
+
+// A FIFO named calibration.cal would block start-up for ever: it is reported and start-up goes on with the
+// built-in set.
+TEST_F(ShellTest, AFifoInPlaceOfTheCalibrationFileIsReportedAndStartUpGoesOn) {
+    std::filesystem::create_directories(home.path() / "spirometer");
+    test::put_not_a_file(home.path() / "spirometer" / "calibration.cal", test::NotAFile::fifo);
+    auto shell = make_shell();
+    shell->start();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_NE(messages.shown()[0].text.find("calibration.cal: not a regular file"), std::string::npos)
+        << messages.shown()[0].text;
+    EXPECT_TRUE(shell->main_window().isVisible());
 }
 
 TEST_F(ShellTest, TheAboutMenuCommandOpensTheAboutWindowToStay) {

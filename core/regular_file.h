@@ -1,0 +1,61 @@
+#pragma once
+// Opening a file that comes from outside the program for reading. Every reader goes through here, so that a
+// FIFO, a device file or a folder in a file's place gives a clear error at once instead of hanging the reader
+// for ever (a FIFO blocks its open and its reads) or feeding it endless bytes (/dev/zero).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace spiro::core {
+
+// A file opened for reading: a regular file only, opened without blocking.
+class RegularFile {
+  public:
+    enum class Status { open, missing, failed };
+
+    // Opens `file`. A name that does not exist, or whose folder is not a folder, is `missing`; anything else
+    // that is not a regular file, or cannot be opened, has `failed` with the reason.
+    explicit RegularFile(const std::filesystem::path& file);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    Status status() const { return status_; }
+    bool is_open() const { return status_ == Status::open; }
+    // The file's size when open.
+    std::uint64_t size() const { return size_; }
+    // Why it is missing or failed, as the system says it ("No such file or directory", "Permission denied",
+    // "Is a directory", "not a regular file", ...). Carries no file name.
+    const std::string& reason() const { return reason_; }
+    // The error number behind `reason` (0 for "not a regular file").
+    int error_number() const { return error_number_; }
+
+    // Reads up to `count` bytes from the current position into `into` (fewer only at the end of the file).
+    // Returns false on a read error, with `reason` and `error_number` set.
+    bool read(std::uint8_t* into, std::size_t count, std::size_t& got);
+
+  private:
+    void fail(Status status, int error_number, std::string reason);
+
+    int fd_ = -1;
+    Status status_ = Status::failed;
+    std::uint64_t size_ = 0;
+    int error_number_ = 0;
+    std::string reason_;
+};
+
+// The first `max_bytes` bytes of a regular file (all of it when it is shorter), read through RegularFile.
+struct RegularFileBytes {
+    RegularFile::Status status = RegularFile::Status::failed;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t file_size = 0;
+    int error_number = 0;
+    std::string reason;  // as RegularFile::reason
+
+    bool ok() const { return status == RegularFile::Status::open; }
+};
+RegularFileBytes read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+}  // namespace spiro::core

@@ -1,0 +1,119 @@
+// Writes the first inputs of every fuzz target, made by the project's own writers, into
+// SEED_FOLDER/<target>/: the fuzzers start from real files and change them from there.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration/calibration_file.h"
+#include "calibration/calvals_file.h"
+#include "calibration/coefficient_set.h"
+#include "core/consultation_file.h"
+#include "core/settings_file.h"
+#include "device/report_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& folder, const std::string& target, const std::string& name,
+           const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(folder / target);
+    std::ofstream(folder / target / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// A consultation of two short tests, one pre and one post, with motion channels.
+std::vector<std::uint8_t> consultation() {
+    auto s = std::make_unique<spiro::core::ses>();
+    s->sample_rate = 335;
+    s->last_name = "Smith";
+    s->first_name = "Anna";
+    s->sex = 1;
+    s->height_cm = 165;
+    s->weight_kg = 60;
+    s->channel_flag = 60;
+    s->pressure = 760;
+    s->room_temp = 22;
+    s->flow_temp = 32;
+    const auto set = spiro::calibration::default_calibration;
+    for (int k = 0; k < 5; ++k) {
+        s->exp_coef[static_cast<std::size_t>(k)] = set.exp[static_cast<std::size_t>(k)];
+        s->ins_coef[static_cast<std::size_t>(k)] = set.ins[static_cast<std::size_t>(k)];
+    }
+    for (int t = 1; t <= 2; ++t) {
+        spiro::core::tidal& test = s->test(t);
+        test.n_samples = 400;
+        test.post = t == 2 ? 1 : 0;
+        test.samples.resize(400);
+        for (int i = 0; i < 400; ++i)
+            test.samples[static_cast<std::size_t>(i)] = 512 + (i > 100 && i < 300 ? 200 : 0);
+        test.n_channel = 100;
+        test.accel1.assign(100, 127);
+        test.accel2.assign(100, 127);
+        test.accel3.assign(100, 127);
+        test.time_text = "10:15:00 AM";
+    }
+    s->test_count = 2;
+    s->next_test = 3;
+    const spiro::core::ConsultationWriteInputs inputs;
+    return spiro::core::build_consultation_image(*s, 0, spiro::core::derive_written_fields(*s, inputs), inputs)
+        .bytes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const fs::path folder = argv[1];
+
+    const auto spi = consultation();
+    write(folder, "consultation", "two_tests.spi", spi);
+    write(folder, "consultation_round_trip", "two_tests.spi", spi);
+
+    spiro::core::sett settings;
+    const spiro::core::SettingsCompanions companions;
+    write(folder, "settings", "settings.spi",
+          spiro::core::build_settings_image(settings, companions, {}, "default").bytes());
+
+    spiro::core::ByteImage cal(spiro::calibration::kCalibrationFileSize);
+    spiro::calibration::put_coefficients(cal, spiro::calibration::default_calibration);
+    write(folder, "coefficient_file", "calibration.cal", cal.bytes());
+
+    spiro::calibration::StrokeFeatureTable table;
+    for (int s = 1; s <= spiro::calibration::kCalibrationStrokes; ++s) {
+        for (int k = 1; k <= spiro::calibration::kMaxFeatures; ++k)
+            table.feature(k, s) = std::pow(60.0 + 30 * s, k) / 335 * 100;
+        table.residual(s) = 0.1 * s;
+    }
+    write(folder, "calvals", "five.txt", bytes_of(spiro::calibration::calvals_text(table, table, 0)));
+    write(folder, "calvals", "eight.txt",
+          bytes_of(spiro::calibration::calvals_text(table, table, spiro::calibration::kExtendedLayout)));
+
+    write(folder, "language_file", "German.txt",
+          bytes_of("\"Close\" \"Schlie\xDF" "en\"\r\n\"Print\" \"Drucken\"\r\n"));
+
+    // Reports: a status report, then a reply, each after its length byte.
+    std::vector<std::uint8_t> replies;
+    for (const auto& report : {spiro::device::sixty_five_byte_report({500, 501, 502, 503}, 0xC8),
+                               spiro::device::nine_byte_report({500, 520, 540, 560})}) {
+        replies.push_back(64);
+        replies.insert(replies.end(), report.begin(), report.end());
+    }
+    write(folder, "device_replies", "status_and_reply", replies);
+
+    std::vector<std::uint8_t> reports{1};
+    for (int r = 0; r < 200; ++r) {
+        const int c = r > 80 && r < 140 ? 700 : 512;
+        const auto report = spiro::device::sixty_five_byte_report({c, c, c, c});
+        reports.insert(reports.end(), report.begin(), report.end());
+    }
+    write(folder, "acquisition_reports", "blow", reports);
+    return 0;
+}

@@ -1,0 +1,83 @@
+// What a service engineer meets at the command line: every subcommand answers --help with its usage and
+// exit 0, and a bad or missing value exits 2 with a message naming the option.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_dispatch.h"
+
+namespace spirotool {
+namespace {
+
+struct Answer {
+    int status;
+    std::string out, err;
+};
+
+Answer run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = dispatch(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(SpirotoolAnswers, EverySubcommandPrintsItsUsageOnHelp) {
+    // Every command the tool lists, so that a new one is held to the same rule.
+    const std::string listing = run({"--help"}).out;
+    std::istringstream names(listing.substr(listing.find("commands:") + 9));
+    std::vector<std::string> commands{std::istream_iterator<std::string>(names), {}};
+    ASSERT_GE(commands.size(), 10u) << listing;
+    for (const std::string& command : commands) {
+        for (const char* help : {"--help", "-h"}) {
+            const Answer a = run({command, help});
+            EXPECT_EQ(a.status, 0) << command << ' ' << help << ": " << a.err;
+            EXPECT_NE(a.out.find("usage: spirotool " + command), std::string::npos) << a.out;
+            EXPECT_EQ(a.err, "") << command;
+        }
+    }
+    // The help of the values that need explaining.
+    EXPECT_NE(run({"gli", "--help"}).out.find("1 African American"), std::string::npos);
+    EXPECT_NE(run({"interpret", "--help"}).out.find("1 African"), std::string::npos);
+    EXPECT_NE(run({"replay", "--help"}).out.find("final_volume (L)"), std::string::npos);
+}
+
+TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
+    const std::vector<std::string> interpret = {"interpret", "--sex", "M", "--age",  "40", "--height",
+                                                "175",       "--fvc", "3", "--fev1", "2"};
+    auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return args;
+    };
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        // A height of 0 gave negative predictions.
+        {{"predict", "--set", "ECCS", "--sex", "M", "--age", "40", "--height", "0"}, "--height"},
+        // The message blamed the age.
+        {{"gli", "--key", "FEV1_Males", "--age", "40", "--height", "0", "--value", "3.5"}, "--height"},
+        {{"gli", "--key", "FEV1_Men", "--age", "40", "--height", "175", "--value", "3.5"}, "--key"},
+        {{"gli", "--key", "FEV1_Males", "--group", "7", "--age", "40", "--height", "175", "--value", "3"},
+         "--group"},
+        {{"gli", "--key", "FEV1_Males", "--age", "40", "--height", "175"}, "--value"},
+        // An unknown set gave a "no verdict" answer where predict refuses the name.
+        {with(interpret, {"--set", "Unknown"}), "--set"},
+        {with(interpret, {"--set", "ECCS", "--age", "forty"}), "--age"},
+        {with(interpret, {"--set", "ECCS", "--fvc"}), "--fvc"},
+        {{"interpret", "--set", "ECCS"}, "--sex"},
+        {{"calfit", "--calvals", "x.txt", "--n", "9"}, "--n"},
+        {{"calfit", "--n", "5"}, "--calvals"},
+        {{"calfit", "--calvals", "x.txt", "--n", "5", "--layout", "6"}, "--layout"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = run(c.args);
+        EXPECT_EQ(a.status, 2) << c.args[0] << " " << c.named << ": " << a.err;
+        EXPECT_NE(a.err.find(c.named), std::string::npos) << a.err;
+        EXPECT_EQ(a.out, "") << c.args[0] << " " << c.named;
+    }
+}
+
+}  // namespace
+}  // namespace spirotool
