@@ -50,7 +50,8 @@ FitSteps::StepOutcome FitSteps::calc1(CalibrationState& state) {
     for (int i = 0; i < kN; ++i) {
         for (int j = 0; j < kN; ++j) matrix[i * kN + j] = static_cast<double>(ktk_[i][j]);
     }
-    if (!invert_matrix(matrix, kN)) {
+    double reciprocal_condition = 0;  // shown steps keep what the inverse gives; only a failure stops them
+    if (!invert_matrix(matrix, kN, reciprocal_condition)) {
         out.error = fit_refused_message(kN);
         return out;
     }
