@@ -78,6 +78,7 @@ class DeviceWiring {
     device::CommandLink& command_link() { return command_link_; }
     ProgramAcquisitionHooks& hooks() { return hooks_; }
     const DiagnosticsMemo& memo() const { return memo_; }
+    DiagnosticsMemo& memo() { return memo_; }
     HidBackend& backend() { return backend_; }
     const platform::ThreadedTimer& acquisition_timer() const { return acquisition_timer_; }
     const platform::ThreadedTimer& led_timer() const { return led_timer_; }

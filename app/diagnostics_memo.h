@@ -1,8 +1,10 @@
 #pragma once
-// The diagnostics memo as the device routines and the negotiation write it. The diagnostics window does not
-// show it yet, so the memo keeps its newest lines for whoever looks (tests, a later window).
+// The diagnostics memo as the device routines and the negotiation write it. The memo keeps its newest lines
+// and hands each new line, and the negotiation's sample-rate text, to the diagnostics window once it is
+// attached.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,11 +19,28 @@ class DiagnosticsMemo : public device::CommsLog {
     void add_line(std::string_view line) override {
         if (lines_.size() == kKeptLines) lines_.pop_front();
         lines_.emplace_back(line);
+        if (view_ != nullptr) view_->add_line(line);
     }
     const std::deque<std::string>& lines() const { return lines_; }
 
+    // The window that shows the lines (none: kept only); it is given the lines kept so far. It must outlive
+    // this memo or be detached first.
+    void set_view(device::CommsLog* view, std::function<void(std::string_view)> show_sample_rate) {
+        view_ = view;
+        show_sample_rate_ = std::move(show_sample_rate);
+        if (view_ != nullptr) {
+            for (const std::string& line : lines_) view_->add_line(line);
+        }
+    }
+    // "sample rate: " and the rate, from the negotiation.
+    void show_sample_rate(std::string_view text) {
+        if (show_sample_rate_) show_sample_rate_(text);
+    }
+
   private:
     std::deque<std::string> lines_;
+    device::CommsLog* view_ = nullptr;
+    std::function<void(std::string_view)> show_sample_rate_;
 };
 
 }  // namespace spiro::app

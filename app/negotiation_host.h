@@ -2,7 +2,7 @@
 // The program around the connect negotiation: its memo lines go to the diagnostics memo, its status text,
 // progress and toolbar buttons into the state the main window shows, the climate side is bound through the
 // device link, and the settings file and the About window through the windows. The settings window's
-// hardware page, the diagnostics window's sample-rate label and the coefficient display are not built yet;
+// hardware page and the coefficient display are not built yet;
 // their calls do nothing.
 #include <chrono>
 #include <string>
@@ -33,7 +33,7 @@ class ProgramNegotiationHost : public device::NegotiationHost {
     void set_progress(int percent) override;
     void set_button_enabled(device::ToolbarButton button, bool enabled) override;
     void refresh_hardware_page() override {}
-    void show_sample_rate(std::string_view) override {}
+    void show_sample_rate(std::string_view text) override { memo_.show_sample_rate(text); }
     void show_calibration_coefficients() override {}
     void save_settings() override;
     void show_about_once() override;

@@ -4,6 +4,7 @@
 
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
+#include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "core/ui/settings_window.h"
 #include "device/lamp_text.h"
@@ -76,6 +77,8 @@ Shell::~Shell() {
     // longer presses its buttons.
     if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
         monitor->set_buttons(nullptr);
+    if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")))
+        diagnostics->attach_devices(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -153,9 +156,17 @@ void Shell::connect_devices() {
         monitor->set_buttons(&devices_->buttons());
     workflow_ = std::make_unique<WorkflowWiring>(
         ws_, messages_, context_.time, *devices_, *main_window_,
-        WorkflowWiring::Windows{
-            [this](std::string_view form) { return window(form); },
-            [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
+        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
+                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
+    if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
+        diagnostics->attach_devices(&devices_->commands());
+        devices_->memo().set_view(
+            diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
+        // The curve viewer only shows itself so far; its redraw of the changed working set comes with it.
+        diagnostics->set_curve_viewer_hook([this] {
+            if (QWidget* viewer = window("Form8")) viewer->show();
+        });
+    }
     devices_->start();
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());

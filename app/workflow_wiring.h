@@ -85,6 +85,9 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void refresh_best_markers(const testing::BestTestMarkers& markers) override {
         main_window_.main_graph().refresh_best_markers(markers);
     }
+    void show_grade(const testing::SessionGrades& grades) override {
+        main_window_.main_graph().show_grade(grades);
+    }
     void p_graph(int test, int curve, std::uint32_t colour) override;
     void show_mode(const std::string& header, std::uint32_t colour) override;
     void show_info(const std::string& line, std::uint32_t colour) override;

@@ -105,6 +105,12 @@ int cmd_pixel_write(OutputReportBuffer& out, std::uint8_t a, std::uint8_t b) {
     return kLongReportLength;
 }
 
+int cmd_led(OutputReportBuffer& out, std::uint8_t led) {
+    out.fill(0);
+    out[22] = led;
+    return kLongReportLength;
+}
+
 int cmd_rf_eeprom_read(OutputReportBuffer& out, std::uint8_t position) {
     return memory_request(out, kCodeEepromRead, 0, position, kRadioBaseChunk);
 }

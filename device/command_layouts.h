@@ -52,6 +52,8 @@ int cmd_flash_read(OutputReportBuffer& out, FlashLocation at, std::uint8_t count
 int cmd_flash_write(OutputReportBuffer& out, FlashLocation at, std::span<const std::uint8_t> payload);
 int cmd_temperature_read(OutputReportBuffer& out);
 int cmd_pixel_write(OutputReportBuffer& out, std::uint8_t a, std::uint8_t b);
+// One LED value at byte 22 of a control report (bytes 1 and 2 are 0).
+int cmd_led(OutputReportBuffer& out, std::uint8_t led);
 // Always asks for ten bytes.
 int cmd_rf_eeprom_read(OutputReportBuffer& out, std::uint8_t position);
 // payload: the ten bytes from rf_write_image[position]; count goes into byte 5 as given.

@@ -89,6 +89,10 @@ void DeviceCommands::write_pixel(std::uint8_t a, std::uint8_t b) {
     write(cmd_pixel_write(c_.hid_out_report, a, b));
 }
 
+void DeviceCommands::send_led(std::uint8_t led) {
+    write(cmd_led(c_.hid_out_report, led));
+}
+
 void DeviceCommands::h_read_eeprom(int address, int count) {
     flush();
     if (!eeprom_range_ok(address, count)) return;

@@ -74,6 +74,8 @@ class DeviceCommands {
     // Ten temperature requests, then the trimmed mean of the ring into temperature_avg and temperature_c.
     void get_temperature();
     void write_pixel(std::uint8_t a, std::uint8_t b);
+    // One LED value, written at once.
+    void send_led(std::uint8_t led);
 
     // EEPROM bursts. A range outside 0..255 sends nothing (the read still flushes the input queue). The read
     // always asks for five times 50 bytes from `address` on (wrapping at 256); the count only enters the

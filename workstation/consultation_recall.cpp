@@ -26,6 +26,7 @@ testing::ReprocessingOptions recall_reprocessing_options(const Workstation& ws) 
     options.work_mode = ws.core.store.work_mode;
     options.calibration_replay = ws.core.store.calibration_replay == 1;
     options.analysis.test_type = ws.core.store.test_type;
+    options.analysis.extrapolation_mode = ws.testing.extrapolation_mode;
     return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Form38: the memo of the diagnostics. Created once at start-up, shown and hidden, kept until the program
+// Form38: a memo for diagnostic text. Created once at start-up, shown and hidden, kept until the program
 // ends.
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include "core/ui/window_context.h"
@@ -12,8 +13,11 @@ class DiagnosticsMemoWindow : public QWidget {
   public:
     explicit DiagnosticsMemoWindow(core::WindowContext& context);
 
+    QPlainTextEdit& memo() { return *memo1_; }
+
   private:
     core::WindowContext& context_;
+    QPlainTextEdit* memo1_;
 };
 
 }  // namespace spiro::calibration

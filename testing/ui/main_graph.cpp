@@ -9,6 +9,7 @@
 #include "testing/predicted_graph_button.h"
 #include "testing/test_summary.h"
 #include "testing/ui/composite_grid.h"
+#include "testing/ui/quality_panel.h"
 
 namespace spiro::testing {
 
@@ -342,8 +343,16 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     if (!picture.whole_test.empty()) paint(vt, picture.expired_trace);
 
     // 8. The trial's own details, then the composite window shows the surface.
+    draw_trial_quality(ws_, vt, test, curve, colour);
     if (hooks_.show_trial_quality) hooks_.show_trial_quality(test, curve, colour);
     composite_changed();
+}
+
+void MainGraph::show_grade(const SessionGrades& grades) {
+    if (!main_dib_.has_size()) return;
+    draw_grade_panel(ws_, main_dib_, main_back_dib_, scale_, grades);
+    show_main_area(scale_.px(370), scale_.py(10), scale_.px(570), scale_.py(80));
+    show_main_area(scale_.px(310), scale_.py(5), scale_.px(590), scale_.py(20));
 }
 
 void MainGraph::clear_vol_time() {

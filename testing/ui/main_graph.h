@@ -17,6 +17,7 @@
 #include "platform/ui/surface.h"
 #include "platform/ui/surface_view.h"
 #include "testing/best_tests.h"
+#include "testing/grades.h"
 #include "testing/graph_geometry.h"
 #include "testing/test_panel.h"
 #include "workstation/workstation.h"
@@ -31,7 +32,7 @@ struct MainGraphHooks {
     std::function<bool(platform::Surface& candle_dib)> load_candles;
     // The work-mode header over the left graph.
     std::function<void()> show_mode;
-    // A trial's own quality details on the composite surface, after its volume-time curve.
+    // Called after a trial's quality table was drawn on the composite surface.
     std::function<void(int test, int curve, std::uint32_t colour)> show_trial_quality;
     // Read-outs of a running test.
     std::function<void(bool first_draw)> show_info;
@@ -86,6 +87,8 @@ class MainGraph : public device::LiveFeedbackSink {
     // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
     void vol_time1(int test, int curve, std::uint32_t colour);
     void clear_vol_time();
+    // The repeatability panel and grade line of `grades` over the right graph's top, shown on the paint box.
+    void show_grade(const SessionGrades& grades);
 
     // ---- Test panel ----
     // Draws the arrow picture of a curve slot (1..20) when `shown`, else restores its background.

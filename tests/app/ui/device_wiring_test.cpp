@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -135,6 +137,11 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsInto
     EXPECT_EQ(ws.settings.last_spirometer, "Cumbra spiro 100");
     const auto& memo = shell->devices()->memo().lines();
     EXPECT_NE(std::find(memo.begin(), memo.end(), "Calibration Read OK"), memo.end());
+    // The diagnostics window shows the memo's lines and the negotiated sample rate.
+    const QWidget* diagnostics = shell->window("Form19");
+    EXPECT_TRUE(
+        diagnostics->findChild<QPlainTextEdit*>("Memo1")->toPlainText().contains("Calibration Read OK"));
+    EXPECT_EQ(diagnostics->findChild<QLabel*>("Label3")->text(), "sample rate: 335");
     EXPECT_EQ(link.status_bar.static_text3, "");        // "Negotiating with Hardware..." while it ran
     EXPECT_TRUE(shell->window("Form28")->isVisible());  // started without parameters: About shown once
     EXPECT_TRUE(shell->devices()->acquisition_timer().enabled());

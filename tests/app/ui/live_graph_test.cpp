@@ -168,6 +168,13 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     ASSERT_TRUE(composite->isVisible());
     EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), testing::kTrialBoxColour, 25, 260, 800, 501), 20);
     EXPECT_GT(composite->list_model(1).rowCount(), 4000);
+    // The trial's own drawing on the upper plot: its last second and the back-extrapolation marks in green,
+    // the table's labels in white from x 560, y 35 on, its pre values (aqua trial colour) from x 655.
+    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0x008000, 25, 0, 460, 255), 10);
+    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0xFFFFFF, 560, 35, 650, 155), 0);
+    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0x00FFFF, 655, 35, 705, 155) +
+                  drawn(graph.vt_dib(), graph.vt_back_dib(), 0xFF0000, 655, 35, 705, 155),
+              0);
     graph.vt_dib().save_png("composite_vt_dib.png");
     composite->grab().save("composite_window.png");
 }

@@ -279,9 +279,11 @@ TEST_F(MainGraphTest, PredictedGraphButton) {
     EXPECT_EQ(messages.shown().size(), 2u);
 }
 
+// Green pixels of the lower plot, where the trial box stands (the upper plot holds the trial's own
+// quality drawing, whose last second and marks are green too).
 int green_pixels(const platform::Surface& s) {
     int n = 0;
-    for (int y = 0; y < s.height(); ++y) {
+    for (int y = 260; y < s.height(); ++y) {
         for (int x = 0; x < s.width(); ++x) n += s.pixel(x, y) == kTrialBoxColour ? 1 : 0;
     }
     return n;
