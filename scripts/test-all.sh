@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, then builds and runs the whole test suite twice: a normal build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build that also runs the fuzz targets (with clang, whose
-# libFuzzer they need; with g++ when clang is missing, without them). Both builds go through ccache, whose
+# AddressSanitizer + UndefinedBehaviorSanitizer build; then, with clang (whose libFuzzer they need), builds and
+# runs the fuzz targets under the same sanitizers. Both builds go through ccache, whose
 # cache lies outside the clone ($CCACHE_DIR, else ~/.cache/ccache), so that a second run rebuilds little.
 # The sanitizer build leaves out what it does not run (the benchmarks).
 set -euo pipefail
@@ -31,13 +31,22 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-sanitizer_compiler=()
-if command -v clang++ >/dev/null; then
-  sanitizer_compiler=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
-fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_BUILD_BENCH=OFF \
-  "${sanitizer_compiler[@]}"
-# The fuzz targets' run counts, as libFuzzer reported them.
-grep -hE "^[0-9]+/[0-9]+ Testing: fuzz_|stat::number_of_executed_units" build-sanitize/Testing/Temporary/LastTest.log \
-  2>/dev/null || true
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_BUILD_BENCH=OFF
+
+# The fuzz targets need clang's libFuzzer. Only they are built with clang: clang 14 crashes on some of the
+# test programs, which the g++ passes above already build and run.
+if command -v clang++ >/dev/null; then
+  started=$SECONDS
+  cmake -S . -B build-fuzz "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_FUZZ=ON \
+    -DSPIRO_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+  fuzz_targets=(fuzz_seeds)
+  for source in tests/fuzz/fuzz_*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
+  cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]}"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -R "^fuzz_"
+  # The fuzz targets' run counts, as libFuzzer reported them.
+  grep -hE "^[0-9]+/[0-9]+ Testing: fuzz_|stat::number_of_executed_units" build-fuzz/Testing/Temporary/LastTest.log \
+    2>/dev/null || true
+  echo "== build-fuzz: built and fuzzed in $((SECONDS - started)) s"
+fi
