@@ -145,6 +145,11 @@ void Shell::connect_patient_window() {
     link.toolbar_changed = [this] {
         if (workflow_) workflow_->show_toolbar();
     };
+    // A new consultation starts with empty graphs: the previous patient's curves must not stay on screen.
+    link.clear_displays = [this] {
+        main_window_->main_graph().clear_all();
+        main_window_->main_graph().clear_vol_time();
+    };
     patient_window_->set_main_window_link(std::move(link));
 }
 
