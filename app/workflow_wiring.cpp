@@ -6,6 +6,7 @@
 #include "core/data_folder.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
+#include "report/composer.h"
 #include "report/ui/report_window.h"
 #include "testing/candle_animation.h"
 #include "workstation/posture_store.h"
@@ -118,7 +119,8 @@ void WorkflowWiring::show_patient_window() {
     }
 }
 
-// Save: the patient window holds the patient's fields; the report step comes with the report's wiring.
+// Save: the patient window holds the patient's fields; after the consultation and the results file the
+// report window composes the saved consultation and writes its metafile and JPEG pages.
 void WorkflowWiring::save() {
     auto* window = dynamic_cast<patients::PatientWindow*>(windows_.window("Form16"));
     if (window == nullptr) return;
@@ -126,6 +128,14 @@ void WorkflowWiring::save() {
     hooks.status_line = [this](const std::string& text) {
         main_window_.status_bar_view().status_text3()->setText(
             QString::fromStdString(platform::cp1252_to_utf8(text)));
+    };
+    hooks.compose_report = [this, window] {
+        auto* report_window = dynamic_cast<report::ReportWindow*>(windows_.window("Form20"));
+        if (report_window == nullptr) return;
+        const patients::PatientFields fields = window->fields_from_controls();
+        report::save_report_pages(*report_window, report_window->context(),
+                                  report::photo_of(fields.patient_picture, fields.patient_picture_length),
+                                  window->manual_report_text());
     };
     window->save_tests(hooks);
     workflow_.show_mode();
