@@ -165,5 +165,54 @@ TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesN
     }
 }
 
+// After the import the program is ready for testing; Save writes the consultation with its tests, the
+// results and flag files the practice system waits for, and the report's metafile and JPEG pages.
+TEST_F(PracticeImportTest, SaveAfterAnImportWritesTheTestsTheResultsAndTheReportPages) {
+    const std::string import_text = patient_file();
+    test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
+    ws = std::make_unique<workstation::Workstation>();
+    auto shell = std::make_unique<Shell>(
+        *ws, messages, time,
+        ShellOptions{core::default_data_folder(),
+                     {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                      (practice / "Flag File.TXT").string(), "unlock", "formoff"},
+                     std::nullopt},
+        [] {});
+    shell->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(ws->core.store.work_mode, 1);
+    messages.clear();
+
+    // Two accepted tests of a few samples each, as the test loop leaves them.
+    core::ses& s = ws->session;
+    s.sample_rate = 335;
+    for (int n = 1; n <= 2; ++n) {
+        core::tidal& t = s.test(n);
+        t.n_samples = 400;
+        t.samples.assign(400, 2048 + n);
+    }
+    s.test_count = 2;
+    s.next_test = 3;
+    shell->workflow()->press("SpeedButton14");
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).test_count, 2);
+    EXPECT_TRUE(fs::exists(practice / "Results File.TXT"));
+    EXPECT_TRUE(fs::exists(practice / "Flag File.TXT"));
+    int emf_pages = 0, jpeg_pages = 0;
+    for (const auto& entry : fs::directory_iterator(home.path() / "spirometer" / "reports")) {
+        emf_pages += entry.path().extension() == ".emf";
+        jpeg_pages += entry.path().extension() == ".jpg";
+    }
+    EXPECT_GE(emf_pages, 1);
+    EXPECT_EQ(jpeg_pages, emf_pages);
+    shell.reset();
+}
+
 }  // namespace
 }  // namespace spiro::app
