@@ -91,6 +91,24 @@ void draw_flow_volume_loop(Canvas& canvas, const ReportInput& input, const Rect&
     canvas.pen.width = kThinPen;
 }
 
+// One line through the trial's samples from its start to its end; `point_of` places each sample from its
+// time since the start (report units, one kTimeScale a sample) and its volume above the start's.
+template <typename PointOf>
+void trace_trial(Canvas& canvas, const core::tidal& t, const core::curve& c, PointOf point_of) {
+    if (!has_sample(t, c.start_index)) return;
+    const double v_start = sample(t, c.start_index).volume;
+    double time = 0;
+    for (std::int64_t i = c.start_index; i <= c.end_index && has_sample(t, i); ++i) {
+        time += kTimeScale;
+        const Point p = point_of(time, sample(t, i).volume - v_start);
+        if (i == c.start_index) {
+            canvas.move_to(p.x, p.y);
+        } else {
+            canvas.line_to(p.x, p.y);
+        }
+    }
+}
+
 void draw_volume_time_curve(Canvas& canvas, const ReportInput& input, const Rect& page, std::int32_t test,
                             std::int32_t curve, Colour colour) {
     const core::curve* c = trial_of(*input.session, test, curve);
@@ -98,24 +116,10 @@ void draw_volume_time_curve(Canvas& canvas, const ReportInput& input, const Rect
     const core::tidal& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kLoopPen;
-    if (has_sample(t, c->start_index)) {
-        const double v_start = sample(t, c->start_index).volume;
-        const std::int32_t l = page.left + 700;
-        double time = 0;
-        bool first = true;
-        for (std::int64_t i = c->start_index; i <= c->end_index && has_sample(t, i); ++i) {
-            time += kTimeScale;
-            const std::int32_t x = l + round_half_up(time);
-            const std::int32_t y =
-                kVolumeTimeY - round_half_up(kVolumeTimeVolumeScale * (sample(t, i).volume - v_start));
-            if (first) {
-                canvas.move_to(x, y);
-                first = false;
-            } else {
-                canvas.line_to(x, y);
-            }
-        }
-    }
+    const std::int32_t l = page.left + 700;
+    trace_trial(canvas, t, *c, [l](double time, double volume) {
+        return Point{l + round_half_up(time), kVolumeTimeY - round_half_up(kVolumeTimeVolumeScale * volume)};
+    });
     canvas.pen.colour = kBlack;
 }
 
@@ -126,23 +130,10 @@ void draw_volume_time_drop(Canvas& canvas, const ReportInput& input, const Rect&
     const core::tidal& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kThinPen;
-    if (has_sample(t, c->start_index)) {
-        const double v_start = sample(t, c->start_index).volume;
-        const std::int32_t l = page.left + 700;
-        double time = 0;
-        bool first = true;
-        for (std::int64_t i = c->start_index; i <= c->end_index && has_sample(t, i); ++i) {
-            time += kTimeScale;
-            const std::int32_t x = l + round_half_up(kDropVolumeScale * (sample(t, i).volume - v_start));
-            const std::int32_t y = kDropY + round_half_up(time);
-            if (first) {
-                canvas.move_to(x, y);
-                first = false;
-            } else {
-                canvas.line_to(x, y);
-            }
-        }
-    }
+    const std::int32_t l = page.left + 700;
+    trace_trial(canvas, t, *c, [l](double time, double volume) {
+        return Point{l + round_half_up(kDropVolumeScale * volume), kDropY + round_half_up(time)};
+    });
     canvas.pen.colour = kBlack;
 }
 

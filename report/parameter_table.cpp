@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ constexpr std::int32_t kAdjustDx = 18150;
 enum class Format { fixed2, fixed1, whole };
 
 // One row of the table and which of its cells exist.
-struct RowSpec {
+struct ParameterRow {
     const std::string core::UiTexts::*label;
     std::int32_t label_dx;
     P parameter;
@@ -60,7 +61,7 @@ using T = core::UiTexts;
 using S = core::sett;
 using N = NormResults;
 
-const std::array<RowSpec, 15> kNormalRows = {{
+const std::array<ParameterRow, 15> kNormalRows = {{
     {&T::txt_fvc, 100, P::fvc, &N::fvc_pred, &N::fvc_lln, &N::fvc_uln, &S::adjust_fvc, true, true, true, true,
      Format::fixed2},
     {&T::txt_fivc, 100, P::fivc, &N::fivc_pred, &N::fivc_lln, &N::fivc_uln, &S::adjust_fivc, true, true, true,
@@ -95,7 +96,7 @@ const std::array<RowSpec, 15> kNormalRows = {{
 
 // FEV6 mode: FEV1 and FEV6 with one decimal, FEV1/FEV6 as a whole number; only the first two rows have
 // percentages, Change, Abs, bars and an upper limit.
-const std::array<RowSpec, 3> kFev6Rows = {{
+const std::array<ParameterRow, 3> kFev6Rows = {{
     {&T::txt_fev1, 100, P::fev1, &N::fev1_pred, &N::fev1_lln, &N::fev1_uln, &S::adjust_fev1, true, true, true,
      true, Format::fixed1},
     {&T::txt_fev6, 100, P::fev6, &N::fev6_pred, &N::fev6_lln, &N::fev6_uln, &S::adjust_fev6, true, true, true,
@@ -164,9 +165,8 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
     const testing::BestTests tests = testing::best_tests_in_force(s);
     const std::int32_t l = page.left + 700;
     const auto row_y = [&](std::int32_t k) { return table_row_y(k, state.report_row_height); };
-    const std::vector<RowSpec> rows = fev6_mode
-                                          ? std::vector<RowSpec>(kFev6Rows.begin(), kFev6Rows.end())
-                                          : std::vector<RowSpec>(kNormalRows.begin(), kNormalRows.end());
+    const std::span<const ParameterRow> rows =
+        fev6_mode ? std::span<const ParameterRow>(kFev6Rows) : std::span<const ParameterRow>(kNormalRows);
     // The limits print with the upper limits a set leaves at 0 filled in; the bars take the block as it is.
     predicted::NormBlock limits = *input.norm;
     predicted::fill_upper_limits(limits);
@@ -208,7 +208,7 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
     // Cells.
     canvas.font = report_font(state, 9, false, kBlack);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RowSpec& row = rows[i];
+        const ParameterRow& row = rows[i];
         const std::int32_t y = row_y(static_cast<std::int32_t>(i + 1));
         const bool inspiratory = is_inspiratory(row.parameter);
         const std::int32_t pre_test = inspiratory ? tests.pre_ins : tests.pre;
@@ -271,7 +271,7 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
     // Normal-range bars: the wide ones beside the values, the compact ones right of the three best tests.
     if (patient) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const RowSpec& row = rows[i];
+            const ParameterRow& row = rows[i];
             if (!row.bar) continue;
             const double predicted_value = norm.*row.predicted;
             if (!(predicted_value > 0)) continue;

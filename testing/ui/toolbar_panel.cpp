@@ -10,14 +10,14 @@ namespace spiro::testing {
 
 namespace {
 
-struct ButtonSpec {
+struct ToolbarButtonEntry {
     const char* name;
     const char* caption;  // a short caption in place of the picture
     const char* hint;
 };
 
 // In the toolbar's order, left to right.
-constexpr ButtonSpec kButtons[] = {
+constexpr ToolbarButtonEntry kButtons[] = {
     {"SpeedButton2", "Toolbox", "Toolbox"},
     {"SpeedButton11", "Patient", "Patient Interface"},
     {"SpeedButton10", "FVC", ""},
@@ -67,13 +67,13 @@ ToolbarPanel::ToolbarPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ToolbarButtonEntry& button : kButtons) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setObjectName(QString::fromLatin1(button.name));
         b->setAutoRaise(true);  // flat
         b->setFocusPolicy(Qt::NoFocus);
-        b->setText(QString::fromLatin1(spec.caption));
-        b->setStatusTip(QString::fromLatin1(spec.hint));
+        b->setText(QString::fromLatin1(button.caption));
+        b->setStatusTip(QString::fromLatin1(button.hint));
         b->setMinimumWidth(52);
         const QString name = b->objectName();
         connect(b, &QToolButton::clicked, this, [this, name] { emit pressed(name); });
