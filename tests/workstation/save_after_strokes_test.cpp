@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "calibration/calibration_file.h"
 #include "core/number_text.h"
 #include "device/serial_number.h"
 #include "patients/patient_list.h"
@@ -57,8 +58,19 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     fs::create_directories(reports_folder);
     ws.settings.tests_folder = tests_folder.string();
     ws.settings.reports_folder = reports_folder.string();
-    // No calibration.cal: the built-in set is loaded; the device's own, 5 % steeper, must convert the tests.
-    f.sim->attach(spiro_100_with(steeper_normal_set()), 6s);
+    // A calibration.cal whose set is 10 % flatter than the built-in one; the device's own normal set, 5 %
+    // steeper, must convert the tests.
+    const auto builtin = device::simulator::default_sensor_calibration();
+    calibration::CalibrationState& cal = ws.calibration;
+    cal.ecoefa = 0.9 * builtin.expiratory[0], cal.ecoefb = 0.9 * builtin.expiratory[1];
+    cal.ecoefc = 0.9 * builtin.expiratory[2], cal.ecoefd = 0.9 * builtin.expiratory[3];
+    cal.ecoefe = 0.9 * builtin.expiratory[4];
+    cal.icoefa = 0.9 * builtin.inspiratory[0], cal.icoefb = 0.9 * builtin.inspiratory[1];
+    cal.icoefc = 0.9 * builtin.inspiratory[2], cal.icoefd = 0.9 * builtin.inspiratory[3];
+    cal.icoefe = 0.9 * builtin.inspiratory[4];
+    ASSERT_FALSE(calibration::save_calibration(f.folder.path(), cal).has_value());
+    const device::simulator::CalibrationSet normal = steeper_normal_set();
+    f.sim->attach(spiro_100_with(normal), 6s);
     ASSERT_EQ(ws.device.link.device_ready, 1);
 
     // The patient window: a new patient saved, the window closed for testing.
@@ -88,6 +100,8 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
         shown.push_back({t.curve_at(t.best_exp_curve).fvc, t.curve_at(t.best_exp_curve).fev1});
     }
     ASSERT_EQ(ws.session.test_count, 2);
+    EXPECT_EQ(ws.session.exp_coef[0], normal.expiratory[0]);
+    EXPECT_EQ(ws.session.ins_coef[4], normal.inspiratory[4]);
     // The steeper set reads about 5 % more than the built-in set would.
     EXPECT_NEAR(shown[0].fvc, 1.05 * (4.0 * (1 - std::exp(-6 * 9 / 4.0)) - 9 * 0.05 / 2), 0.1);
 
