@@ -24,7 +24,7 @@ void on_message(j_common_ptr) {}  // warnings are not printed
 
 }  // namespace
 
-std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data) {
+std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWarnings warnings) {
     if (data.empty()) return std::nullopt;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
@@ -60,7 +60,9 @@ std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data) {
         jpeg_read_scanlines(&info, &line, 1);
     }
     jpeg_finish_decompress(&info);
+    const bool warned = errors.base.num_warnings != 0;
     jpeg_destroy_decompress(&info);
+    if (warned && warnings == JpegWarnings::refused) return std::nullopt;
     return std::move(*picture);
 }
 
