@@ -97,7 +97,7 @@ void PickListControls::load() {
         const std::optional<std::vector<std::string>> entries = read(list);
         // A missing medication list leaves the medication boxes as they are; the other boxes start empty.
         if (!entries && list == PickList::medication) continue;
-        // The search boxes keep the file's order; the sorted work boxes their alphabetical order.
+        // The four sorted lists show in alphabetical order everywhere, as their files are after a rewrite.
         fill(boxes_.work[at(list)], entries.value_or(std::vector<std::string>{}));
         fill(boxes_.search[at(list)], entries.value_or(std::vector<std::string>{}));
         if (list == PickList::company) fill_filter(entries.value_or(std::vector<std::string>{}));
@@ -116,6 +116,7 @@ void PickListControls::load_company_filter() {
         return;
     }
     if (read.status == PickListRead::Status::missing) return;
+    sort_pick_list(read.entries);
     fill_filter(read.entries);
     const QSignalBlocker block(filter);
     const int index = filter->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
