@@ -14,6 +14,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    bool refuse_warnings = false;
 };
 
 [[noreturn]] void on_error(j_common_ptr info) {
@@ -21,6 +22,16 @@ struct ErrorManager {
 }
 
 void on_message(j_common_ptr) {}  // warnings are not printed
+
+// Level -1 is a warning (data cut short or damaged); the others are traces. A refused warning ends the decode
+// at once, so a damaged picture that claims a large size is not decoded to its end as grey.
+void on_emit(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (level < 0) {
+        ++errors->base.num_warnings;
+        if (errors->refuse_warnings) std::longjmp(errors->jump, 1);
+    }
+}
 
 }  // namespace
 
@@ -31,6 +42,8 @@ std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWa
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_error;
     errors.base.output_message = on_message;
+    errors.base.emit_message = on_emit;
+    errors.refuse_warnings = warnings == JpegWarnings::refused;
     // Set before the jump point and not changed after it (only what it points to), so its value is sound
     // when an error jumps back.
     const auto picture = std::make_unique<RgbPicture>();
@@ -60,9 +73,7 @@ std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWa
         jpeg_read_scanlines(&info, &line, 1);
     }
     jpeg_finish_decompress(&info);
-    const bool warned = errors.base.num_warnings != 0;
     jpeg_destroy_decompress(&info);
-    if (warned && warnings == JpegWarnings::refused) return std::nullopt;
     return std::move(*picture);
 }
 
