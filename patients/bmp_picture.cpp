@@ -110,7 +110,8 @@ std::variant<platform::RgbPicture, std::string> decode_bmp(std::span<const std::
     picture.height = static_cast<int>(height);
     picture.rgb.resize(static_cast<std::size_t>(width * height * 3));
     for (std::int64_t y = 0; y < height; ++y) {
-        const std::size_t source_row = data_offset + static_cast<std::size_t>(stride * static_cast<std::uint64_t>(y));
+        const std::size_t source_row =
+            data_offset + static_cast<std::size_t>(stride * static_cast<std::uint64_t>(y));
         const std::int64_t target_y = top_down ? y : height - 1 - y;
         std::uint8_t* out = picture.rgb.data() + static_cast<std::size_t>(target_y * width * 3);
         for (std::int64_t x = 0; x < width; ++x, out += 3) {

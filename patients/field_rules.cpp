@@ -42,7 +42,9 @@ SpinStep weight_step(std::int32_t value, std::int32_t unit_type) {
     return step;
 }
 
-std::int32_t bronch_hours_step(std::int32_t value) { return std::clamp(value, 0, 1000); }
+std::int32_t bronch_hours_step(std::int32_t value) {
+    return std::clamp(value, 0, 1000);
+}
 
 std::optional<std::string> without_extra_lines(std::string_view text, int max_lines) {
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;

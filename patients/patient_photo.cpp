@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 // A file name inside a message (messages are Windows-1252 text).
-std::string named(const fs::path& file) { return platform::utf8_to_cp1252(file.string()); }
+std::string named(const fs::path& file) {
+    return platform::utf8_to_cp1252(file.string());
+}
 }  // namespace
 
 PhotoSourceKind photo_source_kind(const fs::path& file) {
@@ -37,7 +39,9 @@ platform::RgbPicture stretch_picture(const platform::RgbPicture& source, int wid
     const auto at = [&source](int x, int y, int c) {
         return static_cast<double>(
             source.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
-                        static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)]);
+                        static_cast<std::size_t>(x)) *
+                           3 +
+                       static_cast<std::size_t>(c)]);
     };
     // Each target pixel samples the source at its centre, mapped onto the source's pixel centres.
     const double sx = static_cast<double>(source.width) / width;
@@ -56,7 +60,9 @@ platform::RgbPicture stretch_picture(const platform::RgbPicture& source, int wid
                 const double top = at(x0, y0, c) * (1 - wx) + at(x1, y0, c) * wx;
                 const double bottom = at(x0, y1, c) * (1 - wx) + at(x1, y1, c) * wx;
                 out.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                         static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)] =
+                         static_cast<std::size_t>(x)) *
+                            3 +
+                        static_cast<std::size_t>(c)] =
                     static_cast<std::uint8_t>(std::lround(top * (1 - wy) + bottom * wy));
             }
         }
@@ -82,7 +88,9 @@ DecodedPicture decode_photo_source(std::span<const std::uint8_t> bytes, PhotoSou
     return result;
 }
 
-bool photo_fits(std::span<const std::uint8_t> jpeg) { return jpeg.size() <= kMaxPhotoBytes; }
+bool photo_fits(std::span<const std::uint8_t> jpeg) {
+    return jpeg.size() <= kMaxPhotoBytes;
+}
 
 ReducedPhoto reduce_photo(const platform::RgbPicture& source) {
     ReducedPhoto result;

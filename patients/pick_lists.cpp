@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 // A file name inside a message (messages are Windows-1252 text).
-std::string named(const fs::path& file) { return platform::utf8_to_cp1252(file.string()); }
+std::string named(const fs::path& file) {
+    return platform::utf8_to_cp1252(file.string());
+}
 }  // namespace
 
 std::string_view pick_list_file_name(PickList list) {
@@ -35,7 +37,9 @@ std::string_view pick_list_file_name(PickList list) {
     return "";
 }
 
-bool pick_list_sorted(PickList list) { return list != PickList::medication; }
+bool pick_list_sorted(PickList list) {
+    return list != PickList::medication;
+}
 
 std::vector<std::string> split_pick_list(std::span<const std::uint8_t> bytes) {
     std::vector<std::string> entries;
@@ -90,7 +94,8 @@ PickListRead read_pick_list(const fs::path& data_folder, PickList list) {
     PickListRead own = read_pick_list_file(data_folder / name);
     if (own.status != PickListRead::Status::missing) return own;
     // None in the data folder: the list the program was installed with, when there is one.
-    if (const auto installed = core::find_installed_file(data_folder, name)) return read_pick_list_file(*installed);
+    if (const auto installed = core::find_installed_file(data_folder, name))
+        return read_pick_list_file(*installed);
     return own;
 }
 

@@ -15,9 +15,8 @@
 namespace spiro::patients {
 
 enum class PickList { company, department, industry, occupation, medication };
-inline constexpr std::array<PickList, 5> kPickLists = {PickList::company, PickList::department,
-                                                       PickList::industry, PickList::occupation,
-                                                       PickList::medication};
+inline constexpr std::array<PickList, 5> kPickLists = {
+    PickList::company, PickList::department, PickList::industry, PickList::occupation, PickList::medication};
 
 // The list's file name, in the spelling the files are created and looked up with.
 std::string_view pick_list_file_name(PickList list);

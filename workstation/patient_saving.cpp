@@ -298,7 +298,8 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         return false;
     }
     ws.core.store.consultation_path = built.path.string();
-    core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
+    core::ConsultationWriteInputs inputs =
+        consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
     if (ws.patients.photo_loaded == 1) use_chosen_photo(c.fields, inputs);
     if (auto error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs,
                                            c.fields.header_bytes)) {

@@ -19,10 +19,16 @@
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) { return QString::fromStdString(platform::cp1252_to_utf8(text)); }
-std::string stored(const QString& text) { return platform::utf8_to_cp1252(text.toStdString()); }
+QString shown(const std::string& text) {
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
+}
+std::string stored(const QString& text) {
+    return platform::utf8_to_cp1252(text.toStdString());
+}
 
-bool is_enter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+bool is_enter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
 
 // Keys that type: characters, Backspace, Delete and Enter (not Shift, arrows or Tab).
 bool types(const QKeyEvent& key) {
@@ -48,9 +54,9 @@ PatientFieldHandlers::PatientFieldHandlers(core::WindowContext& context, const F
     setObjectName(QStringLiteral("PatientFieldHandlers"));
     // Clicks that count as an edit while a patient is selected; sex and ethnicity always count, also for the
     // Patient page.
-    for (QWidget* w : std::initializer_list<QWidget*>{c_.company, c_.department, c_.industry, c_.occupation,
-                                                      c_.medication, c_.smoking, c_.bronchodilator, c_.position,
-                                                      c_.illness, c_.birth_date, c_.sex, c_.ethnicity}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             c_.company, c_.department, c_.industry, c_.occupation, c_.medication, c_.smoking,
+             c_.bronchodilator, c_.position, c_.illness, c_.birth_date, c_.sex, c_.ethnicity}) {
         w->installEventFilter(this);
         if (QWidget* target = click_target(w); target != w) target->installEventFilter(this);
     }
@@ -73,7 +79,9 @@ PatientFieldHandlers::PatientFieldHandlers(core::WindowContext& context, const F
     connect_spin_boxes();
 }
 
-void PatientFieldHandlers::data_edited() { context_.workstation.patients.patient_data_saved = 0; }
+void PatientFieldHandlers::data_edited() {
+    context_.workstation.patients.patient_data_saved = 0;
+}
 
 void PatientFieldHandlers::data_edited_if_selected() {
     if (context_.workstation.core.store.patient_selected == 1) data_edited();
@@ -86,14 +94,13 @@ void PatientFieldHandlers::refresh_pack_years() {
 }
 
 void PatientFieldHandlers::connect_spin_boxes() {
-    const std::initializer_list<PatientSpinBox*> all = {c_.height,       c_.weight,    c_.smoking_years,
-                                                        c_.quit_years,   c_.bronch_hours, c_.room_temp,
-                                                        c_.humidity,     c_.pressure};
+    const std::initializer_list<PatientSpinBox*> all = {c_.height,     c_.weight,       c_.smoking_years,
+                                                        c_.quit_years, c_.bronch_hours, c_.room_temp,
+                                                        c_.humidity,   c_.pressure};
     for (PatientSpinBox* box : all) {
         box->installEventFilter(this);
-        box->on_not_a_number([this](const QString& text) {
-            context_.messages.error(not_an_integer_message(stored(text)));
-        });
+        box->on_not_a_number(
+            [this](const QString& text) { context_.messages.error(not_an_integer_message(stored(text))); });
     }
     const auto unit_type = [this] { return context_.workstation.settings.unit_type; };
     c_.height->on_step([this, unit_type](int stepped) {
@@ -166,7 +173,8 @@ bool PatientFieldHandlers::eventFilter(QObject* watched, QEvent* event) {
 void PatientFieldHandlers::limit_lines(QPlainTextEdit* memo, int max_lines) {
     // Only what the user types is cut: a stored memo that is shown keeps every line it has.
     if (typing_ != memo) return;
-    const std::optional<std::string> fitted = without_extra_lines(memo->toPlainText().toStdString(), max_lines);
+    const std::optional<std::string> fitted =
+        without_extra_lines(memo->toPlainText().toStdString(), max_lines);
     if (!fitted) return;
     memo->setPlainText(QString::fromStdString(*fitted));
     memo->moveCursor(QTextCursor::End);

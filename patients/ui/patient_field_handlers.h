@@ -19,13 +19,13 @@ namespace spiro::patients {
 class PatientSpinBox;
 
 struct FieldControls {
-    QComboBox *sex = nullptr, *ethnicity = nullptr;                           // JvComboBox2, JvComboBox1
+    QComboBox *sex = nullptr, *ethnicity = nullptr;                                // JvComboBox2, JvComboBox1
     QComboBox *smoking = nullptr, *bronchodilator = nullptr, *position = nullptr;  // ComboBox4, 2, 1
-    QComboBox* reference = nullptr;                                           // ComboBox18
+    QComboBox* reference = nullptr;                                                // ComboBox18
     QComboBox *company = nullptr, *department = nullptr, *industry = nullptr, *occupation = nullptr,
-              *medication = nullptr;  // ComboBox7, 5, 6, 11, 12
-    QLineEdit* illness = nullptr;     // Edit12
-    QDateEdit* birth_date = nullptr;  // JvDateTimePicker1
+              *medication = nullptr;                                 // ComboBox7, 5, 6, 11, 12
+    QLineEdit* illness = nullptr;                                    // Edit12
+    QDateEdit* birth_date = nullptr;                                 // JvDateTimePicker1
     QPlainTextEdit *background = nullptr, *manual_report = nullptr;  // Memo1, jvmemo1
     // JvSpinEdit1..8: height, weight, smoking years, last smoked, bronchodilator hours, room temperature,
     // humidity, pressure.
@@ -43,7 +43,7 @@ class PatientFieldHandlers : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void data_edited();            // `patient_data_saved` := 0
+    void data_edited();              // `patient_data_saved` := 0
     void data_edited_if_selected();  // the same while a patient is selected
     void refresh_pack_years();
     void limit_lines(QPlainTextEdit* memo, int max_lines);

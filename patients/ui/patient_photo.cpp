@@ -13,7 +13,9 @@
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) { return QString::fromStdString(platform::cp1252_to_utf8(text)); }
+QString shown(const std::string& text) {
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
+}
 
 PhotoChooser file_dialog(QWidget* parent) {
     return [parent]() -> std::optional<std::filesystem::path> {
@@ -58,10 +60,12 @@ void PatientPhoto::show_stored() {
     if (!photo.picture) {
         show_empty();
         if (!photo.error.empty()) {
-            const std::size_t length = std::min<std::size_t>(
-                static_cast<std::size_t>(std::max(0, fields_.patient_picture_length)), fields_.patient_picture.size());
-            std::vector<std::uint8_t> bytes(fields_.patient_picture.begin(),
-                                            fields_.patient_picture.begin() + static_cast<std::ptrdiff_t>(length));
+            const std::size_t length =
+                std::min<std::size_t>(static_cast<std::size_t>(std::max(0, fields_.patient_picture_length)),
+                                      fields_.patient_picture.size());
+            std::vector<std::uint8_t> bytes(
+                fields_.patient_picture.begin(),
+                fields_.patient_picture.begin() + static_cast<std::ptrdiff_t>(length));
             if (bytes != reported_) {
                 reported_ = std::move(bytes);
                 context_.messages.warning(photo.error);

@@ -15,8 +15,8 @@ void PatientSpinBox::stepBy(int steps) {
         return;
     }
     const long long stepped = static_cast<long long>(*number) + static_cast<long long>(steps) * singleStep();
-    const int value = static_cast<int>(std::clamp<long long>(stepped, std::numeric_limits<int>::min(),
-                                                             std::numeric_limits<int>::max()));
+    const int value = static_cast<int>(
+        std::clamp<long long>(stepped, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (rule_) {
         rule_(value);
     } else {

@@ -14,7 +14,9 @@ class PatientSpinBox : public QSpinBox {
     explicit PatientSpinBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
 
     // Called with the text when an arrow finds no whole number in it.
-    void on_not_a_number(std::function<void(const QString& text)> report) { not_a_number_ = std::move(report); }
+    void on_not_a_number(std::function<void(const QString& text)> report) {
+        not_a_number_ = std::move(report);
+    }
     // Called with the stepped number instead of setting it.
     void on_step(std::function<void(int stepped)> rule) { rule_ = std::move(rule); }
 

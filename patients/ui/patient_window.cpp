@@ -140,40 +140,40 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     connect(pages_, &QTabWidget::currentChanged, this, &PatientWindow::page_changed);
     pick_lists_ = new PickListControls(
         context_,
-        PickListBoxes{{company_, department_, industry_, occupation_, medication_},
-                      {search_company_, search_department_, search_industry_, search_occupation_, search_medication_},
-                      company_filter_},
+        PickListBoxes{
+            {company_, department_, industry_, occupation_, medication_},
+            {search_company_, search_department_, search_industry_, search_occupation_, search_medication_},
+            company_filter_},
         this);
     const auto arrows = [](QSpinBox* box) { return static_cast<PatientSpinBox*>(box); };
-    field_handlers_ = new PatientFieldHandlers(
-        context_,
-        FieldControls{sex_,
-                      ethnicity_,
-                      smoking_,
-                      bronchodilator_,
-                      position_,
-                      reference_,
-                      company_,
-                      department_,
-                      industry_,
-                      occupation_,
-                      medication_,
-                      illness_,
-                      birth_date_,
-                      background_,
-                      manual_report_,
-                      arrows(height_),
-                      arrows(weight_),
-                      arrows(smoking_years_),
-                      arrows(quit_years_),
-                      arrows(bronch_hours_),
-                      arrows(room_temp_),
-                      arrows(humidity_),
-                      arrows(pressure_),
-                      height_label_,
-                      weight_label_,
-                      pack_years_label_},
-        this);
+    field_handlers_ = new PatientFieldHandlers(context_,
+                                               FieldControls{sex_,
+                                                             ethnicity_,
+                                                             smoking_,
+                                                             bronchodilator_,
+                                                             position_,
+                                                             reference_,
+                                                             company_,
+                                                             department_,
+                                                             industry_,
+                                                             occupation_,
+                                                             medication_,
+                                                             illness_,
+                                                             birth_date_,
+                                                             background_,
+                                                             manual_report_,
+                                                             arrows(height_),
+                                                             arrows(weight_),
+                                                             arrows(smoking_years_),
+                                                             arrows(quit_years_),
+                                                             arrows(bronch_hours_),
+                                                             arrows(room_temp_),
+                                                             arrows(humidity_),
+                                                             arrows(pressure_),
+                                                             height_label_,
+                                                             weight_label_,
+                                                             pack_years_label_},
+                                               this);
     show_fields();
     // Creating this window opens a gate: the command-line import may run.
     context_.workstation.core.gates.patient_window_ready = 1;
@@ -417,9 +417,13 @@ void PatientWindow::prepare_for_import() {
     set_page_captions();
 }
 
-void PatientWindow::load_pick_lists() { pick_lists_->load(); }
+void PatientWindow::load_pick_lists() {
+    pick_lists_->load();
+}
 
-void PatientWindow::load_company_filter() { pick_lists_->load_company_filter(); }
+void PatientWindow::load_company_filter() {
+    pick_lists_->load_company_filter();
+}
 
 void PatientWindow::set_page_captions() {
     const core::UiTexts& texts = context_.workstation.texts;

@@ -11,10 +11,16 @@
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) { return QString::fromStdString(platform::cp1252_to_utf8(text)); }
-std::string stored(const QString& text) { return platform::utf8_to_cp1252(text.toStdString()); }
+QString shown(const std::string& text) {
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
+}
+std::string stored(const QString& text) {
+    return platform::utf8_to_cp1252(text.toStdString());
+}
 
-std::size_t at(PickList list) { return static_cast<std::size_t>(list); }
+std::size_t at(PickList list) {
+    return static_cast<std::size_t>(list);
+}
 
 // The add and remove buttons of each list.
 struct ButtonNames {
@@ -39,7 +45,8 @@ QBoxLayout* pick_list_row(QComboBox* box, PickList list) {
         row->addWidget(button);
     };
     make(kButtons[at(list)].add, QStringLiteral("+"), QStringLiteral("Add the text to the list"));
-    make(kButtons[at(list)].remove, QStringLiteral("-"), QStringLiteral("Remove the selected entry from the list"));
+    make(kButtons[at(list)].remove, QStringLiteral("-"),
+         QStringLiteral("Remove the selected entry from the list"));
     return row;
 }
 
@@ -171,7 +178,8 @@ void PickListControls::remove(PickList list) {
 }
 
 bool PickListControls::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide && watched == boxes_.work[at(PickList::company)]->view()) add(PickList::company);
+    if (event->type() == QEvent::Hide && watched == boxes_.work[at(PickList::company)]->view())
+        add(PickList::company);
     return QObject::eventFilter(watched, event);
 }
 

@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     write(folder, "patient_photo", "gradient.jpg", spiro::platform::encode_jpeg(picture, 70).bytes);
     std::vector<std::uint8_t> bmp(54, 0);
     const auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bmp[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     bmp[0] = 'B';
     bmp[1] = 'M';

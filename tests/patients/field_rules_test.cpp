@@ -67,13 +67,14 @@ TEST(FieldRules, AgeOutsideTheChosenSetsRange) {
     };
     // Ranges of the equation-set catalogue: HSU 7..18, Morris 20..120 (from 18 on), Knudson 6..120,
     // Crapo 18..120 (nothing under 18), Polgar79 4..120 under 18 only, ECCS 4..17 / 18..120.
-    const Case cases[] = {{"HSU", 18, false},     {"HSU", 19, true},      {"HSU", 6, true},
-                          {"HSU", 7, false},      {"Morris", 19, true},   {"Morris", 20, false},
-                          {"Knudson", 5, true},   {"Knudson", 6, false},  {"Crapo", 17, true},
-                          {"Crapo", 18, false},   {"Polgar79", 17, false}, {"Polgar79", 18, true},
-                          {"ECCS", 3, true},      {"ECCS", 4, false},     {"ECCS", 120, false},
-                          {"ECCS", 121, true},    {"no such set", 200, false}};
-    for (const Case& c : cases) EXPECT_EQ(age_outside_set_range(c.set, c.age), c.outside) << c.set << " " << c.age;
+    const Case cases[] = {{"HSU", 18, false},   {"HSU", 19, true},          {"HSU", 6, true},
+                          {"HSU", 7, false},    {"Morris", 19, true},       {"Morris", 20, false},
+                          {"Knudson", 5, true}, {"Knudson", 6, false},      {"Crapo", 17, true},
+                          {"Crapo", 18, false}, {"Polgar79", 17, false},    {"Polgar79", 18, true},
+                          {"ECCS", 3, true},    {"ECCS", 4, false},         {"ECCS", 120, false},
+                          {"ECCS", 121, true},  {"no such set", 200, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(age_outside_set_range(c.set, c.age), c.outside) << c.set << " " << c.age;
 }
 
 }  // namespace

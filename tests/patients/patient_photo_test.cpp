@@ -38,8 +38,8 @@ Bytes jpeg_of(const platform::RgbPicture& picture, int quality = 90) {
 }
 
 void write_bytes(const fs::path& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void put32(Bytes& b, std::size_t at, std::uint32_t v) {
@@ -137,7 +137,8 @@ TEST(PatientPhoto, BitmapsWithPaletteAndRowOrder) {
     EXPECT_EQ(pixel(p, 1, 0), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(pixel(p, 0, 1), (std::array<int, 3>{255, 255, 255}));
     // The same rows bottom-up: the first stored row is the bottom one.
-    auto bottom_up = std::get<platform::RgbPicture>(decode_bmp(bitmap(3, 2, 8, palette, {0, 1, 0, 0, 1, 1, 1, 0})));
+    auto bottom_up =
+        std::get<platform::RgbPicture>(decode_bmp(bitmap(3, 2, 8, palette, {0, 1, 0, 0, 1, 1, 1, 0})));
     EXPECT_EQ(pixel(bottom_up, 0, 0), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(pixel(bottom_up, 0, 1), (std::array<int, 3>{0, 0, 0}));
 
@@ -163,8 +164,8 @@ TEST(PatientPhoto, DamagedPicturesAndOddFilesGiveAnError) {
     write_bytes(folder / "empty.bmp", Bytes{});
     ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
     fs::create_directory(folder / "folder.jpg");
-    for (const char* name : {"cut.jpg", "corrupt.jpg", "text.jpg", "empty.bmp", "pipe.jpg", "folder.jpg",
-                             "missing.jpg"}) {
+    for (const char* name :
+         {"cut.jpg", "corrupt.jpg", "text.jpg", "empty.bmp", "pipe.jpg", "folder.jpg", "missing.jpg"}) {
         const ReducedPhoto reduced = reduce_photo_file(folder / name);
         EXPECT_FALSE(reduced.error.empty()) << name;
         EXPECT_NE(reduced.error.find(name), std::string::npos) << reduced.error;

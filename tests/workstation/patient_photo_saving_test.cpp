@@ -31,7 +31,8 @@ StoredPhoto stored_photo_of(const fs::path& file) {
         core::read_consultation_file(file, session, store, core::ConsultationReadOptions{});
     EXPECT_TRUE(read.ok()) << read.message;
     const auto length = static_cast<std::size_t>(read.patient_picture_length);
-    return {Bytes(read.patient_picture.begin(), read.patient_picture.begin() + static_cast<std::ptrdiff_t>(length)),
+    return {Bytes(read.patient_picture.begin(),
+                  read.patient_picture.begin() + static_cast<std::ptrdiff_t>(length)),
             read.photo_file_name};
 }
 
@@ -39,7 +40,8 @@ std::vector<fs::path> files_of(const fs::path& folder, const std::string& last_n
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".spi" && name.rfind(last_name + ",", 0) == 0) files.push_back(entry.path());
+        if (entry.path().extension() == ".spi" && name.rfind(last_name + ",", 0) == 0)
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -75,8 +77,7 @@ class PhotoSavingTest : public ::testing::Test {
         inputs.patient_picture = picture;
         inputs.patient_picture_length = static_cast<std::int32_t>(picture.size());
         inputs.photo_file_name = name;
-        const std::string file =
-            consultation_path(folder.path(), s, "", month_texts(ws.texts)).name;
+        const std::string file = consultation_path(folder.path(), s, "", month_texts(ws.texts)).name;
         core::StoreState store;
         ASSERT_FALSE(core::prepare_buffer5(folder.path(), folder / file, s, store, inputs).has_value());
     }

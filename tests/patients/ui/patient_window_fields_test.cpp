@@ -2,6 +2,7 @@
 // by the test and the list files in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +11,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sys/stat.h>
 
 #include "patients/ui/patient_photo.h"
 #include "patients/ui/patient_spin_box.h"
@@ -30,19 +31,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_text(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void write_text(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 std::string file_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 void write_jpeg(const fs::path& file, int width, int height, bool noise) {
-    platform::RgbPicture picture{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3), 90)};
+    platform::RgbPicture picture{width, height,
+                                 std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3), 90)};
     std::mt19937 random(3);
     if (noise)
         for (std::uint8_t& b : picture.rgb) b = static_cast<std::uint8_t>(random());
     const auto jpeg = platform::encode_jpeg(picture, 90).bytes;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
-                                                static_cast<std::streamsize>(jpeg.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
 }
 
 class PatientWindowFieldsTest : public ::testing::Test {
@@ -262,6 +266,17 @@ TEST_F(PatientWindowFieldsTest, SettingsRefillKeepsAllFirstInTheCompanyFilter) {
     window.hide();
 }
 
+TEST_F(PatientWindowFieldsTest, AnImportPreparesThePickListsAndPageCaptions) {
+    write_text(folder / "Company.lst", "Beta\r\nAcme\r\n");
+    write_text(folder / "Medication.lst", "Salbutamol\r\nBudesonide\r\n");
+    ws->texts.txt_consultation = "Visit";
+    window.prepare_for_import();
+    EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "Acme", "Beta"}));
+    EXPECT_EQ(items("ComboBox12"), (QStringList{"Salbutamol", "Budesonide"}));
+    EXPECT_EQ(items("ComboBox17"), (QStringList{"Salbutamol", "Budesonide"}));
+    EXPECT_EQ(control<QTabWidget>("PageControl1")->tabText(1), "Visit");
+}
+
 TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
     ws->settings.unit_type = kMetric;
     ws->core.store.patient_selected = 1;
@@ -272,13 +287,14 @@ TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
         int value;
     };
     // Height and weight are checked with their labels below; here every box's limits after one arrow.
-    const Case cases[] = {{"JvSpinEdit1", "174", 1, 175}, {"JvSpinEdit1", "31", -1, 50},
-                          {"JvSpinEdit1", "300", 1, 300}, {"JvSpinEdit2", "69", 1, 70},
+    const Case cases[] = {{"JvSpinEdit1", "174", 1, 175},   {"JvSpinEdit1", "31", -1, 50},
+                          {"JvSpinEdit1", "300", 1, 300},   {"JvSpinEdit2", "69", 1, 70},
                           {"JvSpinEdit5", "1999", 1, 1000}, {"JvSpinEdit5", "-4", -1, 0},
-                          {"JvSpinEdit5", " 12 ", 1, 13}, {"JvSpinEdit3", "", 1, 1}};
+                          {"JvSpinEdit5", " 12 ", 1, 13},   {"JvSpinEdit3", "", 1, 1}};
     for (const Case& c : cases) {
         ws->patients.patient_data_saved = 1;
-        EXPECT_EQ(arrow(c.box, QString::fromLatin1(c.typed), c.steps)->value(), c.value) << c.box << " " << c.typed;
+        EXPECT_EQ(arrow(c.box, QString::fromLatin1(c.typed), c.steps)->value(), c.value)
+            << c.box << " " << c.typed;
         EXPECT_EQ(ws->patients.patient_data_saved, 0) << c.box;
     }
     EXPECT_EQ(window.fields_from_controls().height, 300);  // what Save takes
