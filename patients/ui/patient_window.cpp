@@ -145,6 +145,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
             {search_company_, search_department_, search_industry_, search_occupation_, search_medication_},
             company_filter_},
         this);
+    pick_lists_->on_filter_reset([this] { company_filter_changed(); });
     const auto arrows = [](QSpinBox* box) { return static_cast<PatientSpinBox*>(box); };
     field_handlers_ = new PatientFieldHandlers(context_,
                                                FieldControls{sex_,

@@ -125,10 +125,14 @@ void PickListControls::load_company_filter() {
     if (read.status == PickListRead::Status::missing) return;
     sort_pick_list(read.entries);
     fill_filter(read.entries);
-    const QSignalBlocker block(filter);
     const int index = filter->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    filter->setCurrentIndex(index < 0 ? 0 : index);
+    {
+        const QSignalBlocker block(filter);
+        filter->setCurrentIndex(index < 0 ? 0 : index);
+    }
     context_.workstation.patients.company_filter = stored(filter->currentText());
+    // The chosen company is gone: the patient list is no longer filtered by it.
+    if (index < 0 && filter_reset_) filter_reset_();
 }
 
 std::vector<std::string> PickListControls::entries(PickList list) const {

@@ -4,6 +4,7 @@
 // Loading fills the boxes from the list files; add and remove change a box and rewrite its file whole.
 #include <QObject>
 #include <array>
+#include <functional>
 
 #include "core/ui/window_context.h"
 #include "patients/pick_lists.h"
@@ -37,8 +38,9 @@ class PickListControls : public QObject {
     // remove until it has been read.
     void load();
     // Company.lst into the company filter only, "All" kept first; the filter keeps its choice when the list
-    // still holds it.
+    // still holds it, and otherwise goes back to "All" and says so through `on_filter_reset`.
     void load_company_filter();
+    void on_filter_reset(std::function<void()> reset) { filter_reset_ = std::move(reset); }
 
     // The add and remove buttons (the company box's drop-down closing adds as well).
     void add(PickList list);
@@ -58,6 +60,7 @@ class PickListControls : public QObject {
     core::WindowContext& context_;
     PickListBoxes boxes_;
     std::array<FileState, 5> state_{};
+    std::function<void()> filter_reset_;
 };
 
 }  // namespace spiro::patients

@@ -261,8 +261,20 @@ TEST_F(PatientWindowFieldsTest, SettingsRefillKeepsAllFirstInTheCompanyFilter) {
     window.load_company_filter();
     EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "Acme", "Beta"}));
     window.show();
-    EXPECT_EQ(control<QComboBox>("ComboBox19")->itemText(0), "All");
-    EXPECT_EQ(control<QComboBox>("ComboBox19")->currentIndex(), 0);
+    auto* filter = control<QComboBox>("ComboBox19");
+    EXPECT_EQ(filter->itemText(0), "All");
+    EXPECT_EQ(filter->currentIndex(), 0);
+
+    // A chosen company stays chosen while the list holds it, and gives way to "All" when it does not.
+    filter->setCurrentIndex(2);
+    EXPECT_EQ(ws->patients.company_filter, "Beta");
+    window.load_company_filter();
+    EXPECT_EQ(filter->currentText(), "Beta");
+    write_text(folder / "Company.lst", "Acme\r\n");
+    window.load_company_filter();
+    EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "Acme"}));
+    EXPECT_EQ(filter->currentText(), "All");
+    EXPECT_EQ(ws->patients.company_filter, "All");
     window.hide();
 }
 
