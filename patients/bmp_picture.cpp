@@ -31,7 +31,7 @@ struct Channel {
     }
     std::uint8_t of(std::uint32_t pixel) const {
         if (max == 0) return 0;
-        return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / max);
+        return static_cast<std::uint8_t>(static_cast<std::uint64_t>((pixel & mask) >> shift) * 255u / max);
     }
 };
 
