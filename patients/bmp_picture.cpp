@@ -92,7 +92,9 @@ std::variant<platform::RgbPicture, std::string> decode_bmp(std::span<const std::
         const std::size_t entry = core ? 3 : 4;
         const std::size_t at = kFileHeader + info_size;
         palette_size = colours_used == 0 || colours_used > (1u << bits) ? (1u << bits) : colours_used;
-        const std::size_t room = at <= b.size() ? (b.size() - at) / entry : 0;
+        // The palette ends where the pixels start (or at the end of the file, for a damaged offset).
+        const std::size_t end = data_offset > at && data_offset <= b.size() ? data_offset : b.size();
+        const std::size_t room = at <= end ? (end - at) / entry : 0;
         if (room < palette_size) palette_size = room;
         if (palette_size == 0) return std::string("bitmap without a palette");
         for (std::size_t i = 0; i < palette_size; ++i) {

@@ -152,6 +152,41 @@ TEST(PatientPhoto, BitmapsWithPaletteAndRowOrder) {
     EXPECT_TRUE(std::holds_alternative<std::string>(decode_bmp(Bytes{'B', 'M', 0})));
 }
 
+TEST(PatientPhoto, BitmapDepthsGiveTheirColours) {
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint32_t compression;
+        Bytes extra;  // colour masks or palette after the header
+        Bytes row;    // one pixel, padded to four bytes
+        std::array<int, 3> rgb;
+    };
+    const Case cases[] = {
+        // 5-5-5: 0x7C00 is full red (31 of 31 -> 255).
+        {"16 bits", 16, 0, {}, {0x00, 0x7C, 0, 0}, {255, 0, 0}},
+        // 5-6-5 by masks: 0x07E0 is full green (63 of 63 -> 255).
+        {"16 bits, masks",
+         16,
+         3,
+         {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0},
+         {0xE0, 0x07, 0, 0},
+         {0, 255, 0}},
+        // Blue, green, red, unused.
+        {"32 bits", 32, 0, {}, {0x10, 0x20, 0x30, 0}, {0x30, 0x20, 0x10}},
+        // One bit: the first (highest) bit of the byte picks palette entry 1.
+        {"1 bit", 1, 0, {0, 0, 0, 0, 9, 8, 7, 0}, {0x80, 0, 0, 0}, {7, 8, 9}},
+        // Four bits: the high nibble picks entry 1.
+        {"4 bits", 4, 0, {0, 0, 0, 0, 9, 8, 7, 0}, {0x10, 0, 0, 0}, {7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        Bytes b = bitmap(1, 1, c.bits, c.extra, c.row);
+        put32(b, 30, c.compression);
+        const auto decoded = decode_bmp(b);
+        ASSERT_TRUE(std::holds_alternative<platform::RgbPicture>(decoded)) << c.name;
+        EXPECT_EQ(pixel(std::get<platform::RgbPicture>(decoded), 0, 0), c.rgb) << c.name;
+    }
+}
+
 TEST(PatientPhoto, DamagedPicturesAndOddFilesGiveAnError) {
     test::TempFolder folder;
     const Bytes good = jpeg_of(halves(64, 48));
