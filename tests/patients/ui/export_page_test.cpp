@@ -108,5 +108,15 @@ TEST_F(ExportPageTest, AnExistingFileIsReplacedOnlyAfterYes) {
     EXPECT_EQ(std::filesystem::file_size(file), 16u);  // an empty folder: the bare sheet
 }
 
+TEST_F(ExportPageTest, FilesLeftOutAreNamedInOneMessageAtTheEnd) {
+    std::ofstream(folder / "tests" / "Short.spi") << std::string(50, 'x');
+    EXPECT_TRUE(window.export_page().export_to(folder / "new.xls"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& text = messages.shown()[0].text;
+    EXPECT_EQ(text.rfind(ws->texts.txt_files_left_out + "\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Short.spi"), std::string::npos) << text;
+    EXPECT_EQ(std::filesystem::file_size(folder / "new.xls"), 16u);
+}
+
 }  // namespace
 }  // namespace spiro::patients
