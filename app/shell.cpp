@@ -136,6 +136,9 @@ void Shell::create_windows() {
                              patient_window_->manual_report_text()};
         });
     }
+    // The settings window fills and stores the diagnostics window's decay-cutoff edits.
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
+        settings->set_decay_cutoff_edits(dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")));
     connect_patient_window();
 }
 
