@@ -560,7 +560,8 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    // A quick second click arrives as a double click: it counts as a click all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const std::pair<QObject*, GestureTarget> targets[] = {
             {serial_box_, GestureTarget::serial_box},
             {findChild<QLabel*>("SerialLabel"), GestureTarget::serial_label},

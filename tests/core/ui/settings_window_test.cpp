@@ -68,6 +68,11 @@ class SettingsWindowTest : public ::testing::Test {
                       Qt::NoModifier);
         QApplication::sendEvent(widget, &e);
     }
+    void double_click(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
     void release_mouse(QWidget* widget) {
         QMouseEvent e(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
@@ -287,6 +292,15 @@ TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
     EXPECT_EQ(factory_shown, 0);
     press(edit("DateBox"));
     EXPECT_EQ(factory_shown, 1);
+
+    // Three quick clicks on the serial box (the second arrives as a double click) count three.
+    press(edit("SerialBytesBox"));  // both counters back to 0
+    press(edit("SerialBox"));
+    double_click(edit("SerialBox"));
+    press(edit("SerialBox"));
+    press(label("FirmwareLabel"));
+    press(edit("DateBox"));
+    EXPECT_EQ(factory_shown, 2);
 }
 
 TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreatesNothing) {
