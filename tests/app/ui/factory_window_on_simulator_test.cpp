@@ -1,13 +1,16 @@
-// The factory window in the running program with a simulated "Cumbra spiro 100": the program starts with
-// service.conf in its data folder, negotiates with the spirometer, and the window's writes go through the
-// device commands into the simulated device's EEPROM, whose bytes the tests read directly.
+// The factory window, and the settings window's charge-rate group, in the running program with a simulated
+// "Cumbra spiro 100": the program starts with service.conf in its data folder, negotiates with the
+// spirometer, and the windows' writes go through the device commands into the simulated device, whose
+// memory and settings the tests read directly.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
@@ -224,6 +227,25 @@ TEST_F(FactoryOnSimulatorTest, WithoutAnAccessWordNoEntryRevealsTheFullReset) {
         EXPECT_EQ(spirometer->eeprom(), before);
         EXPECT_EQ(eeprom_writes(), 0);
     }
+}
+
+// The charge-rate group sends the rate at once: report bytes 32 and 33 are 81 81 for High, 80 81 for Medium
+// and 80 80 for Low.
+TEST_F(FactoryOnSimulatorTest, ChargeRateGroupSendsTheRateAtOnce) {
+    start(nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::array<std::uint8_t, 2> high{0x81, 0x81};
+    EXPECT_EQ(spirometer->charge_rate(), high);  // sent by the negotiation from the settings (High)
+    const QList<QRadioButton*> rates =
+        shell->window("Form13")->findChild<QGroupBox*>("RadioGroup1")->findChildren<QRadioButton*>();
+    ASSERT_EQ(rates.size(), 3);
+    const std::pair<int, std::array<std::uint8_t, 2>> cases[] = {{2, {0x80, 0x80}}, {1, {0x80, 0x81}}};
+    for (const auto& [index, sent] : cases) {
+        rates[index]->click();
+        EXPECT_EQ(ws.settings.charge_rate, index);
+        EXPECT_EQ(spirometer->charge_rate(), sent) << index;
+    }
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 }  // namespace
