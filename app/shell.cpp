@@ -143,6 +143,9 @@ void Shell::create_windows() {
              [&export_page](const std::filesystem::path& file) { export_page.show_status(file); }});
         export_page.set_print([report_window] { report::start_batch(*report_window); });
     }
+    // The settings window fills and stores the diagnostics window's decay-cutoff edits.
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
+        settings->set_decay_cutoff_edits(dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")));
     connect_patient_window();
 }
 
