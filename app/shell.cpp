@@ -183,9 +183,8 @@ void Shell::connect_devices() {
         monitor->set_buttons(&devices_->buttons());
     workflow_ = std::make_unique<WorkflowWiring>(
         ws_, messages_, context_.time, *devices_, *main_window_,
-        WorkflowWiring::Windows{
-            [this](std::string_view form) { return window(form); },
-            [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
+        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
+                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
