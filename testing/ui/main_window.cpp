@@ -74,6 +74,9 @@ MainWindow::MainWindow(core::WindowContext& context)
     toolbar_panel_ = new testing::ToolbarPanel(bottom);
     bottom->addWidget(toolbar_panel_);
     addToolBar(Qt::BottomToolBarArea, bottom);
+    // Moves over the bottom panel pass on to the window (mouseMoveEvent), which clears the read-out.
+    bottom->setMouseTracking(true);
+    toolbar_panel_->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
     connect(about_action_, &QAction::triggered, this, [this] {

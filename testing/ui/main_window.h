@@ -58,7 +58,8 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
-    // The pointer over the window or its bottom panel, outside the graph: the read-out values disappear.
+    // The pointer over the window or its bottom panel, outside the graph: the read-out values disappear. The
+    // bottom panel tracks the pointer so that its moves reach the window.
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:

@@ -230,3 +230,59 @@ TEST_F(GraphMouseTest, TestLabelsStandInTheirColumnAndRow) {
 
 }  // namespace
 }  // namespace spiro::testing
+
+#include <QMouseEvent>
+
+#include "platform/virtual_time.h"
+#include "testing/ui/main_window.h"
+
+namespace spiro::testing {
+namespace {
+
+// The main window passes the paint box's pointer moves and presses to its graph, sets the pointer shape and
+// reports the area's hint; a move over the window's bottom panel clears the read-out values.
+TEST(MainWindowMouse, PaintBoxEventsReachTheGraph) {
+    int argc = 1;
+    char name[] = "test_testing_ui";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    auto ws = std::make_unique<workstation::Workstation>();
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    core::WindowContext context{*ws, messages, time};
+    MainWindow window(context);
+    window.show();
+    QApplication::processEvents();
+    MainGraph& graph = window.main_graph();
+    ASSERT_TRUE(graph.main_dib().has_size());
+    const GraphScale s = graph.scale();
+    std::vector<std::string> hints;
+    window.on_hint([&](const std::string& hint) { hints.push_back(hint); });
+    graph.main_dib().log_texts(true);
+
+    const auto move = [&](QWidget* target, int x, int y) {
+        graph.main_dib().drawn_texts().clear();
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, y), target->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        return graph.main_dib().drawn_texts().size();
+    };
+    EXPECT_EQ(move(&window.paint_box(), s.px(330), s.py(228)), 4U);  // labels and values
+    EXPECT_EQ(window.paint_box().cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(hints.empty());  // no hint over the graph: nothing reported
+    EXPECT_EQ(move(&window.paint_box(), s.px(700), s.py(100)), 2U);  // the panel: labels only
+    EXPECT_EQ(window.paint_box().cursor().shape(), Qt::ArrowCursor);
+    ASSERT_EQ(hints.size(), 1U);
+    EXPECT_EQ(hints[0], kToggleBestTestsHint);
+    EXPECT_EQ(move(&window.paint_box(), s.px(330), s.py(228)), 4U);
+    EXPECT_EQ(move(&window.toolbar_panel(), 5, 5), 2U);  // over the bottom panel: labels only
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(s.px(10), s.py(200)),
+                      window.paint_box().mapToGlobal(QPointF(s.px(10), s.py(200))), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window.paint_box(), &press);
+    EXPECT_EQ(ws->device.link.debug_level, 1);
+}
+
+}  // namespace
+}  // namespace spiro::testing
