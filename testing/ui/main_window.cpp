@@ -111,6 +111,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     main_graph_.pointer_left();
+    graph_hint_.clear();  // back over the graph, its area's hint is reported again
     QMainWindow::mouseMoveEvent(event);
 }
 
