@@ -187,6 +187,26 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     EXPECT_TRUE(yellow_marker(7));
 
     EXPECT_TRUE(graph->main_dib().save_png("main_graph_four_tests.png"));
+
+    // With the composite window shown a click redraws it: the best Pre test (aqua) and the best Post test
+    // (fuchsia); while a fifth (Post) test awaits Accept, that test alone in the Post colour.
+    f.ws().testing.vt_window_shown = 1;
+    const auto composite_pixels = [&](platform::Rgb colour) {
+        const platform::Surface& vt = graph->vt_dib();
+        int n = 0;
+        for (int y = 0; y < vt.height(); ++y)
+            for (int x = 0; x < vt.width(); ++x)
+                n += vt.pixel(x, y) == colour && graph->vt_back_dib().pixel(x, y) != colour ? 1 : 0;
+        return n;
+    };
+    graph->mouse_down(640, 110, messages);
+    EXPECT_GT(composite_pixels(kPre), 0);
+    EXPECT_GT(composite_pixels(0xFF00FF), 0);
+    f.blow(4.7);
+    ASSERT_EQ(f.ws().testing.awaiting_accept, 1);
+    graph->mouse_down(640, 110, messages);
+    EXPECT_EQ(composite_pixels(kPre), 0);
+    EXPECT_GT(composite_pixels(0xFF00FF), 0);
 }
 
 }  // namespace
