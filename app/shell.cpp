@@ -18,6 +18,7 @@
 #include "report/ui/about_window.h"
 #include "report/ui/report_window.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "testing/ui/values_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/patient_recall.h"
 #include "workstation/settings_loading.h"
@@ -160,6 +161,27 @@ void Shell::connect_patient_window() {
         main_window_->main_graph().clear_all();
         main_window_->main_graph().clear_vol_time();
     };
+    link.clear_view_flags = [this] {
+        ws_.testing.show_all_tests = 0;
+        ws_.testing.graph.predicted_shown = 0;
+        ws_.testing.print_from_patients = 0;
+        ws_.report.print_from_patients = 0;
+    };
+    // Choices picked by hand belong to the consultation they were picked in.
+    link.clear_best_choice = [this] {
+        ws_.testing.best_tests_chosen = 0;
+        ws_.testing.best_toggle_clicked = 0;
+    };
+    link.close_report = [this] {
+        if (QWidget* report_window = window("Form20")) report_window->close();
+    };
+    link.refresh_values = [this] {
+        if (auto* values = dynamic_cast<testing::ValuesWindow*>(window("Form10"))) values->show_numbers();
+    };
+    link.redraw_composite = [this] {
+        if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
+    };
+    link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
     patient_window_->set_main_window_link(std::move(link));
 }
 

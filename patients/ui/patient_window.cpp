@@ -495,6 +495,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     workstation::RecallHooks hooks;
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
     hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
+    hooks.show_tests = main_.show_recalled_tests;
     return hooks;
 }
 
@@ -699,6 +700,9 @@ workstation::PatientWindowView PatientWindow::view() {
     v.clear_main_view_flags = main_.clear_view_flags;
     v.clear_best_choice = main_.clear_best_choice;
     v.clear_main_displays = main_.clear_displays;
+    v.close_report = main_.close_report;
+    v.refresh_values = main_.refresh_values;
+    v.redraw_composite = main_.redraw_composite;
     v.set_main_caption = main_.set_caption;
     v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;

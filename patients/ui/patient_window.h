@@ -45,6 +45,11 @@ struct MainWindowLink {
     std::function<void()> clear_best_choice;
     std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
     std::function<void()> opened;       // the window was opened from the main window
+
+    std::function<void()> close_report;         // the report window closes
+    std::function<void()> refresh_values;       // the values window shows the store again
+    std::function<void()> redraw_composite;     // the volume-time composite window, while shown
+    std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
 };
 
 class PatientWindow : public QWidget {
