@@ -41,6 +41,9 @@ class SettingsWindow : public QWidget {
         std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // Fills the calibration-curve viewer's extrapolation box from the stored switch whenever the controls
+    // are filled.
+    void set_extrapolation_box_hook(std::function<void()> hook) { fill_extrapolation_box_ = std::move(hook); }
 
     // The main window's Settings button and menu item.
     void settings_button();
@@ -74,6 +77,7 @@ class SettingsWindow : public QWidget {
 
     core::WindowContext& context_;
     Hooks hooks_;
+    std::function<void()> fill_extrapolation_box_;
     SettingsForm form_;
     FactoryGesture gesture_;
     QTimer timer_;  // Timer1
