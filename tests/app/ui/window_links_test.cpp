@@ -1,7 +1,9 @@
 // The shell's links between windows: the manual report shared by the interpretation and patient windows.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <cstdlib>
 
 #include "app/shell.h"
@@ -66,6 +68,31 @@ TEST(WindowLinks, ToolbarOpensTheValuesQualityAndSettingsWindows) {
         emit toolbar.pressed(QStringLiteral("SpeedButton2"));
         EXPECT_TRUE(shell.window("Form13")->isVisible());
         EXPECT_TRUE(shell.window("Form13")->windowTitle().startsWith("Settings"));
+    }
+    unsetenv("SPIROMETER_HOME");
+}
+
+// The calibration-curve viewer: "More Advanced" opens the lookup-table editor, "Update" shows the values
+// window, and each showing of the settings fills the viewer's extrapolation box from the stored switch.
+TEST(WindowLinks, CurveViewerOpensTheEditorAndTakesTheSettingsSwitch) {
+    test::ensure_qt_application();
+    test::TempFolder home;
+    setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    {
+        Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell.start();
+        QWidget* viewer = shell.window("Form8");
+        viewer->findChild<QPushButton*>("SpeedButton11")->click();
+        EXPECT_TRUE(shell.window("Form32")->isVisible());
+
+        auto* box = viewer->findChild<QCheckBox*>("CheckBox1");
+        box->setChecked(false);
+        shell.window("Form13")->show();
+        EXPECT_EQ(box->isChecked(), ws.calibration.exp_use_extrapolation == 1);
+        EXPECT_TRUE(box->isChecked());  // the first-start settings switch the continuation on
     }
     unsetenv("SPIROMETER_HOME");
 }
