@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kColumnX = kMargin + kViewerPictureWidth + 8;  // the controls beside the picture
-constexpr int kColumnWidth = 220;
+constexpr int kColumnWidth = 270;
 constexpr int kWindowWidth = kColumnX + kColumnWidth + kMargin;
 constexpr int kBelowY = kMargin + kViewerPictureHeight + 4;  // the controls below the picture
 

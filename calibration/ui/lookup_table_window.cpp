@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kColumnX = kMargin + LookupTableWindow::kPictureWidth + 8;
-constexpr int kColumnWidth = 260;
+constexpr int kColumnWidth = 330;
 constexpr std::uint32_t kWhite = 0xFFFFFF, kGreen = 0x008000, kBlue = 0x0000FF;
 
 std::uint32_t clock_seed() {
