@@ -18,6 +18,7 @@
 #include "device/device_calibration_sets.h"
 #include "device/flow_conversion.h"
 #include "device/report_builder.h"
+#include "device/simulator/sixty_five_byte_spirometer.h"
 #include "device/simulator/spirometer_script.h"
 #include "device/standalone_acquisition.h"
 #include "platform/scripted_messages.h"
@@ -302,6 +303,22 @@ TEST_F(CurveWindowDeviceTest, BufferDeviceRoundTripAndDefaultWrite) {
     set_working_set(ws.calibration, steeper);
     button("SpeedButton1")->click();
     EXPECT_EQ(working_set(ws.calibration), default_calibration);
+}
+
+// A normal set that does not read back whole leaves the working set as it was, and says so.
+TEST_F(CurveWindowDeviceTest, RefreshWithAnUnreadableDeviceSetKeepsTheWorkingSet) {
+    auto* spirometer = dynamic_cast<device::simulator::SixtyFiveByteSpirometer*>(f.sim->spirometer());
+    ASSERT_NE(spirometer, nullptr);
+    std::fill(spirometer->eeprom().begin() + 174, spirometer->eeprom().begin() + 254, 0xFF);  // blank memory
+    CoefficientSet mine = default_calibration;
+    mine.exp[0] = 0.09;
+    set_working_set(f.ws().calibration, mine);
+    button("SpeedButton1")->click();
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.shown()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(f.messages.shown()[0].text,
+              "The spirometer's calibration could not be read; the working calibration is unchanged.");
+    EXPECT_EQ(working_set(f.ws().calibration), mine);
 }
 
 // A live test converts with the continuation as soon as the box is checked, with the viewer never shown.
