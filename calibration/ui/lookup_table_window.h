@@ -28,8 +28,9 @@ class LookupTableWindow : public QWidget {
   public:
     static constexpr int kPictureWidth = 600;
     static constexpr int kPictureHeight = 400;
-    // Iterations per timer tick: each one sums the table over every sample of ten strokes.
-    static constexpr std::int64_t kSearchChunk = 50;
+    // Iterations per timer tick: each one sums the table over every sample of ten strokes (about 5 ms for
+    // 200 on ten 1.5-second strokes, bench/calibration_curves_bench.cpp).
+    static constexpr std::int64_t kSearchChunk = 200;
 
     explicit LookupTableWindow(core::WindowContext& context);
 
