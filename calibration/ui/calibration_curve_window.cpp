@@ -77,7 +77,7 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
     check_box1_ = new QCheckBox("Use Extrapolated Line [Works on Tests not Cal]", this);
     check_box1_->setObjectName("CheckBox1");
     check_box1_->setGeometry(kColumnX, y, kColumnWidth, 36);
-    check_box1_->setStyleSheet("QCheckBox { font-size: 11px; }");
+    check_box1_->setStyleSheet("QCheckBox { font-size: 10px; }");
     connect(check_box1_, &QCheckBox::clicked, this, &CalibrationCurveWindow::extrapolation_clicked);
     y += 40;
     labels_[4] = label("Label4", "", kColumnX, y, kColumnWidth, 32);
