@@ -30,7 +30,7 @@ namespace spiro::calibration {
 class CalibrationCurveWindow : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int kFirstHeight = 576;     // the picture and the buttons beside it
+    static constexpr int kFirstHeight = 570;     // the picture and the buttons beside it
     static constexpr int kRevealedHeight = 700;  // the memo and the buffer buttons below the picture too
 
     explicit CalibrationCurveWindow(core::WindowContext& context);
