@@ -129,6 +129,15 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     return {true, {}};
 }
 
+ReanalysisRisk reanalysis_risk(const Workstation& ws) {
+    constexpr std::int32_t kWorkModeTesting = 1;
+    if (ws.testing.test_running == 1) return ReanalysisRisk::test_running;
+    if (ws.core.store.work_mode == kWorkModeTesting && ws.session.test_count > 0 &&
+        ws.testing.patient_saved != 1)
+        return ReanalysisRisk::unsaved_tests;
+    return ReanalysisRisk::none;
+}
+
 void read_working_set_into_tables(Workstation& ws) {
     using calibration::Direction;
     calibration::read_coefficients_into_tables(

@@ -53,6 +53,15 @@ struct Reanalysis {
 };
 Reanalysis reanalyse_loaded_consultation(Workstation& ws);
 
+// What the re-analysis would throw away: it replaces the store, so a test being recorded, or tests recorded
+// in testing mode and not saved yet, would be lost. The window refuses the first and asks about the second.
+enum class ReanalysisRisk { none, test_running, unsaved_tests };
+ReanalysisRisk reanalysis_risk(const Workstation& ws);
+inline constexpr char kTestBeingRecorded[] =
+    "A test is being recorded. End it before the file is read again.";
+inline constexpr char kDiscardUnsavedTests[] =
+    "The tests recorded have not been saved. Read the loaded file again and discard them?";
+
 // The lookup-table editor's fills from the working set ("Read Settings Coefficients into Lookup Table") and
 // from the loaded consultation's coefficients ("Read test/cal file coefficients into lookup table").
 void read_working_set_into_tables(Workstation& ws);

@@ -14,7 +14,8 @@ struct ReanalysisHooks {
 };
 
 // Runs the re-analysis; its message (no consultation loaded, or a file that cannot be read) is shown as an
-// Error and nothing else happens. True when the consultation was re-analysed.
+// Error and nothing else happens. While a test is being recorded it refuses; over tests recorded and not
+// saved it asks first. True when the consultation was re-analysed.
 bool reanalyse_and_show(core::WindowContext& context, const ReanalysisHooks& hooks);
 
 }  // namespace spiro::calibration

@@ -152,6 +152,42 @@ TEST_F(CurveWindowTest, UpdateWithoutALoadedConsultationShowsItsMessage) {
     EXPECT_EQ(ws.core.store.work_mode, 1);
 }
 
+// Update replaces the store: it refuses while a test is being recorded, and asks before it discards tests
+// recorded and not saved; on No nothing changes.
+TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
+    ws.testing.test_running = 1;
+    ws.session.test_count = 1;
+    click("SpeedButton12");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "A test is being recorded. End it before the file is read again.");
+
+    ws.testing.test_running = 0;
+    ws.core.store.work_mode = 1;
+    ws.testing.patient_saved = 0;
+    messages.clear();
+    messages.answer_next(platform::Answer::No);
+    click("SpeedButton12");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "The tests recorded have not been saved. Read the loaded file again and discard them?");
+    EXPECT_EQ(ws.session.test_count, 1);
+    EXPECT_EQ(ws.core.store.work_mode, 1);
+
+    // Yes goes on (here to the message that no consultation is loaded).
+    messages.clear();
+    messages.answer_next(platform::Answer::Yes);
+    click("SpeedButton12");
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, "Please load a test or calibration file and retry");
+
+    // Saved tests are not asked about.
+    ws.testing.patient_saved = 1;
+    messages.clear();
+    click("SpeedButton12");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Please load a test or calibration file and retry");
+}
+
 // Refresh without a spirometer warns and redraws (ten memo lines more); without a calibration-keeping
 // device it only redraws. It takes the box into the expiratory switch.
 TEST_F(CurveWindowTest, RefreshWithoutADeviceWarnsAndRedraws) {
