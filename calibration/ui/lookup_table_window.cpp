@@ -154,6 +154,11 @@ void LookupTableWindow::stop_clicked() {
     timer_.stop();
 }
 
+void LookupTableWindow::hideEvent(QHideEvent* event) {
+    stop_clicked();
+    QWidget::hideEvent(event);
+}
+
 void LookupTableWindow::search_tick() {
     CalibrationState& cal = context_.workstation.calibration;
     if (!search_.run(cal.flow_table, cal.flow_table_backup, context_.workstation.session, kSearchChunk))

@@ -49,6 +49,8 @@ class LookupTableWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window stops the search: its Stop button is gone with it.
+    void hideEvent(QHideEvent* event) override;
 
   private:
     QPushButton* button(const char* name, const QString& caption, int x, int y, int w,

@@ -109,6 +109,14 @@ TEST_F(LookupTableWindowTest, SearchRunsInChunksUntilStopped) {
     EXPECT_FALSE(window->search().running());
     window->search_tick();
     EXPECT_EQ(window->search().iteration(), 2 * LookupTableWindow::kSearchChunk);
+
+    // Closing the window stops a running search as well.
+    window->show();
+    child("SpeedButton1")->click();
+    ASSERT_TRUE(window->search_timer().isActive());
+    window->hide();
+    EXPECT_FALSE(window->search_timer().isActive());
+    EXPECT_FALSE(window->search().running());
 }
 
 }  // namespace
