@@ -82,6 +82,10 @@ TEST(FlowLookupTable, StrokeVolumeReadsOnlyTheTestsSamples) {
     EXPECT_DOUBLE_EQ(FlowTableSearch::stroke_volume(table, session.test(1)), 2.0);
     session.test(1).best_exp_curve = 7;  // no such curve
     EXPECT_DOUBLE_EQ(FlowTableSearch::stroke_volume(table, session.test(1)), 0.0);
+    // Samples below the baseline (negative table indexes) read no flow, even from a table with none at 0.
+    table.fill(1.0);
+    put_stroke(session, 2, 100, -3);
+    EXPECT_DOUBLE_EQ(FlowTableSearch::stroke_volume(table, session.test(2)), 0.0);
 }
 
 // The search's first iterations with scripted draws (entry, then value × 1000), on one stroke of 335
