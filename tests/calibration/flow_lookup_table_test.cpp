@@ -82,7 +82,8 @@ TEST(FlowLookupTable, StrokeVolumeReadsOnlyTheTestsSamples) {
     EXPECT_DOUBLE_EQ(FlowTableSearch::stroke_volume(table, session.test(1)), 2.0);
     session.test(1).best_exp_curve = 7;  // no such curve
     EXPECT_DOUBLE_EQ(FlowTableSearch::stroke_volume(table, session.test(1)), 0.0);
-    // Samples below the baseline (negative table indexes) read no flow, even from a table with none at 0.
+    // Samples below the baseline (negative table indexes) read no flow, even from a table that has flow
+    // everywhere.
     table.fill(1.0);
     put_stroke(session, 2, 100, -3);
     EXPECT_DOUBLE_EQ(FlowTableSearch::stroke_volume(table, session.test(2)), 0.0);
