@@ -2,8 +2,10 @@
 
 #include <QTimer>
 
+#include "app/calibration_viewer_wiring.h"
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
+#include "calibration/ui/calibration_curve_window.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "core/ui/settings_window.h"
@@ -81,6 +83,8 @@ Shell::~Shell() {
         monitor->set_buttons(nullptr);
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")))
         diagnostics->attach_devices(nullptr);
+    if (auto* viewer = dynamic_cast<calibration::CalibrationCurveWindow*>(window("Form8")))
+        viewer->attach_devices(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -200,12 +204,10 @@ void Shell::connect_devices() {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
             diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
-        // The curve viewer only shows itself so far; its redraw of the changed working set comes with it.
-        diagnostics->set_curve_viewer_hook([this] {
-            if (QWidget* viewer = window("Form8")) viewer->show();
-        });
     }
     devices_->start();
+    connect_calibration_viewers([this](std::string_view form) { return window(form); }, *main_window_, ws_,
+                                devices_->commands());
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
