@@ -150,6 +150,10 @@ void Shell::connect_patient_window() {
         main_window_->main_graph().clear_all();
         main_window_->main_graph().clear_vol_time();
     };
+    // The Trends page's Print presses the main window's Print, which composes the trend report.
+    link.press_print = [this] {
+        if (workflow_) workflow_->press(QStringLiteral("SpeedButton22"));
+    };
     patient_window_->set_main_window_link(std::move(link));
 }
 

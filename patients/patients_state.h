@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/trend_record.h"
 #include "patients/practice_import.h"
 
 namespace spiro::patients {
@@ -75,6 +76,7 @@ struct PatientsState {
     std::uint8_t keep_consultation_reference = 0;
     std::uint8_t photo_loaded = 0;       // a new picture was chosen for the patient
     std::uint8_t trends_built = 0;       // the trend table matches the saved data
+    core::trend trend;                   // the selected patient's trend table (Trends page, trend report)
     int patient_index = 0;               // the selected patient list entry; -1 none
     // The main window has no working patient: set when the patient window closes without one.
     std::uint8_t no_patient = 0;

@@ -20,9 +20,11 @@
 
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
+#include "patients/ui/trends_page.h"
 #include "platform/cp1252.h"
 #include "workstation/patient_saving.h"
 #include "workstation/practice_import_saving.h"
+#include "workstation/trend_actions.h"
 
 namespace spiro::patients {
 
@@ -98,7 +100,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     consultations_page->setObjectName(QStringLiteral("Consultations"));
     pages_->addTab(patient_page, QStringLiteral("Patient"));
     pages_->addTab(consultations_page, QStringLiteral("Consultations"));
-    auto* trends_page = new QWidget(pages_);
+    auto* trends_page = trends_page_ = new TrendsPage(context_, pages_);
     auto* export_page = new QWidget(pages_);
     trends_page->setObjectName(QStringLiteral("Trends"));
     export_page->setObjectName(QStringLiteral("TabSheet3"));
@@ -107,12 +109,10 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     build_patient_page(patient_page);
     build_consultations_page(consultations_page);
 
-    // The Trends and Export pages are filled elsewhere; their Close buttons and the export page's search
-    // boxes, which the pick lists fill, are here.
-    auto* trends_layout = new QVBoxLayout(trends_page);
-    auto* trends_close = button("SpeedButton25", QStringLiteral("Close"), trends_page);
-    trends_layout->addStretch();
-    trends_layout->addWidget(trends_close);
+    // The Export page is filled elsewhere; its Close button and search boxes, which the pick lists fill, are
+    // here. The Trends page holds its own controls.
+    QToolButton* trends_close = trends_page_->close_button();
+    connect(trends_page_->print_button(), &QToolButton::clicked, this, &PatientWindow::print_trends);
     auto* export_layout = new QFormLayout(export_page);
     search_company_ = editable_box("ComboBox13", export_page);
     search_department_ = editable_box("ComboBox14", export_page);
@@ -870,6 +870,30 @@ void PatientWindow::page_changed(int index) {
         return;
     }
     shown_page_ = index;
+    trends_page_changed(index);
+}
+
+void PatientWindow::trends_page_changed(int index) {
+    const QWidget* page = pages_->widget(index);
+    const QString name = page ? page->objectName() : QString();
+    const workstation::TrendPage kind = name == QLatin1String("Patient")         ? workstation::TrendPage::patient
+                                        : name == QLatin1String("Consultations") ? workstation::TrendPage::consultations
+                                        : name == QLatin1String("Trends")        ? workstation::TrendPage::trends
+                                                                                 : workstation::TrendPage::other;
+    const workstation::TrendPageSwitch done = workstation::trend_page_switch(context_.workstation, kind);
+    if (kind == workstation::TrendPage::patient) show_lists();
+    if (!done.error.empty()) context_.messages.error(done.error);
+    if (done.collected) trends_page_->clear_image();
+    trends_page_->draw_trends();
+}
+
+void PatientWindow::print_trends() {
+    workstation::Workstation& ws = context_.workstation;
+    workstation::prepare_trend_print(ws);
+    close();
+    const bool closed = !isVisible();
+    workstation::trend_print_closed(ws, closed);
+    if (closed && main_.press_print) main_.press_print();
 }
 
 std::string PatientWindow::manual_report_text() const {

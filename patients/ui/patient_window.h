@@ -40,7 +40,10 @@ struct MainWindowLink {
     std::function<void()> clear_best_choice;
     std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
     std::function<void()> opened;       // the window was opened from the main window
+    std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
 };
+
+class TrendsPage;
 
 class PatientWindow : public QWidget {
     Q_OBJECT
@@ -107,6 +110,9 @@ class PatientWindow : public QWidget {
     void consultation_clicked(int row);
     void new_patient_clicked();
     void page_changed(int index);
+    // The trend table's part of a page change, and the Trends page's Print.
+    void trends_page_changed(int index);
+    void print_trends();
     void company_filter_changed();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
     // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
@@ -138,6 +144,7 @@ class PatientWindow : public QWidget {
               *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
               *search_occupation_ = nullptr, *search_medication_ = nullptr;
+    TrendsPage* trends_page_ = nullptr;
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close
