@@ -1,8 +1,10 @@
 #pragma once
 // Consultation files for the trend tests: the known patient of the file-format tests with forced
 // manoeuvres streamed as the simulated spirometer's raw counts (tests from `first_post` on after the
-// bronchodilator), a test date of its own, saved as Save writes it. Reading one back reprocesses every test
-// into trials with values.
+// bronchodilator), a test date of its own (the consultation's stamp is that day at 10:00), saved as Save
+// writes it, under `name` or, when it is empty, under the canonical name of a workstation without a site
+// tag. Reading one back
+// reprocesses every test into trials with values.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "core/consultation_fixture.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/spirometer_script.h"
+#include "patients/consultation_name.h"
 
 namespace spiro::test {
 
@@ -41,6 +44,11 @@ inline std::filesystem::path write_trend_consultation(const std::filesystem::pat
     s->test_day = static_cast<std::uint16_t>(c.day);
     s->test_month = static_cast<std::uint16_t>(c.month);
     s->test_year = static_cast<std::uint16_t>(c.year);
+    s->consult_day = s->test_day;
+    s->consult_month = s->test_month;
+    s->consult_year = s->test_year;
+    s->consult_hour = 10;
+    s->consult_minute = s->consult_second = 0;
     s->test_count = 0;
     for (int k = 1; k <= c.tests; ++k) {
         SpirometerScript script(335);
@@ -57,7 +65,13 @@ inline std::filesystem::path write_trend_consultation(const std::filesystem::pat
     s->next_test = s->test_count + 1;
     core::StoreState store;
     store.test_type = c.test_type;
-    const std::filesystem::path file = folder / name;
+    const std::filesystem::path file =
+        folder / (name.empty() ? patients::consultation_path(
+                                     folder, *s, "",
+                                     patients::MonthTexts{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
+                                                          "Aug", "Sep", "Oct", "Nov", "Dec"})
+                                     .name
+                               : name);
     if (const auto error = core::prepare_buffer5(folder, file, *s, store, known_inputs()))
         throw std::runtime_error(*error);
     return file;
