@@ -730,6 +730,8 @@ void PatientWindow::set_texts() {
                                                                   {"SpeedButton5", &t.txt_close},
                                                                   {"SpeedButton7", &t.txt_close},
                                                                   {"SpeedButton25", &t.txt_close},
+                                                                  {"SpeedButton10", &t.txt_clear},
+                                                                  {"SpeedButton21", &t.txt_print},
                                                                   {"SpeedButton26", &t.txt_close},
                                                                   {"SpeedButton1", &t.txt_add_consultation},
                                                                   {"SpeedButton4", &t.txt_save_edit},
@@ -876,10 +878,10 @@ void PatientWindow::page_changed(int index) {
 void PatientWindow::trends_page_changed(int index) {
     const QWidget* page = pages_->widget(index);
     const QString name = page ? page->objectName() : QString();
-    const workstation::TrendPage kind = name == QLatin1String("Patient")         ? workstation::TrendPage::patient
-                                        : name == QLatin1String("Consultations") ? workstation::TrendPage::consultations
-                                        : name == QLatin1String("Trends")        ? workstation::TrendPage::trends
-                                                                                 : workstation::TrendPage::other;
+    workstation::TrendPage kind = workstation::TrendPage::other;
+    if (name == QLatin1String("Patient")) kind = workstation::TrendPage::patient;
+    if (name == QLatin1String("Consultations")) kind = workstation::TrendPage::consultations;
+    if (name == QLatin1String("Trends")) kind = workstation::TrendPage::trends;
     const workstation::TrendPageSwitch done = workstation::trend_page_switch(context_.workstation, kind);
     if (kind == workstation::TrendPage::patient) show_lists();
     if (!done.error.empty()) context_.messages.error(done.error);

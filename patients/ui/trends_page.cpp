@@ -35,7 +35,8 @@ constexpr std::size_t kSevenPointEntry = 5;
 
 TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     auto* layout = new QVBoxLayout(this);
-    auto* picture_group = new QGroupBox(QStringLiteral("Parameter vs Date"), this);
+    const core::UiTexts& texts = context_.workstation.texts;
+    auto* picture_group = new QGroupBox(shown(texts.txt_parameter_vs_date), this);
     picture_group->setObjectName(QStringLiteral("GroupBox8"));
     auto* picture_layout = new QVBoxLayout(picture_group);
     view_ = new QLabel(picture_group);
@@ -65,9 +66,9 @@ TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(
     layout->addWidget(legend);
 
     auto* buttons = new QHBoxLayout;
-    clear_ = button("SpeedButton10", QStringLiteral("Clear"), this);
-    print_ = button("SpeedButton21", QStringLiteral("Print"), this);
-    close_ = button("SpeedButton25", QStringLiteral("Close"), this);
+    clear_ = button("SpeedButton10", shown(texts.txt_clear), this);
+    print_ = button("SpeedButton21", shown(texts.txt_print), this);
+    close_ = button("SpeedButton25", shown(texts.txt_close), this);
     buttons->addWidget(clear_);
     buttons->addWidget(print_);
     buttons->addStretch();
@@ -88,8 +89,6 @@ void TrendsPage::draw_trends() {
     std::array<bool, core::kTrendGraphs> checked{};
     for (std::size_t k = 0; k < boxes_.size(); ++k) checked[k] = boxes_[k]->isChecked();
     picture_.draw(table(), checked);
-    clear_->setText(shown(context_.workstation.texts.txt_clear));
-    print_->setText(shown(context_.workstation.texts.txt_print));
     show_picture();
 }
 
