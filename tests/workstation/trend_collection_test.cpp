@@ -10,6 +10,7 @@
 #include "workstation/consultation_recall.h"
 #include "workstation/trend_actions.h"
 #include "workstation/trend_fixture.h"
+#include "workstation/workflow_fixture.h"
 
 namespace spiro::workstation {
 namespace {
@@ -176,6 +177,26 @@ TEST_F(TrendCollectionTest, AFileThatCannotBeReadIsReportedAndTheNextPageChangeC
     EXPECT_EQ(ws->patients.trends_built, 1);
     EXPECT_EQ(table().trend_count, 2);
     EXPECT_EQ(table().trend_selected, 0);
+}
+
+TEST(TrendPrint, ARefusedCloseAndANewTestLeaveTheNextReportTheConsultations) {
+    auto ws = std::make_unique<Workstation>();
+    ws->core.store.work_mode = 1;
+    prepare_trend_print(*ws);
+    EXPECT_EQ(ws->report.print_from_patients, 1);
+    trend_print_closed(*ws, false);  // the patient window stayed open: nothing is printed
+    EXPECT_EQ(ws->report.print_from_patients, 0);
+    EXPECT_EQ(ws->core.store.work_mode, 1);
+
+    // A trend report printed, then a test recorded: its Save must write the consultation's own report.
+    WorkflowFixture f;
+    prepare_trend_print(f.ws());
+    trend_print_closed(f.ws(), true);
+    EXPECT_EQ(f.ws().core.store.work_mode, 2);
+    f.ws().core.store.work_mode = 1;
+    f.blow_and_accept(3.5);
+    EXPECT_EQ(f.ws().report.print_from_patients, 0);
+    EXPECT_EQ(f.ws().testing.print_from_patients, 0);
 }
 
 TEST(TrendDayLabel, DayWithoutLeadingZeroAndTheMonthAbbreviation) {
