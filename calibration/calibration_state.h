@@ -69,6 +69,9 @@ struct CalibrationState {
     // Per-stroke figures of the last full calibration: sum of x / 335, and seconds at 335 Hz per litre.
     std::array<double, kCalibrationStrokes> cal_diag_integral{};
     std::array<double, kCalibrationStrokes> cal_diag_time_per_litre{};
+
+    // `curve_variation`: the last curve quality measure (curve_quality.h).
+    long double curve_variation = 0.0L;
 };
 
 }  // namespace spiro::calibration
