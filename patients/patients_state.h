@@ -76,12 +76,14 @@ struct PatientsState {
     std::uint8_t keep_consultation_reference = 0;
     std::uint8_t photo_loaded = 0;       // a new picture was chosen for the patient
     std::uint8_t trends_built = 0;       // the trend table matches the saved data
-    core::trend trend;                   // the selected patient's trend table (Trends page, trend report)
     int patient_index = 0;               // the selected patient list entry; -1 none
     // The main window has no working patient: set when the patient window closes without one.
     std::uint8_t no_patient = 0;
     std::int32_t pack_years = 0;         // of the patient shown, for the report header
     std::string consultation_file_name;  // the results-file path of the consultation last re-saved
+
+    // The selected patient's trend table (the Trends page and the trend report).
+    core::trend trend;
 };
 
 }  // namespace spiro::patients
