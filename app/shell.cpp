@@ -186,6 +186,10 @@ void Shell::connect_patient_window() {
         if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
     };
     link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
+    // The Trends page's Print presses the main window's Print, which composes the trend report.
+    link.press_print = [this] {
+        if (workflow_) workflow_->press(QStringLiteral("SpeedButton22"));
+    };
     patient_window_->set_main_window_link(std::move(link));
 }
 
