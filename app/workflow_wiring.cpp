@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/window_buttons.h"
+#include "workstation/calibration_run.h"
 #include "core/data_folder.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
@@ -21,6 +22,7 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
                                platform::TimeService& time, DeviceWiring& devices,
                                testing::MainWindow& main_window, Windows windows)
     : ws_(ws),
+      messages_(messages),
       time_(time),
       devices_(devices),
       main_window_(main_window),
@@ -137,8 +139,50 @@ void WorkflowWiring::save() {
                                   report::photo_of(fields.patient_picture, fields.patient_picture_length),
                                   window->manual_report_text());
     };
+    hooks.calibration_save = [this] { save_calibration(); };
     window->save_tests(hooks);
     workflow_.show_mode();
+}
+
+void WorkflowWiring::save_calibration() {
+    workstation::CalibrationSaveContext c{ws_, messages_, time_, &devices_.calibration_memory(), {}};
+    c.hooks.status_line = [this](const std::string& text) {
+        ws_.device.link.status_bar.static_text3 = text;
+        ws_.device.link.status_bar.static_text3_blue = 0;
+        main_window_.status_bar_view().show_state(ws_.device.link);
+    };
+    c.hooks.show_mode = [this] { workflow_.show_mode(); };
+    c.hooks.finishing_view = [this] { show_toolbar(); };
+    // The run's report pages are named after the run file (the current consultation); a run has no
+    // patient picture and no manual report.
+    c.hooks.compose_report = [this] {
+        if (auto* report_window = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
+            report::save_report_pages(*report_window, report_window->context(), nullptr, std::string());
+    };
+    c.hooks.redraw_stored_curves = [this] { redraw_stored_curves(); };
+    c.hooks.diagnostics_labels = [this](const std::array<std::string, 5>& labels) {
+        QWidget* diagnostics = windows_.window("Form19");
+        if (diagnostics == nullptr) return;
+        for (int i = 0; i < 5; ++i) {
+            if (auto* label = diagnostics->findChild<QLabel*>(QString("CalibrationLabel%1").arg(i + 1)))
+                label->setText(QString::fromStdString(labels[static_cast<std::size_t>(i)]));
+        }
+    };
+    workstation::save_calibration_run(c);
+    show_toolbar();
+}
+
+void WorkflowWiring::redraw_stored_curves() {
+    testing::MainGraph& graph = main_window_.main_graph();
+    graph.update_showed_graphs();
+    const core::ses& s = ws_.session;
+    for (int slot = 1; slot <= 2 * std::min(s.test_count, core::kMaxTests); ++slot) {
+        if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
+        const int test = (slot - 1) / 2 + 1;
+        const core::tidal& t = s.test(test);
+        p_graph(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve,
+                workstation::test_colour(t.post, ws_.core.colour_inverted));
+    }
 }
 
 void WorkflowWiring::show_settings_window() {

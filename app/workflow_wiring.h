@@ -42,6 +42,10 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
 
   private:
     void save();
+    // Save in work modes 3 and 5: the calibration run's save.
+    void save_calibration();
+    // The stored strokes' curve slots that are shown, drawn again (after a calibration re-analysis).
+    void redraw_stored_curves();
     // workstation::WorkflowDevice
     void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
     void start_streaming() override { devices_.commands().do_spiro(); }
@@ -102,6 +106,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void hide(std::string_view form);
 
     workstation::Workstation& ws_;
+    platform::Messages& messages_;
     platform::TimeService& time_;
     DeviceWiring& devices_;
     testing::MainWindow& main_window_;
