@@ -3,14 +3,15 @@
 #include <QLabel>
 
 #include "app/window_buttons.h"
-#include "workstation/calibration_run.h"
 #include "core/data_folder.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
 #include "report/composer.h"
 #include "report/ui/report_window.h"
 #include "testing/candle_animation.h"
+#include "workstation/calibration_run.h"
 #include "workstation/posture_store.h"
+#include "workstation/stroke_automation.h"
 
 namespace spiro::app {
 
@@ -58,11 +59,29 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     if (testing::PostureWindow* posture = posture_window()) {
         posture->on_store_up([this] { workstation::store_up_orientation(ws_, devices_.commands(), time_); });
     }
+    // The stroke sequencer presses the toolbar's buttons as the operator would, the Save through the same
+    // path as a click.
+    timer5_.setObjectName(QStringLiteral("Timer5"));
+    timer5_.setInterval(workstation::kStrokeAutomationInterval);
+    QObject::connect(&timer5_, &QTimer::timeout, &connections_, [this] {
+        workstation::StrokeButtons buttons;
+        buttons.end = [this] { press(QStringLiteral("SpeedButton1")); };
+        buttons.accept = [this] { press(QStringLiteral("SpeedButton4")); };
+        // A Qt timer never fires inside its own handler, so the next stroke's Start (whose test loop waits
+        // for the sequencer to press End) runs from the event loop just after this tick, not inside it.
+        buttons.start = [this] {
+            QTimer::singleShot(0, &connections_, [this] { press(QStringLiteral("SpeedButton3")); });
+        };
+        buttons.save = [this] { press(QStringLiteral("SpeedButton14")); };
+        workstation::stroke_automation_tick(ws_, buttons, time_);
+    });
+    timer5_.start();
     workflow_.show_tmode();
     show_toolbar();
 }
 
 WorkflowWiring::~WorkflowWiring() {
+    timer5_.stop();
     testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
     graph.show_mode = nullptr;
     graph.show_info = nullptr;
