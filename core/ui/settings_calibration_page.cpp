@@ -26,7 +26,8 @@ constexpr int kPictureHeight = 120;
 constexpr int kShapeWidth = 27;
 constexpr int kShapeHeight = 24;
 
-// Runs `action` when the watched widget is pressed with any mouse button.
+// Runs `action` when the watched widget is pressed with any mouse button. The press ends there: the
+// corner shape lies on the tips picture, and a press on it is not a press on the picture.
 class PressFilter : public QObject {
   public:
     PressFilter(QObject* parent, std::function<void()> action)
@@ -34,7 +35,10 @@ class PressFilter : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) action_();
+        if (event->type() == QEvent::MouseButtonPress) {
+            action_();
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 
