@@ -186,6 +186,7 @@ void Shell::connect_devices() {
                 patients::correct_database(workstation::database_folder(ws_), context_.time);
             if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
         };
+        hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
         settings->set_hooks(std::move(hooks));
         connect_calibration_page(*settings);
     }

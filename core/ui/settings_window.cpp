@@ -409,6 +409,7 @@ void SettingsWindow::settings_button() {
                 context_.messages.warning(ws.texts.txt_unable_change_settings_test);
                 return;
             }
+            if (hooks_.load_company_filter) hooks_.load_company_filter();
             break;
         case 3:
         case 5:

@@ -40,6 +40,8 @@ class SettingsWindow : public QWidget {
         std::function<void()> database_fix;
         std::function<void(int charge_rate)> set_power;
         std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
+        // Company.lst into the patient window's company filter (work mode 1, before the window shows).
+        std::function<void()> load_company_filter;
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
 

@@ -29,6 +29,10 @@ class QToolButton;
 
 namespace spiro::patients {
 
+class PatientFieldHandlers;
+class PatientPhoto;
+class PickListControls;
+
 // What the patient window does to the main window; the shell connects it. Every member may be empty.
 struct MainWindowLink {
     std::function<void(const std::string&)> set_caption;
@@ -53,12 +57,14 @@ class PatientWindow : public QWidget {
     void open_from_main();
     // The pick-list files of the data folder into the work, health and search boxes and the company filter.
     void load_pick_lists();
+    // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
+    void load_company_filter();
     // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
     // them, the results file and the report (workstation/test_save.h).
     workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
 
-    // The command-line import: refill the pick lists from the list files and set the page captions (not
-    // built yet: the pick lists come with the patient lists), then import the practice system's file (path
+    // The command-line import: refill the pick lists from the list files and set the page captions, then
+    // import the practice system's file (path
     // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
     // A file that cannot be read, a bad integer or an impossible birth date shows its message and saves
     // nothing.
@@ -102,6 +108,7 @@ class PatientWindow : public QWidget {
     void show_lists();
     void show_path(const std::filesystem::path& file);
     void set_texts();
+    void set_page_captions();
     void apply_limited_mode();
     void patient_clicked(int row);
     void consultation_clicked(int row);
@@ -141,6 +148,9 @@ class PatientWindow : public QWidget {
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close
+    PatientPhoto* photo_ = nullptr;
+    PickListControls* pick_lists_ = nullptr;
+    PatientFieldHandlers* field_handlers_ = nullptr;
 };
 
 }  // namespace spiro::patients

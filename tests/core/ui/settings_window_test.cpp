@@ -50,6 +50,7 @@ class SettingsWindowTest : public ::testing::Test {
         save();
         SettingsWindow::Hooks hooks;
         hooks.show_factory_window = [this] { ++factory_shown; };
+        hooks.load_company_filter = [this] { ++company_filter_loads; };
         hooks.choose_folder = [this](const std::string&) { return chosen_folder; };
         window.set_hooks(hooks);
     }
@@ -85,6 +86,7 @@ class SettingsWindowTest : public ::testing::Test {
     WindowContext context{*ws, messages, time};
     SettingsWindow window{context};
     int factory_shown = 0;
+    int company_filter_loads = 0;
     std::optional<std::string> chosen_folder;
 };
 
@@ -201,12 +203,14 @@ TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreate
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Unable to change settings while test in progress.");
+    EXPECT_EQ(company_filter_loads, 0);
 
     ws->session.test_count = 0;
     ws->settings.site_tag = " ward 3";
     window.settings_button();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Settings ward 3");
+    EXPECT_EQ(company_filter_loads, 1);  // Company.lst into the patient window's company filter
 
     const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     window.findChild<QToolButton*>("SpeedButton21")->click();  // the folder dialog is cancelled
