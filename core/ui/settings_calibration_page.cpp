@@ -3,6 +3,7 @@
 // page's (workstation/calibration_page.h).
 #include <QCheckBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ QPixmap syringe_picture() {
 
 }  // namespace
 
-void SettingsWindow::build_calibration_controls(QWidget* page, QLayout* layout) {
+void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layout) {
     const UiTexts& t = context_.workstation.texts;
 
     auto* buttons = new QWidget(page);
@@ -102,7 +103,7 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QLayout* layout) 
         const auto* recalculate = findChild<QCheckBox*>(QStringLiteral("CheckBox17"));
         calibration_page_.view_calibrations(recalculate != nullptr && recalculate->isChecked());
     });
-    layout->addWidget(buttons);
+    layout->addRow(buttons);
 
     // "Calibrated:" and "Checked:" run service operations when clicked.
     const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
@@ -137,7 +138,7 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QLayout* layout) 
     help->setText(QStringLiteral("HELP"));
     connect(help, &QToolButton::clicked, this, [this] { calibration_page_.help(); });
     tips_layout->addWidget(help);
-    layout->addWidget(tips);
+    layout->addRow(tips);
 
     // The coefficient group is never shown; the program and service staff read it.
     auto* group = new QGroupBox(
@@ -153,12 +154,12 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QLayout* layout) 
         }
     }
     group->setVisible(false);
-    layout->addWidget(group);
+    layout->addRow(group);
 
     memo2_ = new QPlainTextEdit(page);
     memo2_->setObjectName(QStringLiteral("Memo2"));
     memo2_->setMaximumHeight(80);
-    layout->addWidget(memo2_);
+    layout->addRow(memo2_);
 }
 
 void SettingsWindow::show_calibration_coefficients() {

@@ -24,6 +24,7 @@
 #include "workstation/calibration_page.h"
 
 class QButtonGroup;
+class QFormLayout;
 class QPlainTextEdit;
 
 namespace spiro::core {
@@ -73,7 +74,7 @@ class SettingsWindow : public QWidget {
   private:
     void build_pages();
     // The Calibration page's buttons, tips picture, hidden coefficient group and Memo2.
-    void build_calibration_controls(QWidget* page, QLayout* layout);
+    void build_calibration_controls(QWidget* page, QFormLayout* layout);
     void fill_controls();
     SettingsForm form_from_controls() const;
     void restart_warning();
