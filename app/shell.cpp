@@ -206,7 +206,9 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
     hooks.reset_graphs = [this] { workflow_->workflow().reset_graphs(); };
     hooks.show_mode = [this] { workflow_->workflow().show_mode(); };
     hooks.main_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
-    hooks.status_text = [this](const std::string&) { main_window_->status_bar_view().show_state(ws_.device.link); };
+    hooks.status_text = [this](const std::string&) {
+        main_window_->status_bar_view().show_state(ws_.device.link);
+    };
     hooks.toolbar_changed = [this] { workflow_->show_toolbar(); };
     hooks.close_settings = [&settings] { settings.close(); };
     // "Advanced": the curve viewer shows the working set the page has just set.
