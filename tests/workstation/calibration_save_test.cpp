@@ -27,8 +27,8 @@ struct CalibrationRun : WorkflowFixture {
     // Strokes of different speeds (1 s to 2.8 s each way) unless `same_speed`: ten strokes at one speed
     // do not determine five coefficients.
     CalibrationRun(std::int32_t mode, int strokes, const std::string& device = "spiro100",
-                   bool same_speed = false)
-        : WorkflowFixture(device) {
+                   bool same_speed = false, platform::Milliseconds settle = 6s)
+        : WorkflowFixture(device, settle) {
         ws().settings.calibrations_folder = (folder.path() / "calibrations").string();
         ws().settings.recalculate = 100;
         ws().settings.calibrated_date = ws().settings.checked_date = "January 02, 2026, 09:00:00 AM";
@@ -118,6 +118,29 @@ TEST(CalibrationSave, FullCalibrationStoresFilesSettingsAndDevice) {
     EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::not_a_run);
     EXPECT_TRUE(run.texts().empty());
     EXPECT_EQ(run.run_files().size(), 2u);
+}
+
+TEST(CalibrationSave, DeviceWriteBackByGeneration) {
+    // The nine-byte device keeps its normal set in a sector (its negotiation takes longer); the "Ver5" model
+    // keeps none and is not written.
+    for (const auto& [device, command] : {std::pair{"brevix", device::simulator::Command::old_sector_write},
+                                          std::pair{"ver5", device::simulator::Command::eeprom_write}}) {
+        SCOPED_TRACE(device);
+        CalibrationRun run(3, 10, device, false, 30s);
+        const auto writes = [&] {
+            int n = 0;
+            for (const auto& report : run.sim->spirometer()->received())
+                n += report.command == command ? 1 : 0;
+            return n;
+        };
+        const int before = writes();
+        ASSERT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
+        if (std::string(device) == "brevix") {
+            EXPECT_GT(writes(), before);
+        } else {
+            EXPECT_EQ(writes(), before);
+        }
+    }
 }
 
 TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
