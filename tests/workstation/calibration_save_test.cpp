@@ -143,6 +143,25 @@ TEST(CalibrationSave, DeviceWriteBackByGeneration) {
     }
 }
 
+TEST(CalibrationSave, ThroughTheRadioBaseItsCopyIsWrittenToo) {
+    // The radio spirometer on its own, then reached through the radio base (status reports C8 with link
+    // B1): the second save also writes the radio base's normal block, 80 bytes at 10 a request = 8 more
+    // memory writes.
+    int writes[2] = {0, 0};
+    for (const int via_base : {0, 1}) {
+        CalibrationRun run(3, 10, "mobile");
+        run.sim->spirometer()->environment().link = via_base == 1 ? 0xB1 : 0x00;
+        run.sim->run(1s);
+        ASSERT_EQ(run.ws().device.link.device_status2, via_base == 1 ? 0xB1 : 0x00);
+        ASSERT_EQ(run.ws().device.link.device_status, 0xC8);
+        const int before = eeprom_writes(*run.sim);
+        ASSERT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
+        writes[via_base] = eeprom_writes(*run.sim) - before;
+    }
+    EXPECT_GT(writes[0], 0);
+    EXPECT_EQ(writes[1] - writes[0], 8);
+}
+
 TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
     CalibrationRun full(3, 9);
     EXPECT_EQ(full.save().outcome, CalibrationSaveOutcome::wrong_stroke_count);
