@@ -12,6 +12,7 @@
 #include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
 #include "patients/database_repair.h"
+#include "patients/ui/export_page.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
 #include "predicted/ui/interpretation_window.h"
@@ -137,7 +138,16 @@ void Shell::create_windows() {
             return std::pair{report::photo_of(fields.patient_picture, fields.patient_picture_length),
                              patient_window_->manual_report_text()};
         });
+        // The Export page's Print runs the batch report with the page's criteria.
+        patients::ExportPage& export_page = patient_window_->export_page();
+        report_window->set_batch_link(
+            {[&export_page] { return export_page.criteria(); },
+             [&export_page](const std::filesystem::path& file) { export_page.show_status(file); }});
+        export_page.set_print([report_window] { report::start_batch(*report_window); });
     }
+    // The settings window fills and stores the diagnostics window's decay-cutoff edits.
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
+        settings->set_decay_cutoff_edits(dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")));
     connect_patient_window();
 }
 
@@ -163,8 +173,9 @@ void Shell::connect_devices() {
         monitor->set_buttons(&devices_->buttons());
     workflow_ = std::make_unique<WorkflowWiring>(
         ws_, messages_, context_.time, *devices_, *main_window_,
-        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
-                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
+        WorkflowWiring::Windows{
+            [this](std::string_view form) { return window(form); },
+            [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace spiro::patients {
 
+class ExportPage;
 class PatientFieldHandlers;
 class PatientPhoto;
 class PickListControls;
@@ -80,6 +81,9 @@ class PatientWindow : public QWidget {
 
     // The controls' values as the logic sees them.
     PatientFields fields_from_controls() const;
+
+    // The Export page: search criteria, export and batch print.
+    ExportPage& export_page() { return *export_page_; }
 
     // The manual-report memo (`jvmemo1`), which the interpretation window keeps in step with its own.
     std::string manual_report_text() const;
@@ -145,6 +149,7 @@ class PatientWindow : public QWidget {
               *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
               *search_occupation_ = nullptr, *search_medication_ = nullptr;
+    ExportPage* export_page_ = nullptr;
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close
