@@ -85,7 +85,9 @@ QLabel* clickable_label(QWidget* parent, const QString& text, const char* name, 
 }  // namespace
 
 SettingsWindow::SettingsWindow(core::WindowContext& context)
-    : QWidget(nullptr, Qt::Dialog), context_(context) {
+    : QWidget(nullptr, Qt::Dialog),
+      context_(context),
+      calibration_page_(context.workstation, context.messages, context.time) {
     setWindowTitle(QStringLiteral("Settings"));
     build_pages();
     resize(580, 740);
@@ -315,13 +317,13 @@ void SettingsWindow::build_pages() {
     calibrated_->setObjectName(QStringLiteral("CalibratedDate"));
     checked_ = new QLabel(calibration);
     checked_->setObjectName(QStringLiteral("CheckedDate"));
-    cl->addRow(shown(t.txt_calibrated), calibrated_);
-    cl->addRow(shown(t.txt_checked), checked_);
+    cl->addRow(new QLabel(shown(t.txt_calibrated), calibration), calibrated_);
+    cl->addRow(new QLabel(shown(t.txt_checked), calibration), checked_);
+    build_calibration_controls(calibration, cl);
     pages_->addTab(calibration, shown(t.txt_calibration));
     connect(pages_, &QTabWidget::currentChanged, this, [this, hardware, calibration](int index) {
         if (pages_->widget(index) == hardware) update_display();
-        if (pages_->widget(index) == calibration && hooks_.show_calibration_coefficients)
-            hooks_.show_calibration_coefficients();
+        if (pages_->widget(index) == calibration) show_calibration_coefficients();
     });
 
     // Folders.
@@ -415,7 +417,7 @@ void SettingsWindow::settings_button() {
             break;
         case 2:
         case 4:
-            if (hooks_.show_calibration_coefficients) hooks_.show_calibration_coefficients();
+            show_calibration_coefficients();
             break;
         default:
             return;

@@ -177,6 +177,22 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_FALSE(fs::exists(data / "flag.txt"));
 }
 
+TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {
+    record_two_tests();
+    int calibration_saves = 0;
+    TestSaveHooks calibration{nullptr, nullptr, nullptr, [this] { ++reports; }, [&] { ++calibration_saves; }};
+    for (const int mode : {3, 5}) {
+        ws.core.store.work_mode = mode;
+        ws.testing.calibration_analysed = 0;
+        EXPECT_EQ(save_tests(context, calibration).outcome, TestSaveOutcome::not_testing);
+        // Strokes already analysed: Save only refreshes the serial number and the status line.
+        ws.testing.calibration_analysed = 1;
+        save_tests(context, calibration);
+    }
+    EXPECT_EQ(calibration_saves, 2);
+    EXPECT_EQ(reports, 0);  // no consultation, results file or report of a patient
+}
+
 TEST(SerialNumberText, EmptyUntilASerialIsRead) {
     device::DeviceSerial serial;
     EXPECT_EQ(serial_number_text(serial), "");

@@ -101,5 +101,25 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
     EXPECT_EQ(ws.testing.progress_click_count, 1);  // the panel's click is not the bar's
 }
 
+TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
+    // Save in a full calibration with nine strokes: the calibration save's warning, nothing else.
+    ws.core.store.work_mode = 3;
+    ws.session.test_count = 9;
+    shell->workflow()->press(QStringLiteral("SpeedButton14"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "Unable to calibrate. Please complete 10 full maneuvres with the calibration syringe and then "
+              "retry.");
+    // The stroke sequencer runs for the whole run.
+    EXPECT_TRUE(shell->workflow()->stroke_timer().isActive());
+    EXPECT_EQ(shell->workflow()->stroke_timer().interval(), 200);
+    // HELP on the settings window's Calibration page opens the tips window.
+    QWidget* settings = shell->window("Form13");
+    ASSERT_NE(settings, nullptr);
+    settings->findChild<QToolButton*>(QStringLiteral("SpeedButton5"))->click();
+    EXPECT_TRUE(shell->window("Form40")->isVisible());
+    EXPECT_TRUE(shell->window("Form40")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 }  // namespace
 }  // namespace spiro::app
