@@ -10,13 +10,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/jpeg_encoder.h"
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/composer.h"
 #include "report/curves.h"
 #include "report/emf_writer.h"
 #include "report/header.h"
-#include "report/jpeg_codec.h"
 #include "report/page_model.h"
 #include "report/parameter_table.h"
 #include "report/quality_box.h"
@@ -185,9 +185,9 @@ void BM_ReportJpegPage(benchmark::State& state) {
     const spiro::report::Document document = compose(inputs.input);
     for (auto _ : state) {
         const QImage image = spiro::report::page_image(document.pages.front());
-        const auto jpeg = spiro::report::encode_jpeg_rgb(
-            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
-            spiro::report::PixelLayout::bgrx);
+        const auto jpeg = spiro::platform::encode_jpeg_rows(image.width(), image.height(),
+                                                            [&](int y) { return image.constScanLine(y); },
+                                                            {80, spiro::platform::PixelLayout::bgrx, true});
         benchmark::DoNotOptimize(jpeg.bytes.data());
     }
 }
@@ -198,9 +198,9 @@ void BM_JpegEncodeBare(benchmark::State& state) {
     PageInputs inputs;
     const QImage image = spiro::report::page_image(compose(inputs.input).pages.front());
     for (auto _ : state) {
-        const auto jpeg = spiro::report::encode_jpeg_rgb(
-            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
-            spiro::report::PixelLayout::bgrx);
+        const auto jpeg = spiro::platform::encode_jpeg_rows(image.width(), image.height(),
+                                                            [&](int y) { return image.constScanLine(y); },
+                                                            {80, spiro::platform::PixelLayout::bgrx, true});
         benchmark::DoNotOptimize(jpeg.bytes.data());
     }
 }
