@@ -27,7 +27,7 @@ constexpr std::int32_t kPen = 15;
 constexpr std::int32_t kSingleRowY = 24520;
 constexpr std::int32_t kSingleHeadY = 24200;
 
-enum class Format { fixed2, fixed1, whole };
+using Format = PadFormat;
 
 // One row of the FVC table: label, parameter, predicted value (null: no predicted cell), lower limit (for
 // the FEV6-mode star) and the adjustment percentage printed beside it (null: none).
@@ -66,18 +66,6 @@ const std::array<Row, 3> kFev6Rows = {{
     {&T::txt_fev6, 100, P::fev6, &N::fev6_pred, &N::fev6_lln, &S::adjust_fev6, Format::fixed1},
     {&T::txt_fev1_fev6, 50, P::fev1_fev6, &N::fev1fev6_pred, &N::fev1fev6_lln, nullptr, Format::whole},
 }};
-
-std::string formatted(double value, Format format) {
-    switch (format) {
-        case Format::fixed1:
-            return pad_fixed1(value);
-        case Format::whole:
-            return pad_int(value);
-        case Format::fixed2:
-            break;
-    }
-    return pad_fixed2(value);
-}
 
 void line(Canvas& canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     canvas.move_to(x1, y1);
@@ -246,7 +234,7 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
                 const core::curve* trial = parameter_trial(s, row.parameter, k, k);
                 if (!trial) continue;
                 const double value = parameter_value(*trial, row.parameter);
-                std::string text = formatted(value, row.format);
+                std::string text = pad_number(value, row.format);
                 if (fev6_mode && row.lower && below_lower_limit(value, norm.*row.lower)) text += " *";
                 canvas.text_out(l + 1500 + 1000 * k, y, text);
             }
