@@ -44,6 +44,19 @@ constexpr GridColour kGridColours[20] = {
     {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0}, {"Medium Gray", 0xA0A0A4},
 };
 
+// A check box of the form and the field of SettingsForm it shows.
+struct CheckControl {
+    const char* name;
+    QString caption;
+    bool SettingsForm::*field;
+};
+
+QCheckBox* check_box(QWidget* page, const CheckControl& c) {
+    auto* box = new QCheckBox(c.caption, page);
+    box->setObjectName(QString::fromLatin1(c.name));
+    return box;
+}
+
 QLineEdit* named_edit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -166,11 +179,7 @@ void SettingsWindow::build_pages() {
     read_weather_->setChecked(true);
     read_weather_->setVisible(false);
     dl->addRow(read_weather_);
-    const struct {
-        const char* name;
-        QString caption;
-        bool SettingsForm::*field;
-    } checks[] = {
+    const CheckControl checks[] = {
         {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
         {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
         {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
@@ -188,8 +197,7 @@ void SettingsWindow::build_pages() {
     auto* boxes = new QGridLayout;
     int n = 0;
     for (const auto& c : checks) {
-        auto* box = new QCheckBox(c.caption, display);
-        box->setObjectName(QString::fromLatin1(c.name));
+        auto* box = check_box(display, c);
         checks_.push_back({box, c.field});
         boxes->addWidget(box, n / 3, n % 3);
         ++n;
@@ -296,18 +304,13 @@ void SettingsWindow::build_pages() {
     auto* calibration = new QWidget;
     calibration->setObjectName(QStringLiteral("TabSheet9"));
     auto* cl = new QFormLayout(calibration);
-    const struct {
-        const char* name;
-        QString caption;
-        bool SettingsForm::*field;
-    } calibration_checks[] = {
+    const CheckControl calibration_checks[] = {
         {"CheckBox1", shown(t.txt_display_on_printout), &SettingsForm::print_calibration},
         {"CheckBox14", shown(t.txt_auto_button_press), &SettingsForm::auto_button_press},
         {"CheckBox17", QStringLiteral("Re-Calculate"), &SettingsForm::recalculate},
     };
     for (const auto& c : calibration_checks) {
-        auto* b = new QCheckBox(c.caption, calibration);
-        b->setObjectName(QString::fromLatin1(c.name));
+        auto* b = check_box(calibration, c);
         checks_.push_back({b, c.field});
         cl->addRow(b);
     }
