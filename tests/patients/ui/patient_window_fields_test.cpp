@@ -21,10 +21,9 @@
 #include "patients/ui/patient_spin_box.h"
 #include "patients/ui/patient_window.h"
 #include "platform/jpeg_encoder.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 
 namespace spiro::patients {
 namespace {
@@ -49,17 +48,9 @@ void write_jpeg(const fs::path& file, int width, int height, bool noise) {
         .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
 }
 
-class PatientWindowFieldsTest : public ::testing::Test {
+class PatientWindowFieldsTest : public test::WindowTest {
   protected:
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
     PatientWindow window{context};
     std::vector<std::optional<fs::path>> dialog_answers;  // the picture dialog's answers, in turn
     int dialogs = 0;

@@ -15,23 +15,14 @@
 
 #include "patients/database_fixture.h"
 #include "patients/ui/patient_window.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
+#include "support/window_test.h"
 
 namespace spiro::patients {
 namespace {
 
-class PatientWindowListsTest : public ::testing::Test {
+class PatientWindowListsTest : public test::WindowTest {
   protected:
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
     PatientWindow window{context};
     std::string main_caption;
     int opened = 0;
