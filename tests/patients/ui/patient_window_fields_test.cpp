@@ -17,13 +17,13 @@
 #include <memory>
 #include <random>
 
+#include "patient_window_fixture.h"
 #include "patients/ui/patient_photo.h"
 #include "patients/ui/patient_spin_box.h"
 #include "patients/ui/patient_window.h"
 #include "platform/jpeg_encoder.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
-#include "support/window_test.h"
 
 namespace spiro::patients {
 namespace {
@@ -48,10 +48,9 @@ void write_jpeg(const fs::path& file, int width, int height, bool noise) {
         .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
 }
 
-class PatientWindowFieldsTest : public test::WindowTest {
+class PatientWindowFieldsTest : public test::PatientWindowFixture {
   protected:
     test::TempFolder folder;
-    PatientWindow window{context};
     std::vector<std::optional<fs::path>> dialog_answers;  // the picture dialog's answers, in turn
     int dialogs = 0;
 
@@ -62,12 +61,6 @@ class PatientWindowFieldsTest : public test::WindowTest {
             const std::size_t turn = static_cast<std::size_t>(dialogs++);
             return turn < dialog_answers.size() ? dialog_answers[turn] : std::nullopt;
         });
-    }
-    template <class T>
-    T* control(const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     static void mouse(QWidget* target, QEvent::Type type) {
         QMouseEvent event(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,

@@ -13,17 +13,16 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "patient_window_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/ui/patient_window.h"
-#include "support/window_test.h"
 
 namespace spiro::patients {
 namespace {
 
-class PatientWindowListsTest : public test::WindowTest {
+class PatientWindowListsTest : public test::PatientWindowFixture {
   protected:
     test::TempFolder folder;
-    PatientWindow window{context};
     std::string main_caption;
     int opened = 0;
 
@@ -34,12 +33,6 @@ class PatientWindowListsTest : public test::WindowTest {
         link.set_caption = [this](const std::string& caption) { main_caption = caption; };
         link.opened = [this] { ++opened; };
         window.set_main_window_link(link);
-    }
-    template <class T>
-    T* control(const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     void click(const char* name) { control<QAbstractButton>(name)->click(); }
     static void click_row(QListWidget* list, int row) {

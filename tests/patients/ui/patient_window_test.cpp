@@ -14,21 +14,13 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "support/window_test.h"
+#include "patient_window_fixture.h"
 
 namespace spiro::patients {
 namespace {
 
-class PatientWindowTest : public test::WindowTest {
+class PatientWindowTest : public test::PatientWindowFixture {
   protected:
-    PatientWindow window{context};
-
-    template <class T>
-    T* control(const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     void type(QWidget* target, Qt::Key key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);
