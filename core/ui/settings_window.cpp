@@ -57,6 +57,17 @@ QCheckBox* check_box(QWidget* page, const CheckControl& c) {
     return box;
 }
 
+// The folder chosen from `start` (UTF-8 paths): the hook's answer where one is set (tests answer it), else
+// the folder dialog's; nothing when cancelled.
+std::optional<std::string> pick_folder(QWidget* parent, const SettingsWindow::Hooks& hooks,
+                                       const std::string& start) {
+    if (hooks.choose_folder) return hooks.choose_folder(start);
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, QString(), QString::fromStdString(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
 QLineEdit* named_edit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -361,15 +372,7 @@ void SettingsWindow::build_pages() {
     backup->setToolTip(shown(t.txt_backup_the_database));
     connect(backup, &QToolButton::clicked, this, [this] {
         const std::string start = platform::cp1252_to_utf8(context_.workstation.settings.app_folder);
-        std::optional<std::string> chosen;
-        if (hooks_.choose_folder) {
-            chosen = hooks_.choose_folder(start);
-        } else {
-            const QString folder =
-                QFileDialog::getExistingDirectory(this, QString(), QString::fromStdString(start));
-            if (!folder.isEmpty()) chosen = folder.toStdString();
-        }
-        if (chosen) backup_into(*chosen);
+        if (const auto chosen = pick_folder(this, hooks_, start)) backup_into(*chosen);
     });
     auto* fix = new QToolButton(folders);
     fix->setObjectName(QStringLiteral("SpeedButton24"));
@@ -642,15 +645,7 @@ void SettingsWindow::update_display() {
 
 void SettingsWindow::browse(QLineEdit* edit) {
     const std::string start = edit->text().toStdString();
-    std::optional<std::string> chosen;
-    if (hooks_.choose_folder) {
-        chosen = hooks_.choose_folder(start);
-    } else {
-        const QString folder =
-            QFileDialog::getExistingDirectory(this, QString(), QString::fromStdString(start));
-        if (!folder.isEmpty()) chosen = folder.toStdString();
-    }
-    if (chosen) edit->setText(QString::fromStdString(*chosen));
+    if (const auto chosen = pick_folder(this, hooks_, start)) edit->setText(QString::fromStdString(*chosen));
 }
 
 void SettingsWindow::backup_into(const std::string& folder) {
