@@ -18,8 +18,6 @@ namespace {
 using test::describe;
 using test::expect_results;
 using test::patient_block;
-
-
 using Row = test::OffsetRow;
 
 // clang-format off
