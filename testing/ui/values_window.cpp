@@ -125,8 +125,8 @@ bool ValuesWindow::export_to(const std::filesystem::path& file) {
     workstation::Workstation& ws = context_.workstation;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        const std::string question = ws.texts.txt_file + ": " + platform::utf8_to_cp1252(file.string()) +
-                                     ws.texts.txt_exists_overwrite;
+        const std::string question =
+            ws.texts.txt_file + ": " + platform::path_text(file) + ws.texts.txt_exists_overwrite;
         if (!context_.messages.ask_yes_no(platform::MessageKind::Warning, question)) return false;
     }
     const auto error =
