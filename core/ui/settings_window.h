@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/settings_form.h"
+#include "core/ui/decay_cutoff_edits.h"
 #include "core/ui/window_context.h"
 
 class QButtonGroup;
@@ -43,6 +44,9 @@ class SettingsWindow : public QWidget {
         std::function<void()> load_company_filter;
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // The diagnostics window's decay-cutoff edits, filled on show and stored on close (none: the two
+    // settings keep their values).
+    void set_decay_cutoff_edits(DecayCutoffEdits* edits) { decay_edits_ = edits; }
 
     // The main window's Settings button and menu item.
     void settings_button();
@@ -76,6 +80,7 @@ class SettingsWindow : public QWidget {
 
     core::WindowContext& context_;
     Hooks hooks_;
+    DecayCutoffEdits* decay_edits_ = nullptr;
     SettingsForm form_;
     FactoryGesture gesture_;
     QTimer timer_;  // Timer1

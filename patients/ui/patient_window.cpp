@@ -20,6 +20,7 @@
 
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
+#include "patients/ui/export_page.h"
 #include "patients/ui/patient_field_handlers.h"
 #include "patients/ui/patient_photo.h"
 #include "patients/ui/patient_spin_box.h"
@@ -117,19 +118,17 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     auto* trends_close = button("SpeedButton25", QStringLiteral("Close"), trends_page);
     trends_layout->addStretch();
     trends_layout->addWidget(trends_close);
-    auto* export_layout = new QFormLayout(export_page);
-    search_company_ = editable_box("ComboBox13", export_page);
-    search_department_ = editable_box("ComboBox14", export_page);
-    search_industry_ = editable_box("ComboBox15", export_page);
-    search_occupation_ = editable_box("ComboBox16", export_page);
-    search_medication_ = editable_box("ComboBox17", export_page);
-    export_layout->addRow(QStringLiteral("Company"), search_company_);
-    export_layout->addRow(QStringLiteral("Department"), search_department_);
-    export_layout->addRow(QStringLiteral("Industry"), search_industry_);
-    export_layout->addRow(QStringLiteral("Occupation"), search_occupation_);
-    export_layout->addRow(QStringLiteral("Medication"), search_medication_);
+    auto* export_layout = new QVBoxLayout(export_page);
+    export_page_ = new ExportPage(context_, export_page);
+    search_company_ = export_page_->company();
+    search_department_ = export_page_->department();
+    search_industry_ = export_page_->industry();
+    search_occupation_ = export_page_->occupation();
+    search_medication_ = export_page_->medication();
+    export_layout->addWidget(export_page_);
     auto* export_close = button("SpeedButton26", QStringLiteral("Close"), export_page);
-    export_layout->addRow(export_close);
+    export_layout->addStretch();
+    export_layout->addWidget(export_close);
     for (QToolButton* b : {trends_close, export_close})
         connect(b, &QToolButton::clicked, this, [this] { close_with(&workstation::other_page_close); });
 
@@ -137,6 +136,10 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     status_line_->setObjectName(QStringLiteral("StatusBar1"));
     status_line_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     layout->addWidget(status_line_);
+    export_page_->set_status([this](const std::filesystem::path& file) {
+        show_path(file);
+        status_line_->repaint();
+    });
     connect(pages_, &QTabWidget::currentChanged, this, &PatientWindow::page_changed);
     pick_lists_ = new PickListControls(
         context_,
@@ -492,6 +495,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     workstation::RecallHooks hooks;
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
     hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
+    hooks.show_tests = main_.show_recalled_tests;
     return hooks;
 }
 
@@ -696,6 +700,9 @@ workstation::PatientWindowView PatientWindow::view() {
     v.clear_main_view_flags = main_.clear_view_flags;
     v.clear_best_choice = main_.clear_best_choice;
     v.clear_main_displays = main_.clear_displays;
+    v.close_report = main_.close_report;
+    v.refresh_values = main_.refresh_values;
+    v.redraw_composite = main_.redraw_composite;
     v.set_main_caption = main_.set_caption;
     v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;
@@ -792,6 +799,7 @@ void PatientWindow::showEvent(QShowEvent* event) {
         shown_page_ = 1;
     }
     apply_limited_mode();
+    export_page_->window_shown();
     QWidget::showEvent(event);
 }
 

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace spiro::patients {
 
+class ExportPage;
 class PatientFieldHandlers;
 class PatientPhoto;
 class PickListControls;
@@ -44,6 +45,11 @@ struct MainWindowLink {
     std::function<void()> clear_best_choice;
     std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
     std::function<void()> opened;       // the window was opened from the main window
+
+    std::function<void()> close_report;         // the report window closes
+    std::function<void()> refresh_values;       // the values window shows the store again
+    std::function<void()> redraw_composite;     // the volume-time composite window, while shown
+    std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
 };
 
 class PatientWindow : public QWidget {
@@ -80,6 +86,9 @@ class PatientWindow : public QWidget {
 
     // The controls' values as the logic sees them.
     PatientFields fields_from_controls() const;
+
+    // The Export page: search criteria, export and batch print.
+    ExportPage& export_page() { return *export_page_; }
 
     // The manual-report memo (`jvmemo1`), which the interpretation window keeps in step with its own.
     std::string manual_report_text() const;
@@ -145,6 +154,7 @@ class PatientWindow : public QWidget {
               *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
               *search_occupation_ = nullptr, *search_medication_ = nullptr;
+    ExportPage* export_page_ = nullptr;
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close

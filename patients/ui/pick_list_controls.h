@@ -18,8 +18,7 @@ namespace spiro::patients {
 struct PickListBoxes {
     // The Consultations page's boxes, by PickList: ComboBox7, ComboBox5, ComboBox6, ComboBox11, ComboBox12.
     std::array<QComboBox*, 5> work{};
-    // The Export page's search boxes, by PickList: ComboBox13, ComboBox14, ComboBox15, ComboBox16,
-    // ComboBox17.
+    // The Export page's search boxes, by PickList: ComboBox3, ComboBox8, ComboBox9, ComboBox10, ComboBox13.
     std::array<QComboBox*, 5> search{};
     QComboBox* company_filter = nullptr;  // ComboBox19
 };

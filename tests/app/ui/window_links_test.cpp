@@ -1,8 +1,11 @@
 // The shell's links between windows: the manual report shared by the interpretation and patient windows.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/shell.h"
 #include "core/data_folder.h"
@@ -66,6 +69,64 @@ TEST(WindowLinks, ToolbarOpensTheValuesQualityAndSettingsWindows) {
         emit toolbar.pressed(QStringLiteral("SpeedButton2"));
         EXPECT_TRUE(shell.window("Form13")->isVisible());
         EXPECT_TRUE(shell.window("Form13")->windowTitle().startsWith("Settings"));
+    }
+    unsetenv("SPIROMETER_HOME");
+}
+
+// A little-endian double of the settings file.
+double double_at(const std::vector<unsigned char>& bytes, std::size_t at) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes.at(at + static_cast<std::size_t>(i));
+    return std::bit_cast<double>(bits);
+}
+
+// The settings window fills the diagnostics window's decay-cutoff edits when it shows and stores them with
+// its other controls when it closes.
+TEST(WindowLinks, SettingsWindowFillsAndStoresTheDiagnosticsDecayCutoffs) {
+    test::ensure_qt_application();
+    test::TempFolder home;
+    const auto data = home.path() / "spirometer";
+    setenv("SPIROMETER_HOME", data.c_str(), 1);
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    {
+        Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell.start();
+        QWidget* settings = shell.window("Form13");
+        QLineEdit* flow = shell.window("Form19")->findChild<QLineEdit*>("Edit5");
+        QLineEdit* seconds = shell.window("Form19")->findChild<QLineEdit*>("Edit6");
+        flow->setText("typed before");
+        settings->show();
+        EXPECT_EQ(flow->text(), "0.025");
+        EXPECT_EQ(seconds->text(), "1");
+
+        // settings.spi keeps the flow cutoff at 4000 and the time cutoff at 4010.
+        flow->setText("0.03");
+        seconds->setText("0.5");
+        ASSERT_TRUE(settings->close());
+        EXPECT_EQ(ws.settings.decay_cutoff_flow, 0.03);
+        EXPECT_EQ(ws.settings.decay_cutoff_time, 0.5);
+        const std::vector<unsigned char> saved = test::read_file_bytes(data / "settings.spi");
+        EXPECT_EQ(double_at(saved, 4000), 0.03);
+        EXPECT_EQ(double_at(saved, 4010), 0.5);
+
+        // Showing reloads the file, whose loading puts a flow cutoff below 0.1 back to 0.025 (and writes
+        // that back); a time of 0.5 s is within 0.1 .. 1.0 and stays.
+        settings->show();
+        EXPECT_EQ(flow->text(), "0.025");
+        EXPECT_EQ(seconds->text(), "0.5");
+        const std::vector<unsigned char> shown = test::read_file_bytes(data / "settings.spi");
+
+        // A time that is no number keeps the window open and changes neither the settings nor the file.
+        messages.clear();
+        seconds->setText("half");
+        EXPECT_FALSE(settings->close());
+        EXPECT_TRUE(settings->isVisible());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, "'half' is not a valid floating point value");
+        EXPECT_EQ(ws.settings.decay_cutoff_time, 0.5);
+        EXPECT_EQ(test::read_file_bytes(data / "settings.spi"), shown);
     }
     unsetenv("SPIROMETER_HOME");
 }

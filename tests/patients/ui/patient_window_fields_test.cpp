@@ -160,7 +160,7 @@ TEST_F(PatientWindowFieldsTest, PickListsAddAndRemoveRewriteTheFileWhole) {
     write_text(folder / "Company.lst", "Zeta\r\nacme\r\nBeta\r\n");
     window.load_pick_lists();
     EXPECT_EQ(items("ComboBox7"), (QStringList{"acme", "Beta", "Zeta"}));  // a sorted box
-    EXPECT_EQ(items("ComboBox13"), (QStringList{"acme", "Beta", "Zeta"}));
+    EXPECT_EQ(items("ComboBox3"), (QStringList{"acme", "Beta", "Zeta"}));  // the Export page's company
     EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "acme", "Beta", "Zeta"}));
     auto* company = control<QComboBox>("ComboBox7");
     const auto add = [this] { control<QAbstractButton>("SpeedButton9")->click(); };
@@ -269,7 +269,8 @@ TEST_F(PatientWindowFieldsTest, AnImportPreparesThePickListsAndPageCaptions) {
     window.prepare_for_import();
     EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "Acme", "Beta"}));
     EXPECT_EQ(items("ComboBox12"), (QStringList{"Salbutamol", "Budesonide"}));
-    EXPECT_EQ(items("ComboBox17"), (QStringList{"Salbutamol", "Budesonide"}));
+    EXPECT_EQ(items("ComboBox13"),
+              (QStringList{"Salbutamol", "Budesonide"}));  // the Export page's medication
     EXPECT_EQ(control<QTabWidget>("PageControl1")->tabText(1), "Visit");
 }
 
