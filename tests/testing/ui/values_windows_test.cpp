@@ -20,9 +20,7 @@
 namespace spiro::testing {
 namespace {
 
-class ValuesAndQualityWindowTest : public test::WindowTest {
-  protected:
-};
+class ValuesAndQualityWindowTest : public test::WindowTest {};
 
 QString cell(const QTableWidget& grid, int row, int column) {
     const QTableWidgetItem* item = grid.item(row, column);
