@@ -2,8 +2,10 @@
 
 #include <QTimer>
 
+#include "app/calibration_viewer_wiring.h"
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
+#include "calibration/ui/calibration_curve_window.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "core/ui/settings_window.h"
@@ -81,6 +83,8 @@ Shell::~Shell() {
         monitor->set_buttons(nullptr);
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")))
         diagnostics->attach_devices(nullptr);
+    if (auto* viewer = dynamic_cast<calibration::CalibrationCurveWindow*>(window("Form8")))
+        viewer->attach_devices(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -182,6 +186,10 @@ void Shell::connect_patient_window() {
         if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
     };
     link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
+    // The Trends page's Print presses the main window's Print, which composes the trend report.
+    link.press_print = [this] {
+        if (workflow_) workflow_->press(QStringLiteral("SpeedButton22"));
+    };
     patient_window_->set_main_window_link(std::move(link));
 }
 
@@ -200,12 +208,10 @@ void Shell::connect_devices() {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
             diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
-        // The curve viewer only shows itself so far; its redraw of the changed working set comes with it.
-        diagnostics->set_curve_viewer_hook([this] {
-            if (QWidget* viewer = window("Form8")) viewer->show();
-        });
     }
     devices_->start();
+    connect_calibration_viewers([this](std::string_view form) { return window(form); }, *main_window_, ws_,
+                                devices_->commands());
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {

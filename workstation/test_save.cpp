@@ -68,6 +68,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
         return result;
     }
     result.outcome = TestSaveOutcome::saved;
+    ws.patients.trends_built = 0;  // the saved tests change the patient's trend
     result.consultation = ws.core.store.current_consultation;
     finishing_block(ws, hooks);
     ws.report.report_patient_session = 1;

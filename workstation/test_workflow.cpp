@@ -161,6 +161,7 @@ void TestWorkflow::start_test() {
     t.amp_low = kAmpLowStart;
     t.amp_high = 0;
     t.print_from_patients = 0;
+    ws.report.print_from_patients = 0;  // the report of this consultation is no trend report
     t.graph.predicted_shown = 0;
     t.test_type_locked = 1;
     acq.breath_started = 0;

@@ -446,6 +446,7 @@ void SettingsWindow::fill_controls() {
     workstation::Workstation& ws = context_.workstation;
     const sett& s = ws.settings;
     fill_settings_form(form_, s, workstation::companions_of(ws), reference_names());
+    if (fill_extrapolation_box_) fill_extrapolation_box_();
     edit31_->setText(shown(form_.doctor_first_name));
     edit32_->setText(shown(form_.doctor_last_name));
     jvedit3_->setText(shown(form_.phone));

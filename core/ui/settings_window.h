@@ -47,6 +47,9 @@ class SettingsWindow : public QWidget {
     // The diagnostics window's decay-cutoff edits, filled on show and stored on close (none: the two
     // settings keep their values).
     void set_decay_cutoff_edits(DecayCutoffEdits* edits) { decay_edits_ = edits; }
+    // Fills the calibration-curve viewer's extrapolation box from the stored switch whenever the controls
+    // are filled.
+    void set_extrapolation_box_hook(std::function<void()> hook) { fill_extrapolation_box_ = std::move(hook); }
 
     // The main window's Settings button and menu item.
     void settings_button();
@@ -81,6 +84,7 @@ class SettingsWindow : public QWidget {
     core::WindowContext& context_;
     Hooks hooks_;
     DecayCutoffEdits* decay_edits_ = nullptr;
+    std::function<void()> fill_extrapolation_box_;
     SettingsForm form_;
     FactoryGesture gesture_;
     QTimer timer_;  // Timer1

@@ -129,7 +129,9 @@ TEST_F(PatientWindowActionsTest, DeletingAConsultationLeavesTheOtherRecalledButN
     const fs::path newest = ws.patients.session_files[1];
     const fs::path oldest = ws.patients.session_files[0];
     messages.answer_next(platform::Answer::Yes);
+    ws.patients.trends_built = 1;
     ASSERT_TRUE(delete_consultation(context, view));
+    EXPECT_EQ(ws.patients.trends_built, 0);  // the trend is collected again from the shorter list
     EXPECT_FALSE(fs::exists(newest));
     ASSERT_EQ(ws.patients.session_files.size(), 1u);
     EXPECT_EQ(ws.core.store.current_consultation, oldest.string());

@@ -72,6 +72,7 @@ class TestSaveTest : public ::testing::Test {
 TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports) {
     record_two_tests();
     ws.testing.toolbar.save_enabled = ws.testing.toolbar.start_enabled = 1;
+    ws.patients.trends_built = 1;
     const mode_t old_mask = ::umask(022);
     const TestSaveResult saved = save_tests(context, hooks);
     ::umask(old_mask);
@@ -81,6 +82,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
     EXPECT_EQ(ws.testing.toolbar.start_enabled, 0);
     EXPECT_EQ(reports, 1);
+    EXPECT_EQ(ws.patients.trends_built, 0);  // the saved tests change the patient's trend
 
     // The consultation holds both tests and keeps the private mode; its index record names it.
     core::ses back;

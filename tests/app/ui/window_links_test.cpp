@@ -1,8 +1,10 @@
 // The shell's links between windows: the manual report shared by the interpretation and patient windows.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,31 @@ TEST(WindowLinks, SettingsWindowFillsAndStoresTheDiagnosticsDecayCutoffs) {
         EXPECT_EQ(messages.shown()[0].text, "'half' is not a valid floating point value");
         EXPECT_EQ(ws.settings.decay_cutoff_time, 0.5);
         EXPECT_EQ(test::read_file_bytes(data / "settings.spi"), shown);
+    }
+    unsetenv("SPIROMETER_HOME");
+}
+
+// The calibration-curve viewer: "More Advanced" opens the lookup-table editor, "Update" shows the values
+// window, and each showing of the settings fills the viewer's extrapolation box from the stored switch.
+TEST(WindowLinks, CurveViewerOpensTheEditorAndTakesTheSettingsSwitch) {
+    test::ensure_qt_application();
+    test::TempFolder home;
+    setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    {
+        Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell.start();
+        QWidget* viewer = shell.window("Form8");
+        viewer->findChild<QPushButton*>("SpeedButton11")->click();
+        EXPECT_TRUE(shell.window("Form32")->isVisible());
+
+        auto* box = viewer->findChild<QCheckBox*>("CheckBox1");
+        box->setChecked(false);
+        shell.window("Form13")->show();
+        EXPECT_EQ(box->isChecked(), ws.calibration.exp_use_extrapolation == 1);
+        EXPECT_TRUE(box->isChecked());  // the first-start settings switch the continuation on
     }
     unsetenv("SPIROMETER_HOME");
 }
