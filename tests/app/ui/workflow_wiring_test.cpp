@@ -8,14 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
-#include <cstdlib>
 
-#include "app/shell.h"
-#include "core/data_folder.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "qt_application.h"
-#include "support/temp_folder.h"
+#include "started_shell.h"
 
 namespace spiro::app {
 namespace {
@@ -32,29 +26,11 @@ void click(QWidget* widget, QPoint at) {
     QApplication::sendEvent(widget, &release);
 }
 
-class WorkflowWiringTest : public ::testing::Test {
+class WorkflowWiringTest : public StartedShellTest {
   protected:
-    WorkflowWiringTest() {
-        test::ensure_qt_application();
-        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-        shell = std::make_unique<Shell>(ws, messages, time,
-                                        ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
-        shell->start();
-        messages.clear();
-    }
-    ~WorkflowWiringTest() override {
-        shell.reset();
-        unsetenv("SPIROMETER_HOME");
-    }
     QToolButton* button(const char* name) {
         return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
     }
-
-    test::TempFolder home;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    std::unique_ptr<Shell> shell;
 };
 
 TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
