@@ -8,15 +8,10 @@ namespace spiro::workstation {
 
 patients::ConsultationWalkOptions scratch_walk_options(const Workstation& ws) {
     patients::ConsultationWalkOptions options;
-    options.read = recall_read_options(ws);
     // The walk prints each consultation's own memo texts and uses its own stored calibration rules; what
     // the patient window is editing plays no part.
-    options.read.editing_patient = false;
-    options.read.editing_consultation = false;
-    options.read.session_has_calibration = false;
-    options.reprocessing = recall_reprocessing_options(ws);
-    options.reprocessing.work_mode = 2;
-    options.reprocessing.calibration_replay = false;
+    options.read = scratch_read_options(ws);
+    options.reprocessing = scratch_reprocessing_options(ws);
     return options;
 }
 

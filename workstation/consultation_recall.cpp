@@ -30,6 +30,21 @@ testing::ReprocessingOptions recall_reprocessing_options(const Workstation& ws) 
     return options;
 }
 
+core::ConsultationReadOptions scratch_read_options(const Workstation& ws) {
+    core::ConsultationReadOptions options = recall_read_options(ws);
+    options.editing_patient = false;
+    options.editing_consultation = false;
+    options.session_has_calibration = false;
+    return options;
+}
+
+testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws) {
+    testing::ReprocessingOptions options = recall_reprocessing_options(ws);
+    options.work_mode = 2;
+    options.calibration_replay = false;
+    return options;
+}
+
 core::ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file, Workstation& ws) {
     ws.testing.test_running = 0;
     core::ConsultationReadResult result =

@@ -22,6 +22,12 @@ core::ConsultationReadOptions recall_read_options(const Workstation& ws);
 // replay flag and the test type.
 testing::ReprocessingOptions recall_reprocessing_options(const Workstation& ws);
 
+// The same options for a scratch read of a stored consultation (walks, trend collection): the consultation's
+// own memo texts and calibration block, whatever the patient window is editing, rebuilt as a recalled
+// consultation (work mode 2, no calibration replay) whatever mode the main window is in.
+core::ConsultationReadOptions scratch_read_options(const Workstation& ws);
+testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws);
+
 // Reads `file` into `ws.session` and reprocesses it. Afterwards `settings_file_size` holds the file's size,
 // `session_calibration_shown` whether the file's calibration block was used, and `session_has_calibration`
 // is 0 again. A consultation with tests leaves `work_mode` 2. The result carries what belongs to the patient

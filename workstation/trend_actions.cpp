@@ -6,14 +6,9 @@ namespace spiro::workstation {
 
 patients::TrendReadOptions trend_read_options(const Workstation& ws) {
     patients::TrendReadOptions options;
-    options.read = recall_read_options(ws);
-    options.read.editing_patient = false;
-    options.read.editing_consultation = false;
-    options.read.session_has_calibration = false;
-    options.reprocessing = recall_reprocessing_options(ws);
+    options.read = scratch_read_options(ws);
     // Patient consultations are rebuilt as a recall does, whatever mode the main window is in.
-    options.reprocessing.work_mode = 2;
-    options.reprocessing.calibration_replay = false;
+    options.reprocessing = scratch_reprocessing_options(ws);
     options.months = patients::month_texts(ws.texts);
     return options;
 }
