@@ -16,34 +16,18 @@
 #include <QVBoxLayout>
 
 #include "patients/patient_fields.h"
+#include "patients/ui/patient_controls.h"
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "workstation/batch_report.h"
 
 namespace spiro::patients {
 
 namespace {
 
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-std::string stored(const QString& text) {
-    return platform::utf8_to_cp1252(text.toStdString());
-}
-
 constexpr int kAgeMin = 1;
 constexpr int kAgeMax = 110;
 const QDate kFirstFromDate(2005, 2, 22);
-
-QComboBox* text_box(const char* name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->lineEdit()->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^.{0,28}$"), QRegularExpression::DotMatchesEverythingOption),
-        box->lineEdit()));
-    return box;
-}
 
 QComboBox* list_box(const char* name, QWidget* parent) {
     auto* box = new QComboBox(parent);
@@ -57,13 +41,6 @@ QLabel* label(const char* name, const QString& text, QWidget* parent) {
     return l;
 }
 
-QToolButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    return b;
-}
-
 QDateEdit* date_box(const char* name, QWidget* parent) {
     auto* box = new QDateEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -75,7 +52,7 @@ QDateEdit* date_box(const char* name, QWidget* parent) {
 
 void fill(QComboBox* box, const std::vector<std::string>& items, int selected) {
     box->clear();
-    for (const std::string& item : items) box->addItem(shown(item));
+    for (const std::string& item : items) box->addItem(platform::shown_text(item));
     box->setCurrentIndex(selected);
 }
 
@@ -92,11 +69,11 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
     criteria_group_->setObjectName(QStringLiteral("GroupBox9"));
     auto* grid = new QGridLayout(criteria_group_);
 
-    company_ = text_box("ComboBox3", criteria_group_);
-    department_ = text_box("ComboBox8", criteria_group_);
-    industry_ = text_box("ComboBox9", criteria_group_);
-    occupation_ = text_box("ComboBox10", criteria_group_);
-    medication_ = text_box("ComboBox13", criteria_group_);
+    company_ = editable_box("ComboBox3", criteria_group_);
+    department_ = editable_box("ComboBox8", criteria_group_);
+    industry_ = editable_box("ComboBox9", criteria_group_);
+    occupation_ = editable_box("ComboBox10", criteria_group_);
+    medication_ = editable_box("ComboBox13", criteria_group_);
     company_label_ = label(nullptr, QStringLiteral("Company"), criteria_group_);
     department_label_ = label(nullptr, QStringLiteral("Department"), criteria_group_);
     industry_label_ = label(nullptr, QStringLiteral("Industry"), criteria_group_);
@@ -149,7 +126,7 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
     to_->setDate(QDate::currentDate());
     from_label_ = label("Label28", QStringLiteral("From Date"), criteria_group_);
     to_label_ = label("Label29", QStringLiteral("To"), criteria_group_);
-    today_ = button("SpeedButton27", QStringLiteral("Today"), criteria_group_);
+    today_ = tool_button("SpeedButton27", QStringLiteral("Today"), criteria_group_);
     grid->addWidget(from_label_, row, 0);
     grid->addWidget(from_, row, 1);
     grid->addWidget(to_label_, row, 2);
@@ -174,8 +151,8 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
     layout->addWidget(test_type_);
 
     auto* buttons = new QHBoxLayout;
-    export_ = button("SpeedButton11", QStringLiteral("Export to Excel"), this);
-    print_button_ = button("SpeedButton24", QStringLiteral("Print"), this);
+    export_ = tool_button("SpeedButton11", QStringLiteral("Export to Excel"), this);
+    print_button_ = tool_button("SpeedButton24", QStringLiteral("Print"), this);
     buttons->addWidget(export_);
     buttons->addWidget(print_button_);
     buttons->addStretch();
@@ -198,19 +175,19 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
 
 void ExportPage::set_texts() {
     const core::UiTexts& t = context_.workstation.texts;
-    criteria_group_->setTitle(shown(t.txt_search_criteria));
-    gender_label_->setText(shown(t.txt_gender));
-    ethnicity_label_->setText(shown(t.txt_ethnicity));
-    age_label_->setText(shown(t.txt_age));
-    from_label_->setText(shown(t.txt_from_date));
-    age_to_label_->setText(shown(t.txt_to));
-    to_label_->setText(shown(t.txt_to));
-    test_type_->setTitle(shown(t.txt_test_type));
-    export_->setText(shown(t.txt_export_to_excel));
-    today_->setText(shown(t.txt_today));
-    print_button_->setText(shown(t.txt_print));
+    criteria_group_->setTitle(platform::shown_text(t.txt_search_criteria));
+    gender_label_->setText(platform::shown_text(t.txt_gender));
+    ethnicity_label_->setText(platform::shown_text(t.txt_ethnicity));
+    age_label_->setText(platform::shown_text(t.txt_age));
+    from_label_->setText(platform::shown_text(t.txt_from_date));
+    age_to_label_->setText(platform::shown_text(t.txt_to));
+    to_label_->setText(platform::shown_text(t.txt_to));
+    test_type_->setTitle(platform::shown_text(t.txt_test_type));
+    export_->setText(platform::shown_text(t.txt_export_to_excel));
+    today_->setText(platform::shown_text(t.txt_today));
+    print_button_->setText(platform::shown_text(t.txt_print));
     const std::string* type_texts[] = {&t.txt_fvc, &t.txt_svc, &t.txt_mvv};
-    for (int i = 0; i < 3; ++i) types_[i]->setText(shown(*type_texts[i]));
+    for (int i = 0; i < 3; ++i) types_[i]->setText(platform::shown_text(*type_texts[i]));
 }
 
 void ExportPage::window_shown() {
@@ -233,11 +210,11 @@ void ExportPage::today() {
 
 SearchCriteria ExportPage::criteria() const {
     SearchCriteria c;
-    c.company = stored(company_->currentText());
-    c.department = stored(department_->currentText());
-    c.industry = stored(industry_->currentText());
-    c.occupation = stored(occupation_->currentText());
-    c.medication = stored(medication_->currentText());
+    c.company = platform::stored_text(company_->currentText());
+    c.department = platform::stored_text(department_->currentText());
+    c.industry = platform::stored_text(industry_->currentText());
+    c.occupation = platform::stored_text(occupation_->currentText());
+    c.medication = platform::stored_text(medication_->currentText());
     c.gender = gender_->currentIndex();
     c.ethnicity = ethnicity_->currentIndex();
     const auto age = [](const QComboBox* box) -> std::optional<int> {
@@ -257,7 +234,7 @@ SearchCriteria ExportPage::criteria() const {
 }
 
 void ExportPage::export_clicked() {
-    save_dialog_->setDirectory(shown(context_.workstation.settings.reports_folder));
+    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings.reports_folder));
     if (save_dialog_->exec() != QDialog::Accepted) return;
     const QStringList chosen = save_dialog_->selectedFiles();
     if (chosen.isEmpty()) return;

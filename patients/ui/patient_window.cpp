@@ -21,12 +21,13 @@
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
 #include "patients/ui/export_page.h"
+#include "patients/ui/patient_controls.h"
 #include "patients/ui/patient_field_handlers.h"
 #include "patients/ui/patient_photo.h"
 #include "patients/ui/patient_spin_box.h"
 #include "patients/ui/pick_list_controls.h"
 #include "patients/ui/trends_page.h"
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "workstation/patient_saving.h"
 #include "workstation/practice_import_saving.h"
 #include "workstation/trend_actions.h"
@@ -34,21 +35,6 @@
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-std::string stored(const QString& text) {
-    return platform::utf8_to_cp1252(text.toStdString());
-}
-
-// A typed-length limit: a validator checks only what is typed, so text the program sets is never cut.
-void limit_typed(QLineEdit* edit, int characters) {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^.{0,%1}$").arg(characters),
-                                                           QRegularExpression::DotMatchesEverythingOption),
-                                        edit));
-}
-
 QLineEdit* line_edit(const char* name, int limit, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -59,16 +45,7 @@ QLineEdit* line_edit(const char* name, int limit, QWidget* parent) {
 QComboBox* list_box(const char* name, const std::vector<std::string>& items, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    for (const std::string& item : items) box->addItem(shown(item));
-    return box;
-}
-
-QComboBox* editable_box(const char* name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    limit_typed(box->lineEdit(), 28);
+    for (const std::string& item : items) box->addItem(platform::shown_text(item));
     return box;
 }
 
@@ -77,13 +54,6 @@ QSpinBox* spin(const char* name, int minimum, int maximum, QWidget* parent) {
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(minimum, maximum);
     return box;
-}
-
-QToolButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    return b;
 }
 
 void set_index(QComboBox* box, int index) {
@@ -126,7 +96,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     search_occupation_ = export_page_->occupation();
     search_medication_ = export_page_->medication();
     export_layout->addWidget(export_page_);
-    auto* export_close = button("SpeedButton26", QStringLiteral("Close"), export_page);
+    auto* export_close = tool_button("SpeedButton26", QStringLiteral("Close"), export_page);
     export_layout->addStretch();
     export_layout->addWidget(export_close);
     for (QToolButton* b : {trends_close, export_close})
@@ -197,7 +167,7 @@ void PatientWindow::build_patient_page(QWidget* page) {
     medical_ = line_edit("Edit5", 0, id_group);
     id_form->addRow(QStringLiteral("Last Name"), last_name_);
     id_form->addRow(QStringLiteral("First Name"), first_name_);
-    id_form->addRow(shown(texts.txt_code) + QStringLiteral(" (ID/SS#)"), patient_id_);
+    id_form->addRow(platform::shown_text(texts.txt_code) + QStringLiteral(" (ID/SS#)"), patient_id_);
     id_form->addRow(QStringLiteral("Telephone"), telephone_);
     id_form->addRow(QStringLiteral("Personnel Number"), personnel_);
     id_form->addRow(QStringLiteral("Medical Number"), medical_);
@@ -232,7 +202,7 @@ void PatientWindow::build_patient_page(QWidget* page) {
     portrait_->setAlignment(Qt::AlignCenter);
     portrait_layout->addWidget(portrait_);
     photo_ = new PatientPhoto(context_, *portrait_, fields_, this);
-    save_patient_button_ = button("SpeedButton8", QStringLiteral("Save/Edit Patient"), portrait_group);
+    save_patient_button_ = tool_button("SpeedButton8", QStringLiteral("Save/Edit Patient"), portrait_group);
     portrait_layout->addWidget(save_patient_button_);
     connect(save_patient_button_, &QToolButton::clicked, this, &PatientWindow::save_patient_page);
 
@@ -245,7 +215,7 @@ void PatientWindow::build_patient_page(QWidget* page) {
     company_label->setObjectName(QStringLiteral("Label31"));
     company_filter_ = new QComboBox(patients_group_);
     company_filter_->setObjectName(QStringLiteral("ComboBox19"));
-    company_filter_->addItem(shown(texts.txt_all));
+    company_filter_->addItem(platform::shown_text(texts.txt_all));
     filter_row->addWidget(company_label);
     filter_row->addWidget(company_filter_);
     list_layout->addLayout(filter_row);
@@ -253,9 +223,9 @@ void PatientWindow::build_patient_page(QWidget* page) {
     patient_list_->setObjectName(QStringLiteral("ListBox1"));
     list_layout->addWidget(patient_list_);
     auto* list_buttons = new QHBoxLayout;
-    auto* new_patient = button("SpeedButton6", QStringLiteral("New Patient"), patients_group_);
-    auto* delete_patient = button("SpeedButton2", QStringLiteral("Delete"), patients_group_);
-    auto* close_patient = button("SpeedButton5", QStringLiteral("Close"), patients_group_);
+    auto* new_patient = tool_button("SpeedButton6", QStringLiteral("New Patient"), patients_group_);
+    auto* delete_patient = tool_button("SpeedButton2", QStringLiteral("Delete"), patients_group_);
+    auto* close_patient = tool_button("SpeedButton5", QStringLiteral("Close"), patients_group_);
     for (QToolButton* b : {new_patient, delete_patient, close_patient}) list_buttons->addWidget(b);
     list_layout->addLayout(list_buttons);
     // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
@@ -310,8 +280,8 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     quit_years_ = spin("JvSpinEdit4", 0, 120, smoking_group);
     pack_years_label_ = new QLabel(smoking_group);
     smoking_form->addRow(QStringLiteral("Rate"), smoking_);
-    smoking_form->addRow(shown(texts.txt_smoking_duration_years), smoking_years_);
-    smoking_form->addRow(shown(texts.txt_last_smoked_years), quit_years_);
+    smoking_form->addRow(platform::shown_text(texts.txt_smoking_duration_years), smoking_years_);
+    smoking_form->addRow(platform::shown_text(texts.txt_last_smoked_years), quit_years_);
     smoking_form->addRow(pack_years_label_);
 
     auto* bronch_group = new QGroupBox(QStringLiteral("Bronchodilator"), page);
@@ -374,11 +344,12 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     consultation_list_ = new QListWidget(consultations_group_);
     consultation_list_->setObjectName(QStringLiteral("ListBox2"));
     list_layout->addWidget(consultation_list_);
-    auto* add = button("SpeedButton1", QStringLiteral("Add Consultation"), consultations_group_);
-    save_consultation_button_ = button("SpeedButton4", QStringLiteral("Save/Edit"), consultations_group_);
-    auto* allow_post = button("SpeedButton22", QStringLiteral("Allow Post"), consultations_group_);
-    auto* remove = button("SpeedButton3", QStringLiteral("Delete"), consultations_group_);
-    auto* close_page = button("SpeedButton7", QStringLiteral("Close"), consultations_group_);
+    auto* add = tool_button("SpeedButton1", QStringLiteral("Add Consultation"), consultations_group_);
+    save_consultation_button_ =
+        tool_button("SpeedButton4", QStringLiteral("Save/Edit"), consultations_group_);
+    auto* allow_post = tool_button("SpeedButton22", QStringLiteral("Allow Post"), consultations_group_);
+    auto* remove = tool_button("SpeedButton3", QStringLiteral("Delete"), consultations_group_);
+    auto* close_page = tool_button("SpeedButton7", QStringLiteral("Close"), consultations_group_);
     for (QToolButton* b : {add, save_consultation_button_, allow_post, remove, close_page})
         list_layout->addWidget(b);
     connect(consultation_list_, &QListWidget::itemClicked, this,
@@ -431,9 +402,9 @@ void PatientWindow::load_company_filter() {
 
 void PatientWindow::set_page_captions() {
     const core::UiTexts& texts = context_.workstation.texts;
-    pages_->setTabText(0, shown(texts.txt_patient));
-    pages_->setTabText(1, shown(texts.txt_consultation));
-    pages_->setTabText(2, shown(texts.txt_trends));
+    pages_->setTabText(0, platform::shown_text(texts.txt_patient));
+    pages_->setTabText(1, platform::shown_text(texts.txt_consultation));
+    pages_->setTabText(2, platform::shown_text(texts.txt_trends));
 }
 
 workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSaveHooks& hooks) {
@@ -501,26 +472,26 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
 
 void PatientWindow::show_fields() {
     const PatientFields& f = fields_;
-    setWindowTitle(f.caption.empty() ? QStringLiteral("Patient Data") : shown(f.caption));
-    last_name_->setText(shown(f.last_name));
-    first_name_->setText(shown(f.first_name));
-    patient_id_->setText(shown(f.patient_id));
-    telephone_->setText(shown(f.telephone));
-    personnel_->setText(shown(f.personnel_number));
-    medical_->setText(shown(f.medical_number));
+    setWindowTitle(f.caption.empty() ? QStringLiteral("Patient Data") : platform::shown_text(f.caption));
+    last_name_->setText(platform::shown_text(f.last_name));
+    first_name_->setText(platform::shown_text(f.first_name));
+    patient_id_->setText(platform::shown_text(f.patient_id));
+    telephone_->setText(platform::shown_text(f.telephone));
+    personnel_->setText(platform::shown_text(f.personnel_number));
+    medical_->setText(platform::shown_text(f.medical_number));
     set_index(sex_, f.sex_index);
     set_index(ethnicity_, f.ethnicity_index);
     birth_date_->setDate(QDate(f.birth_year, f.birth_month, f.birth_day));
-    background_->setPlainText(shown(f.background));
+    background_->setPlainText(platform::shown_text(f.background));
     photo_->show_stored();
     height_->setValue(f.height);
     weight_->setValue(f.weight);
-    height_label_->setText(shown(f.height_label));
-    weight_label_->setText(shown(f.weight_label));
+    height_label_->setText(platform::shown_text(f.height_label));
+    weight_label_->setText(platform::shown_text(f.weight_label));
     set_index(smoking_, f.smoking_index);
     smoking_years_->setValue(f.smoking_years);
     quit_years_->setValue(f.quit_years);
-    pack_years_label_->setText(shown(f.pack_years_label));
+    pack_years_label_->setText(platform::shown_text(f.pack_years_label));
     bronch_hours_->setValue(f.bronch_hours.value_or(0));
     set_index(bronchodilator_, f.bronchodilator_index);
     set_index(reference_, f.reference_index);
@@ -528,30 +499,30 @@ void PatientWindow::show_fields() {
     pressure_->setValue(f.pressure);
     room_temp_->setValue(f.room_temp);
     humidity_->setValue(f.humidity);
-    company_->setEditText(shown(f.company));
-    department_->setEditText(shown(f.department));
-    industry_->setEditText(shown(f.industry));
-    occupation_->setEditText(shown(f.occupation));
-    medication_->setEditText(shown(f.medication));
-    illness_->setText(shown(f.illness));
-    manual_report_->setPlainText(shown(f.manual_report));
+    company_->setEditText(platform::shown_text(f.company));
+    department_->setEditText(platform::shown_text(f.department));
+    industry_->setEditText(platform::shown_text(f.industry));
+    occupation_->setEditText(platform::shown_text(f.occupation));
+    medication_->setEditText(platform::shown_text(f.medication));
+    illness_->setText(platform::shown_text(f.illness));
+    manual_report_->setPlainText(platform::shown_text(f.manual_report));
 }
 
 PatientFields PatientWindow::fields_from_controls() const {
     PatientFields f = fields_;
-    f.last_name = stored(last_name_->text());
-    f.first_name = stored(first_name_->text());
-    f.patient_id = stored(patient_id_->text());
-    f.telephone = stored(telephone_->text());
-    f.personnel_number = stored(personnel_->text());
-    f.medical_number = stored(medical_->text());
+    f.last_name = platform::stored_text(last_name_->text());
+    f.first_name = platform::stored_text(first_name_->text());
+    f.patient_id = platform::stored_text(patient_id_->text());
+    f.telephone = platform::stored_text(telephone_->text());
+    f.personnel_number = platform::stored_text(personnel_->text());
+    f.medical_number = platform::stored_text(medical_->text());
     f.sex_index = sex_->currentIndex();
     f.ethnicity_index = ethnicity_->currentIndex();
     const QDate birth = birth_date_->date();
     f.birth_day = birth.day();
     f.birth_month = birth.month();
     f.birth_year = birth.year();
-    f.background = stored(background_->toPlainText());
+    f.background = platform::stored_text(background_->toPlainText());
     f.height = height_->value();
     f.weight = weight_->value();
     f.smoking_index = smoking_->currentIndex();
@@ -564,13 +535,13 @@ PatientFields PatientWindow::fields_from_controls() const {
     f.pressure = pressure_->value();
     f.room_temp = room_temp_->value();
     f.humidity = humidity_->value();
-    f.company = stored(company_->currentText());
-    f.department = stored(department_->currentText());
-    f.industry = stored(industry_->currentText());
-    f.occupation = stored(occupation_->currentText());
-    f.medication = stored(medication_->currentText());
-    f.illness = stored(illness_->text());
-    f.manual_report = stored(manual_report_->toPlainText());
+    f.company = platform::stored_text(company_->currentText());
+    f.department = platform::stored_text(department_->currentText());
+    f.industry = platform::stored_text(industry_->currentText());
+    f.occupation = platform::stored_text(occupation_->currentText());
+    f.medication = platform::stored_text(medication_->currentText());
+    f.illness = platform::stored_text(illness_->text());
+    f.manual_report = platform::stored_text(manual_report_->toPlainText());
     return f;
 }
 
@@ -611,7 +582,7 @@ void PatientWindow::start_new_patient() {
     state.patient_saved = 0;
     state.new_patient_pending = 1;
     state.patient_entry_active = 1;
-    save_patient_button_->setToolTip(shown(ws.texts.txt_save_patient));
+    save_patient_button_->setToolTip(platform::shown_text(ws.texts.txt_save_patient));
     state.session_files.clear();
     state.session_dates.clear();
     state.selected_consultation = -1;
@@ -647,7 +618,7 @@ void PatientWindow::import_into_stored_patient(int entry) {
     workstation::SaveContext save = save_context();
     const workstation::ImportIntoExisting done = workstation::import_into_existing_patient(save, entry);
     if (done.weather.caption.empty()) return;
-    weather_->setTitle(shown(done.weather.caption));
+    weather_->setTitle(platform::shown_text(done.weather.caption));
     for (QSpinBox* box : {pressure_, room_temp_, humidity_}) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, done.weather.blue ? Qt::blue : Qt::black);
@@ -681,7 +652,7 @@ void PatientWindow::save_consultation_page() {
 }
 
 void PatientWindow::show_weather(const workstation::WeatherSource& weather) {
-    weather_->setTitle(shown(weather.caption));
+    weather_->setTitle(platform::shown_text(weather.caption));
     const QColor colour = weather.colour == workstation::WeatherColour::blue  ? QColor(Qt::blue)
                           : weather.colour == workstation::WeatherColour::red ? QColor(Qt::red)
                                                                               : QColor(Qt::black);
@@ -706,13 +677,15 @@ workstation::PatientWindowView PatientWindow::view() {
     v.set_main_caption = main_.set_caption;
     v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;
-    v.set_window_caption = [this](const std::string& caption) { setWindowTitle(shown(caption)); };
+    v.set_window_caption = [this](const std::string& caption) {
+        setWindowTitle(platform::shown_text(caption));
+    };
     v.show_weather = [this](const workstation::WeatherSource& w) { show_weather(w); };
     v.weather_reset = [this] { reset_weather(); };
     v.show_lists = [this] { show_lists(); };
     v.show_patient = [this] { show_patient(); };
     v.set_save_patient_hint = [this](const std::string& hint) {
-        save_patient_button_->setToolTip(shown(hint));
+        save_patient_button_->setToolTip(platform::shown_text(hint));
     };
     v.clear_memos = [this] {
         illness_->clear();
@@ -726,18 +699,20 @@ void PatientWindow::show_lists() {
     {
         const QSignalBlocker block(patient_list_);
         patient_list_->clear();
-        for (const PatientListEntry& entry : state.patient_list) patient_list_->addItem(shown(entry.names));
+        for (const PatientListEntry& entry : state.patient_list)
+            patient_list_->addItem(platform::shown_text(entry.names));
         patient_list_->setCurrentRow(state.patient_list_index);
     }
     {
         const QSignalBlocker block(consultation_list_);
         consultation_list_->clear();
-        for (const std::string& date : state.session_dates) consultation_list_->addItem(shown(date));
+        for (const std::string& date : state.session_dates)
+            consultation_list_->addItem(platform::shown_text(date));
         consultation_list_->setCurrentRow(state.selected_consultation);
     }
-    patients_group_->setTitle(
-        shown(context_.workstation.texts.txt_all_patients + " " + std::to_string(state.patient_list.size())));
-    consultations_group_->setTitle(shown(state.consultations_caption));
+    patients_group_->setTitle(platform::shown_text(context_.workstation.texts.txt_all_patients + " " +
+                                                   std::to_string(state.patient_list.size())));
+    consultations_group_->setTitle(platform::shown_text(state.consultations_caption));
 }
 
 void PatientWindow::show_path(const std::filesystem::path& file) {
@@ -746,10 +721,10 @@ void PatientWindow::show_path(const std::filesystem::path& file) {
 
 void PatientWindow::set_texts() {
     const core::UiTexts& t = context_.workstation.texts;
-    id_group_->setTitle(shown(t.txt_patient_id));
-    particulars_->setTitle(shown(t.txt_particulars));
-    background_group_->setTitle(shown(t.txt_patient_background));
-    report_group_->setTitle(shown(t.txt_manual_report));
+    id_group_->setTitle(platform::shown_text(t.txt_patient_id));
+    particulars_->setTitle(platform::shown_text(t.txt_particulars));
+    background_group_->setTitle(platform::shown_text(t.txt_patient_background));
+    report_group_->setTitle(platform::shown_text(t.txt_manual_report));
     const std::pair<const char*, const std::string*> buttons[] = {{"SpeedButton6", &t.txt_new_patient},
                                                                   {"SpeedButton8", &t.txt_save_edit_patient},
                                                                   {"SpeedButton2", &t.txt_delete},
@@ -764,12 +739,13 @@ void PatientWindow::set_texts() {
                                                                   {"SpeedButton4", &t.txt_save_edit},
                                                                   {"SpeedButton22", &t.txt_allow_post}};
     for (const auto& [name, text] : buttons) {
-        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setText(shown(*text));
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setText(platform::shown_text(*text));
     }
-    patient_list_->setToolTip(shown(t.txt_click_name_select_patient));
-    consultation_list_->setToolTip(shown(t.txt_click_select_consultation));
-    position_label_->setText(shown(t.txt_position));
-    pages_->setTabText(3, shown(t.txt_export));
+    patient_list_->setToolTip(platform::shown_text(t.txt_click_name_select_patient));
+    consultation_list_->setToolTip(platform::shown_text(t.txt_click_select_consultation));
+    position_label_->setText(platform::shown_text(t.txt_position));
+    pages_->setTabText(3, platform::shown_text(t.txt_export));
 }
 
 void PatientWindow::apply_limited_mode() {
@@ -845,10 +821,10 @@ void PatientWindow::consultation_clicked(int row) {
     }
     workstation::Workstation& ws = context_.workstation;
     // The manual report's caption names the first test's time, or that there is no test.
-    report_group_->setTitle(shown(ws.session.test_count == 0
-                                      ? ws.texts.txt_manual_report + " " + ws.texts.txt_no_test
-                                      : ws.texts.txt_manual_report + "    " + ws.texts.txt_test_time + ": " +
-                                            ws.session.test(1).time_text));
+    report_group_->setTitle(platform::shown_text(
+        ws.session.test_count == 0 ? ws.texts.txt_manual_report + " " + ws.texts.txt_no_test
+                                   : ws.texts.txt_manual_report + "    " + ws.texts.txt_test_time + ": " +
+                                         ws.session.test(1).time_text));
     if (main_.toolbar_changed) main_.toolbar_changed();
 }
 
@@ -858,7 +834,7 @@ void PatientWindow::new_patient_clicked() {
         context_.messages.warning(workstation::kLimitedModeText);
         return;
     }
-    if (company_filter_->currentText() != shown(ws.texts.txt_all)) {
+    if (company_filter_->currentText() != platform::shown_text(ws.texts.txt_all)) {
         const QSignalBlocker block(company_filter_);
         company_filter_->setCurrentIndex(0);
         company_filter_changed();
@@ -883,7 +859,7 @@ void PatientWindow::new_patient_clicked() {
 
 void PatientWindow::company_filter_changed() {
     workstation::Workstation& ws = context_.workstation;
-    ws.patients.company_filter = stored(company_filter_->currentText());
+    ws.patients.company_filter = platform::stored_text(company_filter_->currentText());
     const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
     if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
     ws.patients.patient_list_index = -1;
@@ -927,11 +903,11 @@ void PatientWindow::print_trends() {
 }
 
 std::string PatientWindow::manual_report_text() const {
-    return stored(manual_report_->toPlainText());
+    return platform::stored_text(manual_report_->toPlainText());
 }
 
 void PatientWindow::set_manual_report_text(const std::string& text) {
-    manual_report_->setPlainText(shown(text));
+    manual_report_->setPlainText(platform::shown_text(text));
 }
 
 }  // namespace spiro::patients

@@ -11,22 +11,12 @@
 #include <QVBoxLayout>
 
 #include "patients/trend_graphs.h"
-#include "platform/cp1252.h"
+#include "patients/ui/patient_controls.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::patients {
 
 namespace {
-
-QToolButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    return b;
-}
-
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
 
 // The size-7 report font is entry 5 of the report's size table (entry i holds i + 2 points).
 constexpr std::size_t kSevenPointEntry = 5;
@@ -36,7 +26,7 @@ constexpr std::size_t kSevenPointEntry = 5;
 TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     auto* layout = new QVBoxLayout(this);
     const core::UiTexts& texts = context_.workstation.texts;
-    auto* picture_group = new QGroupBox(shown(texts.txt_parameter_vs_date), this);
+    auto* picture_group = new QGroupBox(platform::shown_text(texts.txt_parameter_vs_date), this);
     picture_group->setObjectName(QStringLiteral("GroupBox8"));
     auto* picture_layout = new QVBoxLayout(picture_group);
     view_ = new QLabel(picture_group);
@@ -66,9 +56,9 @@ TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(
     layout->addWidget(legend);
 
     auto* buttons = new QHBoxLayout;
-    clear_ = button("SpeedButton10", shown(texts.txt_clear), this);
-    print_ = button("SpeedButton21", shown(texts.txt_print), this);
-    close_ = button("SpeedButton25", shown(texts.txt_close), this);
+    clear_ = tool_button("SpeedButton10", platform::shown_text(texts.txt_clear), this);
+    print_ = tool_button("SpeedButton21", platform::shown_text(texts.txt_print), this);
+    close_ = tool_button("SpeedButton25", platform::shown_text(texts.txt_close), this);
     buttons->addWidget(clear_);
     buttons->addWidget(print_);
     buttons->addStretch();
