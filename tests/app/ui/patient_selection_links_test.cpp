@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
-#include <cstdlib>
 
 #include "app/shell.h"
 #include "core/consultation_file.h"
@@ -15,7 +14,7 @@
 #include "patients/ui/patient_window.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
-#include "qt_application.h"
+#include "started_shell.h"
 #include "support/temp_folder.h"
 #include "testing/ui/values_window.h"
 #include "workstation/patient_recall.h"
@@ -24,6 +23,8 @@
 
 namespace spiro::app {
 namespace {
+
+using PatientSelectionLinks = StartedShellTest;
 
 using namespace std::chrono_literals;
 
@@ -65,82 +66,71 @@ void click_row(QListWidget* list, int row) {
     emit list->itemClicked(list->item(row));
 }
 
-TEST(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsTheMainWindow) {
+TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsTheMainWindow) {
     const std::unique_ptr<core::ses> recorded = recorded_consultation();
     ASSERT_EQ(recorded->test_count, 2);
 
-    test::ensure_qt_application();
-    test::TempFolder home;
-    setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    {
-        Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
-        shell.start();
-        const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
-        std::filesystem::create_directories(tests);
-        write_at(tests, *recorded, {2024, 5, 6});
-        write_at(tests, *recorded, {2024, 6, 7});
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    write_at(tests, *recorded, {2024, 5, 6});
+    write_at(tests, *recorded, {2024, 6, 7});
 
-        testing::MainGraph& graph = shell.main_window().main_graph();
-        ASSERT_TRUE(graph.main_dib().has_size());
-        const testing::GraphScale scale = graph.scale();
-        graph.main_dib().log_texts(true);
-        std::string composite_caption;
-        QWidget* composite = shell.window("Form12");
-        auto* values = dynamic_cast<testing::ValuesWindow*>(shell.window("Form10"));
-        ASSERT_NE(values, nullptr);
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    ASSERT_TRUE(graph.main_dib().has_size());
+    const testing::GraphScale scale = graph.scale();
+    graph.main_dib().log_texts(true);
+    std::string composite_caption;
+    QWidget* composite = shell->window("Form12");
+    auto* values = dynamic_cast<testing::ValuesWindow*>(shell->window("Form10"));
+    ASSERT_NE(values, nullptr);
 
-        // A best test picked by hand in the consultation on screen, the report and composite windows open.
-        const auto picked_by_hand = [&] {
-            ws.testing.best_tests_chosen = 1;
-            ws.testing.best_toggle_clicked = 1;
-            shell.window("Form20")->show();
-            ws.testing.vt_window_shown = 1;
-            composite->setWindowTitle(QString());
-            graph.main_dib().drawn_texts().clear();
-        };
+    // A best test picked by hand in the consultation on screen, the report and composite windows open.
+    const auto picked_by_hand = [&] {
+        ws.testing.best_tests_chosen = 1;
+        ws.testing.best_toggle_clicked = 1;
+        shell->window("Form20")->show();
+        ws.testing.vt_window_shown = 1;
+        composite->setWindowTitle(QString());
+        graph.main_dib().drawn_texts().clear();
+    };
 
-        values->show();  // built from the empty store
-        auto* patient = static_cast<patients::PatientWindow*>(shell.window("Form16"));
-        patient->show();  // lists the stored patient
-        picked_by_hand();
-        click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
-        ASSERT_EQ(ws.session.test_count, 2);
-        EXPECT_EQ(ws.session.consult_month, 6);  // the newest consultation is recalled
-        EXPECT_EQ(ws.testing.best_tests_chosen, 0);
-        EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
-        EXPECT_FALSE(shell.window("Form20")->isVisible());
-        EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
-        // The main graph shows the recalled tests: each test's time label in its row (test 1 at 630 units,
-        // row top 45.4 + 32 = 77.4; test 2 at 3 * 45.4 + 32 = 168.2) and the rank-1 markers.
-        const auto label_at = [&](double x, double y, const std::string& text) {
-            for (const auto& t : graph.main_dib().drawn_texts())
-                if (t.x == scale.px(x) && t.y == scale.py(y) && t.text == text) return true;
-            return false;
-        };
-        EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
-        EXPECT_TRUE(label_at(630, 168.2, ws.session.test(2).time_text));
-        ASSERT_GT(ws.session.rank1_pre_test, 0);
-        const int slot = 2 * ws.session.rank1_pre_test - 1;
-        const int k = 2 * ws.session.rank1_pre_test - 1;
-        EXPECT_EQ(graph.main_dib().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
+    values->show();  // built from the empty store
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();  // lists the stored patient
+    picked_by_hand();
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+    ASSERT_EQ(ws.session.test_count, 2);
+    EXPECT_EQ(ws.session.consult_month, 6);  // the newest consultation is recalled
+    EXPECT_EQ(ws.testing.best_tests_chosen, 0);
+    EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
+    EXPECT_FALSE(shell->window("Form20")->isVisible());
+    EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
+    // The main graph shows the recalled tests: each test's time label in its row (test 1 at 630 units,
+    // row top 45.4 + 32 = 77.4; test 2 at 3 * 45.4 + 32 = 168.2) and the rank-1 markers.
+    const auto label_at = [&](double x, double y, const std::string& text) {
+        for (const auto& t : graph.main_dib().drawn_texts())
+            if (t.x == scale.px(x) && t.y == scale.py(y) && t.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
+    EXPECT_TRUE(label_at(630, 168.2, ws.session.test(2).time_text));
+    ASSERT_GT(ws.session.rank1_pre_test, 0);
+    const int slot = 2 * ws.session.rank1_pre_test - 1;
+    const int k = 2 * ws.session.rank1_pre_test - 1;
+    EXPECT_EQ(graph.main_dib().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
 
-        // Another consultation of the same patient: the choice is forgotten again, the report closes, the
-        // values window and the composite show the consultation now in the store.
-        picked_by_hand();
-        const auto values_before = values->table().cells;  // selecting the patient left them as they were
-        click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox2")), 0);
-        EXPECT_EQ(ws.session.consult_month, 5);
-        EXPECT_EQ(ws.testing.best_tests_chosen, 0);
-        EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
-        EXPECT_FALSE(shell.window("Form20")->isVisible());
-        EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
-        EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
-        EXPECT_NE(values->table().cells, values_before);
-    }
-    unsetenv("SPIROMETER_HOME");
+    // Another consultation of the same patient: the choice is forgotten again, the report closes, the
+    // values window and the composite show the consultation now in the store.
+    picked_by_hand();
+    const auto values_before = values->table().cells;  // selecting the patient left them as they were
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox2")), 0);
+    EXPECT_EQ(ws.session.consult_month, 5);
+    EXPECT_EQ(ws.testing.best_tests_chosen, 0);
+    EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
+    EXPECT_FALSE(shell->window("Form20")->isVisible());
+    EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
+    EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
+    EXPECT_NE(values->table().cells, values_before);
 }
 
 }  // namespace
