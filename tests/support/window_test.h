@@ -28,6 +28,10 @@ class WindowTestApplication {
 // after these members, so the window goes before the context it holds.
 class WindowTest : public ::testing::Test, protected WindowTestApplication {
   protected:
+    WindowTest() = default;
+    // For a test whose window shows or stores the local date and time: the virtual clock starts there.
+    explicit WindowTest(platform::LocalDateTime start) : time(start) {}
+
     std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     platform::ScriptedMessages messages;
     platform::VirtualTime time;

@@ -18,27 +18,20 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 
 namespace spiro::patients {
 namespace {
 
-class ExportPageTest : public ::testing::Test {
+class ExportPageTest : public test::WindowTest {
   protected:
-    ExportPageTest() {
+    ExportPageTest() : WindowTest({2024, 5, 17, 9, 5, 3, 0}) {
         ws->settings.tests_folder = (folder / "tests").string();
         ws->core.data_folder = folder.path();
         std::filesystem::create_directories(folder / "tests");
     }
 
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time{{2024, 5, 17, 9, 5, 3, 0}};
-    core::WindowContext context{*ws, messages, time};
     PatientWindow window{context};
 
     template <class T>

@@ -13,6 +13,7 @@
 #include "platform/virtual_time.h"
 #include "report/ui/report_window.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {
@@ -33,9 +34,9 @@ bool footer_names(const Document& document, const std::string& file) {
     return false;
 }
 
-class BatchPrintTest : public ::testing::Test {
+class BatchPrintTest : public test::WindowTest {
   protected:
-    BatchPrintTest() {
+    BatchPrintTest() : WindowTest({2024, 5, 17, 9, 5, 3, 0}) {
         tests = folder / "tests";
         reports = folder / "reports";
         fs::create_directories(tests);
@@ -61,16 +62,8 @@ class BatchPrintTest : public ::testing::Test {
             {[this] { return criteria; }, [this](const fs::path& file) { read.push_back(file); }});
     }
 
-    int argc_ = 1;
-    char name_[16] = "test_report_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
     fs::path tests, reports;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time{{2024, 5, 17, 9, 5, 3, 0}};
-    core::WindowContext context{*ws, messages, time};
     std::unique_ptr<ReportWindow> window;
     patients::SearchCriteria criteria;
     std::vector<fs::path> read;

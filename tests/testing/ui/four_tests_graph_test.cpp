@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/window_test.h"
 #include "testing/best_tests_table.h"
 #include "testing/ui/main_graph.h"
 #include "workstation/workflow_fixture.h"
@@ -48,12 +49,8 @@ class GraphScreen : public workstation::TestScreen {
     void show_grade(const SessionGrades& grades) override { graph->show_grade(grades); }
 };
 
-class FourTestsGraphTest : public ::testing::Test {
+class FourTestsGraphTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     GraphScreen screen;
     workstation::WorkflowFixture f{"spiro100", std::chrono::seconds(6), &screen};
     std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(f.ws());

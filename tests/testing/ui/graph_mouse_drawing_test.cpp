@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "main_graph_fixture.h"
 #include "platform/scripted_messages.h"
 #include "testing/best_test_fixture.h"
 #include "testing/graph_readouts.h"
@@ -16,30 +17,11 @@ namespace {
 
 constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF, kRed = 0xFF0000, kNavy = 0x000080;
 
-class GraphMouseTest : public ::testing::Test {
+class GraphMouseTest : public MainGraphFixture {
   protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
     platform::ScriptedMessages messages;
 
     void SetUp() override { graph->resize_paint_box(788, 455); }
-    platform::Rgb at(int x, int y) { return graph->main_dib().pixel(x, y); }
-    bool filled(int x1, int y1, int x2, int y2, platform::Rgb colour) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (at(x, y) != colour) return false;
-        return true;
-    }
-    bool clean(int x1, int y1, int x2, int y2) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (at(x, y) != graph->main_back_dib().pixel(x, y)) return false;
-        return true;
-    }
     // Five Pre tests; test 2 has the largest FIVC, test 5 the largest FVC + FEV1.
     void store_five_tests() {
         ws->session = *fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
@@ -241,15 +223,9 @@ namespace {
 
 // The main window passes the paint box's pointer moves and presses to its graph, sets the pointer shape and
 // reports the area's hint; a move over the window's bottom panel clears the read-out values.
-TEST(MainWindowMouse, PaintBoxEventsReachTheGraph) {
-    int argc = 1;
-    char name[] = "test_testing_ui";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    auto ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
+using MainWindowMouse = test::WindowTest;
+
+TEST_F(MainWindowMouse, PaintBoxEventsReachTheGraph) {
     MainWindow window(context);
     window.show();
     QApplication::processEvents();

@@ -8,25 +8,18 @@
 #include <QApplication>
 #include <memory>
 
+#include "main_graph_fixture.h"
 #include "platform/scripted_messages.h"
 
 namespace spiro::testing {
 namespace {
 
-class MainGraphTest : public ::testing::Test {
+class MainGraphTest : public MainGraphFixture {
   protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
-
     void show(bool light, int width = 788, int height = 455) {
         ws->core.colour_inverted = light ? 1 : 0;
         graph->resize_paint_box(width, height);
     }
-    platform::Rgb at(int x, int y) { return graph->main_dib().pixel(x, y); }
     // A red line across the whole graph at row y.
     void draw_across(int y) {
         platform::Surface& d = graph->main_dib();

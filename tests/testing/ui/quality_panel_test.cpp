@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "main_graph_fixture.h"
 #include "testing/ui/main_graph.h"
 
 namespace spiro::testing {
@@ -52,15 +53,8 @@ bool same_area(const platform::Surface& a, const platform::Surface& b, int x1, i
     return true;
 }
 
-class QualityPanelTest : public ::testing::Test {
+class QualityPanelTest : public MainGraphFixture {
   protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
-
     void SetUp() override {
         graph->resize_paint_box(788, 455);  // scales 1: window units are pixels
         core::ses& s = ws->session;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "main_graph_fixture.h"
 #include "testing/ui/main_graph.h"
 
 namespace spiro::testing {
@@ -13,32 +14,9 @@ namespace {
 
 constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF;
 
-class TestPanelDrawingTest : public ::testing::Test {
+class TestPanelDrawingTest : public MainGraphFixture {
   protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
-
     void SetUp() override { graph->resize_paint_box(788, 455); }
-    platform::Rgb at(int x, int y) { return graph->main_dib().pixel(x, y); }
-    platform::Rgb back(int x, int y) { return graph->main_back_dib().pixel(x, y); }
-    // Every pixel of the rectangle (right and bottom inclusive) has the colour.
-    bool filled(int x1, int y1, int x2, int y2, platform::Rgb colour) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (at(x, y) != colour) return false;
-        return true;
-    }
-    // The rectangle shows the clean background again.
-    bool clean(int x1, int y1, int x2, int y2) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (at(x, y) != back(x, y)) return false;
-        return true;
-    }
 };
 
 TEST_F(TestPanelDrawingTest, MarkersStandAtTheirPixelRectangles) {
