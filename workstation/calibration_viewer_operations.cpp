@@ -77,10 +77,12 @@ void device_to_buffer(Workstation& ws) {
     }
 }
 
-void buffer_to_device(Workstation& ws, device::DeviceCommands& commands) {
+bool buffer_to_device(Workstation& ws, device::DeviceCommands& commands) {
+    const auto& buffer = ws.calibration.coef_buffer;
+    if (std::all_of(buffer.begin(), buffer.end(), [](double c) { return c == 0.0; })) return false;
     device::CommandCalibrationMemory memory(commands);
-    device::write_copy_calibration(memory, ws.device, ws.calibration.coef_buffer,
-                                   ws.device.link.hardware_version);
+    device::write_copy_calibration(memory, ws.device, buffer, ws.device.link.hardware_version);
+    return true;
 }
 
 bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands& commands,

@@ -30,8 +30,10 @@ std::optional<std::string> reread_device_calibration(Workstation& ws, device::De
 
 // "Device -> Buffer": `coef_buffer` := the working e c1..c5 and i c1..c5.
 void device_to_buffer(Workstation& ws);
-// "Buffer -> Device": the buffer becomes the device's factory and normal sets and is written.
-void buffer_to_device(Workstation& ws, device::DeviceCommands& commands);
+// "Buffer -> Device": the buffer becomes the device's factory and normal sets and is written. A buffer that
+// "Device -> Buffer" never filled (all zeros) is not written: zero coefficients would erase the spirometer's
+// calibration. Returns true when written.
+bool buffer_to_device(Workstation& ws, device::DeviceCommands& commands);
 // "Write calibration to device default": with a spirometer attached, asks first; on Yes the working set
 // becomes the device's factory and normal sets and is written. Returns true when written.
 bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands& commands,
