@@ -129,8 +129,11 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
 ReanalysisRisk reanalysis_risk(const Workstation& ws) {
     constexpr std::int32_t kWorkModeTesting = 1;
     if (ws.testing.test_running == 1) return ReanalysisRisk::test_running;
-    if (ws.core.store.work_mode == kWorkModeTesting && ws.session.test_count > 0 &&
-        ws.testing.patient_saved != 1)
+    // Calibration runs record strokes too; they are unsaved until the calibration Save stores them.
+    const std::int32_t mode = ws.core.store.work_mode;
+    const bool recording =
+        mode == kWorkModeTesting || mode == kWorkModeFullCalibration || mode == kWorkModeQuickCalibration;
+    if (recording && ws.session.test_count > 0 && ws.testing.patient_saved != 1)
         return ReanalysisRisk::unsaved_tests;
     return ReanalysisRisk::none;
 }

@@ -54,8 +54,9 @@ struct Reanalysis {
 };
 Reanalysis reanalyse_loaded_consultation(Workstation& ws);
 
-// What the re-analysis would throw away: it replaces the store, so a test being recorded, or tests recorded
-// in testing mode and not saved yet, would be lost. The window refuses the first and asks about the second.
+// What the re-analysis would throw away: it replaces the store, so a test being recorded, or tests (or
+// calibration strokes) recorded and not saved yet, would be lost. The window refuses the first and asks about
+// the second.
 enum class ReanalysisRisk { none, test_running, unsaved_tests };
 ReanalysisRisk reanalysis_risk(const Workstation& ws);
 inline constexpr char kTestBeingRecorded[] =

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "calibration/coefficient_set.h"
 #include "calibration/working_set.h"
@@ -41,6 +42,26 @@ TEST(CalibrationViewerOperations, BufferToDeviceWritesOnlyACapturedSet) {
     EXPECT_FALSE(f.model->received().empty());
     EXPECT_EQ(device::normal_set(f.ws->device), calibration::default_calibration);
     EXPECT_EQ(device::factory_set(f.ws->device), calibration::default_calibration);
+}
+
+// Re-reading the loaded file replaces the session: strokes recorded and not saved, in testing mode or in a
+// full (3) or quick (5) calibration run, are asked about first; in recall mode (2) nothing is at risk.
+TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
+    const std::pair<std::int32_t, ReanalysisRisk> cases[] = {
+        {1, ReanalysisRisk::unsaved_tests},
+        {2, ReanalysisRisk::none},
+        {3, ReanalysisRisk::unsaved_tests},
+        {5, ReanalysisRisk::unsaved_tests},
+    };
+    for (const auto& [mode, risk] : cases) {
+        auto ws = std::make_unique<Workstation>();
+        ws->core.store.work_mode = mode;
+        ws->session.test_count = 3;
+        ws->testing.patient_saved = 0;
+        EXPECT_EQ(reanalysis_risk(*ws), risk) << mode;
+        ws->testing.patient_saved = 1;
+        EXPECT_EQ(reanalysis_risk(*ws), ReanalysisRisk::none) << mode;
+    }
 }
 
 }  // namespace
