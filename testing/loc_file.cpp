@@ -3,8 +3,8 @@
 #include <ucl/ucl.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "core/regular_file.h"
 
 namespace spiro::testing {
 
@@ -47,11 +47,11 @@ std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file) {
 }
 
 std::vector<std::uint8_t> read_loc_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    return expand_loc_file(bytes);
+    // A regular file only, read without blocking and up to a bound: a FIFO, a device or a huge file in its
+    // place leaves the candles unloaded instead of hanging the window or filling the memory.
+    const core::RegularFileBytes read = core::read_regular_file(file, kLocFileByteLimit + 1);
+    if (!read.ok() || read.bytes.size() > kLocFileByteLimit) return {};
+    return expand_loc_file(read.bytes);
 }
 
 std::vector<std::uint8_t> pack_loc_file(std::span<const std::uint8_t> packed) {

@@ -32,9 +32,11 @@ class SettingsWindow : public QWidget {
     explicit SettingsWindow(core::WindowContext& context);
 
     // Hooks other windows provide: the factory window, the database repair, the calibration page's
-    // coefficients, the charge-rate command, and the folder dialog (tests answer it).
+    // coefficients, the charge-rate command, the folder dialog (tests answer it), and closing the candle
+    // window when it shows.
     struct Hooks {
         std::function<void()> show_factory_window;
+        std::function<void()> close_candle_window;
         std::function<void()> database_fix;
         std::function<void()> show_calibration_coefficients;
         std::function<void(int charge_rate)> set_power;

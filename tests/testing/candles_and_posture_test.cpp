@@ -5,6 +5,8 @@
 #include <random>
 
 #include "platform/jpeg_decoder.h"
+#include "support/file_faults.h"
+#include "support/temp_folder.h"
 #include "testing/candle_animation.h"
 #include "testing/loc_file.h"
 #include "testing/posture.h"
@@ -76,6 +78,20 @@ TEST(LocFile, DamagedFilesNeverCrash) {
         EXPECT_LE(out.size(), 4u * kLocWorkBuffer);
         // The JPEG decoder gets whatever came out, as the candle window would give it.
         (void)platform::decode_jpeg(out);
+    }
+}
+
+TEST(LocFile, OnDiskOnlyARegularFileIsRead) {
+    test::TempFolder folder;
+    const std::vector<std::uint8_t> packed = pattern(4096 + 100);
+    test::write_file_bytes(folder / "candles.loc", pack_loc_file(packed));
+    EXPECT_EQ(read_loc_file(folder / "candles.loc"), packed);
+    EXPECT_TRUE(read_loc_file(folder / "missing.loc").empty());
+    for (const test::NotAFile kind : test::kNotAFile) {
+        SCOPED_TRACE(test::describe(kind));
+        const auto file = folder / (std::string("not_a_file_") + std::to_string(static_cast<int>(kind)));
+        test::put_not_a_file(file, kind);
+        EXPECT_TRUE(read_loc_file(file).empty());  // at once: a FIFO would block a plain open for ever
     }
 }
 
