@@ -54,6 +54,12 @@ TEST(LocFile, ExpandsItsBlocksAndStopsQuietlyAtDamage) {
          4096},
         {"first block garbage", with([&](auto& f) { std::fill(f.begin() + 4, f.begin() + second, 0x00); }),
          0},
+        // An empty block made the decoder read past the data it was given.
+        {"empty second block", with([&](auto& f) {
+             f.resize(second);
+             f.insert(f.end(), {0, 0, 0, 0, 0x28, 0, 0, 0, 0});
+         }),
+         4096},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
