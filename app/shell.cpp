@@ -2,8 +2,10 @@
 
 #include <QTimer>
 
+#include "app/calibration_viewer_wiring.h"
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
+#include "calibration/ui/calibration_curve_window.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "core/ui/settings_window.h"
@@ -11,12 +13,14 @@
 #include "device/ui/factory_window.h"
 #include "device/ui/weather_station_window.h"
 #include "patients/database_repair.h"
+#include "patients/ui/export_page.h"
 #include "patients/ui/patient_window.h"
 #include "predicted/ui/interpretation_window.h"
 #include "report/composer.h"
 #include "report/ui/about_window.h"
 #include "report/ui/report_window.h"
 #include "testing/ui/flow_monitor_window.h"
+#include "testing/ui/values_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/patient_recall.h"
 #include "workstation/settings_loading.h"
@@ -79,6 +83,8 @@ Shell::~Shell() {
         monitor->set_buttons(nullptr);
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")))
         diagnostics->attach_devices(nullptr);
+    if (auto* viewer = dynamic_cast<calibration::CalibrationCurveWindow*>(window("Form8")))
+        viewer->attach_devices(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -135,7 +141,16 @@ void Shell::create_windows() {
             return std::pair{report::photo_of(fields.patient_picture, fields.patient_picture_length),
                              patient_window_->manual_report_text()};
         });
+        // The Export page's Print runs the batch report with the page's criteria.
+        patients::ExportPage& export_page = patient_window_->export_page();
+        report_window->set_batch_link(
+            {[&export_page] { return export_page.criteria(); },
+             [&export_page](const std::filesystem::path& file) { export_page.show_status(file); }});
+        export_page.set_print([report_window] { report::start_batch(*report_window); });
     }
+    // The settings window fills and stores the diagnostics window's decay-cutoff edits.
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
+        settings->set_decay_cutoff_edits(dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")));
     connect_patient_window();
 }
 
@@ -150,6 +165,27 @@ void Shell::connect_patient_window() {
         main_window_->main_graph().clear_all();
         main_window_->main_graph().clear_vol_time();
     };
+    link.clear_view_flags = [this] {
+        ws_.testing.show_all_tests = 0;
+        ws_.testing.graph.predicted_shown = 0;
+        ws_.testing.print_from_patients = 0;
+        ws_.report.print_from_patients = 0;
+    };
+    // Choices picked by hand belong to the consultation they were picked in.
+    link.clear_best_choice = [this] {
+        ws_.testing.best_tests_chosen = 0;
+        ws_.testing.best_toggle_clicked = 0;
+    };
+    link.close_report = [this] {
+        if (QWidget* report_window = window("Form20")) report_window->close();
+    };
+    link.refresh_values = [this] {
+        if (auto* values = dynamic_cast<testing::ValuesWindow*>(window("Form10"))) values->show_numbers();
+    };
+    link.redraw_composite = [this] {
+        if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
+    };
+    link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
     patient_window_->set_main_window_link(std::move(link));
 }
 
@@ -161,18 +197,17 @@ void Shell::connect_devices() {
         monitor->set_buttons(&devices_->buttons());
     workflow_ = std::make_unique<WorkflowWiring>(
         ws_, messages_, context_.time, *devices_, *main_window_,
-        WorkflowWiring::Windows{[this](std::string_view form) { return window(form); },
-                                [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
+        WorkflowWiring::Windows{
+            [this](std::string_view form) { return window(form); },
+            [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
     if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
             diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
-        // The curve viewer only shows itself so far; its redraw of the changed working set comes with it.
-        diagnostics->set_curve_viewer_hook([this] {
-            if (QWidget* viewer = window("Form8")) viewer->show();
-        });
     }
     devices_->start();
+    connect_calibration_viewers([this](std::string_view form) { return window(form); }, *main_window_, ws_,
+                                devices_->commands());
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
         factory->set_memory(&devices_->calibration_memory());
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
@@ -188,6 +223,7 @@ void Shell::connect_devices() {
                 patients::correct_database(workstation::database_folder(ws_), context_.time);
             if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
         };
+        hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
         settings->set_hooks(std::move(hooks));
     }
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {

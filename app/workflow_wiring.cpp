@@ -125,6 +125,9 @@ void WorkflowWiring::save() {
     auto* window = dynamic_cast<patients::PatientWindow*>(windows_.window("Form16"));
     if (window == nullptr) return;
     workstation::TestSaveHooks hooks;
+    hooks.refresh_serial = [this] {
+        workstation::refresh_serial(ws_.device.link, devices_.command_link(), devices_.commands());
+    };
     hooks.status_line = [this](const std::string& text) {
         main_window_.status_bar_view().status_text3()->setText(
             QString::fromStdString(platform::cp1252_to_utf8(text)));

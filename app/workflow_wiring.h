@@ -82,6 +82,10 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
         main_window_.main_graph().show_best_tests(tests);
     }
     void update_showed_graphs() override { main_window_.main_graph().update_showed_graphs(); }
+    void show_test_label(int test, const std::string& text) override {
+        main_window_.main_graph().show_test_label(test, text);
+    }
+    void show_graphic_info(bool draw) override { main_window_.main_graph().show_graphic_info(draw); }
     void refresh_best_markers(const testing::BestTestMarkers& markers) override {
         main_window_.main_graph().refresh_best_markers(markers);
     }

@@ -23,9 +23,19 @@ struct CalibrationState {
     // expiration instead of the polynomial while `use_table_calibration` is 1.
     std::array<double, 1025> flow_table{};
     std::uint8_t use_table_calibration = 0;
+    // The editor's other tables (flow_lookup_table.h): the previous value of each entry the random search
+    // changed, the expiratory reference curve, and the inspiratory table and reference (filled, never used).
+    std::array<double, 1025> flow_table_backup{};
+    std::array<double, 1025> flow_table_reference{};
+    std::array<double, 1025> insp_flow_table{};
+    std::array<double, 1025> insp_flow_table_reference{};
     // 1: the live curve's pen shows which flow formula each sample used.
     std::uint8_t show_flow_segments = 0;
     // ---- end of lookup table ----
+
+    // `coef_buffer`: the working set as "Device -> Buffer" captured it (e c1..c5, then i c1..c5), for
+    // "Buffer -> Device".
+    std::array<double, 2 * kStoredCoefficients> coef_buffer{};
 
     // The working set: the one set acquisition evaluates on every sample. c1..c5 of each direction; c6..c8
     // (`ecoeff`..`ecoefh`, `icoeff`..`icoefh`) are set only by fits of 6 to 8 coefficients and are ignored by
@@ -69,6 +79,9 @@ struct CalibrationState {
     // Per-stroke figures of the last full calibration: sum of x / 335, and seconds at 335 Hz per litre.
     std::array<double, kCalibrationStrokes> cal_diag_integral{};
     std::array<double, kCalibrationStrokes> cal_diag_time_per_litre{};
+
+    // `curve_variation`: the last curve quality measure (curve_quality.h).
+    long double curve_variation = 0.0L;
 };
 
 }  // namespace spiro::calibration

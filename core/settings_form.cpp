@@ -1,6 +1,9 @@
 #include "core/settings_form.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "core/number_text.h"
 
 namespace spiro::core {
 
@@ -44,6 +47,22 @@ std::optional<std::int32_t> integer_of_text(std::string_view text) {
 
 std::string not_an_integer_message(std::string_view text) {
     return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+std::optional<double> number_of_text(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string not_a_number_message(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid floating point value";
 }
 
 void fill_settings_form(SettingsForm& form, const sett& s, const SettingsCompanions& companions,
@@ -93,6 +112,8 @@ void fill_settings_form(SettingsForm& form, const sett& s, const SettingsCompani
     form.tests_folder = s.tests_folder;
     form.calibrations_folder = s.calibrations_folder;
     form.reports_folder = s.reports_folder;
+    form.decay_cutoff_flow = format_general(s.decay_cutoff_flow);
+    form.decay_cutoff_time = format_general(s.decay_cutoff_time);
 }
 
 std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s,
@@ -107,12 +128,30 @@ std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s
         if (!value) return not_an_integer_message(text);
         adjust[static_cast<std::size_t>(i)] = *value;
     }
+    // Checked in the order the fields are stored (the pressure, the two decay cutoffs, then the other spin
+    // edits), so the message names the first bad text of that order.
     std::array<std::int32_t, 4> ambient{};
     const std::string* ambient_texts[] = {&form.pressure, &form.room_temp, &form.flow_temp, &form.humidity};
+    std::array<double, 2> decay{s.decay_cutoff_flow, s.decay_cutoff_time};
+    const std::optional<std::string>* decay_texts[] = {&form.decay_cutoff_flow, &form.decay_cutoff_time};
+    const auto check_decay = [&]() -> std::optional<std::string> {
+        for (std::size_t d = 0; d < decay.size(); ++d) {
+            const std::optional<std::string>& text = *decay_texts[d];
+            // Not linked, or still showing the stored value: that value stays exactly as it is.
+            if (!text || *text == format_general(decay[d])) continue;
+            const auto number = number_of_text(*text);
+            if (!number) return not_a_number_message(*text);
+            decay[d] = *number;
+        }
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < ambient.size(); ++i) {
         const auto value = integer_of_text(*ambient_texts[i]);
         if (!value) return not_an_integer_message(*ambient_texts[i]);
         ambient[i] = *value;
+        if (i == 0) {
+            if (auto error = check_decay()) return error;
+        }
     }
 
     for (int i = 0; i < kAdjustEdits; ++i) s.*kAdjustFields[i] = adjust[static_cast<std::size_t>(i)];
@@ -130,6 +169,8 @@ std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s
     s.calibrations_folder = form.calibrations_folder;
     s.reports_folder = form.reports_folder;
     s.pressure = ambient[0];
+    s.decay_cutoff_flow = decay[0];
+    s.decay_cutoff_time = decay[1];
     s.room_temp = ambient[1];
     s.flow_temp = ambient[2];
     s.humidity = ambient[3];

@@ -48,6 +48,9 @@ struct SettingsForm {
     std::array<std::string, kAdjustEdits> adjust;
     // Folders page.
     std::string tests_folder, calibrations_folder, reports_folder;  // Edit24, Edit28, Edit29
+    // The diagnostics window's decay-cutoff edits (Edit5, Edit6 of Form19); none when that window is not
+    // linked, and then the two fields keep their values.
+    std::optional<std::string> decay_cutoff_flow, decay_cutoff_time;
 };
 
 // Fills the form from the settings and their companions. A check box of a 0/1 field is set only when the
@@ -60,8 +63,9 @@ void fill_settings_form(SettingsForm& form, const sett& settings, const Settings
 enum class StoreScope { everything, for_restart };
 
 // Stores the form. Returns the conversion message quoting the first text that is not an integer (adjust
-// and spin edits), and then changes nothing; otherwise every field takes its control. No selection in the
-// language, reference or a radio group keeps the stored value.
+// and spin edits) or not a number (decay-cutoff edits), and then changes nothing; otherwise every field
+// takes its control. No selection in the language, reference or a radio group keeps the stored value; a
+// decay-cutoff text still as it was filled keeps the stored value exactly (the text has 15 digits only).
 std::optional<std::string> store_settings_form(const SettingsForm& form, sett& settings,
                                                SettingsCompanions& companions,
                                                std::span<const std::string_view> reference_names,
@@ -72,6 +76,13 @@ std::string not_an_integer_message(std::string_view text);
 
 // An edit's integer: blanks around an optional sign and decimal digits within 32 bits.
 std::optional<std::int32_t> integer_of_text(std::string_view text);
+
+// The message of a text that does not convert to a number.
+std::string not_a_number_message(std::string_view text);
+
+// An edit's number: blanks around an optional sign, decimal digits with an optional "." and exponent
+// ("0.025", "-1", "2.5E-2"); a value too large for a double, an infinity or "nan" is no number.
+std::optional<double> number_of_text(std::string_view text);
 
 // "( 1012 mbar)" on show, "( 1012 mbar )" when typed or stepped: the integer part of mmHg × 1.3328.
 std::string pressure_label(std::int32_t mmhg, bool live);

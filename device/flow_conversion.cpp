@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "calibration/flow_lookup_table.h"
+
 namespace spiro::device {
 
 double flow_polynomial(const std::array<double, 8>& c, double x) {
@@ -59,10 +61,7 @@ ConvertedFlow expiratory_flow(const core::ses& s, const FlowSwitches& sw, std::i
                               double exp_signal) {
     if (sw.use_table_calibration == 1) {
         if (sw.flow_table == nullptr) return {0, FlowFormula::table};
-        double position = std::trunc(exp_signal + 0.5);
-        if (!(position >= 0)) position = 0;
-        if (position > kFlowTableEntries - 1) position = kFlowTableEntries - 1;
-        return {(*sw.flow_table)[static_cast<std::size_t>(position)], FlowFormula::table};
+        return {calibration::table_flow(*sw.flow_table, exp_signal), FlowFormula::table};
     }
     if (sw.exp_use_extrapolation == 1 && s.exp_tail_valid == 1 && s.exp_tail_x2 < exp_signal &&
         work_mode != kWorkModeFullCalibration) {

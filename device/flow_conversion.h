@@ -49,7 +49,8 @@ void compute_session_continuations(core::ses& session);
 
 // Expiratory flow for a signal above the baseline. The continuation applies when its switch is 1, the
 // session's record is valid, the signal is above its limit and the work mode is not 3 (full calibration);
-// the table, when in use, wins. A table lookup beyond the last entry reads the last entry.
+// the table, when in use, wins. A signal whose table entry lies outside 0..1024 gives 0 flow in table mode
+// (an edited end entry must not stand for every count beyond the table).
 ConvertedFlow expiratory_flow(const core::ses& session, const FlowSwitches& switches, std::int32_t work_mode,
                               double exp_signal);
 // Inspiratory flow (positive) for a signal below the baseline (positive distance). No table.

@@ -38,6 +38,11 @@ struct PatientFields {
     std::vector<std::uint8_t> patient_picture;
     std::int32_t patient_picture_length = 0;
     std::string photo_file_name;
+    // The picture the user chose last (`patient_picture_backup`, its length and `photo_file_name_loaded`):
+    // while `photo_loaded` is 1 the patient's rewrites store it in place of what each file held.
+    std::vector<std::uint8_t> chosen_picture;
+    std::int32_t chosen_picture_length = 0;
+    std::string photo_file_name_loaded;
 
     // Consultations page.
     std::int32_t height = 170;                              // JvSpinEdit1: cm or inches by `unit_type`

@@ -14,6 +14,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    bool refuse_warnings = false;
 };
 
 [[noreturn]] void on_error(j_common_ptr info) {
@@ -22,15 +23,27 @@ struct ErrorManager {
 
 void on_message(j_common_ptr) {}  // warnings are not printed
 
+// Level -1 is a warning (data cut short or damaged); the others are traces. A refused warning ends the decode
+// at once, so a damaged picture that claims a large size is not decoded to its end as grey.
+void on_emit(j_common_ptr info, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (level < 0) {
+        ++errors->base.num_warnings;
+        if (errors->refuse_warnings) std::longjmp(errors->jump, 1);
+    }
+}
+
 }  // namespace
 
-std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data) {
+std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWarnings warnings) {
     if (data.empty()) return std::nullopt;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_error;
     errors.base.output_message = on_message;
+    errors.base.emit_message = on_emit;
+    errors.refuse_warnings = warnings == JpegWarnings::refused;
     // Set before the jump point and not changed after it (only what it points to), so its value is sound
     // when an error jumps back.
     const auto picture = std::make_unique<RgbPicture>();

@@ -17,6 +17,11 @@ struct RgbPicture {
 // Pictures larger than this many pixels are refused, so a forged header cannot ask for gigabytes.
 inline constexpr std::int64_t kMaxJpegPixels = 64LL * 1024 * 1024;
 
-std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data);
+// What a picture that libjpeg can only decode with warnings (cut short, damaged data) gives: the picture as
+// far as it could be decoded, or no picture.
+enum class JpegWarnings { tolerated, refused };
+
+std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data,
+                                      JpegWarnings warnings = JpegWarnings::tolerated);
 
 }  // namespace spiro::platform

@@ -4,6 +4,9 @@
 #   bash scripts/screenshot.sh [picture.png] [seconds to wait] [program parameters...]
 # Needs the Debian packages xvfb xauth twm xfonts-base x11-apps imagemagick. The program uses
 # $SPIROMETER_HOME when it is set, else a fresh temporary data folder.
+# $SCREENSHOT_XDOTOOL, when set, holds xdotool commands, one a line (package xdotool), run after the wait
+# and before the picture, to open a window or a page first; for example the Toolbox button opens Settings:
+#   SCREENSHOT_XDOTOOL="mousemove 86 703 click 1" bash scripts/screenshot.sh settings.png 17
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,12 +21,16 @@ for tool in xvfb-run twm xwd /usr/bin/convert; do
   }
 done
 [ -x build/app/spirometer ] || { echo "build the program first (see README)" >&2; exit 1; }
+if [ -n "${SCREENSHOT_XDOTOOL:-}" ] && ! command -v xdotool >/dev/null; then
+  echo "missing xdotool: apt-get install xdotool" >&2
+  exit 1
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SPIROMETER_HOME="${SPIROMETER_HOME:-$work/spirometer}"
 printf '%s\n' 'TitleFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' 'ResizeFont "fixed"' \
-  'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' > "$work/twmrc"
+  'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' 'DecorateTransients' > "$work/twmrc"
 
 # Inside: $1 window manager settings, $2 seconds, $3 picture, $4 program, then the program's parameters.
 xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
@@ -34,6 +41,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   "$program" "$@" &
   app=$!
   sleep "$seconds"
+  if [ -n "${SCREENSHOT_XDOTOOL:-}" ]; then printf "%s\n" "$SCREENSHOT_XDOTOOL" | xdotool -; sleep 1; fi
   xwd -root -silent | /usr/bin/convert xwd:- "$picture"
   kill "$app"
 ' screenshot "$work/twmrc" "$seconds" "$out" "$PWD/build/app/spirometer" "$@"

@@ -29,8 +29,13 @@ struct TestingState : device::TestLoop {
     std::uint8_t calibration_analysed = 0;  // Save has analysed the calibration strokes
     std::uint8_t patient_saved = 0;
     std::uint8_t predicted_click_flag = 0;
-    std::uint8_t show_all_tests = 0;
+    std::uint8_t show_all_tests = 0;  // last state of the all-tests arrow of the main graph
+    // 1 once the operator picked a best test in the test panel (the report and the export then use the
+    // choices); the patient window clears it when another patient or consultation is shown.
+    std::uint8_t best_tests_chosen = 0;
+    std::uint8_t best_toggle_clicked = 0;  // set by a best-test click, cleared when a consultation is read
     std::uint8_t print_from_patients = 0;
+    // Lowest and highest level of the raw-signal gauge since Start (gauge units, 1024 - level).
     double amp_low = 10000, amp_high = 0;
     // Stroke automation: what was pressed for the current stroke, and Save for the run.
     std::uint8_t auto_test_ended = 0;

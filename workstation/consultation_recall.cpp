@@ -41,6 +41,7 @@ core::ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file,
         if (ws.session.test_count >= 1) {
             // The test type is the file's, read just now.
             testing::reprocess_consultation(ws.session, recall_reprocessing_options(ws));
+            ws.testing.best_toggle_clicked = 0;
             const testing::SessionGrades grades =
                 testing::grade_session(ws.session, ws.settings.spiro_mode, ws.texts);
             ws.testing.grade_pre = grades.grade_pre;

@@ -17,6 +17,14 @@ namespace spiro::workstation {
 using namespace patients;
 
 namespace {
+
+// A newly chosen picture (while `photo_loaded` is 1) in place of the consultation's own.
+void use_chosen_photo(const PatientFields& fields, core::ConsultationWriteInputs& inputs) {
+    inputs.patient_picture = fields.chosen_picture;
+    inputs.patient_picture_length = fields.chosen_picture_length;
+    inputs.photo_file_name = fields.photo_file_name_loaded;
+}
+
 namespace fs = std::filesystem;
 
 // Whether two paths name one file (one device and inode), as a hard link or a case-insensitive file system
@@ -150,7 +158,9 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         ws.session.patient_key = patient_key(ws.session);
         core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, true);
         inputs.manual_report = read.manual_report.value_or(std::string());
-        if (ws.patients.photo_loaded != 1) {
+        if (ws.patients.photo_loaded == 1) {
+            use_chosen_photo(c.fields, inputs);
+        } else {
             inputs.patient_picture = read.patient_picture;
             inputs.patient_picture_length = read.patient_picture_length;
             inputs.photo_file_name = read.photo_file_name;
@@ -288,8 +298,9 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         return false;
     }
     ws.core.store.consultation_path = built.path.string();
-    const core::ConsultationWriteInputs inputs =
+    core::ConsultationWriteInputs inputs =
         consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
+    if (ws.patients.photo_loaded == 1) use_chosen_photo(c.fields, inputs);
     if (auto error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs,
                                            c.fields.header_bytes)) {
         ws.core.store.consultation_path = current.string();

@@ -1,10 +1,10 @@
 #include "workstation/patient_window_actions.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "patients/patient_fields.h"
 #include "patients/patient_list.h"
+#include "patients/pick_lists.h"
 #include "platform/cp1252.h"
 
 namespace spiro::workstation {
@@ -444,25 +444,23 @@ bool patient_button_may_open(const Workstation& ws, platform::Messages& messages
 }
 
 std::optional<std::vector<std::string>> read_pick_list(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
+    patients::PickListRead read = patients::read_pick_list_file(file);
+    if (read.status != patients::PickListRead::Status::read) return std::nullopt;
+    return std::move(read.entries);
 }
 
 PickLists load_pick_lists(const fs::path& folder) {
+    const auto list = [&folder](patients::PickList which) -> std::optional<std::vector<std::string>> {
+        patients::PickListRead read = patients::read_pick_list(folder, which);
+        if (read.status != patients::PickListRead::Status::read) return std::nullopt;
+        return std::move(read.entries);
+    };
     PickLists lists;
-    lists.medication = read_pick_list(folder / "Medication.lst");
-    lists.company = read_pick_list(folder / "Company.lst");
-    lists.department = read_pick_list(folder / "Department.lst");
-    lists.industry = read_pick_list(folder / "Industry.lst");
-    lists.occupation = read_pick_list(folder / "Occupation.lst");
+    lists.medication = list(patients::PickList::medication);
+    lists.company = list(patients::PickList::company);
+    lists.department = list(patients::PickList::department);
+    lists.industry = list(patients::PickList::industry);
+    lists.occupation = list(patients::PickList::occupation);
     return lists;
 }
 

@@ -104,10 +104,11 @@ bool page_may_change(SaveContext& c, const PatientWindowView& view);
 // `tests_saved` is the main window's saved state of its tests.
 bool patient_button_may_open(const Workstation& ws, platform::Messages& messages, bool tests_saved);
 
-// One pick-list file: one entry per line (CR LF or LF), trailing blank lines dropped; nullopt when absent.
+// One pick-list file: one entry per line (CR LF or LF), trailing blank lines dropped; nullopt when absent
+// or unreadable (patients/pick_lists.h reports why).
 std::optional<std::vector<std::string>> read_pick_list(const std::filesystem::path& file);
 
-// The pick lists of the data folder, each empty when its file is absent.
+// The pick lists of the data folder (or of the installed share folder), each empty when its file is absent.
 struct PickLists {
     std::optional<std::vector<std::string>> medication, company, department, industry, occupation;
 };

@@ -62,6 +62,7 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
     TestWorkflow& workflow() { return workflow_; }
     device::BusTimeService& time() { return time_; }
     device::DeviceCommands& commands() { return commands_; }
+    device::CommandLink& command_link() { return command_link_; }
     device::simulator::SimulatedSpirometer* spirometer() { return spirometer_.get(); }
     const std::vector<std::string>& memo() const { return memo_; }
     // Start-streaming commands sent (do_spiro).

@@ -1,5 +1,6 @@
 #include "workstation/test_save.h"
 
+#include "device/serial_number.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
 
@@ -31,6 +32,19 @@ std::string bronchodilator_text(const patients::PatientFields& fields) {
     if (fields.bronchodilator_index < 0 || fields.bronchodilator_index >= static_cast<int>(items.size()))
         return {};
     return items[static_cast<std::size_t>(fields.bronchodilator_index)];
+}
+
+void refresh_serial(const device::DeviceLinkState& link, device::CommandLink& spirometer,
+                    device::DeviceCommands& commands) {
+    if (link.device_present != 1 || link.no_device_mode != 0) return;
+    spirometer.flush_input_queue();
+    if (link.hardware_version < 4) {
+        // A reply that did not come leaves the text short; the connect negotiation asks again then too.
+        commands.get_serial();
+        if (device::serial_text_missing(commands.memory().serial.device_serial_hex)) commands.get_serial();
+    } else if (link.hardware_version == 4) {
+        device::ee_get_serial(commands.memory());
+    }
 }
 
 TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "device/command_link.h"
+#include "device/device_commands.h"
+#include "device/device_link_state.h"
 #include "patients/results_file.h"
 #include "workstation/patient_saving.h"
 
@@ -41,5 +44,12 @@ std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Work
 std::string bronchodilator_text(const patients::PatientFields& fields);
 
 TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks);
+
+// Save's serial refresh: with a spirometer attached that keeps its own memory, its input queue is flushed
+// and its serial number taken again, so that the consultation records the spirometer the tests came from.
+// The nine-byte device is asked for it; the sixty-five-byte device's comes from its EEPROM image. Other
+// models keep the serial they have.
+void refresh_serial(const device::DeviceLinkState& link, device::CommandLink& spirometer,
+                    device::DeviceCommands& commands);
 
 }  // namespace spiro::workstation

@@ -453,6 +453,8 @@ void TestWorkflow::reject() {
 void TestWorkflow::rank_and_grade() {
     core::ses& s = ws_.session;
     recalculate_tests(s, ws_.testing.extrapolation_mode);
+    if (s.test_count >= 1 && s.test_count <= core::kMaxTests)
+        screen_.show_test_label(s.test_count, s.test(s.test_count).time_text);
     screen_.show_best_tests(testing::shown_best_tests(s));
     // The markers are erased even when no rank-1 pre test exists (only Post tests stored).
     screen_.refresh_best_markers(testing::best_test_markers(s));

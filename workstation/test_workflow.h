@@ -98,6 +98,8 @@ class TestScreen {
     virtual void draw_test_curves(int /*test*/) {}
     virtual void p_graph(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
     virtual void update_showed_graphs() {}
+    // The time label of a test in its panel row.
+    virtual void show_test_label(int /*test*/, const std::string& /*text*/) {}
     // All 20 marker areas erased, then the yellow (rank-1) and blue (chosen) markers drawn.
     // The values table and curves of the best tests (the caller clears the left graph first).
     virtual void show_best_tests(const testing::BestTests& /*tests*/) {}

@@ -521,6 +521,19 @@ void DiagnosticsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void DiagnosticsWindow::set_decay_cutoff_texts(const std::string& flow, const std::string& time) {
+    edit5_->setText(text_of_1252(flow));
+    edit6_->setText(text_of_1252(time));
+}
+
+std::string DiagnosticsWindow::decay_cutoff_flow_text() const {
+    return platform::utf8_to_cp1252(utf8_of(edit5_->text()));
+}
+
+std::string DiagnosticsWindow::decay_cutoff_time_text() const {
+    return platform::utf8_to_cp1252(utf8_of(edit6_->text()));
+}
+
 void DiagnosticsWindow::add_line(std::string_view line) {
     memo1_->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }

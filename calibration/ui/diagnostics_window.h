@@ -26,6 +26,7 @@
 #include "calibration/expression_evaluator.h"
 #include "calibration/fit_steps.h"
 #include "calibration/regression_workbench.h"
+#include "core/ui/decay_cutoff_edits.h"
 #include "core/ui/window_context.h"
 #include "device/command_link.h"
 #include "device/device_commands.h"
@@ -34,7 +35,7 @@
 
 namespace spiro::calibration {
 
-class DiagnosticsWindow : public QWidget, public device::CommsLog {
+class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::DecayCutoffEdits {
     Q_OBJECT
   public:
     static constexpr std::chrono::milliseconds kSampleTimerInterval{1000};
@@ -50,6 +51,11 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog {
 
     // The device-line memo: one line of the device routines or the negotiation (keeps the newest 1000).
     void add_line(std::string_view line) override;
+    // The decay-cutoff edits of the Other page, which the settings window fills and stores.
+    void set_decay_cutoff_texts(const std::string& flow, const std::string& time) override;
+    std::string decay_cutoff_flow_text() const override;
+    std::string decay_cutoff_time_text() const override;
+
     // Label3: "sample rate: " and the rate, from the negotiation.
     void show_sample_rate(std::string_view text);
     // `JvTimer1`: the count of the last second into the red label, then the count starts again.

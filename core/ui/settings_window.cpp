@@ -408,6 +408,7 @@ void SettingsWindow::settings_button() {
                 context_.messages.warning(ws.texts.txt_unable_change_settings_test);
                 return;
             }
+            if (hooks_.load_company_filter) hooks_.load_company_filter();
             break;
         case 3:
         case 5:
@@ -440,6 +441,7 @@ void SettingsWindow::fill_controls() {
     workstation::Workstation& ws = context_.workstation;
     const sett& s = ws.settings;
     fill_settings_form(form_, s, workstation::companions_of(ws), reference_names());
+    if (fill_extrapolation_box_) fill_extrapolation_box_();
     edit31_->setText(shown(form_.doctor_first_name));
     edit32_->setText(shown(form_.doctor_last_name));
     jvedit3_->setText(shown(form_.phone));
@@ -452,6 +454,8 @@ void SettingsWindow::fill_controls() {
     conversions_[0]->setText(shown(pressure_label(s.pressure, false)));
     conversions_[1]->setText(shown(temperature_label(s.room_temp)));
     conversions_[2]->setText(shown(temperature_label(s.flow_temp)));
+    if (decay_edits_ != nullptr)
+        decay_edits_->set_decay_cutoff_texts(*form_.decay_cutoff_flow, *form_.decay_cutoff_time);
     for (const Check& c : checks_) c.box->setChecked(form_.*c.field);
     select(interpretation_, form_.interpretation_index);
     select(under18_, form_.interpretation_under18_index);
@@ -499,6 +503,12 @@ SettingsForm SettingsWindow::form_from_controls() const {
     f.tests_folder = stored(edit24_->text());
     f.calibrations_folder = stored(edit28_->text());
     f.reports_folder = stored(edit29_->text());
+    f.decay_cutoff_flow.reset();
+    f.decay_cutoff_time.reset();
+    if (decay_edits_ != nullptr) {
+        f.decay_cutoff_flow = decay_edits_->decay_cutoff_flow_text();
+        f.decay_cutoff_time = decay_edits_->decay_cutoff_time_text();
+    }
     return f;
 }
 
@@ -553,7 +563,8 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    // A quick second click arrives as a double click: it counts as a click all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const std::pair<QObject*, GestureTarget> targets[] = {
             {serial_box_, GestureTarget::serial_box},
             {findChild<QLabel*>("SerialLabel"), GestureTarget::serial_label},

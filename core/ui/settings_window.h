@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/settings_form.h"
+#include "core/ui/decay_cutoff_edits.h"
 #include "core/ui/window_context.h"
 
 class QButtonGroup;
@@ -41,8 +42,16 @@ class SettingsWindow : public QWidget {
         std::function<void()> show_calibration_coefficients;
         std::function<void(int charge_rate)> set_power;
         std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
+        // Company.lst into the patient window's company filter (work mode 1, before the window shows).
+        std::function<void()> load_company_filter;
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // The diagnostics window's decay-cutoff edits, filled on show and stored on close (none: the two
+    // settings keep their values).
+    void set_decay_cutoff_edits(DecayCutoffEdits* edits) { decay_edits_ = edits; }
+    // Fills the calibration-curve viewer's extrapolation box from the stored switch whenever the controls
+    // are filled.
+    void set_extrapolation_box_hook(std::function<void()> hook) { fill_extrapolation_box_ = std::move(hook); }
 
     // The main window's Settings button and menu item.
     void settings_button();
@@ -76,6 +85,8 @@ class SettingsWindow : public QWidget {
 
     core::WindowContext& context_;
     Hooks hooks_;
+    DecayCutoffEdits* decay_edits_ = nullptr;
+    std::function<void()> fill_extrapolation_box_;
     SettingsForm form_;
     FactoryGesture gesture_;
     QTimer timer_;  // Timer1

@@ -20,6 +20,11 @@
 
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
+#include "patients/ui/export_page.h"
+#include "patients/ui/patient_field_handlers.h"
+#include "patients/ui/patient_photo.h"
+#include "patients/ui/patient_spin_box.h"
+#include "patients/ui/pick_list_controls.h"
 #include "platform/cp1252.h"
 #include "workstation/patient_saving.h"
 #include "workstation/practice_import_saving.h"
@@ -66,7 +71,7 @@ QComboBox* editable_box(const char* name, QWidget* parent) {
 }
 
 QSpinBox* spin(const char* name, int minimum, int maximum, QWidget* parent) {
-    auto* box = new QSpinBox(parent);
+    auto* box = new PatientSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(minimum, maximum);
     return box;
@@ -113,19 +118,17 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     auto* trends_close = button("SpeedButton25", QStringLiteral("Close"), trends_page);
     trends_layout->addStretch();
     trends_layout->addWidget(trends_close);
-    auto* export_layout = new QFormLayout(export_page);
-    search_company_ = editable_box("ComboBox13", export_page);
-    search_department_ = editable_box("ComboBox14", export_page);
-    search_industry_ = editable_box("ComboBox15", export_page);
-    search_occupation_ = editable_box("ComboBox16", export_page);
-    search_medication_ = editable_box("ComboBox17", export_page);
-    export_layout->addRow(QStringLiteral("Company"), search_company_);
-    export_layout->addRow(QStringLiteral("Department"), search_department_);
-    export_layout->addRow(QStringLiteral("Industry"), search_industry_);
-    export_layout->addRow(QStringLiteral("Occupation"), search_occupation_);
-    export_layout->addRow(QStringLiteral("Medication"), search_medication_);
+    auto* export_layout = new QVBoxLayout(export_page);
+    export_page_ = new ExportPage(context_, export_page);
+    search_company_ = export_page_->company();
+    search_department_ = export_page_->department();
+    search_industry_ = export_page_->industry();
+    search_occupation_ = export_page_->occupation();
+    search_medication_ = export_page_->medication();
+    export_layout->addWidget(export_page_);
     auto* export_close = button("SpeedButton26", QStringLiteral("Close"), export_page);
-    export_layout->addRow(export_close);
+    export_layout->addStretch();
+    export_layout->addWidget(export_close);
     for (QToolButton* b : {trends_close, export_close})
         connect(b, &QToolButton::clicked, this, [this] { close_with(&workstation::other_page_close); });
 
@@ -133,7 +136,48 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     status_line_->setObjectName(QStringLiteral("StatusBar1"));
     status_line_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     layout->addWidget(status_line_);
+    export_page_->set_status([this](const std::filesystem::path& file) {
+        show_path(file);
+        status_line_->repaint();
+    });
     connect(pages_, &QTabWidget::currentChanged, this, &PatientWindow::page_changed);
+    pick_lists_ = new PickListControls(
+        context_,
+        PickListBoxes{
+            {company_, department_, industry_, occupation_, medication_},
+            {search_company_, search_department_, search_industry_, search_occupation_, search_medication_},
+            company_filter_},
+        this);
+    pick_lists_->on_filter_reset([this] { company_filter_changed(); });
+    const auto arrows = [](QSpinBox* box) { return static_cast<PatientSpinBox*>(box); };
+    field_handlers_ = new PatientFieldHandlers(context_,
+                                               FieldControls{sex_,
+                                                             ethnicity_,
+                                                             smoking_,
+                                                             bronchodilator_,
+                                                             position_,
+                                                             reference_,
+                                                             company_,
+                                                             department_,
+                                                             industry_,
+                                                             occupation_,
+                                                             medication_,
+                                                             illness_,
+                                                             birth_date_,
+                                                             background_,
+                                                             manual_report_,
+                                                             arrows(height_),
+                                                             arrows(weight_),
+                                                             arrows(smoking_years_),
+                                                             arrows(quit_years_),
+                                                             arrows(bronch_hours_),
+                                                             arrows(room_temp_),
+                                                             arrows(humidity_),
+                                                             arrows(pressure_),
+                                                             height_label_,
+                                                             weight_label_,
+                                                             pack_years_label_},
+                                               this);
     show_fields();
     // Creating this window opens a gate: the command-line import may run.
     context_.workstation.core.gates.patient_window_ready = 1;
@@ -185,9 +229,9 @@ void PatientWindow::build_patient_page(QWidget* page) {
     auto* portrait_layout = new QVBoxLayout(portrait_group);
     portrait_ = new QLabel(QStringLiteral("No Photo"), portrait_group);
     portrait_->setObjectName(QStringLiteral("Image2"));
-    portrait_->setMinimumSize(120, 150);
     portrait_->setAlignment(Qt::AlignCenter);
     portrait_layout->addWidget(portrait_);
+    photo_ = new PatientPhoto(context_, *portrait_, fields_, this);
     save_patient_button_ = button("SpeedButton8", QStringLiteral("Save/Edit Patient"), portrait_group);
     portrait_layout->addWidget(save_patient_button_);
     connect(save_patient_button_, &QToolButton::clicked, this, &PatientWindow::save_patient_page);
@@ -272,7 +316,7 @@ void PatientWindow::build_consultations_page(QWidget* page) {
 
     auto* bronch_group = new QGroupBox(QStringLiteral("Bronchodilator"), page);
     auto* bronch_form = new QFormLayout(bronch_group);
-    bronch_hours_ = spin("JvSpinEdit5", 0, 100, bronch_group);
+    bronch_hours_ = spin("JvSpinEdit5", 0, 1000, bronch_group);
     bronchodilator_ = list_box("ComboBox2", bronchodilator_items(), bronch_group);
     bronch_form->addRow(QStringLiteral("Hours"), bronch_hours_);
     bronch_form->addRow(QStringLiteral("Type"), bronchodilator_);
@@ -303,16 +347,16 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     department_ = editable_box("ComboBox5", work);
     industry_ = editable_box("ComboBox6", work);
     occupation_ = editable_box("ComboBox11", work);
-    work_form->addRow(QStringLiteral("Company"), company_);
-    work_form->addRow(QStringLiteral("Department"), department_);
-    work_form->addRow(QStringLiteral("Industry"), industry_);
-    work_form->addRow(QStringLiteral("Occupation"), occupation_);
+    work_form->addRow(QStringLiteral("Company"), pick_list_row(company_, PickList::company));
+    work_form->addRow(QStringLiteral("Department"), pick_list_row(department_, PickList::department));
+    work_form->addRow(QStringLiteral("Industry"), pick_list_row(industry_, PickList::industry));
+    work_form->addRow(QStringLiteral("Occupation"), pick_list_row(occupation_, PickList::occupation));
 
     auto* health = new QGroupBox(QStringLiteral("Health"), page);
     auto* health_form = new QFormLayout(health);
     medication_ = editable_box("ComboBox12", health);
     illness_ = line_edit("Edit12", 29, health);
-    health_form->addRow(QStringLiteral("Medication"), medication_);
+    health_form->addRow(QStringLiteral("Medication"), pick_list_row(medication_, PickList::medication));
     health_form->addRow(QStringLiteral("Illness"), illness_);
 
     auto* report = report_group_ = new QGroupBox(QStringLiteral("Manual Report"), page);
@@ -374,41 +418,22 @@ void PatientWindow::build_consultations_page(QWidget* page) {
 
 void PatientWindow::prepare_for_import() {
     load_pick_lists();
+    set_page_captions();
 }
 
 void PatientWindow::load_pick_lists() {
-    workstation::Workstation& ws = context_.workstation;
-    const workstation::PickLists lists = workstation::load_pick_lists(ws.core.data_folder);
-    const auto fill = [](const std::optional<std::vector<std::string>>& items,
-                         std::initializer_list<QComboBox*> boxes) {
-        if (!items) return;
-        for (QComboBox* box : boxes) {
-            const QString text = box->currentText();
-            box->clear();
-            for (const std::string& item : *items) box->addItem(shown(item));
-            box->setEditText(text);
-        }
-    };
-    // Only files that exist replace a box's items; the work, search and filter boxes start empty.
-    for (QComboBox* box : {company_, department_, industry_, occupation_, search_company_, search_department_,
-                           search_industry_, search_occupation_}) {
-        const QString text = box->currentText();
-        box->clear();
-        box->setEditText(text);
-    }
-    fill(lists.medication, {medication_, search_medication_});
-    fill(lists.company, {company_, search_company_});
-    fill(lists.department, {department_, search_department_});
-    fill(lists.industry, {industry_, search_industry_});
-    fill(lists.occupation, {occupation_, search_occupation_});
-    const QSignalBlocker block(company_filter_);
-    company_filter_->clear();
-    company_filter_->addItem(shown(ws.texts.txt_all));
-    if (lists.company) {
-        for (const std::string& item : *lists.company) company_filter_->addItem(shown(item));
-    }
-    company_filter_->setCurrentIndex(0);
-    ws.patients.company_filter = ws.texts.txt_all;
+    pick_lists_->load();
+}
+
+void PatientWindow::load_company_filter() {
+    pick_lists_->load_company_filter();
+}
+
+void PatientWindow::set_page_captions() {
+    const core::UiTexts& texts = context_.workstation.texts;
+    pages_->setTabText(0, shown(texts.txt_patient));
+    pages_->setTabText(1, shown(texts.txt_consultation));
+    pages_->setTabText(2, shown(texts.txt_trends));
 }
 
 workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSaveHooks& hooks) {
@@ -425,9 +450,7 @@ void PatientWindow::open_from_main() {
     const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.patient_saved == 1;
     if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
     load_pick_lists();
-    pages_->setTabText(0, shown(ws.texts.txt_patient));
-    pages_->setTabText(1, shown(ws.texts.txt_consultation));
-    pages_->setTabText(2, shown(ws.texts.txt_trends));
+    set_page_captions();
     ws.patients.new_patient_pending = 0;
     show();
     raise();
@@ -472,6 +495,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     workstation::RecallHooks hooks;
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
     hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
+    hooks.show_tests = main_.show_recalled_tests;
     return hooks;
 }
 
@@ -488,7 +512,7 @@ void PatientWindow::show_fields() {
     set_index(ethnicity_, f.ethnicity_index);
     birth_date_->setDate(QDate(f.birth_year, f.birth_month, f.birth_day));
     background_->setPlainText(shown(f.background));
-    portrait_->setText(f.patient_picture_length > 0 ? QString() : QStringLiteral("No Photo"));
+    photo_->show_stored();
     height_->setValue(f.height);
     weight_->setValue(f.weight);
     height_label_->setText(shown(f.height_label));
@@ -599,7 +623,7 @@ void PatientWindow::start_new_patient() {
     fields_.photo_file_name.clear();
     fields_.header_bytes.clear();
     fields_.background.clear();
-    portrait_->setText(QStringLiteral("No Photo"));
+    photo_->show_stored();
     background_->clear();
     state.patient_index = -1;
     state.patient_list_index = -1;
@@ -676,6 +700,9 @@ workstation::PatientWindowView PatientWindow::view() {
     v.clear_main_view_flags = main_.clear_view_flags;
     v.clear_best_choice = main_.clear_best_choice;
     v.clear_main_displays = main_.clear_displays;
+    v.close_report = main_.close_report;
+    v.refresh_values = main_.refresh_values;
+    v.redraw_composite = main_.redraw_composite;
     v.set_main_caption = main_.set_caption;
     v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;
@@ -772,6 +799,7 @@ void PatientWindow::showEvent(QShowEvent* event) {
         shown_page_ = 1;
     }
     apply_limited_mode();
+    export_page_->window_shown();
     QWidget::showEvent(event);
 }
 

@@ -29,6 +29,11 @@ class QToolButton;
 
 namespace spiro::patients {
 
+class ExportPage;
+class PatientFieldHandlers;
+class PatientPhoto;
+class PickListControls;
+
 // What the patient window does to the main window; the shell connects it. Every member may be empty.
 struct MainWindowLink {
     std::function<void(const std::string&)> set_caption;
@@ -40,6 +45,11 @@ struct MainWindowLink {
     std::function<void()> clear_best_choice;
     std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
     std::function<void()> opened;       // the window was opened from the main window
+
+    std::function<void()> close_report;         // the report window closes
+    std::function<void()> refresh_values;       // the values window shows the store again
+    std::function<void()> redraw_composite;     // the volume-time composite window, while shown
+    std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
 };
 
 class PatientWindow : public QWidget {
@@ -53,12 +63,14 @@ class PatientWindow : public QWidget {
     void open_from_main();
     // The pick-list files of the data folder into the work, health and search boxes and the company filter.
     void load_pick_lists();
+    // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
+    void load_company_filter();
     // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
     // them, the results file and the report (workstation/test_save.h).
     workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
 
-    // The command-line import: refill the pick lists from the list files and set the page captions (not
-    // built yet: the pick lists come with the patient lists), then import the practice system's file (path
+    // The command-line import: refill the pick lists from the list files and set the page captions, then
+    // import the practice system's file (path
     // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
     // A file that cannot be read, a bad integer or an impossible birth date shows its message and saves
     // nothing.
@@ -74,6 +86,9 @@ class PatientWindow : public QWidget {
 
     // The controls' values as the logic sees them.
     PatientFields fields_from_controls() const;
+
+    // The Export page: search criteria, export and batch print.
+    ExportPage& export_page() { return *export_page_; }
 
     // The manual-report memo (`jvmemo1`), which the interpretation window keeps in step with its own.
     std::string manual_report_text() const;
@@ -102,6 +117,7 @@ class PatientWindow : public QWidget {
     void show_lists();
     void show_path(const std::filesystem::path& file);
     void set_texts();
+    void set_page_captions();
     void apply_limited_mode();
     void patient_clicked(int row);
     void consultation_clicked(int row);
@@ -138,9 +154,13 @@ class PatientWindow : public QWidget {
               *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
               *search_occupation_ = nullptr, *search_medication_ = nullptr;
+    ExportPage* export_page_ = nullptr;
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close
+    PatientPhoto* photo_ = nullptr;
+    PickListControls* pick_lists_ = nullptr;
+    PatientFieldHandlers* field_handlers_ = nullptr;
 };
 
 }  // namespace spiro::patients

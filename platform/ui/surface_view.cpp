@@ -1,5 +1,6 @@
 #include "platform/ui/surface_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -36,6 +37,31 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     const QRegion outside = QRegion(area).subtracted(QRegion(surface_->image().rect()));
     for (const QRect& r : outside) painter.fillRect(r, Qt::black);
     surface_->blit(painter, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+}
+
+void SurfaceView::on_mouse_move(std::function<void(int x, int y)> handler) {
+    moved_ = std::move(handler);
+    // Moves arrive without a button held as well.
+    setMouseTracking(moved_ != nullptr);
+}
+
+void SurfaceView::mouseMoveEvent(QMouseEvent* event) {
+    if (!moved_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // Handled here: the window behind must not take the move as one outside the picture.
+    event->accept();
+    moved_(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void SurfaceView::mousePressEvent(QMouseEvent* event) {
+    if (!pressed_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    pressed_(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void SurfaceView::resizeEvent(QResizeEvent* event) {

@@ -20,17 +20,24 @@ class SurfaceView : public QWidget {
     void on_resize(std::function<void(int width, int height)> handler) { resized_ = std::move(handler); }
     // Runs once, at the first paint (the picture is on screen).
     void on_first_paint(std::function<void()> handler) { first_paint_ = std::move(handler); }
+    // Pointer moves (with or without a button held) and button presses, in pixels of the widget.
+    void on_mouse_move(std::function<void(int x, int y)> handler);
+    void on_mouse_press(std::function<void(int x, int y)> handler) { pressed_ = std::move(handler); }
     // The rectangle x1..x2-1, y1..y2-1 of the surface changed.
     void show_area(int x1, int y1, int x2, int y2);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     const Surface* surface_ = nullptr;
     std::function<void(int, int)> resized_;
     std::function<void()> first_paint_;
+    std::function<void(int, int)> moved_;
+    std::function<void(int, int)> pressed_;
     bool painted_ = false;
 };
 

@@ -17,6 +17,8 @@ namespace spiro::report {
 inline constexpr int kJpegPageWidth = 2480;
 inline constexpr int kJpegPageHeight = 3508;
 inline constexpr int kJpegPageQuality = 80;
+// Device pixels a curve's drawn line may stray from its recorded points on a JPEG page (see ReplayOptions).
+inline constexpr double kJpegLineTolerance = 0.1;
 
 // A page replayed onto a white 2480 x 3508 picture (32 bits a pixel, which QPainter draws fastest).
 QImage page_image(const Page& page);

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/cp1252.h"
 
@@ -132,7 +135,51 @@ class Replayer {
     std::optional<QFontMetricsF> metrics_;
 };
 
+// The square of the distance from `p` to the segment a-b.
+double squared_distance_to_segment(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF ab = b - a, ap = p - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double along = length2 > 0 ? QPointF::dotProduct(ap, ab) / length2 : 0;
+    if (along <= 0) return QPointF::dotProduct(ap, ap);
+    if (along >= 1) return QPointF::dotProduct(p - b, p - b);
+    const double cross = ap.x() * ab.y() - ap.y() * ab.x();
+    return cross * cross / length2;
+}
+
 }  // namespace
+
+void simplify_polyline(QPolygonF& line, double tolerance) {
+    const auto n = static_cast<std::size_t>(line.size());
+    if (n < 3 || !(tolerance > 0)) return;
+    std::vector<char> keep(n, 0);
+    keep.front() = keep.back() = 1;
+    const double limit = tolerance * tolerance;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        double farthest = limit;
+        std::size_t at = 0;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const double d = squared_distance_to_segment(line[static_cast<qsizetype>(i)],
+                                                         line[static_cast<qsizetype>(first)],
+                                                         line[static_cast<qsizetype>(last)]);
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (at == 0) continue;  // every inner point lies within the tolerance
+        keep[at] = 1;
+        spans.emplace_back(first, at);
+        spans.emplace_back(at, last);
+    }
+    qsizetype out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keep[i]) line[out++] = line[static_cast<qsizetype>(i)];
+    }
+    line.resize(out);
+}
 
 void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, const QRectF& target,
                  const ReplayOptions& options) {
@@ -147,6 +194,9 @@ void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, c
     painter.scale(target.width() / width, target.height() / height);
     painter.translate(-page_bounds.left, -page_bounds.top);
     Replayer replayer(painter, options);
+    // The tolerance in report units: device pixels over the larger of the two scales.
+    const double scale = std::max(std::abs(painter.transform().m11()), std::abs(painter.transform().m22()));
+    const double line_tolerance = scale > 0 ? options.line_tolerance / scale : 0;
     // Curves are thousands of joined lines drawn with one pen: each such run is drawn as one polyline, which
     // looks the same and draws several times faster than line by line.
     QPolygonF run;
@@ -166,6 +216,7 @@ void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, c
             run << QPointF(next->to.x, next->to.y);
         }
         painter.setPen(to_qpen(line->pen, options));
+        simplify_polyline(run, line_tolerance);
         if (run.size() == 2) {
             painter.drawLine(run[0], run[1]);
         } else {

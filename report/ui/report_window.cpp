@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "platform/cp1252.h"
 #include "report/page_model.h"
 #include "report/ui/page_files.h"
 #include "report/ui/page_replay.h"
 #include "report/ui/report_email.h"
+#include "workstation/batch_report.h"
 #include "workstation/report_input.h"
 
 namespace spiro::report {
@@ -169,6 +171,7 @@ void ReportWindow::set_caption(const std::string& caption) {
 void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::string& manual_report) {
     workstation::Workstation& ws = context_.workstation;
     if (ws.report.report_from_list == 0) {
+        batch_base_.clear();  // the document is this consultation's, named after it
         set_caption(ws.texts.txt_creating_pages);
         preview_->set_state(PreviewState::composing);
         preview_->set_document(
@@ -179,6 +182,7 @@ void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::stri
         set_caption("");
     }
     ws.report.report_built = 1;
+    if (ws.report.report_from_list == 1) run_batch();
     set_caption(ws.texts.txt_print_preview);
     print_->setText(q(ws.texts.txt_print));
     metafile_->setText(q(ws.texts.txt_metafile_export));
@@ -205,13 +209,41 @@ workstation::PageNaming ReportWindow::page_naming() const {
                                                      : workstation::PageDocumentKind::consultation;
     naming.reports_folder = ws.settings.reports_folder;
     naming.base = workstation::consultation_page_base(ws.core.store.current_consultation);
-    if (ws.report.report_from_list == 1 && !batch_base_.empty()) {
-        naming.kind = workstation::PageDocumentKind::batch;
-        naming.base = batch_base_;
-    }
+    // A batch document keeps its own base until the next composition, also after `report_from_list` was
+    // cleared, so that its pages never take the name of the consultation in the store.
     naming.report_id = ws.settings.report_id;
     naming.patient_id = ws.session.patient_id;
+    if (!batch_base_.empty()) {
+        naming.kind = workstation::PageDocumentKind::batch;
+        naming.base = batch_base_;
+        naming.report_id = 0;  // a batch is many patients': no one patient's ID in its names
+    }
     return naming;
+}
+
+void ReportWindow::run_batch() {
+    workstation::Workstation& ws = context_.workstation;
+    const platform::LocalDateTime started = context_.time.local_now();
+    const patients::SearchCriteria criteria =
+        batch_link_.criteria ? batch_link_.criteria() : patients::SearchCriteria{};
+    set_caption(ws.texts.txt_creating_pages);
+    preview_->set_state(PreviewState::composing);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    workstation::BatchResult batch = workstation::compose_batch(ws, criteria, batch_link_.progress);
+    QApplication::restoreOverrideCursor();
+    batch_base_ = workstation::batch_page_base(started.year, started.month, started.day, started.hour,
+                                               started.minute, started.second);
+    preview_->set_document(std::move(batch.document.document));
+    preview_->set_state(PreviewState::idle);
+    ws.report.report_from_list = 0;
+    print_->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
+    preview_->setFocus();
+    set_caption("");
+    if (batch.error) context_.messages.error(platform::utf8_to_cp1252(*batch.error));
+    std::vector<std::string> skipped;
+    for (const std::string& line : batch.skipped) skipped.push_back(platform::utf8_to_cp1252(line));
+    const std::string left_out = patients::skipped_files_message(ws.texts.txt_files_left_out, skipped);
+    if (!left_out.empty()) context_.messages.warning(left_out);
 }
 
 std::optional<std::string> ReportWindow::metafile_export() {
@@ -317,6 +349,18 @@ bool print_button(ReportWindow& window, core::WindowContext& context) {
     }
     if (store.work_mode == 1) context.messages.information(ws.texts.txt_save_first_then_print);
     return false;
+}
+
+void start_batch(ReportWindow& window) {
+    workstation::Workstation& ws = window.context().workstation;
+    window.close();
+    ws.core.store.work_mode = 2;
+    ws.patients.no_patient = 0;
+    ws.report.report_patient_session = 1;
+    ws.report.report_built = 1;
+    ws.report.report_from_list = 1;
+    ws.report.report_page_saved = 0;
+    window.show();  // showing runs the batch
 }
 
 }  // namespace spiro::report

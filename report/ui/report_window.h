@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "core/ui/window_context.h"
+#include "patients/consultation_walk.h"
+#include "patients/search_criteria.h"
 #include "report/display_list.h"
 #include "report/report_mail.h"
 #include "report/ui/page_preview.h"
@@ -57,6 +59,18 @@ class ReportWindow : public QWidget {
     // A batch document's base ("Batch <date time>"), set by the batch; empty otherwise.
     void set_batch_base(std::string base) { batch_base_ = std::move(base); }
 
+    // The batch report: where its criteria come from (the patient window's Export page) and where it shows
+    // the path of each file it reads (the patient window's status line). The shell connects both.
+    struct BatchLink {
+        std::function<patients::SearchCriteria()> criteria;
+        patients::WalkProgress progress;
+    };
+    void set_batch_link(BatchLink link) { batch_link_ = std::move(link); }
+    // Runs the batch (`report_from_list` 1): every consultation the criteria select, composed onto new
+    // pages of one document, which the preview then shows; `report_from_list` is cleared at its end. Files
+    // left out and an error that ended it are shown once, at the end.
+    void run_batch();
+
     // Metafile Export and Save to JPEG: every page of the document as page files. Return the first error.
     std::optional<std::string> metafile_export();
     std::optional<std::string> save_to_jpeg();
@@ -98,6 +112,7 @@ class ReportWindow : public QWidget {
     PrintDialog print_dialog_;
     ConsultationExtras extras_;
     std::string batch_base_;
+    BatchLink batch_link_;
     std::vector<std::string> captions_;
 };
 
@@ -114,5 +129,10 @@ bool print_button(ReportWindow& window, core::WindowContext& context);
 inline bool print_button(ReportWindow& window) {
     return print_button(window, window.context());
 }
+
+// The Export page's Print: closes the window, asks for a batch for a patient session (`work_mode` 2,
+// `report_patient_session`, `report_built` and `report_from_list` 1, `report_page_saved` 0) and shows the
+// window, which runs the batch. The consultation in the store is not touched.
+void start_batch(ReportWindow& window);
 
 }  // namespace spiro::report

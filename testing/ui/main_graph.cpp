@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "testing/analysis_series.h"
+#include "testing/back_extrapolation.h"
 #include "testing/best_segment.h"
 #include "testing/best_tests_table.h"
 #include "testing/graph_number_format.h"
+#include "testing/graph_readouts.h"
 #include "testing/predicted_graph_button.h"
+#include "testing/repeatability.h"
 #include "testing/test_summary.h"
+#include "testing/trial_parameters.h"
 #include "testing/ui/composite_grid.h"
 #include "testing/ui/quality_panel.h"
 
@@ -405,7 +410,7 @@ void MainGraph::flow_formula(device::FlowFormula formula) {
 }
 
 void MainGraph::show_test_data() {
-    if (hooks_.show_test_data) hooks_.show_test_data();
+    show_test_data(true);
 }
 
 void MainGraph::show_info(bool first_draw) {
@@ -435,7 +440,7 @@ void MainGraph::plot(const device::LivePoint& p) {
 }
 
 void MainGraph::raw_signal(const device::RawSignal& signal) {
-    if (hooks_.show_amp) hooks_.show_amp(signal);
+    show_amp(signal.smoothed, signal.sample);
     const int x = scale_.px(1), y = scale_.py(5), w = scale_.px(40), h = scale_.py(15);
     const QPoint pen = main_dib_.pen_position();
     main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
@@ -631,6 +636,252 @@ void MainGraph::show_best_tests(const BestTests& tests) {
     curve(tests.pre_ins, false, pre_colour);
     curve(tests.post, true, post_colour);
     curve(tests.post_ins, false, post_colour);
+}
+
+}  // namespace spiro::testing
+
+// ---- Test labels, shown curves, the composite and a recalled consultation ----
+
+namespace spiro::testing {
+
+namespace {
+
+constexpr std::uint32_t kPostColour = 0xFF00FF;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A label followed by ": " (only a blank when the text already ends with a colon, as some texts of the table
+// do, so that no colon is doubled).
+std::string labelled(const std::string& text) {
+    return !text.empty() && text.back() == ':' ? text + " " : text + ": ";
+}
+
+}  // namespace
+
+void MainGraph::write_at(double x, double y, const std::string& text) {
+    main_dib_.text_out(scale_.px(x), scale_.py(y), text);
+}
+
+void MainGraph::show_test_label(int test, const std::string& text) {
+    if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
+    const bool first_column = test <= 5;
+    const int row = first_column ? test : test - 5;
+    const int x = scale_.px(first_column ? 630 : 723);
+    // The row's top: 77.4, 168.2, 259, 349.8 and 440.6 units for rows 1 to 5.
+    const int y = scale_.py((2 * row - 1) * kPanelRowStep + 32);
+    const int w = scale_.px(70), h = scale_.py(50);
+    Surface& d = main_dib_;
+    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    set_graph_font(d);
+    d.set_transparent_text(true);
+    d.set_text_colour(light() ? 0x000000 : 0xFFFFFF);
+    d.text_out(x, y, trimmed(text));
+    show_main_area(x, y, x + w, y + h);
+}
+
+void MainGraph::draw_shown_curves() {
+    const core::ses& s = ws_.session;
+    const int stored = std::clamp(s.test_count, 0, core::kMaxTests);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
+        const int test = slot_test(slot);
+        if (test > stored) continue;
+        const core::tidal& t = s.test(test);
+        const int curve = slot_is_expiratory(slot) ? t.best_exp_curve : t.best_ins_curve;
+        if (curve > 0) p_graph(test, curve, 1, 1, test_colour(light(), t.post == kPostTest));
+    }
+}
+
+void MainGraph::redraw_composite() {
+    core::ses& s = ws_.session;
+    const bool lt = light();
+    clear_vol_time();
+    if (ws_.testing.awaiting_accept == 1) {
+        const int test = s.next_test;
+        if (test >= 1 && test <= core::kMaxTests) {
+            find_mvv(s, test);
+            const int curve = s.test(test).best_exp_curve;
+            if (curve > 0) {
+                find_values(s, test, curve);
+                find_time1(s, test, curve, ws_.testing.extrapolation_mode);
+            }
+            vol_time1(test, curve, ws_.core.store.post_mode == 0 ? test_colour(lt, false) : kPostColour);
+        }
+    } else {
+        if (s.best_pre_test >= 1 && s.best_pre_test <= core::kMaxTests)
+            vol_time1(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve, test_colour(lt, false));
+        if (s.best_post_test >= 1 && s.best_post_test <= core::kMaxTests)
+            vol_time1(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kPostColour);
+    }
+    if (hooks_.composite_caption) hooks_.composite_caption(ws_.texts.txt_volume_versus_time_composite);
+}
+
+void MainGraph::show_grade_of_session() {
+    const SessionGrades grades = grade_session(ws_.session, ws_.settings.spiro_mode, ws_.texts);
+    ws_.testing.grade_pre = grades.grade_pre;
+    ws_.testing.grade_post = grades.grade_post;
+    show_grade(grades);
+}
+
+void MainGraph::show_recalled_tests() {
+    if (!main_dib_.has_size()) return;
+    const core::ses& s = ws_.session;
+    clear_all();
+    const int stored = std::clamp(s.test_count, 0, core::kMaxTests);
+    for (int test = 1; test <= stored; ++test) {
+        show_test_label(test, s.test(test).time_text);
+        draw_test_curves(test);
+    }
+    if (stored == 0) return;
+    clear_left_graph();
+    show_best_tests(shown_best_tests(s));
+    refresh_best_markers(best_test_markers(s));
+    update_showed_graphs();
+    show_grade_of_session();
+}
+
+// ---- Mouse and read-outs ----
+
+void MainGraph::show_cursor(bool show, double flow, double volume) {
+    if (!main_dib_.has_size()) return;
+    Surface& d = main_dib_;
+    const int x = scale_.px(520), y = scale_.py(425), w = scale_.px(75), h = scale_.py(25);
+    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    set_graph_font(d);
+    d.set_text_colour(light() ? 0x000000 : 0x00FF00);
+    d.set_transparent_text(true);
+    const core::UiTexts& tx = ws_.texts;
+    write_at(520, 425, tx.txt_f + ": ");
+    if (show) write_at(530, 425, format_fixed2(flow) + " " + tx.txt_l_s);
+    write_at(520, 437, tx.txt_v + ": ");
+    if (show) write_at(530, 437, format_fixed2(volume) + " " + tx.txt_l);
+    show_main_area(x, y, x + w, y + h);
+}
+
+PointerReadout MainGraph::mouse_move(int x, int y) {
+    ws_.device.acquisition.live.fv_zero_y = kZeroFlowY;
+    const PointerReadout r = pointer_readout(x, y, scale_, ws_.core.store.work_mode, ws_.texts);
+    if (r.show_values) {
+        show_cursor(true, r.flow, r.volume);
+    } else {
+        show_cursor(false, 0, 0);
+    }
+    return r;
+}
+
+void MainGraph::pointer_left() {
+    show_cursor(false, 0, 0);
+}
+
+void MainGraph::mouse_down(int x, int y, platform::Messages& messages) {
+    TestingState& t = ws_.testing;
+    if (t.test_running == 1) return;
+    if (in_predicted_click_area(x, y, scale_)) messages.warning(ws_.texts.txt_patient_details_not_entered);
+    ws_.core.store.show_new_tests = 1;
+    core::ses& s = ws_.session;
+    if (t.start_pressed == 0) {
+        const PanelClickOutcome click =
+            apply_panel_click(panel_hit(x, y, scale_), s, ws_.core.store, t, ws_.device.link.debug_level);
+        if (click.redraw) {
+            clear_right_graph();
+            update_showed_graphs();
+            draw_test_curves(click.test);
+            if (click.best) {
+                clear_left_graph();
+                recalculate_tests(s, t.extrapolation_mode);
+                show_test_label(s.test_count, s.test(std::clamp(s.test_count, 1, core::kMaxTests)).time_text);
+                show_best_tests(shown_best_tests(s));
+                refresh_best_markers(best_test_markers(s));
+                fill_best_tests(s);
+            }
+            draw_shown_curves();
+        }
+    }
+    find_variance(s);
+    show_grade_of_session();
+    if (t.vt_window_shown == 1) redraw_composite();
+}
+
+void MainGraph::show_test_data(bool show) {
+    if (!main_dib_.has_size()) return;
+    Surface& d = main_dib_;
+    const int x = scale_.px(160), y = scale_.py(20), w = scale_.px(120), h = scale_.py(45);
+    set_graph_font(d);
+    const std::uint32_t scheme = light() ? 0x000000 : 0x00FF00;
+    d.set_text_colour(scheme);
+    d.set_transparent_text(true);
+    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    if (show) {
+        core::ses& s = ws_.session;
+        if (s.sample_rate == 0) s.sample_rate = kFallbackSampleRate;
+        const device::AcquisitionState& acq = ws_.device.acquisition;
+        const TestTimes times =
+            test_times(acq.exp_sample_count, acq.insp_sample_count, acq.live.vt_points, s.sample_rate);
+        const core::UiTexts& tx = ws_.texts;
+        const auto seconds = [&](double value) { return format_fixed2(value) + " " + tx.txt_s; };
+        d.set_text_colour(expiration_time_colour(times.expiration));
+        write_at(160, 20, labelled(tx.txt_exp_time));
+        write_at(220, 20, seconds(times.expiration));
+        d.set_text_colour(scheme);
+        write_at(160, 35, labelled(tx.txt_ins_time));
+        write_at(220, 35, seconds(times.inspiration));
+        write_at(160, 50, labelled(tx.txt_tot_time));
+        write_at(220, 50, seconds(times.total));
+    }
+    show_main_area(x, y, x + w, y + h);
+}
+
+void MainGraph::show_amp(int level, int raw) {
+    if (!main_dib_.has_size()) return;
+    // Every conversion here truncates (no rounding): a gauge value v stands at (1024 - v) / 5 + 20 units.
+    const auto gx = [&](double v) { return static_cast<int>(v * scale_.x); };
+    const auto gy = [&](double v) { return static_cast<int>(v * scale_.y); };
+    TestingState& t = ws_.testing;
+    const double m = 1024 - level;
+    t.amp_low = std::min(t.amp_low, m);
+    t.amp_high = std::max(t.amp_high, m);
+    const bool lt = light();
+    Surface& d = main_dib_;
+    const QPoint pen = d.pen_position();
+    const std::uint32_t pen_colour = d.pen_colour();
+    const int x = gx(5), y = gy(20), w = gx(10), h = gy(224.8);
+    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    d.set_brush(BrushStyle::solid, lt ? 0xFFFFFF : 0x000000);
+    d.set_pen(PenStyle::solid, 1, lt ? 0x000000 : 0xC0C0C0);
+    d.rectangle(gx(5), gy(20), gx(10), gy(224.8));
+    const double baseline = ws_.device.acquisition.baseline.baseline;
+    d.set_brush(BrushStyle::solid, 0x0000FF);
+    d.fill_rect(gx(6), gy((1023 - baseline) / 5 + 20), gx(9), gy((1025 - baseline) / 5 + 20));
+    const std::uint32_t band = lt ? 0x0000FF : 0x00FFFF;
+    d.set_pen(PenStyle::solid, 1, band);
+    d.move_to(gx(6), gy(20));
+    d.line_to(gx(9), gy(20));
+    d.set_brush(BrushStyle::solid, band);
+    d.fill_rect(gx(5), gy(118), gx(10), gy(126.8));
+    const auto mark = [&](double units, std::uint32_t colour) {
+        d.set_pen(PenStyle::solid, 1, colour);
+        d.move_to(gx(6), gy(units));
+        d.line_to(gx(9), gy(units));
+    };
+    mark(m / 5 + 20, 0x0000FF);
+    mark((1024.0 - raw) / 5 + 20, lt ? 0x000080 : 0x00FFFF);
+    mark(t.amp_low / 5 + 20, 0xFF0000);
+    mark(t.amp_high / 5 + 20, 0xFF0000);
+    // The live trace goes on from where it was, in its own colour.
+    d.set_pen(PenStyle::solid, 1, pen_colour);
+    d.move_to(pen.x(), pen.y());
+    show_main_area(x, y, x + w, y + h);
+}
+
+void MainGraph::show_graphic_info(bool show) {
+    if (!show || !main_dib_.has_size()) return;
+    set_graph_font(main_dib_);
+    main_dib_.set_text_colour(light() ? 0x000000 : 0xE47833);
+    main_dib_.set_transparent_text(true);
 }
 
 }  // namespace spiro::testing

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "device/live_feedback.h"
 #include "platform/messages.h"
@@ -19,6 +20,7 @@
 #include "testing/best_tests.h"
 #include "testing/grades.h"
 #include "testing/graph_geometry.h"
+#include "testing/graph_mouse.h"
 #include "testing/test_panel.h"
 #include "workstation/workstation.h"
 
@@ -34,12 +36,12 @@ struct MainGraphHooks {
     std::function<void()> show_mode;
     // Called after a trial's quality table was drawn on the composite surface.
     std::function<void(int test, int curve, std::uint32_t colour)> show_trial_quality;
-    // Read-outs of a running test.
+    // The instruction line of a running test.
     std::function<void(bool first_draw)> show_info;
-    std::function<void()> show_test_data;
-    std::function<void(const device::RawSignal&)> show_amp;
     // `vt_dib` changed: the composite window shows it again.
     std::function<void()> composite_changed;
+    // The composite window's caption (Windows-1252).
+    std::function<void(const std::string&)> composite_caption;
     // The volume-time value lists (GraphState) were filled again.
     std::function<void()> value_lists_changed;
     // The status text or the progress bar of the status line changed.
@@ -106,6 +108,36 @@ class MainGraph : public device::LiveFeedbackSink {
     // The values table of the best tests at the top of the left graph and their curves in the left graph.
     void show_best_tests(const BestTests& tests);
 
+    // The time label of test n (its time text, blanks trimmed) in its panel row.
+    void show_test_label(int test, const std::string& text);
+    // The curves of every shown slot in the right graph, in their tests' Pre or Post colour.
+    void draw_shown_curves();
+    // The composite surface drawn again: the test awaiting Accept or Reject (its MVV, values and times
+    // computed first), otherwise the best pre and best post tests; then the window's caption.
+    void redraw_composite();
+    // A consultation was read: the graph from its clean background, each test's label and thumbnail, the
+    // values table and curves of the best tests, the markers and the repeatability panel.
+    void show_recalled_tests();
+
+    // ---- Mouse and read-outs ----
+    // The flow and volume read-out under the pointer; `show` false leaves only the two labels.
+    void show_cursor(bool show, double flow, double volume);
+    // The pointer moved over the paint box: the read-out is written; the shape and hint are returned for the
+    // window to apply.
+    PointerReadout mouse_move(int x, int y);
+    // The pointer left the graph (over the window or the bottom panel): the read-out values disappear.
+    void pointer_left();
+    // A mouse button went down on the paint box: nothing while a test is recorded; else the panel click,
+    // then repeatability and grades, and the composite window while it is shown.
+    void mouse_down(int x, int y, platform::Messages& messages);
+    // The expiration, inspiration and total times of the running test; `show` false clears the block.
+    void show_test_data(bool show);
+    // The raw-signal gauge at the left edge: the smoothed level and the raw sample (0..1023), with the
+    // baseline, the lowest and highest levels since Start.
+    void show_amp(int level, int raw);
+    // Start's preparation of the read-out font and colour; two strips of main_dib are shown again.
+    void show_graphic_info(bool show);
+
     // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
     void predicted_graph_click(platform::Messages& messages);
 
@@ -140,6 +172,9 @@ class MainGraph : public device::LiveFeedbackSink {
     void set_graph_font(platform::Surface& surface);
     void draw_arrow(platform::Surface& arrow, std::uint32_t colour, std::uint32_t background);
     void composite_changed();
+    void show_grade_of_session();
+    // Writes `text` at window units (x, y), pixels converted with the scale.
+    void write_at(double x, double y, const std::string& text);
 
     workstation::Workstation& ws_;
     MainGraphHooks hooks_;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -49,6 +50,18 @@ MainWindow::MainWindow(core::WindowContext& context)
         if (!size_fixed_) context_.workstation.testing.graph.resize_done = 0;
         main_graph_.resize_paint_box(width, height);
     });
+    // The graph under the pointer: the read-out, the pointer's shape and the area's hint in the status line;
+    // a click shows or hides curves and picks best tests.
+    paint_box_->on_mouse_move([this](int x, int y) {
+        const PointerReadout r = main_graph_.mouse_move(x, y);
+        paint_box_->setCursor(r.shape == PointerShape::cross ? Qt::CrossCursor : Qt::ArrowCursor);
+        if (r.hint != graph_hint_) {
+            graph_hint_ = r.hint;
+            if (hint_) hint_(r.hint);
+        }
+    });
+    paint_box_->on_mouse_press([this](int x, int y) { main_graph_.mouse_down(x, y, context_.messages); });
+    setMouseTracking(true);
     paint_box_->on_first_paint([this] { QTimer::singleShot(0, this, [this] { fix_size(); }); });
     main_graph_.hooks().status_changed = [this] {
         status_bar_view_->show_state(context_.workstation.device.link);
@@ -61,6 +74,9 @@ MainWindow::MainWindow(core::WindowContext& context)
     toolbar_panel_ = new testing::ToolbarPanel(bottom);
     bottom->addWidget(toolbar_panel_);
     addToolBar(Qt::BottomToolBarArea, bottom);
+    // Moves over the bottom panel pass on to the window (mouseMoveEvent), which clears the read-out.
+    bottom->setMouseTracking(true);
+    toolbar_panel_->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
     connect(about_action_, &QAction::triggered, this, [this] {
@@ -91,6 +107,12 @@ bool MainWindow::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    main_graph_.pointer_left();
+    graph_hint_.clear();  // back over the graph, its area's hint is reported again
+    QMainWindow::mouseMoveEvent(event);
 }
 
 void MainWindow::set_caption(const std::string& caption) {

@@ -58,6 +58,9 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    // The pointer over the window or its bottom panel, outside the graph: the read-out values disappear. The
+    // bottom panel tracks the pointer so that its moves reach the window.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     core::WindowContext& context_;
@@ -72,6 +75,7 @@ class MainWindow : public QMainWindow {
     QAction* patient_data_action_ = nullptr;
     QAction* settings_action_ = nullptr;
     QAction* about_action_ = nullptr;
+    std::string graph_hint_;  // the hint of the graph area under the pointer, as last reported
     bool shown_before_ = false;
     bool size_fixed_ = false;
     std::function<void()> first_show_;

@@ -90,6 +90,9 @@ void VolumeTimeWindow::connect_graph(MainGraph& graph) {
     paint_box_->set_surface(&graph.vt_dib());
     graph.hooks().composite_changed = [this] { paint_box_->update(); };
     graph.hooks().value_lists_changed = [this] { show_value_lists(); };
+    graph.hooks().composite_caption = [this](const std::string& caption) {
+        setWindowTitle(QString::fromStdString(platform::cp1252_to_utf8(caption)));
+    };
 }
 
 void VolumeTimeWindow::toolbar_button() {

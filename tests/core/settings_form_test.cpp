@@ -99,6 +99,55 @@ TEST(SettingsForm, StoreIsAllOrNothing) {
     EXPECT_EQ(r.recalculate, 101);
 }
 
+// The diagnostics window's decay-cutoff edits are stored with the other controls, all or nothing.
+TEST(SettingsForm, DecayCutoffEdits) {
+    sett original = stored_settings();
+    original.decay_cutoff_flow = 0.025;
+    original.decay_cutoff_time = 0.1 + 0.2;  // 0.30000000000000004, shown with 15 digits as "0.3"
+    SettingsCompanions companions;
+    SettingsForm form;
+    fill_settings_form(form, original, companions, kNames);
+    EXPECT_EQ(form.decay_cutoff_flow, "0.025");
+    EXPECT_EQ(form.decay_cutoff_time, "0.3");
+
+    // Texts as filled keep the stored values to the last bit; edited texts are stored.
+    sett s = original;
+    ASSERT_FALSE(store_settings_form(form, s, companions, kNames));
+    EXPECT_EQ(s.decay_cutoff_time, 0.1 + 0.2);
+    form.decay_cutoff_flow = "0.03";
+    form.decay_cutoff_time = " 5E-1 ";
+    ASSERT_FALSE(store_settings_form(form, s, companions, kNames));
+    EXPECT_EQ(s.decay_cutoff_flow, 0.03);
+    EXPECT_EQ(s.decay_cutoff_time, 0.5);
+
+    // No diagnostics window linked: both keep their values.
+    form.decay_cutoff_flow.reset();
+    form.decay_cutoff_time.reset();
+    s.decay_cutoff_flow = 0.04;
+    ASSERT_FALSE(store_settings_form(form, s, companions, kNames));
+    EXPECT_EQ(s.decay_cutoff_flow, 0.04);
+    EXPECT_EQ(s.decay_cutoff_time, 0.5);
+
+    // A text that is no number: the message quotes it and nothing is stored.
+    form.doctor = "Dr changed";
+    for (const char* bad : {"", "abc", "0,5", "1e999", "inf", "nan", "0x1p3"}) {
+        form.decay_cutoff_time = bad;
+        sett t = original;
+        EXPECT_EQ(store_settings_form(form, t, companions, kNames),
+                  "'" + std::string(bad) + "' is not a valid floating point value");
+        EXPECT_EQ(t.doctor, original.doctor);
+        EXPECT_EQ(t.decay_cutoff_time, original.decay_cutoff_time);
+    }
+
+    // The first bad text in the order of storing: pressure, the two cutoffs, room temperature.
+    form.decay_cutoff_flow = "y";
+    form.pressure = "x";
+    EXPECT_EQ(store_settings_form(form, s, companions, kNames), "'x' is not a valid integer value");
+    form.pressure = "760";
+    form.room_temp = "z";
+    EXPECT_EQ(store_settings_form(form, s, companions, kNames), "'y' is not a valid floating point value");
+}
+
 TEST(SettingsForm, ConversionLabels) {
     EXPECT_EQ(pressure_label(760, false), "( 1012 mbar)");  // 760 x 1.3328 = 1012.928
     EXPECT_EQ(pressure_label(760, true), "( 1012 mbar )");

@@ -100,8 +100,16 @@ TEST(FlowConversion, TableModeWinsForExpirationAndRoundsTheSignal) {
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.5).flow, 10.1);          // entry 101
     EXPECT_EQ(expiratory_flow(s, sw, 1, 450).formula, FlowFormula::table);  // over the continuation
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 450).flow, 45.0);
-    // Beyond the last entry the last entry is read, never past the table.
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 5000).flow, 102.4);
+    // A signal whose entry lies outside 0..1024 gives 0 flow: the last entry is 1024 (102.4 L/s here) up to
+    // 1024.4999 counts, and an inspiratory sample inside the curve (a negative signal) reads no entry.
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 1024.4).flow, 102.4);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 1024.5).flow, 0.0);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 5000).flow, 0.0);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -3).flow, 0.0);
+    table[0] = 7.0;
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -0.4).flow, 7.0);  // trunc(0.1) is entry 0
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -0.6).flow, 7.0);  // trunc(-0.1) is 0 too
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -1.6).flow, 0.0);  // trunc(-1.1) is -1: outside
     // Inspiration never uses the table.
     EXPECT_NEAR(inspiratory_flow(s, sw, 1, 100).flow, builtin_ins(100), 1e-12);
 }

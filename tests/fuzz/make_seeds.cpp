@@ -16,7 +16,9 @@
 #include "core/index_record.h"
 #include "core/settings_file.h"
 #include "device/report_builder.h"
+#include "patients/pick_lists.h"
 #include "patients/xls_writer.h"
+#include "platform/jpeg_encoder.h"
 #include "report/jpeg_codec.h"
 #include "testing/loc_file.h"
 
@@ -180,5 +182,29 @@ int main(int argc, char** argv) {
     write(folder, "service_settings", "service.conf",
           bytes_of("# service values\nfactory_access_word=Word12345\n mail_program = /usr/sbin/sendmail\r\n"
                    "news_page=file:///srv/news.html\n"));
+
+    // A small JPEG and a small 24-bit bitmap, each a colour gradient.
+    spiro::platform::RgbPicture picture{16, 12, std::vector<std::uint8_t>(16 * 12 * 3)};
+    for (std::size_t i = 0; i < picture.rgb.size(); ++i) picture.rgb[i] = static_cast<std::uint8_t>(i * 7);
+    write(folder, "patient_photo", "gradient.jpg", spiro::platform::encode_jpeg(picture, 70).bytes);
+    std::vector<std::uint8_t> bmp(54, 0);
+    const auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54 + 4 * 3 * 4);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 4);
+    put32(22, 4);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (int i = 0; i < 4 * 4 * 3; ++i) bmp.push_back(static_cast<std::uint8_t>(i * 5));
+    write(folder, "patient_photo", "gradient.bmp", bmp);
+
+    write(folder, "pick_list", "Company.lst",
+          spiro::patients::join_pick_list({"Acme", "Beta Ltd", "M\xFChle", "", "zeta"}));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/consultation_file.h"
@@ -15,10 +16,13 @@
 namespace spiro::test {
 
 inline void save_blown_consultation(const std::filesystem::path& folder, const std::filesystem::path& file,
-                                    int tests, int first_post, std::int32_t test_type = 0) {
+                                    int tests, int first_post, std::int32_t test_type = 0,
+                                    const std::string& last_name = "Smith",
+                                    const std::string& manual_report = "Normal") {
     using namespace std::chrono_literals;
     using device::simulator::SpirometerScript;
     auto s = std::make_unique<core::ses>(known_session());
+    s->last_name = last_name;
     const auto sensor = device::simulator::default_sensor_calibration();
     s->exp_coef = {};
     s->ins_coef = {};
@@ -44,7 +48,9 @@ inline void save_blown_consultation(const std::filesystem::path& folder, const s
     s->next_test = s->test_count + 1;
     core::StoreState store;
     store.test_type = test_type;
-    const auto error = core::prepare_buffer5(folder, file, *s, store, known_inputs());
+    core::ConsultationWriteInputs inputs = known_inputs();
+    inputs.manual_report = manual_report;
+    const auto error = core::prepare_buffer5(folder, file, *s, store, inputs);
     if (error) throw std::runtime_error(*error);
 }
 

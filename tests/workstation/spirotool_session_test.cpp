@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "command_dispatch.h"
+#include "core/number_text.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -48,17 +50,63 @@ TEST(SpirotoolSession, ThreeStrokesGiveTheWorkflowsRanksAndValues) {
 }
 
 TEST(SpirotoolSession, RefusesBadCommandLines) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"session", "forced:4,9"},
-                                                 {"session", "--device", "spiro100"},
-                                                 {"session", "--device", "toaster", "forced:4,9"},
-                                                 {"session", "--device", "ver5", "forced:40,9"},
-                                                 {"session", "--device", "ver5", "/no/such/stroke"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"session", "forced:4,9"},
+          {"session", "--device", "spiro100"},
+          {"session", "--device", "toaster", "forced:4,9"},
+          {"session", "--device", "ver5", "forced:40,9"},
+          {"session", "--device", "ver5", "/no/such/stroke"},
+          // --patient: 31 February, a sex other than M or F, a
+          // field missing, an unknown set; and without --save.
+          {"session", "--device", "ver5", "--patient", "Doe,Jo,31021970,F,165,60", "--save", "/tmp/x",
+           "forced:4,9"},
+          {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,X,165,60", "--save", "/tmp/x",
+           "forced:4,9"},
+          {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,F,165", "--save", "/tmp/x",
+           "forced:4,9"},
+          {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,F,165,60,NOSET", "--save", "/tmp/x",
+           "forced:4,9"},
+          {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,F,165,60", "forced:4,9"}}) {
         int status = 0;
         std::string errors;
         run(args, status, errors);
         EXPECT_NE(status, 0) << args.back();
         EXPECT_FALSE(errors.empty()) << args.back();
     }
+}
+
+TEST(SpirotoolSession, SaveWritesTheConsultationAndTheResultsFileOfThePatient) {
+    spiro::test::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    int status = 0;
+    std::string errors;
+    auto v = run({"session", "--device", "spiro100", "--patient", "Smith,Anna,03021970,F,165,60,ECCS",
+                  "--save", data.string(), "forced:4.0,9", "forced:4.2,9"},
+                 status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    const std::filesystem::path spi = v["consultation_file"], results = v["results_file"];
+    EXPECT_EQ(spi.parent_path(), data);
+    EXPECT_EQ(spi.extension(), ".spi");
+    EXPECT_TRUE(std::filesystem::is_regular_file(spi));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "index.idx"));
+    // The results file: the consultation's name with ".txt" beside it (the reports folder of a first start
+    // is the data folder), the patient first and each test's FVC and FEV1 as printed, to two decimals.
+    EXPECT_EQ(results, data / (spi.stem().string() + ".txt"));
+    const auto bytes = spiro::test::read_file_bytes(results);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.rfind("\"Last Name\",\"Smith\"\r\n\"First Name\",\"Anna\"\r\n", 0), 0u);
+    const auto two = [&](const std::string& name) {
+        return spiro::core::format_fixed(std::stod(v[name]), 5, 2);
+    };
+    // FVC: predicted, pre (best test 2), %, post, %, change, then tests 1 and 2.
+    const std::string fvc_tail =
+        "\",\"\",\"\",\"\",\"" + two("test1.fvc") + "\",\"" + two("test2.fvc") + "\",\r\n";
+    const std::string fev1_tail =
+        "\",\"\",\"\",\"\",\"" + two("test1.fev1") + "\",\"" + two("test2.fev1") + "\",\r\n";
+    EXPECT_EQ(v["best_pre_test"], "2");
+    EXPECT_NE(text.find("\r\n\"FVC\",\""), std::string::npos);
+    EXPECT_NE(text.find(fvc_tail), std::string::npos) << fvc_tail;
+    EXPECT_NE(text.find(fev1_tail), std::string::npos) << fev1_tail;
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
-#include "device/simulator/memory_image.h"
-#include "device/simulator/sixty_five_byte_spirometer.h"
 #include "workflow_fixture.h"
 #include "workstation/consultation_recall.h"
 
@@ -19,26 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using device::simulator::CalibrationSet;
-
-// A device normal set some 5 % steeper than the built-in set of calibration.cal's absence, so that the two
-// convert the same counts to clearly different flows.
-CalibrationSet steeper_normal_set() {
-    CalibrationSet set;
-    const auto builtin = device::simulator::default_sensor_calibration();
-    for (int k = 0; k < 5; ++k) {
-        set.expiratory[k] = builtin.expiratory[k] * 1.05;
-        set.inspiratory[k] = builtin.inspiratory[k] * 1.05;
-    }
-    return set;
-}
-
-std::shared_ptr<device::simulator::SixtyFiveByteSpirometer> spiro_100_with(const CalibrationSet& normal) {
-    auto device =
-        std::make_shared<device::simulator::SixtyFiveByteSpirometer>(device::simulator::cumbra_spiro_100());
-    device::simulator::store_layout_a(device->eeprom(), normal, normal);
-    device::simulator::store_calibration_climate(device->eeprom(), 745, 19, 55);
-    return device;
-}
 
 TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
     WorkflowFixture f("");

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "device/simulator/memory_image.h"
+#include "device/simulator/sixty_five_byte_spirometer.h"
 #include "platform/scripted_messages.h"
 #include "support/temp_folder.h"
 #include "workstation/simulated_workstation.h"
@@ -16,6 +18,29 @@ inline void neutral_btps(workstation::Workstation& ws) {
     ws.session.pressure = 760;
     ws.session.room_temp = 20;
     ws.settings.flow_temp = 37;
+}
+
+// A device normal set some 5 % steeper than the built-in set of calibration.cal's absence, so that the two
+// convert the same counts to clearly different flows.
+inline device::simulator::CalibrationSet steeper_normal_set() {
+    device::simulator::CalibrationSet set;
+    const auto builtin = device::simulator::default_sensor_calibration();
+    for (int k = 0; k < 5; ++k) {
+        set.expiratory[k] = builtin.expiratory[k] * 1.05;
+        set.inspiratory[k] = builtin.inspiratory[k] * 1.05;
+    }
+    return set;
+}
+
+// A "Cumbra spiro 100" whose memory holds `normal` as its normal set and a calibration climate of 745 mmHg,
+// 19 °C and 55 %.
+inline std::shared_ptr<device::simulator::SixtyFiveByteSpirometer> spiro_100_with(
+    const device::simulator::CalibrationSet& normal) {
+    auto device =
+        std::make_shared<device::simulator::SixtyFiveByteSpirometer>(device::simulator::cumbra_spiro_100());
+    device::simulator::store_layout_a(device->eeprom(), normal, normal);
+    device::simulator::store_calibration_climate(device->eeprom(), 745, 19, 55);
+    return device;
 }
 
 struct WorkflowFixture {

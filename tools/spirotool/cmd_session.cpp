@@ -1,7 +1,15 @@
-// spirotool session --device NAME [--type 0|1|2] [--spiro-mode 100|101] [--age N] [--auto-press] STROKE...
+// spirotool session --device NAME [--type 0|1|2] [--spiro-mode 100|101] [--age N] [--auto-press]
+//                   [--patient "Last,First,DDMMYYYY,M|F,HEIGHT,WEIGHT[,SET]" --save DATA_DIR] STROKE...
 // Runs the workstation's own test workflow headless, in virtual time, with a simulated spirometer attached
 // (NAME as in SPIROMETER_SIMULATOR: spiro100, mobile, ver5, brevix): after the connect negotiation a patient
 // is selected, then per stroke Start, the stroke, End and Accept, questions answered Yes.
+//
+// With --patient and --save, the patient (height in cm, weight in kg, SET an equation set's name) is saved
+// as a new patient in DATA_DIR through the patient window's Save/Edit Patient, the strokes are recorded for
+// that patient and the toolbar's Save stores them: the consultation file and its index record in DATA_DIR,
+// the practice system's results file in DATA_DIR (the consultation's name with ".txt"). Their paths are
+// printed as consultation_file= and results_file=, before the values below; a refused save or a failed write
+// prints its message and ends with status 1.
 //
 // STROKE is "forced:FVC,PEF" (a forced expiration of about FVC litres with peak flow PEF L/s behind two
 // seconds at the baseline, its full inspiration and a second at rest), or a file of simulator commands, one a
@@ -12,11 +20,13 @@
 // test<t>.dfvc, test<t>.dfev1) and after the last Accept its best trial's values (test<t>.fvc, .fev1, .pef,
 // .fivc); then test_count, the rank, best-test and repeatability fields, session_text, grade_pre, grade_post
 // and the grade line (with two or more tests).
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,14 +34,20 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "core/settings_file.h"
 #include "device/simulator/simulated_spirometer.h"
 #include "help.h"
+#include "patients/patient_fields.h"
+#include "platform/cp1252.h"
 #include "platform/scripted_messages.h"
+#include "predicted/set_catalogue.h"
 #include "session_fields.h"
 #include "testing/grades.h"
 #include "testing/test_summary.h"
 #include "text_input.h"
+#include "workstation/patient_window_actions.h"
 #include "workstation/simulated_workstation.h"
+#include "workstation/test_save.h"
 
 namespace {
 
@@ -48,8 +64,19 @@ struct Stroke {
     bool post = false;
 };
 
+// The patient of --patient.
+struct PatientArgument {
+    std::string last_name, first_name;
+    int day = 0, month = 0, year = 0;
+    int sex_index = 0;  // 0 male, 1 female
+    int height_cm = 0, weight_kg = 0;
+    int reference_index = -1;  // none given: the settings' set
+};
+
 struct SessionArguments {
     std::string device;
+    std::optional<PatientArgument> patient;
+    std::filesystem::path save_folder;
     std::int32_t test_type = 0;
     std::int32_t spiro_mode = 101;
     std::int32_t age = 40;
@@ -59,7 +86,9 @@ struct SessionArguments {
 
 void print_usage(std::ostream& err) {
     err << "usage: spirotool session --device spiro100|mobile|ver5|brevix [--type 0|1|2] "
-           "[--spiro-mode 100|101] [--age 0..120] [--auto-press] [post:]STROKE...\n"
+           "[--spiro-mode 100|101] [--age 0..120] [--auto-press]\n"
+           "       [--patient \"Last,First,DDMMYYYY,M|F,HEIGHT_CM,WEIGHT_KG[,SET]\" --save DATA_DIR] "
+           "[post:]STROKE...\n"
            "STROKE: forced:FVC,PEF or a file of lines 'rest MS', 'forced FVC PEF', 'syringe MS LITRES'\n";
 }
 
@@ -71,6 +100,66 @@ bool parse_int(std::string_view text, int& value) {
 bool parse_double(std::string_view text, double& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
+}
+
+std::vector<std::string> split_commas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : text) {
+        if (c == ',') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+bool valid_date(int day, int month, int year) {
+    const std::chrono::year_month_day date{std::chrono::year(year),
+                                           std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    return year >= 1900 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && date.ok();
+}
+
+// "Last,First,DDMMYYYY,M|F,HEIGHT,WEIGHT[,SET]"; the names are taken as UTF-8 and stored in Windows-1252.
+bool parse_patient(const std::string& text, PatientArgument& p, std::ostream& err) {
+    const std::vector<std::string> parts = split_commas(text);
+    const auto fail = [&err](const std::string& why) {
+        err << "spirotool session: --patient: " << why << '\n';
+        return false;
+    };
+    if (parts.size() != 6 && parts.size() != 7)
+        return fail("expected Last,First,DDMMYYYY,M|F,HEIGHT,WEIGHT[,SET]");
+    p.last_name = spiro::platform::utf8_to_cp1252(parts[0]);
+    p.first_name = spiro::platform::utf8_to_cp1252(parts[1]);
+    if (p.last_name.empty()) return fail("the last name is empty");
+    const std::string& date = parts[2];
+    if (date.size() != 8 || !parse_int(std::string_view(date).substr(0, 2), p.day) ||
+        !parse_int(std::string_view(date).substr(2, 2), p.month) ||
+        !parse_int(std::string_view(date).substr(4, 4), p.year) || !valid_date(p.day, p.month, p.year)) {
+        return fail("the birth date " + date + " is not a date DDMMYYYY");
+    }
+    if (parts[3] == "M" || parts[3] == "m") {
+        p.sex_index = 0;
+    } else if (parts[3] == "F" || parts[3] == "f") {
+        p.sex_index = 1;
+    } else {
+        return fail("the sex is M or F");
+    }
+    if (!parse_int(parts[4], p.height_cm) || p.height_cm < 30 || p.height_cm > 250)
+        return fail("the height is 30..250 cm");
+    if (!parse_int(parts[5], p.weight_kg) || p.weight_kg < 1 || p.weight_kg > 400)
+        return fail("the weight is 1..400 kg");
+    if (parts.size() == 7) {
+        const auto& names = spiro::predicted::kSelectableSetNames;
+        const auto found = std::find(names.begin(), names.end(), parts[6]);
+        if (found == names.end()) return fail("unknown equation set " + parts[6]);
+        p.reference_index = static_cast<int>(found - names.begin());
+    }
+    return true;
 }
 
 bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, std::ostream& err) {
@@ -94,6 +183,16 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
                 err << "spirotool session: --age takes 0..120\n";
                 return false;
             }
+        } else if (arg == "--patient" && has_value) {
+            PatientArgument patient;
+            if (!parse_patient(args[++i], patient, err)) return false;
+            a.patient = patient;
+        } else if (arg == "--save" && has_value) {
+            a.save_folder = args[++i];
+            if (a.save_folder.empty()) {
+                err << "spirotool session: --save needs a folder\n";
+                return false;
+            }
         } else if (arg == "--auto-press") {
             a.auto_press = true;
         } else if (arg.rfind("--", 0) == 0) {
@@ -114,6 +213,10 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
     }
     if (a.strokes.empty()) {
         err << "spirotool session: no stroke given\n";
+        return false;
+    }
+    if (a.patient.has_value() != !a.save_folder.empty()) {
+        err << "spirotool session: --patient and --save go together\n";
         return false;
     }
     return true;
@@ -185,6 +288,39 @@ std::string general(double value) {
     return spiro::core::format_general(value);
 }
 
+void print_messages(const spiro::platform::ScriptedMessages& messages, std::ostream& err) {
+    for (const auto& shown : messages.shown())
+        err << "  message: " << spiro::platform::cp1252_to_utf8(shown.text) << '\n';
+}
+
+// The patient window's Save/Edit Patient for a new patient, then the window closed for testing.
+bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument& p,
+                      spiro::platform::ScriptedMessages& messages, std::ostream& err) {
+    spiro::workstation::Workstation& ws = c.ws;
+    ws.settings.unit_type = spiro::patients::kMetric;  // the height and weight given are cm and kg
+    spiro::patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
+    spiro::patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, c.fields, ws.patients);
+    c.fields.last_name = p.last_name;
+    c.fields.first_name = p.first_name;
+    c.fields.birth_day = p.day;
+    c.fields.birth_month = p.month;
+    c.fields.birth_year = p.year;
+    c.fields.sex_index = p.sex_index;
+    c.fields.height = p.height_cm;
+    c.fields.weight = p.weight_kg;
+    if (p.reference_index >= 0) c.fields.reference_index = p.reference_index;
+    ws.patients.new_patient_pending = 1;
+    if (!spiro::workstation::save_button(c) ||
+        !spiro::workstation::close_window(c, spiro::workstation::PatientWindowView{}) ||
+        ws.core.store.work_mode != 1) {
+        err << "spirotool session: the patient was not saved\n";
+        print_messages(messages, err);
+        return false;
+    }
+    messages.clear();
+    return true;
+}
+
 }  // namespace
 
 int spirotool_session(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -198,9 +334,35 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         return 2;
     }
     spiro::platform::ScriptedMessages messages;
-    // No data folder: the built-in calibration set, or the device's own after the negotiation.
-    auto sim = std::make_unique<spiro::workstation::SimulatedWorkstation>(messages, std::filesystem::path());
+    // Without --save no data folder: the built-in calibration set, or the device's own after the
+    // negotiation. With it, the data folder is DATA_DIR (made private, as the program makes its own).
+    if (!arguments.save_folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(arguments.save_folder, ec);
+        if (!ec) {
+            std::filesystem::permissions(arguments.save_folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+        }
+        if (ec || !std::filesystem::is_directory(arguments.save_folder)) {
+            err << "spirotool session: cannot use " << arguments.save_folder.string() << " as the data folder"
+                << (ec ? ": " + ec.message() : std::string()) << '\n';
+            return 1;
+        }
+    }
+    auto sim = std::make_unique<spiro::workstation::SimulatedWorkstation>(messages, arguments.save_folder);
     spiro::workstation::Workstation& ws = sim->ws();
+    if (arguments.patient) {
+        // The settings of a first start, as the program has them without a settings file: the results file's
+        // predicted values take their percentages from there.
+        spiro::core::SettingsCompanions companions;
+        spiro::core::read_settings_image(spiro::core::ByteImage{}, ws.settings, companions,
+                                         spiro::core::SettingsEnvironment{});
+        spiro::core::check_adjust_percentages(ws.settings);
+    }
+    spiro::patients::PatientFields fields;
+    spiro::workstation::SaveContext save_context{
+        ws,      messages, sim->time(), fields, spiro::workstation::RecallHooks{nullptr, nullptr, nullptr},
+        nullptr, nullptr,  nullptr};
     ws.session.pressure = 760;
     ws.session.room_temp = 22;
     ws.settings.flow_temp = 32;
@@ -212,12 +374,17 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
             << " (spiro100, mobile, ver5, brevix)\n";
         return 2;
     }
-    sim->select_patient();
-    const spiro::platform::LocalDateTime today = sim->time().local_now();
-    ws.session.birth_day = today.day;
-    ws.session.birth_month = today.month;
-    ws.session.birth_year = today.year - arguments.age;
-    ws.session.height_cm = 170;
+    if (arguments.patient) {
+        if (!save_new_patient(save_context, *arguments.patient, messages, err)) return 1;
+        sim->select_patient();
+    } else {
+        sim->select_patient();
+        const spiro::platform::LocalDateTime today = sim->time().local_now();
+        ws.session.birth_day = today.day;
+        ws.session.birth_month = today.month;
+        ws.session.birth_year = today.year - arguments.age;
+        ws.session.height_cm = 170;
+    }
 
     int stroke_number = 0;
     for (const Stroke& stroke : arguments.strokes) {
@@ -230,7 +397,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         const int t = ws.session.next_test;
         if (ws.testing.awaiting_accept != 1) {
             err << "spirotool session: stroke " << stroke_number << " did not end\n";
-            for (const auto& shown : messages.shown()) err << "  message: " << shown.text << '\n';
+            print_messages(messages, err);
             return 1;
         }
         const spiro::testing::TestSummary summary =
@@ -245,6 +412,26 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
             out << prefix << "dfev1=" << general(summary.fev1_difference->value) << '\n';
         sim->workflow().accept();
         messages.clear();
+    }
+
+    if (arguments.patient) {
+        spiro::workstation::TestSaveHooks hooks;
+        hooks.refresh_serial = [&] {
+            spiro::workstation::refresh_serial(ws.device.link, sim->command_link(), sim->commands());
+        };
+        const spiro::workstation::TestSaveResult saved = spiro::workstation::save_tests(save_context, hooks);
+        if (saved.outcome != spiro::workstation::TestSaveOutcome::saved) {
+            err << "spirotool session: the tests were not saved\n";
+            print_messages(messages, err);
+            return 1;
+        }
+        out << "consultation_file=" << saved.consultation.string() << '\n';
+        if (saved.results_written) out << "results_file=" << saved.results_file.string() << '\n';
+        if (!messages.shown().empty()) {
+            err << "spirotool session: the results file was not written\n";
+            print_messages(messages, err);
+            return 1;
+        }
     }
 
     const spiro::core::ses& s = ws.session;

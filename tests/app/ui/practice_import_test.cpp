@@ -91,6 +91,51 @@ class PracticeImportTest : public ::testing::Test {
         return session;
     }
 
+    // Starts the program with the practice system's parameters and waits for its import; the shell stays up
+    // for the test to go on with.
+    std::unique_ptr<Shell> start_with_import() {
+        const std::string import_text = patient_file();
+        test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
+        ws = std::make_unique<workstation::Workstation>();
+        auto shell = std::make_unique<Shell>(
+            *ws, messages, time,
+            ShellOptions{core::default_data_folder(),
+                         {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                          (practice / "Flag File.TXT").string(), "unlock", "formoff"},
+                         std::nullopt},
+            [] {});
+        shell->start();
+        QElapsedTimer clock;
+        clock.start();
+        while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(ws->core.store.work_mode, 1);
+        messages.clear();
+        return shell;
+    }
+
+    // Two accepted tests of a few samples each, as the test loop leaves them.
+    void record_two_tests() {
+        core::ses& s = ws->session;
+        s.sample_rate = 335;
+        for (int n = 1; n <= 2; ++n) {
+            core::tidal& t = s.test(n);
+            t.n_samples = 400;
+            t.samples.assign(400, 2048 + n);
+        }
+        s.test_count = 2;
+        s.next_test = 3;
+    }
+
+    fs::path reports_folder() const { return home.path() / "spirometer" / "reports"; }
+
+    // A plain file where the reports folder should be: nothing can be written into it, not even by root.
+    void block_reports_folder() {
+        fs::remove_all(reports_folder());
+        test::write_file_bytes(reports_folder(), {'x'});
+    }
+
     test::TempFolder home;
     fs::path practice = home.path() / "Practice Link";
     fs::path import_file = practice / "Import File.TXT";
@@ -168,35 +213,8 @@ TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesN
 // After the import the program is ready for testing; Save writes the consultation with its tests, the
 // results and flag files the practice system waits for, and the report's metafile and JPEG pages.
 TEST_F(PracticeImportTest, SaveAfterAnImportWritesTheTestsTheResultsAndTheReportPages) {
-    const std::string import_text = patient_file();
-    test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
-    ws = std::make_unique<workstation::Workstation>();
-    auto shell = std::make_unique<Shell>(
-        *ws, messages, time,
-        ShellOptions{core::default_data_folder(),
-                     {"import", import_file.string(), (practice / "Results File.TXT").string(),
-                      (practice / "Flag File.TXT").string(), "unlock", "formoff"},
-                     std::nullopt},
-        [] {});
-    shell->start();
-    QElapsedTimer clock;
-    clock.start();
-    while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    ASSERT_EQ(ws->core.store.work_mode, 1);
-    messages.clear();
-
-    // Two accepted tests of a few samples each, as the test loop leaves them.
-    core::ses& s = ws->session;
-    s.sample_rate = 335;
-    for (int n = 1; n <= 2; ++n) {
-        core::tidal& t = s.test(n);
-        t.n_samples = 400;
-        t.samples.assign(400, 2048 + n);
-    }
-    s.test_count = 2;
-    s.next_test = 3;
+    auto shell = start_with_import();
+    record_two_tests();
     shell->workflow()->press("SpeedButton14");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
 
@@ -205,12 +223,47 @@ TEST_F(PracticeImportTest, SaveAfterAnImportWritesTheTestsTheResultsAndTheReport
     EXPECT_TRUE(fs::exists(practice / "Results File.TXT"));
     EXPECT_TRUE(fs::exists(practice / "Flag File.TXT"));
     int emf_pages = 0, jpeg_pages = 0;
-    for (const auto& entry : fs::directory_iterator(home.path() / "spirometer" / "reports")) {
+    for (const auto& entry : fs::directory_iterator(reports_folder())) {
         emf_pages += entry.path().extension() == ".emf";
         jpeg_pages += entry.path().extension() == ".jpg";
     }
     EXPECT_GE(emf_pages, 1);
     EXPECT_EQ(jpeg_pages, emf_pages);
+    shell.reset();
+}
+
+// The report pages are the last step of Save: when they cannot be written, the consultation and the
+// practice system's results file are saved all the same, and the page failure is one message.
+TEST_F(PracticeImportTest, AnUnwritableReportsFolderCostsOnlyThePages) {
+    auto shell = start_with_import();
+    record_two_tests();
+    block_reports_folder();
+    shell->workflow()->press("SpeedButton14");
+
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find(".emf"), std::string::npos) << messages.shown()[0].text;
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).test_count, 2);
+    EXPECT_TRUE(fs::exists(practice / "Results File.TXT"));
+    EXPECT_TRUE(fs::exists(practice / "Flag File.TXT"));
+    shell.reset();
+}
+
+// Without a practice-system command line the results file goes to the reports folder too, so a blocked
+// folder gives the results file's own message and then the pages' one; the consultation is still saved.
+TEST_F(PracticeImportTest, WithoutACommandLineABlockedReportsFolderGivesTheResultsAndThePagesMessage) {
+    auto shell = start_with_import();
+    ws->core.command_line.command_line_mode = 0;
+    record_two_tests();
+    block_reports_folder();
+    shell->workflow()->press("SpeedButton14");
+
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_NE(messages.shown()[0].text.find(".txt"), std::string::npos) << messages.shown()[0].text;
+    EXPECT_NE(messages.shown()[1].text.find(".emf"), std::string::npos) << messages.shown()[1].text;
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).test_count, 2);
+    EXPECT_FALSE(fs::exists(practice / "Results File.TXT"));
     shell.reset();
 }
 

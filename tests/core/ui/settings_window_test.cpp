@@ -18,6 +18,7 @@
 #include "core/settings_test_support.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
@@ -48,6 +49,7 @@ class SettingsWindowTest : public ::testing::Test {
         save();
         SettingsWindow::Hooks hooks;
         hooks.show_factory_window = [this] { ++factory_shown; };
+        hooks.load_company_filter = [this] { ++company_filter_loads; };
         hooks.choose_folder = [this](const std::string&) { return chosen_folder; };
         window.set_hooks(hooks);
     }
@@ -67,6 +69,16 @@ class SettingsWindowTest : public ::testing::Test {
                       Qt::NoModifier);
         QApplication::sendEvent(widget, &e);
     }
+    void double_click(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    void release_mouse(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
     void release_key(QWidget* widget) {
         QKeyEvent e(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier);
         QApplication::sendEvent(widget, &e);
@@ -83,6 +95,7 @@ class SettingsWindowTest : public ::testing::Test {
     WindowContext context{*ws, messages, time};
     SettingsWindow window{context};
     int factory_shown = 0;
+    int company_filter_loads = 0;
     std::optional<std::string> chosen_folder;
 };
 
@@ -105,8 +118,26 @@ TEST_F(SettingsWindowTest, ShowingReloadsTheFileAndFillsTheControls) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// A little-endian int32 into a file image.
+void put_int32(std::vector<unsigned char>& bytes, std::size_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
 TEST_F(SettingsWindowTest, ClosingStoresTheControlsAndWritesTheFile) {
+    // A first show and close settles the texts that saving fills in (an empty date becomes "Default").
     window.show();
+    window.close();
+    window.show();
+    // Only the bytes of the changed fields differ: the doctor's length (50) and text (100), fvc_adjust2
+    // (340), adjust_fvc (410) and recalculate (3156).
+    std::vector<unsigned char> expected = file();
+    put_int32(expected, kDoctorAt.length_at, 8);
+    for (std::size_t i = 0; i < 8; ++i)
+        expected[kDoctorAt.text_at + i] = static_cast<unsigned char>("Dr Jones"[i]);
+    put_int32(expected, 340, 10);
+    put_int32(expected, settings_test::adjust_at(0), 5);
+    expected[3156] = 100;
     edit("Edit6")->setText("Dr Jones");
     edit("Edit7")->setText("5");
     window.findChild<QCheckBox*>("CheckBox17")->setChecked(false);
@@ -116,6 +147,70 @@ TEST_F(SettingsWindowTest, ClosingStoresTheControlsAndWritesTheFile) {
     EXPECT_EQ(ws->settings.adjust_fvc, 5);
     EXPECT_EQ(ws->settings.fvc_adjust2, 10);
     EXPECT_EQ(ws->settings.recalculate, 100);
+    EXPECT_EQ(settings_test::first_difference(file(), expected), "");
+}
+
+// The restart warning of "Fit to screen" stores the controls at once, but the doctor's names and e-mail
+// only at the close; the window stays open.
+TEST_F(SettingsWindowTest, RestartWarningStoresTheControlsAndKeepsTheWindowOpen) {
+    ws->settings.doctor_first_name = "Ann";
+    save();
+    window.show();
+    window.findChild<QCheckBox*>("CheckBox17")->setChecked(false);
+    edit("Edit6")->setText("Dr Jones");
+    edit("Edit31")->setText("Bea");
+    QCheckBox* fit = window.findChild<QCheckBox*>("CheckBox3");
+    release_mouse(fit);
+    fit->setChecked(!fit->isChecked());  // what the click does after its release
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "The software needs to be restarted for this change to take effect.");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(file()[3156], 100);
+    EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
+    EXPECT_EQ(file_text(settings_test::kDoctorFirstNameAt), "Ann");
+    window.close();
+    EXPECT_EQ(file_text(settings_test::kDoctorFirstNameAt), "Bea");
+}
+
+// The device box names the bound spirometer.
+TEST_F(SettingsWindowTest, DeviceBoxNamesTheSpirometer) {
+    ws->device.link.device_present = 1;
+    ws->device.link.device_name_text = "Cumbra spiro 100";
+    window.show();
+    bool named = false;
+    for (QGroupBox* box : window.findChildren<QGroupBox*>()) named |= box->title() == "Cumbra spiro 100";
+    EXPECT_TRUE(named);
+}
+
+// The backup from the Folders page: silent when all was copied or already there; files that could not be
+// copied are listed in one message at the end.
+TEST_F(SettingsWindowTest, BackupListsOnlyTheFilesThatCouldNotBeCopied) {
+    const std::filesystem::path tests = folder.path() / "tests";
+    std::filesystem::create_directories(tests);
+    for (const char* name : {"Doe_John_1.spi", "Roe_Ann_1.spi"}) test::write_file_bytes(tests / name, {'x'});
+    window.show();
+    chosen_folder = (folder.path() / "backup").string();
+    std::filesystem::create_directories(*chosen_folder);
+    QToolButton* backup = window.findChild<QToolButton*>("SpeedButton21");
+    backup->click();
+    backup->click();  // everything is there already
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "backup" / "tests" / "Roe_Ann_1.spi"));
+
+    std::filesystem::permissions(tests / "Roe_Ann_1.spi", std::filesystem::perms::none);
+    chosen_folder = (folder.path() / "second").string();
+    std::filesystem::create_directories(*chosen_folder);
+    {
+        const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+        ASSERT_TRUE(as_any_user.active());
+        backup->click();
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text.rfind("These files could not be copied:", 0), 0u);
+    EXPECT_NE(messages.shown()[0].text.find("Roe_Ann_1.spi"), std::string::npos);
+    EXPECT_EQ(messages.shown()[0].text.find("Doe_John_1.spi"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "second" / "tests" / "Doe_John_1.spi"));
 }
 
 TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
@@ -148,6 +243,8 @@ TEST_F(SettingsWindowTest, SpinEditsConvertLiveAndRefuseNonIntegers) {
     EXPECT_EQ(edit("JvSpinEdit1")->text(), "761");
     EXPECT_EQ(ws->settings.pressure, 761);
     EXPECT_EQ(label("Conversion1")->text(), "( 1014 mbar )");  // 761 x 1.3328 = 1014.26
+    window.findChild<QToolButton*>("JvSpinEdit1Down")->click();
+    EXPECT_EQ(label("Conversion1")->text(), "( 1012 mbar )");  // 760 x 1.3328 = 1012.928
 
     edit("JvSpinEdit2")->setText("-5");
     release_key(edit("JvSpinEdit2"));
@@ -167,6 +264,8 @@ TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden
     ws->device.climate.weather_humidity = 61;
     ws->device.climate.weather_pressure_mmhg = 748;
     ASSERT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.ambient_timer().isActive());  // Timer1 runs from creation, shown or not
+    EXPECT_EQ(window.ambient_timer().interval(), 500);
     window.ambient_tick();
     EXPECT_EQ(ws->settings.room_temp, 19);
     EXPECT_EQ(ws->settings.humidity, 61);
@@ -175,6 +274,11 @@ TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden
     EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("blue"));
     EXPECT_TRUE(edit("JvSpinEdit4")->styleSheet().contains("blue"));
     EXPECT_FALSE(edit("JvSpinEdit3")->styleSheet().contains("blue"));
+    // New readings are followed at the next tick.
+    ws->device.climate.weather_pressure_mmhg = 752;
+    window.ambient_tick();
+    EXPECT_EQ(ws->settings.pressure, 752);
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "752");
 
     window.findChild<QCheckBox*>("CheckBox16")->setChecked(false);
     ws->device.climate.weather_temp_c = 25;
@@ -190,6 +294,15 @@ TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
     EXPECT_EQ(factory_shown, 0);
     press(edit("DateBox"));
     EXPECT_EQ(factory_shown, 1);
+
+    // Three quick clicks on the serial box (the second arrives as a double click) count three.
+    press(edit("SerialBytesBox"));  // both counters back to 0
+    press(edit("SerialBox"));
+    double_click(edit("SerialBox"));
+    press(edit("SerialBox"));
+    press(label("FirmwareLabel"));
+    press(edit("DateBox"));
+    EXPECT_EQ(factory_shown, 2);
 }
 
 TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreatesNothing) {
@@ -199,12 +312,14 @@ TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreate
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Unable to change settings while test in progress.");
+    EXPECT_EQ(company_filter_loads, 0);
 
     ws->session.test_count = 0;
     ws->settings.site_tag = " ward 3";
     window.settings_button();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Settings ward 3");
+    EXPECT_EQ(company_filter_loads, 1);  // Company.lst into the patient window's company filter
 
     const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     window.findChild<QToolButton*>("SpeedButton21")->click();  // the folder dialog is cancelled

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/page_model.h"
+#include "report/ui/page_files.h"
 
 namespace spiro::report {
 namespace {
@@ -106,6 +108,87 @@ TEST_F(PageReplayTest, FillsLinesAndHollowBrushesMapToThePage) {
     const QColor shade = grey.pixelColor(348, 451);
     EXPECT_EQ(shade.red(), shade.green());
     EXPECT_EQ(shade.green(), shade.blue());
+}
+
+TEST(SimplifyPolyline, DropsOnlyPointsWithinTheToleranceOfTheKeptLine) {
+    struct Case {
+        const char* what;
+        QPolygonF line;
+        double tolerance;
+        QPolygonF kept;
+    };
+    const std::vector<Case> cases = {
+        {"points in line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 0.1, {{0, 0}, {4, 0}}},
+        // 0.05 from the chord (0,0)-(4,0) is within 0.1; 0.15 is not.
+        {"a point just inside", {{0, 0}, {2, 0.05}, {4, 0}}, 0.1, {{0, 0}, {4, 0}}},
+        {"a point just outside", {{0, 0}, {2, 0.15}, {4, 0}}, 0.1, {{0, 0}, {2, 0.15}, {4, 0}}},
+        {"a corner", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 0.1, {{0, 0}, {2, 0}, {2, 2}}},
+        // A line that turns back onto its start: the chord has no length, the far end is 5 away.
+        {"out and back", {{0, 0}, {5, 0}, {0, 0}}, 0.1, {{0, 0}, {5, 0}, {0, 0}}},
+        // Beyond the chord's end, the distance is to that end: (6,0) lies 2 beyond (4,0).
+        {"overshoot in line", {{0, 0}, {6, 0}, {4, 0}}, 0.1, {{0, 0}, {6, 0}, {4, 0}}},
+        {"no tolerance", {{0, 0}, {1, 0}, {2, 0}}, 0, {{0, 0}, {1, 0}, {2, 0}}},
+        {"two points", {{0, 0}, {0, 0}}, 0.1, {{0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPolygonF line = c.line;
+        simplify_polyline(line, c.tolerance);
+        EXPECT_EQ(line, c.kept);
+    }
+}
+
+// A JPEG page draws its curves within a tenth of a pixel of every recorded point: compared with the page
+// drawn point by point, a pixel may differ only at a line's edge, where its neighbour in the other picture
+// has its colour.
+TEST_F(PageReplayTest, JpegPageCurvesDifferFromEveryPointDrawnOnlyAtTheirEdges) {
+    Document document;
+    Canvas canvas(document);
+    // A loop of 3,000 samples, most of them a fraction of a pixel apart, in the curves' pen.
+    canvas.pen = Pen{colour_from_bgr(0xFF0000), 20, PenStyle::solid};
+    for (int i = 0; i <= 3000; ++i) {
+        const double t = i / 3000.0;
+        const auto x = static_cast<std::int32_t>(std::lround(3000 + 12000 * t));
+        const auto y =
+            static_cast<std::int32_t>(std::lround(12000 - 6000 * std::sin(3.1 * t) * std::exp(-2 * t)));
+        if (i == 0) {
+            canvas.move_to(x, y);
+        } else {
+            canvas.line_to(x, y);
+        }
+    }
+    ReplayOptions exact;
+    exact.antialiasing = false;
+    ReplayOptions jpeg = exact;
+    jpeg.line_tolerance = kJpegLineTolerance;
+    const QImage a = replay(document.pages.front(), exact);
+    const QImage b = replay(document.pages.front(), jpeg);
+    const InkBox ink = ink_of(a);
+    ASSERT_GE(ink.left, 0);
+    int differing = 0, inked = 0;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            inked += pa != qRgb(255, 255, 255);
+            if (pa == pb) continue;
+            ++differing;
+            // Each picture has the other's colour right beside this pixel: the edge moved by a pixel.
+            bool a_beside = false, b_beside = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    a_beside = a_beside || a.pixel(x + dx, y + dy) == pb;
+                    b_beside = b_beside || b.pixel(x + dx, y + dy) == pa;
+                }
+            }
+            const bool edge = a_beside && b_beside;
+            EXPECT_TRUE(edge) << x << "," << y;
+        }
+    }
+    // An edge moves by at most 0.1 pixel, so at most about one pixel in ten along each of the line's two
+    // edges can change: for a line 20 x 2480 / 21000 = 2.36 pixels wide, 2 x 0.1 / 2.36 = 8.5 % of its
+    // pixels.
+    EXPECT_GT(differing, 0);  // the tolerance took effect
+    EXPECT_LT(differing * 1000, inked * 85) << differing << " of " << inked;
 }
 
 }  // namespace

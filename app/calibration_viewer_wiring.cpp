@@ -1,0 +1,71 @@
+#include "app/calibration_viewer_wiring.h"
+
+#include <algorithm>
+
+#include "calibration/ui/calibration_curve_window.h"
+#include "calibration/ui/diagnostics_window.h"
+#include "calibration/ui/lookup_table_window.h"
+#include "core/ui/settings_window.h"
+#include "testing/ui/values_window.h"
+#include "workstation/test_workflow.h"
+
+namespace spiro::app {
+
+void redraw_selected_curves(testing::MainWindow& main_window, const workstation::Workstation& ws) {
+    constexpr int kRightGraph = 1;
+    constexpr int kInGraph = 1;
+    testing::MainGraph& graph = main_window.main_graph();
+    graph.update_showed_graphs();
+    const int tests = std::clamp(ws.session.test_count, 0, core::kMaxTests);
+    for (int n = 1; n <= tests; ++n) {
+        const core::tidal& test = ws.session.test(n);
+        const std::uint32_t colour = workstation::test_colour(test.post, ws.core.colour_inverted);
+        const auto slot = static_cast<std::size_t>(2 * n - 2);
+        if (ws.core.store.curve_shown[slot] == 1 && test.best_exp_curve > 0)
+            graph.p_graph(n, test.best_exp_curve, kRightGraph, kInGraph, colour);
+        if (ws.core.store.curve_shown[slot + 1] == 1 && test.best_ins_curve > 0)
+            graph.p_graph(n, test.best_ins_curve, kRightGraph, kInGraph, colour);
+    }
+}
+
+void show_curve_viewer(const std::function<QWidget*(std::string_view form)>& window) {
+    auto* viewer = qobject_cast<calibration::CalibrationCurveWindow*>(window("Form8"));
+    if (viewer == nullptr) return;
+    if (viewer->isVisible()) viewer->draw_graphs();  // a shown window gets no show event
+    viewer->show();
+    viewer->raise();
+}
+
+void connect_calibration_viewers(const std::function<QWidget*(std::string_view form)>& window,
+                                 testing::MainWindow& main_window, workstation::Workstation& ws,
+                                 device::DeviceCommands& commands) {
+    calibration::ReanalysisHooks reanalysis;
+    reanalysis.redraw_main_graph = [&main_window, &ws] { redraw_selected_curves(main_window, ws); };
+    reanalysis.show_values = [window] {
+        if (auto* values = qobject_cast<testing::ValuesWindow*>(window("Form10"))) values->values_button();
+    };
+    auto* viewer = qobject_cast<calibration::CalibrationCurveWindow*>(window("Form8"));
+    if (viewer != nullptr) {
+        calibration::CalibrationCurveWindow::Hooks hooks;
+        hooks.show_lookup_table = [window] {
+            if (QWidget* editor = window("Form32")) {
+                editor->show();
+                editor->raise();
+            }
+        };
+        hooks.reanalysis = reanalysis;
+        viewer->set_hooks(std::move(hooks));
+        viewer->attach_devices(&commands);
+    }
+    if (auto* editor = qobject_cast<calibration::LookupTableWindow*>(window("Form32")))
+        editor->set_reanalysis_hooks(reanalysis);
+    if (auto* diagnostics = qobject_cast<calibration::DiagnosticsWindow*>(window("Form19")))
+        diagnostics->set_curve_viewer_hook([window] { show_curve_viewer(window); });
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
+        settings->set_extrapolation_box_hook([viewer] {
+            if (viewer != nullptr) viewer->show_extrapolation_setting();
+        });
+    }
+}
+
+}  // namespace spiro::app

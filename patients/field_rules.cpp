@@ -1,0 +1,69 @@
+#include "patients/field_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number_text.h"
+#include "patients/patient_fields.h"
+#include "patients/practice_import.h"
+#include "predicted/set_catalogue.h"
+
+namespace spiro::patients {
+
+std::optional<std::int32_t> spin_box_number(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return 0;
+    return import_integer(text);
+}
+
+SpinStep height_step(std::int32_t value, std::int32_t unit_type) {
+    SpinStep step;
+    std::int32_t inches = 0;
+    if (unit_type == kImperial) {
+        step.value = std::clamp(value, 20, 300);
+        inches = step.value;
+    } else {
+        step.value = std::clamp(value, 50, 300);
+        inches = static_cast<std::int32_t>(std::trunc(step.value / 2.54 + 0.5));
+    }
+    const std::int32_t feet = inches / 12;
+    step.label = "(" + std::to_string(feet) + "." + std::to_string(inches - 12 * feet) + "\")";
+    return step;
+}
+
+SpinStep weight_step(std::int32_t value, std::int32_t unit_type) {
+    SpinStep step;
+    step.value = std::clamp(value, 10, 300);
+    if (unit_type == kImperial) {
+        step.label = core::format_fixed(step.value / 2.205, 4, 2) + " kg";
+    } else {
+        step.label = std::to_string(static_cast<std::int32_t>(std::trunc(step.value * 2.205 + 0.5))) + " lbs";
+    }
+    return step;
+}
+
+std::int32_t bronch_hours_step(std::int32_t value) {
+    return std::clamp(value, 0, 1000);
+}
+
+std::optional<std::string> without_extra_lines(std::string_view text, int max_lines) {
+    const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    if (lines <= max_lines) return std::nullopt;
+    // The (max_lines)th line break starts the first line to go.
+    std::size_t cut = 0;
+    for (int i = 0; i < max_lines; ++i) cut = text.find('\n', i == 0 ? 0 : cut + 1);
+    return std::string(text.substr(0, cut));
+}
+
+bool age_outside_set_range(std::string_view set_name, std::int32_t age) {
+    const predicted::SetCatalogueEntry* entry = predicted::find_set(set_name);
+    if (entry == nullptr) return false;
+    const predicted::SetRoutine* routine = predicted::routine_for_age(*entry, age);
+    return routine == nullptr || age < routine->age_min || age > routine->age_max;
+}
+
+std::string pack_years_label(const core::UiTexts& texts, std::int32_t pack_years) {
+    return texts.txt_pack_years + ": " + std::to_string(pack_years);
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,45 @@
+#pragma once
+// The rules behind the patient window's spin boxes and memos: what an arrow press makes of the height,
+// weight and bronchodilator-hours boxes (limits and the unit labels beside them), the line limits of the two
+// memos, and the check of the chosen equation set against the patient's age.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ui_texts.h"
+
+namespace spiro::patients {
+
+// The number in a spin box's text: blanks around it removed, an empty text counting as 0; nothing when the
+// text is not a whole number (the box then keeps its text and not_an_integer_message says why).
+std::optional<std::int32_t> spin_box_number(std::string_view text);
+
+// A box's value after an arrow, and the label beside it.
+struct SpinStep {
+    std::int32_t value = 0;
+    std::string label;
+};
+
+// Height: 50..300 cm (metric) or 20..300 inches (imperial); the label shows feet and inches, "(5.9\")".
+SpinStep height_step(std::int32_t value, std::int32_t unit_type);
+// Weight: 10..300 kg or lbs; the label shows the other unit, "154 lbs" or "69.84 kg".
+SpinStep weight_step(std::int32_t value, std::int32_t unit_type);
+// Bronchodilator hours: 0..1000 (no label).
+std::int32_t bronch_hours_step(std::int32_t value);
+
+// The background memo keeps at most 7 lines, the manual-report memo at most 5.
+inline constexpr int kBackgroundLines = 7;
+inline constexpr int kManualReportLines = 5;
+// The text with its last lines removed while it has more than `max_lines` (lines are separated by "\n"; a
+// text ending in "\n" has an empty last line). Nothing when it already fits.
+std::optional<std::string> without_extra_lines(std::string_view text, int max_lines);
+
+// True when the equation set `set_name` covers no equation for `age` (in whole years): its routine for that
+// age has an age range that excludes it, or there is no routine for that age. An unknown name is no warning.
+bool age_outside_set_range(std::string_view set_name, std::int32_t age);
+
+// "Pack years: N" as the Consultations page shows it.
+std::string pack_years_label(const core::UiTexts& texts, std::int32_t pack_years);
+
+}  // namespace spiro::patients

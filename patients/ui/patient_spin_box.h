@@ -1,0 +1,33 @@
+#pragma once
+// The patient window's spin boxes. The user may type any text; an arrow (button, key or wheel) reads the
+// text as a whole number first (blanks around it ignored, empty counting as 0): text that is not one is
+// reported and stays as typed, and a number is stepped and handed to the box's rule (limits, unit labels),
+// which sets the value. Without a rule the stepped number is set within the box's range.
+#include <QSpinBox>
+#include <functional>
+
+namespace spiro::patients {
+
+class PatientSpinBox : public QSpinBox {
+    Q_OBJECT
+  public:
+    explicit PatientSpinBox(QWidget* parent = nullptr) : QSpinBox(parent) {}
+
+    // Called with the text when an arrow finds no whole number in it.
+    void on_not_a_number(std::function<void(const QString& text)> report) {
+        not_a_number_ = std::move(report);
+    }
+    // Called with the stepped number instead of setting it.
+    void on_step(std::function<void(int stepped)> rule) { rule_ = std::move(rule); }
+
+    void stepBy(int steps) override;
+
+  protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+
+  private:
+    std::function<void(const QString&)> not_a_number_;
+    std::function<void(int)> rule_;
+};
+
+}  // namespace spiro::patients

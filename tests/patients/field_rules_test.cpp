@@ -1,0 +1,81 @@
+// The patient window's spin-box arrows, memo line limits and equation-set age check.
+#include "patients/field_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "patients/patient_fields.h"
+
+namespace spiro::patients {
+namespace {
+
+TEST(FieldRules, ArrowsClampAndLabelHeightAndWeight) {
+    struct Case {
+        const char* name;
+        SpinStep (*rule)(std::int32_t, std::int32_t);
+        std::int32_t stepped, unit_type, value;
+        const char* label;
+    };
+    const Case cases[] = {
+        // 175 / 2.54 = 68.90, + 0.5 -> 69 inches = 5 feet 9.
+        {"175 cm", &height_step, 175, kMetric, 175, "(5.9\")"},
+        // 30 is below the least: 50 cm; 50 / 2.54 = 19.69, + 0.5 -> 20 inches = 1 foot 8.
+        {"30 cm", &height_step, 30, kMetric, 50, "(1.8\")"},
+        // 301 is above the most: 300 cm; 300 / 2.54 = 118.11 -> 118 inches = 9 feet 10.
+        {"301 cm", &height_step, 301, kMetric, 300, "(9.10\")"},
+        {"19 in", &height_step, 19, kImperial, 20, "(1.8\")"},
+        {"72 in", &height_step, 72, kImperial, 72, "(6.0\")"},
+        // 70 x 2.205 = 154.35, + 0.5 -> 154.
+        {"70 kg", &weight_step, 70, kMetric, 70, "154 lbs"},
+        {"9 kg", &weight_step, 9, kMetric, 10, "22 lbs"},  // 10 x 2.205 = 22.05 -> 22
+        // 154 / 2.205 = 69.841..., 4 significant digits with 2 decimals.
+        {"154 lbs", &weight_step, 154, kImperial, 154, "69.84 kg"},
+        {"301 lbs", &weight_step, 301, kImperial, 300, "136.10 kg"},  // 136.054... -> 136.1 -> "136.10"
+    };
+    for (const Case& c : cases) {
+        const SpinStep step = c.rule(c.stepped, c.unit_type);
+        EXPECT_EQ(step.value, c.value) << c.name;
+        EXPECT_EQ(step.label, c.label) << c.name;
+    }
+    EXPECT_EQ(bronch_hours_step(2000), 1000);
+    EXPECT_EQ(bronch_hours_step(-5), 0);
+    EXPECT_EQ(bronch_hours_step(1000), 1000);
+}
+
+TEST(FieldRules, SpinBoxTextMustBeAWholeNumber) {
+    EXPECT_EQ(spin_box_number(""), 0);
+    EXPECT_EQ(spin_box_number("   "), 0);
+    EXPECT_EQ(spin_box_number(" 175 "), 175);
+    EXPECT_EQ(spin_box_number("-5"), -5);
+    for (const char* text : {"17O", "1.5", "12 3", "abc", "99999999999"})
+        EXPECT_FALSE(spin_box_number(text).has_value()) << text;
+}
+
+TEST(FieldRules, MemosLoseTheirLastLinesBeyondTheLimit) {
+    EXPECT_FALSE(without_extra_lines("1\n2\n3\n4\n5\n6\n7", kBackgroundLines).has_value());
+    // Enter at the end of the seventh line starts an eighth (empty) line, which goes at once.
+    EXPECT_EQ(without_extra_lines("1\n2\n3\n4\n5\n6\n7\n", kBackgroundLines), "1\n2\n3\n4\n5\n6\n7");
+    EXPECT_EQ(without_extra_lines("1\n2\n3\n4\n5\n6\n7\n8\n9", kBackgroundLines), "1\n2\n3\n4\n5\n6\n7");
+    EXPECT_EQ(without_extra_lines("a\nb\nc\nd\ne\nsixth", kManualReportLines), "a\nb\nc\nd\ne");
+    EXPECT_FALSE(without_extra_lines("a\nb\nc\nd\ne", kManualReportLines).has_value());
+}
+
+TEST(FieldRules, AgeOutsideTheChosenSetsRange) {
+    struct Case {
+        const char* set;
+        std::int32_t age;
+        bool outside;
+    };
+    // Ranges of the equation-set catalogue: HSU 7..18, Morris 20..120 (from 18 on), Knudson 6..120,
+    // Crapo 18..120 (nothing under 18), Polgar79 4..120 under 18 only, ECCS 4..17 / 18..120.
+    const Case cases[] = {{"HSU", 18, false},   {"HSU", 19, true},          {"HSU", 6, true},
+                          {"HSU", 7, false},    {"Morris", 19, true},       {"Morris", 20, false},
+                          {"Knudson", 5, true}, {"Knudson", 6, false},      {"Crapo", 17, true},
+                          {"Crapo", 18, false}, {"Polgar79", 17, false},    {"Polgar79", 18, true},
+                          {"ECCS", 3, true},    {"ECCS", 4, false},         {"ECCS", 120, false},
+                          {"ECCS", 121, true},  {"no such set", 200, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(age_outside_set_range(c.set, c.age), c.outside) << c.set << " " << c.age;
+}
+
+}  // namespace
+}  // namespace spiro::patients
