@@ -22,6 +22,8 @@ class DeviceWindows {
     virtual void show_weather_gauges(const device::GaugeValues&) {}
     // The acquisition tick's flow-monitor path, for every report while the monitor runs.
     virtual void flow_monitor_report(const device::RingSlot&) {}
+    // The settings window's hidden coefficient group and Memo2, filled from the device sets.
+    virtual void show_calibration_coefficients() {}
 };
 
 }  // namespace spiro::app

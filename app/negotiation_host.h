@@ -34,7 +34,7 @@ class ProgramNegotiationHost : public device::NegotiationHost {
     void set_button_enabled(device::ToolbarButton button, bool enabled) override;
     void refresh_hardware_page() override {}
     void show_sample_rate(std::string_view text) override { memo_.show_sample_rate(text); }
-    void show_calibration_coefficients() override {}
+    void show_calibration_coefficients() override { windows_.show_calibration_coefficients(); }
     void save_settings() override;
     void show_about_once() override;
     void clear_hardware_texts() override {}

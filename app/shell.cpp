@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include <QFileDialog>
 #include <QTimer>
 
 #include "app/calibration_viewer_wiring.h"
@@ -15,6 +16,7 @@
 #include "patients/database_repair.h"
 #include "patients/ui/export_page.h"
 #include "patients/ui/patient_window.h"
+#include "platform/cp1252.h"
 #include "predicted/ui/interpretation_window.h"
 #include "report/composer.h"
 #include "report/ui/about_window.h"
@@ -186,6 +188,10 @@ void Shell::connect_patient_window() {
         if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
     };
     link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
+    // The Trends page's Print presses the main window's Print, which composes the trend report.
+    link.press_print = [this] {
+        if (workflow_) workflow_->press(QStringLiteral("SpeedButton22"));
+    };
     patient_window_->set_main_window_link(std::move(link));
 }
 
@@ -225,6 +231,7 @@ void Shell::connect_devices() {
         };
         hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
         settings->set_hooks(std::move(hooks));
+        connect_calibration_page(*settings);
     }
     if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {
         auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"));
@@ -232,6 +239,52 @@ void Shell::connect_devices() {
             if (settings != nullptr) settings->update_display();
         });
     }
+}
+
+// The settings window's Calibration page reaches the main window, the spirometer and the calibration
+// windows through these.
+void Shell::connect_calibration_page(core::SettingsWindow& settings) {
+    workstation::CalibrationPageHooks hooks;
+    hooks.memory = [this] { return &devices_->calibration_memory(); };
+    hooks.reset_graphs = [this] { workflow_->workflow().reset_graphs(); };
+    hooks.show_mode = [this] { workflow_->workflow().show_mode(); };
+    hooks.main_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
+    hooks.status_text = [this](const std::string&) {
+        main_window_->status_bar_view().show_state(ws_.device.link);
+    };
+    hooks.toolbar_changed = [this] { workflow_->show_toolbar(); };
+    hooks.close_settings = [&settings] { settings.close(); };
+    // "Advanced": the curve viewer shows the working set the page has just set.
+    hooks.show_curve_viewer = [this] {
+        show_curve_viewer([this](std::string_view form) { return window(form); });
+    };
+    hooks.show_tips = [this] {
+        if (QWidget* tips = window("Form40")) tips->showMaximized();
+    };
+    hooks.reload_page = [&settings] {
+        settings.show_settings();
+        settings.show_calibration_coefficients();
+    };
+    hooks.choose_run_file = [this, &settings](const std::string& folder) -> std::optional<std::string> {
+        const QString file = QFileDialog::getOpenFileName(
+            &settings, QString::fromStdString(platform::cp1252_to_utf8(ws_.texts.txt_calibration)),
+            QString::fromStdString(folder));
+        if (file.isEmpty()) return std::nullopt;
+        return file.toStdString();
+    };
+    hooks.update_showed_graphs = [this] { main_window_->main_graph().update_showed_graphs(); };
+    hooks.p_graph = [this](int test, int curve, std::uint32_t colour) {
+        constexpr int kRightGraph = 1;
+        constexpr int kInGraph = 1;
+        main_window_->main_graph().p_graph(test, curve, kRightGraph, kInGraph, colour);
+    };
+    hooks.save_settings = [this] { return save_settings(); };
+    settings.calibration_page().set_hooks(std::move(hooks));
+}
+
+void Shell::show_calibration_coefficients() {
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
+        settings->show_calibration_coefficients();
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {

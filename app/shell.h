@@ -14,6 +14,7 @@
 #include "app/device_wiring.h"
 #include "app/workflow_wiring.h"
 #include "core/command_line_import.h"
+#include "core/ui/settings_window.h"
 #include "core/ui/window_context.h"
 #include "testing/ui/main_window.h"
 #include "workstation/lifecycle.h"
@@ -77,10 +78,12 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     std::optional<std::string> save_settings() override;
     void show_weather_gauges(const device::GaugeValues& values) override;
     void flow_monitor_report(const device::RingSlot& slot) override;
+    void show_calibration_coefficients() override;
 
   private:
     void create_windows();
     void connect_devices();
+    void connect_calibration_page(core::SettingsWindow& settings);
     // The main window's Patient Data menu item and caption, reached by the patient window.
     void connect_patient_window();
     void place_window(QWidget& window, int slot);

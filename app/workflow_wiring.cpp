@@ -9,7 +9,9 @@
 #include "report/composer.h"
 #include "report/ui/report_window.h"
 #include "testing/candle_animation.h"
+#include "workstation/calibration_run.h"
 #include "workstation/posture_store.h"
+#include "workstation/stroke_automation.h"
 
 namespace spiro::app {
 
@@ -21,6 +23,7 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
                                platform::TimeService& time, DeviceWiring& devices,
                                testing::MainWindow& main_window, Windows windows)
     : ws_(ws),
+      messages_(messages),
       time_(time),
       devices_(devices),
       main_window_(main_window),
@@ -56,11 +59,29 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     if (testing::PostureWindow* posture = posture_window()) {
         posture->on_store_up([this] { workstation::store_up_orientation(ws_, devices_.commands(), time_); });
     }
+    // The stroke sequencer presses the toolbar's buttons as the operator would, the Save through the same
+    // path as a click.
+    timer5_.setObjectName(QStringLiteral("Timer5"));
+    timer5_.setInterval(workstation::kStrokeAutomationInterval);
+    QObject::connect(&timer5_, &QTimer::timeout, &connections_, [this] {
+        workstation::StrokeButtons buttons;
+        buttons.end = [this] { press(QStringLiteral("SpeedButton1")); };
+        buttons.accept = [this] { press(QStringLiteral("SpeedButton4")); };
+        // A Qt timer never fires inside its own handler, so the next stroke's Start (whose test loop waits
+        // for the sequencer to press End) runs from the event loop just after this tick, not inside it.
+        buttons.start = [this] {
+            QTimer::singleShot(0, &connections_, [this] { press(QStringLiteral("SpeedButton3")); });
+        };
+        buttons.save = [this] { press(QStringLiteral("SpeedButton14")); };
+        workstation::stroke_automation_tick(ws_, buttons, time_);
+    });
+    timer5_.start();
     workflow_.show_tmode();
     show_toolbar();
 }
 
 WorkflowWiring::~WorkflowWiring() {
+    timer5_.stop();
     testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
     graph.show_mode = nullptr;
     graph.show_info = nullptr;
@@ -140,8 +161,50 @@ void WorkflowWiring::save() {
                                   report::photo_of(fields.patient_picture, fields.patient_picture_length),
                                   window->manual_report_text());
     };
+    hooks.calibration_save = [this] { save_calibration(); };
     window->save_tests(hooks);
     workflow_.show_mode();
+}
+
+void WorkflowWiring::save_calibration() {
+    workstation::CalibrationSaveContext c{ws_, messages_, time_, &devices_.calibration_memory(), {}};
+    c.hooks.status_line = [this](const std::string& text) {
+        ws_.device.link.status_bar.static_text3 = text;
+        ws_.device.link.status_bar.static_text3_blue = 0;
+        main_window_.status_bar_view().show_state(ws_.device.link);
+    };
+    c.hooks.show_mode = [this] { workflow_.show_mode(); };
+    c.hooks.finishing_view = [this] { show_toolbar(); };
+    // The run's report pages are named after the run file (the current consultation); a run has no
+    // patient picture and no manual report.
+    c.hooks.compose_report = [this] {
+        if (auto* report_window = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
+            report::save_report_pages(*report_window, report_window->context(), nullptr, std::string());
+    };
+    c.hooks.redraw_stored_curves = [this] { redraw_stored_curves(); };
+    c.hooks.diagnostics_labels = [this](const std::array<std::string, 5>& labels) {
+        QWidget* diagnostics = windows_.window("Form19");
+        if (diagnostics == nullptr) return;
+        for (int i = 0; i < 5; ++i) {
+            if (auto* label = diagnostics->findChild<QLabel*>(QString("CalibrationLabel%1").arg(i + 1)))
+                label->setText(QString::fromStdString(labels[static_cast<std::size_t>(i)]));
+        }
+    };
+    workstation::save_calibration_run(c);
+    show_toolbar();
+}
+
+void WorkflowWiring::redraw_stored_curves() {
+    testing::MainGraph& graph = main_window_.main_graph();
+    graph.update_showed_graphs();
+    const core::ses& s = ws_.session;
+    for (int slot = 1; slot <= 2 * std::min(s.test_count, core::kMaxTests); ++slot) {
+        if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
+        const int test = (slot - 1) / 2 + 1;
+        const core::tidal& t = s.test(test);
+        p_graph(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve,
+                workstation::test_colour(t.post, ws_.core.colour_inverted));
+    }
 }
 
 void WorkflowWiring::show_settings_window() {

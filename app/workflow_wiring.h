@@ -4,6 +4,7 @@
 // the device side and the windows through the window table. The main window shows the toolbar state after
 // every press and with every tick of its device timer.
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <random>
@@ -35,6 +36,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     WorkflowWiring& operator=(const WorkflowWiring&) = delete;
 
     workstation::TestWorkflow& workflow() { return workflow_; }
+    QTimer& stroke_timer() { return timer5_; }
     // Runs the toolbar button of an objectName, as its click does.
     void press(const QString& button);
     // Shows the toolbar state, the status line and the progress bar.
@@ -42,6 +44,10 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
 
   private:
     void save();
+    // Save in work modes 3 and 5: the calibration run's save.
+    void save_calibration();
+    // The stored strokes' curve slots that are shown, drawn again (after a calibration re-analysis).
+    void redraw_stored_curves();
     // workstation::WorkflowDevice
     void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
     void start_streaming() override { devices_.commands().do_spiro(); }
@@ -106,13 +112,15 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void hide(std::string_view form);
 
     workstation::Workstation& ws_;
+    platform::Messages& messages_;
     platform::TimeService& time_;
     DeviceWiring& devices_;
     testing::MainWindow& main_window_;
     Windows windows_;
     workstation::TestWorkflow workflow_;
     std::mt19937 random_{std::random_device{}()};  // the flames' first frames
-    QObject connections_;                          // the context of every connection; destroyed first
+    QTimer timer5_;        // the stroke sequencer, every 200 ms for the whole run
+    QObject connections_;  // the context of every connection; destroyed first
 };
 
 }  // namespace spiro::app

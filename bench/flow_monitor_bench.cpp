@@ -3,29 +3,17 @@
 // acquisition tick redraws every 20 samples, which at 1000 Hz is every 20 ms; goal: under 4 ms.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_application.h"
 #include "platform/virtual_time.h"
 #include "testing/flow_monitor.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "workstation/workstation_flow_monitor.h"
 
 namespace {
-
-// Painting text needs an application; it lives for the whole program.
-void ensure_gui_application() {
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "spiro_bench";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // A report whose four samples are `s` (report bytes 7..14).
 spiro::device::RingSlot report_65(int s) {
@@ -38,7 +26,7 @@ spiro::device::RingSlot report_65(int s) {
 }
 
 void BM_FlowMonitorRedraw(benchmark::State& state) {
-    ensure_gui_application();
+    spiro::bench::application();
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / "spiro_bench_flow_monitor";
     fs::create_directories(folder);

@@ -4,32 +4,20 @@
 // Goal: under 25 µs a sample, so drawing takes under 2.5 % of one core at 1000 samples a second.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "workstation/workstation.h"
+#include "bench_application.h"
 #include "device/live_feedback.h"
 #include "platform/ui/surface_view.h"
 #include "testing/ui/main_graph.h"
+#include "workstation/workstation.h"
 
 namespace {
 
-// The drawing surfaces need fonts, so the benchmark opens an application on the offscreen platform once.
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "spiro_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
 void BM_LiveDrawingOneMinuteAt1000Hz(benchmark::State& state) {
-    application();
+    spiro::bench::application();
     auto ws = std::make_unique<spiro::workstation::Workstation>();
     spiro::testing::MainGraph graph(*ws);
     spiro::platform::SurfaceView paint_box;

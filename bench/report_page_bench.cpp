@@ -4,19 +4,19 @@
 // 20 ms, replaying under 300 ms a page.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
 
+#include "bench_application.h"
+#include "platform/jpeg_encoder.h"
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/composer.h"
 #include "report/curves.h"
 #include "report/emf_writer.h"
 #include "report/header.h"
-#include "report/jpeg_codec.h"
 #include "report/page_model.h"
 #include "report/parameter_table.h"
 #include "report/quality_box.h"
@@ -25,17 +25,6 @@
 #include "report/ui/page_replay.h"
 
 namespace {
-
-void ensure_gui_application() {
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "spiro_bench";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // A forced expiration of `fvc` litres after the 480 baseline samples, then an inspiration back.
 void record_blow(spiro::core::ses& s, int number, double fvc, double pef, bool post) {
@@ -144,7 +133,7 @@ void BM_ReportPageCompose(benchmark::State& state) {
 BENCHMARK(BM_ReportPageCompose)->Unit(benchmark::kMillisecond);
 
 void BM_ReportPageReplayJpegSize(benchmark::State& state) {
-    ensure_gui_application();
+    spiro::bench::application();
     PageInputs inputs;
     const spiro::report::Document document = compose(inputs.input);
     QImage image(2480, 3508, QImage::Format_RGB32);
@@ -180,27 +169,27 @@ BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
 // medians of five): JPEG page about 45 ms against a bare encode of about 30 ms (1.5x; it was 2.4x before the
 // page picture came from huge pages and curves were drawn within a tenth of a pixel); metafile page 4.5 ms.
 void BM_ReportJpegPage(benchmark::State& state) {
-    ensure_gui_application();
+    spiro::bench::application();
     PageInputs inputs;
     const spiro::report::Document document = compose(inputs.input);
     for (auto _ : state) {
         const QImage image = spiro::report::page_image(document.pages.front());
-        const auto jpeg = spiro::report::encode_jpeg_rgb(
-            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
-            spiro::report::PixelLayout::bgrx);
+        const auto jpeg = spiro::platform::encode_jpeg_rows(image.width(), image.height(),
+                                                            [&](int y) { return image.constScanLine(y); },
+                                                            {80, spiro::platform::PixelLayout::bgrx, true});
         benchmark::DoNotOptimize(jpeg.bytes.data());
     }
 }
 BENCHMARK(BM_ReportJpegPage)->Unit(benchmark::kMillisecond);
 
 void BM_JpegEncodeBare(benchmark::State& state) {
-    ensure_gui_application();
+    spiro::bench::application();
     PageInputs inputs;
     const QImage image = spiro::report::page_image(compose(inputs.input).pages.front());
     for (auto _ : state) {
-        const auto jpeg = spiro::report::encode_jpeg_rgb(
-            image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, 80,
-            spiro::report::PixelLayout::bgrx);
+        const auto jpeg = spiro::platform::encode_jpeg_rows(image.width(), image.height(),
+                                                            [&](int y) { return image.constScanLine(y); },
+                                                            {80, spiro::platform::PixelLayout::bgrx, true});
         benchmark::DoNotOptimize(jpeg.bytes.data());
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calibration/coefficient_set.h"
+#include "calibration/quick_check.h"
 #include "calibration/stroke_features.h"
 #include "core/byte_image.h"
 
@@ -82,6 +83,9 @@ struct CalibrationState {
 
     // `curve_variation`: the last curve quality measure (curve_quality.h).
     long double curve_variation = 0.0L;
+
+    // The last quick check (`syringe_exp_*`, `syringe_insp_*`, `exp_factor`, `insp_factor`).
+    SyringeCheck syringe;
 };
 
 }  // namespace spiro::calibration

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/atomic_file.h"
+#include "core/body_units.h"
 #include "core/consultation_layout.h"
 #include "core/file_error_text.h"
 #include "core/path_inside_folder.h"
@@ -18,15 +19,6 @@ namespace spiro::core {
 namespace L = consultation_layout;
 
 namespace {
-
-// Adds 0.5 and cuts the fraction, as the unit conversions of the patient form do; kept inside int32.
-std::int32_t round_half_up(double value) {
-    const double rounded = std::trunc(value + 0.5);
-    if (!(rounded >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (rounded > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(rounded);
-}
 
 std::string sex_text_of(std::uint8_t sex, const std::string& current) {
     if (sex == 0) return "Male";
@@ -290,11 +282,11 @@ ConsultationWrittenFields derive_written_fields(const ses& s, const Consultation
     f.weight_kg = s.weight_kg;
     f.weight_lbs = s.weight_lbs;
     if (in.unit_type == 100) {
-        f.height_in = round_half_up(s.height_cm / 2.54);
-        f.weight_lbs = round_half_up(s.weight_kg * 2.205);
+        f.height_in = inches_from_cm(s.height_cm);
+        f.weight_lbs = lbs_from_kg(s.weight_kg);
     } else if (in.unit_type == 101) {
-        f.height_cm = round_half_up(s.height_in * 2.54);
-        f.weight_kg = round_half_up(s.weight_lbs / 2.205);
+        f.height_cm = cm_from_inches(s.height_in);
+        f.weight_kg = kg_from_lbs(s.weight_lbs);
     }
 
     f.calibration_block = in.save_calibration_block == 1;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/ambient_pressure.h"
+#include "core/body_units.h"
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
 #include "core/file_error_text.h"
@@ -35,15 +36,6 @@ constexpr std::int32_t kSexTextMaxLength = 19;
 constexpr std::int32_t kStandardPressure = 760;
 // `device_serial` was stored only when shorter than this.
 constexpr std::int32_t kDeviceSerialStoredBelow = 50;
-
-// Adds 0.5 and cuts the fraction, as the unit conversions of the patient form do; kept inside int32.
-std::int32_t round_half_up(double value) {
-    const double rounded = std::trunc(value + 0.5);
-    if (!(rounded >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (rounded > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(rounded);
-}
 
 std::int32_t known_sample_rate(std::int32_t stored) {
     return (stored == 335 || stored == 1000) ? stored : 335;
@@ -116,8 +108,8 @@ void read_dates_and_body(const ByteImage& image, ses& s) {
     s.weight_kg = image.get_int32(L::kWeightKg);
     // The file keeps only centimetres and kilograms; the other units follow from them, so that no value of
     // the consultation shown before survives.
-    s.height_in = round_half_up(s.height_cm / 2.54);
-    s.weight_lbs = round_half_up(s.weight_kg * 2.205);
+    s.height_in = inches_from_cm(s.height_cm);
+    s.weight_lbs = lbs_from_kg(s.weight_kg);
 }
 
 void read_ambient_and_coefficients(const ByteImage& image, ses& s) {

@@ -1,5 +1,7 @@
 #include "device/bus_time_service.h"
 
+#include "platform/virtual_time.h"
+
 namespace spiro::device {
 
 BusTimeService::BusTimeService(platform::hid::SimulatedHidBus& bus, std::function<void()> tick,
@@ -7,21 +9,7 @@ BusTimeService::BusTimeService(platform::hid::SimulatedHidBus& bus, std::functio
     : bus_(bus), tick_(std::move(tick)), start_(start) {}
 
 platform::LocalDateTime BusTimeService::local_now() {
-    using namespace std::chrono;
-    const sys_days start_day{year{start_.year} / month{static_cast<unsigned>(start_.month)} /
-                             day{static_cast<unsigned>(start_.day)}};
-    const auto now = start_day + hours{start_.hour} + minutes{start_.minute} + seconds{start_.second} +
-                     milliseconds{start_.millisecond} + bus_.now();
-    const sys_days today = floor<days>(now);
-    const year_month_day date{today};
-    const hh_mm_ss time{floor<milliseconds>(now - today)};
-    return {static_cast<int>(date.year()),
-            static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())),
-            static_cast<int>(time.hours().count()),
-            static_cast<int>(time.minutes().count()),
-            static_cast<int>(time.seconds().count()),
-            static_cast<int>(time.subseconds().count())};
+    return platform::local_time_after(start_, bus_.now());
 }
 
 void BusTimeService::call_at(platform::Milliseconds at, std::function<void()> call) {

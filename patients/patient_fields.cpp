@@ -106,19 +106,6 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
-std::int32_t inches_from_cm(std::int32_t cm) {
-    return static_cast<std::int32_t>(cm / 2.54 + 0.5);
-}
-std::int32_t cm_from_inches(std::int32_t inches) {
-    return static_cast<std::int32_t>(inches * 2.54 + 0.5);
-}
-std::int32_t lbs_from_kg(std::int32_t kg) {
-    return static_cast<std::int32_t>(kg * 2.205 + 0.5);
-}
-std::int32_t kg_from_lbs(std::int32_t lbs) {
-    return static_cast<std::int32_t>(lbs / 2.205 + 0.5);
-}
-
 std::int32_t packyears(int smoking_index, std::int32_t smoking_years) {
     static constexpr std::int32_t kCigarettes[] = {0, 10, 20, 30, 45};
     const std::int32_t a_day = smoking_index >= 0 && smoking_index <= 4 ? kCigarettes[smoking_index] : 0;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/body_units.h"
 #include "core/settings_record.h"
 #include "core/test_store.h"
 #include "core/ui_texts.h"
@@ -84,10 +85,10 @@ std::vector<std::string> reference_items();
 std::string trimmed(std::string_view text);
 
 // Whole units rounded half up: trunc(value + 0.5).
-std::int32_t inches_from_cm(std::int32_t cm);
-std::int32_t cm_from_inches(std::int32_t inches);
-std::int32_t lbs_from_kg(std::int32_t kg);
-std::int32_t kg_from_lbs(std::int32_t lbs);
+using core::cm_from_inches;
+using core::inches_from_cm;
+using core::kg_from_lbs;
+using core::lbs_from_kg;
 
 // Pack years: trunc(years × cigarettes a day / 20), the smoking-rate index 0..4 standing for 0, 10, 20,
 // 30, 45.

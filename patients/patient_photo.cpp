@@ -14,13 +14,6 @@ namespace spiro::patients {
 
 namespace fs = std::filesystem;
 
-namespace {
-// A file name inside a message (messages are Windows-1252 text).
-std::string named(const fs::path& file) {
-    return platform::utf8_to_cp1252(file.string());
-}
-}  // namespace
-
 PhotoSourceKind photo_source_kind(const fs::path& file) {
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -109,25 +102,26 @@ ReducedPhoto reduce_photo_file(const fs::path& file) {
     ReducedPhoto result;
     const PhotoSourceKind kind = photo_source_kind(file);
     if (kind == PhotoSourceKind::other) {
-        result.error = named(file) + " is not a JPEG picture (.jpg, .jpeg) or a bitmap (.bmp).";
+        result.error = platform::path_text(file) + " is not a JPEG picture (.jpg, .jpeg) or a bitmap (.bmp).";
         return result;
     }
     const core::RegularFileBytes read = core::read_regular_file(file, kMaxPhotoSourceBytes + 1);
     if (!read.ok()) {
-        result.error = "Cannot read " + named(file) + ": " + read.reason + ".";
+        result.error = "Cannot read " + platform::path_text(file) + ": " + read.reason + ".";
         return result;
     }
     if (read.file_size > kMaxPhotoSourceBytes) {
-        result.error = "Cannot read " + named(file) + ": the file is larger than 100 MB.";
+        result.error = "Cannot read " + platform::path_text(file) + ": the file is larger than 100 MB.";
         return result;
     }
     const DecodedPicture decoded = decode_photo_source(read.bytes, kind);
     if (!decoded.picture) {
-        result.error = "Cannot use " + named(file) + ": " + decoded.error + ".";
+        result.error = "Cannot use " + platform::path_text(file) + ": " + decoded.error + ".";
         return result;
     }
     result = reduce_photo(*decoded.picture);
-    if (!result.error.empty()) result.error = "Cannot reduce " + named(file) + ": " + result.error + ".";
+    if (!result.error.empty())
+        result.error = "Cannot reduce " + platform::path_text(file) + ": " + result.error + ".";
     return result;
 }
 

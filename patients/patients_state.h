@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/trend_record.h"
 #include "patients/practice_import.h"
 
 namespace spiro::patients {
@@ -80,6 +81,9 @@ struct PatientsState {
     std::uint8_t no_patient = 0;
     std::int32_t pack_years = 0;         // of the patient shown, for the report header
     std::string consultation_file_name;  // the results-file path of the consultation last re-saved
+
+    // The selected patient's trend table (the Trends page and the trend report).
+    core::trend trend;
 };
 
 }  // namespace spiro::patients

@@ -14,13 +14,6 @@ namespace spiro::patients {
 
 namespace fs = std::filesystem;
 
-namespace {
-// A file name inside a message (messages are Windows-1252 text).
-std::string named(const fs::path& file) {
-    return platform::utf8_to_cp1252(file.string());
-}
-}  // namespace
-
 std::string_view pick_list_file_name(PickList list) {
     switch (list) {
         case PickList::company:
@@ -75,12 +68,12 @@ PickListRead read_pick_list_file(const fs::path& file) {
     if (read.status == core::RegularFile::Status::missing) return result;
     if (!read.ok()) {
         result.status = PickListRead::Status::failed;
-        result.error = "Cannot read " + named(file) + ": " + read.reason + ".";
+        result.error = "Cannot read " + platform::path_text(file) + ": " + read.reason + ".";
         return result;
     }
     if (read.file_size > kMaxPickListBytes) {
         result.status = PickListRead::Status::failed;
-        result.error = "Cannot read " + named(file) + ": the file is larger than " +
+        result.error = "Cannot read " + platform::path_text(file) + ": the file is larger than " +
                        std::to_string(kMaxPickListBytes) + " bytes.";
         return result;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Every stored text is single-byte Windows-1252; the windows show UTF-8 / Unicode.
 // Conversion happens only at that boundary.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,10 @@ std::string cp1252_to_utf8(std::string_view text);
 
 // UTF-8 to Windows-1252. A character with no 1252 form, or a malformed UTF-8 sequence, becomes "?".
 std::string utf8_to_cp1252(std::string_view text);
+
+// A file's name (UTF-8 on disk) as Windows-1252 text, for the program's messages.
+inline std::string path_text(const std::filesystem::path& file) {
+    return utf8_to_cp1252(file.string());
+}
 
 }  // namespace spiro::platform

@@ -1,35 +1,22 @@
 #include "platform/jpeg_decoder.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
+
+#include "platform/jpeg_errors.h"
 
 namespace spiro::platform {
 
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    bool refuse_warnings = false;
-};
-
-[[noreturn]] void on_error(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-void on_message(j_common_ptr) {}  // warnings are not printed
+using jpeg_detail::ReturningErrors;
 
 // Level -1 is a warning (data cut short or damaged); the others are traces. A refused warning ends the decode
 // at once, so a damaged picture that claims a large size is not decoded to its end as grey.
 void on_emit(j_common_ptr info, int level) {
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    auto* errors = reinterpret_cast<ReturningErrors*>(info->err);
     if (level < 0) {
-        ++errors->base.num_warnings;
-        if (errors->refuse_warnings) std::longjmp(errors->jump, 1);
+        ++errors->manager.num_warnings;
+        if (errors->refuse_warnings) std::longjmp(errors->back, 1);
     }
 }
 
@@ -38,16 +25,14 @@ void on_emit(j_common_ptr info, int level) {
 std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWarnings warnings) {
     if (data.empty()) return std::nullopt;
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = on_error;
-    errors.base.output_message = on_message;
-    errors.base.emit_message = on_emit;
+    ReturningErrors errors{};
+    info.err = jpeg_detail::returning_errors(errors);
+    errors.manager.emit_message = on_emit;
     errors.refuse_warnings = warnings == JpegWarnings::refused;
     // Set before the jump point and not changed after it (only what it points to), so its value is sound
     // when an error jumps back.
     const auto picture = std::make_unique<RgbPicture>();
-    if (setjmp(errors.jump) != 0) {
+    if (setjmp(errors.back) != 0) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
@@ -75,6 +60,24 @@ std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWa
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return std::move(*picture);
+}
+
+std::optional<JpegSize> jpeg_size(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::nullopt;
+    jpeg_decompress_struct info{};
+    ReturningErrors errors{};
+    info.err = jpeg_detail::returning_errors(errors);
+    if (setjmp(errors.back) != 0) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    const JpegSize size{static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+                        info.num_components};
+    jpeg_destroy_decompress(&info);
+    return size;
 }
 
 }  // namespace spiro::platform

@@ -24,4 +24,14 @@ enum class JpegWarnings { tolerated, refused };
 std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data,
                                       JpegWarnings warnings = JpegWarnings::tolerated);
 
+struct JpegSize {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+
+// The size and component count of a JPEG picture from its header alone, or nothing when the header cannot be
+// read.
+std::optional<JpegSize> jpeg_size(std::span<const std::uint8_t> bytes);
+
 }  // namespace spiro::platform

@@ -1,7 +1,8 @@
 #pragma once
-// RGB pictures encoded as JPEG in memory with libjpeg-turbo. A failure comes back as an error text; the
-// library never ends the program.
+// Pictures encoded as JPEG in memory with libjpeg-turbo: the patient's portrait and the report's page files.
+// A failure comes back as an error text; the library never ends the program.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,23 @@ struct JpegBytes {
     std::string error;  // empty on success
     bool ok() const { return error.empty(); }
 };
+
+// How the rows hold a pixel: red, green, blue bytes; or blue, green, red and an unused byte (a 32-bit picture
+// of a little-endian machine).
+enum class PixelLayout { rgb, bgrx };
+
+struct JpegOptions {
+    int quality = 75;  // 1..100
+    PixelLayout layout = PixelLayout::rgb;
+    // Huffman tables fitted to the picture (a second pass; a smaller file of the same picture) instead of
+    // libjpeg's standard tables.
+    bool optimise_huffman = false;
+};
+
+// Encodes `height` rows of `width` pixels (`row(y)` gives row y) with libjpeg's settings for the quality and
+// the accurate integer DCT.
+JpegBytes encode_jpeg_rows(int width, int height, const std::function<const std::uint8_t*(int)>& row,
+                           const JpegOptions& options);
 
 // Encodes `picture` (three bytes a pixel, rows top to bottom) at `quality` 1..100 with libjpeg's default
 // settings for that quality.

@@ -6,13 +6,12 @@ namespace spiro::platform {
 
 VirtualTime::VirtualTime(LocalDateTime start) : start_(start) {}
 
-LocalDateTime VirtualTime::local_now() {
+LocalDateTime local_time_after(const LocalDateTime& start, Milliseconds elapsed) {
     using namespace std::chrono;
-    const sys_days start_day{year{start_.year} / month{static_cast<unsigned>(start_.month)} /
-                             day{static_cast<unsigned>(start_.day)}};
-    const auto start_time = start_day + hours{start_.hour} + minutes{start_.minute} + seconds{start_.second} +
-                            milliseconds{start_.millisecond};
-    const auto now = start_time + now_;
+    const sys_days start_day{year{start.year} / month{static_cast<unsigned>(start.month)} /
+                             day{static_cast<unsigned>(start.day)}};
+    const auto now = start_day + hours{start.hour} + minutes{start.minute} + seconds{start.second} +
+                     milliseconds{start.millisecond} + elapsed;
     const sys_days today = floor<days>(now);
     const year_month_day date{today};
     const hh_mm_ss time{floor<milliseconds>(now - today)};
@@ -23,6 +22,10 @@ LocalDateTime VirtualTime::local_now() {
             static_cast<int>(time.minutes().count()),
             static_cast<int>(time.seconds().count()),
             static_cast<int>(time.subseconds().count())};
+}
+
+LocalDateTime VirtualTime::local_now() {
+    return local_time_after(start_, now_);
 }
 
 void VirtualTime::process_events() {

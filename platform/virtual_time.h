@@ -11,6 +11,10 @@
 
 namespace spiro::platform {
 
+// The local date and time `elapsed` after `start`, across days, months and years: the clock of a virtual
+// time that starts at `start`.
+LocalDateTime local_time_after(const LocalDateTime& start, Milliseconds elapsed);
+
 class VirtualTime : public TimeService {
   public:
     explicit VirtualTime(LocalDateTime start = {2024, 3, 5, 9, 30, 0, 0});

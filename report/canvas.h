@@ -24,6 +24,11 @@ class Canvas {
     void move_to(std::int32_t x, std::int32_t y);
     // A line from the pen position to (x, y), which becomes the pen position.
     void line_to(std::int32_t x, std::int32_t y);
+    // move_to(x1, y1), then line_to(x2, y2).
+    void line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+        move_to(x1, y1);
+        line_to(x2, y2);
+    }
     void fill_rect(const Rect& rect);
     void ellipse(const Rect& rect);
     void round_rect(const Rect& rect, std::int32_t radius_x, std::int32_t radius_y);

@@ -11,6 +11,7 @@
 #include "report/header.h"
 #include "report/page_model.h"
 #include "report/second_page.h"
+#include "report/trend_page.h"
 #include "testing/best_tests.h"
 #include "testing/predicted_values.h"
 #include "testing/recompute_predicted.h"
@@ -133,10 +134,13 @@ void compose_into(ReportDocument& target, const ReportInput& given, ReportKind k
     const bool patient = is_patient_report(state.report_patient_session, s.last_name);
 
     if (kind == ReportKind::trend) {
-        // The trend page itself is drawn by the trend report; its first page has the frames and the header.
+        // One page: the frames, the header and, with at least two consultations in the trend table, the
+        // trend page.
         draw_page_frames(canvas, page, state.report_page_two, 0);
         canvas.pen.width = 10;
         draw_layout(canvas, input, page);
+        if (input.trend != nullptr && input.trend->trend_count >= 2)
+            draw_trend_page(canvas, input, page, input.trend->trend_count);
         target.state = state;
         return;
     }

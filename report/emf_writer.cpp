@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/cp1252.h"
-#include "report/jpeg_codec.h"
+#include "platform/jpeg_decoder.h"
 
 namespace spiro::report {
 
@@ -137,7 +137,7 @@ std::optional<Dib> dib_of(const Picture& picture) {
         return Dib{w, h, info_header(w, -h, kBiPng, static_cast<std::uint32_t>(b.size())), b};
     }
     if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) {
-        const auto size = jpeg_size(b);
+        const auto size = platform::jpeg_size(b);
         if (!size || size->width <= 0 || size->height <= 0) return std::nullopt;
         return Dib{size->width, size->height,
                    info_header(size->width, -size->height, kBiJpeg, static_cast<std::uint32_t>(b.size())), b};

@@ -30,21 +30,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(b, e - b);
 }
 
-void line(Canvas& canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    canvas.move_to(x1, y1);
-    canvas.line_to(x2, y2);
-}
-
-std::int32_t best_exp_curve(const core::ses& s, std::int32_t test) {
-    const core::tidal* t = test_of(s, test);
-    return t ? t->best_exp_curve : 0;
-}
-
-std::int32_t best_ins_curve(const core::ses& s, std::int32_t test) {
-    const core::tidal* t = test_of(s, test);
-    return t ? t->best_ins_curve : 0;
-}
-
 }  // namespace
 
 Point tile_caption_point(const Rect& page, std::int32_t test) {
@@ -77,26 +62,26 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     canvas.pen = Pen{grid, kGridPen, PenStyle::solid};
 
     // 1. Volume-time grid, each horizontal line ending in a short black mark at the left.
-    for (std::int32_t i = 1; i <= 7; ++i) line(canvas, l + 1000 * i, 17300, l + 1000 * i, 21300);
+    for (std::int32_t i = 1; i <= 7; ++i) canvas.line(l + 1000 * i, 17300, l + 1000 * i, 21300);
     for (std::int32_t i = 1; i <= 8; ++i) {
         canvas.pen.colour = grid;
-        line(canvas, l, 17300 + 500 * i, l + 7980, 17300 + 500 * i);
+        canvas.line(l, 17300 + 500 * i, l + 7980, 17300 + 500 * i);
         canvas.pen.colour = kBlack;
-        line(canvas, l, 17300 + 500 * i, l + 20, 17300 + 500 * i);
+        canvas.line(l, 17300 + 500 * i, l + 20, 17300 + 500 * i);
     }
 
     // 2. Flow-volume and comparison grid; the comparison graph's volume marks on its zero axis.
     for (std::int32_t i = 1; i <= 15; ++i) {
         if (i == 8) continue;
         canvas.pen.colour = grid;
-        line(canvas, l + 1000 * i, 4110, l + 1000 * i, 16980);
+        canvas.line(l + 1000 * i, 4110, l + 1000 * i, 16980);
         if (i >= 9) {
             canvas.pen.colour = kBlack;
-            line(canvas, l + 1000 * i, 10980, l + 1000 * i, 11020);
+            canvas.line(l + 1000 * i, 10980, l + 1000 * i, 11020);
         }
     }
     canvas.pen.colour = grid;
-    for (std::int32_t i = 1; i <= 25; ++i) line(canvas, l, 4000 + 500 * i, r - 3000, 4000 + 500 * i);
+    for (std::int32_t i = 1; i <= 25; ++i) canvas.line(l, 4000 + 500 * i, r - 3000, 4000 + 500 * i);
 
     // 3. The header.
     draw_layout(canvas, input, page);
@@ -104,8 +89,8 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
 
     // 4. Tile columns.
     canvas.pen = Pen{kBlack, kGridPen, PenStyle::solid};
-    line(canvas, r - 1500, 4110, r - 1500, 14850);
-    line(canvas, r - 3000, 4110, r - 3000, 16980);
+    canvas.line(r - 1500, 4110, r - 1500, 14850);
+    canvas.line(r - 3000, 4110, r - 3000, 16980);
 
     // 5. Flow-time inset and tilt chart of the best pre and post tests; one verdict per axis after both.
     bold(9);
@@ -119,13 +104,13 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
 
     // 6. Border between the manual-report and the interpretation box.
     canvas.pen = Pen{kBlack, kGridPen, PenStyle::solid};
-    line(canvas, l + 8100, 19425, r - canvas.pen.width, 19425);
+    canvas.line(l + 8100, 19425, r - canvas.pen.width, 19425);
 
     // 7. Tile zero lines.
     for (std::int32_t k = 0; k <= 4; ++k) {
         const std::int32_t y = 5085 + 2170 * k;
-        line(canvas, r - 1500, y, r - 500, y);
-        line(canvas, r - 3000, y, r - 2000, y);
+        canvas.line(r - 1500, y, r - 500, y);
+        canvas.line(r - 3000, y, r - 2000, y);
     }
 
     // 8. Volume and time figures.
@@ -141,10 +126,10 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     canvas.text_out(l + 500, 11000, t.txt_l);
 
     // 9. Flow axis and its marks on both sides of the flow-volume graph.
-    line(canvas, l + 8000, 4110, l + 8000, 16980);
+    canvas.line(l + 8000, 4110, l + 8000, 16980);
     for (std::int32_t i = 1; i <= 25; ++i) {
-        line(canvas, l, 4000 + 500 * i, l + 40, 4000 + 500 * i);
-        line(canvas, l + 7980, 4000 + 500 * i, l + 8020, 4000 + 500 * i);
+        canvas.line(l, 4000 + 500 * i, l + 40, 4000 + 500 * i);
+        canvas.line(l + 7980, 4000 + 500 * i, l + 8020, 4000 + 500 * i);
     }
 
     // 10. Seconds of the volume-time curve that runs down the flow-volume graph.
@@ -163,9 +148,9 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
 
     // 12. Zero-flow axis, tile row borders, the table's lines.
     canvas.pen = Pen{kBlack, kGridPen, PenStyle::solid};
-    line(canvas, l, 11000, r - 3000, 11000);
+    canvas.line(l, 11000, r - 3000, 11000);
     for (const std::int32_t y : {6170, 8340, 10510, 12680, 14850})
-        line(canvas, r - 3000, y, r - canvas.pen.width, y);
+        canvas.line(r - 3000, y, r - canvas.pen.width, y);
     draw_table_grid(canvas, page);
 
     // 13. Tile numbers.

@@ -32,4 +32,16 @@ std::string pad_int(double value) {
     return testing::pad_integer_text(testing::rounded_integer_text(value));
 }
 
+std::string pad_number(double value, PadFormat format) {
+    switch (format) {
+        case PadFormat::fixed1:
+            return pad_fixed1(value);
+        case PadFormat::whole:
+            return pad_int(value);
+        case PadFormat::fixed2:
+            break;
+    }
+    return pad_fixed2(value);
+}
+
 }  // namespace spiro::report

@@ -27,4 +27,10 @@ std::string pad_fixed2(double value);
 // 2 blanks for 3 characters, 4 for 2, 6 for 1. 7.5 gives "      8", -5 and -2.7 give "    -5" and "    -3".
 std::string pad_int(double value);
 
+// Which of the padded texts a table column uses.
+enum class PadFormat { fixed2, fixed1, whole };
+
+// pad_fixed2, pad_fixed1 or pad_int of `value`.
+std::string pad_number(double value, PadFormat format);
+
 }  // namespace spiro::report

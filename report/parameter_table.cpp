@@ -39,7 +39,7 @@ constexpr std::int32_t kLowerDx = 14500;
 constexpr std::int32_t kUpperDx = 17300;
 constexpr std::int32_t kAdjustDx = 18150;
 
-enum class Format { fixed2, fixed1, whole };
+using Format = PadFormat;
 
 // One row of the table and which of its cells exist.
 struct ParameterRow {
@@ -104,18 +104,6 @@ const std::array<ParameterRow, 3> kFev6Rows = {{
     {&T::txt_fev1_fev6, 50, P::fev1_fev6, &N::fev1fev6_pred, &N::fev1fev6_lln, nullptr, &S::adjust_fev1_fev6,
      true, false, false, false, Format::whole},
 }};
-
-std::string formatted(double value, Format format) {
-    switch (format) {
-        case Format::fixed1:
-            return pad_fixed1(value);
-        case Format::whole:
-            return pad_int(value);
-        case Format::fixed2:
-            break;
-    }
-    return pad_fixed2(value);
-}
 
 bool below_limit(double value, double lower) {
     return below_lower_limit(value, lower);
@@ -223,23 +211,24 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
         };
 
         if (row.predicted_cell && has_predicted) canvas.text_out(l + kPredDx, y, pad_fixed2(predicted_value));
-        if (pre_test >= 1) canvas.text_out(l + kPreDx, y, starred(formatted(pre, row.format), pre));
-        if (post_test >= 1) canvas.text_out(l + kPostDx, y, starred(formatted(post, row.format), post));
+        if (pre_test >= 1) canvas.text_out(l + kPreDx, y, starred(pad_number(pre, row.format), pre));
+        if (post_test >= 1) canvas.text_out(l + kPostDx, y, starred(pad_number(post, row.format), post));
         const Format percent_format = fev6_mode ? Format::whole : Format::fixed2;
         if (row.percent_cells && has_predicted) {
             if (pre_test >= 1) {
-                canvas.text_out(l + kPrePercentDx, y, formatted(pre / predicted_value * 100, percent_format));
+                canvas.text_out(l + kPrePercentDx, y,
+                                pad_number(pre / predicted_value * 100, percent_format));
             }
             if (post_test >= 1) {
                 canvas.text_out(l + kPostPercentDx, y,
-                                formatted(post / predicted_value * 100, percent_format));
+                                pad_number(post / predicted_value * 100, percent_format));
             }
         }
         if (row.change_cells && pre_test >= 1 && post_test >= 1) {
             canvas.text_out(l + kChangeDx, y,
-                            starred(formatted(percent_change(pre, post), percent_format), pre));
+                            starred(pad_number(percent_change(pre, post), percent_format), pre));
             canvas.text_out(l + kAbsDx, y,
-                            formatted(post - pre, fev6_mode ? Format::fixed1 : Format::fixed2));
+                            pad_number(post - pre, fev6_mode ? Format::fixed1 : Format::fixed2));
         }
         if (patient) {
             if (row.lower && limits.*row.lower > 0)
@@ -263,7 +252,7 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const double value = value_of(s, rows[i].parameter, test, test);
                 canvas.text_out(l + 7500 + 1000 * k, row_y(static_cast<std::int32_t>(i + 1)),
-                                formatted(value, rows[i].format));
+                                pad_number(value, rows[i].format));
             }
         }
     }

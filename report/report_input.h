@@ -8,6 +8,7 @@
 
 #include "core/settings_record.h"
 #include "core/test_store.h"
+#include "core/trend_record.h"
 #include "core/ui_texts.h"
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
@@ -50,6 +51,9 @@ struct ReportInput {
     std::int32_t test_type = 0;        // 0 FVC (or FEV6), 1 SVC, 2 MVV
     std::string current_consultation;  // path of the consultation file, for the footer
     HeaderValues header;
+
+    // The patient's trend table, for the trend report; none gives a trend report without its trend page.
+    const core::trend* trend = nullptr;
 
     // Upright offsets of the motion sensor, for the tilt chart.
     double accel_up_x = 0;

@@ -27,7 +27,7 @@ constexpr std::int32_t kPen = 15;
 constexpr std::int32_t kSingleRowY = 24520;
 constexpr std::int32_t kSingleHeadY = 24200;
 
-enum class Format { fixed2, fixed1, whole };
+using Format = PadFormat;
 
 // One row of the FVC table: label, parameter, predicted value (null: no predicted cell), lower limit (for
 // the FEV6-mode star) and the adjustment percentage printed beside it (null: none).
@@ -67,28 +67,6 @@ const std::array<Row, 3> kFev6Rows = {{
     {&T::txt_fev1_fev6, 50, P::fev1_fev6, &N::fev1fev6_pred, &N::fev1fev6_lln, nullptr, Format::whole},
 }};
 
-std::string formatted(double value, Format format) {
-    switch (format) {
-        case Format::fixed1:
-            return pad_fixed1(value);
-        case Format::whole:
-            return pad_int(value);
-        case Format::fixed2:
-            break;
-    }
-    return pad_fixed2(value);
-}
-
-void line(Canvas& canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    canvas.move_to(x1, y1);
-    canvas.line_to(x2, y2);
-}
-
-std::int32_t best_exp_curve(const core::ses& s, std::int32_t test) {
-    const core::tidal* t = test_of(s, test);
-    return t ? t->best_exp_curve : 0;
-}
-
 }  // namespace
 
 void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page,
@@ -110,23 +88,23 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
     // 2. Time grid of both graphs and the axis between them.
     canvas.pen = Pen{grid_colour(settings), kPen, PenStyle::solid};
     for (std::int32_t i = 1; i <= 31; ++i)
-        line(canvas, l, 4000 + 500 * i, r - canvas.pen.width, 4000 + 500 * i);
-    for (std::int32_t i = 1; i <= 31; ++i) line(canvas, l + 600 * i, 4120, l + 600 * i, 20000);
+        canvas.line(l, 4000 + 500 * i, r - canvas.pen.width, 4000 + 500 * i);
+    for (std::int32_t i = 1; i <= 31; ++i) canvas.line(l + 600 * i, 4120, l + 600 * i, 20000);
     canvas.pen.colour = kBlack;
-    line(canvas, l, 12000, r - canvas.pen.width, 12000);
+    canvas.line(l, 12000, r - canvas.pen.width, 12000);
 
     // 3. Table grid.
     if (fvc) {
-        line(canvas, l + 1480, 21900, l + 1480, 27300);
-        for (std::int32_t dx = 2500; dx <= 16500; dx += 1000) line(canvas, l + dx, 22150, l + dx, 27300);
+        canvas.line(l + 1480, 21900, l + 1480, 27300);
+        for (std::int32_t dx = 2500; dx <= 16500; dx += 1000) canvas.line(l + dx, 22150, l + dx, 27300);
         for (const std::int32_t y : {22150, 22500, 22500 + 6 * 320, 22500 + 11 * 320, 22500 + 15 * 320}) {
-            line(canvas, l, y, r - canvas.pen.width, y);
+            canvas.line(l, y, r - canvas.pen.width, y);
         }
     } else {
-        line(canvas, l + 1480, 24550, l + 1480, 27000);
-        for (std::int32_t dx = 2500; dx <= 16500; dx += 1000) line(canvas, l + dx, 23850, l + dx, 27000);
+        canvas.line(l + 1480, 24550, l + 1480, 27000);
+        for (std::int32_t dx = 2500; dx <= 16500; dx += 1000) canvas.line(l + dx, 23850, l + dx, 27000);
         for (const std::int32_t y : {23850, 24200, 24550, 22550 + 11 * 320, 22550 + 14 * 320}) {
-            line(canvas, l, y, r - canvas.pen.width, y);
+            canvas.line(l, y, r - canvas.pen.width, y);
         }
     }
 
@@ -137,14 +115,14 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
         canvas.text_out(l + 100, 19850 - 1000 * i, std::to_string(20 * i));
     }
     for (std::int32_t i = 1; i <= 31; ++i) {
-        line(canvas, l, 20000 - 500 * i, l + 100, 20000 - 500 * i);
-        line(canvas, r - canvas.pen.width, 20000 - 500 * i, r - 100, 20000 - 500 * i);
+        canvas.line(l, 20000 - 500 * i, l + 100, 20000 - 500 * i);
+        canvas.line(r - canvas.pen.width, 20000 - 500 * i, r - 100, 20000 - 500 * i);
     }
 
     // 5. Time marks.
     for (std::int32_t i = 0; i <= 60; i += 10) {
-        line(canvas, l + 300 * i, 12000, l + 300 * i, 11900);
-        line(canvas, l + 300 * i, 20000, l + 300 * i, 19900);
+        canvas.line(l + 300 * i, 12000, l + 300 * i, 11900);
+        canvas.line(l + 300 * i, 20000, l + 300 * i, 19900);
     }
 
     // 6. Time figures: an MVV trace runs 60 s in both graphs; FVC and SVC traces 12 s on top.
@@ -246,7 +224,7 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
                 const core::curve* trial = parameter_trial(s, row.parameter, k, k);
                 if (!trial) continue;
                 const double value = parameter_value(*trial, row.parameter);
-                std::string text = formatted(value, row.format);
+                std::string text = pad_number(value, row.format);
                 if (fev6_mode && row.lower && below_lower_limit(value, norm.*row.lower)) text += " *";
                 canvas.text_out(l + 1500 + 1000 * k, y, text);
             }

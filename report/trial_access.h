@@ -13,6 +13,16 @@ inline const core::tidal* test_of(const core::ses& session, std::int32_t test) {
     return &session.test(test);
 }
 
+// The best expiratory and inspiratory trial numbers of test `test`, or 0 for no such test.
+inline std::int32_t best_exp_curve(const core::ses& session, std::int32_t test) {
+    const core::tidal* t = test_of(session, test);
+    return t ? t->best_exp_curve : 0;
+}
+inline std::int32_t best_ins_curve(const core::ses& session, std::int32_t test) {
+    const core::tidal* t = test_of(session, test);
+    return t ? t->best_ins_curve : 0;
+}
+
 // Trial record `curve` (1..curve_count) of test `test`, or null.
 inline const core::curve* trial_of(const core::ses& session, std::int32_t test, std::int32_t curve) {
     const core::tidal* t = test_of(session, test);

@@ -10,6 +10,7 @@
 #include "device/calibration_transfer.h"
 #include "device/command_calibration_memory.h"
 #include "device/device_calibration_sets.h"
+#include "workstation/calibration_run.h"
 #include "workstation/consultation_recall.h"
 
 namespace spiro::workstation {
@@ -94,15 +95,9 @@ bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands
     return true;
 }
 
-std::vector<std::string> run_calibration_computation(
-    Workstation& ws, const std::function<std::vector<std::string>()>& quick_check) {
-    const std::int32_t mode = ws.core.store.work_mode;
-    ws.device.acquisition.volume = 0;
-    if (mode == kWorkModeFullCalibration) {
-        return calibration::run_full_calibration(ws.session, ws.calibration, ws.core.data_folder).messages;
-    }
-    if (mode == kWorkModeQuickCalibration && quick_check) return quick_check();
-    return {};
+std::vector<std::string> run_calibration_computation(Workstation& ws) {
+    const CalibrationComputation computed = calibration_computation(ws);
+    return computed.full ? computed.full->messages : std::vector<std::string>{};
 }
 
 Reanalysis reanalyse_loaded_consultation(Workstation& ws) {

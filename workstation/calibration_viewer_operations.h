@@ -37,11 +37,10 @@ void buffer_to_device(Workstation& ws, device::DeviceCommands& commands);
 bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands& commands,
                                          platform::Messages& messages);
 
-// The calibration computation in the present work mode: the full calibration in work mode 3 (its messages
-// are returned); in other modes the running volume is cleared. Work mode 5 (the quick check) is the
-// caller's, who passes it in; without it work mode 5 only clears the volume.
-std::vector<std::string> run_calibration_computation(
-    Workstation& ws, const std::function<std::vector<std::string>()>& quick_check = {});
+// The calibration computation in the present work mode (`calibration_computation`): the full calibration
+// in work mode 3, whose messages are returned, the quick check in work mode 5; in every mode the running
+// volume is cleared.
+std::vector<std::string> run_calibration_computation(Workstation& ws);
 
 // "Update": the loaded consultation read again and re-analysed with the present calibration, every curve
 // selected for display, recall mode, age and body-mass index. Without a loaded consultation nothing

@@ -41,10 +41,6 @@ bool entry_exists(const fs::path& file) {
     return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
-std::string shown(const fs::path& file) {
-    return platform::utf8_to_cp1252(file.string());
-}
-
 void mode_after_save(SaveContext& c, std::int32_t work_mode) {
     c.ws.core.store.work_mode = work_mode;
     c.ws.testing.test_type_changed = 0;
@@ -106,7 +102,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         const core::ConsultationReadResult read =
             core::read_consultation_file(old_file, scratch, scratch_store, recall_read_options(ws));
         if (!read.ok()) {
-            unreadable.push_back(shown(old_file) + ": " + read.message);
+            unreadable.push_back(platform::path_text(old_file) + ": " + read.message);
             rewrites.push_back(r);
             continue;
         }
@@ -125,9 +121,9 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         if (!rewrites[i].readable) continue;
         for (std::size_t j = i + 1; j < rewrites.size(); ++j) {
             if (rewrites[j].readable && rewrites[j].new_file == rewrites[i].new_file) {
-                c.messages.error(shown(rewrites[i].old_file) + " and " + shown(rewrites[j].old_file) +
-                                 " would both become " + shown(rewrites[i].new_file) +
-                                 ". Nothing was saved.");
+                c.messages.error(platform::path_text(rewrites[i].old_file) + " and " +
+                                 platform::path_text(rewrites[j].old_file) + " would both become " +
+                                 platform::path_text(rewrites[i].new_file) + ". Nothing was saved.");
                 return RewriteOutcome::refused;
             }
         }
@@ -135,7 +131,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         if (entry_exists(r.new_file)) {
             r.same_file_as_new = same_file(r.old_file, r.new_file);
             if (!r.same_file_as_new) {
-                c.messages.error(shown(r.new_file) +
+                c.messages.error(platform::path_text(r.new_file) +
                                  " exists and is another consultation. Nothing was saved.");
                 return RewriteOutcome::refused;
             }
@@ -150,7 +146,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         const core::ConsultationReadResult read = retrieve_buffer5(r.old_file, ws);
         ws.core.editing_patient = 0;
         if (!read.ok()) {
-            unreadable.push_back(shown(r.old_file) + ": " + read.message);
+            unreadable.push_back(platform::path_text(r.old_file) + ": " + read.message);
             continue;
         }
         take_for_edit_patient(c.fields, ws.texts, take_reference, ws.session);
@@ -239,7 +235,8 @@ bool save_patient(SaveContext& c) {
     std::error_code error;
     fs::create_directories(folder.tests_folder, error);
     if (error) {
-        c.messages.error("Cannot create " + shown(folder.tests_folder) + ": " + error.message() + ".");
+        c.messages.error("Cannot create " + platform::path_text(folder.tests_folder) + ": " +
+                         error.message() + ".");
         return false;
     }
     core::ses& s = ws.session;
@@ -260,7 +257,7 @@ bool save_patient(SaveContext& c) {
     }
     ws.core.store.consultation_path = built.path.string();
     if (entry_exists(built.path)) {
-        c.messages.warning(shown(built.path) + " " + ws.texts.txt_exists_try_again);
+        c.messages.warning(platform::path_text(built.path) + " " + ws.texts.txt_exists_try_again);
         return false;
     }
     const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
@@ -294,7 +291,8 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
 
     const fs::path current(ws.core.store.consultation_path);
     if (entry_exists(built.path) && !(built.path == current || same_file(built.path, current))) {
-        c.messages.error(shown(built.path) + " exists and is another consultation. Nothing was saved.");
+        c.messages.error(platform::path_text(built.path) +
+                         " exists and is another consultation. Nothing was saved.");
         return false;
     }
     ws.core.store.consultation_path = built.path.string();

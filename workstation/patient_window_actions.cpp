@@ -340,6 +340,7 @@ bool delete_consultation(SaveContext& c, const PatientWindowView& view) {
     }
     rebuild_patient_list(c);
     build_sessions(c);
+    ws.patients.trends_built = 0;  // the consultation list changed
     mark_saved(ws);
     call(view.show_lists);
     return true;

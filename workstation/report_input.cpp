@@ -15,6 +15,7 @@ report::ReportInput report_input(const Workstation& ws) {
     input.header.command_line_mode = ws.core.command_line.command_line_mode;
     input.accel_up_x = ws.device.negotiation.accel_up_x;
     input.accel_up_z = ws.device.negotiation.accel_up_z;
+    input.trend = &ws.patients.trend;
     const report::ReportLogos logos = report::find_report_logos(ws.core.data_folder);
     input.logo_left = logos.left;
     input.logo_right = logos.right;
@@ -26,8 +27,10 @@ report::ReportDocument compose_session_report(Workstation& ws, std::shared_ptr<c
     report::ReportInput input = report_input(ws);
     input.patient_picture = std::move(photo);
     input.manual_report = manual_report;
-    report::ReportDocument document =
-        report::compose_report(ws.session, input, report::ReportKind::consultation);
+    // The Trends page's Print asks for the trend report.
+    const report::ReportKind kind =
+        ws.report.print_from_patients == 1 ? report::ReportKind::trend : report::ReportKind::consultation;
+    report::ReportDocument document = report::compose_report(ws.session, input, kind);
     ws.report.report_page_two = document.state.report_page_two;
     ws.report.report_page_rect = document.state.report_page_rect;
     ws.report.report_built = document.state.report_built;

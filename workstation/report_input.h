@@ -11,7 +11,9 @@ namespace spiro::workstation {
 
 report::ReportInput report_input(const Workstation& ws);
 
-// Composes the report of the consultation held in `ws.session` with its photo and manual report.
+// Composes the report of the consultation held in `ws.session` with its photo and manual report; the trend
+// report of the patient's trend table when the patient window's Trends page asked for it
+// (`print_from_patients`).
 report::ReportDocument compose_session_report(Workstation& ws, std::shared_ptr<const report::Picture> photo,
                                               const std::string& manual_report);
 

@@ -27,7 +27,27 @@ SimulatedWorkstation::SimulatedWorkstation(platform::Messages& messages, std::fi
     ws_->core.data_folder = std::move(data_folder);
     ws_->core.gates.settings_form_ready = 1;
     time_.set_device_timer([this] { device::negotiation_timer_tick(negotiation_); });
-    time_.set_event_source([this] { press_end_when_played(); });
+    time_.set_event_source([this] {
+        press_end_when_played();
+        stroke_automation_when_due();
+    });
+}
+
+void SimulatedWorkstation::run_stroke_automation(std::function<void()> save) {
+    StrokeButtons buttons;
+    buttons.end = [this] { workflow_.end_test(); };
+    buttons.accept = [this] { workflow_.accept(); };
+    buttons.start = [this] { workflow_.start(); };
+    buttons.save = std::move(save);
+    stroke_buttons_ = std::move(buttons);
+    last_stroke_tick_ = time_.elapsed();
+}
+
+// A message timer: due every 200 ms, and due again inside a wait of its own handler.
+void SimulatedWorkstation::stroke_automation_when_due() {
+    if (!stroke_buttons_ || time_.elapsed() - last_stroke_tick_ < kStrokeAutomationInterval) return;
+    last_stroke_tick_ = time_.elapsed();
+    stroke_automation_tick(*ws_, *stroke_buttons_, time_);
 }
 
 SimulatedWorkstation::~SimulatedWorkstation() {

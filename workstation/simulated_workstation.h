@@ -4,7 +4,9 @@
 // 100 ms device timer, and the workflow of the toolbar. The tests and `spirotool session` drive it as an
 // operator would: attach a spirometer, select a patient, record strokes (Start, the blow, End), Accept.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
 #include "platform/messages.h"
+#include "workstation/stroke_automation.h"
 #include "workstation/test_workflow.h"
 #include "workstation/workstation.h"
 
@@ -48,6 +51,9 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
                 platform::Milliseconds settle);
     // What the patient window does when a patient is selected: testing mode, and the test buttons enabled.
     void select_patient();
+    // Runs the stroke sequencer every 200 ms of virtual time from now on, inside waits as well, pressing the
+    // workflow's End, Accept and Start and `save` for Save.
+    void run_stroke_automation(std::function<void()> save);
     // Lets virtual time pass.
     void run(platform::Milliseconds duration) { time_.wait(duration); }
 
@@ -71,6 +77,7 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
   private:
     void tick();
     void press_end_when_played();
+    void stroke_automation_when_due();
 
     // device::AcquisitionHooks
     void process_messages() override { time_.process_events(); }
@@ -123,6 +130,8 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
     TestWorkflow workflow_;
     std::shared_ptr<device::simulator::SimulatedSpirometer> spirometer_;
     bool end_pending_ = false;
+    std::optional<StrokeButtons> stroke_buttons_;
+    platform::Milliseconds last_stroke_tick_{0};
     int start_commands_ = 0;
     std::vector<std::string> memo_;
 };

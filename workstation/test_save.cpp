@@ -52,6 +52,8 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     TestSaveResult result;
     call(hooks.refresh_serial);
     call(hooks.status_line, ws.texts.txt_saving_to_file + "...");
+    const std::int32_t mode = ws.core.store.work_mode;
+    if ((mode == 3 || mode == 5) && ws.testing.calibration_analysed == 0) call(hooks.calibration_save);
     if (ws.core.store.work_mode != 1) return result;
 
     core::ses& s = ws.session;
@@ -68,6 +70,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
         return result;
     }
     result.outcome = TestSaveOutcome::saved;
+    ws.patients.trends_built = 0;  // the saved tests change the patient's trend
     result.consultation = ws.core.store.current_consultation;
     finishing_block(ws, hooks);
     ws.report.report_patient_session = 1;

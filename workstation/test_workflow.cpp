@@ -161,6 +161,7 @@ void TestWorkflow::start_test() {
     t.amp_low = kAmpLowStart;
     t.amp_high = 0;
     t.print_from_patients = 0;
+    ws.report.print_from_patients = 0;  // the report of this consultation is no trend report
     t.graph.predicted_shown = 0;
     t.test_type_locked = 1;
     acq.breath_started = 0;
@@ -393,16 +394,7 @@ void TestWorkflow::accept() {
 
             screen_.clear_left_graph();
             rank_and_grade();
-            if (ws_.core.store.show_new_tests == 1) {
-                const auto n = static_cast<std::size_t>(s.test_count);
-                ws_.core.store.curve_shown.at(2 * n - 2) = 1;
-                ws_.core.store.curve_shown.at(2 * n - 1) = 1;
-                screen_.update_showed_graphs();
-                const core::tidal& test = s.test(s.test_count);
-                const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
-                screen_.p_graph(s.test_count, test.best_exp_curve, colour);
-                screen_.p_graph(s.test_count, test.best_ins_curve, colour);
-            }
+            show_newest_test();
             bar.accept_enabled = bar.reject_enabled = 0;
             time_.process_events();
             if (t.vt_window_shown == 1) draw_best_on_volume_time();
@@ -433,16 +425,7 @@ void TestWorkflow::reject() {
     segment_test(s, s.test_count);
     screen_.draw_test_curves(s.test_count);
     rank_and_grade();
-    if (ws_.core.store.show_new_tests == 1) {
-        const auto n = static_cast<std::size_t>(s.test_count);
-        ws_.core.store.curve_shown.at(2 * n - 2) = 1;
-        ws_.core.store.curve_shown.at(2 * n - 1) = 1;
-        screen_.update_showed_graphs();
-        const core::tidal& test = s.test(s.test_count);
-        const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
-        screen_.p_graph(s.test_count, test.best_exp_curve, colour);
-        screen_.p_graph(s.test_count, test.best_ins_curve, colour);
-    }
+    show_newest_test();
     if (t.vt_window_shown == 1) draw_best_on_volume_time();
     find_variance(s);
     show_grade();
@@ -480,6 +463,20 @@ void TestWorkflow::draw_best_on_volume_time() {
     if (s.best_post_test > 0) {
         screen_.vol_time1(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kColourFuchsia);
     }
+}
+
+// With "show new tests" on, the newest test's two curves are marked shown and drawn in its colour.
+void TestWorkflow::show_newest_test() {
+    core::ses& s = ws_.session;
+    if (ws_.core.store.show_new_tests != 1) return;
+    const auto n = static_cast<std::size_t>(s.test_count);
+    ws_.core.store.curve_shown.at(2 * n - 2) = 1;
+    ws_.core.store.curve_shown.at(2 * n - 1) = 1;
+    screen_.update_showed_graphs();
+    const core::tidal& test = s.test(s.test_count);
+    const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
+    screen_.p_graph(s.test_count, test.best_exp_curve, colour);
+    screen_.p_graph(s.test_count, test.best_ins_curve, colour);
 }
 
 // What Accept and Reject enable besides their own buttons.

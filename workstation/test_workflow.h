@@ -163,6 +163,7 @@ class TestWorkflow {
     void rank_and_grade();
     void show_grade();
     void draw_best_on_volume_time();
+    void show_newest_test();
     void enable_after_decision();
     void set_status(const std::string& text);
     void set_progress(int percent);

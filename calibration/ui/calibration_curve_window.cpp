@@ -219,11 +219,11 @@ void CalibrationCurveWindow::recalibrate_clicked() {
     workstation::Workstation& ws = context_.workstation;
     ws.core.store.work_mode = 3;
     ws.calibration.cal_strokes = kCalibrationStrokes;
-    show_messages(workstation::run_calibration_computation(ws, hooks_.quick_check));
+    show_messages(workstation::run_calibration_computation(ws));
 }
 
 void CalibrationCurveWindow::picture_clicked() {
-    show_messages(workstation::run_calibration_computation(context_.workstation, hooks_.quick_check));
+    show_messages(workstation::run_calibration_computation(context_.workstation));
     draw_graphs();
 }
 

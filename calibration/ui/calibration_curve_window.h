@@ -39,9 +39,6 @@ class CalibrationCurveWindow : public QWidget {
     struct Hooks {
         std::function<void()> show_lookup_table;  // "More Advanced"
         ReanalysisHooks reanalysis;               // "Update": the main graph and the values window
-        // The calibration computation of work mode 5 (the quick check of the syringe calibration), which
-        // the picture click runs in that mode; without it work mode 5 only clears the running volume.
-        std::function<std::vector<std::string>()> quick_check;
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
     // The device command routines of the running program (none: the device buttons do nothing).

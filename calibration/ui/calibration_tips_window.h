@@ -1,9 +1,12 @@
 #pragma once
-// Form40: calibration tips, a scrolling picture. Created once at start-up, shown and hidden, kept until the
+// Form40: calibration tips, a scrolling picture shown maximised and on top of the other windows ("HELP" on
+// the settings window's Calibration page). Created once at start-up, shown and hidden, kept until the
 // program ends.
 #include <QWidget>
 
 #include "core/ui/window_context.h"
+
+class QScrollArea;
 
 namespace spiro::calibration {
 
@@ -14,6 +17,7 @@ class CalibrationTipsWindow : public QWidget {
 
   private:
     core::WindowContext& context_;
+    QScrollArea* scroll_ = nullptr;  // ScrollBox1
 };
 
 }  // namespace spiro::calibration

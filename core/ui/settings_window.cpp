@@ -44,6 +44,30 @@ constexpr GridColour kGridColours[20] = {
     {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0}, {"Medium Gray", 0xA0A0A4},
 };
 
+// A check box of the form and the field of SettingsForm it shows.
+struct CheckControl {
+    const char* name;
+    QString caption;
+    bool SettingsForm::*field;
+};
+
+QCheckBox* check_box(QWidget* page, const CheckControl& c) {
+    auto* box = new QCheckBox(c.caption, page);
+    box->setObjectName(QString::fromLatin1(c.name));
+    return box;
+}
+
+// The folder chosen from `start` (UTF-8 paths): the hook's answer where one is set (tests answer it), else
+// the folder dialog's; nothing when cancelled.
+std::optional<std::string> pick_folder(QWidget* parent, const SettingsWindow::Hooks& hooks,
+                                       const std::string& start) {
+    if (hooks.choose_folder) return hooks.choose_folder(start);
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, QString(), QString::fromStdString(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
 QLineEdit* named_edit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -85,7 +109,9 @@ QLabel* clickable_label(QWidget* parent, const QString& text, const char* name, 
 }  // namespace
 
 SettingsWindow::SettingsWindow(core::WindowContext& context)
-    : QWidget(nullptr, Qt::Dialog), context_(context) {
+    : QWidget(nullptr, Qt::Dialog),
+      context_(context),
+      calibration_page_(context.workstation, context.messages, context.time) {
     setWindowTitle(QStringLiteral("Settings"));
     build_pages();
     resize(580, 740);
@@ -166,11 +192,7 @@ void SettingsWindow::build_pages() {
     read_weather_->setChecked(true);
     read_weather_->setVisible(false);
     dl->addRow(read_weather_);
-    const struct {
-        const char* name;
-        QString caption;
-        bool SettingsForm::*field;
-    } checks[] = {
+    const CheckControl checks[] = {
         {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
         {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
         {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
@@ -188,8 +210,7 @@ void SettingsWindow::build_pages() {
     auto* boxes = new QGridLayout;
     int n = 0;
     for (const auto& c : checks) {
-        auto* box = new QCheckBox(c.caption, display);
-        box->setObjectName(QString::fromLatin1(c.name));
+        auto* box = check_box(display, c);
         checks_.push_back({box, c.field});
         boxes->addWidget(box, n / 3, n % 3);
         ++n;
@@ -296,18 +317,13 @@ void SettingsWindow::build_pages() {
     auto* calibration = new QWidget;
     calibration->setObjectName(QStringLiteral("TabSheet9"));
     auto* cl = new QFormLayout(calibration);
-    const struct {
-        const char* name;
-        QString caption;
-        bool SettingsForm::*field;
-    } calibration_checks[] = {
+    const CheckControl calibration_checks[] = {
         {"CheckBox1", shown(t.txt_display_on_printout), &SettingsForm::print_calibration},
         {"CheckBox14", shown(t.txt_auto_button_press), &SettingsForm::auto_button_press},
         {"CheckBox17", QStringLiteral("Re-Calculate"), &SettingsForm::recalculate},
     };
     for (const auto& c : calibration_checks) {
-        auto* b = new QCheckBox(c.caption, calibration);
-        b->setObjectName(QString::fromLatin1(c.name));
+        auto* b = check_box(calibration, c);
         checks_.push_back({b, c.field});
         cl->addRow(b);
     }
@@ -315,13 +331,13 @@ void SettingsWindow::build_pages() {
     calibrated_->setObjectName(QStringLiteral("CalibratedDate"));
     checked_ = new QLabel(calibration);
     checked_->setObjectName(QStringLiteral("CheckedDate"));
-    cl->addRow(shown(t.txt_calibrated), calibrated_);
-    cl->addRow(shown(t.txt_checked), checked_);
+    cl->addRow(new QLabel(shown(t.txt_calibrated), calibration), calibrated_);
+    cl->addRow(new QLabel(shown(t.txt_checked), calibration), checked_);
+    build_calibration_controls(calibration, cl);
     pages_->addTab(calibration, shown(t.txt_calibration));
     connect(pages_, &QTabWidget::currentChanged, this, [this, hardware, calibration](int index) {
         if (pages_->widget(index) == hardware) update_display();
-        if (pages_->widget(index) == calibration && hooks_.show_calibration_coefficients)
-            hooks_.show_calibration_coefficients();
+        if (pages_->widget(index) == calibration) show_calibration_coefficients();
     });
 
     // Folders.
@@ -358,15 +374,7 @@ void SettingsWindow::build_pages() {
     backup->setToolTip(shown(t.txt_backup_the_database));
     connect(backup, &QToolButton::clicked, this, [this] {
         const std::string start = platform::cp1252_to_utf8(context_.workstation.settings.app_folder);
-        std::optional<std::string> chosen;
-        if (hooks_.choose_folder) {
-            chosen = hooks_.choose_folder(start);
-        } else {
-            const QString folder =
-                QFileDialog::getExistingDirectory(this, QString(), QString::fromStdString(start));
-            if (!folder.isEmpty()) chosen = folder.toStdString();
-        }
-        if (chosen) backup_into(*chosen);
+        if (const auto chosen = pick_folder(this, hooks_, start)) backup_into(*chosen);
     });
     auto* fix = new QToolButton(folders);
     fix->setObjectName(QStringLiteral("SpeedButton24"));
@@ -416,7 +424,7 @@ void SettingsWindow::settings_button() {
             break;
         case 2:
         case 4:
-            if (hooks_.show_calibration_coefficients) hooks_.show_calibration_coefficients();
+            show_calibration_coefficients();
             break;
         default:
             return;
@@ -650,15 +658,7 @@ void SettingsWindow::update_display() {
 
 void SettingsWindow::browse(QLineEdit* edit) {
     const std::string start = edit->text().toStdString();
-    std::optional<std::string> chosen;
-    if (hooks_.choose_folder) {
-        chosen = hooks_.choose_folder(start);
-    } else {
-        const QString folder =
-            QFileDialog::getExistingDirectory(this, QString(), QString::fromStdString(start));
-        if (!folder.isEmpty()) chosen = folder.toStdString();
-    }
-    if (chosen) edit->setText(QString::fromStdString(*chosen));
+    if (const auto chosen = pick_folder(this, hooks_, start)) edit->setText(QString::fromStdString(*chosen));
 }
 
 void SettingsWindow::backup_into(const std::string& folder) {

@@ -22,8 +22,11 @@
 #include "core/settings_form.h"
 #include "core/ui/decay_cutoff_edits.h"
 #include "core/ui/window_context.h"
+#include "workstation/calibration_page.h"
 
 class QButtonGroup;
+class QFormLayout;
+class QPlainTextEdit;
 
 namespace spiro::core {
 
@@ -32,14 +35,12 @@ class SettingsWindow : public QWidget {
   public:
     explicit SettingsWindow(core::WindowContext& context);
 
-    // Hooks other windows provide: the factory window, the database repair, the calibration page's
-    // coefficients, the charge-rate command, the folder dialog (tests answer it), and closing the candle
-    // window when it shows.
+    // Hooks other windows provide: the factory window, the database repair, the charge-rate command, the
+    // folder dialog (tests answer it), and closing the candle window when it shows.
     struct Hooks {
         std::function<void()> show_factory_window;
         std::function<void()> close_candle_window;
         std::function<void()> database_fix;
-        std::function<void()> show_calibration_coefficients;
         std::function<void(int charge_rate)> set_power;
         std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
         // Company.lst into the patient window's company filter (work mode 1, before the window shows).
@@ -68,6 +69,11 @@ class SettingsWindow : public QWidget {
 
     QTimer& ambient_timer() { return timer_; }
 
+    // The Calibration page's handlers; the program gives them the main window, the viewer and the device.
+    workstation::CalibrationPage& calibration_page() { return calibration_page_; }
+    // Fills the hidden coefficient group and appends the device's normal set to Memo2.
+    void show_calibration_coefficients();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +81,8 @@ class SettingsWindow : public QWidget {
 
   private:
     void build_pages();
+    // The Calibration page's buttons, tips picture, hidden coefficient group and Memo2.
+    void build_calibration_controls(QWidget* page, QFormLayout* layout);
     void fill_controls();
     SettingsForm form_from_controls() const;
     void restart_warning();
@@ -111,6 +119,9 @@ class SettingsWindow : public QWidget {
     QLabel* charge_current_ = nullptr;
     // Calibration.
     QLabel *calibrated_, *checked_;
+    workstation::CalibrationPage calibration_page_;
+    std::array<std::array<QLabel*, 4>, 8> coefficient_labels_{};
+    QPlainTextEdit* memo2_ = nullptr;
     // Folders.
     QLineEdit *edit24_, *edit28_, *edit29_;
 };

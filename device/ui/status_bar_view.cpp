@@ -6,17 +6,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::device {
-
-namespace {
-
-QString from_1252(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-
-}  // namespace
 
 QColor lamp_colour(LampColour colour) {
     return colour == LampColour::lime ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
@@ -141,18 +133,18 @@ StatusBarView::StatusBarView(QWidget* parent)
 void StatusBarView::show_state(const DeviceLinkState& link) {
     const StatusBar& bar = link.status_bar;
     lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
-    lamp_->setToolTip(from_1252(bar.lamp_hint));
-    label1_->setText(from_1252(bar.label1_text));
-    label1_->setToolTip(from_1252(bar.label1_hint));
-    static_text2_->setText(from_1252(bar.static_text2));
-    static_text3_->setText(from_1252(bar.static_text3));
+    lamp_->setToolTip(platform::shown_text(bar.lamp_hint));
+    label1_->setText(platform::shown_text(bar.label1_text));
+    label1_->setToolTip(platform::shown_text(bar.label1_hint));
+    static_text2_->setText(platform::shown_text(bar.static_text2));
+    static_text3_->setText(platform::shown_text(bar.static_text3));
     static_text3_->setStyleSheet(bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString());
     progress_->set_value(bar.progress);
     progress_->set_baseline_phase(bar.progress_baseline == 1);
 }
 
 void StatusBarView::show_climate_readout(const std::string& text, bool blue) {
-    static_text1_->setText(from_1252(text));
+    static_text1_->setText(platform::shown_text(text));
     QPalette palette = static_text1_->palette();
     palette.setColor(QPalette::WindowText, blue ? QColor(0, 0, 255) : QColor(0, 0, 0));
     static_text1_->setPalette(palette);

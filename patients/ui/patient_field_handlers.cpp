@@ -14,18 +14,11 @@
 #include "patients/patient_fields.h"
 #include "patients/practice_import.h"
 #include "patients/ui/patient_spin_box.h"
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-std::string stored(const QString& text) {
-    return platform::utf8_to_cp1252(text.toStdString());
-}
-
 bool is_enter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
@@ -90,7 +83,8 @@ void PatientFieldHandlers::data_edited_if_selected() {
 void PatientFieldHandlers::refresh_pack_years() {
     PatientsState& state = context_.workstation.patients;
     state.pack_years = packyears(c_.smoking->currentIndex(), c_.smoking_years->value());
-    c_.pack_years_label->setText(shown(pack_years_label(context_.workstation.texts, state.pack_years)));
+    c_.pack_years_label->setText(
+        platform::shown_text(pack_years_label(context_.workstation.texts, state.pack_years)));
 }
 
 void PatientFieldHandlers::connect_spin_boxes() {
@@ -99,20 +93,21 @@ void PatientFieldHandlers::connect_spin_boxes() {
                                                         c_.humidity,   c_.pressure};
     for (PatientSpinBox* box : all) {
         box->installEventFilter(this);
-        box->on_not_a_number(
-            [this](const QString& text) { context_.messages.error(not_an_integer_message(stored(text))); });
+        box->on_not_a_number([this](const QString& text) {
+            context_.messages.error(not_an_integer_message(platform::stored_text(text)));
+        });
     }
     const auto unit_type = [this] { return context_.workstation.settings.unit_type; };
     c_.height->on_step([this, unit_type](int stepped) {
         const SpinStep step = height_step(stepped, unit_type());
         c_.height->setValue(step.value);
-        c_.height_label->setText(shown(step.label));
+        c_.height_label->setText(platform::shown_text(step.label));
         data_edited_if_selected();
     });
     c_.weight->on_step([this, unit_type](int stepped) {
         const SpinStep step = weight_step(stepped, unit_type());
         c_.weight->setValue(step.value);
-        c_.weight_label->setText(shown(step.label));
+        c_.weight_label->setText(platform::shown_text(step.label));
         data_edited_if_selected();
     });
     c_.bronch_hours->on_step([this](int stepped) {
@@ -183,7 +178,7 @@ void PatientFieldHandlers::limit_lines(QPlainTextEdit* memo, int max_lines) {
 void PatientFieldHandlers::reference_chosen() {
     data_edited();
     const workstation::Workstation& ws = context_.workstation;
-    if (age_outside_set_range(stored(c_.reference->currentText()), ws.session.age))
+    if (age_outside_set_range(platform::stored_text(c_.reference->currentText()), ws.session.age))
         context_.messages.warning(ws.texts.txt_age_outside_predicted_equation_range);
 }
 

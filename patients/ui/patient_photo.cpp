@@ -8,15 +8,11 @@
 #include <QPixmap>
 
 #include "patients/patient_photo.h"
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-
 PhotoChooser file_dialog(QWidget* parent) {
     return [parent]() -> std::optional<std::filesystem::path> {
         const QString file = QFileDialog::getOpenFileName(
@@ -49,7 +45,7 @@ void PatientPhoto::show_empty() {
     painter.drawRect(0, 0, kShownWidth - 1, kShownHeight - 1);
     painter.setPen(Qt::black);
     painter.drawText(QRect(20, 40, kShownWidth - 20, kShownHeight - 40), Qt::AlignLeft | Qt::AlignTop,
-                     shown(context_.workstation.texts.txt_no_photo));
+                     platform::shown_text(context_.workstation.texts.txt_no_photo));
     painter.end();
     portrait_.setPixmap(empty);
     portrait_.setProperty("no_photo", true);

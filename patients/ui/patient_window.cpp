@@ -25,9 +25,11 @@
 #include "patients/ui/patient_photo.h"
 #include "patients/ui/patient_spin_box.h"
 #include "patients/ui/pick_list_controls.h"
+#include "patients/ui/trends_page.h"
 #include "platform/cp1252.h"
 #include "workstation/patient_saving.h"
 #include "workstation/practice_import_saving.h"
+#include "workstation/trend_actions.h"
 
 namespace spiro::patients {
 
@@ -103,7 +105,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     consultations_page->setObjectName(QStringLiteral("Consultations"));
     pages_->addTab(patient_page, QStringLiteral("Patient"));
     pages_->addTab(consultations_page, QStringLiteral("Consultations"));
-    auto* trends_page = new QWidget(pages_);
+    auto* trends_page = trends_page_ = new TrendsPage(context_, pages_);
     auto* export_page = new QWidget(pages_);
     trends_page->setObjectName(QStringLiteral("Trends"));
     export_page->setObjectName(QStringLiteral("TabSheet3"));
@@ -112,12 +114,10 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     build_patient_page(patient_page);
     build_consultations_page(consultations_page);
 
-    // The Trends and Export pages are filled elsewhere; their Close buttons and the export page's search
-    // boxes, which the pick lists fill, are here.
-    auto* trends_layout = new QVBoxLayout(trends_page);
-    auto* trends_close = button("SpeedButton25", QStringLiteral("Close"), trends_page);
-    trends_layout->addStretch();
-    trends_layout->addWidget(trends_close);
+    // The Trends page holds its own controls; the Export page's search boxes, which the pick lists fill,
+    // come from the Export page.
+    QToolButton* trends_close = trends_page_->close_button();
+    connect(trends_page_->print_button(), &QToolButton::clicked, this, &PatientWindow::print_trends);
     auto* export_layout = new QVBoxLayout(export_page);
     export_page_ = new ExportPage(context_, export_page);
     search_company_ = export_page_->company();
@@ -757,6 +757,8 @@ void PatientWindow::set_texts() {
                                                                   {"SpeedButton5", &t.txt_close},
                                                                   {"SpeedButton7", &t.txt_close},
                                                                   {"SpeedButton25", &t.txt_close},
+                                                                  {"SpeedButton10", &t.txt_clear},
+                                                                  {"SpeedButton21", &t.txt_print},
                                                                   {"SpeedButton26", &t.txt_close},
                                                                   {"SpeedButton1", &t.txt_add_consultation},
                                                                   {"SpeedButton4", &t.txt_save_edit},
@@ -898,6 +900,30 @@ void PatientWindow::page_changed(int index) {
         return;
     }
     shown_page_ = index;
+    trends_page_changed(index);
+}
+
+void PatientWindow::trends_page_changed(int index) {
+    const QWidget* page = pages_->widget(index);
+    const QString name = page ? page->objectName() : QString();
+    workstation::TrendPage kind = workstation::TrendPage::other;
+    if (name == QLatin1String("Patient")) kind = workstation::TrendPage::patient;
+    if (name == QLatin1String("Consultations")) kind = workstation::TrendPage::consultations;
+    if (name == QLatin1String("Trends")) kind = workstation::TrendPage::trends;
+    const workstation::TrendPageSwitch done = workstation::trend_page_switch(context_.workstation, kind);
+    if (kind == workstation::TrendPage::patient) show_lists();
+    if (!done.error.empty()) context_.messages.error(done.error);
+    if (done.collected) trends_page_->clear_image();
+    trends_page_->draw_trends();
+}
+
+void PatientWindow::print_trends() {
+    workstation::Workstation& ws = context_.workstation;
+    workstation::prepare_trend_print(ws);
+    close();
+    const bool closed = !isVisible();
+    workstation::trend_print_closed(ws, closed);
+    if (closed && main_.press_print) main_.press_print();
 }
 
 std::string PatientWindow::manual_report_text() const {

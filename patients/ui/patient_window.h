@@ -50,7 +50,10 @@ struct MainWindowLink {
     std::function<void()> refresh_values;       // the values window shows the store again
     std::function<void()> redraw_composite;     // the volume-time composite window, while shown
     std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
+    std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
 };
+
+class TrendsPage;
 
 class PatientWindow : public QWidget {
     Q_OBJECT
@@ -123,6 +126,9 @@ class PatientWindow : public QWidget {
     void consultation_clicked(int row);
     void new_patient_clicked();
     void page_changed(int index);
+    // The trend table's part of a page change, and the Trends page's Print.
+    void trends_page_changed(int index);
+    void print_trends();
     void company_filter_changed();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
     // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
@@ -155,6 +161,7 @@ class PatientWindow : public QWidget {
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
               *search_occupation_ = nullptr, *search_medication_ = nullptr;
     ExportPage* export_page_ = nullptr;
+    TrendsPage* trends_page_ = nullptr;
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close

@@ -6,18 +6,11 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::patients {
 
 namespace {
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-std::string stored(const QString& text) {
-    return platform::utf8_to_cp1252(text.toStdString());
-}
-
 std::size_t at(PickList list) {
     return static_cast<std::size_t>(list);
 }
@@ -86,7 +79,7 @@ void PickListControls::fill(QComboBox* box, const std::vector<std::string>& entr
     const QSignalBlocker block(box);
     const QString text = box->currentText();
     box->clear();
-    for (const std::string& entry : entries) box->addItem(shown(entry));
+    for (const std::string& entry : entries) box->addItem(platform::shown_text(entry));
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     box->setEditText(text);
 }
@@ -95,8 +88,8 @@ void PickListControls::fill_filter(const std::vector<std::string>& companies) {
     QComboBox* filter = boxes_.company_filter;
     const QSignalBlocker block(filter);
     filter->clear();
-    filter->addItem(shown(context_.workstation.texts.txt_all));
-    for (const std::string& company : companies) filter->addItem(shown(company));
+    filter->addItem(platform::shown_text(context_.workstation.texts.txt_all));
+    for (const std::string& company : companies) filter->addItem(platform::shown_text(company));
 }
 
 void PickListControls::load() {
@@ -130,7 +123,7 @@ void PickListControls::load_company_filter() {
         const QSignalBlocker block(filter);
         filter->setCurrentIndex(index < 0 ? 0 : index);
     }
-    context_.workstation.patients.company_filter = stored(filter->currentText());
+    context_.workstation.patients.company_filter = platform::stored_text(filter->currentText());
     // The chosen company is gone: the patient list is no longer filtered by it.
     if (index < 0 && filter_reset_) filter_reset_();
 }
@@ -138,7 +131,7 @@ void PickListControls::load_company_filter() {
 std::vector<std::string> PickListControls::entries(PickList list) const {
     const QComboBox* box = boxes_.work[at(list)];
     std::vector<std::string> items;
-    for (int i = 0; i < box->count(); ++i) items.push_back(stored(box->itemText(i)));
+    for (int i = 0; i < box->count(); ++i) items.push_back(platform::stored_text(box->itemText(i)));
     return items;
 }
 
@@ -159,7 +152,8 @@ void PickListControls::add(PickList list) {
         box->setEditText(typed);
     }
     std::vector<std::string> items = entries(list);
-    if (add_to_pick_list(items, stored(box->currentText()), pick_list_sorted(list))) fill(box, items);
+    if (add_to_pick_list(items, platform::stored_text(box->currentText()), pick_list_sorted(list)))
+        fill(box, items);
     rewrite(list);
 }
 

@@ -5,20 +5,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "testing/comment_request.h"
 
 namespace spiro::predicted {
 
 namespace {
-
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-
-std::string stored(const QString& text) {
-    return platform::utf8_to_cp1252(text.toStdString());
-}
 
 constexpr int kLabelTops[6] = {14, 31, 48, 65, 82, 102};
 
@@ -70,11 +62,11 @@ void InterpretationWindow::comment_button() {
     }
     if (view.show_lines) {
         for (std::size_t i = 0; i < labels_.size(); ++i)
-            labels_[i]->setText(shown(ws.predicted.interp_lines[i]));
+            labels_[i]->setText(platform::shown_text(ws.predicted.interp_lines[i]));
     }
     if (view.refill_memo) copy_memo_in();
     memo_->setEnabled(view.memo_editable);
-    close_->setText(shown(ws.texts.txt_close));
+    close_->setText(platform::shown_text(ws.texts.txt_close));
     show();
     raise();
 }
@@ -82,8 +74,8 @@ void InterpretationWindow::comment_button() {
 void InterpretationWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     const core::UiTexts& texts = context_.workstation.texts;
-    setWindowTitle(shown(texts.txt_report));
-    group_->setTitle(shown(texts.txt_computer_interpretation));
+    setWindowTitle(platform::shown_text(texts.txt_report));
+    group_->setTitle(platform::shown_text(texts.txt_computer_interpretation));
     copy_memo_in();
 }
 
@@ -95,7 +87,7 @@ void InterpretationWindow::closeEvent(QCloseEvent* event) {
 bool InterpretationWindow::eventFilter(QObject* watched, QEvent* event) {
     // Every key released in the memo copies it whole into the patient window's memo.
     if (watched == memo_ && event->type() == QEvent::KeyRelease && patient_memo_.set_text) {
-        patient_memo_.set_text(stored(memo_->toPlainText()));
+        patient_memo_.set_text(platform::stored_text(memo_->toPlainText()));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -116,14 +108,14 @@ void InterpretationWindow::limit_memo_lines() {
 }
 
 void InterpretationWindow::copy_memo_in() {
-    if (patient_memo_.text) memo_->setPlainText(shown(patient_memo_.text()));
+    if (patient_memo_.text) memo_->setPlainText(platform::shown_text(patient_memo_.text()));
 }
 
 void InterpretationWindow::copy_manual_report() {
     workstation::Workstation& ws = context_.workstation;
     if (ws.core.store.patient_selected != 1 || !patient_memo_.set_text) return;
     // The whole text, so that pasted lines the patient window's memo does not have yet are kept too.
-    patient_memo_.set_text(stored(memo_->toPlainText()));
+    patient_memo_.set_text(platform::stored_text(memo_->toPlainText()));
     if (patient_memo_.mark_unsaved) patient_memo_.mark_unsaved();
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/atomic_file.h"
+#include "platform/jpeg_encoder.h"
 #include "report/emf_writer.h"
-#include "report/jpeg_codec.h"
 #include "report/page_model.h"
 #include "report/ui/page_replay.h"
 
@@ -76,9 +76,9 @@ std::optional<std::string> save_preview_page_as_jpeg(const Document& document, i
                                                      const std::filesystem::path& file) {
     if (page < 1 || static_cast<std::size_t>(page) > document.pages.size()) return std::nullopt;
     const QImage image = page_image(document.pages[static_cast<std::size_t>(page - 1)]);
-    const JpegEncoded jpeg = encode_jpeg_rgb(
-        image.width(), image.height(), [&](int y) { return image.constScanLine(y); }, kJpegPageQuality,
-        PixelLayout::bgrx);
+    const platform::JpegBytes jpeg = platform::encode_jpeg_rows(
+        image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
+        {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true});
     if (!jpeg.ok()) return "Cannot write " + file.string() + ": " + jpeg.error;
     return core::write_file_atomically(file, jpeg.bytes);
 }

@@ -4,18 +4,10 @@
 #include <QHideEvent>
 #include <QVBoxLayout>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "testing/quality_control_text.h"
 
 namespace spiro::testing {
-
-namespace {
-
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-
-}  // namespace
 
 QualityControlWindow::QualityControlWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), context_(context) {
@@ -46,9 +38,10 @@ void QualityControlWindow::quality_button() {
 
 void QualityControlWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    setWindowTitle(shown(context_.workstation.texts.txt_quality_control));
+    setWindowTitle(platform::shown_text(context_.workstation.texts.txt_quality_control));
     QStringList lines;
-    for (const std::string& line : quality_control_lines(context_.workstation.texts)) lines << shown(line);
+    for (const std::string& line : quality_control_lines(context_.workstation.texts))
+        lines << platform::shown_text(line);
     memo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

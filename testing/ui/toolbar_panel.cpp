@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::testing {
 
@@ -36,10 +36,6 @@ constexpr ToolbarButtonEntry kButtons[] = {
     {"SpeedButton22", "Print", "Print"},
     {"SpeedButton19", "Exit", ""},
 };
-
-QString from_1252(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
 
 // The Pre and Post pictures: the phase's word on a rounded badge of its colour.
 QIcon phase_icon(bool post, std::uint8_t colour_inverted) {
@@ -109,11 +105,11 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
     for (const auto& state : states) {
         if (QToolButton* b = button(QString::fromLatin1(state.name))) b->setEnabled(state.enabled == 1);
     }
-    button(QStringLiteral("SpeedButton10"))->setText(from_1252(s.test_type_caption).trimmed());
+    button(QStringLiteral("SpeedButton10"))->setText(platform::shown_text(s.test_type_caption).trimmed());
     QToolButton* phase = button(QStringLiteral("SpeedButton7"));
     phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
     phase->setIconSize(QSize(40, 24));
-    button(QStringLiteral("SpeedButton14"))->setStatusTip(from_1252(s.save_hint));
+    button(QStringLiteral("SpeedButton14"))->setStatusTip(platform::shown_text(s.save_hint));
 }
 
 }  // namespace spiro::testing

@@ -4,6 +4,7 @@
 
 #include "patients/values_export.h"
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 
 namespace spiro::testing {
 
@@ -14,10 +15,6 @@ constexpr int kClientHeight = 437;
 constexpr int kColumnWidth = 40;
 constexpr int kTitleColumnWidth = 60;  // set by the toolbar's Values button
 constexpr int kRowHeight = 20;
-
-QString shown(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
 
 QFont arial(int pixels, bool bold = false) {
     QFont font(QStringLiteral("Arial"));
@@ -91,9 +88,9 @@ void ValuesWindow::values_button() {
 void ValuesWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     const core::UiTexts& texts = context_.workstation.texts;
-    setWindowTitle(shown(texts.txt_values));
-    excel_->setToolTip(shown(texts.txt_export_excel_spreadsheet));
-    excel_->setText(shown(texts.txt_excel));
+    setWindowTitle(platform::shown_text(texts.txt_values));
+    excel_->setToolTip(platform::shown_text(texts.txt_export_excel_spreadsheet));
+    excel_->setText(platform::shown_text(texts.txt_excel));
     show_numbers();
 }
 
@@ -107,17 +104,17 @@ void ValuesWindow::show_numbers() {
                                    values_context, ws.texts);
     for (int r = 0; r < kValuesRows; ++r) {
         for (int c = 0; c < kValuesColumns; ++c) {
-            auto* item = new QTableWidgetItem(shown(table_.at(r, c)));
+            auto* item = new QTableWidgetItem(platform::shown_text(table_.at(r, c)));
             if (r == 0 || c == 0) item->setBackground(palette().button());
             grid_->setItem(r, c, item);
         }
     }
-    ranking_->setText(shown(table_.ranking));
-    calibration_->setText(shown(table_.calibration_note));
+    ranking_->setText(platform::shown_text(table_.ranking));
+    calibration_->setText(platform::shown_text(table_.calibration_note));
 }
 
 void ValuesWindow::excel_clicked() {
-    save_dialog_->setDirectory(shown(context_.workstation.settings.reports_folder));
+    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings.reports_folder));
     if (save_dialog_->exec() != QDialog::Accepted) return;
     const QStringList chosen = save_dialog_->selectedFiles();
     if (chosen.isEmpty()) return;
@@ -128,8 +125,8 @@ bool ValuesWindow::export_to(const std::filesystem::path& file) {
     workstation::Workstation& ws = context_.workstation;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        const std::string question = ws.texts.txt_file + ": " + platform::utf8_to_cp1252(file.string()) +
-                                     ws.texts.txt_exists_overwrite;
+        const std::string question =
+            ws.texts.txt_file + ": " + platform::path_text(file) + ws.texts.txt_exists_overwrite;
         if (!context_.messages.ask_yes_no(platform::MessageKind::Warning, question)) return false;
     }
     const auto error =

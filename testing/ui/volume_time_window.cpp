@@ -8,6 +8,7 @@
 
 #include "core/test_data_export.h"
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "testing/back_extrapolation.h"
 #include "testing/graph_geometry.h"
 #include "testing/listbox_clipboard.h"
@@ -18,14 +19,10 @@ namespace spiro::testing {
 
 namespace {
 
-QString shown_text(const std::string& text) {
-    return QString::fromStdString(platform::cp1252_to_utf8(text));
-}
-
 QStringList shown_lines(const std::string& caption, const std::vector<std::string>& lines) {
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines.size()) + 1);
-    if (!caption.empty()) shown.push_back(shown_text(caption));
+    if (!caption.empty()) shown.push_back(platform::shown_text(caption));
     for (const std::string& line : lines)
         shown.push_back(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
     return shown;
@@ -131,7 +128,7 @@ void VolumeTimeWindow::toolbar_button() {
         if (s.best_pre_test > 0) draw(s.best_pre_test, false);
         if (s.best_post_test > 0) draw(s.best_post_test, true);
     }
-    setWindowTitle(shown_text(ws.texts.txt_volume_versus_time_composite));
+    setWindowTitle(platform::shown_text(ws.texts.txt_volume_versus_time_composite));
     show();
 }
 
@@ -153,7 +150,7 @@ void VolumeTimeWindow::copy_list_to_clipboard(int list) {
     for (const QString& line : shown) items.push_back(platform::utf8_to_cp1252(line.toStdString()));
     // Every item is taken, selected or not.
     const std::string text = listbox_clipboard_text(items, {}, true, true);
-    QGuiApplication::clipboard()->setText(shown_text(text));
+    QGuiApplication::clipboard()->setText(platform::shown_text(text));
 }
 
 void VolumeTimeWindow::export_test_data() {

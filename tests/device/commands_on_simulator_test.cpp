@@ -9,17 +9,11 @@
 #include "device/device_commands.h"
 #include "device/device_link.h"
 #include "device/field_codecs.h"
-#include "device/hid_command_link.h"
 #include "device/idle_decoder.h"
 #include "device/serial_number.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "device/slot_decoders.h"
-#include "platform/hid/simulated_bus.h"
-#include "platform/hid/simulated_controller.h"
-#include "workstation/workstation_acquisition.h"
-#include "workstation/workstation_commands.h"
-#include "workstation/workstation_identification.h"
+#include "support/spirometer_path.h"
 
 namespace spiro::device {
 namespace {
@@ -27,42 +21,10 @@ namespace {
 using simulator::Command;
 using Bytes = std::vector<std::uint8_t>;
 
-// Decodes the reports the acquisition tick walks between tests, as the program's hooks do.
-struct IdleDecoding : AcquisitionHooks {
-    explicit IdleDecoding(DeviceState& device) : device(device) {}
-    void idle_report(const RingSlot& slot) override { decode_idle_slot(device, slot); }
-    void nine_byte_reply(const RingSlot& slot) override { decode_nine_byte_slot(device, slot); }
-    DeviceState& device;
-};
-
-// The bus's virtual time. Processing messages delivers what the bus holds to the report handler (into the
-// ring) and runs one acquisition tick; a sleep lets virtual time pass without delivering.
-class BusTime : public platform::TimeService {
-  public:
-    BusTime(platform::hid::SimulatedHidBus& bus, AcquisitionContext& tick) : bus_(bus), tick_(tick) {}
-    platform::Milliseconds elapsed() override { return bus_.now(); }
-    platform::LocalDateTime local_now() override { return {}; }
-    void process_events() override {
-        bus_.pump();
-        acquisition_tick(tick_);
-    }
-    void wait(platform::Milliseconds duration) override {
-        for (int ms = 0; ms < duration.count(); ++ms) {
-            bus_.advance(platform::Milliseconds(1));
-            process_events();
-        }
-    }
-    void sleep(platform::Milliseconds duration) override { bus_.advance(duration); }
-
-  private:
-    platform::hid::SimulatedHidBus& bus_;
-    AcquisitionContext& tick_;
-};
-
 // The whole path of the program: the simulated spirometer on the simulated bus, the device link that
 // identifies and binds it, the report handler and ring, the acquisition tick with the idle decoders, and
 // the command routines writing to the bound device.
-struct SimulatorFixture {
+struct SimulatorFixture : test::SpirometerPath {
     explicit SimulatorFixture(std::shared_ptr<simulator::SimulatedSpirometer> spirometer)
         : model(std::move(spirometer)) {
         bus.attach(model);
@@ -76,22 +38,8 @@ struct SimulatorFixture {
         return all;
     }
 
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     DeviceMemory& memory = ws->device.memory;
     std::string& status_line = ws->device.link.status_bar.static_text2;
-    platform::hid::SimulatedHidBus bus;
-    platform::hid::SimulatedHidController spirometers{bus};
-    platform::hid::SimulatedHidController climate_devices{bus};
-    AcquisitionInputs inputs;
-    DeviceLink device_link{ws->session, workstation::identification_targets(*ws), spirometers,
-                           climate_devices, inputs};
-    IdleDecoding hooks{ws->device};
-    LiveFeedbackSink sink;
-    AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);
-    BusTime time{bus, tick};
-    HidCommandLink link{[this] { return device_link.spiro_device(); }};
-    NullCommsLog comms;
-    DeviceCommands commands{command_context(*ws, link, time, comms)};
     std::shared_ptr<simulator::SimulatedSpirometer> model;
 };
 

@@ -12,16 +12,10 @@
 #include "device/device_calibration_sets.h"
 #include "device/device_link.h"
 #include "device/device_negotiation.h"
-#include "device/hid_command_link.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "device/slot_decoders.h"
-#include "platform/hid/simulated_bus.h"
-#include "platform/hid/simulated_controller.h"
 #include "recording_negotiation_host.h"
-#include "workstation/workstation_acquisition.h"
-#include "workstation/workstation_commands.h"
-#include "workstation/workstation_identification.h"
+#include "support/spirometer_path.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::device {
@@ -30,45 +24,6 @@ namespace {
 using simulator::CalibrationSet;
 using simulator::Command;
 
-struct IdleDecoding : AcquisitionHooks {
-    explicit IdleDecoding(DeviceState& device) : device(device) {}
-    void idle_report(const RingSlot& slot) override { decode_idle_slot(device, slot); }
-    void nine_byte_reply(const RingSlot& slot) override { decode_nine_byte_slot(device, slot); }
-    DeviceState& device;
-};
-
-// Virtual time on the bus. Processing messages delivers the bus's reports into the ring, runs one
-// acquisition tick and, every 100 ms, the device timer.
-class TimerOnBus : public platform::TimeService {
-  public:
-    TimerOnBus(platform::hid::SimulatedHidBus& bus, AcquisitionContext& tick) : bus_(bus), tick_(tick) {}
-    void set_device_timer(std::function<void()> timer) { timer_ = std::move(timer); }
-
-    platform::Milliseconds elapsed() override { return bus_.now(); }
-    platform::LocalDateTime local_now() override { return {}; }
-    void process_events() override {
-        bus_.pump();
-        acquisition_tick(tick_);
-        if (timer_ && bus_.now() - last_timer_ >= std::chrono::milliseconds(100)) {
-            last_timer_ = bus_.now();
-            timer_();
-        }
-    }
-    void wait(platform::Milliseconds duration) override {
-        for (int ms = 0; ms < duration.count(); ++ms) {
-            bus_.advance(platform::Milliseconds(1));
-            process_events();
-        }
-    }
-    void sleep(platform::Milliseconds duration) override { bus_.advance(duration); }
-
-  private:
-    platform::hid::SimulatedHidBus& bus_;
-    AcquisitionContext& tick_;
-    std::function<void()> timer_;
-    platform::Milliseconds last_timer_{0};
-};
-
 struct Buttons : ConnectButtons {
     explicit Buttons(DeviceLink& link) : link(link) {}
     void press_read_button() override { link.bind_spirometer(); }
@@ -76,7 +31,7 @@ struct Buttons : ConnectButtons {
     DeviceLink& link;
 };
 
-struct NegotiationOnSimulator {
+struct NegotiationOnSimulator : test::SpirometerPath {
     NegotiationOnSimulator() {
         ws->core.gates.settings_form_ready = 1;
         ws->core.store.work_mode = 1;
@@ -115,20 +70,6 @@ struct NegotiationOnSimulator {
         EXPECT_FALSE(device_normal_set_for_working_set(d, true).has_value());
     }
 
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::hid::SimulatedHidBus bus;
-    platform::hid::SimulatedHidController spirometers{bus};
-    platform::hid::SimulatedHidController climate_devices{bus};
-    AcquisitionInputs inputs;
-    DeviceLink device_link{ws->session, workstation::identification_targets(*ws), spirometers,
-                           climate_devices, inputs};
-    IdleDecoding hooks{ws->device};
-    LiveFeedbackSink sink;
-    AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);
-    TimerOnBus time{bus, tick};
-    HidCommandLink link{[this] { return device_link.spiro_device(); }};
-    NullCommsLog comms;
-    DeviceCommands commands{command_context(*ws, link, time, comms)};
     Buttons buttons{device_link};
     CommandNegotiationDevice negotiation_device{commands, buttons, ws->device.link.hardware_version};
     fakes::RecordingHost host;

@@ -5,13 +5,13 @@
 #include <span>
 
 #include "patients/patient_photo.h"
-#include "report/jpeg_codec.h"
+#include "platform/jpeg_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace spiro::patients;
     const std::span<const std::uint8_t> bytes(data, size);
     // Large pictures only make the runs slow: the decoders' own limits are tested elsewhere.
-    if (const auto jpeg = spiro::report::jpeg_size(bytes);
+    if (const auto jpeg = spiro::platform::jpeg_size(bytes);
         jpeg && std::int64_t{jpeg->width} * jpeg->height > 4'000'000)
         return 0;
     for (PhotoSourceKind kind : {PhotoSourceKind::jpeg, PhotoSourceKind::bitmap}) {

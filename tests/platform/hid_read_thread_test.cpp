@@ -25,6 +25,22 @@ using test::HeldDispatcher;
 using test::InlineDispatcher;
 using test::report_counter;
 
+// A counting spirometer (a report every `period`) on a bus that delivers on a read thread and hands the
+// reports over through `Dispatcher`, and the spirometer checked out; a test names the parts with
+// `auto& [dispatcher, bus, controller, id, device] = rig;`.
+template <typename Dispatcher>
+struct ReadThreadRig {
+    explicit ReadThreadRig(milliseconds period = milliseconds(1))
+        : id(bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", period))),
+          device(controller.check_out(0)) {}
+
+    Dispatcher dispatcher;
+    SimulatedHidBus bus{SimulatedHidBus::Delivery::read_thread, dispatcher};
+    SimulatedHidController controller{bus};
+    SimulatedHidBus::AttachmentId id;
+    std::shared_ptr<HidDevice> device;
+};
+
 // Collects counters from whichever thread runs the callback.
 class Collector {
   public:
@@ -53,11 +69,8 @@ class Collector {
 };
 
 TEST(HidReadThread, TenThousandStreamedReportsArriveInOrderWithNoneLost) {
-    InlineDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(1)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<InlineDispatcher> rig;
+    auto& [dispatcher, bus, controller, id, device] = rig;
     Collector collector;
     ASSERT_TRUE(device->set_input_report_callback(collector.callback()));
 
@@ -74,11 +87,8 @@ TEST(HidReadThread, TenThousandStreamedReportsArriveInOrderWithNoneLost) {
 }
 
 TEST(HidReadThread, ClearingTheCallbackEndsTheThreadBeforeItReturns) {
-    InlineDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(1)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<InlineDispatcher> rig;
+    auto& [dispatcher, bus, controller, id, device] = rig;
     std::atomic<bool> cleared{false};
     std::atomic<int> late_calls{0};
     Collector collector;
@@ -99,11 +109,8 @@ TEST(HidReadThread, ClearingTheCallbackEndsTheThreadBeforeItReturns) {
 }
 
 TEST(HidReadThread, ClearingWhileAHandOverWaitsForTheUserInterfaceThreadDoesNotDeadlock) {
-    HeldDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(1)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<HeldDispatcher> rig;
+    auto& [dispatcher, bus, controller, id, device] = rig;
     int calls = 0;
     device->set_input_report_callback([&](std::uint8_t, std::span<const std::uint8_t>) { ++calls; });
     bus.advance(milliseconds(10));
@@ -115,11 +122,8 @@ TEST(HidReadThread, ClearingWhileAHandOverWaitsForTheUserInterfaceThreadDoesNotD
 }
 
 TEST(HidReadThread, ACallbackOnTheUserInterfaceThreadMayUnbindItsOwnDevice) {
-    HeldDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(1)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<HeldDispatcher> rig;
+    auto& [dispatcher, bus, controller, id, device] = rig;
     int calls = 0;
     device->set_input_report_callback([&](std::uint8_t, std::span<const std::uint8_t>) {
         ++calls;
@@ -133,11 +137,8 @@ TEST(HidReadThread, ACallbackOnTheUserInterfaceThreadMayUnbindItsOwnDevice) {
 }
 
 TEST(HidReadThread, FlushDropsTheWaitingHandOverAndTheQueue) {
-    HeldDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(4)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<HeldDispatcher> rig{milliseconds(4)};
+    auto& [dispatcher, bus, controller, id, device] = rig;
     std::vector<std::uint32_t> counters;
     device->set_input_report_callback(
         [&](std::uint8_t, std::span<const std::uint8_t> data) { counters.push_back(report_counter(data)); });
@@ -155,11 +156,8 @@ TEST(HidReadThread, FlushDropsTheWaitingHandOverAndTheQueue) {
 }
 
 TEST(HidReadThread, AHandlerErrorEndsTheReadThread) {
-    InlineDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(1)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<InlineDispatcher> rig;
+    auto& [dispatcher, bus, controller, id, device] = rig;
     std::atomic<int> calls{0};
     device->set_input_report_callback([&](std::uint8_t, std::span<const std::uint8_t>) {
         ++calls;
@@ -174,11 +172,8 @@ TEST(HidReadThread, AHandlerErrorEndsTheReadThread) {
 }
 
 TEST(HidReadThread, DetachingABoundDeviceEndsItsThread) {
-    InlineDispatcher dispatcher;
-    SimulatedHidBus bus(SimulatedHidBus::Delivery::read_thread, dispatcher);
-    SimulatedHidController controller(bus);
-    const auto id = bus.attach(std::make_shared<CountingModel>("Cumbra spiro 100", milliseconds(1)));
-    auto device = controller.check_out(0);
+    ReadThreadRig<InlineDispatcher> rig;
+    auto& [dispatcher, bus, controller, id, device] = rig;
     Collector collector;
     device->set_input_report_callback(collector.callback());
     bus.advance(milliseconds(5));

@@ -20,16 +20,7 @@ using Equation = std::function<double(double H, double A)>;  // H in metres, A i
 
 // The adult equations as the reference table writes them; limits are predicted ∓ offset, and only FVC and
 // FIVC get the upper limit.
-struct AdultRow {
-    ParameterFields fields;
-    bool upper;
-    Equation men;
-    double men_offset;
-    Equation women;
-    double women_offset;
-};
-
-const AdultRow kAdultTable[] = {
+const test::OffsetRow kAdultTable[] = {
     {kFvc, true, [](double H, double A) { return 5.76 * H - 0.026 * A - 4.34; }, 1.00,
      [](double H, double A) { return 4.43 * H - 0.026 * A - 2.89; }, 0.70},
     {kFivc, true, [](double H, double A) { return 6.10 * H - 0.028 * A - 4.65; }, 0.92,
@@ -51,16 +42,7 @@ const AdultRow kAdultTable[] = {
 };
 
 NormBlock expected_adult(NormBlock patient, double scale) {
-    const double H = patient.norm_height_cm / 100.0, A = patient.norm_age_years;
-    const bool man = patient.norm_sex == kSexMale;
-    for (const AdultRow& row : kAdultTable) {
-        const double pred = scale * (man ? row.men(H, A) : row.women(H, A));
-        const double offset = man ? row.men_offset : row.women_offset;
-        patient.*row.fields.pred = pred;
-        patient.*row.fields.lln = pred - offset;
-        if (row.upper) patient.*row.fields.uln = pred + offset;
-    }
-    return patient;
+    return test::expected_offset_values(patient, kAdultTable, scale);
 }
 
 struct ScaledRoutine {

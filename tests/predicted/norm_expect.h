@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "predicted/norm_block.h"
+#include "predicted/norm_parameters.h"
 
 namespace spiro::predicted::test {
 
@@ -20,6 +23,32 @@ inline void expect_results(const NormBlock& actual, const NormBlock& expected, c
         const double want = wanted[i++];
         EXPECT_NEAR(value, want, 1e-12 * std::fmax(1.0, std::fabs(want))) << patient << ": " << name;
     });
+}
+
+// One parameter of a set whose limits are predicted - offset (and + offset where `upper`), as the sets'
+// tables write it; H in metres, A in years.
+struct OffsetRow {
+    ParameterFields fields;
+    bool upper;
+    std::function<double(double H, double A)> men;
+    double men_offset;
+    std::function<double(double H, double A)> women;
+    double women_offset;
+};
+
+// `patient` with the predicted values and limits of `rows`, each predicted value times `scale`.
+inline NormBlock expected_offset_values(NormBlock patient, std::span<const OffsetRow> rows,
+                                        double scale = 1.0) {
+    const double H = patient.norm_height_cm / 100.0, A = patient.norm_age_years;
+    const bool man = patient.norm_sex == kSexMale;
+    for (const OffsetRow& row : rows) {
+        const double pred = scale * (man ? row.men(H, A) : row.women(H, A));
+        const double offset = man ? row.men_offset : row.women_offset;
+        patient.*row.fields.pred = pred;
+        patient.*row.fields.lln = pred - offset;
+        if (row.upper) patient.*row.fields.uln = pred + offset;
+    }
+    return patient;
 }
 
 inline NormBlock patient_block(int height_cm, int age_years, std::uint8_t sex,

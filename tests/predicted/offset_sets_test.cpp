@@ -18,17 +18,7 @@ namespace {
 using test::describe;
 using test::expect_results;
 using test::patient_block;
-
-using Equation = std::function<double(double H, double A)>;  // H in metres, A in years
-
-struct Row {
-    ParameterFields fields;
-    bool upper;  // the parameter also gets predicted + offset
-    Equation men;
-    double men_offset;
-    Equation women;
-    double women_offset;
-};
+using Row = test::OffsetRow;
 
 // clang-format off
 const Row kMorris[] = {
@@ -67,19 +57,6 @@ const Row kSans451[] = {
 };
 // clang-format on
 
-NormBlock expected_values(NormBlock patient, std::span<const Row> rows) {
-    const double H = patient.norm_height_cm / 100.0, A = patient.norm_age_years;
-    const bool man = patient.norm_sex == kSexMale;
-    for (const Row& row : rows) {
-        const double pred = man ? row.men(H, A) : row.women(H, A);
-        const double offset = man ? row.men_offset : row.women_offset;
-        patient.*row.fields.pred = pred;
-        patient.*row.fields.lln = pred - offset;
-        if (row.upper) patient.*row.fields.uln = pred + offset;
-    }
-    return patient;
-}
-
 struct SetCase {
     const SetRoutine& routine;
     std::span<const Row> rows;
@@ -105,7 +82,7 @@ TEST(OffsetLimitSets, EquationsAndAgeAndEthnicTests) {
                 for (int age : ages) {
                     NormBlock norm = patient_block(sex == kSexMale ? 178 : 163, age, sex, ethnic);
                     const bool computes = set.computes(norm);
-                    const NormBlock expected = computes ? expected_values(norm, set.rows) : norm;
+                    const NormBlock expected = computes ? test::expected_offset_values(norm, set.rows) : norm;
                     set.routine(norm);
                     const std::string label = std::string(set.routine.name) + " " + describe(norm);
                     expect_results(norm, expected, label);

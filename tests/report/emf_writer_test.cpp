@@ -9,8 +9,8 @@
 #include "display_list_queries.h"
 #include "emf_reader.h"
 #include "platform/cp1252.h"
+#include "platform/jpeg_encoder.h"
 #include "report/composer.h"
-#include "report/jpeg_codec.h"
 #include "report/page_model.h"
 #include "report_fixture.h"
 #include "testing/analysis_fixture.h"
@@ -29,9 +29,9 @@ std::shared_ptr<Picture> png_header_40x20() {
 std::shared_ptr<Picture> jpeg_2x2() {
     const std::uint8_t rgb[6] = {255, 0, 0, 0, 0, 255};
     auto p = std::make_shared<Picture>();
-    p->bytes = encode_jpeg_rgb(
-                   2, 2, [&](int) { return rgb; }, 80)
-                   .bytes;
+    p->bytes =
+        platform::encode_jpeg_rows(2, 2, [&](int) { return rgb; }, {80, platform::PixelLayout::rgb, true})
+            .bytes;
     return p;
 }
 

@@ -12,19 +12,13 @@
 #include "device/acquisition_tick.h"
 #include "device/device_calibration_sets.h"
 #include "device/device_link.h"
-#include "device/hid_command_link.h"
 #include "device/simulator/memory_image.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
-#include "device/slot_decoders.h"
-#include "platform/hid/simulated_bus.h"
-#include "platform/hid/simulated_controller.h"
 #include "platform/scripted_messages.h"
+#include "support/spirometer_path.h"
 #include "support/temp_folder.h"
 #include "workstation/consultation_recall.h"
-#include "workstation/workstation_acquisition.h"
-#include "workstation/workstation_commands.h"
-#include "workstation/workstation_identification.h"
 
 namespace spiro::workstation {
 namespace {
@@ -32,61 +26,15 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace sim = device::simulator;
 
-struct IdleDecoding : device::AcquisitionHooks {
-    explicit IdleDecoding(device::DeviceState& device) : device(device) {}
-    void idle_report(const device::RingSlot& slot) override { device::decode_idle_slot(device, slot); }
-    void nine_byte_reply(const device::RingSlot& slot) override {
-        device::decode_nine_byte_slot(device, slot);
-    }
-    device::DeviceState& device;
-};
-
-// The bus's virtual time: processing messages delivers the bus's reports and runs one acquisition tick.
-class BusTime : public platform::TimeService {
-  public:
-    BusTime(platform::hid::SimulatedHidBus& bus, device::AcquisitionContext& tick) : bus_(bus), tick_(tick) {}
-    platform::Milliseconds elapsed() override { return bus_.now(); }
-    platform::LocalDateTime local_now() override { return {}; }
-    void process_events() override {
-        bus_.pump();
-        device::acquisition_tick(tick_);
-    }
-    void wait(platform::Milliseconds duration) override {
-        for (int ms = 0; ms < duration.count(); ++ms) {
-            bus_.advance(platform::Milliseconds(1));
-            process_events();
-        }
-    }
-    void sleep(platform::Milliseconds duration) override { bus_.advance(duration); }
-
-  private:
-    platform::hid::SimulatedHidBus& bus_;
-    device::AcquisitionContext& tick_;
-};
-
 // A simulated spirometer bound through the device link, its replies decoded by the acquisition tick, and
 // the command routines writing to it.
-struct Device {
+struct Device : test::SpirometerPath {
     explicit Device(std::shared_ptr<sim::SimulatedSpirometer> spirometer) : model(std::move(spirometer)) {
         bus.attach(model);
         device_link.bind_spirometer();
     }
     std::size_t received() const { return model->received().size(); }
 
-    std::unique_ptr<Workstation> ws = std::make_unique<Workstation>();
-    platform::hid::SimulatedHidBus bus;
-    platform::hid::SimulatedHidController spirometers{bus};
-    platform::hid::SimulatedHidController climate_devices{bus};
-    device::AcquisitionInputs inputs;
-    device::DeviceLink device_link{ws->session, identification_targets(*ws), spirometers, climate_devices,
-                                   inputs};
-    IdleDecoding hooks{ws->device};
-    device::LiveFeedbackSink sink;
-    device::AcquisitionContext tick = acquisition_context(*ws, inputs, hooks, sink);
-    BusTime time{bus, tick};
-    device::HidCommandLink link{[this] { return device_link.spiro_device(); }};
-    device::NullCommsLog comms;
-    device::DeviceCommands commands{command_context(*ws, link, time, comms)};
     std::shared_ptr<sim::SimulatedSpirometer> model;
     platform::ScriptedMessages messages;
 };

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/consultation_reader.h"
+#include "patient_save_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
 #include "patients/patient_photo.h"
-#include "platform/scripted_messages.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/patient_window_actions.h"
@@ -47,29 +47,9 @@ std::vector<fs::path> files_of(const fs::path& folder, const std::string& last_n
     return files;
 }
 
-class PhotoSavingTest : public ::testing::Test {
+class PhotoSavingTest : public PatientSaveFixture {
   protected:
-    test::TempFolder folder;
-    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
-    platform::ScriptedMessages messages;
-    Workstation ws;
-    PatientFields fields;
-    SaveContext context{ws,
-                        messages,
-                        time,
-                        fields,
-                        RecallHooks{[this](const core::ConsultationReadResult& read) {
-                                        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields,
-                                                     ws.patients);
-                                        take_read_result(read, fields);
-                                    },
-                                    nullptr, nullptr},
-                        nullptr,
-                        nullptr,
-                        nullptr};
     PatientWindowView view;
-
-    void SetUp() override { ws.settings.tests_folder = folder.path().string(); }
 
     void write(const test::PatientFile& p, const Bytes& picture, const std::string& name) {
         core::ses s = p.session();

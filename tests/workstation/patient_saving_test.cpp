@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "core/consultation_reader.h"
+#include "patient_save_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
-#include "platform/scripted_messages.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/workstation.h"
@@ -29,29 +29,8 @@ ReadBack read_back(const fs::path& file) {
     return r;
 }
 
-class SavingTest : public ::testing::Test {
+class SavingTest : public PatientSaveFixture {
   protected:
-    test::TempFolder folder;
-    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
-    platform::ScriptedMessages messages;
-    workstation::Workstation ws;
-    PatientFields fields;
-    SaveContext context{ws,
-                        messages,
-                        time,
-                        fields,
-                        RecallHooks{[this](const core::ConsultationReadResult& read) {
-                                        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields,
-                                                     ws.patients);
-                                        take_read_result(read, fields);
-                                    },
-                                    nullptr, nullptr},
-                        nullptr,
-                        nullptr,
-                        nullptr};
-
-    void SetUp() override { ws.settings.tests_folder = folder.path().string(); }
-
     // A consultation with one test of `samples` samples at `rate`, a manual report and a background.
     fs::path write_with_test(const test::PatientFile& p, std::int32_t rate, const std::string& report,
                              std::string name = {}) {

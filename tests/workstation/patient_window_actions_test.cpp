@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "patient_save_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 
 namespace spiro::workstation {
 
@@ -17,32 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PatientWindowActionsTest : public ::testing::Test {
+class PatientWindowActionsTest : public PatientSaveFixture {
   protected:
-    test::TempFolder folder;
-    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
-    platform::ScriptedMessages messages;
-    Workstation ws;
-    PatientFields fields;
-    SaveContext context{ws,
-                        messages,
-                        time,
-                        fields,
-                        RecallHooks{[this](const core::ConsultationReadResult& read) {
-                                        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields,
-                                                     ws.patients);
-                                        take_read_result(read, fields);
-                                    },
-                                    nullptr, nullptr},
-                        nullptr,
-                        nullptr,
-                        nullptr};
     std::string main_caption;
     std::optional<WeatherSource> weather;
     PatientWindowView view;
 
     void SetUp() override {
-        ws.settings.tests_folder = folder.path().string();
         view.set_main_caption = [this](const std::string& caption) { main_caption = caption; };
         view.show_weather = [this](const WeatherSource& w) { weather = w; };
     }
@@ -149,7 +129,9 @@ TEST_F(PatientWindowActionsTest, DeletingAConsultationLeavesTheOtherRecalledButN
     const fs::path newest = ws.patients.session_files[1];
     const fs::path oldest = ws.patients.session_files[0];
     messages.answer_next(platform::Answer::Yes);
+    ws.patients.trends_built = 1;
     ASSERT_TRUE(delete_consultation(context, view));
+    EXPECT_EQ(ws.patients.trends_built, 0);  // the trend is collected again from the shorter list
     EXPECT_FALSE(fs::exists(newest));
     ASSERT_EQ(ws.patients.session_files.size(), 1u);
     EXPECT_EQ(ws.core.store.current_consultation, oldest.string());

@@ -72,6 +72,7 @@ class TestSaveTest : public ::testing::Test {
 TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports) {
     record_two_tests();
     ws.testing.toolbar.save_enabled = ws.testing.toolbar.start_enabled = 1;
+    ws.patients.trends_built = 1;
     const mode_t old_mask = ::umask(022);
     const TestSaveResult saved = save_tests(context, hooks);
     ::umask(old_mask);
@@ -81,6 +82,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
     EXPECT_EQ(ws.testing.toolbar.start_enabled, 0);
     EXPECT_EQ(reports, 1);
+    EXPECT_EQ(ws.patients.trends_built, 0);  // the saved tests change the patient's trend
 
     // The consultation holds both tests and keeps the private mode; its index record names it.
     core::ses back;
@@ -173,6 +175,22 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(fs::exists(data / "flag.txt"));
+}
+
+TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {
+    record_two_tests();
+    int calibration_saves = 0;
+    TestSaveHooks calibration{nullptr, nullptr, nullptr, [this] { ++reports; }, [&] { ++calibration_saves; }};
+    for (const int mode : {3, 5}) {
+        ws.core.store.work_mode = mode;
+        ws.testing.calibration_analysed = 0;
+        EXPECT_EQ(save_tests(context, calibration).outcome, TestSaveOutcome::not_testing);
+        // Strokes already analysed: Save only refreshes the serial number and the status line.
+        ws.testing.calibration_analysed = 1;
+        save_tests(context, calibration);
+    }
+    EXPECT_EQ(calibration_saves, 2);
+    EXPECT_EQ(reports, 0);  // no consultation, results file or report of a patient
 }
 
 TEST(SerialNumberText, EmptyUntilASerialIsRead) {

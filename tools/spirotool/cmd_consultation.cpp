@@ -6,7 +6,6 @@
 // Then the consultation is recalled as the program recalls it (every test rebuilt from its raw samples with
 // the start-up calibration switches, segmented, analysed and ranked), and per test its best segments with
 // FVC, FEV1, PEF and FIVC are printed (test.<i>.exp.*, test.<i>.ins.*), followed by the best tests.
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,34 +17,17 @@
 #include "core/consultation_layout.h"
 #include "core/number_text.h"
 #include "core/regular_file.h"
-#include "platform/cp1252.h"
-#include "workstation/consultation_recall.h"
 #include "help.h"
+#include "printable_text.h"
+#include "workstation/consultation_recall.h"
 
 namespace {
 
 namespace L = spiro::core::consultation_layout;
 using spiro::core::ByteImage;
 
-// Control characters and "\" as \xNN; every other byte as it is.
-std::string escaped_controls(std::string_view text) {
-    std::string plain;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\') {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            plain += code;
-        } else {
-            plain += c;
-        }
-    }
-    return plain;
-}
-
-std::string escaped(std::string_view text_1252) {
-    return spiro::platform::cp1252_to_utf8(escaped_controls(text_1252));
-}
+using spirotool::escaped_controls;
+using spirotool::printable_text;
 
 // A memo as stored: its length + 1, then the text and a zero byte, cut to the room.
 std::string memo_text(const ByteImage& image, std::size_t length_offset, std::size_t text_offset,
@@ -75,7 +57,7 @@ struct Printer {
         line(name, spiro::core::format_general(image.get_double(offset)));
     }
     void text(const std::string& name, const spiro::core::TextField& field) const {
-        line(name, escaped(spiro::core::get_text(image, field)));
+        line(name, printable_text(spiro::core::get_text(image, field)));
     }
 };
 
@@ -122,9 +104,9 @@ void print_header(const Printer& p) {
     p.text("sex_text", L::kSexText);
     p.text("patient_key", L::kPatientKey);
     p.line("background",
-           escaped(memo_text(p.image, L::kBackgroundLength, L::kBackgroundText, L::kBackgroundRoom)));
-    p.line("manual_report",
-           escaped(memo_text(p.image, L::kManualReportLength, L::kManualReportText, L::kManualReportRoom)));
+           printable_text(memo_text(p.image, L::kBackgroundLength, L::kBackgroundText, L::kBackgroundRoom)));
+    p.line("manual_report", printable_text(memo_text(p.image, L::kManualReportLength, L::kManualReportText,
+                                                     L::kManualReportRoom)));
     p.uint16("consult_year", L::kConsultYear);
     p.uint16("consult_month", L::kConsultMonth);
     p.uint16("consult_day", L::kConsultDay);
@@ -176,8 +158,8 @@ void print_tests(const Printer& p) {
         p.line(prefix + "sample_rate", std::to_string(p.image.get_int32(L::kSampleRateAgain)));
         p.line(prefix + "n_channel", std::to_string(channels ? L::channel_values(n) : 0));
         p.line(prefix + "post", std::to_string(p.image.get_byte(L::post_offset(i))));
-        p.line(prefix + "time_text", escaped(p.image.get_text_of_length(L::time_text_offset(i),
-                                                                        L::kTimeTextSize, L::kTimeTextSize)));
+        p.line(prefix + "time_text", printable_text(p.image.get_text_of_length(
+                                         L::time_text_offset(i), L::kTimeTextSize, L::kTimeTextSize)));
     }
 }
 

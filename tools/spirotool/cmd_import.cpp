@@ -2,14 +2,13 @@
 // import values as name=value lines (the key lower-cased with "_" for blanks: last_name, bronch_hours_ago).
 // Texts are printed as UTF-8; control characters and "\" are written as \xNN so that each value stays on
 // its own line.
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "help.h"
 #include "patients/practice_import.h"
-#include "platform/cp1252.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -23,20 +22,6 @@ std::string value_name(std::string_view key) {
         }
     }
     return name;
-}
-
-std::string printable(const std::string& text_1252) {
-    std::string out;
-    for (unsigned char ch : spiro::platform::cp1252_to_utf8(text_1252)) {
-        if (ch < 0x20 || ch == 0x7F || ch == '\\') {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
-            out += escaped;
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -56,7 +41,7 @@ int spirotool_import(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
     for (const spiro::patients::ImportKey& key : spiro::patients::import_keys()) {
-        out << value_name(key.key) << '=' << printable(read.values.*key.value) << '\n';
+        out << value_name(key.key) << '=' << spirotool::printable_text(read.values.*key.value) << '\n';
     }
     return 0;
 }

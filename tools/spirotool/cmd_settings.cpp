@@ -2,7 +2,6 @@
 // (range checks applied; the adjust percentages as stored, since the program checks them only in memory).
 // Texts are printed as UTF-8; control characters and "\" are written as \xNN so that each field stays on
 // its own line.
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -10,27 +9,13 @@
 
 #include "core/number_text.h"
 #include "core/settings_file.h"
-#include "platform/cp1252.h"
 #include "help.h"
+#include "printable_text.h"
 
 namespace {
 
 using spiro::core::sett;
 using spiro::core::SettingsCompanions;
-
-std::string printable(const std::string& text_1252) {
-    std::string out;
-    for (unsigned char ch : spiro::platform::cp1252_to_utf8(text_1252)) {
-        if (ch < 0x20 || ch == 0x7F || ch == '\\') {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
-            out += escaped;
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    return out;
-}
 
 template <typename Array>
 std::string numbers(const Array& values) {
@@ -48,7 +33,7 @@ std::string numbers(const Array& values) {
 
 void print_settings(const sett& s, const SettingsCompanions& c, std::ostream& out) {
     auto text = [&](const char* name, const std::string& value) {
-        out << name << '=' << printable(value) << '\n';
+        out << name << '=' << spirotool::printable_text(value) << '\n';
     };
     auto number = [&](const char* name, long long value) { out << name << '=' << value << '\n'; };
     auto real = [&](const char* name, double value) {

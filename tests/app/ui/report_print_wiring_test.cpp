@@ -1,42 +1,15 @@
 // The toolbar's Print button in the running program's wiring.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "app/shell.h"
 #include "app/workflow_wiring.h"
-#include "core/data_folder.h"
 #include "patients/ui/patient_window.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "qt_application.h"
 #include "report/ui/report_window.h"
-#include "support/temp_folder.h"
+#include "started_shell.h"
 
 namespace spiro::app {
 namespace {
 
-class ReportPrintWiringTest : public ::testing::Test {
-  protected:
-    ReportPrintWiringTest() {
-        test::ensure_qt_application();
-        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-        shell = std::make_unique<Shell>(ws, messages, time,
-                                        ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
-        shell->start();
-        messages.clear();
-    }
-    ~ReportPrintWiringTest() override {
-        shell.reset();
-        unsetenv("SPIROMETER_HOME");
-    }
-
-    test::TempFolder home;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    std::unique_ptr<Shell> shell;
-};
+class ReportPrintWiringTest : public StartedShellTest {};
 
 TEST_F(ReportPrintWiringTest,
        PrintAsksToSaveFirstWhileTestingAndShowsTheReportOfARecalledConsultationWithItsManualReport) {

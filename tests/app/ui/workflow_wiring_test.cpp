@@ -8,14 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
-#include <cstdlib>
 
-#include "app/shell.h"
-#include "core/data_folder.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "qt_application.h"
-#include "support/temp_folder.h"
+#include "started_shell.h"
 
 namespace spiro::app {
 namespace {
@@ -32,29 +26,11 @@ void click(QWidget* widget, QPoint at) {
     QApplication::sendEvent(widget, &release);
 }
 
-class WorkflowWiringTest : public ::testing::Test {
+class WorkflowWiringTest : public StartedShellTest {
   protected:
-    WorkflowWiringTest() {
-        test::ensure_qt_application();
-        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-        shell = std::make_unique<Shell>(ws, messages, time,
-                                        ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
-        shell->start();
-        messages.clear();
-    }
-    ~WorkflowWiringTest() override {
-        shell.reset();
-        unsetenv("SPIROMETER_HOME");
-    }
     QToolButton* button(const char* name) {
         return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
     }
-
-    test::TempFolder home;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    std::unique_ptr<Shell> shell;
 };
 
 TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
@@ -99,6 +75,26 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
     click(bar.panel4(), QPoint(1, 1));
     EXPECT_EQ(ws.device.acquisition.baseline.skip_settle, 1);
     EXPECT_EQ(ws.testing.progress_click_count, 1);  // the panel's click is not the bar's
+}
+
+TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
+    // Save in a full calibration with nine strokes: the calibration save's warning, nothing else.
+    ws.core.store.work_mode = 3;
+    ws.session.test_count = 9;
+    shell->workflow()->press(QStringLiteral("SpeedButton14"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "Unable to calibrate. Please complete 10 full maneuvres with the calibration syringe and then "
+              "retry.");
+    // The stroke sequencer runs for the whole run.
+    EXPECT_TRUE(shell->workflow()->stroke_timer().isActive());
+    EXPECT_EQ(shell->workflow()->stroke_timer().interval(), 200);
+    // HELP on the settings window's Calibration page opens the tips window.
+    QWidget* settings = shell->window("Form13");
+    ASSERT_NE(settings, nullptr);
+    settings->findChild<QToolButton*>(QStringLiteral("SpeedButton5"))->click();
+    EXPECT_TRUE(shell->window("Form40")->isVisible());
+    EXPECT_TRUE(shell->window("Form40")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QToolButton>
 #include <memory>
 
@@ -324,6 +326,35 @@ TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreate
     const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
     window.findChild<QToolButton*>("SpeedButton21")->click();  // the folder dialog is cancelled
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), before);
+}
+
+TEST_F(SettingsWindowTest, CalibrationPageControlsReachTheirHandlers) {
+    int tips = 0;
+    workstation::CalibrationPageHooks hooks;
+    hooks.show_tips = [&tips] { ++tips; };
+    window.calibration_page().set_hooks(hooks);
+    window.show();
+    for (const char* name : {"SpeedButton1", "SpeedButton34", "SpeedButton2", "SpeedButton3", "SpeedButton19"})
+        EXPECT_NE(window.findChild<QToolButton*>(name), nullptr) << name;
+    window.findChild<QToolButton*>("SpeedButton5")->click();
+    EXPECT_EQ(tips, 1);
+    // Two presses on the tips picture do nothing; the third asks. The corner shape without a spirometer
+    // does nothing.
+    QLabel* picture = label("Image1");
+    press(picture);
+    press(picture);
+    press(label("Shape1"));
+    EXPECT_TRUE(messages.shown().empty());
+    press(picture);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Restore default settings and calibration?");
+    // The coefficient group stays hidden; the page fills it and Memo2 when it is shown.
+    ws->device.normal_ecoef[0] = 0.5;
+    window.findChild<QTabWidget*>()->setCurrentWidget(window.findChild<QWidget*>("TabSheet9"));
+    EXPECT_FALSE(window.findChild<QGroupBox*>("CoefficientGroup")->isVisible());
+    EXPECT_EQ(label("Coefficient1_1")->text(), "0.5000000000");
+    EXPECT_EQ(label("Coefficient1_3")->text(), "----");
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("Memo2")->toPlainText().split('\n').size(), 8);
 }
 
 }  // namespace

@@ -7,19 +7,14 @@
 #include <memory>
 
 #include "device/identification.h"
+#include "support/window_test.h"
 #include "workstation/workstation_identification.h"
 
 namespace spiro::device {
 namespace {
 
 // One application per test, gone before the program's statics are.
-class StatusBarViewTest : public ::testing::Test {
-  protected:
-    int argc_ = 1;
-    char name_[16] = "test_device_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-};
+class StatusBarViewTest : public ::testing::Test, protected test::WindowTestApplication {};
 
 TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
     auto ws = std::make_unique<workstation::Workstation>();

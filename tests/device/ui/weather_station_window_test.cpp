@@ -6,24 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::device {
 namespace {
 
-class WeatherStationWindowTest : public ::testing::Test {
-  protected:
-    int argc_ = 1;
-    char name_[16] = "test_device_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{ws, messages, time};
-};
+class WeatherStationWindowTest : public test::WindowTest {};
 
 TEST_F(WeatherStationWindowTest, EachGaugeTakesItsValueWithinItsRange) {
     WeatherStationWindow window(context);

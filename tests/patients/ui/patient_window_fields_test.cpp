@@ -17,12 +17,11 @@
 #include <memory>
 #include <random>
 
+#include "patient_window_fixture.h"
 #include "patients/ui/patient_photo.h"
 #include "patients/ui/patient_spin_box.h"
 #include "patients/ui/patient_window.h"
 #include "platform/jpeg_encoder.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 
@@ -49,18 +48,9 @@ void write_jpeg(const fs::path& file, int width, int height, bool noise) {
         .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
 }
 
-class PatientWindowFieldsTest : public ::testing::Test {
+class PatientWindowFieldsTest : public test::PatientWindowFixture {
   protected:
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
-    PatientWindow window{context};
     std::vector<std::optional<fs::path>> dialog_answers;  // the picture dialog's answers, in turn
     int dialogs = 0;
 
@@ -71,12 +61,6 @@ class PatientWindowFieldsTest : public ::testing::Test {
             const std::size_t turn = static_cast<std::size_t>(dialogs++);
             return turn < dialog_answers.size() ? dialog_answers[turn] : std::nullopt;
         });
-    }
-    template <class T>
-    T* control(const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     static void mouse(QWidget* target, QEvent::Type type) {
         QMouseEvent event(type, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,

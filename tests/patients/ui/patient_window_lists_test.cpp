@@ -13,26 +13,16 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "patient_window_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/ui/patient_window.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 
 namespace spiro::patients {
 namespace {
 
-class PatientWindowListsTest : public ::testing::Test {
+class PatientWindowListsTest : public test::PatientWindowFixture {
   protected:
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
-    PatientWindow window{context};
     std::string main_caption;
     int opened = 0;
 
@@ -43,12 +33,6 @@ class PatientWindowListsTest : public ::testing::Test {
         link.set_caption = [this](const std::string& caption) { main_caption = caption; };
         link.opened = [this] { ++opened; };
         window.set_main_window_link(link);
-    }
-    template <class T>
-    T* control(const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     void click(const char* name) { control<QAbstractButton>(name)->click(); }
     static void click_row(QListWidget* list, int row) {

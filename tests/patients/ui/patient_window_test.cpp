@@ -14,30 +14,13 @@
 #include <QSpinBox>
 #include <memory>
 
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
+#include "patient_window_fixture.h"
 
 namespace spiro::patients {
 namespace {
 
-class PatientWindowTest : public ::testing::Test {
+class PatientWindowTest : public test::PatientWindowFixture {
   protected:
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
-    PatientWindow window{context};
-
-    template <class T>
-    T* control(const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     void type(QWidget* target, Qt::Key key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);

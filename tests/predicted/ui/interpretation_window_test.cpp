@@ -10,15 +10,14 @@
 
 #include "app/window_buttons.h"
 #include "core/settings_file.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
+#include "support/window_test.h"
 #include "testing/best_test_fixture.h"
 #include "workstation/workstation.h"
 
 namespace spiro::predicted {
 namespace {
 
-class InterpretationWindowTest : public ::testing::Test {
+class InterpretationWindowTest : public test::WindowTest {
   protected:
     InterpretationWindowTest() {
         ws->session = *testing::fixture::store_with({testing::fixture::Trial{false, 4.5, 3.5, 9, 4.4, 4.4}});
@@ -55,14 +54,6 @@ class InterpretationWindowTest : public ::testing::Test {
         QApplication::sendEvent(window.memo(), &release);
     }
 
-    int argc_ = 1;
-    char name_[20] = "test_predicted_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
     InterpretationWindow window{context};
     std::string patient_memo = "line one\nline two";
     int marked_unsaved = 0;

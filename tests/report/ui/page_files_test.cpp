@@ -13,13 +13,12 @@ extern "C" {
 
 #include "../emf_reader.h"
 #include "core/atomic_file.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "report/canvas.h"
 #include "report/composer.h"
 #include "report/page_model.h"
 #include "report/ui/report_window.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {
@@ -71,7 +70,7 @@ bool near(std::array<int, 3> pixel, std::array<int, 3> colour, int tolerance = 8
     return true;
 }
 
-class PageFilesTest : public ::testing::Test {
+class PageFilesTest : public test::WindowTest {
   protected:
     PageFilesTest() {
         ws->session.last_name = "Smith";
@@ -91,15 +90,7 @@ class PageFilesTest : public ::testing::Test {
         return d;
     }
 
-    int argc_ = 1;
-    char name_[16] = "test_report_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
 };
 
 TEST_F(PageFilesTest, JpegPageIsA4At300DpiQuality80WithTheBandsWhereThePageModelPutsThem) {

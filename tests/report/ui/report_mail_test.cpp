@@ -12,7 +12,7 @@
 #include "support/fake_mail_program.h"
 #include "support/mime_reader.h"
 #include "support/temp_folder.h"
-#include "window_test_application.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {

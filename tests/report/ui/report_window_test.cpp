@@ -9,10 +9,9 @@
 #include <memory>
 
 #include "core/atomic_file.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "report/canvas.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {
@@ -41,7 +40,7 @@ int pdf_pages(const std::filesystem::path& file) {
     return n;
 }
 
-class ReportWindowTest : public ::testing::Test {
+class ReportWindowTest : public test::WindowTest {
   protected:
     ReportWindowTest() {
         ws->settings.reports_folder = folder.path().string();
@@ -62,15 +61,7 @@ class ReportWindowTest : public ::testing::Test {
         return std::filesystem::exists(file) ? pdf_pages(file) : 0;
     }
 
-    int argc_ = 1;
-    char name_[16] = "test_report_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
     std::unique_ptr<ReportWindow> window;
 };
 

@@ -7,9 +7,8 @@
 #include <QToolButton>
 
 #include "core/data_folder.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "testing/candle_animation.h"
 #include "testing/ui/candle_window.h"
 #include "testing/ui/posture_window.h"
@@ -18,18 +17,10 @@
 namespace spiro::testing {
 namespace {
 
-class CandleAndPostureWindowsTest : public ::testing::Test {
+class CandleAndPostureWindowsTest : public test::WindowTest {
   protected:
-    CandleAndPostureWindowsTest() { ws.core.data_folder = folder.path(); }
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
+    CandleAndPostureWindowsTest() { ws->core.data_folder = folder.path(); }
     test::TempFolder folder;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{ws, messages, time};
 };
 
 // The brightest pixel of a candle's place in the back buffer, above its wick (where the flame burns).
@@ -51,7 +42,7 @@ TEST_F(CandleAndPostureWindowsTest, ShippedStripAnimatesBurningAndBlownCandles) 
     ASSERT_TRUE(file.has_value());
     ASSERT_TRUE(window.load_candles(*file));
 
-    device::LiveFeedbackState& live = ws.device.acquisition.live;
+    device::LiveFeedbackState& live = ws->device.acquisition.live;
     prepare_candles(live, [] { return 30; });
     live.candles_live = 1;
     live.candle_blown[10] = 1;
@@ -71,7 +62,7 @@ TEST_F(CandleAndPostureWindowsTest, WithoutThePictureTheWindowStaysEmpty) {
     EXPECT_FALSE(window.load_candles(folder / "candles.loc"));
     test::write_file_bytes(folder / "broken.loc", {1, 2, 3, 4, 5, 6, 7, 8, 9});
     EXPECT_FALSE(window.load_candles(folder / "broken.loc"));
-    device::LiveFeedbackState& live = ws.device.acquisition.live;
+    device::LiveFeedbackState& live = ws->device.acquisition.live;
     prepare_candles(live, [] { return 30; });
     live.candles_live = 1;
     const auto before = live.candle_height;
@@ -84,7 +75,7 @@ TEST_F(CandleAndPostureWindowsTest, PostureTickAndDoubleClick) {
     PostureWindow window(context);
     EXPECT_EQ(window.windowTitle(), "Revez 3D");
     EXPECT_EQ(window.view().posture().text, "Please hold spirometer steady");
-    device::TiltState& tilt = ws.device.acquisition.tilt;
+    device::TiltState& tilt = ws->device.acquisition.tilt;
     tilt.tilt_roll = -31;
     tilt.tilt_pitch = 26;
     window.posture_tick();

@@ -6,26 +6,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
 
-class FlowMonitorWindowTest : public ::testing::Test {
+class FlowMonitorWindowTest : public test::WindowTest {
   protected:
-    FlowMonitorWindowTest() { ws.core.data_folder = folder.path(); }
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
+    FlowMonitorWindowTest() { ws->core.data_folder = folder.path(); }
     test::TempFolder folder;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{ws, messages, time};
 };
 
 TEST_F(FlowMonitorWindowTest, StartSpanButtonsAndStop) {
@@ -33,7 +24,7 @@ TEST_F(FlowMonitorWindowTest, StartSpanButtonsAndStop) {
     EXPECT_EQ(window.windowTitle(), "Davuziz Monitor");
     auto* label10 = window.findChild<QLabel*>("Label10");
     window.findChild<QPushButton*>("SpeedButton1")->click();
-    EXPECT_EQ(ws.testing.dolphin_running, 1);
+    EXPECT_EQ(ws->testing.dolphin_running, 1);
     EXPECT_EQ(label10->text(), "20");
     EXPECT_EQ(window.surface().pen_colour(), QColor(Qt::white));
     EXPECT_EQ(window.monitor().width(), 902);
@@ -43,15 +34,15 @@ TEST_F(FlowMonitorWindowTest, StartSpanButtonsAndStop) {
     EXPECT_EQ(label10->text(), "40");
     EXPECT_EQ(window.monitor().scale(), 40);
     window.findChild<QPushButton*>("SpeedButton2")->click();
-    EXPECT_EQ(ws.testing.dolphin_running, 0);
+    EXPECT_EQ(ws->testing.dolphin_running, 0);
     EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(FlowMonitorWindowTest, ALogThatCannotBeCreatedIsReportedAndTheMonitorDoesNotStart) {
-    ws.core.data_folder = folder / "gone";
+    ws->core.data_folder = folder / "gone";
     FlowMonitorWindow window(context);
     window.findChild<QPushButton*>("SpeedButton1")->click();
-    EXPECT_EQ(ws.testing.dolphin_running, 0);
+    EXPECT_EQ(ws->testing.dolphin_running, 0);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
 }

@@ -9,9 +9,8 @@
 
 #include "app/window_buttons.h"
 #include "patients/xls_reader.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "testing/best_test_fixture.h"
 #include "testing/spiro_mode.h"
 #include "testing/ui/quality_control_window.h"
@@ -21,17 +20,7 @@
 namespace spiro::testing {
 namespace {
 
-class ValuesAndQualityWindowTest : public ::testing::Test {
-  protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
-};
+class ValuesAndQualityWindowTest : public test::WindowTest {};
 
 QString cell(const QTableWidget& grid, int row, int column) {
     const QTableWidgetItem* item = grid.item(row, column);

@@ -9,24 +9,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "testing/ui/main_graph.h"
 
 namespace spiro::testing {
 namespace {
 
-class VolumeTimeWindowTest : public ::testing::Test {
+class VolumeTimeWindowTest : public test::WindowTest {
   protected:
-    int argc_ = 1;
-    char name_[16] = "test_testing_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
     MainGraph graph{*ws};
     VolumeTimeWindow window{context};
 

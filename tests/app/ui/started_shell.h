@@ -1,0 +1,42 @@
+#pragma once
+// The running program for wiring tests: the shared application, an empty $SPIROMETER_HOME in a temporary
+// folder, and the shell started over a Workstation with scripted messages and virtual time, its start-up
+// messages cleared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/shell.h"
+#include "core/data_folder.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+
+class StartedShellTest : public ::testing::Test {
+  protected:
+    StartedShellTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        shell = std::make_unique<Shell>(ws, messages, time,
+                                        ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+        shell->start();
+        messages.clear();
+    }
+    ~StartedShellTest() override {
+        shell.reset();
+        unsetenv("SPIROMETER_HOME");
+    }
+
+    test::TempFolder home;
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    std::unique_ptr<Shell> shell;
+};
+
+}  // namespace spiro::app

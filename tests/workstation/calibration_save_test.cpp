@@ -1,0 +1,355 @@
+#include "workstation/calibration_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "calibration/calibration_file.h"
+#include "calibration/working_set.h"
+#include "core/number_text.h"
+#include "device/command_calibration_memory.h"
+#include "device/device_calibration_sets.h"
+#include "platform/virtual_time.h"
+#include "workflow_fixture.h"
+#include "workstation/consultation_recall.h"
+
+namespace spiro::workstation {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Answer;
+
+// A calibration run recorded on the simulated spirometer: `strokes` syringe strokes of 3 L in work mode
+// `mode`, each Start, the stroke, End and Accept.
+struct CalibrationRun : WorkflowFixture {
+    // Strokes of different speeds (1 s to 2.8 s each way) unless `same_speed`: ten strokes at one speed
+    // do not determine five coefficients.
+    CalibrationRun(std::int32_t mode, int strokes, const std::string& device = "spiro100",
+                   bool same_speed = false, platform::Milliseconds settle = 6s)
+        : WorkflowFixture(device, settle) {
+        ws().settings.calibrations_folder = (folder.path() / "calibrations").string();
+        ws().settings.recalculate = 100;
+        ws().settings.calibrated_date = ws().settings.checked_date = "January 02, 2026, 09:00:00 AM";
+        ws().core.store.work_mode = mode;
+        for (int i = 0; i < strokes; ++i) {
+            device::simulator::SpirometerScript script(335, 512);
+            script.rest(2000ms).syringe_stroke(same_speed ? 1500ms : 1000ms + 200ms * i, 3.0).rest(1000ms);
+            sim->record(script);
+            flow().accept();
+        }
+        messages.clear();
+    }
+
+    // Save with `answer` at the question, the clock at 5 March 2026, 14:07:09.
+    CalibrationSaveResult save(Answer answer = Answer::Yes) {
+        messages.answer_next(answer);
+        platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
+        device::CommandCalibrationMemory memory(sim->commands());
+        CalibrationSaveContext c{ws(), messages, clock, &memory, {}};
+        return save_calibration_run(c);
+    }
+
+    std::vector<std::string> run_files() const {
+        std::vector<std::string> names;
+        const fs::path dir = folder.path() / "calibrations";
+        if (!fs::exists(dir)) return names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path cal_file() const { return folder.path() / calibration::kCalibrationFileName; }
+};
+
+int eeprom_writes(SimulatedWorkstation& sim) {
+    int n = 0;
+    for (const auto& report : sim.spirometer()->received())
+        n += report.command == device::simulator::Command::eeprom_write && report.accepted ? 1 : 0;
+    return n;
+}
+
+// The best segments' volumes of the three quick strokes, as if the syringe had read them.
+void set_volumes(core::ses& s, const std::array<double, 3>& exp, const std::array<double, 3>& ins) {
+    for (int i = 1; i <= 3; ++i) {
+        core::tidal& t = s.test(i);
+        t.curve_at(t.best_exp_curve).fvc = exp[static_cast<std::size_t>(i - 1)];
+        t.curve_at(t.best_ins_curve).fivc = ins[static_cast<std::size_t>(i - 1)];
+    }
+}
+
+TEST(CalibrationSave, FullCalibrationStoresFilesSettingsAndDevice) {
+    CalibrationRun run(3, 10);
+    run.ws().settings.recalculate = 101;
+    run.ws().texts.txt_mar = "M\xE4r";  // a German month text: only the stamp takes it
+    const std::string checked_before = run.ws().settings.checked_date;
+    const int writes_before = eeprom_writes(*run.sim);
+
+    const CalibrationSaveResult r = run.save();
+    EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
+    EXPECT_EQ(run.run_files(), (std::vector<std::string>{"Calibration  (5 M\xC3\xA4r 2026  14H07M09).raw",
+                                                         "calibration 05, Mar, 2026.raw"}));
+    EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
+    EXPECT_EQ(run.ws().settings.checked_date, checked_before);
+    EXPECT_EQ(run.ws().core.store.work_mode, 2);
+    // calibration.cal holds the new working set, which is also the reference and the device's normal set.
+    const calibration::CoefficientSet fitted = calibration::working_set(run.ws().calibration);
+    EXPECT_NE(fitted, calibration::default_calibration);
+    const calibration::CoefficientFile file = calibration::read_coefficient_file(run.cal_file());
+    ASSERT_EQ(file.status, calibration::CoefficientFile::Status::complete);
+    EXPECT_EQ(calibration::get_coefficients(file.image), fitted);
+    EXPECT_EQ(run.ws().calibration.ref_ecoef[0], fitted.exp[0]);
+    EXPECT_EQ(device::normal_set(run.ws().device), fitted);
+    EXPECT_GT(eeprom_writes(*run.sim), writes_before);
+    // The re-analysis of the day's file with the new calibration: all ten strokes within 3 %.
+    EXPECT_EQ(r.strokes_within, 10);
+    EXPECT_EQ(run.texts(),
+              (std::vector<std::string>{"Do you wish to save?",
+                                        "Spirometer has been correctly calibrated (within 3% of 3L).",
+                                        "Calibration saved to Hardware"}));
+    const core::ToolbarState& bar = run.bar();
+    EXPECT_EQ(bar.start_enabled + bar.end_test_enabled + bar.save_enabled + bar.clear_enabled +
+                  bar.accept_enabled + bar.reject_enabled,
+              0);
+
+    // A second Save of the same strokes does nothing.
+    run.messages.clear();
+    EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::not_a_run);
+    EXPECT_TRUE(run.texts().empty());
+    EXPECT_EQ(run.run_files().size(), 2u);
+}
+
+TEST(CalibrationSave, DeviceWriteBackByGeneration) {
+    // The nine-byte device keeps its normal set in a sector (its negotiation takes longer); the "Ver5" model
+    // keeps none and is not written.
+    for (const auto& [device, command] : {std::pair{"brevix", device::simulator::Command::old_sector_write},
+                                          std::pair{"ver5", device::simulator::Command::eeprom_write}}) {
+        SCOPED_TRACE(device);
+        CalibrationRun run(3, 10, device, false, 30s);
+        const auto writes = [&] {
+            int n = 0;
+            for (const auto& report : run.sim->spirometer()->received())
+                n += report.command == command ? 1 : 0;
+            return n;
+        };
+        const int before = writes();
+        ASSERT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
+        if (std::string(device) == "brevix") {
+            EXPECT_GT(writes(), before);
+        } else {
+            EXPECT_EQ(writes(), before);
+        }
+    }
+}
+
+TEST(CalibrationSave, ThroughTheRadioBaseItsCopyIsWrittenToo) {
+    // The radio spirometer on its own, then reached through the radio base (status reports C8 with link
+    // B1): the second save also writes the radio base's normal block, 80 bytes at 10 a request = 8 more
+    // memory writes.
+    int writes[2] = {0, 0};
+    for (const int via_base : {0, 1}) {
+        CalibrationRun run(3, 10, "mobile");
+        run.sim->spirometer()->environment().link = via_base == 1 ? 0xB1 : 0x00;
+        run.sim->run(1s);
+        ASSERT_EQ(run.ws().device.link.device_status2, via_base == 1 ? 0xB1 : 0x00);
+        ASSERT_EQ(run.ws().device.link.device_status, 0xC8);
+        const int before = eeprom_writes(*run.sim);
+        ASSERT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
+        writes[via_base] = eeprom_writes(*run.sim) - before;
+    }
+    EXPECT_GT(writes[0], 0);
+    EXPECT_EQ(writes[1] - writes[0], 8);
+}
+
+TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
+    CalibrationRun full(3, 9);
+    EXPECT_EQ(full.save().outcome, CalibrationSaveOutcome::wrong_stroke_count);
+    EXPECT_EQ(full.texts(), (std::vector<std::string>{kTenStrokesNeeded}));
+    EXPECT_EQ(full.messages.pending_answers(), 1);  // no question was asked
+    EXPECT_EQ(full.ws().testing.calibration_analysed, 0);
+
+    CalibrationRun quick(5, 3);
+    const calibration::CoefficientSet before = calibration::working_set(quick.ws().calibration);
+    EXPECT_EQ(quick.save(Answer::No).outcome, CalibrationSaveOutcome::declined);
+    EXPECT_EQ(quick.texts(), (std::vector<std::string>{kSaveQuickQuestion}));
+    EXPECT_TRUE(quick.run_files().empty());
+    EXPECT_FALSE(fs::exists(quick.cal_file()));
+    EXPECT_EQ(quick.ws().core.store.work_mode, 5);
+    EXPECT_EQ(quick.ws().testing.calibration_analysed, 0);
+    EXPECT_EQ(calibration::working_set(quick.ws().calibration), before);
+    // Save may be pressed again.
+    EXPECT_EQ(quick.save().outcome, CalibrationSaveOutcome::check_saved);
+}
+
+TEST(CalibrationSave, RefusedFitStoresNothing) {
+    // Ten strokes at one speed do not determine five coefficients.
+    CalibrationRun run(3, 10, "spiro100", true);
+    const int writes_before = eeprom_writes(*run.sim);
+    const std::string calibrated_before = run.ws().settings.calibrated_date;
+    EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::fit_refused);
+    EXPECT_TRUE(run.run_files().empty());
+    EXPECT_FALSE(fs::exists(run.cal_file()));
+    EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
+    EXPECT_EQ(run.ws().core.store.work_mode, 3);
+    EXPECT_EQ(run.ws().settings.calibrated_date, calibrated_before);
+    EXPECT_EQ(calibration::working_set(run.ws().calibration), calibration::default_calibration);
+}
+
+struct QuickCase {
+    const char* name;
+    std::array<double, 3> exp, ins;
+    CalibrationSaveOutcome outcome;
+    std::vector<std::string> files;
+    std::string message;
+};
+
+TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
+    const std::string stamp = "(5 Mar 2026  14H07M09).raw";
+    const QuickCase cases[] = {
+        {"already calibrated",
+         {3.05, 2.96, 3.08},
+         {3.05, 2.96, 3.08},
+         CalibrationSaveOutcome::check_saved,
+         {"Cal 3stroke check OK  " + stamp},
+         "Spirometer is already calibrated.\r\nCalibration check has been saved."},
+        {"expiratory rescaled",
+         {3.10, 3.11, 3.12},
+         {3.0, 3.0, 3.0},
+         CalibrationSaveOutcome::calibration_saved,
+         {"Cal 3stroke recal exp  " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
+         "Spirometer (expiratory) has been re-calibrated."},
+        // Both directions rescaled: only the expiratory message and file, both sets stored.
+        {"both rescaled",
+         {3.10, 3.11, 3.12},
+         {2.9, 2.92, 2.91},
+         CalibrationSaveOutcome::calibration_saved,
+         {"Cal 3stroke recal exp  " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
+         "Spirometer (expiratory) has been re-calibrated."},
+        {"inspiratory rescaled",
+         {3.0, 3.0, 3.0},
+         {2.9, 2.92, 2.91},
+         CalibrationSaveOutcome::calibration_saved,
+         {"Cal 3stroke recal ins " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
+         "Spirometer (inspiratory) has been re-calibrated."},
+        {"far out",
+         {2.55, 2.56, 2.54},
+         {3.0, 3.0, 3.0},
+         CalibrationSaveOutcome::not_within,
+         {},
+         "Spirometer is not within 3% of 3litres.\r\nCalibration is very far out of range.\r\n"
+         "Please perform a 10 stroke calibration."},
+        {"spread",
+         {3.1, 3.0, 2.9},
+         {3.1, 3.0, 2.9},
+         CalibrationSaveOutcome::not_within,
+         {},
+         "Spirometer is not within 3% of 3litres.\r\nPlease perform a 10 stroke calibration."},
+        {"failed with a factor",
+         {3.32, 3.32, 3.32},
+         {3.0, 3.0, 3.0},
+         CalibrationSaveOutcome::not_within,
+         {},
+         "Spirometer is not within 3% of 3litres.\r\nCalibration is very far out of range.\r\n"
+         "Please perform a 10 stroke calibration."},
+    };
+    for (const QuickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationRun run(5, 3);
+        set_volumes(run.ws().session, c.exp, c.ins);
+        const calibration::CoefficientSet before = calibration::working_set(run.ws().calibration);
+        const std::string calibrated_before = run.ws().settings.calibrated_date;
+        const int writes_before = eeprom_writes(*run.sim);
+        std::array<std::string, 5> labels;
+        platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
+        device::CommandCalibrationMemory memory(run.sim->commands());
+        CalibrationSaveContext context{run.ws(), run.messages, clock, &memory, {}};
+        context.hooks.diagnostics_labels = [&](const std::array<std::string, 5>& l) { labels = l; };
+        run.messages.answer_next(Answer::Yes);
+        const CalibrationSaveResult r = save_calibration_run(context);
+
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(run.run_files(), c.files);
+        ASSERT_GE(run.texts().size(), 2u);
+        EXPECT_EQ(run.texts()[1], c.message);
+        EXPECT_EQ(labels[0], core::format_fixed(c.exp[0], 4, 2));
+        const calibration::CoefficientSet after = calibration::working_set(run.ws().calibration);
+        if (c.outcome == CalibrationSaveOutcome::calibration_saved) {
+            EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
+            EXPECT_EQ(run.ws().settings.checked_date, "March 05, 2026, 02:07:09 PM");
+            EXPECT_EQ(calibration::get_coefficients(calibration::read_coefficient_file(run.cal_file()).image),
+                      after);
+            EXPECT_GT(eeprom_writes(*run.sim), writes_before);
+            EXPECT_EQ(run.ws().core.store.work_mode, 2);
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_FALSE(fs::exists(run.cal_file()));
+            EXPECT_EQ(run.ws().settings.calibrated_date, calibrated_before);
+            EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
+        }
+        if (c.outcome == CalibrationSaveOutcome::check_saved) {
+            EXPECT_EQ(run.ws().settings.checked_date, "March 05, 2026, 02:07:09 PM");
+            EXPECT_EQ(run.ws().core.store.work_mode, 2);
+        }
+        if (c.outcome == CalibrationSaveOutcome::not_within) EXPECT_EQ(run.ws().core.store.work_mode, 5);
+    }
+}
+
+TEST(CalibrationSave, QuickCheckRescalesTheSetTheStrokesWereConvertedWith) {
+    CalibrationRun run(5, 3);
+    set_volumes(run.ws().session, {3.10, 3.11, 3.12}, {3.0, 3.0, 3.0});
+    const std::array<double, 8> converted_exp = run.ws().session.exp_coef;
+    const std::array<double, 8> converted_ins = run.ws().session.ins_coef;
+    // The working set changes after Start (Advanced in the settings window).
+    calibration::CoefficientSet changed = calibration::working_set(run.ws().calibration);
+    for (double& c : changed.exp) c *= 2;
+    for (double& c : changed.ins) c *= 2;
+    calibration::set_working_set(run.ws().calibration, changed);
+
+    EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
+    const calibration::CoefficientSet after = calibration::working_set(run.ws().calibration);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_DOUBLE_EQ(after.exp[k], converted_exp[k] * 0.9646);
+        EXPECT_EQ(after.ins[k], changed.ins[k]);  // not rescaled: the working set stays
+    }
+    // The run file stores the set the strokes were converted with.
+    SimulatedWorkstation reader(run.messages, run.folder.path());
+    const auto read = retrieve_buffer5(
+        run.folder.path() / "calibrations" / "Calibration  (5 Mar 2026  14H07M09).raw", reader.ws());
+    ASSERT_EQ(read.outcome, core::ConsultationReadOutcome::read);
+    EXPECT_EQ(reader.ws().session.exp_coef, converted_exp);
+    EXPECT_EQ(reader.ws().session.ins_coef, converted_ins);
+    EXPECT_EQ(reader.ws().session.last_name, "Calibration");
+}
+
+TEST(CalibrationSave, WithoutACalibrationKeepingDeviceOnlyTheFileAndTheSettings) {
+    CalibrationRun run(3, 10);
+    run.ws().device.link.no_device_mode = 1;
+    const int writes_before = eeprom_writes(*run.sim);
+    const CalibrationSaveResult r = run.save();
+    EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
+    EXPECT_EQ(run.run_files(), (std::vector<std::string>{"Calibration  (5 Mar 2026  14H07M09).raw"}));
+    EXPECT_TRUE(fs::exists(run.cal_file()));
+    EXPECT_TRUE(fs::exists(run.folder.path() / "settings.spi"));
+    EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
+    // recalculate 100: no re-analysis and no "correctly calibrated" message.
+    EXPECT_EQ(r.strokes_within, -1);
+    EXPECT_EQ(run.texts(), (std::vector<std::string>{"Do you wish to save?"}));
+}
+
+TEST(CalibrationSave, AnUnwritableRunFileEndsTheSaveWithItsMessage) {
+    CalibrationRun run(3, 10);
+    // The calibrations folder is a plain file: nothing can be created in it.
+    std::ofstream(run.folder.path() / "calibrations") << "x";
+    const CalibrationSaveResult r = run.save();
+    EXPECT_EQ(r.outcome, CalibrationSaveOutcome::file_error);
+    EXPECT_TRUE(r.run_files.empty());
+    ASSERT_EQ(run.texts().size(), 2u);
+    EXPECT_NE(run.texts()[1].find("calibrations"), std::string::npos);
+    // What was stored before the run file stays stored; the device is not written.
+    EXPECT_TRUE(fs::exists(run.cal_file()));
+    EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
+}
+
+}  // namespace
+}  // namespace spiro::workstation

@@ -1,0 +1,378 @@
+#include "workstation/calibration_run.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "calibration/calibration_file.h"
+#include "calibration/run_names.h"
+#include "calibration/working_set.h"
+#include "core/data_folder.h"
+#include "core/decimal_compare.h"
+#include "device/calibration_transfer.h"
+#include "device/device_calibration_sets.h"
+#include "patients/consultation_name.h"
+#include "platform/cp1252.h"
+#include "testing/toolbar_texts.h"
+#include "workstation/consultation_recall.h"
+#include "workstation/patient_saving.h"
+#include "workstation/settings_loading.h"
+
+namespace spiro::workstation {
+
+namespace fs = std::filesystem;
+using testing::kWorkModeCalibrationCheck;
+using testing::kWorkModeFullCalibration;
+using testing::kWorkModeQuickCalibration;
+using testing::kWorkModeRecall;
+
+namespace {
+
+constexpr std::chrono::milliseconds kDeviceWriteWait{50};
+constexpr std::uint8_t kRadioBaseStatus = 0xC8;
+constexpr std::uint8_t kRadioBaseLink = 0xB1;
+constexpr std::uint8_t kRecalculate = 101;
+
+template <class F, class... Args>
+void call(const F& f, Args&&... args) {
+    if (f) f(std::forward<Args>(args)...);
+}
+
+calibration::CoefficientSet session_set(const core::ses& s) {
+    calibration::CoefficientSet set;
+    for (int k = 0; k < calibration::kStoredCoefficients; ++k) {
+        set.exp[k] = s.exp_coef[k];
+        set.ins[k] = s.ins_coef[k];
+    }
+    return set;
+}
+
+class Save {
+  public:
+    explicit Save(CalibrationSaveContext& c) : c_(c), ws_(c.ws) {}
+    CalibrationSaveResult run();
+
+  private:
+    void status(const std::string& text) { call(c_.hooks.status_line, text); }
+    void show_mode() { call(c_.hooks.show_mode); }
+    void save_settings();
+    bool write_run_file(const std::string& name, const std::string& last, const std::string& first,
+                        bool day_file);
+    void finishing_block();
+    void store_quick_run(const std::string& file_name, const std::string& last, const std::string& first);
+    bool store_calibration();
+    void write_to_device();
+    void reanalyse_day_file(const fs::path& file);
+
+    CalibrationSaveContext& c_;
+    Workstation& ws_;
+    CalibrationSaveResult result_;
+    platform::LocalDateTime now_;
+    std::string stamp_;
+};
+
+void Save::save_settings() {
+    std::optional<std::string> error;
+    if (c_.hooks.save_settings) {
+        error = c_.hooks.save_settings();
+    } else {
+        core::SettingsEnvironment env;
+        env.command_line_mode = ws_.core.command_line.command_line_mode;
+        env.import_operator = ws_.patients.import_operator;
+        error = workstation::save_settings(ws_, env);
+    }
+    if (error) c_.messages.error(*error);
+}
+
+// Writes the session as a run file in the calibrations folder under `name` (Windows-1252 text). Only the
+// day's file may replace a file of its name.
+bool Save::write_run_file(const std::string& name, const std::string& last, const std::string& first,
+                          bool day_file) {
+    const fs::path folder(platform::cp1252_to_utf8(ws_.settings.calibrations_folder));
+    const fs::path file = folder / platform::cp1252_to_utf8(name);
+    if (auto error = core::ensure_private_folder(folder)) {
+        c_.messages.error(*error);
+        return false;
+    }
+    std::error_code ec;
+    if (!day_file && fs::exists(fs::symlink_status(file, ec))) {
+        c_.messages.error("Cannot create " + platform::utf8_to_cp1252(file.string()) +
+                          ": a file of that name exists.");
+        return false;
+    }
+    core::ses& s = ws_.session;
+    s.last_name = last;
+    s.first_name = first;
+    const patients::PatientFields no_patient;
+    core::ConsultationWriteInputs inputs = consultation_write_inputs(ws_, no_patient, false);
+    inputs.save_calibration_block = 1;
+    inputs.cal_session_exp = ws_.calibration.cal_session_exp;
+    inputs.cal_session_insp = ws_.calibration.cal_session_insp;
+    if (auto error = core::prepare_buffer5(folder, file, s, ws_.core.store, inputs)) {
+        c_.messages.error(*error);
+        return false;
+    }
+    ws_.core.store.current_consultation = file.string();
+    if (!day_file) ws_.core.store.consultation_path = file.string();
+    result_.run_files.push_back(file);
+    return true;
+}
+
+// The toolbar after a stored run: only viewing, commenting and printing.
+void Save::finishing_block() {
+    core::ToolbarState& bar = ws_.testing.toolbar;
+    bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
+    bar.accept_enabled = bar.reject_enabled = bar.pre_post_enabled = bar.fvc_enabled = 0;
+    bar.post_look = 0;
+    call(c_.hooks.finishing_view);
+}
+
+// A quick run's own file: the check date, mode 4 for the moment of storing, then the file and its report.
+void Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
+    ws_.settings.checked_date = calibration::calibration_date_text(now_);
+    save_settings();
+    ws_.core.store.work_mode = kWorkModeCalibrationCheck;
+    show_mode();
+    core::ToolbarState& bar = ws_.testing.toolbar;
+    bar.start_enabled = bar.end_test_enabled = bar.save_enabled = bar.clear_enabled = 0;
+    ws_.core.store.work_mode = kWorkModeRecall;
+    show_mode();
+    if (!write_run_file(file_name, last, first, false)) return;
+    finishing_block();
+    ws_.testing.patient_saved = 1;
+    call(c_.hooks.compose_report);
+}
+
+// Stores the working set as the new calibration: dates, reference set, settings, calibration.cal, the
+// run file, the optional re-analysis and the report. False when a file could not be written.
+bool Save::store_calibration() {
+    ws_.settings.calibrated_date = calibration::calibration_date_text(now_);
+    calibration::copy_working_to_reference(ws_.calibration);
+    save_settings();
+    status(ws_.texts.txt_saving_calibration_to_file + "...");
+    if (auto error = calibration::save_calibration(ws_.core.data_folder, ws_.calibration)) {
+        c_.messages.error(*error);
+        return false;
+    }
+    ws_.core.store.work_mode = kWorkModeRecall;
+    show_mode();
+    if (!write_run_file(calibration::calibration_file_name(stamp_), "Calibration", "Calibration", false)) {
+        return false;
+    }
+    if (ws_.settings.recalculate == kRecalculate) {
+        // The strokes were recorded without BTPS; the replay must read them the same way.
+        ws_.core.store.calibration_replay = 1;
+        const core::ConsultationReadResult read = retrieve_buffer5(result_.run_files.back(), ws_);
+        if (read.outcome != core::ConsultationReadOutcome::read) c_.messages.error(read.message);
+        testing::TestingState& t = ws_.testing;
+        t.show_all_tests = t.show_all_tests == 1 ? 0 : 1;
+        ws_.core.store.show_new_tests = 1;
+        for (int i = 0; i < 2 * std::min(ws_.session.test_count, core::kMaxTests); ++i) {
+            ws_.core.store.curve_shown[static_cast<std::size_t>(i)] = t.show_all_tests;
+        }
+        call(c_.hooks.redraw_stored_curves);
+    }
+    finishing_block();
+    ws_.testing.patient_saved = 1;
+    call(c_.hooks.compose_report);
+    return true;
+}
+
+// The new calibration becomes the spirometer's normal set, written as its generation keeps it.
+void Save::write_to_device() {
+    device::DeviceState& d = ws_.device;
+    device::put_stored_coefficients(d.normal_ecoef, d.normal_icoef,
+                                    calibration::working_set(ws_.calibration));
+    status(ws_.texts.txt_writing_calibration_to_hardware + "...");
+    if (c_.memory == nullptr) return;
+    device::CalibrationMemory& memory = *c_.memory;
+    const std::uint8_t version = d.link.hardware_version;
+    if (version < 4) {
+        device::write_normal_calibration(memory, d);
+        memory.wait(kDeviceWriteWait);
+        result_.device_written = true;
+    } else if (version == 4) {
+        device::ee_write_normal_calibration(memory, d);
+        device::set_calibration_climate(
+            d, device::CalibrationClimate{ws_.settings.pressure,
+                                          static_cast<std::uint8_t>(ws_.settings.room_temp),
+                                          static_cast<std::uint8_t>(ws_.settings.humidity)});
+        device::ee_write_calibration_climate(memory, d);
+        if (d.link.device_status == kRadioBaseStatus && d.link.device_status2 == kRadioBaseLink) {
+            device::rf_write_normal_calibration(memory, d);
+            memory.wait(kDeviceWriteWait);
+        }
+        result_.device_written = true;
+    }
+    if (result_.device_written) d.normal_set_from_device = 1;
+}
+
+void Save::reanalyse_day_file(const fs::path& file) {
+    core::clear_session(ws_.session, ws_.core.store,
+                        core::PatientDefaults{ws_.texts.txt_0_per_day, ws_.texts.txt_caucasian});
+    ws_.report.report_patient_session = 0;
+    ws_.core.store.calibration_replay = 1;
+    ws_.core.session_has_calibration = 1;
+    const core::ConsultationReadResult read = retrieve_buffer5(file, ws_);
+    if (read.outcome != core::ConsultationReadOutcome::read) c_.messages.error(read.message);
+    ws_.testing.show_all_tests = 1;
+    ws_.core.store.show_new_tests = 1;
+    for (int i = 0; i < 2 * std::min(ws_.session.test_count, core::kMaxTests); ++i) {
+        ws_.core.store.curve_shown[static_cast<std::size_t>(i)] = 1;
+    }
+    call(c_.hooks.redraw_stored_curves);
+    result_.strokes_within = strokes_within_three_percent(ws_.session);
+    if (result_.strokes_within == core::kMaxTests) c_.messages.information(kCorrectlyCalibrated);
+}
+
+CalibrationSaveResult Save::run() {
+    const std::int32_t mode = ws_.core.store.work_mode;
+    if ((mode != kWorkModeFullCalibration && mode != kWorkModeQuickCalibration) ||
+        ws_.testing.calibration_analysed != 0) {
+        return result_;
+    }
+    const bool full = mode == kWorkModeFullCalibration;
+    const std::int32_t strokes = full ? calibration::kCalibrationStrokes : calibration::kQuickStrokes;
+    if (ws_.session.test_count != strokes) {
+        c_.messages.warning(full ? kTenStrokesNeeded : kThreeStrokesNeeded);
+        result_.outcome = CalibrationSaveOutcome::wrong_stroke_count;
+        return result_;
+    }
+    if (!c_.messages.ask_yes_no(platform::MessageKind::Warning,
+                                full ? kSaveFullQuestion : kSaveQuickQuestion)) {
+        result_.outcome = CalibrationSaveOutcome::declined;
+        return result_;
+    }
+
+    ws_.testing.calibration_analysed = 1;
+    status(kCalculatingCalibration);
+    // The session keeps the coefficients its strokes were converted with (copied at the run's first Start);
+    // the calibration climate of the device goes with them.
+    core::ses& s = ws_.session;
+    s.cal_pressure = ws_.device.cal_pressure;
+    s.cal_temp = ws_.device.cal_temp;
+    s.cal_humidity = ws_.device.cal_humidity;
+
+    const CalibrationComputation computed = calibration_computation(ws_);
+    now_ = c_.time.local_now();
+    stamp_ = calibration::run_stamp(now_, patients::month_texts(ws_.texts));
+
+    if (full) {
+        for (const std::string& message : computed.full->messages) c_.messages.error(message);
+        if (!computed.full->fitted) {
+            result_.outcome = CalibrationSaveOutcome::fit_refused;
+            return result_;
+        }
+    } else {
+        const calibration::SyringeCheck& check = *computed.quick;
+        call(c_.hooks.diagnostics_labels, calibration::quick_check_labels(check));
+        const calibration::QuickOutcome outcome = calibration::quick_outcome(check);
+        const std::string text = calibration::quick_outcome_text(outcome);
+        switch (outcome) {
+            case calibration::QuickOutcome::not_within:
+            case calibration::QuickOutcome::far_out_of_range:
+                c_.messages.warning(text);
+                result_.outcome = CalibrationSaveOutcome::not_within;
+                return result_;
+            case calibration::QuickOutcome::already_calibrated:
+                c_.messages.information(text);
+                store_quick_run(calibration::check_ok_file_name(stamp_), "Calthreestroke", "CheckedOK");
+                result_.outcome = result_.run_files.empty() ? CalibrationSaveOutcome::file_error
+                                                            : CalibrationSaveOutcome::check_saved;
+                return result_;
+            case calibration::QuickOutcome::expiratory_rescaled:
+                c_.messages.information(text);
+                store_quick_run(calibration::recal_exp_file_name(stamp_), "Calthreestrokeexp",
+                                "ReCalibrated");
+                break;
+            case calibration::QuickOutcome::inspiratory_rescaled:
+                c_.messages.information(text);
+                store_quick_run(calibration::recal_ins_file_name(stamp_), "Calthreestrokeins",
+                                "ReCalibrated");
+                break;
+        }
+        if (result_.run_files.empty()) {
+            result_.outcome = CalibrationSaveOutcome::file_error;
+            return result_;
+        }
+    }
+
+    if (!store_calibration()) {
+        result_.outcome = CalibrationSaveOutcome::file_error;
+        return result_;
+    }
+    const device::DeviceLinkState& link = ws_.device.link;
+    if (link.no_device_mode == 0 && link.device_present == 1) {
+        write_to_device();
+        ws_.core.store.work_mode = kWorkModeRecall;
+        show_mode();
+        const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
+        if (!write_run_file(day_name, "Calibration", "Calibration", true)) {
+            result_.outcome = CalibrationSaveOutcome::file_error;
+            return result_;
+        }
+        if (ws_.settings.recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
+        finishing_block();
+        ws_.testing.patient_saved = 1;
+        c_.messages.show(platform::MessageKind::Confirmation, ws_.texts.txt_calibration_saved_to_hardware,
+                         platform::Buttons::Ok);
+    }
+    device::LiveFeedbackState& live = ws_.device.acquisition.live;
+    live.auto_exp_done = live.auto_insp_done = 0;
+    ws_.core.store.work_mode = kWorkModeRecall;
+    core::ToolbarState& bar = ws_.testing.toolbar;
+    bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
+    bar.accept_enabled = bar.reject_enabled = 0;
+    result_.outcome = CalibrationSaveOutcome::calibration_saved;
+    return result_;
+}
+
+}  // namespace
+
+std::array<double, 3> syringe_volumes(const core::ses& session, bool expiratory) {
+    std::array<double, 3> volumes{};
+    for (int slot = 1; slot <= calibration::kQuickStrokes; ++slot) {
+        const core::tidal& test = session.test(slot);
+        const std::int32_t best = expiratory ? test.best_exp_curve : test.best_ins_curve;
+        if (best < 1 || best > test.curve_count) continue;
+        const core::curve& segment = test.curve_at(best);
+        volumes[static_cast<std::size_t>(slot - 1)] = expiratory ? segment.fvc : segment.fivc;
+    }
+    return volumes;
+}
+
+int strokes_within_three_percent(const core::ses& session) {
+    int within = 0;
+    for (int slot = 1; slot <= core::kMaxTests; ++slot) {
+        const core::tidal& test = session.test(slot);
+        if (test.best_exp_curve < 1 || test.best_exp_curve > test.curve_count) continue;
+        const double fvc = test.curve_at(test.best_exp_curve).fvc;
+        if (core::decimal_greater(fvc, kWithinLow) && core::decimal_less(fvc, kWithinHigh)) ++within;
+    }
+    return within;
+}
+
+CalibrationComputation calibration_computation(Workstation& ws) {
+    CalibrationComputation computed;
+    ws.device.acquisition.volume = 0;
+    const std::int32_t mode = ws.core.store.work_mode;
+    if (mode == kWorkModeFullCalibration) {
+        computed.full = calibration::run_full_calibration(ws.session, ws.calibration, ws.core.data_folder);
+    } else if (mode == kWorkModeQuickCalibration) {
+        const calibration::SyringeCheck check =
+            calibration::quick_check(syringe_volumes(ws.session, true), syringe_volumes(ws.session, false));
+        ws.calibration.syringe = check;
+        if (!check.any_failed()) {
+            calibration::set_working_set(ws.calibration,
+                                         calibration::rescaled_set(check, session_set(ws.session),
+                                                                   calibration::working_set(ws.calibration)));
+        }
+        computed.quick = check;
+    }
+    return computed;
+}
+
+CalibrationSaveResult save_calibration_run(CalibrationSaveContext& c) {
+    return Save(c).run();
+}
+
+}  // namespace spiro::workstation

@@ -1,0 +1,109 @@
+#pragma once
+// The syringe calibration run's computation (`calibration`) and its save (Save in work modes 3 and 5):
+// the full fit of ten strokes or the quick check of three, the outcome told to the operator, the new
+// calibration stored in the settings, `calibration.cal` and the spirometer, and the strokes kept as run
+// files in the calibrations folder.
+//
+// Nothing already stored is lost: a refused fit or a check that is out of range stores nothing; a file
+// error ends the save with its message, and what was stored before it stays. A run file never replaces
+// another file, except that the day's file ("calibration dd, mmm, yyyy.raw") is replaced by a later run
+// of the same day.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calibration/full_calibration.h"
+#include "calibration/quick_check.h"
+#include "device/calibration_memory.h"
+#include "platform/messages.h"
+#include "platform/time_service.h"
+#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+
+// The status text while the strokes are analysed.
+inline constexpr const char* kCalculatingCalibration = "Calculating Calibration...";
+// The questions of the save.
+inline constexpr const char* kSaveFullQuestion = "Do you wish to save?";
+inline constexpr const char* kSaveQuickQuestion = "Do you wish to analyze and save calibration?";
+inline constexpr const char* kTenStrokesNeeded =
+    "Unable to calibrate. Please complete 10 full maneuvres with the calibration syringe and then retry.";
+inline constexpr const char* kThreeStrokesNeeded =
+    "Unable to calibrate. Please complete 3 full maneuvres with the calibration syringe and then retry.";
+inline constexpr const char* kCorrectlyCalibrated =
+    "Spirometer has been correctly calibrated (within 3% of 3L).";
+// A best expiratory stroke strictly between these reads within 3 % of 3 L.
+inline constexpr double kWithinLow = 2.895;
+inline constexpr double kWithinHigh = 3.105;
+
+// What `calibration` computed.
+struct CalibrationComputation {
+    std::optional<calibration::CalibrationOutcome> full;  // work mode 3
+    std::optional<calibration::SyringeCheck> quick;       // work mode 5
+};
+
+// `calibration`: clears the running volume; in work mode 3 the full fit of the session's ten strokes; in
+// work mode 5 the quick check of its three, kept in `ws.calibration.syringe`, with each rescaled
+// direction's working c1..c5 set to the session's c1..c5 (the set the strokes were converted with) times
+// its factor.
+CalibrationComputation calibration_computation(Workstation& ws);
+
+// The three volumes of each direction for the quick check: test slots 1..3, the FVC of the best
+// expiratory and the FIVC of the best inspiratory segment (0 for a slot without one).
+std::array<double, 3> syringe_volumes(const core::ses& session, bool expiratory);
+
+// Test slots 1..10 whose best expiratory segment reads strictly between 2.895 and 3.105 L (a slot
+// without one is not within).
+int strokes_within_three_percent(const core::ses& session);
+
+struct CalibrationSaveHooks {
+    std::function<void(const std::string&)> status_line;
+    // Redraws the work-mode header (and the Save hint).
+    std::function<void()> show_mode;
+    // The toolbar buttons ToolbarState does not hold, and the Pre/Post button's pre picture.
+    std::function<void()> finishing_view;
+    // Composes the run's report without showing it and exports its pages, named after
+    // `current_consultation`.
+    std::function<void()> compose_report;
+    // Redraws the stored strokes after a re-analysis (the shown curve slots).
+    std::function<void()> redraw_stored_curves;
+    // The diagnostics window's five quick-check labels.
+    std::function<void(const std::array<std::string, 5>&)> diagnostics_labels;
+    // Saves the settings file; the error text, or nothing. None: the settings are saved with the default
+    // environment.
+    std::function<std::optional<std::string>()> save_settings;
+};
+
+struct CalibrationSaveContext {
+    Workstation& ws;
+    platform::Messages& messages;
+    platform::TimeService& time;
+    // The spirometer's memory, for the write-back of the new calibration (none: nothing is written).
+    device::CalibrationMemory* memory = nullptr;
+    CalibrationSaveHooks hooks;
+};
+
+enum class CalibrationSaveOutcome {
+    not_a_run,  // not work mode 3 or 5, or the strokes were already analysed
+    wrong_stroke_count,
+    declined,
+    fit_refused,        // the fit was singular or not finite: nothing stored
+    not_within,         // the quick check found a direction out of range: nothing stored
+    check_saved,        // the quick check passed: the check stored, the coefficients unchanged
+    calibration_saved,  // a new calibration stored
+    file_error,         // a file could not be written: the save ended there
+};
+
+struct CalibrationSaveResult {
+    CalibrationSaveOutcome outcome = CalibrationSaveOutcome::not_a_run;
+    std::vector<std::filesystem::path> run_files;  // in the order written
+    bool device_written = false;
+    int strokes_within = -1;  // after the re-analysis of the day's file; -1 when none ran
+};
+
+// Save in work mode 3 or 5 while `calibration_analysed` is 0.
+CalibrationSaveResult save_calibration_run(CalibrationSaveContext& c);
+
+}  // namespace spiro::workstation

@@ -1,0 +1,61 @@
+#include "workstation/trend_actions.h"
+
+#include "workstation/consultation_recall.h"
+
+namespace spiro::workstation {
+
+patients::TrendReadOptions trend_read_options(const Workstation& ws) {
+    patients::TrendReadOptions options;
+    options.read = recall_read_options(ws);
+    options.read.editing_patient = false;
+    options.read.editing_consultation = false;
+    options.read.session_has_calibration = false;
+    options.reprocessing = recall_reprocessing_options(ws);
+    // Patient consultations are rebuilt as a recall does, whatever mode the main window is in.
+    options.reprocessing.work_mode = 2;
+    options.reprocessing.calibration_replay = false;
+    options.months = patients::month_texts(ws.texts);
+    return options;
+}
+
+TrendPageSwitch trend_page_switch(Workstation& ws, TrendPage page) {
+    patients::PatientsState& state = ws.patients;
+    const int patients_listed = static_cast<int>(state.patient_list.size());
+    if (page == TrendPage::patient)
+        state.patient_list_index =
+            state.patient_index >= 0 && state.patient_index < patients_listed ? state.patient_index : -1;
+    patients::recount_trends(state.trend, state.session_dates, state.selected_consultation);
+    state.patient_index = state.patient_list_index;
+
+    TrendPageSwitch result;
+    const bool collecting_page = page == TrendPage::trends || page == TrendPage::consultations;
+    if (!collecting_page || state.patient_index < 0 || state.trends_built != 0) return result;
+    // The consultation list is the selected patient's: selecting a patient, saving, adding or deleting a
+    // consultation rebuild it and clear `trends_built`.
+    const patients::TrendCollection collection =
+        patients::collect_trends(state.trend, state.session_files, state.session_dates,
+                                 state.selected_consultation, trend_read_options(ws));
+    result.collected = true;
+    if (!collection.ok()) {
+        result.error = collection.error;
+        return result;
+    }
+    state.trends_built = 1;
+    return result;
+}
+
+void prepare_trend_print(Workstation& ws) {
+    ws.report.print_from_patients = 1;
+    ws.testing.print_from_patients = 1;
+}
+
+void trend_print_closed(Workstation& ws, bool closed) {
+    if (!closed) {
+        ws.report.print_from_patients = 0;
+        ws.testing.print_from_patients = 0;
+        return;
+    }
+    ws.core.store.work_mode = 2;
+}
+
+}  // namespace spiro::workstation
