@@ -9,7 +9,7 @@ packages=(
   libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
-  xvfb xauth twm xfonts-base x11-apps imagemagick
+  xvfb xauth twm xfonts-base x11-apps imagemagick xdotool
 )
 
 missing=()

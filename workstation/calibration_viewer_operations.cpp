@@ -77,10 +77,12 @@ void device_to_buffer(Workstation& ws) {
     }
 }
 
-void buffer_to_device(Workstation& ws, device::DeviceCommands& commands) {
+bool buffer_to_device(Workstation& ws, device::DeviceCommands& commands) {
+    const auto& buffer = ws.calibration.coef_buffer;
+    if (std::all_of(buffer.begin(), buffer.end(), [](double c) { return c == 0.0; })) return false;
     device::CommandCalibrationMemory memory(commands);
-    device::write_copy_calibration(memory, ws.device, ws.calibration.coef_buffer,
-                                   ws.device.link.hardware_version);
+    device::write_copy_calibration(memory, ws.device, buffer, ws.device.link.hardware_version);
+    return true;
 }
 
 bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands& commands,
@@ -127,8 +129,11 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
 ReanalysisRisk reanalysis_risk(const Workstation& ws) {
     constexpr std::int32_t kWorkModeTesting = 1;
     if (ws.testing.test_running == 1) return ReanalysisRisk::test_running;
-    if (ws.core.store.work_mode == kWorkModeTesting && ws.session.test_count > 0 &&
-        ws.testing.patient_saved != 1)
+    // Calibration runs record strokes too; they are unsaved until the calibration Save stores them.
+    const std::int32_t mode = ws.core.store.work_mode;
+    const bool recording =
+        mode == kWorkModeTesting || mode == kWorkModeFullCalibration || mode == kWorkModeQuickCalibration;
+    if (recording && ws.session.test_count > 0 && ws.testing.patient_saved != 1)
         return ReanalysisRisk::unsaved_tests;
     return ReanalysisRisk::none;
 }

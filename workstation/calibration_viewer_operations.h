@@ -30,8 +30,10 @@ std::optional<std::string> reread_device_calibration(Workstation& ws, device::De
 
 // "Device -> Buffer": `coef_buffer` := the working e c1..c5 and i c1..c5.
 void device_to_buffer(Workstation& ws);
-// "Buffer -> Device": the buffer becomes the device's factory and normal sets and is written.
-void buffer_to_device(Workstation& ws, device::DeviceCommands& commands);
+// "Buffer -> Device": the buffer becomes the device's factory and normal sets and is written. A buffer that
+// "Device -> Buffer" never filled (all zeros) is not written: zero coefficients would erase the spirometer's
+// calibration. Returns true when written.
+bool buffer_to_device(Workstation& ws, device::DeviceCommands& commands);
 // "Write calibration to device default": with a spirometer attached, asks first; on Yes the working set
 // becomes the device's factory and normal sets and is written. Returns true when written.
 bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands& commands,
@@ -52,8 +54,9 @@ struct Reanalysis {
 };
 Reanalysis reanalyse_loaded_consultation(Workstation& ws);
 
-// What the re-analysis would throw away: it replaces the store, so a test being recorded, or tests recorded
-// in testing mode and not saved yet, would be lost. The window refuses the first and asks about the second.
+// What the re-analysis would throw away: it replaces the store, so a test being recorded, or tests (or
+// calibration strokes) recorded and not saved yet, would be lost. The window refuses the first and asks about
+// the second.
 enum class ReanalysisRisk { none, test_running, unsaved_tests };
 ReanalysisRisk reanalysis_risk(const Workstation& ws);
 inline constexpr char kTestBeingRecorded[] =

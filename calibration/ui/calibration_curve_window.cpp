@@ -15,6 +15,8 @@ constexpr int kColumnX = kMargin + kViewerPictureWidth + 8;  // the controls bes
 constexpr int kColumnWidth = 270;
 constexpr int kWindowWidth = kColumnX + kColumnWidth + kMargin;
 constexpr int kBelowY = kMargin + kViewerPictureHeight + 4;  // the controls below the picture
+constexpr const char* kEmptyBufferNotWritten =
+    "The buffer is empty: use \"Device -> Buffer\" first. Nothing was written to the spirometer.";
 
 QString shown(const std::string& cp1252) {
     return QString::fromStdString(platform::cp1252_to_utf8(cp1252));
@@ -253,7 +255,7 @@ void CalibrationCurveWindow::buffer_to_device_clicked() {
         context_.messages.warning(ws.texts.txt_make_sure_spirometer_plugged_in);
         return;
     }
-    workstation::buffer_to_device(ws, *commands_);
+    if (!workstation::buffer_to_device(ws, *commands_)) context_.messages.warning(kEmptyBufferNotWritten);
 }
 
 void CalibrationCurveWindow::write_default_clicked() {

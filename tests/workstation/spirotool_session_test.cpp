@@ -85,13 +85,15 @@ TEST(SpirotoolSession, SaveWritesTheConsultationAndTheResultsFileOfThePatient) {
                  status, errors);
     ASSERT_EQ(status, 0) << errors;
     const std::filesystem::path spi = v["consultation_file"], results = v["results_file"];
-    EXPECT_EQ(spi.parent_path(), data);
+    // The data folder is laid out as the program's first start lays it out, so the program lists the patient.
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "settings.spi"));
+    EXPECT_EQ(spi.parent_path(), data / "tests");
     EXPECT_EQ(spi.extension(), ".spi");
     EXPECT_TRUE(std::filesystem::is_regular_file(spi));
-    EXPECT_TRUE(std::filesystem::is_regular_file(data / "index.idx"));
-    // The results file: the consultation's name with ".txt" beside it (the reports folder of a first start
-    // is the data folder), the patient first and each test's FVC and FEV1 as printed, to two decimals.
-    EXPECT_EQ(results, data / (spi.stem().string() + ".txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "tests" / "index.idx"));
+    // The results file: the consultation's name with ".txt" in the reports folder, the patient first and
+    // each test's FVC and FEV1 as printed, to two decimals.
+    EXPECT_EQ(results, data / "reports" / (spi.stem().string() + ".txt"));
     const auto bytes = spiro::test::read_file_bytes(results);
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.rfind("\"Last Name\",\"Smith\"\r\n\"First Name\",\"Anna\"\r\n", 0), 0u);

@@ -46,6 +46,7 @@
 #include "testing/test_summary.h"
 #include "text_input.h"
 #include "workstation/patient_window_actions.h"
+#include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
 #include "workstation/test_save.h"
 
@@ -352,12 +353,14 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     auto sim = std::make_unique<spiro::workstation::SimulatedWorkstation>(messages, arguments.save_folder);
     spiro::workstation::Workstation& ws = sim->ws();
     if (arguments.patient) {
-        // The settings of a first start, as the program has them without a settings file: the results file's
-        // predicted values take their percentages from there.
-        spiro::core::SettingsCompanions companions;
-        spiro::core::read_settings_image(spiro::core::ByteImage{}, ws.settings, companions,
-                                         spiro::core::SettingsEnvironment{});
-        spiro::core::check_adjust_percentages(ws.settings);
+        // The data folder's settings as the program loads them at start-up (a first start writes settings.spi
+        // and makes the tests and reports folders), so that the program finds the consultations saved here;
+        // the results file's predicted values take their percentages from there too.
+        if (const auto error =
+                spiro::workstation::load_settings_at_start_up(ws, spiro::core::SettingsEnvironment{})) {
+            err << "spirotool session: " << *error << '\n';
+            return 1;
+        }
     }
     spiro::patients::PatientFields fields;
     spiro::workstation::SaveContext save_context{

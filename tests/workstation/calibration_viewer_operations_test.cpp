@@ -1,0 +1,68 @@
+// The calibration viewer's device operations against a simulated spirometer: "Buffer -> Device" writes the
+// captured set, and refuses a buffer that "Device -> Buffer" never filled rather than write zero
+// coefficients over the spirometer's factory and normal sets.
+#include "workstation/calibration_viewer_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+#include "calibration/coefficient_set.h"
+#include "calibration/working_set.h"
+#include "device/device_calibration_sets.h"
+#include "device/simulator/sixty_five_byte_spirometer.h"
+#include "support/spirometer_path.h"
+
+namespace spiro::workstation {
+namespace {
+
+namespace sim = device::simulator;
+
+struct Viewer : test::SpirometerPath {
+    Viewer() : model(std::make_shared<sim::SixtyFiveByteSpirometer>()) {
+        bus.attach(model);
+        device_link.bind_spirometer();
+    }
+    std::shared_ptr<sim::SixtyFiveByteSpirometer> model;
+};
+
+TEST(CalibrationViewerOperations, BufferToDeviceWritesOnlyACapturedSet) {
+    Viewer f;
+    const sim::Eeprom before = f.model->eeprom();
+    // Nothing captured: the buffer holds its initial zeros, and the spirometer keeps its calibration.
+    EXPECT_FALSE(buffer_to_device(*f.ws, f.commands));
+    EXPECT_TRUE(f.model->received().empty());
+    EXPECT_EQ(f.model->eeprom(), before);
+
+    // Captured from the working set (the built-in default set here), the buffer becomes both device sets.
+    calibration::set_working_set(f.ws->calibration, calibration::default_calibration);
+    device_to_buffer(*f.ws);
+    EXPECT_TRUE(buffer_to_device(*f.ws, f.commands));
+    EXPECT_FALSE(f.model->received().empty());
+    EXPECT_EQ(device::normal_set(f.ws->device), calibration::default_calibration);
+    EXPECT_EQ(device::factory_set(f.ws->device), calibration::default_calibration);
+}
+
+// Re-reading the loaded file replaces the session: strokes recorded and not saved, in testing mode or in a
+// full (3) or quick (5) calibration run, are asked about first; in recall mode (2) nothing is at risk.
+TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
+    const std::pair<std::int32_t, ReanalysisRisk> cases[] = {
+        {1, ReanalysisRisk::unsaved_tests},
+        {2, ReanalysisRisk::none},
+        {3, ReanalysisRisk::unsaved_tests},
+        {5, ReanalysisRisk::unsaved_tests},
+    };
+    for (const auto& [mode, risk] : cases) {
+        auto ws = std::make_unique<Workstation>();
+        ws->core.store.work_mode = mode;
+        ws->session.test_count = 3;
+        ws->testing.patient_saved = 0;
+        EXPECT_EQ(reanalysis_risk(*ws), risk) << mode;
+        ws->testing.patient_saved = 1;
+        EXPECT_EQ(reanalysis_risk(*ws), ReanalysisRisk::none) << mode;
+    }
+}
+
+}  // namespace
+}  // namespace spiro::workstation
