@@ -219,6 +219,10 @@ void Shell::connect_devices() {
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
         core::SettingsWindow::Hooks hooks;
         hooks.show_factory_window = [this] { window("Form7")->show(); };
+        hooks.close_candle_window = [this] {
+            if (QWidget* candles = window("Form4"); candles != nullptr && candles->isVisible())
+                candles->close();
+        };
         hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
         hooks.database_fix = [this] {
             const patients::RepairReport report =

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "core/atomic_file.h"
 #include "core/byte_image.h"
+#include "core/regular_file.h"
 
 namespace spiro::calibration {
 
@@ -154,17 +154,18 @@ std::optional<std::string> save_advert_file(const std::filesystem::path& data_fo
 
 AdvertRecordRead read_advert_file(const std::filesystem::path& file, std::string_view passphrase) {
     AdvertRecordRead read;
-    const std::optional<std::vector<std::uint8_t>> bytes = core::read_whole_file(file);
-    if (!bytes) {
-        read.error = "Cannot read " + file.string();
+    // A regular file only, read without blocking and no further than one byte past a record.
+    const core::RegularFileBytes bytes = core::read_regular_file(file, kAdvertRecordSize + 1);
+    if (!bytes.ok()) {
+        read.error = "Cannot read " + file.string() + ": " + bytes.reason;
         return read;
     }
-    if (bytes->size() != kAdvertRecordSize) {
-        read.error = file.string() + " is not an advertising file: " + std::to_string(bytes->size()) +
+    if (bytes.file_size != kAdvertRecordSize || bytes.bytes.size() != kAdvertRecordSize) {
+        read.error = file.string() + " is not an advertising file: " + std::to_string(bytes.file_size) +
                      " bytes instead of " + std::to_string(kAdvertRecordSize);
         return read;
     }
-    std::optional<std::vector<std::uint8_t>> plain = decipher_advert(*bytes, passphrase);
+    std::optional<std::vector<std::uint8_t>> plain = decipher_advert(bytes.bytes, passphrase);
     read = parse_advert_record(*plain);
     if (read.error) read.error = file.string() + ": " + *read.error;
     return read;
@@ -178,14 +179,15 @@ AdvertPictureChoice choose_advert_picture(const std::filesystem::path& file, std
                                           const PictureDecoder& decode, const std::string& too_big_message,
                                           AdvertPicture& picture) {
     AdvertPictureChoice choice;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
+    // The file is read first, as a regular file without blocking and no further than one byte past the
+    // limit, so that the decoder only ever opens a file that is one.
+    core::RegularFileBytes read = core::read_regular_file(file, kAdvertPictureLimit + 1);
+    if (!read.ok()) {
         choice.outcome = AdvertPictureChoice::Outcome::unreadable;
-        choice.message = "Cannot read " + file.string() + ": " + ec.message();
+        choice.message = "Cannot read " + file.string() + ": " + read.reason;
         return choice;
     }
-    if (size > kAdvertPictureLimit) {
+    if (read.file_size > kAdvertPictureLimit) {
         choice.outcome = AdvertPictureChoice::Outcome::too_big;
         choice.message = too_big_message;
         return choice;
@@ -197,13 +199,7 @@ AdvertPictureChoice choose_advert_picture(const std::filesystem::path& file, std
         choice.message = decode_error;
         return choice;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = core::read_whole_file(file);
-    if (!bytes || bytes->size() > kAdvertPictureLimit) {
-        choice.outcome = AdvertPictureChoice::Outcome::unreadable;
-        choice.message = "Cannot read " + file.string();
-        return choice;
-    }
-    picture.bytes = std::move(*bytes);
+    picture.bytes = std::move(read.bytes);
     picture.name = std::move(name);
     picture.width = dimensions->width;
     picture.height = dimensions->height;

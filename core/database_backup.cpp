@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/data_folder.h"
+#include "core/regular_file.h"
 
 namespace spiro::core {
 
@@ -41,31 +42,32 @@ enum class CopyOutcome { copied, exists, failed };
 // Copies `from` to a new file `to` (exclusive create, mode 0600). A partly written copy is removed.
 CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesystem::path& to,
                           std::string& error) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = from.string() + ": " + std::strerror(errno);
+    // A regular file only, opened without blocking: a FIFO put in a listed file's place cannot hang the
+    // backup.
+    RegularFile in(from);
+    if (!in.is_open()) {
+        error = from.string() + ": " + in.reason();
         return CopyOutcome::failed;
     }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         const int why = errno;
-        ::close(in);
         if (why == EEXIST) return CopyOutcome::exists;
         error = to.string() + ": " + std::strerror(why);
         return CopyOutcome::failed;
     }
     ::fchmod(out, 0600);  // the umask may have taken bits away; never more than 0600 is asked for
-    char buffer[65536];
+    std::uint8_t buffer[65536];
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = from.string() + ": " + std::strerror(errno);
+        std::size_t got = 0;
+        if (!in.read(buffer, sizeof buffer, got)) {
+            error = from.string() + ": " + in.reason();
             ok = false;
             break;
         }
+        if (got == 0) break;
+        const auto n = static_cast<ssize_t>(got);
         ssize_t done = 0;
         while (done < n) {
             const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
@@ -83,7 +85,6 @@ CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesyst
         error = to.string() + ": " + std::strerror(errno);
         ok = false;
     }
-    ::close(in);
     if (::close(out) != 0 && ok) {
         error = to.string() + ": " + std::strerror(errno);
         ok = false;

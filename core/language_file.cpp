@@ -128,7 +128,8 @@ ReadLines read_language_lines(const std::filesystem::path& path) {
         result.missing = true;
         return result;
     }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Without blocking: something put in the file's place since the check (a FIFO) cannot hang the open.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
         result.error = short_file_error_text(errno);
         return result;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@
 #include "core/byte_image.h"
 #include "core/consultation_reader.h"
 #include "core/index_record.h"
+#include "core/regular_file.h"
 #include "platform/cp1252.h"
 
 namespace spiro::patients {
@@ -123,16 +125,14 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
     const auto status = std::filesystem::symlink_status(index_file, error);
     if (status.type() == std::filesystem::file_type::not_found) return result;
     result.exists = true;
-    if (auto problem = open_problem(index_file)) {
-        result.error = *problem;
+    // A regular file only, read without blocking (a FIFO or a device in its place is refused at once).
+    core::RegularFileBytes read =
+        core::read_regular_file(index_file, std::numeric_limits<std::size_t>::max());
+    if (!read.ok()) {
+        result.error = "Cannot read " + index_file.string() + ": " + read.reason + ".";
         return result;
     }
-    auto bytes = core::read_whole_file(index_file);
-    if (!bytes) {
-        result.error = "Cannot read " + index_file.string() + ".";
-        return result;
-    }
-    result.bytes = std::move(*bytes);
+    result.bytes = std::move(read.bytes);
     return result;
 }
 

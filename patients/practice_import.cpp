@@ -1,9 +1,10 @@
 #include "patients/practice_import.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
+#include <cstdint>
+#include <vector>
+
+#include "core/regular_file.h"
 
 namespace spiro::patients {
 
@@ -111,9 +112,11 @@ ImportValues read_import_values(const ImportLines& lines) {
 
 ImportRead import_csv(const std::filesystem::path& file) {
     ImportRead result;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        result.error = "Cannot read the import file " + file.string() + ": " + std::strerror(errno);
+    // A regular file only, opened without blocking: a FIFO or a device in the file's place is refused at
+    // once instead of hanging the patient window or feeding it endless bytes.
+    core::RegularFile in(file);
+    if (!in.is_open()) {
+        result.error = "Cannot read the import file " + file.string() + ": " + in.reason();
         return result;
     }
     // Only what the line store can hold is read: 51 lines of at most kImportLineByteLimit bytes each (and
@@ -121,19 +124,24 @@ ImportRead import_csv(const std::filesystem::path& file) {
     std::string bytes;
     std::size_t lines = 0;
     std::size_t line_length = 0;
-    char c = 0;
-    while (lines < kImportLineLimit && in.get(c)) {
-        if (c == '\n') {
-            bytes.push_back(c);
-            ++lines;
-            line_length = 0;
-        } else if (line_length++ <= kImportLineByteLimit) {  // one more byte: a CR before the LF
-            bytes.push_back(c);
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    while (lines < kImportLineLimit) {
+        std::size_t got = 0;
+        if (!in.read(chunk.data(), chunk.size(), got)) {
+            result.error = "Cannot read the import file " + file.string() + ": " + in.reason();
+            return result;
         }
-    }
-    if (in.bad()) {
-        result.error = "Cannot read the import file " + file.string() + ": " + std::strerror(errno);
-        return result;
+        for (std::size_t i = 0; i < got && lines < kImportLineLimit; ++i) {
+            const char c = static_cast<char>(chunk[i]);
+            if (c == '\n') {
+                bytes.push_back(c);
+                ++lines;
+                line_length = 0;
+            } else if (line_length++ <= kImportLineByteLimit) {  // one more byte: a CR before the LF
+                bytes.push_back(c);
+            }
+        }
+        if (got < chunk.size()) break;  // the end of the file
     }
     result.values = read_import_values(split_import_lines(bytes));
     return result;

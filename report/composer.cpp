@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include "core/data_folder.h"
+#include "core/regular_file.h"
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/fvc_page.h"
@@ -218,11 +217,11 @@ std::vector<std::string> memo_lines(const std::string& text) {
 }
 
 std::shared_ptr<const Picture> read_picture_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
+    // A regular file only, read without blocking and up to a bound.
+    core::RegularFileBytes read = core::read_regular_file(file, kMaxPictureFileBytes + 1);
+    if (!read.ok() || read.bytes.empty() || read.bytes.size() > kMaxPictureFileBytes) return nullptr;
     auto picture = std::make_shared<Picture>();
-    picture->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || picture->bytes.empty()) return nullptr;
+    picture->bytes = std::move(read.bytes);
     return picture;
 }
 

@@ -79,7 +79,11 @@ std::string bronchodilator_text(std::uint8_t index);
 // The lines of a manual report as the patient window's memo shows them (CR LF, LF or CR ends a line).
 std::vector<std::string> memo_lines(const std::string& text);
 
-// An encoded picture file (PNG, JPEG, BMP) for the report, or null when it cannot be read or is empty.
+// Picture files larger than this are not read.
+inline constexpr std::size_t kMaxPictureFileBytes = 16 * 1024 * 1024;
+
+// An encoded picture file (PNG, JPEG, BMP) for the report, or null when it cannot be read, is empty, is not a
+// regular file or is larger than kMaxPictureFileBytes.
 std::shared_ptr<const Picture> read_picture_file(const std::filesystem::path& file);
 
 // The patient photo of a consultation file's picture buffer (`patient_picture_length` bytes of it), or null

@@ -1,8 +1,6 @@
 #include "report/report_mail.h"
 
-#include <fstream>
-#include <system_error>
-
+#include "core/regular_file.h"
 #include "platform/cp1252.h"
 #include "platform/mail_message.h"
 
@@ -25,23 +23,17 @@ std::string content_type_of(const std::filesystem::path& file) {
 
 std::optional<std::vector<unsigned char>> read_attachment(const std::filesystem::path& file,
                                                           std::string& problem) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        problem = "The attachment " + file.string() + " cannot be read: " + ec.message() + ".";
+    // A regular file only, read without blocking and no further than one byte past the limit.
+    core::RegularFileBytes read = core::read_regular_file(file, kMailAttachmentByteLimit + 1);
+    if (!read.ok()) {
+        problem = "The attachment " + file.string() + " cannot be read: " + read.reason + ".";
         return std::nullopt;
     }
-    if (size > kMailAttachmentByteLimit) {
+    if (read.file_size > kMailAttachmentByteLimit || read.bytes.size() > kMailAttachmentByteLimit) {
         problem = "The attachment " + file.string() + " is too large to send.";
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        problem = "The attachment " + file.string() + " cannot be read.";
-        return std::nullopt;
-    }
-    return bytes;
+    return std::vector<unsigned char>(read.bytes.begin(), read.bytes.end());
 }
 
 // "1", "1 and 2", "1, 2 and 3".

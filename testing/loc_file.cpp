@@ -3,8 +3,8 @@
 #include <ucl/ucl.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "core/regular_file.h"
 
 namespace spiro::testing {
 
@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t kLengthBytes = 4;
 constexpr int kCompressionLevel = 10;
+// Zeros after a block in its buffer (see expand_loc_file).
+constexpr std::size_t kDecoderSlack = 64;
 
 bool ucl_ready() {
     static const bool ready = ucl_init() == UCL_E_OK;
@@ -23,7 +25,11 @@ bool ucl_ready() {
 std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file) {
     std::vector<std::uint8_t> out;
     if (!ucl_ready()) return out;
-    std::vector<std::uint8_t> work(kLocWorkBuffer);
+    // The block and its expansion lie in buffers of their own. The decoder may look a byte or two past
+    // the end of a damaged block before it notices: the block is followed by zeros of its own buffer, so
+    // that look never leaves memory of ours.
+    std::vector<std::uint8_t> block(kLocWorkBuffer + kDecoderSlack, 0);
+    std::vector<std::uint8_t> piece(kLocWorkBuffer);
     std::size_t at = 0;
     while (at < file.size()) {
         if (file.size() - at < kLengthBytes) break;  // a length field of 1 to 3 bytes
@@ -31,27 +37,26 @@ std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file) {
             static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8 |
             static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
         at += kLengthBytes;
-        if (length > kLocWorkBuffer || file.size() - at < length) break;
-        // The data goes to the end of the work buffer and expands to its start.
-        const std::size_t data_at = kLocWorkBuffer - length;
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), length,
-                    work.begin() + static_cast<std::ptrdiff_t>(data_at));
-        ucl_uint written = static_cast<ucl_uint>(kLocWorkBuffer);
-        const int result = ucl_nrv2e_decompress_safe_8(work.data() + data_at, static_cast<ucl_uint>(length),
-                                                       work.data(), &written, nullptr);
-        if (result != UCL_E_OK) break;
-        out.insert(out.end(), work.begin(), work.begin() + static_cast<std::ptrdiff_t>(written));
+        // An empty block is damage as well: the decoder would start reading before any check.
+        if (length == 0 || length > kLocWorkBuffer || file.size() - at < length) break;
+        std::fill(block.begin(), block.end(), 0);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), length, block.begin());
+        ucl_uint written = static_cast<ucl_uint>(piece.size());
+        const int result = ucl_nrv2e_decompress_safe_8(block.data(), static_cast<ucl_uint>(length),
+                                                       piece.data(), &written, nullptr);
+        if (result != UCL_E_OK || written > piece.size()) break;
+        out.insert(out.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(written));
         at += length;
     }
     return out;
 }
 
 std::vector<std::uint8_t> read_loc_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    return expand_loc_file(bytes);
+    // A regular file only, read without blocking and up to a bound: a FIFO, a device or a huge file in its
+    // place leaves the candles unloaded instead of hanging the window or filling the memory.
+    const core::RegularFileBytes read = core::read_regular_file(file, kLocFileByteLimit + 1);
+    if (!read.ok() || read.bytes.size() > kLocFileByteLimit) return {};
+    return expand_loc_file(read.bytes);
 }
 
 std::vector<std::uint8_t> pack_loc_file(std::span<const std::uint8_t> packed) {

@@ -16,7 +16,11 @@ inline constexpr std::size_t kLocWorkBuffer = kLocPiece + kLocPiece / 8 + 256;
 
 // The packed file the blocks of `file` expand to.
 std::vector<std::uint8_t> expand_loc_file(std::span<const std::uint8_t> file);
-// The same for a file on disk; an unreadable or missing file expands to nothing.
+// Larger files are not read (the shipped strip is about 111 KB).
+inline constexpr std::size_t kLocFileByteLimit = 16 * 1024 * 1024;
+
+// The same for a file on disk; an unreadable or missing file, one that is not a regular file, or one larger
+// than kLocFileByteLimit expands to nothing.
 std::vector<std::uint8_t> read_loc_file(const std::filesystem::path& file);
 
 // The other direction, for the tools that make assets: `packed` in pieces of 4,096 bytes, each compressed

@@ -403,6 +403,7 @@ void SettingsWindow::settings_button() {
     workstation::Workstation& ws = context_.workstation;
     const device::DeviceLinkState& link = ws.device.link;
     if (link.no_device_mode == 1 || link.hardware_version == 5 || link.device_present == 0) {
+        if (hooks_.close_candle_window) hooks_.close_candle_window();
         language_->clear();
         language_->addItem(shown(ws.texts.txt_english));
         language_->addItem(shown(ws.texts.txt_languagefile));

@@ -35,10 +35,11 @@ class SettingsWindow : public QWidget {
   public:
     explicit SettingsWindow(core::WindowContext& context);
 
-    // Hooks other windows provide: the factory window, the database repair, the charge-rate command, and
-    // the folder dialog (tests answer it).
+    // Hooks other windows provide: the factory window, the database repair, the charge-rate command, the
+    // folder dialog (tests answer it), and closing the candle window when it shows.
     struct Hooks {
         std::function<void()> show_factory_window;
+        std::function<void()> close_candle_window;
         std::function<void()> database_fix;
         std::function<void(int charge_rate)> set_power;
         std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths

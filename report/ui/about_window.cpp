@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "core/data_folder.h"
-#include "core/service_config.h"
+#include "core/service_settings.h"
 #include "platform/cp1252.h"
 #include "report/about_notice.h"
 #include "report/composer.h"

@@ -1,6 +1,6 @@
 #include "report/ui/report_email.h"
 
-#include "core/service_config.h"
+#include "core/service_settings.h"
 
 namespace spiro::report {
 

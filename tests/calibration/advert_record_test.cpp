@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/byte_image.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::calibration {
@@ -260,6 +261,27 @@ TEST_F(AdvertFileTest, WrongPassphraseOrDamagedFileGiveAClearError) {
 
     read = read_advert_file(folder / "missing.dat", "secret");
     EXPECT_TRUE(read.error);
+}
+
+TEST_F(AdvertFileTest, SomethingElseInAFilesPlaceIsRefusedAtOnce) {
+    bool decoder_called = false;
+    const PictureDecoder decoder = [&](const std::filesystem::path&, std::string&) {
+        decoder_called = true;  // it would open the file itself and could block there
+        return std::optional<PictureSize>(PictureSize{1, 1});
+    };
+    for (const test::NotAFile kind : test::kNotAFile) {
+        SCOPED_TRACE(test::describe(kind));
+        const auto file = folder / (std::string("x") + std::to_string(static_cast<int>(kind)));
+        test::put_not_a_file(file, kind);
+        AdvertPicture picture;
+        const AdvertPictureChoice choice = choose_advert_picture(file, "x", decoder, "too big", picture);
+        EXPECT_EQ(choice.outcome, AdvertPictureChoice::Outcome::unreadable) << choice.message;
+        EXPECT_FALSE(decoder_called);
+        EXPECT_TRUE(picture.bytes.empty());
+        const AdvertRecordRead read = read_advert_file(file, "secret");
+        ASSERT_TRUE(read.error);
+        EXPECT_NE(read.error->find("Cannot read"), std::string::npos) << *read.error;
+    }
 }
 
 }  // namespace

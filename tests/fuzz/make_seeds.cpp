@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "calibration/advert_record.h"
 #include "calibration/calibration_file.h"
 #include "calibration/calvals_file.h"
 #include "calibration/coefficient_set.h"
+#include "core/byte_image.h"
 #include "core/consultation_file.h"
+#include "core/index_record.h"
 #include "core/settings_file.h"
 #include "device/report_builder.h"
 #include "patients/pick_lists.h"
+#include "patients/xls_writer.h"
 #include "platform/jpeg_encoder.h"
+#include "report/jpeg_codec.h"
+#include "testing/loc_file.h"
 
 namespace {
 
@@ -99,7 +105,8 @@ int main(int argc, char** argv) {
           bytes_of(spiro::calibration::calvals_text(table, table, spiro::calibration::kExtendedLayout)));
 
     write(folder, "language_file", "German.txt",
-          bytes_of("\"Close\" \"Schlie\xDF" "en\"\r\n\"Print\" \"Drucken\"\r\n"));
+          bytes_of("\"Close\" \"Schlie\xDF"
+                   "en\"\r\n\"Print\" \"Drucken\"\r\n"));
 
     // Reports: a status report, then a reply, each after its length byte.
     std::vector<std::uint8_t> replies;
@@ -117,6 +124,64 @@ int main(int argc, char** argv) {
         reports.insert(reports.end(), report.begin(), report.end());
     }
     write(folder, "acquisition_reports", "blow", reports);
+
+    write(folder, "practice_import", "import.txt",
+          bytes_of("\"Last Name\",\"Smith\"\r\n\"First Name\",\"Anna\"\r\n\"Gender\",\"F\"\r\n"
+                   "\"Birth Year\",\"1970\"\r\n\"Birth Month\",\"3\"\r\n\"Birth Day\",\"14\"\r\n"
+                   "\"Height\",\"165\"\r\n\"Weight\",\"60\"\r\n\"Smoking Per Day\",\"5\"\r\n"
+                   "\"Reference\",\"ECCS\"\r\n\"Operator\",\"J. Brown\"\r\n"));
+
+    // Two index records of the consultation above, under two names.
+    {
+        auto s = std::make_unique<spiro::core::ses>();
+        s->last_name = "Smith";
+        s->first_name = "Anna";
+        s->test_day = 14;
+        s->test_month = 3;
+        s->test_year = 2024;
+        std::vector<std::uint8_t> index;
+        for (const char* name : {"Smith_Anna_1.spi", "Smith_Anna_2.spi"}) {
+            spiro::core::ByteImage record(spiro::core::index_layout::kRecordSize);
+            spiro::core::prepare_index_buffer(record, *s, name);
+            index.insert(index.end(), record.bytes().begin(), record.bytes().end());
+        }
+        write(folder, "consultation_index", "index.idx", index);
+    }
+
+    spiro::patients::XlsBytes sheet;
+    spiro::patients::xls_write_bof(sheet);
+    spiro::patients::xls_write_label(sheet, "FVC", 0, 0);
+    spiro::patients::xls_write_number(sheet, 1, 0, 4.25);
+    spiro::patients::xls_write_eof(sheet);
+    write(folder, "xls_sheet", "values.xls", sheet);
+
+    // A small strip of two frames, packed as the shipped one is.
+    {
+        constexpr int kWidth = 40, kHeight = 24;
+        std::vector<std::uint8_t> rgb(kWidth * kHeight * 3);
+        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 5);
+        const auto jpeg = spiro::report::encode_jpeg_rgb(
+            kWidth, kHeight, [&](int y) { return rgb.data() + static_cast<std::size_t>(y) * kWidth * 3; },
+            80);
+        write(folder, "candle_strip", "candles.loc", spiro::testing::pack_loc_file(jpeg.bytes));
+    }
+
+    {
+        spiro::calibration::AdvertPicture picture;
+        picture.bytes = {0x42, 0x4D, 1, 2, 3};
+        picture.name = "logo.bmp";
+        picture.width = 2;
+        picture.height = 1;
+        const auto record =
+            spiro::calibration::build_advert_record(picture, {"Company", "Product", "www.example.org"});
+        // The fields lie in the first 1,600 bytes and the picture at 200,000: the head is the seed.
+        write(folder, "advert_record", "head",
+              std::vector<std::uint8_t>(record.begin(), record.begin() + 1600));
+    }
+
+    write(folder, "service_settings", "service.conf",
+          bytes_of("# service values\nfactory_access_word=Word12345\n mail_program = /usr/sbin/sendmail\r\n"
+                   "news_page=file:///srv/news.html\n"));
 
     // A small JPEG and a small 24-bit bitmap, each a colour gradient.
     spiro::platform::RgbPicture picture{16, 12, std::vector<std::uint8_t>(16 * 12 * 3)};

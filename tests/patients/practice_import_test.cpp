@@ -5,6 +5,7 @@
 #include <random>
 
 #include "patients/import_patient.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::patients {
@@ -92,6 +93,18 @@ TEST(PracticeImport, OnlyTheFirst51LinesAreRead) {
     const ImportRead missing = import_csv(folder / "missing.txt");
     ASSERT_TRUE(missing.error);
     EXPECT_NE(missing.error->find("missing.txt"), std::string::npos);
+}
+
+TEST(PracticeImport, SomethingElseInTheFilesPlaceIsRefusedAtOnce) {
+    for (const test::NotAFile kind : test::kNotAFile) {
+        SCOPED_TRACE(test::describe(kind));
+        test::TempFolder folder;
+        test::put_not_a_file(folder / "import.txt", kind);
+        const ImportRead read = import_csv(folder / "import.txt");
+        ASSERT_TRUE(read.error);
+        EXPECT_NE(read.error->find("import.txt: "), std::string::npos) << *read.error;
+        EXPECT_EQ(read.values, ImportValues{});
+    }
 }
 
 TEST(PracticeImport, IntegersMayHaveBlanksAndASignButNothingElse) {

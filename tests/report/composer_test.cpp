@@ -9,6 +9,8 @@
 #include "report/colours.h"
 #include "report/page_model.h"
 #include "report_fixture.h"
+#include "support/file_faults.h"
+#include "support/temp_folder.h"
 #include "testing/analysis_fixture.h"
 
 namespace spiro::report {
@@ -443,6 +445,22 @@ TEST_F(ComposerTest, BatchDocumentShowsEachConsultationsOwnManualReportPhotoAndP
         ASSERT_NE(it, pictures.end());
         EXPECT_EQ(it->picture->bytes.front(), std::get<2>(expected[p]));
         EXPECT_EQ(it->fit, kPhotoFit);
+    }
+}
+
+TEST(ReportPictureFile, OnlyANonEmptyRegularFileIsRead) {
+    test::TempFolder folder;
+    test::write_file_bytes(folder / "logo.png", {0x89, 'P', 'N', 'G'});
+    const auto logo = read_picture_file(folder / "logo.png");
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->bytes.size(), 4u);
+    test::write_file_bytes(folder / "empty.png", {});
+    EXPECT_FALSE(read_picture_file(folder / "empty.png"));
+    for (const test::NotAFile kind : test::kNotAFile) {
+        SCOPED_TRACE(test::describe(kind));
+        const auto file = folder / (std::string("x") + std::to_string(static_cast<int>(kind)));
+        test::put_not_a_file(file, kind);
+        EXPECT_FALSE(read_picture_file(file));  // at once: a FIFO blocked the plain open
     }
 }
 

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "platform/jpeg_decoder.h"
+#include "support/file_faults.h"
+#include "support/temp_folder.h"
 #include "testing/candle_animation.h"
 #include "testing/loc_file.h"
 #include "testing/posture.h"
@@ -52,6 +54,12 @@ TEST(LocFile, ExpandsItsBlocksAndStopsQuietlyAtDamage) {
          4096},
         {"first block garbage", with([&](auto& f) { std::fill(f.begin() + 4, f.begin() + second, 0x00); }),
          0},
+        // An empty block made the decoder read past the data it was given.
+        {"empty second block", with([&](auto& f) {
+             f.resize(second);
+             f.insert(f.end(), {0, 0, 0, 0, 0x28, 0, 0, 0, 0});
+         }),
+         4096},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +84,20 @@ TEST(LocFile, DamagedFilesNeverCrash) {
         EXPECT_LE(out.size(), 4u * kLocWorkBuffer);
         // The JPEG decoder gets whatever came out, as the candle window would give it.
         (void)platform::decode_jpeg(out);
+    }
+}
+
+TEST(LocFile, OnDiskOnlyARegularFileIsRead) {
+    test::TempFolder folder;
+    const std::vector<std::uint8_t> packed = pattern(4096 + 100);
+    test::write_file_bytes(folder / "candles.loc", pack_loc_file(packed));
+    EXPECT_EQ(read_loc_file(folder / "candles.loc"), packed);
+    EXPECT_TRUE(read_loc_file(folder / "missing.loc").empty());
+    for (const test::NotAFile kind : test::kNotAFile) {
+        SCOPED_TRACE(test::describe(kind));
+        const auto file = folder / (std::string("not_a_file_") + std::to_string(static_cast<int>(kind)));
+        test::put_not_a_file(file, kind);
+        EXPECT_TRUE(read_loc_file(file).empty());  // at once: a FIFO would block a plain open for ever
     }
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "command_dispatch.h"
+#include "support/file_faults.h"
+#include "support/temp_folder.h"
 
 namespace spirotool {
 namespace {
@@ -76,6 +78,25 @@ TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
         EXPECT_EQ(a.status, 2) << c.args[0] << " " << c.named << ": " << a.err;
         EXPECT_NE(a.err.find(c.named), std::string::npos) << a.err;
         EXPECT_EQ(a.out, "") << c.args[0] << " " << c.named;
+    }
+}
+
+// Files the tool reads: anything but a regular file is refused at once with exit 1 (a stroke file was read
+// through a plain stream, so a FIFO hung the tool).
+TEST(SpirotoolAnswers, FileInputsThatAreNoRegularFilesAreRefusedAtOnce) {
+    for (const spiro::test::NotAFile kind : spiro::test::kNotAFile) {
+        SCOPED_TRACE(spiro::test::describe(kind));
+        spiro::test::TempFolder folder;
+        const std::string file = (folder / "input").string();
+        spiro::test::put_not_a_file(file, kind);
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"session", "--device", "spiro100", file},
+                                                   {"import", "show", file},
+                                                   {"xls", "dump", file}}) {
+            const Answer a = run(args);
+            EXPECT_EQ(a.status, 1) << args[0] << ": " << a.err;
+            EXPECT_NE(a.err.find(file), std::string::npos) << args[0] << ": " << a.err;
+        }
     }
 }
 

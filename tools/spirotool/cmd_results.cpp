@@ -2,14 +2,13 @@
 //                   [--manual-report FILE]
 // The practice system's results file of a stored consultation, built by the code Save runs: printed, or
 // written to --out (and the flag file to --flag after it).
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/data_folder.h"
+#include "core/regular_file.h"
 #include "core/settings_file.h"
 #include "patients/results_file.h"
 #include "platform/cp1252.h"
@@ -17,6 +16,9 @@
 #include "workstation/workstation.h"
 
 namespace {
+// The manual report is a memo of a few lines; more than this is no manual report.
+constexpr std::size_t kMaxManualReportBytes = 64 * 1024;
+
 int usage(std::ostream& err, int status = 2) {
     err << "usage: spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]"
            " [--manual-report FILE]\n";
@@ -62,14 +64,18 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
     inputs.bronchodilator_text = spiro::platform::utf8_to_cp1252(bronchodilator);
     inputs.manual_report = read.manual_report.value_or("");
     if (!manual_report_file.empty()) {
-        std::ifstream in(manual_report_file, std::ios::binary);
-        if (!in) {
-            err << "spirotool results: cannot read " << manual_report_file << '\n';
+        // A regular file only, read without blocking and up to a bound.
+        const spiro::core::RegularFileBytes read =
+            spiro::core::read_regular_file(manual_report_file, kMaxManualReportBytes + 1);
+        if (!read.ok() || read.bytes.size() > kMaxManualReportBytes) {
+            err << "spirotool results: cannot read " << manual_report_file << ": "
+                << (read.ok() ? "larger than " + std::to_string(kMaxManualReportBytes) + " bytes"
+                              : read.reason)
+                << '\n';
             return 1;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        inputs.manual_report = spiro::platform::utf8_to_cp1252(text.str());
+        inputs.manual_report =
+            spiro::platform::utf8_to_cp1252(std::string(read.bytes.begin(), read.bytes.end()));
     }
     inputs.shown_consultation = consultation;
     const auto lines =

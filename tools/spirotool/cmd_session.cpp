@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -45,6 +44,7 @@
 #include "session_fields.h"
 #include "testing/grades.h"
 #include "testing/test_summary.h"
+#include "text_input.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
@@ -223,6 +223,9 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
     return true;
 }
 
+// A stroke file is a few lines; this leaves room for any real one.
+constexpr std::size_t kMaxStrokeFileBytes = 1u << 20;
+
 // Flow, peak flow and duration limits that keep a script within what a person (or a syringe) can do.
 bool plausible_forced(double fvc, double pef) {
     return fvc > 0 && fvc <= 10 && pef > 0 && pef <= 20;
@@ -245,15 +248,18 @@ bool stroke_script(const Stroke& stroke, spiro::workstation::SimulatedWorkstatio
         script = sim.stroke(fvc, pef);
         return true;
     }
-    std::ifstream in{std::string(text)};
-    if (!in) {
-        err << "spirotool session: cannot open " << text << '\n';
+    // A regular file only, of bounded size and line length (a FIFO or a device is refused at once).
+    const spirotool::TextInput input =
+        spirotool::read_text_input(std::string(text), kMaxStrokeFileBytes, 4096);
+    if (input.error) {
+        err << "spirotool session: " << *input.error << '\n';
         return false;
     }
     const auto* model = sim.spirometer();
     script = SpirometerScript(model->profile().sample_rate, model->profile().baseline);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 0;
+    for (std::string line : input.lines) {
+        ++number;
         if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::string command;

@@ -47,10 +47,21 @@ TEST_F(WindowLinks, ToolbarOpensTheValuesQualityAndSettingsWindows) {
     EXPECT_FALSE(shell->window("Form9")->isVisible());
     emit toolbar.pressed(QStringLiteral("SpeedButton6"));
     EXPECT_TRUE(shell->window("Form10")->isVisible());
-    // Recall mode with no spirometer: the settings window opens with its caption.
+    // Recall mode with no spirometer: the settings window opens with its caption, and the candle window
+    // closes.
+    shell->window("Form4")->show();
     emit toolbar.pressed(QStringLiteral("SpeedButton2"));
     EXPECT_TRUE(shell->window("Form13")->isVisible());
     EXPECT_TRUE(shell->window("Form13")->windowTitle().startsWith("Settings"));
+    EXPECT_FALSE(shell->window("Form4")->isVisible());
+    // With a usable spirometer attached the candle window stays.
+    shell->window("Form13")->hide();
+    ws.device.link.device_present = 1;
+    ws.device.link.hardware_version = 4;
+    ws.device.link.no_device_mode = 0;
+    shell->window("Form4")->show();
+    emit toolbar.pressed(QStringLiteral("SpeedButton2"));
+    EXPECT_TRUE(shell->window("Form4")->isVisible());
 }
 
 // A little-endian double of the settings file.

@@ -1,0 +1,35 @@
+// A tests folder's index file from outside: the names it lists, the merge that keeps its records for the
+// files it names (no file is read, since every listed name has a record), and the patient list fields of
+// every record.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/byte_image.h"
+#include "core/index_record.h"
+#include "core/test_store.h"
+#include "patients/consultation_index.h"
+#include "patients/patient_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace spiro;
+    const std::vector<std::uint8_t> index(data, data + size);
+    const patients::IndexNames names = patients::get_Inamelist(index);
+    if (names.damaged) return 0;
+    std::vector<patients::ListedName> listing;
+    for (const std::string& name : names.names) listing.push_back({name, "/nonexistent/" + name});
+    std::vector<std::uint8_t> merged;
+    if (patients::merged_index(listing, index, merged)) __builtin_trap();  // a file would have been opened
+    if (merged.size() != listing.size() * core::index_layout::kRecordSize) __builtin_trap();
+
+    patients::MonthTexts months;
+    core::ses fields;
+    core::ByteImage record(core::index_layout::kRecordSize);
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        const auto from = merged.begin() + static_cast<std::ptrdiff_t>(k * core::index_layout::kRecordSize);
+        std::copy(from, from + core::index_layout::kRecordSize, record.bytes().begin());
+        core::retrieve_index_buffer(record, fields);
+        (void)patients::test_date_text(fields.test_day, fields.test_month, fields.test_year, months);
+    }
+    return 0;
+}
