@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/jpeg_decoder.h"
-#include "report/jpeg_codec.h"
 #include "testing/loc_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes as a JPEG themselves, so the decoders meet damage directly too (the report's size reader
     // among them).
     (void)spiro::platform::decode_jpeg(std::span(data, size));
-    (void)spiro::report::jpeg_size(std::span(data, size));
+    (void)spiro::platform::jpeg_size(std::span(data, size));
     return 0;
 }

@@ -19,7 +19,6 @@
 #include "patients/pick_lists.h"
 #include "patients/xls_writer.h"
 #include "platform/jpeg_encoder.h"
-#include "report/jpeg_codec.h"
 #include "testing/loc_file.h"
 
 namespace {
@@ -160,9 +159,9 @@ int main(int argc, char** argv) {
         constexpr int kWidth = 40, kHeight = 24;
         std::vector<std::uint8_t> rgb(kWidth * kHeight * 3);
         for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 5);
-        const auto jpeg = spiro::report::encode_jpeg_rgb(
+        const auto jpeg = spiro::platform::encode_jpeg_rows(
             kWidth, kHeight, [&](int y) { return rgb.data() + static_cast<std::size_t>(y) * kWidth * 3; },
-            80);
+            spiro::platform::JpegOptions{80});
         write(folder, "candle_strip", "candles.loc", spiro::testing::pack_loc_file(jpeg.bytes));
     }
 
