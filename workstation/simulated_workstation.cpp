@@ -13,12 +13,13 @@
 namespace spiro::workstation {
 
 SimulatedWorkstation::SimulatedWorkstation(platform::Messages& messages, std::filesystem::path data_folder,
-                                           TestScreen* screen)
+                                           TestScreen* screen, platform::LocalDateTime start)
     : ws_(std::make_unique<workstation::Workstation>()),
       link_(ws_->session, identification_targets(*ws_), spirometers_, climate_, inputs_),
       feedback_(ws_->device.link.status_bar, ws_->texts),
       acquisition_(acquisition_context(*ws_, inputs_, *this, feedback_)),
-      time_(bus_, [this] { tick(); }),
+      time_(
+          bus_, [this] { tick(); }, start),
       command_link_([this] { return link_.spiro_device(); }),
       commands_(command_context(*ws_, command_link_, time_, comms_)),
       negotiation_device_(commands_, *this, ws_->device.link.hardware_version),

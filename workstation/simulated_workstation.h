@@ -35,9 +35,11 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
                              private WorkflowDevice {
   public:
     // `messages` answers the questions; `data_folder` holds the calibration files (none: the built-in set);
-    // `screen` receives the drawing calls (none: nothing is drawn). References must outlive this object.
+    // `screen` receives the drawing calls (none: nothing is drawn); `start` is the virtual clock's date and
+    // time at the start. References must outlive this object.
     SimulatedWorkstation(platform::Messages& messages, std::filesystem::path data_folder,
-                         TestScreen* screen = nullptr);
+                         TestScreen* screen = nullptr,
+                         platform::LocalDateTime start = {2024, 3, 5, 9, 30, 0, 0});
     ~SimulatedWorkstation() override;
     SimulatedWorkstation(const SimulatedWorkstation&) = delete;
     SimulatedWorkstation& operator=(const SimulatedWorkstation&) = delete;

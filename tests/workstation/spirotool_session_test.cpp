@@ -66,7 +66,10 @@ TEST(SpirotoolSession, RefusesBadCommandLines) {
            "forced:4,9"},
           {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,F,165,60,NOSET", "--save", "/tmp/x",
            "forced:4,9"},
-          {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,F,165,60", "forced:4,9"}}) {
+          {"session", "--device", "ver5", "--patient", "Doe,Jo,03021970,F,165,60", "forced:4,9"},
+          // --date: 30 February, and a year alone.
+          {"session", "--device", "ver5", "--date", "30022025", "forced:4,9"},
+          {"session", "--device", "ver5", "--date", "2025", "forced:4,9"}}) {
         int status = 0;
         std::string errors;
         run(args, status, errors);
@@ -109,6 +112,29 @@ TEST(SpirotoolSession, SaveWritesTheConsultationAndTheResultsFileOfThePatient) {
     EXPECT_NE(text.find("\r\n\"FVC\",\""), std::string::npos);
     EXPECT_NE(text.find(fvc_tail), std::string::npos) << fvc_tail;
     EXPECT_NE(text.find(fev1_tail), std::string::npos) << fev1_tail;
+}
+
+// A second visit of the same patient on another day (--date) is a second consultation in the same data
+// folder; the first visit keeps the default date, 5 March 2024.
+TEST(SpirotoolSession, AnotherDateGivesTheSamePatientASecondConsultation) {
+    spiro::test::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    int status = 0;
+    std::string errors;
+    auto first = run({"session", "--device", "spiro100", "--patient", "Doe,Jane,01021970,F,165,60", "--save",
+                      data.string(), "forced:3.9,7.5"},
+                     status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    auto second = run({"session", "--device", "spiro100", "--date", "01062025", "--patient",
+                       "Doe,Jane,01021970,F,165,60", "--save", data.string(), "forced:3.7,7.0"},
+                      status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    const std::string first_name = std::filesystem::path(first["consultation_file"]).filename().string();
+    const std::string second_name = std::filesystem::path(second["consultation_file"]).filename().string();
+    EXPECT_NE(first_name.find("(5 Mar 2024"), std::string::npos) << first_name;
+    EXPECT_NE(second_name.find("(1 Jun 2025"), std::string::npos) << second_name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "tests" / first_name));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "tests" / second_name));
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // spirotool session --device NAME [--type 0|1|2] [--spiro-mode 100|101] [--age N] [--auto-press]
-//                   [--patient "Last,First,DDMMYYYY,M|F,HEIGHT,WEIGHT[,SET]" --save DATA_DIR] STROKE...
+//                   [--date DDMMYYYY] [--patient "Last,First,DDMMYYYY,M|F,HEIGHT,WEIGHT[,SET]" --save
+//                   DATA_DIR] STROKE...
 // Runs the workstation's own test workflow headless, in virtual time, with a simulated spirometer attached
 // (NAME as in SPIROMETER_SIMULATOR: spiro100, mobile, ver5, brevix): after the connect negotiation a patient
-// is selected, then per stroke Start, the stroke, End and Accept, questions answered Yes.
+// is selected, then per stroke Start, the stroke, End and Accept, questions answered Yes. The virtual clock
+// starts at 09:30 on --date (5 Mar 2024 without it).
 //
 // With --patient and --save, the patient (height in cm, weight in kg, SET an equation set's name) is saved
-// as a new patient in DATA_DIR through the patient window's Save/Edit Patient, the strokes are recorded for
-// that patient and the toolbar's Save stores them: the consultation file and its index record in DATA_DIR,
-// the practice system's results file in DATA_DIR (the consultation's name with ".txt"). Their paths are
-// printed as consultation_file= and results_file=, before the values below; a refused save or a failed write
+// as a new patient in the data folder DATA_DIR through the patient window's Save/Edit Patient, the strokes
+// are recorded for that patient and the toolbar's Save stores them: the consultation file and its index
+// record in the tests folder, the practice system's results file in the reports folder (the consultation's
+// name with
+// ".txt"). Their paths are printed as consultation_file= and results_file=, before the values below; a
+// refused save or a failed write
 // prints its message and ends with status 1.
 //
 // STROKE is "forced:FVC,PEF" (a forced expiration of about FVC litres with peak flow PEF L/s behind two
@@ -82,12 +86,14 @@ struct SessionArguments {
     std::int32_t spiro_mode = 101;
     std::int32_t age = 40;
     bool auto_press = false;
+    spiro::platform::LocalDateTime start{2024, 3, 5, 9,
+                                         30,   0, 0};  // the virtual clock: the consultation's date
     std::vector<Stroke> strokes;
 };
 
 void print_usage(std::ostream& err) {
     err << "usage: spirotool session --device spiro100|mobile|ver5|brevix [--type 0|1|2] "
-           "[--spiro-mode 100|101] [--age 0..120] [--auto-press]\n"
+           "[--spiro-mode 100|101] [--age 0..120] [--auto-press] [--date DDMMYYYY]\n"
            "       [--patient \"Last,First,DDMMYYYY,M|F,HEIGHT_CM,WEIGHT_KG[,SET]\" --save DATA_DIR] "
            "[post:]STROKE...\n"
            "STROKE: forced:FVC,PEF or a file of lines 'rest MS', 'forced FVC PEF', 'syringe MS LITRES'\n";
@@ -194,6 +200,16 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
                 err << "spirotool session: --save needs a folder\n";
                 return false;
             }
+        } else if (arg == "--date" && has_value) {
+            const std::string& date = args[++i];
+            int day = 0, month = 0, year = 0;
+            if (date.size() != 8 || !parse_int(std::string_view(date).substr(0, 2), day) ||
+                !parse_int(std::string_view(date).substr(2, 2), month) ||
+                !parse_int(std::string_view(date).substr(4, 4), year) || !valid_date(day, month, year)) {
+                err << "spirotool session: --date takes a date DDMMYYYY\n";
+                return false;
+            }
+            a.start = {year, month, day, 9, 30, 0, 0};
         } else if (arg == "--auto-press") {
             a.auto_press = true;
         } else if (arg.rfind("--", 0) == 0) {
@@ -350,7 +366,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
             return 1;
         }
     }
-    auto sim = std::make_unique<spiro::workstation::SimulatedWorkstation>(messages, arguments.save_folder);
+    auto sim = std::make_unique<spiro::workstation::SimulatedWorkstation>(messages, arguments.save_folder,
+                                                                          nullptr, arguments.start);
     spiro::workstation::Workstation& ws = sim->ws();
     if (arguments.patient) {
         // The data folder's settings as the program loads them at start-up (a first start writes settings.spi
