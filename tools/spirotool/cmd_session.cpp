@@ -131,6 +131,13 @@ bool valid_date(int day, int month, int year) {
     return year >= 1900 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && date.ok();
 }
 
+// A date written DDMMYYYY that exists in the calendar.
+bool parse_ddmmyyyy(const std::string& text, int& day, int& month, int& year) {
+    const std::string_view date(text);
+    return date.size() == 8 && parse_int(date.substr(0, 2), day) && parse_int(date.substr(2, 2), month) &&
+           parse_int(date.substr(4, 4), year) && valid_date(day, month, year);
+}
+
 // "Last,First,DDMMYYYY,M|F,HEIGHT,WEIGHT[,SET]"; the names are taken as UTF-8 and stored in Windows-1252.
 bool parse_patient(const std::string& text, PatientArgument& p, std::ostream& err) {
     const std::vector<std::string> parts = split_commas(text);
@@ -144,9 +151,7 @@ bool parse_patient(const std::string& text, PatientArgument& p, std::ostream& er
     p.first_name = spiro::platform::utf8_to_cp1252(parts[1]);
     if (p.last_name.empty()) return fail("the last name is empty");
     const std::string& date = parts[2];
-    if (date.size() != 8 || !parse_int(std::string_view(date).substr(0, 2), p.day) ||
-        !parse_int(std::string_view(date).substr(2, 2), p.month) ||
-        !parse_int(std::string_view(date).substr(4, 4), p.year) || !valid_date(p.day, p.month, p.year)) {
+    if (!parse_ddmmyyyy(date, p.day, p.month, p.year)) {
         return fail("the birth date " + date + " is not a date DDMMYYYY");
     }
     if (parts[3] == "M" || parts[3] == "m") {
@@ -201,11 +206,8 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
                 return false;
             }
         } else if (arg == "--date" && has_value) {
-            const std::string& date = args[++i];
             int day = 0, month = 0, year = 0;
-            if (date.size() != 8 || !parse_int(std::string_view(date).substr(0, 2), day) ||
-                !parse_int(std::string_view(date).substr(2, 2), month) ||
-                !parse_int(std::string_view(date).substr(4, 4), year) || !valid_date(day, month, year)) {
+            if (!parse_ddmmyyyy(args[++i], day, month, year)) {
                 err << "spirotool session: --date takes a date DDMMYYYY\n";
                 return false;
             }
