@@ -4,8 +4,9 @@
 // - arrivals and removals are looked for at start and every 500 ms (hidapi has no hot-plug);
 // - simulated devices are moved on in real time every 5 ms and their reports handed over;
 // - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more);
-// - the main window's 100 ms device timer shows the About window once while no spirometer is present and
-//   runs the connect negotiation (device_negotiation.h), which also binds the climate side;
+// - the main window's 100 ms device timer shows the About window once while no spirometer is present,
+//   the battery picture of a radio spirometer, and runs the connect negotiation (device_negotiation.h),
+//   which also binds the climate side;
 // - the LED timer `JvTimer1` (200 ms) and the climate display timer `JvTimer3` (100 ms), threaded timers;
 // - the climate device's and weather station's reports go to their decoder (climate_decoder.h);
 // and shows the device state in the main window's status bar, whose service gestures it answers.
@@ -97,6 +98,8 @@ class DeviceWiring {
 
     // Shows the device state in the status bar.
     void show_status();
+    // `show_graphic_rf_status`: the battery picture of the status bar, on every device timer tick.
+    void show_battery();
 
   private:
     void connect_gestures();

@@ -173,6 +173,10 @@ void Shell::connect_patient_window() {
         ws_.testing.print_from_patients = 0;
         ws_.report.print_from_patients = 0;
     };
+    link.predicted_overlay_off = [this] {
+        ws_.testing.graph.predicted_shown = 0;
+        main_window_->main_graph().remove_predicted_graph();
+    };
     // Choices picked by hand belong to the consultation they were picked in.
     link.clear_best_choice = [this] {
         ws_.testing.best_tests_chosen = 0;
@@ -285,6 +289,14 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
 void Shell::show_calibration_coefficients() {
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
         settings->show_calibration_coefficients();
+}
+
+void Shell::refresh_hardware_page() {
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) settings->update_display();
+}
+
+void Shell::clear_hardware_texts() {
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) settings->clear_hardware_texts();
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {

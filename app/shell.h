@@ -79,6 +79,8 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void show_weather_gauges(const device::GaugeValues& values) override;
     void flow_monitor_report(const device::RingSlot& slot) override;
     void show_calibration_coefficients() override;
+    void refresh_hardware_page() override;
+    void clear_hardware_texts() override;
 
   private:
     void create_windows();

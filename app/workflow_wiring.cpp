@@ -4,6 +4,7 @@
 
 #include "app/window_buttons.h"
 #include "core/data_folder.h"
+#include "core/ui/settings_window.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
 #include "report/composer.h"
@@ -120,12 +121,16 @@ void WorkflowWiring::press(const QString& button) {
         save();
     } else if (button == QLatin1String("SpeedButton11")) {
         workflow_.patient_data_click();
+    } else if (button == QLatin1String("SpeedButton9")) {
+        main_window_.main_graph().predicted_graph_click(messages_);
     } else if (button == QLatin1String("SpeedButton19")) {
         close_main_window();
     } else if (button == QLatin1String("SpeedButton22")) {
-        // Print: the candle window closes; the report window composes the consultation in memory and shows
-        // it.
+        // Print: the candle window closes and the settings window's grid-colour box shows the stored colour;
+        // the report window composes the consultation in memory and shows it.
         hide("Form4");
+        if (auto* settings = qobject_cast<core::SettingsWindow*>(windows_.window("Form13")))
+            settings->show_grid_colour();
         if (auto* report = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
             report::print_button(*report);
     }

@@ -644,6 +644,11 @@ void SettingsWindow::ambient_tick() {
 
 void SettingsWindow::update_display() {
     const workstation::Workstation& ws = context_.workstation;
+    // The identity read from a spirometer that has gone is not shown as if it were attached.
+    if (ws.device.link.device_present != 1) {
+        clear_hardware_texts();
+        return;
+    }
     const device::DeviceSerial& serial = ws.device.memory.serial;
     device_box_->setTitle(ws.device.link.device_present == 1 && !ws.device.link.device_name_text.empty()
                               ? shown(ws.device.link.device_name_text)
@@ -654,6 +659,16 @@ void SettingsWindow::update_display() {
     bytes_box_->setText(shown(device::serial_bytes_text(serial.device_serial_bytes)));
     oem_box_->setText(shown(device::oem_serial_text(serial.device_serial_bytes)));
     date_box_->clear();  // no routine supplies the manufacture date yet
+}
+
+void SettingsWindow::clear_hardware_texts() {
+    device_box_->setTitle(QStringLiteral("No Spirometer attached"));
+    for (QLineEdit* box : {serial_box_, model_box_, firmware_box_, date_box_, bytes_box_, oem_box_}) box->clear();
+}
+
+void SettingsWindow::show_grid_colour() {
+    const std::int32_t index = context_.workstation.settings.grid_colour;
+    colours_->setCurrentIndex(index >= 0 && index < colours_->count() ? index : -1);
 }
 
 void SettingsWindow::browse(QLineEdit* edit) {

@@ -609,7 +609,10 @@ workstation::SaveContext PatientWindow::save_context() {
                                     context_.time,
                                     fields_,
                                     recall_hooks(),
-                                    nullptr,
+                                    [this] {
+                                        context_.workstation.testing.graph.predicted_shown = 0;
+                                        if (main_.predicted_overlay_off) main_.predicted_overlay_off();
+                                    },
                                     [this] { reset_weather(); },
                                     [this](int entry) { import_into_stored_patient(entry); }};
 }

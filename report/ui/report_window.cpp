@@ -347,7 +347,7 @@ bool print_button(ReportWindow& window, core::WindowContext& context) {
         }
         return true;
     }
-    if (store.work_mode == 1) context.messages.information(ws.texts.txt_save_first_then_print);
+    if (store.work_mode == 1) context.messages.warning(ws.texts.txt_save_first_then_print);
     return false;
 }
 

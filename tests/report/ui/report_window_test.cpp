@@ -160,7 +160,11 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
         EXPECT_EQ(print_button(*window, context), c.shown);
         EXPECT_EQ(window->isVisible(), c.shown);
         EXPECT_EQ(messages.shown().size(), c.message ? 1u : 0u);
-        if (c.message) EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+        if (c.message) {
+            EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+            EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+            EXPECT_EQ(messages.shown()[0].buttons, platform::Buttons::Ok);
+        }
         EXPECT_EQ(ws->report.report_page_saved, 0);
     }
     // Shown in work mode 2: the composer's one FVC page of the session in memory.
