@@ -254,7 +254,7 @@ TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmpti
     const auto box = [settings](const char* name) {
         return settings->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
     };
-    EXPECT_EQ(box("SerialBox"), "");  // the serial is not read yet
+    EXPECT_EQ(box("SerialBox"), "---");  // the serial is not read yet: four empty groups
     ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
     // The simulated spirometer: version 0112 (model digits "11": SM/SN, firmware "1." + "0" + "2") and
     // serial bytes 10 20 30 17 00 00 39 05 (hexadecimal).
