@@ -230,8 +230,10 @@ TEST_F(PatientWindowListsTest, TheUnsavedDataQuestionComesOnlyWhenAFieldDiffers)
 
     // A new patient being entered: page changes keep the typed name and ask nothing; closing asks.
     messages.clear();
-    type("Edit6", QStringLiteral("Poe"));
+    click("SpeedButton6");  // New Patient
     ASSERT_EQ(ws->patients.new_patient_pending, 1);
+    for (const int page : {1, 0}) pages->setCurrentIndex(page);  // the defaults alone
+    type("Edit6", QStringLiteral("Poe"));
     for (const int page : {1, 0, 1, 0}) pages->setCurrentIndex(page);
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "Poe");

@@ -246,16 +246,14 @@ TEST_F(QualityPanelTest, EveryPanelRowIsDrawnOnceOnAClearedBackground) {
         const GraphScale scale = graph_scale_for(width, height);
         draw_grade_panel(*ws, alone, graph->main_back_dib(), scale,
                          panel(":  3.84 (<150ml)", "Good test session  Grade (Pre:A  Post: )"));
-        const int right = static_cast<int>(600 * scale.x), bottom = static_cast<int>(80 * scale.y);
-        EXPECT_TRUE(same_area(graph->main_dib(), alone, static_cast<int>(300 * scale.x), 0, right, bottom));
+        const int left = scale.px(300), right = scale.px(600), bottom = scale.py(80);
+        EXPECT_TRUE(same_area(graph->main_dib(), alone, left, 0, right, bottom));
 
         // PCP mode after Normal mode: the two lower rows and their triangles are gone entirely.
         SessionGrades pcp;
         pcp.rows = {row(false, "Fev1 (2 best)", false), row(true, "Fev1 (2 best)", false)};
         graph->show_grade(pcp);
-        const int y48 = static_cast<int>(48 * scale.y);
-        EXPECT_TRUE(same_area(graph->main_dib(), graph->main_back_dib(), static_cast<int>(300 * scale.x), y48,
-                              right, bottom));
+        EXPECT_TRUE(same_area(graph->main_dib(), graph->main_back_dib(), left, scale.py(48), right, bottom));
     }
 }
 
