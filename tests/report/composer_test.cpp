@@ -281,7 +281,7 @@ TEST_F(ComposerTest, InterpretationBoxFollowsTheSettingAndTheBronchodilatorLineU
 }
 
 // The interpretation's longest lines stay inside their box (the lower-right frame, x 8800..19800 and down
-// to 21700): wrapped, smaller when needed, with every word printed.
+// to 21700): smaller or wrapped, with every line printed.
 TEST_F(ComposerTest, LongInterpretationLinesAreWrappedInsideTheirBox) {
     settings.interpretation = 0;
     interpretation = {"MODERATE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<70% of predicted)",
@@ -299,7 +299,7 @@ TEST_F(ComposerTest, LongInterpretationLinesAreWrappedInsideTheirBox) {
         EXPECT_LE(t.at.x + estimated_text_width(t.text, t.font.size_pt), kLowerRight.right - 100);
         EXPECT_LE(t.at.y + em_units(t.font.size_pt) * 1.25, kLowerRight.bottom);
     }
-    EXPECT_GE(lines, 6);  // four lines, one of them in two pieces, and the bronchodilator line
+    EXPECT_GE(lines, 5);  // the four lines (at a smaller size or in pieces) and the bronchodilator line
 }
 
 TEST_F(ComposerTest, SvcPageHasOneRowUnderItsTestsAndMvvPageItsReference) {

@@ -9,11 +9,11 @@
 namespace spiro::report {
 namespace {
 
-// At 10 points an em is 10 x 2540 / 72 = 352.78 report units; "a" is 0.556 em = 196.14 units, a blank
-// 0.278 em = 98.07, so "aaaa" is 784.6 and "aaaa bbbb" 1667.2 ("b" is as wide as "a").
+// At 10 points an em is 10 x 2540 / 72 = 352.778 report units; "a" is 0.556 em = 196.14 units, a blank
+// 0.278 em = 98.07, so "aaaa" is 784.6 and "aaaa bbbb" 4.726 em = 1667.23 ("b" is as wide as "a").
 TEST(TextFit, WidthEstimateAddsTheWiderAdvanceOfEachCharacter) {
     EXPECT_NEAR(estimated_text_width("a", 10), 196.14, 0.01);
-    EXPECT_NEAR(estimated_text_width("aaaa bbbb", 10), 1667.19, 0.02);
+    EXPECT_NEAR(estimated_text_width("aaaa bbbb", 10), 1667.23, 0.01);
     EXPECT_NEAR(estimated_text_width("W", 10), 0.944 * 352.78, 0.01);
     EXPECT_EQ(estimated_text_width("", 10), 0.0);
 }
