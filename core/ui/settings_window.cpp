@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/database_backup.h"
+#include "device/read_pressure.h"
 #include "device/serial_display.h"
 #include "platform/cp1252.h"
 #include "predicted/set_catalogue.h"
@@ -627,7 +628,9 @@ void SettingsWindow::ambient_tick() {
         if (read_weather_->isChecked()) {
             s.room_temp = ws.device.climate.weather_temp_c;
             s.humidity = ws.device.climate.weather_humidity;
-            s.pressure = ws.device.climate.weather_pressure_mmhg;
+            // A pressure outside what the patient window can hold is no reading: the settings' stands.
+            if (device::read_pressure_usable(ws.device.climate.weather_pressure_mmhg))
+                s.pressure = ws.device.climate.weather_pressure_mmhg;
             colour = QStringLiteral("color: blue");
         }
         spins_[0]->setText(QString::number(s.pressure));

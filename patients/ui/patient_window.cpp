@@ -373,6 +373,7 @@ void PatientWindow::build_consultations_page(QWidget* page) {
         workstation::delete_consultation(c, view());
     });
     connect(close_page, &QToolButton::clicked, this, [this] {
+        settle_unchanged();
         workstation::SaveContext c = save_context();
         if (!workstation::consultations_page_close(c, view(), ethnicity_->currentIndex())) return;
         closing_checked_ = true;
@@ -411,7 +412,10 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
     const workstation::TestSaveResult result = workstation::save_tests(c, hooks);
-    if (result.outcome == workstation::TestSaveOutcome::saved) context_.workstation.testing.patient_saved = 1;
+    if (result.outcome == workstation::TestSaveOutcome::saved) {
+        context_.workstation.testing.patient_saved = 1;
+        shown_ = fields_from_controls();  // the consultation was written with the fields as they are
+    }
     show_lists();
     return result;
 }
@@ -506,6 +510,14 @@ void PatientWindow::show_fields() {
     medication_->setEditText(platform::shown_text(f.medication));
     illness_->setText(platform::shown_text(f.illness));
     manual_report_->setPlainText(platform::shown_text(f.manual_report));
+    shown_ = fields_from_controls();
+}
+
+void PatientWindow::settle_unchanged() {
+    const std::uint8_t saved = same_entries(fields_from_controls(), shown_) ? 1 : 0;
+    PatientsState& state = context_.workstation.patients;
+    state.patient_saved = saved;
+    state.patient_data_saved = saved;
 }
 
 PatientFields PatientWindow::fields_from_controls() const {
@@ -600,6 +612,7 @@ void PatientWindow::start_new_patient() {
     state.patient_list_index = -1;
     state.photo_loaded = 0;
     ws.core.store.patient_selected = 0;
+    shown_ = fields_from_controls();  // the new patient's defaults, with no picture and no background
     last_name_->setFocus();
 }
 
@@ -641,16 +654,20 @@ void PatientWindow::reset_weather() {
 void PatientWindow::save_patient_page() {
     fields_ = fields_from_controls();
     workstation::SaveContext save = save_context();
-    workstation::save_button(save);
+    const PatientFields before = shown_;
+    const bool saved = workstation::save_button(save);
     show_fields();
+    if (!saved) shown_ = before;  // what was typed is still not stored
     show_lists();
 }
 
 void PatientWindow::save_consultation_page() {
     fields_ = fields_from_controls();
     workstation::SaveContext save = save_context();
-    workstation::save_consultation_button(save);
+    const PatientFields before = shown_;
+    const bool saved = workstation::save_consultation_button(save);
     show_fields();
+    if (!saved) shown_ = before;  // what was typed is still not stored
     show_lists();
 }
 
@@ -785,6 +802,7 @@ void PatientWindow::showEvent(QShowEvent* event) {
 }
 
 void PatientWindow::closeEvent(QCloseEvent* event) {
+    settle_unchanged();
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
     closing_checked_ = false;
@@ -798,6 +816,7 @@ void PatientWindow::closeEvent(QCloseEvent* event) {
 
 void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
                                            const workstation::PatientWindowView&)) {
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!ask(c, view())) return;
     closing_checked_ = true;
@@ -805,6 +824,7 @@ void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
 }
 
 void PatientWindow::patient_clicked(int row) {
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::select_patient(c, view(), row)) {
         const QSignalBlocker block(patient_list_);
@@ -815,6 +835,7 @@ void PatientWindow::patient_clicked(int row) {
 }
 
 void PatientWindow::consultation_clicked(int row) {
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     const int previous = context_.workstation.patients.selected_consultation;
     if (!workstation::select_consultation(c, view(), row)) {
@@ -871,6 +892,7 @@ void PatientWindow::company_filter_changed() {
 
 void PatientWindow::page_changed(int index) {
     if (reverting_page_) return;
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::page_may_change(c, view())) {
         reverting_page_ = true;

@@ -132,11 +132,16 @@ class PatientWindow : public QWidget {
     void print_trends();
     void company_filter_changed();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
+    // Before a leave that asks the unsaved-data question: the data counts as saved exactly when every field
+    // still holds what the window last showed from the store (or saved), so clicks and edits undone ask
+    // nothing and a changed field always asks.
+    void settle_unchanged();
     // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
     void import_into_stored_patient(int entry);
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
+    PatientFields shown_;   // the controls as last filled from the store (show_fields)
 
     QTabWidget* pages_ = nullptr;
     QLineEdit *last_name_ = nullptr, *first_name_ = nullptr, *patient_id_ = nullptr, *telephone_ = nullptr,

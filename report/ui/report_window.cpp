@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -25,6 +26,17 @@
 namespace spiro::report {
 
 namespace {
+
+// The width of an address edit that shows an address of 40 characters whole: 40 letters "n" (wider than
+// most of an address's letters, dots and dashes), the edit's text margins, its frame and the two pixels Qt
+// keeps free on each side of the text.
+int email_edit_width(const QLineEdit& edit) {
+    constexpr int kAddressCharacters = 40;
+    const QMargins margins = edit.textMargins();
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    return edit.fontMetrics().horizontalAdvance(QString(kAddressCharacters, QLatin1Char('n'))) +
+           margins.left() + margins.right() + 2 * frame + 4;
+}
 
 struct ZoomItem {
     const char* text;
@@ -104,14 +116,22 @@ ReportWindow::ReportWindow(core::WindowContext& context)
     preview_ = new PagePreview(this);
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{zoom_label_, zoom_, previous_, page_label_, next_, print_, setup_,
-                                         jpeg_, metafile_, email_label, email_address_, email_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{zoom_label_, zoom_, previous_, page_label_, next_,
+                                                      print_, setup_, jpeg_, metafile_}) {
         bar->addWidget(w);
     }
     bar->addStretch(1);
+    // The address on a row of its own, its edit wide enough to read a 40-character address whole before the
+    // pages are sent.
+    auto* email_row = new QHBoxLayout;
+    email_row->addWidget(email_label);
+    email_row->addWidget(email_address_);
+    email_row->addWidget(email_);
+    email_row->addStretch(1);
+    email_address_->setMinimumWidth(email_edit_width(*email_address_));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(email_row);
     layout->addWidget(preview_, 1);
     resize(800, 1000);
 

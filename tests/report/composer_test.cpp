@@ -8,6 +8,7 @@
 #include "display_list_queries.h"
 #include "report/colours.h"
 #include "report/page_model.h"
+#include "report/text_fit.h"
 #include "report_fixture.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
@@ -277,6 +278,28 @@ TEST_F(ComposerTest, InterpretationBoxFollowsTheSettingAndTheBronchodilatorLineU
     settings.interpretation = 0;
     EXPECT_EQ(test::text_at(compose_fixture().document.pages.front(), L + 8200, 21300),
               "Bronchodilator:  3 hours ago");
+}
+
+// The interpretation's longest lines stay inside their box (the lower-right frame, x 8800..19800 and down
+// to 21700): smaller or wrapped, with every line printed.
+TEST_F(ComposerTest, LongInterpretationLinesAreWrappedInsideTheirBox) {
+    settings.interpretation = 0;
+    interpretation = {"MODERATE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<70% of predicted)",
+                      "Interpretation as assessed by Spirometry, clinical assessment may differ",
+                      "Air Trapping may be present:(FIVC/FVC>1.1)",
+                      "Bronchodilator Response<12%: (requires FVC and/or FEV1 improve>=12% and>=200ml)",
+                      "",
+                      ""};
+    const Page page = compose_fixture().document.pages.front();
+    int lines = 0;
+    for (const TextOp& t : test::texts_of(page)) {
+        if (t.at.x != L + 8200 || t.at.y < 19825 || t.at.y > 21700) continue;
+        SCOPED_TRACE(t.text);
+        ++lines;
+        EXPECT_LE(t.at.x + estimated_text_width(t.text, t.font.size_pt), kLowerRight.right - 100);
+        EXPECT_LE(t.at.y + em_units(t.font.size_pt) * 1.25, kLowerRight.bottom);
+    }
+    EXPECT_GE(lines, 5);  // the four lines (at a smaller size or in pieces) and the bronchodilator line
 }
 
 TEST_F(ComposerTest, SvcPageHasOneRowUnderItsTestsAndMvvPageItsReference) {

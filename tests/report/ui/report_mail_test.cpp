@@ -121,6 +121,24 @@ TEST_F(ReportMailTest, HostileAddressesSendAndWriteNothing) {
     EXPECT_EQ(pages_written, 0);
 }
 
+// Blanks around an address are no part of it: the settings file keeps an empty text as one blank, so a
+// practice address typed after it arrived as " clinic@example.org"; a pasted recipient may carry blanks too.
+TEST_F(ReportMailTest, BlanksAroundTheAddressesAreDroppedBeforeTheCheck) {
+    settings.email = " clinic@example.org ";
+    const EmailPagesOutcome outcome =
+        send_email_pages(request("  patient@example.org\t", 1), settings, messages);
+    EXPECT_FALSE(outcome.refused);
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_EQ(program.calls(), 1);
+    const test::MimeMessage mail = test::read_mime(program.message(1));
+    EXPECT_EQ(test::decode_words(mail.headers.at("From")), "Zo\xc3\xab Berg <clinic@example.org>");
+    EXPECT_EQ(mail.headers.at("To"), "\"patient@example.org\" <patient@example.org>");
+    // A practice address of blanks only is still missing.
+    settings.email = " ";
+    EXPECT_TRUE(send_email_pages(request("patient@example.org", 1), settings, messages).refused);
+    EXPECT_EQ(program.calls(), 1);
+}
+
 TEST_F(ReportMailTest, ABadPracticeAddressSendsNothing) {
     for (const char* email : {"", "-t@example.org", "clinic@example.org\nBcc: spy@example.org"}) {
         messages.clear();

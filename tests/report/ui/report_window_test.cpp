@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <memory>
@@ -171,6 +172,21 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
     EXPECT_EQ(window->document().pages.size(), 1u);
     EXPECT_EQ(label(), "1 of 1");
     EXPECT_EQ(ws->report.report_built, 1);
+}
+
+// The clinician reads the address before the pages go: the edit shows an address of 40 characters whole.
+TEST_F(ReportWindowTest, TheEmailAddressEditShowsAFortyCharacterAddressWhole) {
+    window->show();
+    QApplication::processEvents();
+    auto* edit = window->findChild<QLineEdit*>("email_address");
+    ASSERT_NE(edit, nullptr);
+    const QString address = QStringLiteral("reception.desk@northside-practice.org.uk");
+    ASSERT_EQ(address.size(), 40);
+    edit->setText(address);
+    // The room the edit gives its text: its contents less the text margins and Qt's 2 pixels a side.
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(address)) << edit->width();
 }
 
 }  // namespace
