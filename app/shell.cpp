@@ -25,6 +25,7 @@
 #include "testing/ui/values_window.h"
 #include "testing/ui/volume_time_window.h"
 #include "workstation/patient_recall.h"
+#include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -140,7 +141,8 @@ void Shell::create_windows() {
     if (auto* report_window = dynamic_cast<report::ReportWindow*>(window("Form20"))) {
         report_window->set_consultation_extras([this] {
             const patients::PatientFields fields = patient_window_->fields_from_controls();
-            return std::pair{report::photo_of(fields.patient_picture, fields.patient_picture_length),
+            return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
+                                                       fields.patient_picture_length),
                              patient_window_->manual_report_text()};
         });
         // The Export page's Print runs the batch report with the page's criteria.

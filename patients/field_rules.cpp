@@ -31,11 +31,15 @@ SpinStep height_step(std::int32_t value, std::int32_t unit_type) {
     return step;
 }
 
+std::string kilograms_label(std::int32_t pounds) {
+    return core::format_fixed(pounds / 2.205, 4, 2) + " kg";
+}
+
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type) {
     SpinStep step;
     step.value = std::clamp(value, 10, 300);
     if (unit_type == kImperial) {
-        step.label = core::format_fixed(step.value / 2.205, 4, 2) + " kg";
+        step.label = kilograms_label(step.value);
     } else {
         step.label = std::to_string(static_cast<std::int32_t>(std::trunc(step.value * 2.205 + 0.5))) + " lbs";
     }

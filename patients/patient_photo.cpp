@@ -140,12 +140,16 @@ void take_chosen_photo(std::span<const std::uint8_t> jpeg, PatientFields& fields
 }
 
 ShownPhoto stored_photo(const PatientFields& fields) {
-    ShownPhoto shown;
-    if (fields.photo_file_name.size() < kMinPhotoNameLength) return shown;
-    shown.empty = false;
     const std::size_t length = static_cast<std::size_t>(std::clamp<std::int32_t>(
         fields.patient_picture_length, 0, static_cast<std::int32_t>(fields.patient_picture.size())));
-    const std::span<const std::uint8_t> bytes(fields.patient_picture.data(), length);
+    return stored_photo(fields.photo_file_name, std::span<const std::uint8_t>(fields.patient_picture.data(), length));
+}
+
+ShownPhoto stored_photo(std::string_view photo_file_name, std::span<const std::uint8_t> bytes) {
+    ShownPhoto shown;
+    if (!core::names_a_photo(photo_file_name)) return shown;
+    shown.empty = false;
+    const std::size_t length = bytes.size();
     const bool bitmap = length >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     if (bitmap) {
         DecodedPicture decoded = decode_photo_source(bytes, PhotoSourceKind::bitmap);

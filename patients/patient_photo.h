@@ -8,8 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/stored_photo.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
 #include "platform/jpeg_decoder.h"
@@ -27,7 +29,7 @@ inline constexpr const char* kPhotoTooBigText = "File is too big. Please choose 
 // A chosen picture file larger than this is refused before it is read.
 inline constexpr std::size_t kMaxPhotoSourceBytes = 100 * 1024 * 1024;
 // Below this many characters the stored picture name means "no photo".
-inline constexpr std::size_t kMinPhotoNameLength = 3;
+inline constexpr std::size_t kMinPhotoNameLength = core::kMinPhotoNameLength;
 
 enum class PhotoSourceKind { jpeg, bitmap, other };
 // By the file's extension, in any letter case: ".jpg" and ".jpeg" are JPEG pictures, ".bmp" bitmaps.
@@ -74,5 +76,7 @@ struct ShownPhoto {
     std::string error;  // stored, but does not decode
 };
 ShownPhoto stored_photo(const PatientFields& fields);
+// The same for a stored name and the used bytes of the picture area.
+ShownPhoto stored_photo(std::string_view photo_file_name, std::span<const std::uint8_t> picture);
 
 }  // namespace spiro::patients

@@ -86,9 +86,9 @@ std::int32_t age_at_test(const core::ses& s) {
 void predict_for_results(predicted::NormBlock& norm, const core::ses& s, std::int32_t test_type,
                          const core::sett& settings) {
     norm.norm_sex = s.sex == 0 ? predicted::kSexMale : predicted::kSexFemale;
-    norm.norm_ethnic = s.ethnicity == 1   ? predicted::kEthnicAfrican
-                       : s.ethnicity == 2 ? predicted::kEthnicMexican
-                                          : predicted::kEthnicCaucasian;  // Asian, Indian, Other: Caucasian
+    // The codes the report and the Export page use, so the practice system receives the predictions the
+    // clinician sees: an Asian patient keeps the Asian code (sets without an Asian group give no values).
+    norm.norm_ethnic = testing::norm_ethnic_code(s.ethnicity);
     norm.norm_height_cm = s.height_cm;
     norm.norm_weight_kg = s.weight_kg;
     const std::int32_t age = age_at_test(s);

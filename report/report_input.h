@@ -43,6 +43,8 @@ struct ReportInput {
     // The consultation's own manual report and patient photo (a consultation read from a file carries them
     // beside the test store; never the patient window's, which may show another patient).
     std::string manual_report;
+    // The consultation's photo as the patient window's portrait shows it; none: the portrait's "No Photo"
+    // picture is printed in its place.
     std::shared_ptr<const Picture> patient_picture;
     std::shared_ptr<const Picture> logo_left;  // the program's two report logos
     std::shared_ptr<const Picture> logo_right;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ui/window_context.h"
 #include "patients/patient_fields.h"
@@ -121,6 +122,10 @@ class PatientWindow : public QWidget {
     void show_lists();
     void show_path(const std::filesystem::path& file);
     void set_texts();
+    // Captions, titles and hints that set_texts takes from the text table each time the window is shown.
+    void caption(QLabel* label, std::string core::UiTexts::*text);
+    void title(QGroupBox* group, std::string core::UiTexts::*text);
+    void hint(QWidget* control, std::string core::UiTexts::*text);
     void set_page_captions();
     void apply_limited_mode();
     void patient_clicked(int row);
@@ -162,6 +167,8 @@ class PatientWindow : public QWidget {
     QListWidget *patient_list_ = nullptr, *consultation_list_ = nullptr;  // ListBox1, ListBox2
     QComboBox* company_filter_ = nullptr;                                 // ComboBox19
     QLabel *status_line_ = nullptr, *position_label_ = nullptr;
+    QLabel *height_caption_ = nullptr, *weight_caption_ = nullptr;  // their units follow the unit setting
+    std::vector<std::function<void(const core::UiTexts&)>> text_setters_;
     QGroupBox *id_group_ = nullptr, *particulars_ = nullptr, *background_group_ = nullptr, *work_ = nullptr,
               *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,

@@ -157,6 +157,21 @@ TEST(ResultsFile, UnknownSetLeavesPredictedAndPercentEmpty) {
               "\"FVC\",\"\",\"4.20\",\"\",\"4.50\",\"\",\"7.14\",\"4.00\",\"4.20\",\"4.50\",\"4.40\",");
 }
 
+// The results file predicts with the report's ethnic codes: under NHANES III, which has no Asian group, an
+// Asian patient's predicted and percentage fields stay empty, as the printed report shows none; a Caucasian
+// patient's are filled. Knudson's set does not look at the ethnic code: both get the same line.
+TEST(ResultsFile, AnAsianPatientGetsTheReportsPredictionsNotCaucasianOnes) {
+    Consultation caucasian, asian;
+    asian.s.ethnicity = 3;
+    EXPECT_EQ(asian.build()[50], caucasian.build()[50]);  // Knudson
+    caucasian.s.reference = asian.s.reference = "NHANES III";
+    const std::string line = caucasian.build()[50];
+    EXPECT_EQ(line.rfind("\"FVC\",\"", 0), 0u);
+    EXPECT_NE(line.substr(0, 9), "\"FVC\",\"\",");  // a predicted value
+    EXPECT_EQ(asian.build()[50],
+              "\"FVC\",\"\",\"4.20\",\"\",\"4.50\",\"\",\"7.14\",\"4.00\",\"4.20\",\"4.50\",\"4.40\",");
+}
+
 TEST(ResultsFile, EthnicityLine) {
     const std::pair<std::uint8_t, const char*> cases[] = {{0, "\"Ethnicity\",\"\"Caucasian\""},
                                                           {1, "\"Ethnicity\",\"\"African\""},

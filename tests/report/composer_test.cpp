@@ -434,6 +434,64 @@ TEST_F(ComposerTest, PatientValuesAreRecomputedForTheReportAndNotForACalibration
     EXPECT_FALSE(calibration.gli_computed);
 }
 
+// Without a photo (the patient window's portrait shows "No Photo") the report prints the portrait's No-Photo
+// picture where the photo goes, on every page that has the photo: the portrait's 120 x 180 pixels fitted
+// into the photo box (R-1700, 1750)-(R-100, 3900) of 1600 x 2150 units. By hand: scale = min(1600 / 120,
+// 2150 / 180) = 11.944; width 120 x 11.944 = 1433, height 2150, centred: left = R-1700 + (1600 - 1433) / 2
+// = R-1617. The text at (20, 40) pixels: 1433 / 120 = 11.942 units a pixel, so (R-1617 + 238, 1750 + 477),
+// in a 12-pixel font: 12 x 11.942 x 72 / 2540 = 4.06, 4 points.
+TEST_F(ComposerTest, WithoutAPhotoThePatientReportPrintsTheNoPhotoPicture) {
+    const Rect photo{R - 1700, 1750, R - 100, 3900};
+    const Rect face{R - 1617, 1750, R - 1617 + 1433, 3900};
+    settings.second_page = 1;
+    const ReportDocument with_photo = compose_fixture();
+    input.patient_picture = nullptr;
+    texts.txt_no_photo = "Kein Foto";
+    const ReportDocument without = compose_fixture();
+    ASSERT_EQ(without.document.pages.size(), 2u);
+    for (std::size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const Page& page = without.document.pages[p];
+        EXPECT_EQ(pictures_in(page, photo), 0);
+        const auto fills = test::ops_of<FillRectOp>(page);
+        EXPECT_EQ(std::count_if(fills.begin(), fills.end(),
+                                [&](const FillRectOp& f) {
+                                    return f.rect == face && f.brush.colour == Colour{0xF0, 0xF0, 0xF0};
+                                }),
+                  1);
+        const auto text = test::texts_at(page, R - 1617 + 238, 1750 + 477);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_EQ(text[0].text, "Kein Foto");
+        EXPECT_EQ(text[0].font.size_pt, 4);
+        EXPECT_EQ(text[0].font.colour, (Colour{0, 0, 0}));
+        EXPECT_TRUE(text[0].brush.hollow);  // no cell filled behind the text
+        // The picture's fill, its four frame lines and its text replace the photo's one operation; what is
+        // drawn after it keeps the pen, brush and font it had.
+        const Page& photo_page = with_photo.document.pages[p];
+        ASSERT_EQ(page.ops.size(), photo_page.ops.size() + 5);
+        const auto after = [](const Page& pg, std::size_t from) {
+            std::vector<TextOp> texts;
+            for (std::size_t i = from; i < pg.ops.size(); ++i)
+                if (const auto* t = std::get_if<TextOp>(&pg.ops[i])) texts.push_back(*t);
+            return texts;
+        };
+        const std::vector<TextOp> later = after(page, 0), later_with_photo = after(photo_page, 0);
+        ASSERT_EQ(later.size(), later_with_photo.size() + 1);
+        std::size_t j = 0;
+        for (const TextOp& t : later) {
+            if (t.text == "Kein Foto") continue;
+            EXPECT_EQ(t.font, later_with_photo[j].font) << t.text;
+            EXPECT_EQ(t.brush, later_with_photo[j].brush) << t.text;
+            ++j;
+        }
+    }
+    // A calibration run's report has neither photo nor No-Photo picture.
+    session.last_name = "Calibration";
+    const Page calibration = compose_fixture().document.pages.front();
+    EXPECT_TRUE(test::texts_at(calibration, R - 1617 + 238, 1750 + 477).empty());
+    EXPECT_EQ(pictures_in(calibration, photo), 0);
+}
+
 TEST_F(ComposerTest, BatchDocumentShowsEachConsultationsOwnManualReportPhotoAndPath) {
     test::ReportFixture other_fixture;
     core::ses& other = other_fixture.session;

@@ -179,7 +179,9 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
     ws->core.store.current_consultation = consultation;
     ws->core.store.test_type = result.test_type;
     const ReportDocument report = spiro::workstation::compose_session_report(
-        *ws, photo_of(result.patient_picture, result.patient_picture_length),
+        *ws,
+        spiro::workstation::report_photo(result.photo_file_name, result.patient_picture,
+                                         result.patient_picture_length),
         result.manual_report.value_or(""));
 
     if (dump) {
