@@ -324,6 +324,8 @@ const std::vector<ControlRow>& control_table() {
          [](F& f) { EXPECT_TRUE(f.visible("Form16")); }},
         {"MenuSettings", "Settings1", "recall mode", "the settings window opens", [](F&) {},
          [](F& f) { EXPECT_TRUE(f.visible("Form13")); }},
+        {"MenuIntegration", "Integration1", "recall mode", "the integration window opens", [](F&) {},
+         [](F& f) { EXPECT_TRUE(f.visible("Form5")); }},
         {"MenuAbout", "About1", "About hidden", "the About window opens and stays", [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form28"));
