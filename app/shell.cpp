@@ -1,5 +1,7 @@
 #include "app/shell.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QTimer>
 
@@ -24,6 +26,7 @@
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/values_window.h"
 #include "testing/ui/volume_time_window.h"
+#include "workstation/left_over_files.h"
 #include "workstation/patient_recall.h"
 #include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
@@ -231,8 +234,13 @@ void Shell::connect_devices() {
         };
         hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
         hooks.database_fix = [this] {
-            const patients::RepairReport report =
+            patients::RepairReport report =
                 patients::correct_database(workstation::database_folder(ws_), context_.time);
+            const core::StaleTemporaries stale = workstation::remove_left_over_temporaries(ws_);
+            for (const std::string& problem : stale.problems) {  // the tests folder's are there already
+                if (std::find(report.problems.begin(), report.problems.end(), problem) == report.problems.end())
+                    report.problems.push_back(problem);
+            }
             if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
         };
         hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };

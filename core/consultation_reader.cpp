@@ -16,6 +16,7 @@
 #include "core/file_error_text.h"
 #include "core/reference_names.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -263,7 +264,7 @@ void keep_pressure_in_range(ses& s, const std::filesystem::path& file, const Con
     if (pressure_in_range(s.pressure)) return;
     const std::int32_t stored = s.pressure;
     s.pressure = pressure_in_range(options.settings_pressure) ? options.settings_pressure : kStandardPressure;
-    result.notices.push_back(file.string() + ": the stored pressure of " + std::to_string(stored) +
+    result.notices.push_back(platform::path_text(file) + ": the stored pressure of " + std::to_string(stored) +
                              " mmHg lies outside " + std::to_string(kLowestPressure) + ".." +
                              std::to_string(kHighestPressure) + " mmHg; the tests use " +
                              std::to_string(s.pressure) + " mmHg from the settings.");
@@ -361,7 +362,7 @@ ConsultationReadResult read_checked(const ByteImage& header, std::int64_t file_s
     if (!check.valid) return refuse(check.problem, file_size);
 
     std::optional<ByteImage> image = read_body(check.required_length);
-    if (!image) return refuse("Cannot read " + file.string() + ".", file_size);
+    if (!image) return refuse("Cannot read " + platform::path_text(file) + ".", file_size);
 
     ConsultationReadResult result;
     result.outcome = ConsultationReadOutcome::read;
@@ -394,7 +395,7 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
     RegularFile in(file);
     if (!in.is_open()) {
         clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ": " +
+        return refuse("Cannot read " + platform::path_text(file) + ": " +
                           short_file_error_text(in.error_number(), in.reason()) + ".",
                       0);
     }
@@ -403,7 +404,7 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
     std::size_t got = 0;
     if (!in.read(header.bytes().data(), header.size(), got) || got != header.size()) {
         clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ".", size);
+        return refuse("Cannot read " + platform::path_text(file) + ".", size);
     }
     return read_checked(header, size, file, session, store, options,
                         [&](std::int64_t length) -> std::optional<ByteImage> {

@@ -1,4 +1,5 @@
 #include "core/data_folder.h"
+#include "platform/cp1252.h"
 
 #include <sys/stat.h>
 
@@ -27,12 +28,12 @@ std::optional<std::string> ensure_private_folder(const std::filesystem::path& fo
     if (std::filesystem::is_directory(folder, ec)) return std::nullopt;
     if (folder.has_parent_path() && folder.parent_path() != folder) {
         std::filesystem::create_directories(folder.parent_path(), ec);
-        if (ec) return "Cannot create folder " + folder.parent_path().string() + ": " + ec.message();
+        if (ec) return "Cannot create folder " + platform::path_text(folder.parent_path()) + ": " + ec.message();
     }
     if (::mkdir(folder.c_str(), 0700) != 0) {
         const int error_number = errno;  // before any other call can change it
         if (!std::filesystem::is_directory(folder, ec))
-            return "Cannot create folder " + folder.string() + ": " +
+            return "Cannot create folder " + platform::path_text(folder) + ": " +
                    std::generic_category().message(error_number);
     }
     // mkdir's mode is filtered by the umask; set it exactly.

@@ -5,6 +5,8 @@
 
 #include "core/data_folder.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
+#include "platform/jpeg_decoder.h"
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/fvc_page.h"
@@ -95,7 +97,8 @@ void draw_bands(Canvas& canvas, const Rect& page) {
 void draw_footer(Canvas& canvas, const ReportInput& input, const Rect& page, bool serial_line) {
     const std::int32_t l = page.left + kMarginLeft;
     canvas.font = report_font(input.report, 6, false, kGray);
-    canvas.text_out(l + 100, 27370, input.current_consultation);
+    // The path as on disk (UTF-8) becomes a text of the report here, and only here.
+    canvas.text_out(l + 100, 27370, platform::path_text(input.current_consultation));
     if (serial_line) {
         const core::sett& settings = *input.settings;
         canvas.font = report_font(input.report, 6, false, kRed);
@@ -264,8 +267,14 @@ std::shared_ptr<const Picture> photo_of(const std::vector<std::uint8_t>& buffer,
     if (length <= 0) return nullptr;
     const std::size_t n = std::min(buffer.size(), static_cast<std::size_t>(length));
     if (n == 0) return nullptr;
+    // A photo whose header claims more pixels than a camera's picture is not drawn: decoding a few forged
+    // bytes to that size would take seconds and hundreds of megabytes on every page.
+    const std::span<const std::uint8_t> bytes(buffer.data(), n);
+    if (const auto size = platform::jpeg_size(bytes);
+        size && std::int64_t{size->width} * size->height > platform::kMaxCameraPixels)
+        return nullptr;
     auto picture = std::make_shared<Picture>();
-    picture->bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    picture->bytes.assign(bytes.begin(), bytes.end());
     return picture;
 }
 

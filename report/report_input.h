@@ -51,7 +51,7 @@ struct ReportInput {
 
     ReportState report;                // fonts, row pitch, page bounds and state bytes
     std::int32_t test_type = 0;        // 0 FVC (or FEV6), 1 SVC, 2 MVV
-    std::string current_consultation;  // path of the consultation file, for the footer
+    std::string current_consultation;  // path of the consultation file as on disk (UTF-8), for the footer
     HeaderValues header;
 
     // The patient's trend table, for the trend report; none gives a trend report without its trend page.

@@ -691,7 +691,7 @@ void SettingsWindow::backup_into(const std::string& folder) {
     if (result.failures.empty()) return;
     std::string text = "These files could not be copied:";
     for (const std::string& line : result.failures) text += "\n" + line;
-    context_.messages.warning(platform::utf8_to_cp1252(text));
+    context_.messages.warning(text);
 }
 
 }  // namespace spiro::core

@@ -258,11 +258,9 @@ bool ExportPage::export_to(const std::filesystem::path& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DatabaseExportResult result = workstation::export_database(ws, file, criteria(), status_);
     QApplication::restoreOverrideCursor();
-    std::vector<std::string> skipped;
-    for (const std::string& line : result.skipped) skipped.push_back(platform::utf8_to_cp1252(line));
-    const std::string left_out = skipped_files_message(ws.texts.txt_files_left_out, skipped);
+    const std::string left_out = skipped_files_message(ws.texts.txt_files_left_out, result.skipped);
     if (result.error) {
-        context_.messages.error(platform::utf8_to_cp1252(*result.error));
+        context_.messages.error(*result.error);
         return false;
     }
     if (!left_out.empty()) context_.messages.warning(left_out);

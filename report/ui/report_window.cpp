@@ -259,10 +259,8 @@ void ReportWindow::run_batch() {
     print_->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
     preview_->setFocus();
     set_caption("");
-    if (batch.error) context_.messages.error(platform::utf8_to_cp1252(*batch.error));
-    std::vector<std::string> skipped;
-    for (const std::string& line : batch.skipped) skipped.push_back(platform::utf8_to_cp1252(line));
-    const std::string left_out = patients::skipped_files_message(ws.texts.txt_files_left_out, skipped);
+    if (batch.error) context_.messages.error(*batch.error);
+    const std::string left_out = patients::skipped_files_message(ws.texts.txt_files_left_out, batch.skipped);
     if (!left_out.empty()) context_.messages.warning(left_out);
 }
 

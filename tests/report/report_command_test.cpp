@@ -52,6 +52,24 @@ TEST(ReportCommand, DumpPrintsTheComposedPagesOfARecordedConsultation) {
     EXPECT_EQ(o.find("text 17500 12680 "), std::string::npos);
 }
 
+TEST(ReportCommand, TheFooterShowsAccentedFolderAndPatientNamesAsWritten) {
+    // On disk the names are UTF-8: "Praxis Köln" and "Müller, José".
+    test::TempFolder folder;
+    const std::filesystem::path tests = folder / "Praxis K\xC3\xB6ln" / "tests";
+    std::filesystem::create_directories(tests);
+    const auto file = tests / "M\xC3\xBCller, Jos\xC3\xA9, NP05031960M (7 Apr 2015  09H05M03).spi";
+    test::save_blown_consultation(tests, file, 2, 3, 0, "M\xFCller");  // the stored name is Windows-1252
+
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_report({"--consultation", file.string(), "--dump"}, out, err), 0) << err.str();
+    // The dump prints texts as UTF-8: the path exactly as the file system holds it, no "KÃ¶ln".
+    const std::string o = out.str();
+    const std::size_t footer = o.find("text 800 27370");
+    EXPECT_TRUE(has_line(o, "text 800 27370 font=Calibri/6 colour=#808080 text=" + file.string()))
+        << (footer == std::string::npos ? std::string("no footer") : o.substr(footer, 200));
+    EXPECT_EQ(o.find("\xC3\x83"), std::string::npos);
+}
+
 TEST(ReportCommand, PngWritesEveryPageAndBadArgumentsOrFilesFail) {
     test::TempFolder folder;
     const auto file = folder / "svc.spi";

@@ -1,5 +1,6 @@
 // spirotool db list --tests DIR: the patient list and each patient's consultations, oldest first.
-// spirotool db repair --tests DIR: the folder repair; prints each rename as old=new.
+// spirotool db repair --tests DIR: the folder repair; prints each rename as old=new and each left-over
+// temporary file it removed as removed=NAME.
 // Both run the code the patient window runs (index merge, grouping, consultation order, repair).
 #include <ostream>
 #include <string>
@@ -43,6 +44,7 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
     if (args[0] == "repair") {
         const RepairReport report = correct_database(folder, time);
         for (const auto& [from, to] : report.renames) out << shown(from) << '=' << shown(to) << '\n';
+        for (const std::string& name : report.removed) out << "removed=" << shown(name) << '\n';
         if (const std::string message = report.message(); !message.empty())
             err << "db: " << shown(message) << '\n';
         return report.error.empty() ? 0 : 1;
