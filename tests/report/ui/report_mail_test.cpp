@@ -182,7 +182,7 @@ TEST_F(ReportMailTest, WithNoMailProgramSetSendmailOnThePathSendsThePage) {
     const test::FakeMailProgram sendmail(folder / "bin", 0, "sendmail");
     const char* old_path = std::getenv("PATH");
     const std::string saved = old_path ? old_path : "";
-    setenv("PATH", (folder / "bin").c_str(), 1);
+    setenv("PATH", ((folder / "bin").string() + ":" + saved).c_str(), 1);  // the script needs cat
     EmailPagesRequest r = request("patient@example.org", 1);
     r.mail_program.clear();
     const EmailPagesOutcome outcome = send_email_pages(r, settings, messages);
