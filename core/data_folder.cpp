@@ -17,7 +17,13 @@ std::string env_or_empty(const char* name) {
 }  // namespace
 
 std::filesystem::path default_data_folder() {
-    if (auto home = env_or_empty("SPIROMETER_HOME"); !home.empty()) return home;
+    // A relative folder is taken from the folder the program was started in, once: the settings keep the
+    // tests and reports folders relative to the data folder, which must therefore not be relative itself.
+    if (auto home = env_or_empty("SPIROMETER_HOME"); !home.empty()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
+        return ec ? std::filesystem::path(home) : absolute.lexically_normal();
+    }
     if (auto xdg = env_or_empty("XDG_DATA_HOME"); !xdg.empty())
         return std::filesystem::path(xdg) / "spirometer";
     return std::filesystem::path(env_or_empty("HOME")) / ".local" / "share" / "spirometer";

@@ -127,9 +127,10 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
     }
     if (!outcome.pages_failed.empty()) {
         const char* pages = outcome.pages_failed.size() == 1 ? "Page " : "Pages ";
+        // The mail program's reason, with what it wrote, comes last: it may run over several lines.
         messages.error(std::string(pages) + page_list(outcome.pages_failed) +
-                       " of the report could not be sent. " + platform::utf8_to_cp1252(first_problem) +
-                       " The pictures stay in the reports folder.");
+                       " of the report could not be sent; the pictures stay in the reports folder. " +
+                       platform::utf8_to_cp1252(first_problem));
     }
     return outcome;
 }

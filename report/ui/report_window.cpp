@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "report/page_model.h"
 #include "report/ui/page_files.h"
 #include "report/ui/page_replay.h"
@@ -167,6 +168,8 @@ ReportWindow::ReportWindow(core::WindowContext& context)
 ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::page_changed() {
+    // Print needs no printer queue: the print dialog always offers a PDF file.
+    print_->setEnabled(preview_->page_count() > 0);
     const int current = preview_->current_page();
     if (current == 0) {
         page_label_->setText(q(context_.workstation.texts.txt_no_page));
@@ -197,7 +200,7 @@ void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::stri
         preview_->set_document(
             workstation::compose_session_report(ws, std::move(photo), manual_report).document);
         preview_->set_state(PreviewState::idle);
-        print_->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
+        print_->setEnabled(preview_->page_count() > 0);
         preview_->setFocus();
         set_caption("");
     }
@@ -256,7 +259,7 @@ void ReportWindow::run_batch() {
     preview_->set_document(std::move(batch.document.document));
     preview_->set_state(PreviewState::idle);
     ws.report.report_from_list = 0;
-    print_->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
+    print_->setEnabled(preview_->page_count() > 0);
     preview_->setFocus();
     set_caption("");
     if (batch.error) context_.messages.error(*batch.error);
@@ -272,9 +275,26 @@ std::optional<std::string> ReportWindow::save_to_jpeg() {
     return page_jpeg_export(document(), page_naming());
 }
 
+void ReportWindow::prepare_printer() {
+    const workstation::Workstation& ws = context_.workstation;
+    const workstation::PageNaming naming = page_naming();
+    printer_->setDocName(platform::shown_text(workstation::print_document_name(ws.session, naming)));
+    // With no printer queue, or after a print to a file, the dialog starts on a PDF file in the reports
+    // folder named like the page files; a printer queue that was chosen stays chosen.
+    if (printer_->outputFormat() == QPrinter::PdfFormat || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const patients::BuiltPath pdf = workstation::pdf_print_path(naming);
+        if (pdf.ok()) {
+            printer_->setOutputFileName(QString::fromStdString(pdf.path.string()));
+        } else {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+        }
+    }
+}
+
 void ReportWindow::print() {
     const int pages = preview_->page_count();
     if (preview_->state() == PreviewState::idle && pages > 0) {
+        prepare_printer();
         const std::optional<PrintChoice> choice = print_dialog_(*printer_, pages, preview_->current_page());
         if (choice && preview_->state() == PreviewState::idle) {
             int from = 1, to = pages;
@@ -314,6 +334,14 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
                         options);
         }
         painter.end();
+    } else {
+        // Nothing was printed: a PDF file that cannot be made (a missing folder, no permission) or a queue
+        // that refused the job.
+        const QString file = printer.outputFileName();
+        context_.messages.error(file.isEmpty() ? std::string("The report could not be printed.")
+                                               : "The report could not be printed to " +
+                                                     platform::stored_text(file) +
+                                                     ": the file cannot be written.");
     }
     set_caption("");  // 100 %
     preview_->set_state(PreviewState::idle);

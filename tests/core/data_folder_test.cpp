@@ -25,6 +25,19 @@ TEST(DataFolder, SpirometerHomeWinsAndIsCreatedPrivate) {
     unsetenv("SPIROMETER_HOME");
 }
 
+// A relative folder named the tests folder twice over ("data/data/tests") once the settings placed it
+// relative to the data folder.
+TEST(DataFolder, ARelativeSpirometerHomeIsTakenFromTheStartingFolder) {
+    test::TempFolder temp;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path());
+    setenv("SPIROMETER_HOME", "clinic/./data", 1);
+    const std::filesystem::path folder = default_data_folder();
+    std::filesystem::current_path(here);
+    unsetenv("SPIROMETER_HOME");
+    EXPECT_EQ(folder, std::filesystem::canonical(temp.path()) / "clinic" / "data");
+}
+
 TEST(DataFolder, FallsBackToXdgDataHome) {
     unsetenv("SPIROMETER_HOME");
     setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
