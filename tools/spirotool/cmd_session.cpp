@@ -62,7 +62,11 @@ using namespace std::chrono_literals;
 constexpr std::string_view kPostPrefix = "post:";
 constexpr std::string_view kForcedPrefix = "forced:";
 constexpr int kMaxStrokes = 10;
+// The time given to the connect negotiation after plugging in, and the longest it may take: some two seconds
+// on a sixty-five-byte device, some nine on the nine-byte device, which reads its calibration sector by
+// sector.
 constexpr auto kNegotiationTime = 6s;
+constexpr auto kNegotiationLimit = 30s;
 
 struct Stroke {
     std::string text;
@@ -395,6 +399,10 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         err << "spirotool session: unknown spirometer " << arguments.device
             << " (spiro100, mobile, ver5, brevix)\n";
         return 2;
+    }
+    if (!sim->wait_until_ready(kNegotiationLimit)) {
+        err << "spirotool session: the spirometer did not finish its connect negotiation\n";
+        return 1;
     }
     if (arguments.patient) {
         if (!save_new_patient(save_context, *arguments.patient, messages, err)) return 1;
