@@ -69,7 +69,11 @@ using namespace std::chrono_literals;
 constexpr std::string_view kPostPrefix = "post:";
 constexpr std::string_view kForcedPrefix = "forced:";
 constexpr int kMaxStrokes = 10;
+// The time given to the connect negotiation after plugging in, and the longest it may take: some two seconds
+// on a sixty-five-byte device, some nine on the nine-byte device, which reads its calibration sector by
+// sector.
 constexpr auto kNegotiationTime = 6s;
+constexpr auto kNegotiationLimit = 30s;
 
 // One piece of a stroke file.
 struct StrokeStep {
@@ -583,6 +587,10 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     ws.settings.auto_button_press = arguments.auto_press ? 1 : 0;
     ws.core.store.test_type = arguments.test_type;
     sim->attach(spirometer, kNegotiationTime);
+    if (!sim->wait_until_ready(kNegotiationLimit)) {
+        err << "spirotool session: the spirometer did not finish its connect negotiation\n";
+        return 1;
+    }
     std::vector<SpirometerScript> scripts;
     for (const Stroke& stroke : arguments.strokes) scripts.push_back(stroke_script(stroke, *sim));
     if (arguments.patient) {
