@@ -2,7 +2,9 @@
 #   cmake -DPROGRAM=<executable> -DNAME=<name> -DVERSION=<version> -DOUTPUT=<file.1> -P man_page.cmake
 # The first line of the help ("name - summary") becomes the NAME section; the rest is the DESCRIPTION,
 # kept as the program lays it out.
-execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+# Leak checking is off here: a sanitizer build's program runs at build time only to print its help.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 "${PROGRAM}" --help
+                OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR help STREQUAL "")
   message(FATAL_ERROR "${PROGRAM} --help failed (${status})")
 endif()

@@ -20,10 +20,11 @@ for tool in xvfb-run twm xwd /usr/bin/convert; do
     exit 1
   }
 done
-# The test build's program (build/), else the run command's (build-release/).
+# $SCREENSHOT_PROGRAM (an installed program, say), else the test build's program (build/), else the run
+# command's (build-release/).
 program=""
-for candidate in build/app/spirometer build-release/app/spirometer; do
-  [ -x "$candidate" ] && { program="$PWD/$candidate"; break; }
+for candidate in "${SCREENSHOT_PROGRAM:-}" build/app/spirometer build-release/app/spirometer; do
+  [ -n "$candidate" ] && [ -x "$candidate" ] && { program="$(realpath "$candidate")"; break; }
 done
 [ -n "$program" ] || { echo "build the program first (see README)" >&2; exit 1; }
 if [ -n "${SCREENSHOT_XDOTOOL:-}" ] && ! command -v xdotool >/dev/null; then
