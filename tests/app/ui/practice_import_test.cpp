@@ -270,7 +270,9 @@ TEST_F(PracticeImportTest, WithoutACommandLineABlockedReportsFolderGivesTheResul
     shell->workflow()->press("SpeedButton14");
 
     ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_NE(messages.shown()[0].text.find(".txt"), std::string::npos) << messages.shown()[0].text;
+    // Save makes a missing reports folder again; here a file stands in its place, so the message names
+    // the results file that could not be written and the folder that could not be made.
+    EXPECT_NE(messages.shown()[0].text.find("results file"), std::string::npos) << messages.shown()[0].text;
     EXPECT_NE(messages.shown()[1].text.find(".emf"), std::string::npos) << messages.shown()[1].text;
     ASSERT_EQ(consultations().size(), 1u);
     EXPECT_EQ(read(consultations()[0]).test_count, 2);
