@@ -39,9 +39,13 @@ TEST(ReportCommand, DumpPrintsTheComposedPagesOfARecordedConsultation) {
     EXPECT_TRUE(has_line(o, "fill 720 22540 19770 24100 brush=#fffff0"));
     EXPECT_TRUE(has_line(o, "text 2700 4200 font=Calibri/8/bold colour=#000000 text=Flow vs Volume"));
     EXPECT_TRUE(has_line(o, "text 800 27370 font=Calibri/6 colour=#808080 text=" + file.string()));
-    // The file's manual report ("Normal") in the manual-report box, its photo in the photo box.
+    // The file's manual report ("Normal") in the manual-report box. Its stored photo (4 bytes) is no
+    // picture, so the photo box holds the No-Photo picture: 120 x 180 pixels fitted into (18100, 1750)-
+    // (19700, 3900), scale min(1600 / 120, 2150 / 180) = 11.944, width 1433, centred from
+    // 18100 + (1600 - 1433) / 2 = 18183 to 19616.
     EXPECT_TRUE(has_line(o, "text 8900 17700 font=Calibri/8 colour=#000000 text=Normal"));
-    EXPECT_TRUE(has_line(o, "picture 18100 1750 19700 3900 bytes=4 proportional centred"));
+    EXPECT_EQ(count_prefix(o, "picture 18100 1750 19700 3900"), 0);
+    EXPECT_TRUE(has_line(o, "fill 18183 1750 19616 3900 brush=#f0f0f0"));
     // The recorded tests' curves: blue pre and maroon post lines of width 10 in the graphs.
     EXPECT_GT(count_prefix(o, "line "), 1000);
     EXPECT_NE(o.find("pen=#0000ff/10"), std::string::npos);
