@@ -148,7 +148,8 @@ std::optional<std::string> read_calvals_file(const std::filesystem::path& file, 
         static_cast<std::size_t>(calvals_line_count(extended_calibration)) * (kMaxLineLength + 2);
     const core::RegularFileBytes read = core::read_regular_file(file, limit);
     if (!read.ok()) {
-        // A missing file keeps the message of the original platform; anything else says what it found.
+        // A missing file says "File not found", as every file message of the program does; anything else says
+        // what it found.
         if (read.status == core::RegularFile::Status::missing) return core::short_file_error_text(ENOENT);
         return read.reason;
     }

@@ -133,8 +133,8 @@ void add_climate(CurveDrawing& d, const CurveViewerInputs& in) {
         {x, y + 3 * kTextStep, "Humidity = " + std::to_string(in.cal_humidity), viewer_colour::black});
 }
 
-// One side of step 5: the curve of one direction drawn away from the zero-flow line (up for expiration,
-// down for inspiration) with its figures.
+// One side of the walk over the counts in `draw_graphs`: the curve of one direction drawn away from the
+// zero-flow line (up for expiration, down for inspiration) with its figures.
 struct Side {
     bool expiratory;
     const std::array<double, kMaxCoefficients>& c;

@@ -84,8 +84,8 @@ struct ViewerText {
     std::uint32_t colour;
 };
 
-// The figures step 5 leaves, one side: each holds the text of the last count that met its condition
-// (empty when none did).
+// The figures of one side that the walk over the counts (1 to the end count, `draw_graphs`) leaves: each
+// holds the text of the last count that met its condition (empty when none did).
 struct SideFigures {
     std::string flow_resolution_1;  // at up to 1 L/s
     std::string vol_resolution_1;

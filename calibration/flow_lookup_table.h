@@ -54,7 +54,7 @@ class FlowTableSearch {
     // A search whose draws repeat for a given seed.
     static Random seeded(std::uint32_t seed);
 
-    // Step 1: the table becomes the straight line i / 8 (entries 1..510) and the best error 100.
+    // Starts a search: the table becomes the straight line i / 8 (entries 1..510) and the best error 100.
     void start(LookupTable& table);
     // Runs up to `count` iterations (fewer once the last one is done). False once the search has finished.
     bool run(LookupTable& table, LookupTable& backup, const core::ses& session, std::int64_t count);

@@ -21,7 +21,7 @@ struct WindowGates {
 
 struct CoreState {
     StoreState store;                    // work_mode, test_type, post_mode, curve_shown, ...
-    std::filesystem::path data_folder;   // the program folder of the original: see data_folder.h
+    std::filesystem::path data_folder;   // the data folder (settings, consultations): see data_folder.h
     std::uint8_t limited_mode = 0;       // 1: patient and report functions are disabled
     // Result of the last consultation-file check, and the size of the last file checked or read whole.
     std::uint8_t file_valid = 0;

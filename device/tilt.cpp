@@ -14,7 +14,8 @@ double axis_angle(double a, double b, double c) {
     return std::atan2(a, std::sqrt(b * b + c * c)) * kDegreesPerRadian;
 }
 
-// The folding of step 3 for one axis angle `a` (A_x for tilt_x, A_z for tilt_z); `ay` is A_y.
+// Folds one axis angle `a` (A_x for tilt_x, A_z for tilt_z; `ay` is A_y) past ±65 degrees and, when the
+// sensor faces down (A_y above 0), beyond ±90, so that roll and pitch stay continuous over a whole turn.
 void fold(double& tilt, double a, double ay) {
     if (a > 65) tilt = ay + 90;
     if (a < -65) tilt = -(ay + 90);

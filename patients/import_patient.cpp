@@ -104,7 +104,7 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     p.personnel_number = values.personnel_number;
     p.medical_number = values.medical_service_number;
     p.manual_report = values.manual_report;
-    // Step 4.
+    // Step 4: the sex.
     p.sex = lower_ascii(values.gender) == "male" ? kMale : kFemale;
     // Step 5: the birth date, checked before it is encoded.
     const auto year = integers.required(values.birth_year);
@@ -149,13 +149,13 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     if (!within(p.room_temp, 2, 50)) p.room_temp = settings.room_temp;
     if (!within(p.pressure, 100, 1500)) p.pressure = settings.pressure;
     if (!within(p.humidity, 0, 100)) p.humidity = settings.humidity;
-    // Steps 9 and 10.
+    // Step 9: hours since the bronchodilator, its type, the position.
     const auto hours = integers.optional(values.bronch_hours_ago, 0);
     if (!integers.error.empty()) return {std::nullopt, integers.error};
     p.bronch_hours = *hours;
     p.bronchodilator = bronchodilator_from_import(values.bronchodilator);
     p.position = position_from_import(values.position);
-    // Steps 12 to 14.
+    // Step 10: ethnic group, equation set, the company group and the memo texts.
     p.ethnicity = ethnicity_from_import(values.ethnicity);
     p.reference = values.reference;
     p.company = values.company;
@@ -164,7 +164,7 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     p.occupation = values.occupation;
     p.medication = values.medication;
     p.illness = values.illness;
-    // Step 15.
+    // Step 11: the smoking rate.
     const auto per_day = integers.required(values.smoking_per_day);
     if (!integers.error.empty()) return {std::nullopt, integers.error};
     p.smoking_rate = smoking_rate_from_import(*per_day);

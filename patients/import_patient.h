@@ -3,6 +3,22 @@
 // anything is filled: a new patient (`add_import`) or the refill of a stored one (`load_import`). The checks
 // run in the order the window is filled, so the first bad value is the one reported; on an error nothing is
 // filled and nothing is saved.
+//
+// The import of a new patient (`PatientWindow::add_import`) takes these steps, which the code below counts:
+//   1. a new patient: no photo, no background text, no selection;
+//   2. the import file is read into the run's import values and operator;
+//   3. the Patient ID group (names, ID, telephone, personnel and medical numbers) and the manual report;
+//   4. the sex;
+//   5. the birth date, checked before it is encoded;
+//   6. years smoked and years since stopping, never below 0;
+//   7. height and weight, in the units the window shows;
+//   8. the weather: empty weather values of the import get "22", "760" and "40"; the consultation takes the
+//      readings of a weather source or else the settings' values, each outside its range the settings';
+//   9. the hours since the bronchodilator, its type and the position;
+//  10. the ethnic group, the equation set, company, department, industry, occupation, medication, illness;
+//  11. the smoking rate from the number of cigarettes a day;
+//  12. Save/Edit Patient.
+// Steps 2 to 11 are worked out before anything is filled.
 #include <optional>
 #include <string>
 
@@ -60,16 +76,16 @@ struct ImportPlan {
     std::string error;  // the message that stops the import
 };
 
-// `add_import` steps 3 to 15 over `values`; step 8 also puts "22", "760" and "40" into the empty weather
-// values, which the values keep for the run.
+// Import steps 3 to 11 over `values`; step 8 also puts "22", "760" and "40" into the empty weather values,
+// which the values keep for the run.
 ImportPlan plan_import(ImportValues& values, const core::sett& settings, const ImportWeather& weather);
 
-// `add_import` steps 2 to 15: reads the import file into the run's import values and operator (a file that
+// Import steps 2 to 11: reads the import file into the run's import values and operator (a file that
 // cannot be read changes nothing and gives a message naming it) and works out the window's values.
 ImportPlan read_and_plan_import(const std::filesystem::path& file, PatientsState& state,
                                 const core::sett& settings, const ImportWeather& weather);
 
-// The refill of a stored patient's weather (`load_import` step 8): the import's texts when no device gives
+// The refill of a stored patient's weather (`load_import`): the import's texts when no device gives
 // readings (caption "Weather - read from import file"), else the readings, drawn in blue, with the caption
 // of the last source present.
 struct ImportWeatherRefill {
@@ -93,7 +109,7 @@ struct ImportRefillPlan {
 ImportRefillPlan plan_refill(const ImportValues& values, const core::sett& settings,
                              const ImportWeather& weather);
 
-// Ethnic group by word (`add_import` step 12 and `load_import` step 5): the lower-cased value "caucasian",
+// Ethnic group by word (import step 10, and `load_import`): the lower-cased value "caucasian",
 // "african", "mexican", "hispanic", "asian", "indian" or "other", else none.
 std::optional<int> ethnicity_from_import(std::string_view value);
 // Bronchodilator type by its lower-cased text; none for any other word.

@@ -30,7 +30,8 @@ struct SetRoutine {
     std::int32_t age_max = 0;
     std::uint8_t has_graph = 0;
     HeightUnit height_unit = HeightUnit::centimetres;
-    void (*equations)(NormBlock& norm) = nullptr;  // step 3, from the working copies
+    // Run last, on the working copies of height, weight and age that operator() sets up first.
+    void (*equations)(NormBlock& norm) = nullptr;
 
     void operator()(NormBlock& norm) const;
 };

@@ -118,7 +118,7 @@ class Builder {
         table_.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
     }
 
-    // Step 4's predicted column.
+    // The predicted column, for an FVC or SVC test whose predicted FVC is plausible.
     void predicted_column() {
         if (!fvc_or_svc() ||
             !(norm_.fvc_pred > kPlausibleFvcPredMin && norm_.fvc_pred < kPlausibleFvcPredMax))

@@ -181,7 +181,8 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         mode_after_save(c, 1);
     }
     for (const Rewrite& r : rewrites) {
-        // The Part ignores a failed delete: the file is listed again at the next rebuild.
+        // A failed delete of the old file is ignored: the new file is written, and the old one stays and is
+        // listed again at the next rebuild of the index.
         if (r.written && !r.same_file_as_new && r.old_file != r.new_file) {
             std::error_code ignored;
             fs::remove(r.old_file, ignored);

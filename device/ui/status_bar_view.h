@@ -14,7 +14,7 @@
 
 namespace spiro::device {
 
-// The lamp: a filled ellipse with a pen, as the original shape control.
+// The lamp: an ellipse filled with one colour and outlined with another.
 class StatusLamp : public QWidget {
     Q_OBJECT
   public:

@@ -492,10 +492,11 @@ void PatientWindow::add_import(const std::string& path) {
     // The patient list as the window's showing builds it, so that Save finds a patient already stored.
     const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
     if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
-    // Step 1: a new patient with no photo, no background and no selection.
+    // The import's steps (listed in patients/import_patient.h). Step 1: a new patient with no photo, no
+    // background and no selection.
     start_new_patient();
-    // Steps 2 to 15 are worked out before anything is filled: a bad value stops with its message and
-    // nothing is filled or saved.
+    // Steps 2 to 11 (read the file, then every value) are worked out before anything is filled: a bad value
+    // stops with its message and nothing is filled or saved.
     const ImportPlan plan = read_and_plan_import(path, ws.patients, ws.settings, import_weather(ws.device));
     if (!plan.patient) {
         context_.messages.error(plan.error);
@@ -504,7 +505,7 @@ void PatientWindow::add_import(const std::string& path) {
     fields_ = fields_from_controls();
     fill_fields_from_import(*plan.patient, ImportFill::new_patient, fields_);
     show_fields();
-    // Step 16: Save/Edit Patient.
+    // Step 12: Save/Edit Patient.
     save_patient_page();
 }
 

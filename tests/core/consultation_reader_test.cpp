@@ -289,7 +289,7 @@ TEST(ConsultationReader, CompletesACutReferenceAndFillsAnEmptyOne) {
         std::string expected;
     };
     const Case cases[] = {
-        // The original writer stored the whole name with length 15, over the start of the smoking text.
+        // Older files store the whole name with length 15, over the start of the smoking text.
         {"African SANS451", 15, "Knudson", "African SANS451"},
         {"African SA", 10, "Knudson", "African SANS451"},
         {"NHANES III", 10, "Knudson", "NHANES III"},  // a whole name of ten characters

@@ -85,9 +85,9 @@ class ComposerTest : public ::testing::Test, protected test::ReportFixture {
     }
 };
 
-// The frames of Part "page model" by hand: header box, FVC graph box, the two lower boxes, table box; the
-// second page: header box, table box, second-page graph box (the page model's order); an SVC or MVV page:
-// header box, the second layout's graph and table boxes.
+// The page frames written out by hand: header box, FVC graph box, the two lower boxes, table box; the
+// second page: header box, table box, second-page graph box (the order the composer draws them in); an SVC or
+// MVV page: header box, the second layout's graph and table boxes.
 const Rect kHeaderBox{700, 900, 19800, 3950};
 const Rect kFvcGraph{700, 4100, 19800, 17000};
 const Rect kLowerLeft{700, 17300, 8700, 21700};

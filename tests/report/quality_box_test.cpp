@@ -75,7 +75,7 @@ TEST_F(QualityBoxTest, PreAndPostCallsFillTheirColumnsUnderOneSetOfHeadings) {
         ASSERT_EQ(found.size(), 2u) << text;
         EXPECT_EQ(found[0].text, text);
     }
-    // Two-best lines: 4.25 - 4.10 is 0.15 (D29: printed as the decimal difference).
+    // Two-best lines: 4.25 - 4.10 is 0.15 (printed as the decimal difference, not as 0.1499999...).
     EXPECT_EQ(text_at(page, L + 10100, 4600), "<several>");
     const auto pre_fvc = test::texts_at(page, L + 10100, 4600);
     EXPECT_EQ(pre_fvc[0].text, "Pre FVC (2 Best)");

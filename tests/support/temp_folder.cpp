@@ -19,6 +19,12 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::filesystem::path picture_file(const TempFolder& folder, const std::string& name) {
+    const char* kept = std::getenv("SPIRO_TEST_PICTURES");
+    if (kept != nullptr && *kept != '\0') return std::filesystem::path(kept) / name;
+    return folder / name;
+}
+
 std::vector<unsigned char> read_file_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

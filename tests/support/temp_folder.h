@@ -20,6 +20,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Where a test writes a picture for review: inside `folder` (removed with it), or in the folder that
+// $SPIRO_TEST_PICTURES names when it is set, so that the pictures can be kept and looked at.
+std::filesystem::path picture_file(const TempFolder& folder, const std::string& name);
+
 std::vector<unsigned char> read_file_bytes(const std::filesystem::path& file);
 void write_file_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 

@@ -1,6 +1,6 @@
 // A blow of the simulated spirometer streamed through the running program's acquisition, in virtual time,
 // drawn live on the main graph and the volume-time surface. The pictures are written to PNG files in the
-// working folder for review.
+// test's temporary folder, or for review where $SPIRO_TEST_PICTURES says (test::picture_file).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -142,8 +142,8 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
         most = std::max(most, t.vol_flow[static_cast<std::size_t>(k)].volume);
     EXPECT_GT(most / 30, 3.5);  // litres exhaled
 
-    graph.main_dib().save_png("live_blow_main_dib.png");
-    graph.vt_dib().save_png("live_blow_vt_dib.png");
+    graph.main_dib().save_png(test::picture_file(home, "live_blow_main.png").string());
+    graph.vt_dib().save_png(test::picture_file(home, "live_blow_volume_time.png").string());
 
     // The flow-volume trace: exhaled (right of x 150, above the zero line) in the left graph, nothing drawn
     // beyond it; the flow stayed inside the graph.
@@ -175,8 +175,8 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0x00FFFF, 655, 35, 705, 155) +
                   drawn(graph.vt_dib(), graph.vt_back_dib(), 0xFF0000, 655, 35, 705, 155),
               0);
-    graph.vt_dib().save_png("composite_vt_dib.png");
-    composite->grab().save("composite_window.png");
+    graph.vt_dib().save_png(test::picture_file(home, "composite_volume_time.png").string());
+    composite->grab().save(QString::fromStdString(test::picture_file(home, "composite_window.png").string()));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Four tests recorded through the workflow with a simulated spirometer (three Pre, one Post) and drawn on
 // the main graph as the running program draws them: the summary after each End, the markers and the values
 // table after each Accept, then clicks in the test panel. The picture is written to
-// main_graph_four_tests.png in the working folder for review.
+// main_graph_four_tests.png in the test's temporary folder, or for review where $SPIRO_TEST_PICTURES says.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -183,7 +183,8 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     EXPECT_TRUE(yellow_marker(5));
     EXPECT_TRUE(yellow_marker(7));
 
-    EXPECT_TRUE(graph->main_dib().save_png("main_graph_four_tests.png"));
+    const auto picture = test::picture_file(f.folder, "main_graph_four_tests.png");
+    EXPECT_TRUE(graph->main_dib().save_png(picture.string()));
 
     // With the composite window shown a click redraws it: the best Pre test (aqua) and the best Post test
     // (fuchsia); while a fifth (Post) test awaits Accept, that test alone in the Post colour.
