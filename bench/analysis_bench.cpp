@@ -53,7 +53,7 @@ std::unique_ptr<spiro::core::ses> alternating_test() {
     return session;
 }
 
-void run_end_analysis(benchmark::State& state, spiro::core::ses& session, int test_type) {
+void run_end_analysis(benchmark::State& state, spiro::core::ses& session, spiro::core::TestType test_type) {
     for (auto _ : state) {
         spiro::testing::analyse_ended_test(session, 1, {.test_type = test_type});
         benchmark::DoNotOptimize(session.test(1).curve_count);
@@ -62,19 +62,19 @@ void run_end_analysis(benchmark::State& state, spiro::core::ses& session, int te
 
 void BM_EndAnalysisLongestTest(benchmark::State& state) {
     auto session = breathing_test();
-    run_end_analysis(state, *session, 0);
+    run_end_analysis(state, *session, spiro::core::TestType::fvc);
 }
 BENCHMARK(BM_EndAnalysisLongestTest)->Unit(benchmark::kMicrosecond);
 
 void BM_EndAnalysisLongestMvvTest(benchmark::State& state) {
     auto session = breathing_test();
-    run_end_analysis(state, *session, spiro::testing::kTestTypeMvv);
+    run_end_analysis(state, *session, spiro::core::TestType::mvv);
 }
 BENCHMARK(BM_EndAnalysisLongestMvvTest)->Unit(benchmark::kMicrosecond);
 
 void BM_EndAnalysisSignChangeAtEverySample(benchmark::State& state) {
     auto session = alternating_test();
-    run_end_analysis(state, *session, spiro::testing::kTestTypeMvv);
+    run_end_analysis(state, *session, spiro::core::TestType::mvv);
 }
 BENCHMARK(BM_EndAnalysisSignChangeAtEverySample)->Unit(benchmark::kMicrosecond);
 

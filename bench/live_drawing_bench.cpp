@@ -31,7 +31,7 @@ void BM_LiveDrawingOneMinuteAt1000Hz(benchmark::State& state) {
         live.vt_x = 16;
         graph.start_live_pen(0xC0C0C0);
         spiro::device::LiveSampleInput in;
-        in.work_mode = 2;
+        in.work_mode = spiro::core::WorkMode::recall;
         for (int k = 0; k < kSamples; ++k) {
             // Breathing with a four-second period: ±4 L/s, ±2.5 L around zero.
             const double phase = k / 4000.0 * 2 * M_PI;

@@ -67,7 +67,7 @@ std::size_t put_values(ByteImage& image, std::size_t offset, const std::vector<s
     return offset;
 }
 
-void put_header(ByteImage& image, const ses& s, std::int32_t test_type, const ConsultationWrittenFields& f,
+void put_header(ByteImage& image, const ses& s, TestType test_type, const ConsultationWrittenFields& f,
                 const ConsultationWriteInputs& inputs) {
     // Patient picture: the whole 20,000-byte buffer.
     std::vector<std::uint8_t> picture(L::kPatientPictureSize, 0);
@@ -76,7 +76,7 @@ void put_header(ByteImage& image, const ses& s, std::int32_t test_type, const Co
     image.put_bytes(L::kPatientPicture, picture.data(), picture.size());
 
     image.put_int32(L::kSampleRate, s.sample_rate);
-    image.put_int32(L::kTestType, test_type);
+    image.put_int32(L::kTestType, static_cast<std::int32_t>(test_type));
     image.put_int32(L::kFormatNumber, L::kFormatNumberValue);
     image.put_int32(L::kPatientPictureLength,
                     std::clamp<std::int32_t>(inputs.patient_picture_length, 0, L::kPatientPictureSize));
@@ -307,7 +307,7 @@ ConsultationWrittenFields derive_written_fields(const ses& s, const Consultation
     return f;
 }
 
-ByteImage build_consultation_image(const ses& session, std::int32_t test_type,
+ByteImage build_consultation_image(const ses& session, TestType test_type,
                                    const ConsultationWrittenFields& fields,
                                    const ConsultationWriteInputs& inputs,
                                    std::span<const std::uint8_t> original_bytes) {
@@ -345,7 +345,7 @@ std::optional<std::string> prepare_buffer5(const std::filesystem::path& folder,
     if (auto error = write_file_atomically(file, image.bytes())) return error;
 
     store_written_fields(session, fields, image);
-    store.work_mode = 2;
+    store.work_mode = WorkMode::recall;
     return std::nullopt;
 }
 

@@ -93,7 +93,7 @@ ConsultationWrittenFields derive_written_fields(const ses& session, const Consul
 
 // Builds the file image. `original_bytes` are the bytes of the file the consultation was read from, or empty
 // for a new consultation. The store must pass check_store_fits_file.
-ByteImage build_consultation_image(const ses& session, std::int32_t test_type,
+ByteImage build_consultation_image(const ses& session, TestType test_type,
                                    const ConsultationWrittenFields& fields,
                                    const ConsultationWriteInputs& inputs,
                                    std::span<const std::uint8_t> original_bytes = {});

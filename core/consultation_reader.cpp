@@ -253,8 +253,8 @@ void read_picture(const ByteImage& image, ConsultationReadResult& result) {
         image.get_int32(L::kPatientPictureLength), 0, static_cast<std::int32_t>(L::kPatientPictureSize));
 }
 
-std::int32_t known_test_type(std::int32_t stored) {
-    return (stored >= 0 && stored <= 2) ? stored : 0;
+TestType known_test_type(std::int32_t stored) {
+    return (stored >= 0 && stored <= 2) ? static_cast<TestType>(stored) : TestType::fvc;
 }
 
 // A stored pressure the BTPS factor cannot take (at 47 mmHg or below it turns expiration into inspiration)

@@ -46,7 +46,7 @@ struct ConsultationReadResult {
     std::vector<std::string> notices;
     std::int64_t file_size = 0;
 
-    std::int32_t test_type = 0;  // 0 FVC, 1 SVC, 2 MVV
+    TestType test_type = TestType::fvc;
     // The patient window's picture buffer (all 20,000 stored bytes), its length and its file name.
     std::vector<std::uint8_t> patient_picture;
     std::int32_t patient_picture_length = 0;

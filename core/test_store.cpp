@@ -139,7 +139,7 @@ void clear_session(ses& session, StoreState& state, const PatientDefaults& defau
     session.weight_kg = 60;
     session.smoking_years = 0;
     session.quit_years = 0;
-    state.test_type = 0;
+    state.test_type = TestType::fvc;
 }
 
 void clear_session1(ses& session, StoreState& state) {

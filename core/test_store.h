@@ -207,10 +207,39 @@ struct ses {
     const tidal& test(int number) const { return tests.at(static_cast<std::size_t>(number)); }
 };
 
+// What the main window is doing: it decides what the toolbar offers, what the acquisition records and how
+// the graphs and windows show it. Held in memory only; no file stores it.
+enum class WorkMode : std::int32_t {
+    testing = 1,            // recording the tests of the selected patient
+    recall = 2,             // no patient, or a stored consultation on screen; the mode at start-up
+    full_calibration = 3,   // the ten syringe strokes of a full calibration
+    calibration_check = 4,  // only while Save stores a quick calibration's run (the header reads so)
+    quick_calibration = 5,  // the three syringe strokes of a quick calibration or check
+};
+
+// The manoeuvre of a consultation's tests. A consultation file stores it as this 32-bit number (the reader
+// takes any other number as FVC).
+enum class TestType : std::int32_t {
+    fvc = 0,  // forced vital capacity (FEV6 instead, by setting)
+    svc = 1,  // slow vital capacity
+    mvv = 2,  // maximal voluntary ventilation
+};
+
+// True for the two modes in which syringe strokes are recorded (full and quick calibration).
+constexpr bool is_calibration_run(WorkMode mode) {
+    return mode == WorkMode::full_calibration || mode == WorkMode::quick_calibration;
+}
+
+// The modes in which the best tests, their predicted values and the interpretation are shown, exported and
+// written to a results file: every mode but the two that record syringe strokes.
+constexpr bool shows_best_tests(WorkMode mode) {
+    return !is_calibration_run(mode);
+}
+
 // State variables that travel with the store.
 struct StoreState {
-    std::int32_t work_mode = 2;   // 1 testing, 2 recall, 3 full calibration, 4 calibration being saved, 5 quick
-    std::int32_t test_type = 0;   // 0 FVC (FEV6 by setting), 1 SVC, 2 MVV
+    WorkMode work_mode = WorkMode::recall;
+    TestType test_type = TestType::fvc;
     std::uint8_t post_mode = 0;
     std::array<std::uint8_t, kCurveShownSlots> curve_shown{};
     std::uint8_t apply_btps = 1;

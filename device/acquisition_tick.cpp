@@ -12,10 +12,10 @@ namespace spiro::device {
 namespace {
 
 constexpr std::uint8_t kMotionChannelFlag = 60;
-constexpr std::int32_t kTestTypeMvv = 2;
 
-bool is_calibration_mode(std::int32_t work_mode) {
-    return work_mode == 3 || work_mode == 4 || work_mode == 5;
+// The modes of syringe strokes, and the moment a quick calibration's run is stored: no BTPS correction.
+bool is_calibration_mode(core::WorkMode work_mode) {
+    return core::is_calibration_run(work_mode) || work_mode == core::WorkMode::calibration_check;
 }
 
 std::size_t at(std::int32_t index) {
@@ -126,9 +126,11 @@ class TestPath {
         c_.sink.progress(step.progress);
         c_.sink.status_prompt(StatusPrompt::hold_device_level, 0);
         if (step.outcome != BaselineOutcome::accepted) return;
-        const std::int32_t mode = c_.store.work_mode;
-        if (mode == 1) c_.sink.status_prompt(StatusPrompt::baseline_found_connect_patient, 0);
-        if (mode == 3 || mode == 4 || mode == 5)
+        const core::WorkMode mode = c_.store.work_mode;
+        if (mode == core::WorkMode::testing)
+            c_.sink.status_prompt(StatusPrompt::baseline_found_connect_patient, 0);
+        if (mode == core::WorkMode::full_calibration || mode == core::WorkMode::calibration_check ||
+            mode == core::WorkMode::quick_calibration)
             c_.sink.status_prompt(StatusPrompt::push_and_pull_syringe, 0);
         c_.sink.progress_phase(ProgressPhase::recording);
     }
@@ -137,12 +139,13 @@ class TestPath {
         const double v = a_.smoothing.smoothed_now[at(k - 1)];
         const double baseline = b_.baseline;
         const std::int32_t rate = c_.session.sample_rate == 0 ? 335 : c_.session.sample_rate;
-        const std::int32_t mode = c_.store.work_mode;
+        const core::WorkMode mode = c_.store.work_mode;
 
         const double per_step = link_.device_sample_rate == 1000 ? 600.0 : 200.0;
         c_.sink.progress(static_cast<std::int32_t>(std::nearbyint(b_.baseline_count / per_step)));
-        if (mode == 1) c_.sink.status_prompt(StatusPrompt::perform_test, c_.session.next_test);
-        if (mode == 3 || mode == 5)
+        if (mode == core::WorkMode::testing)
+            c_.sink.status_prompt(StatusPrompt::perform_test, c_.session.next_test);
+        if (mode == core::WorkMode::full_calibration || mode == core::WorkMode::quick_calibration)
             c_.sink.status_prompt(StatusPrompt::perform_calibration_stroke, c_.session.next_test);
         ++live_.vt_points;
         c_.store.apply_btps = is_calibration_mode(mode) ? 0 : 1;
@@ -193,7 +196,8 @@ class TestPath {
 
         a_.current_test = c_.session.next_test;
         if (b_.baseline_count > sample_limit(rate)) end.sample_limit = true;
-        if (c_.store.test_type == kTestTypeMvv && a_.samples_since_start > kMvvBreathSamples) end.mvv = true;
+        if (c_.store.test_type == core::TestType::mvv && a_.samples_since_start > kMvvBreathSamples)
+            end.mvv = true;
 
         test.post = c_.store.post_mode;
         test.n_samples = b_.baseline_count;

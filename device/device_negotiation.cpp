@@ -273,7 +273,7 @@ void finish(NegotiationContext& c) {
     c.host.set_status_text("", false);
     c.host.set_progress(0);
     c.device.link.device_ready = 1;
-    if (c.work_mode == 1) {
+    if (c.work_mode == core::WorkMode::testing) {
         for (const ToolbarButton button : kReadyTestButtons) c.host.set_button_enabled(button, true);
     }
     c.device.negotiation.stage = Stage::finished;

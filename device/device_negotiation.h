@@ -96,7 +96,7 @@ struct NegotiationContext {
     // the negotiation's own state and the tilt's upright offsets are written.
     DeviceState& device;
     core::sett& settings;             // serial_date, last_spirometer, charge_rate
-    const std::int32_t& work_mode;    // 1: testing
+    const core::WorkMode& work_mode;  // 1: testing
     const std::uint8_t& app_closing;  // 1 while the program closes
     const std::uint8_t& settings_form_ready;
     const core::UiTexts& texts;

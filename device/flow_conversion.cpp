@@ -24,8 +24,6 @@ Tail continuation(const std::array<double, 8>& c, std::int32_t x1, std::int32_t 
     return t;
 }
 
-constexpr int kWorkModeFullCalibration = 3;
-
 }  // namespace
 
 void session_find_turning_point(core::ses& s) {
@@ -57,23 +55,23 @@ void compute_session_continuations(core::ses& session) {
     isession_find_turning_point(session);
 }
 
-ConvertedFlow expiratory_flow(const core::ses& s, const FlowSwitches& sw, std::int32_t work_mode,
+ConvertedFlow expiratory_flow(const core::ses& s, const FlowSwitches& sw, core::WorkMode work_mode,
                               double exp_signal) {
     if (sw.use_table_calibration == 1) {
         if (sw.flow_table == nullptr) return {0, FlowFormula::table};
         return {calibration::table_flow(*sw.flow_table, exp_signal), FlowFormula::table};
     }
     if (sw.exp_use_extrapolation == 1 && s.exp_tail_valid == 1 && s.exp_tail_x2 < exp_signal &&
-        work_mode != kWorkModeFullCalibration) {
+        work_mode != core::WorkMode::full_calibration) {
         return {s.exp_tail_y2 + (exp_signal - s.exp_tail_x2) * s.exp_tail_slope, FlowFormula::continuation};
     }
     return {flow_polynomial(s.exp_coef, exp_signal), FlowFormula::polynomial};
 }
 
-ConvertedFlow inspiratory_flow(const core::ses& s, const FlowSwitches& sw, std::int32_t work_mode,
+ConvertedFlow inspiratory_flow(const core::ses& s, const FlowSwitches& sw, core::WorkMode work_mode,
                                double insp_signal) {
     if (sw.insp_use_extrapolation == 1 && s.ins_tail_valid == 1 && s.ins_tail_x2 < insp_signal &&
-        work_mode != kWorkModeFullCalibration) {
+        work_mode != core::WorkMode::full_calibration) {
         return {s.ins_tail_y2 + (insp_signal - s.ins_tail_x2) * s.ins_tail_slope, FlowFormula::continuation};
     }
     return {flow_polynomial(s.ins_coef, insp_signal), FlowFormula::polynomial};

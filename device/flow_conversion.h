@@ -51,10 +51,10 @@ void compute_session_continuations(core::ses& session);
 // session's record is valid, the signal is above its limit and the work mode is not 3 (full calibration);
 // the table, when in use, wins. A signal whose table entry lies outside 0..1024 gives 0 flow in table mode
 // (an edited end entry must not stand for every count beyond the table).
-ConvertedFlow expiratory_flow(const core::ses& session, const FlowSwitches& switches, std::int32_t work_mode,
-                              double exp_signal);
+ConvertedFlow expiratory_flow(const core::ses& session, const FlowSwitches& switches,
+                              core::WorkMode work_mode, double exp_signal);
 // Inspiratory flow (positive) for a signal below the baseline (positive distance). No table.
-ConvertedFlow inspiratory_flow(const core::ses& session, const FlowSwitches& switches, std::int32_t work_mode,
-                               double insp_signal);
+ConvertedFlow inspiratory_flow(const core::ses& session, const FlowSwitches& switches,
+                               core::WorkMode work_mode, double insp_signal);
 
 }  // namespace spiro::device

@@ -42,7 +42,7 @@ void track_candle_volume(LiveFeedbackState& s, const LiveSampleInput& in) {
 
 void blow_candles(LiveFeedbackState& s, const LiveSampleInput& in) {
     const double range = s.candle_vol_max - s.candle_vol_min;
-    if (in.work_mode != 1 || in.fvc_pred == 0 || range == 0) return;
+    if (in.work_mode != core::WorkMode::testing || in.fvc_pred == 0 || range == 0) return;
     // A predicted FVC below 0.5 L is raised to 0.5 L for this arithmetic only; the patient's predicted
     // value itself is never changed here.
     const double fvc = in.fvc_pred < 0.5 ? 0.5 : in.fvc_pred;
@@ -82,7 +82,8 @@ void watch_stroke(double sum, double flow, std::int32_t& quiet_count, std::uint8
 void sum_for_automation(LiveFeedbackState& s, const LiveSampleInput& in) {
     s.auto_exp_volume += in.exp_flow;
     s.auto_insp_volume += in.insp_flow;
-    if (in.work_mode == 3 || (in.work_mode == 5 && in.auto_button_press == 1)) {
+    if (in.work_mode == core::WorkMode::full_calibration ||
+        (in.work_mode == core::WorkMode::quick_calibration && in.auto_button_press == 1)) {
         watch_stroke(s.auto_exp_volume, in.exp_flow, s.auto_exp_quiet_count, s.auto_exp_done);
         watch_stroke(s.auto_insp_volume, in.insp_flow, s.auto_insp_quiet_count, s.auto_insp_done);
     }

@@ -90,7 +90,7 @@ struct LiveSampleInput {
     double volume = 0;       // L
     double signed_flow = 0;  // L/s, expiration negative
     double exp_flow = 0, insp_flow = 0;
-    std::int32_t work_mode = 1;
+    core::WorkMode work_mode = core::WorkMode::testing;
     double fvc_pred = 0;  // L, read only
     std::uint8_t auto_button_press = 0;
     std::uint8_t test_finished = 0;

@@ -17,8 +17,8 @@ namespace spiro::device {
 struct StandaloneSetup {
     std::int32_t sample_rate = 335;
     std::uint8_t hardware_version = 4;
-    std::int32_t work_mode = 1;
-    std::int32_t test_type = 0;
+    core::WorkMode work_mode = core::WorkMode::testing;
+    core::TestType test_type = core::TestType::fvc;
     std::int32_t pressure = 760, room_temp = 22, flow_temp = 32;
     std::array<double, 5> exp_coef{}, ins_coef{};
     FlowSwitches flow;  // flow_table is filled from the expiratory polynomial when table mode is on

@@ -9,9 +9,6 @@ namespace spiro::patients {
 
 namespace {
 
-constexpr std::int32_t kFvcTest = 0;
-constexpr std::int32_t kSvcTest = 1;
-constexpr std::int32_t kMvvTest = 2;
 constexpr int kParameters = 16;
 constexpr int kLastSheetRow = 65535;  // rows are 16-bit numbers
 
@@ -160,11 +157,11 @@ void write_fvc(const RowWriter& w, const core::ses& s, const predicted::NormBloc
     best_block(kExportBestPostColumn, best_post, s.best_post_ins_test);
 }
 
-void write_svc_or_mvv(const RowWriter& w, const core::ses& s, std::int32_t test_type,
+void write_svc_or_mvv(const RowWriter& w, const core::ses& s, core::TestType test_type,
                       const predicted::NormBlock& norm, const DatabaseRowInputs& in, std::int32_t best_pre,
                       std::int32_t best_post) {
     const core::UiTexts& t = *in.texts;
-    const bool mvv = test_type == kMvvTest;
+    const bool mvv = test_type == core::TestType::mvv;
     const std::string& name = mvv ? t.txt_mvv : t.txt_svc;
     const int pre_column = mvv ? kExportMvvPreColumn : kExportBestPreColumn;
     const int post_column = mvv ? kExportMvvPostColumn : kExportBestPostColumn;
@@ -204,7 +201,7 @@ double export_value(double value) {
     return std::floor((millionths + 5000) / 10000) / 100;
 }
 
-void write_consultation_row(XlsBytes& out, int row, const core::ses& s, std::int32_t test_type,
+void write_consultation_row(XlsBytes& out, int row, const core::ses& s, core::TestType test_type,
                             const predicted::NormBlock& norm, const DatabaseRowInputs& in) {
     const core::UiTexts& t = *in.texts;
     const RowWriter w(out, row);
@@ -215,18 +212,18 @@ void write_consultation_row(XlsBytes& out, int row, const core::ses& s, std::int
     w.header(1, 19, t.txt_best_post);
     w.positive(18, best_pre);
     w.positive(19, best_post);
-    if (test_type == kFvcTest) {
+    if (test_type == core::TestType::fvc) {
         write_fvc(w, s, norm, in, best_pre, best_post);
-    } else if (test_type == kSvcTest || test_type == kMvvTest) {
+    } else if (test_type == core::TestType::svc || test_type == core::TestType::mvv) {
         write_svc_or_mvv(w, s, test_type, norm, in, best_pre, best_post);
     }
 }
 
-predicted::NormBlock export_predicted(core::ses& session, std::int32_t test_type,
+predicted::NormBlock export_predicted(core::ses& session, core::TestType test_type,
                                       const testing::AdjustPercentages& percentages) {
     predicted::NormBlock norm;
     testing::prepare_predicted(norm, session, test_type);
-    if (test_type == kMvvTest) {
+    if (test_type == core::TestType::mvv) {
         norm.norm_height_cm = session.height_cm;
         norm.norm_weight_kg = session.weight_kg;
         predicted::run_named_set(norm, "Lindall");
@@ -244,10 +241,10 @@ DatabaseExportResult export_database(const std::filesystem::path& tests_folder,
         result.error = std::move(problem);
         return result;
     }
-    const std::int32_t mode = inputs.work_mode;
+    const core::WorkMode mode = inputs.work_mode;
     DatabaseRowInputs row_inputs;
     row_inputs.texts = inputs.texts;
-    row_inputs.best_blocks = mode == 0 || mode == 1 || mode == 2 || mode == 4;
+    row_inputs.best_blocks = core::shows_best_tests(mode);
 
     XlsBytes sheet;
     xls_write_bof(sheet);

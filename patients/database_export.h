@@ -53,18 +53,18 @@ struct DatabaseRowInputs {
 // Appends the header cells and the consultation's cells of sheet row `row`. `norm` holds the consultation's
 // predicted values; the best tests are those in force in the store (`best_*`, which carry the operator's
 // choice).
-void write_consultation_row(XlsBytes& out, int row, const core::ses& session, std::int32_t test_type,
+void write_consultation_row(XlsBytes& out, int row, const core::ses& session, core::TestType test_type,
                             const predicted::NormBlock& norm, const DatabaseRowInputs& inputs);
 
 // The predicted values a row prints: the consultation's own equation set (Lindall's MVV for an MVV
 // consultation), scaled by the settings' percentages.
-predicted::NormBlock export_predicted(core::ses& session, std::int32_t test_type,
+predicted::NormBlock export_predicted(core::ses& session, core::TestType test_type,
                                       const testing::AdjustPercentages& percentages);
 
 struct DatabaseExportInputs {
     const core::UiTexts* texts = nullptr;
     testing::AdjustPercentages percentages;
-    std::int32_t work_mode = 2;
+    core::WorkMode work_mode = core::WorkMode::recall;
 };
 
 struct DatabaseExportResult {

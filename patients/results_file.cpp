@@ -92,7 +92,7 @@ std::int32_t age_at_test(const core::ses& s) {
 
 // The predicted values of the lines 51 to 66: the block's inputs from the store, then the set the
 // consultation names (by this file's own table of names), then the settings' percentages.
-void predict_for_results(predicted::NormBlock& norm, const core::ses& s, std::int32_t test_type,
+void predict_for_results(predicted::NormBlock& norm, const core::ses& s, core::TestType test_type,
                          const core::sett& settings) {
     norm.norm_sex = s.sex == 0 ? predicted::kSexMale : predicted::kSexFemale;
     // The codes the report and the Export page use, so the practice system receives the predictions the
@@ -104,7 +104,7 @@ void predict_for_results(predicted::NormBlock& norm, const core::ses& s, std::in
     norm.norm_age_years = age;
     predicted::clear_predicted_values(norm);
     const std::string& name = s.reference;
-    const bool fvc_or_svc = test_type == 0 || test_type == 1;
+    const bool fvc_or_svc = test_type == core::TestType::fvc || test_type == core::TestType::svc;
     if (name == "ECCS") {
         predicted::run_named_set(norm, "ECCS");
     } else if (name == "ECCS-12" || name == "ECCS-10" || name == "ERS93" || name == "ERS93-12") {
@@ -118,7 +118,7 @@ void predict_for_results(predicted::NormBlock& norm, const core::ses& s, std::in
     } else if (fvc_or_svc && (name == "African Sans451" || name == "African SANS451")) {
         predicted::run_named_set(norm, "African SANS451");
     }
-    if (test_type == 2) predicted::pred_lindall(norm);
+    if (test_type == core::TestType::mvv) predicted::pred_lindall(norm);
     testing::adjust(norm, testing::adjust_percentages(settings));
 }
 
@@ -151,9 +151,9 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
                                                            const core::UiTexts& texts) {
     std::array<std::string, kResultsLines> out{};
     auto line = [&out](int number) -> std::string& { return out[static_cast<std::size_t>(number - 1)]; };
-    const bool fvc = in.test_type == 0;
-    const bool svc = in.test_type == 1;
-    const bool mvv = in.test_type == 2;
+    const bool fvc = in.test_type == core::TestType::fvc;
+    const bool svc = in.test_type == core::TestType::svc;
+    const bool mvv = in.test_type == core::TestType::mvv;
 
     // Patient block.
     line(1) = pair_line("Last Name", s.last_name);
@@ -189,7 +189,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
     if (!mvv) {
         for (int i = 0; i < 16; ++i) line(51 + i) = quoted(kParameters[i].key) + ",";
     }
-    const bool gate = s.height_cm > 1 && (in.work_mode == 1 || in.work_mode == 2 || in.work_mode == 4);
+    const bool gate = s.height_cm > 1 && core::shows_best_tests(in.work_mode);
     if (gate) {
         predict_for_results(predicted.norm, s, in.test_type, settings);
         const bool has_pre = (fvc || svc) && s.best_pre_test > 0;

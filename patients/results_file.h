@@ -22,8 +22,8 @@ namespace spiro::patients {
 inline constexpr int kResultsLines = 100;
 
 struct ResultsInputs {
-    std::int32_t test_type = 0;  // 0 FVC, 1 SVC, 2 MVV
-    std::int32_t work_mode = 1;
+    core::TestType test_type = core::TestType::fvc;  // 0 FVC, 1 SVC, 2 MVV
+    core::WorkMode work_mode = core::WorkMode::testing;
     std::string bronchodilator_text;  // the patient window's selected bronchodilator item; "" for none
     std::string manual_report;        // the patient window's manual-report text
     std::string shown_consultation;   // path of the consultation the patient window shows

@@ -38,7 +38,8 @@ bool passes_criteria(const SearchCriteria& c, const core::ses& s) {
     return failed == 0;
 }
 
-bool consultation_selected(const SearchCriteria& criteria, const core::ses& session, std::int32_t test_type) {
+bool consultation_selected(const SearchCriteria& criteria, const core::ses& session,
+                           core::TestType test_type) {
     return passes_criteria(criteria, session) && test_type == criteria.test_type;
 }
 

@@ -39,7 +39,7 @@ struct SearchCriteria {
     CalendarDay from{2005, 2, 22};  // the From day and the To day both belong to the range
     CalendarDay to{2005, 2, 22};
     bool override_all = false;   // "Export all, override search criteria"
-    std::int32_t test_type = 0;  // 0 FVC, 1 SVC, 2 MVV
+    core::TestType test_type = core::TestType::fvc;  // 0 FVC, 1 SVC, 2 MVV
 };
 
 // Why the criteria cannot be applied (an age list without a number), as the system says it:
@@ -54,6 +54,7 @@ CalendarDay test_day(const core::ses& session);
 bool passes_criteria(const SearchCriteria& criteria, const core::ses& session);
 
 // Whether the consultation is taken: it passes and `test_type` (the file's) is the one chosen.
-bool consultation_selected(const SearchCriteria& criteria, const core::ses& session, std::int32_t test_type);
+bool consultation_selected(const SearchCriteria& criteria, const core::ses& session,
+                           core::TestType test_type);
 
 }  // namespace spiro::patients

@@ -24,9 +24,9 @@ void clear_columns(core::trend& table) {
 
 }  // namespace
 
-bool enters_trend(const core::ses& session, std::int32_t test_type) {
+bool enters_trend(const core::ses& session, core::TestType test_type) {
     return session.test_count >= 1 && session.best_pre_test >= 1 &&
-           session.best_pre_test <= core::kMaxTests && test_type == 0;
+           session.best_pre_test <= core::kMaxTests && test_type == core::TestType::fvc;
 }
 
 core::TrendRow trend_row(const core::ses& session) {

@@ -39,7 +39,7 @@ TrendCollection collect_trends(core::trend& table, const std::vector<std::filesy
                                const TrendReadOptions& options);
 
 // Whether a consultation just read enters the table: tests, a best pre test and the FVC test type.
-bool enters_trend(const core::ses& session, std::int32_t test_type);
+bool enters_trend(const core::ses& session, core::TestType test_type);
 
 // The row of a consultation's best pre test: its best expiratory and best inspiratory trial's values; a test
 // without a best inspiratory (expiratory) trial gives 0 for those elements.

@@ -9,7 +9,6 @@ namespace spiro::patients {
 
 namespace {
 
-constexpr std::int32_t kMvvTest = 2;
 constexpr int kTestHeadings = 10;
 
 std::string_view trimmed(std::string_view text) {
@@ -45,7 +44,7 @@ std::optional<double> values_cell_number(const std::string& cell) {
     return value;
 }
 
-XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& session, std::int32_t test_type,
+XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& session, core::TestType test_type,
                       const core::UiTexts& texts) {
     XlsBytes out;
     xls_write_bof(out);
@@ -73,7 +72,7 @@ XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& sessio
     for (int t = 1; t <= kTestHeadings; ++t) label(out, heading_row, 6 + t, "#" + std::to_string(t));
 
     // The row titles are those of the table; an MVV sheet has none.
-    if (test_type != kMvvTest) {
+    if (test_type != core::TestType::mvv) {
         for (int r = 1; r < testing::kValuesRows; ++r) {
             const std::string& title = table.at(r, 0);
             if (!title.empty()) label(out, r + kValuesSheetRowOffset, 0, title);
@@ -98,7 +97,7 @@ XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& sessio
 
 std::optional<std::string> export_values_xls(const std::filesystem::path& file,
                                              const testing::ValuesTable& table, const core::ses& session,
-                                             std::int32_t test_type, const core::UiTexts& texts) {
+                                             core::TestType test_type, const core::UiTexts& texts) {
     return core::write_file_atomically(file, values_sheet(table, session, test_type, texts));
 }
 

@@ -22,12 +22,12 @@ inline constexpr int kValuesSheetRowOffset = 4;
 std::optional<double> values_cell_number(const std::string& cell);
 
 // The whole file. A cell that does not read as a number is written as a label.
-XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& session, std::int32_t test_type,
+XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& session, core::TestType test_type,
                       const core::UiTexts& texts);
 
 // Writes the sheet to `file`. Returns an error text naming the file, or nothing on success.
 std::optional<std::string> export_values_xls(const std::filesystem::path& file,
                                              const testing::ValuesTable& table, const core::ses& session,
-                                             std::int32_t test_type, const core::UiTexts& texts);
+                                             core::TestType test_type, const core::UiTexts& texts);
 
 }  // namespace spiro::patients

@@ -73,12 +73,12 @@ void remove_spaces(InterpretationLines& lines) {
 void interpretation(InterpretationLines& lines, NormBlock& norm, const core::ses& session, std::int32_t test,
                     std::int32_t exp_curve, std::int32_t ins_curve, const InterpretationSettings& settings,
                     const core::UiTexts& texts) {
-    if (settings.test_type == 2) {
+    if (settings.test_type == core::TestType::mvv) {
         for (auto& line : lines) line.clear();
         remove_spaces(lines);
         return;
     }
-    if (settings.test_type != 0) {
+    if (settings.test_type != core::TestType::fvc) {
         remove_spaces(lines);
         return;
     }

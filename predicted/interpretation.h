@@ -17,7 +17,7 @@ using InterpretationLines = std::array<std::string, 6>;  // `interp_lines`, line
 // What the interpretation reads besides the store and the block.
 struct InterpretationSettings {
     std::int32_t interpretation_under18 = 0;  // 0: interpret every age; 1: no interpretation under 19
-    std::int32_t test_type = 0;               // 0 FVC, 1 SVC, 2 MVV
+    core::TestType test_type = core::TestType::fvc;  // 0 FVC, 1 SVC, 2 MVV
 };
 
 // Lines 1 to 5 for test `test` with its best expiratory and inspiratory trials (`TForm20.interpretation`).

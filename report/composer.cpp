@@ -125,7 +125,7 @@ void start_output(ReportDocument& target, ReportState& state) {
 }  // namespace
 
 ReportValues compute_report_values(core::ses& session, const core::sett& settings, const core::UiTexts& texts,
-                                   const ReportState& state, std::int32_t test_type) {
+                                   const ReportState& state, core::TestType test_type) {
     ReportValues values;
     if (!is_patient_report(state.report_patient_session, session.last_name)) return values;
     testing::recompute_predicted(values.norm, values.gli, session, test_type,
@@ -174,7 +174,7 @@ void compose_into(ReportDocument& target, const ReportInput& given, ReportKind k
     if (kind == ReportKind::trend) {
         // One page: the frames, the header and, with at least two consultations in the trend table, the
         // trend page.
-        draw_page_frames(canvas, page, state.report_page_two, 0);
+        draw_page_frames(canvas, page, state.report_page_two, core::TestType::fvc);
         canvas.pen.width = 10;
         draw_layout(canvas, input, page);
         if (input.trend != nullptr && input.trend->trend_count >= 2)
@@ -183,12 +183,12 @@ void compose_into(ReportDocument& target, const ReportInput& given, ReportKind k
         return;
     }
 
-    const std::int32_t test_type = input.test_type;
+    const core::TestType test_type = input.test_type;
     draw_page_frames(canvas, page, state.report_page_two, test_type);
     draw_photo_and_logos(canvas, input, page, patient);
     draw_bands(canvas, page);
 
-    if (test_type == 0) {
+    if (test_type == core::TestType::fvc) {
         // Every stored test's loops are drawn sample by sample into the comparison graph and its tile: room
         // for them at once spares the list's repeated growth.
         std::size_t samples = 0;
@@ -198,10 +198,11 @@ void compose_into(ReportDocument& target, const ReportInput& given, ReportKind k
         draw_fvc_page(canvas, input, page, [&] { draw_footer(canvas, input, page, true); });
     }
 
-    const bool second_layout = input.settings->second_page == 1 || test_type == 1 || test_type == 2;
+    const bool second_layout = input.settings->second_page == 1 || test_type == core::TestType::svc ||
+                               test_type == core::TestType::mvv;
     if (second_layout) {
         state.report_page_two = 1;
-        if (test_type == 0) {
+        if (test_type == core::TestType::fvc) {
             canvas.new_page();
             draw_page_frames(canvas, page, state.report_page_two, test_type);
             draw_photo_and_logos(canvas, input, page, patient);

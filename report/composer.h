@@ -45,7 +45,7 @@ struct ReportValues {
 // response), an empty line 4 taking line 5. A calibration run's report gets empty values. Like every
 // recompute of predicted values it writes the age and body-mass index into the session.
 ReportValues compute_report_values(core::ses& session, const core::sett& settings, const core::UiTexts& texts,
-                                   const ReportState& state, std::int32_t test_type);
+                                   const ReportState& state, core::TestType test_type);
 
 // An empty interpretation line 4 takes line 5, which becomes empty (the FVC page has no gap there).
 void move_fifth_line_up(predicted::InterpretationLines& lines);

@@ -106,13 +106,13 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
     canvas.font = report_font(state, 11, true, kBlack);
     if (!trend) {
         switch (input.test_type) {
-            case 0:
+            case core::TestType::fvc:
                 canvas.text_out(900, 1200, t.txt_flow_volume_test);
                 break;
-            case 1:
+            case core::TestType::svc:
                 canvas.text_out(900, 1200, t.txt_svc_test);
                 break;
-            case 2:
+            case core::TestType::mvv:
                 canvas.text_out(900, 1200, t.txt_mvv_test);
                 break;
             default:

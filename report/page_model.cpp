@@ -88,13 +88,13 @@ const core::curve* parameter_trial(const core::ses& session, ReportParameter par
     return &test.curves[static_cast<std::size_t>(k)];
 }
 
-std::vector<Rect> page_frames(const Rect& page, std::uint8_t report_page_two, std::int32_t test_type) {
+std::vector<Rect> page_frames(const Rect& page, std::uint8_t report_page_two, core::TestType test_type) {
     const std::int32_t l = page.left + 700;
     const std::int32_t r = page.right - 1200;
     const std::int32_t bottom = page.bottom - 1800;
     const std::int32_t t = page.top;
-    const bool fvc = test_type == 0;
-    const bool svc_or_mvv = test_type == 1 || test_type == 2;
+    const bool fvc = test_type == core::TestType::fvc;
+    const bool svc_or_mvv = test_type == core::TestType::svc || test_type == core::TestType::mvv;
 
     std::vector<Rect> frames;
     frames.push_back({l, t + 900, r, t + 3950});  // header box
@@ -111,7 +111,7 @@ std::vector<Rect> page_frames(const Rect& page, std::uint8_t report_page_two, st
 }
 
 void draw_page_frames(Canvas& canvas, const Rect& page, std::uint8_t report_page_two,
-                      std::int32_t test_type) {
+                      core::TestType test_type) {
     canvas.pen.width = kFramePenWidth;
     canvas.brush.hollow = true;
     for (const Rect& frame : page_frames(page, report_page_two, test_type)) {

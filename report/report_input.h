@@ -50,7 +50,7 @@ struct ReportInput {
     std::shared_ptr<const Picture> logo_right;
 
     ReportState report;                // fonts, row pitch, page bounds and state bytes
-    std::int32_t test_type = 0;        // 0 FVC (or FEV6), 1 SVC, 2 MVV
+    core::TestType test_type = core::TestType::fvc;  // 0 FVC (or FEV6), 1 SVC, 2 MVV
     std::string current_consultation;  // path of the consultation file as on disk (UTF-8), for the footer
     HeaderValues header;
 

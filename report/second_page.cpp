@@ -76,8 +76,8 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
     const core::UiTexts& t = *input.texts;
     const ReportState& state = input.report;
     const predicted::NormBlock& norm = *input.norm;
-    const std::int32_t test_type = input.test_type;
-    const bool fvc = test_type != 1 && test_type != 2;
+    const core::TestType test_type = input.test_type;
+    const bool fvc = test_type != core::TestType::svc && test_type != core::TestType::mvv;
     const bool fev6_mode = fvc && settings.spiro_mode == testing::kSpiroModePcp;
     const std::uint8_t mono = settings.monochrome;
     const std::int32_t l = page.left + 700;
@@ -126,7 +126,7 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
     }
 
     // 6. Time figures: an MVV trace runs 60 s in both graphs; FVC and SVC traces 12 s on top.
-    if (test_type == 2) {
+    if (test_type == core::TestType::mvv) {
         for (std::int32_t i = 0; i <= 60; i += 10) {
             const std::int32_t x = i == 0 ? l + 50 : l + 300 * i - 150;
             canvas.text_out(x, 12100, std::to_string(i));
@@ -150,8 +150,8 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
 
     // 8. The first row's label.
     if (fvc && !fev6_mode) canvas.text_out(l + 100, row_y(1), t.txt_fvc);
-    if (test_type == 1) canvas.text_out(l + 100, kSingleRowY, t.txt_svc);
-    if (test_type == 2) canvas.text_out(l + 100, kSingleRowY, t.txt_mvv);
+    if (test_type == core::TestType::svc) canvas.text_out(l + 100, kSingleRowY, t.txt_svc);
+    if (test_type == core::TestType::mvv) canvas.text_out(l + 100, kSingleRowY, t.txt_mvv);
 
     // 9. Signature fields; 10. the FEV6-mode note.
     if (fvc) {
@@ -165,7 +165,7 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
 
     // 11. SVC row: the predicted FVC, each test's SVC (the FVC of its best trial) and the FVC adjustment as
     // stored (percent).
-    if (test_type == 1) {
+    if (test_type == core::TestType::svc) {
         if (norm.fvc_pred > 0) canvas.text_out(l + 1500, kSingleRowY, pad_fixed2(norm.fvc_pred));
         for (std::int32_t k = 1; k <= tests; ++k) {
             if (const core::curve* trial = parameter_trial(s, P::fvc, k, k)) {
@@ -176,7 +176,7 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
     }
 
     // 12. MVV row.
-    if (test_type == 2) {
+    if (test_type == core::TestType::mvv) {
         if (norm.mvv_pred > 0) canvas.text_out(l + 1500, kSingleRowY, pad_fixed2(norm.mvv_pred));
         for (std::int32_t k = 1; k <= tests; ++k) {
             canvas.text_out(l + 1500 + 1000 * k, kSingleRowY, pad_fixed2(s.test(k).mvv));
@@ -201,7 +201,8 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
         canvas.text_out(l + 100, 22200, s.reference);
         canvas.text_out(l + 200, 21850, t.txt_pred);
     } else {
-        canvas.text_out(l + 100, kSingleHeadY, test_type == 2 ? std::string("lindall") : t.txt_no_reference);
+        canvas.text_out(l + 100, kSingleHeadY,
+                        test_type == core::TestType::mvv ? std::string("lindall") : t.txt_no_reference);
         canvas.text_out(l + 200, 23850, t.txt_pred);
     }
     for (std::int32_t k = 1; k <= 10; ++k)

@@ -63,7 +63,7 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
         }
     }
 
-    if (input.test_type == 1 && has_sample(t, e)) {
+    if (input.test_type == core::TestType::svc && has_sample(t, e)) {
         // Halfway between the zero line and the end volume's height above the lowest volume; a trial too
         // short for the search measures from its end volume.
         if (!std::isfinite(v_min)) v_min = sample(t, e).volume;

@@ -23,14 +23,14 @@ struct RowRule {
 using T = core::UiTexts;
 using C = core::curve;
 
-std::vector<RowRule> row_rules(std::int32_t test_type, std::int32_t spiro_mode) {
+std::vector<RowRule> row_rules(core::TestType test_type, std::int32_t spiro_mode) {
     const Source exp = Source::kExpiratory;
     const Source ins = Source::kInspiratory;
-    if (test_type == kTestTypeSvc) {
+    if (test_type == core::TestType::svc) {
         return {{20, &T::txt_svc, exp, &C::fvc, format_fixed2, spiro_mode == kSpiroModeNormal}};
     }
-    if (test_type == kTestTypeMvv) return {{15, &T::txt_mvv, Source::kMvv, nullptr, format_fixed2}};
-    if (test_type != kTestTypeFvc) return {};
+    if (test_type == core::TestType::mvv) return {{15, &T::txt_mvv, Source::kMvv, nullptr, format_fixed2}};
+    if (test_type != core::TestType::fvc) return {};
     if (spiro_mode == kSpiroModePcp) {
         return {{20, &T::txt_fev1, exp, &C::fev1, format_fixed1},
                 {35, &T::txt_fev6, exp, &C::fev6, format_fixed1},
@@ -73,14 +73,14 @@ std::optional<std::string> column_value(const core::ses& s, const RowRule& rule,
     return std::nullopt;
 }
 
-std::optional<std::string> title(std::int32_t test, std::int32_t ins_test, std::int32_t test_type) {
-    if (!is_test(test) || test_type == kTestTypeMvv) return std::nullopt;
+std::optional<std::string> title(std::int32_t test, std::int32_t ins_test, core::TestType test_type) {
+    if (!is_test(test) || test_type == core::TestType::mvv) return std::nullopt;
     return "(" + std::to_string(test) + "-" + std::to_string(ins_test) + ")";
 }
 
 }  // namespace
 
-BestTestsTable best_tests_table(const core::ses& s, const BestTests& tests, std::int32_t test_type,
+BestTestsTable best_tests_table(const core::ses& s, const BestTests& tests, core::TestType test_type,
                                 std::int32_t spiro_mode, const core::UiTexts& texts) {
     BestTestsTable table;
     table.pre_title = title(tests.pre, tests.pre_ins, test_type);

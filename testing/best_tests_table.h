@@ -27,7 +27,7 @@ struct BestTestsTable {
 // The table for `tests` (test numbers 1..10, 0 none). Expiratory values come from the expiratory test's best
 // expiratory segment, FIVC and PIF from the inspiratory test's best inspiratory segment and are written only
 // when above 0; an MVV test shows the test's MVV.
-BestTestsTable best_tests_table(const core::ses& session, const BestTests& tests, std::int32_t test_type,
+BestTestsTable best_tests_table(const core::ses& session, const BestTests& tests, core::TestType test_type,
                                 std::int32_t spiro_mode, const core::UiTexts& texts);
 
 }  // namespace spiro::testing

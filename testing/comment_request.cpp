@@ -7,9 +7,6 @@ namespace spiro::testing {
 
 namespace {
 
-constexpr std::int32_t kFvcTest = 0;
-constexpr std::int32_t kSvcTest = 1;
-constexpr std::int32_t kMvvTest = 2;
 constexpr std::int32_t kInterpretationOn = 0;
 // A height at or below this (cm) counts as not entered.
 constexpr std::int32_t kMinimumHeightCm = 10;
@@ -47,15 +44,15 @@ CommentView prepare_comment(core::ses& session, const core::StoreState& store, c
             predicted::bronchi(predicted.interp_lines, session, pre, best_exp_curve(session, pre),
                                best_exp_curve(session, post), post, texts);
         }
-        const bool mode_shows = store.work_mode == 1 || store.work_mode == 2 || store.work_mode == 4;
-        view.show_lines =
-            mode_shows && store.test_type == kFvcTest && settings.interpretation == kInterpretationOn;
-        if (store.test_type == kMvvTest) {
+        const bool mode_shows = core::shows_best_tests(store.work_mode);
+        view.show_lines = mode_shows && store.test_type == core::TestType::fvc &&
+                          settings.interpretation == kInterpretationOn;
+        if (store.test_type == core::TestType::mvv) {
             for (std::string& line : predicted.interp_lines) line.clear();
         }
     }
-    view.refill_memo = store.test_type != kSvcTest;
-    view.memo_editable = store.work_mode == 1;
+    view.refill_memo = store.test_type != core::TestType::svc;
+    view.memo_editable = store.work_mode == core::WorkMode::testing;
     return view;
 }
 

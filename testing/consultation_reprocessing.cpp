@@ -13,14 +13,11 @@ namespace spiro::testing {
 
 namespace {
 
-constexpr std::int32_t kWorkModeFullCalibration = 3;
-constexpr std::int32_t kWorkModeCalibrationSaved = 4;
-constexpr std::int32_t kWorkModeQuickCalibration = 5;
-
 bool applies_btps(const ReprocessingOptions& options) {
-    const std::int32_t mode = options.work_mode;
-    const bool calibration_stroke = mode == kWorkModeFullCalibration || mode == kWorkModeCalibrationSaved ||
-                                    mode == kWorkModeQuickCalibration;
+    const core::WorkMode mode = options.work_mode;
+    const bool calibration_stroke = mode == core::WorkMode::full_calibration ||
+                                    mode == core::WorkMode::calibration_check ||
+                                    mode == core::WorkMode::quick_calibration;
     return !calibration_stroke && !options.calibration_replay;
 }
 

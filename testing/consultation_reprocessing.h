@@ -21,7 +21,7 @@ struct ReprocessingOptions {
     device::FlowSwitches flow;
     // Work modes 3, 4 and 5 (calibration strokes) and calibration replays convert without BTPS factors;
     // work mode 3 also converts without the high-flow continuation.
-    std::int32_t work_mode = 2;
+    core::WorkMode work_mode = core::WorkMode::recall;
     bool calibration_replay = false;
     AnalysisOptions analysis;  // test type and where FEV values are measured from
 };

@@ -11,7 +11,6 @@ namespace spiro::testing {
 namespace {
 
 // Work modes whose header has a hint of its own.
-constexpr std::int32_t kPatientMode = 1, kFullCalibrationMode = 3, kQuickCalibrationMode = 5;
 
 // Window units per litre and per L/s of the two graphs.
 constexpr double kUnitsPerLitre = 30, kUnitsPerLitrePerSecond = 15;
@@ -28,7 +27,7 @@ bool on_all_tests_arrow(int x, int y, const GraphScale& s) {
 
 }  // namespace
 
-PointerReadout pointer_readout(int x, int y, const GraphScale& s, std::int32_t work_mode,
+PointerReadout pointer_readout(int x, int y, const GraphScale& s, core::WorkMode work_mode,
                                const core::UiTexts& texts) {
     PointerReadout r;
     // The bounds between the graphs and the panel compare with the unrounded products.
@@ -44,9 +43,9 @@ PointerReadout pointer_readout(int x, int y, const GraphScale& s, std::int32_t w
     // Later hints replace earlier ones.
     if (over_panel) r.hint = kToggleBestTestsHint;
     if (151 * xs < x && x < 301 * xs && bottom_strip) {
-        if (work_mode == kPatientMode) r.hint = texts.txt_patient_mode;
-        if (work_mode == kFullCalibrationMode) r.hint = texts.txt_calibration_mode_ten_strokes;
-        if (work_mode == kQuickCalibrationMode) r.hint = kQuickCalibrationHint;
+        if (work_mode == core::WorkMode::testing) r.hint = texts.txt_patient_mode;
+        if (work_mode == core::WorkMode::full_calibration) r.hint = texts.txt_calibration_mode_ten_strokes;
+        if (work_mode == core::WorkMode::quick_calibration) r.hint = kQuickCalibrationHint;
     }
     if (on_all_tests_arrow(x, y, s)) r.hint = texts.txt_toggle_all_tests_across;
     if (541 * xs < x && x < 600 * xs && bottom_strip) r.hint = texts.txt_coordinates_flow_volume;

@@ -28,7 +28,7 @@ inline constexpr const char* kToggleBestTestsHint = "Click on right to toggle be
 // The hint over the work-mode header in quick calibration (a fixed English text).
 inline constexpr const char* kQuickCalibrationHint = "Quick three stroke calibration";
 
-PointerReadout pointer_readout(int x, int y, const GraphScale& scale, std::int32_t work_mode,
+PointerReadout pointer_readout(int x, int y, const GraphScale& scale, core::WorkMode work_mode,
                                const core::UiTexts& texts);
 
 // Where a click on the paint box landed.

@@ -6,7 +6,7 @@ namespace spiro::testing {
 
 std::optional<PredictedOutline> toggle_predicted_graph(const PredictedGraphParts& parts,
                                                        platform::Messages& messages) {
-    if (parts.test_type != 0) return std::nullopt;
+    if (parts.test_type != core::TestType::fvc) return std::nullopt;
     GraphState& g = parts.graph;
     predicted::NormBlock& norm = parts.norm;
     g.predicted_shown = g.predicted_shown == 0 ? 1 : 0;

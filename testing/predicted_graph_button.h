@@ -23,7 +23,7 @@ struct PredictedGraphParts {
     GraphState& graph;  // predicted_shown
     core::ses& session;
     const core::sett& settings;  // the equation-set names and adjust percentages
-    std::int32_t test_type;
+    core::TestType test_type;
     predicted::NormBlock& norm;
     const core::UiTexts& texts;
 };

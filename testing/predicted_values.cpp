@@ -27,7 +27,7 @@ void scale(std::int32_t percent, std::initializer_list<double*> values) {
 
 }  // namespace
 
-void prepare_predicted(predicted::NormBlock& norm, core::ses& session, std::int32_t test_type,
+void prepare_predicted(predicted::NormBlock& norm, core::ses& session, core::TestType test_type,
                        const std::optional<std::string>& patient_reference) {
     core::sessiondat(session);
     if (session.sex == 0) norm.norm_sex = predicted::kSexMale;
@@ -39,7 +39,8 @@ void prepare_predicted(predicted::NormBlock& norm, core::ses& session, std::int3
     if (patient_reference) session.reference = *patient_reference;
 
     predicted::clear_predicted_values(norm);
-    const bool runs_a_set = (norm.norm_height_cm > 40 && test_type == 0) || test_type == 1;
+    const bool runs_a_set =
+        (norm.norm_height_cm > 40 && test_type == core::TestType::fvc) || test_type == core::TestType::svc;
     if (!runs_a_set) return;
     predicted::run_named_set(norm, session.reference);
 }

@@ -32,7 +32,7 @@ std::uint8_t norm_ethnic_code(std::uint8_t ethnicity);
 // age. An MVV test or an FVC test at 40 cm or less runs no set; the results are cleared all the same, so
 // predictions of another consultation are never shown or scaled again. `patient_reference` is the patient
 // window's choice when it is to be used instead of the session's name.
-void prepare_predicted(predicted::NormBlock& norm, core::ses& session, std::int32_t test_type,
+void prepare_predicted(predicted::NormBlock& norm, core::ses& session, core::TestType test_type,
                        const std::optional<std::string>& patient_reference = std::nullopt);
 
 // Scales every predicted value and limit by its percentage. Each call scales what the block holds.

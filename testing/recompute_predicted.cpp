@@ -5,10 +5,10 @@
 namespace spiro::testing {
 
 void recompute_predicted(predicted::NormBlock& norm, predicted::gli_block& gli, core::ses& session,
-                         std::int32_t test_type, const AdjustPercentages& percentages,
+                         core::TestType test_type, const AdjustPercentages& percentages,
                          const std::optional<std::string>& patient_reference) {
     prepare_predicted(norm, session, test_type, patient_reference);
-    if (test_type == 2) {
+    if (test_type == core::TestType::mvv) {
         norm.norm_height_cm = session.height_cm;
         norm.norm_weight_kg = session.weight_kg;
         predicted::run_named_set(norm, "Lindall");

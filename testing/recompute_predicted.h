@@ -14,7 +14,7 @@
 namespace spiro::testing {
 
 void recompute_predicted(predicted::NormBlock& norm, predicted::gli_block& gli, core::ses& session,
-                         std::int32_t test_type, const AdjustPercentages& percentages,
+                         core::TestType test_type, const AdjustPercentages& percentages,
                          const std::optional<std::string>& patient_reference = std::nullopt);
 
 }  // namespace spiro::testing

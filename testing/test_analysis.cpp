@@ -37,7 +37,7 @@ void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptio
     if (test == nullptr) return;
     extract_graphs(session, test_number);
     test->mvv = 0;
-    if (options.test_type == kTestTypeMvv) find_mvv(session, test_number);
+    if (options.test_type == core::TestType::mvv) find_mvv(session, test_number);
     record_best_segment_ends(session, test_number);
     clear_fif50(*test);
     for (const std::int32_t best : {test->best_exp_curve, test->best_ins_curve}) {

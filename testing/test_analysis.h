@@ -10,13 +10,10 @@
 namespace spiro::testing {
 
 // Test types (the manoeuvre): forced, slow and maximal voluntary ventilation.
-inline constexpr std::int32_t kTestTypeFvc = 0;
-inline constexpr std::int32_t kTestTypeSvc = 1;
-inline constexpr std::int32_t kTestTypeMvv = 2;
 
 // What the analysis needs from outside the store.
 struct AnalysisOptions {
-    std::int32_t test_type = 0;
+    core::TestType test_type = core::TestType::fvc;
     ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
 };
 

@@ -30,12 +30,12 @@ std::optional<TestDifference> nearest_difference(const core::ses& s, int test_nu
 
 }  // namespace
 
-std::string advice_for_test(const core::ses& s, int test_number, std::int32_t work_mode,
+std::string advice_for_test(const core::ses& s, int test_number, core::WorkMode work_mode,
                             const core::UiTexts& texts) {
     if (test_number < 1 || test_number > core::kMaxTests) return {};
     const core::curve c = best_expiratory_segment(s.test(test_number));
     const bool earlier_tests = s.test_count > 1;
-    std::string advice = work_mode == kWorkModeSavingCalibration ? "" : texts.txt_acceptable_test;
+    std::string advice = work_mode == core::WorkMode::calibration_check ? "" : texts.txt_acceptable_test;
     if (c.end_index - c.start_index < kShortExpirationSamples) advice = texts.txt_blow_out_longer;
     using core::decimal_greater;
     using core::decimal_less;
@@ -49,12 +49,12 @@ std::string advice_for_test(const core::ses& s, int test_number, std::int32_t wo
     return advice;
 }
 
-TestSummary summarise_ended_test(const core::ses& s, int test_number, std::int32_t test_type,
-                                 std::int32_t spiro_mode, std::int32_t work_mode,
+TestSummary summarise_ended_test(const core::ses& s, int test_number, core::TestType test_type,
+                                 std::int32_t spiro_mode, core::WorkMode work_mode,
                                  const core::UiTexts& texts) {
     TestSummary summary;
-    if (test_number < 1 || test_number > core::kMaxTests || test_type != kTestTypeFvc) return summary;
-    if (work_mode != kWorkModeSavingCalibration)
+    if (test_number < 1 || test_number > core::kMaxTests || test_type != core::TestType::fvc) return summary;
+    if (work_mode != core::WorkMode::calibration_check)
         summary.advice = advice_for_test(s, test_number, work_mode, texts);
     if (test_number > 1) {
         if (spiro_mode == kSpiroModeNormal)

@@ -14,7 +14,6 @@ namespace spiro::testing {
 // A difference of this size or more (L) is shown in red.
 inline constexpr double kLargeDifference = 0.2;
 // The work mode in which a calibration is being saved: no advice is shown.
-inline constexpr std::int32_t kWorkModeSavingCalibration = 4;
 
 struct TestDifference {
     double value = 0;  // this test's value minus the other test's
@@ -34,13 +33,14 @@ struct TestSummary {
 // than 1 L/s below the largest pre PEF ("Blast out harder"); an FET below 6 s while the volume still changed
 // by more than 0.025 L in the last second ("Blow out longer"); a back-extrapolated volume above 0.15 L and
 // above 5 % of the FVC ("Dont hesistate"). The repeatability fields are those of the last ranking.
-std::string advice_for_test(const core::ses& session, int test_number, std::int32_t work_mode,
+std::string advice_for_test(const core::ses& session, int test_number, core::WorkMode work_mode,
                             const core::UiTexts& texts);
 
 // The whole summary of test `test_number` (1..10). The differences are formed for a forced test numbered
 // above 1 against the stored tests 1..test_count other than itself with the same `post` flag: the one of
 // smallest magnitude (the first of equal ones); a magnitude of 1000 or more counts as none.
-TestSummary summarise_ended_test(const core::ses& session, int test_number, std::int32_t test_type,
-                                 std::int32_t spiro_mode, std::int32_t work_mode, const core::UiTexts& texts);
+TestSummary summarise_ended_test(const core::ses& session, int test_number, core::TestType test_type,
+                                 std::int32_t spiro_mode, core::WorkMode work_mode,
+                                 const core::UiTexts& texts);
 
 }  // namespace spiro::testing

@@ -5,22 +5,22 @@
 
 namespace spiro::testing {
 
-std::string manoeuvre_name(const core::UiTexts& texts, std::int32_t test_type, std::int32_t spiro_mode) {
+std::string manoeuvre_name(const core::UiTexts& texts, core::TestType test_type, std::int32_t spiro_mode) {
     switch (test_type) {
-        case kTestTypeFvc:
+        case core::TestType::fvc:
             if (spiro_mode == kSpiroModeNormal) return texts.txt_fvc;
             if (spiro_mode == kSpiroModePcp) return texts.txt_fev6;
             return {};
-        case kTestTypeSvc:
+        case core::TestType::svc:
             return texts.txt_svc;
-        case kTestTypeMvv:
+        case core::TestType::mvv:
             return texts.txt_mvv;
         default:
             return {};
     }
 }
 
-std::optional<std::string> test_type_caption(const core::UiTexts& texts, std::int32_t test_type,
+std::optional<std::string> test_type_caption(const core::UiTexts& texts, core::TestType test_type,
                                              std::int32_t spiro_mode) {
     const std::string name = manoeuvre_name(texts, test_type, spiro_mode);
     if (name.empty()) return std::nullopt;
@@ -30,54 +30,55 @@ std::optional<std::string> test_type_caption(const core::UiTexts& texts, std::in
 std::string mode_header(const core::UiTexts& texts, const ModeInputs& in) {
     std::string header;
     switch (in.work_mode) {
-        case kWorkModeTesting:
+        case core::WorkMode::testing:
             header = texts.txt_mode_testing;
             break;
-        case kWorkModeRecall:
+        case core::WorkMode::recall:
             header = texts.txt_mode_recall;
             break;
-        case kWorkModeFullCalibration:
+        case core::WorkMode::full_calibration:
             header = texts.txt_full_calibration_10_maneuvres;
             break;
-        case kWorkModeCalibrationCheck:
+        case core::WorkMode::calibration_check:
             header = texts.txt_calibration_check;
             break;
-        case kWorkModeQuickCalibration:
+        case core::WorkMode::quick_calibration:
             header = texts.txt_quick_calibration_3_maneuvres;
             break;
         default:
             break;
     }
     std::string phase;
-    if (in.work_mode == kWorkModeTesting) phase = in.post_mode == 0 ? texts.txt_pre : texts.txt_post;
+    if (in.work_mode == core::WorkMode::testing) phase = in.post_mode == 0 ? texts.txt_pre : texts.txt_post;
     if (in.test_count > 0 || in.test_type_changed == 1) {
         header += ": " + manoeuvre_name(texts, in.test_type, in.spiro_mode) + " " + phase;
-    } else if (in.work_mode == kWorkModeRecall) {
+    } else if (in.work_mode == core::WorkMode::recall) {
         header += ": " + texts.txt_no_test;
     }
     return header;
 }
 
-std::optional<std::string> save_hint(const core::UiTexts& texts, std::int32_t work_mode) {
-    if (work_mode == kWorkModeTesting || work_mode == kWorkModeRecall) return texts.txt_save_current_test;
-    if (work_mode == kWorkModeFullCalibration || work_mode == kWorkModeQuickCalibration) {
+std::optional<std::string> save_hint(const core::UiTexts& texts, core::WorkMode work_mode) {
+    if (work_mode == core::WorkMode::testing || work_mode == core::WorkMode::recall)
+        return texts.txt_save_current_test;
+    if (work_mode == core::WorkMode::full_calibration || work_mode == core::WorkMode::quick_calibration) {
         return texts.txt_calibrate_and_save;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> instruction_line(const core::UiTexts& texts, std::int32_t work_mode,
-                                            std::int32_t test_type) {
-    if (work_mode == kWorkModeFullCalibration || work_mode == kWorkModeQuickCalibration) {
+std::optional<std::string> instruction_line(const core::UiTexts& texts, core::WorkMode work_mode,
+                                            core::TestType test_type) {
+    if (work_mode == core::WorkMode::full_calibration || work_mode == core::WorkMode::quick_calibration) {
         return texts.txt_connect_3l_syringe;
     }
-    if (work_mode != kWorkModeTesting) return std::nullopt;
+    if (work_mode != core::WorkMode::testing) return std::nullopt;
     switch (test_type) {
-        case kTestTypeFvc:
+        case core::TestType::fvc:
             return texts.txt_breathe_maximum_effort;
-        case kTestTypeSvc:
+        case core::TestType::svc:
             return texts.txt_breathe_slowly_maximum_volume;
-        case kTestTypeMvv:
+        case core::TestType::mvv:
             return texts.txt_breathe_12_to_15_seconds;
         default:
             return std::nullopt;

@@ -10,16 +10,11 @@
 namespace spiro::testing {
 
 // Work modes (the store's `work_mode`).
-inline constexpr std::int32_t kWorkModeTesting = 1;
-inline constexpr std::int32_t kWorkModeRecall = 2;
-inline constexpr std::int32_t kWorkModeFullCalibration = 3;
-inline constexpr std::int32_t kWorkModeCalibrationCheck = 4;
-inline constexpr std::int32_t kWorkModeQuickCalibration = 5;
 
 // What the texts depend on.
 struct ModeInputs {
-    std::int32_t work_mode = 2;
-    std::int32_t test_type = 0;
+    core::WorkMode work_mode = core::WorkMode::recall;
+    core::TestType test_type = core::TestType::fvc;
     std::int32_t spiro_mode = 101;
     std::uint8_t post_mode = 0;
     std::int32_t test_count = 0;
@@ -28,22 +23,22 @@ struct ModeInputs {
 
 // The manoeuvre button's caption (`show_tmode`): "FVC " (Normal mode) or "Fev6 " (PCP mode) for a forced
 // test, "SVC ", "MVV ". None for a forced test in any other spirometer mode: the caption stays as it is.
-std::optional<std::string> test_type_caption(const core::UiTexts& texts, std::int32_t test_type,
+std::optional<std::string> test_type_caption(const core::UiTexts& texts, core::TestType test_type,
                                              std::int32_t spiro_mode);
 
 // The manoeuvre's name in the header: the caption without its blank; empty for an unknown combination.
-std::string manoeuvre_name(const core::UiTexts& texts, std::int32_t test_type, std::int32_t spiro_mode);
+std::string manoeuvre_name(const core::UiTexts& texts, core::TestType test_type, std::int32_t spiro_mode);
 
 // The work-mode header (`show_mode`): "Mode: Testing", then ": FVC Pre" once a test is stored or the
 // type was changed; "Mode: Recall: No Test" without either in recall mode.
 std::string mode_header(const core::UiTexts& texts, const ModeInputs& inputs);
 
 // The Save button's hint in a work mode; none in work mode 4 (the hint stays as it is).
-std::optional<std::string> save_hint(const core::UiTexts& texts, std::int32_t work_mode);
+std::optional<std::string> save_hint(const core::UiTexts& texts, core::WorkMode work_mode);
 
 // The instruction line (`show_info`): the syringe line in calibration, the breathing line of the
 // manoeuvre in testing; none otherwise.
-std::optional<std::string> instruction_line(const core::UiTexts& texts, std::int32_t work_mode,
-                                            std::int32_t test_type);
+std::optional<std::string> instruction_line(const core::UiTexts& texts, core::WorkMode work_mode,
+                                            core::TestType test_type);
 
 }  // namespace spiro::testing

@@ -18,10 +18,6 @@ constexpr int kPostColumn = 4;
 constexpr int kPostPercentColumn = 5;
 constexpr int kChangeColumn = 6;
 
-constexpr std::int32_t kFvcTest = 0;
-constexpr std::int32_t kSvcTest = 1;
-constexpr std::int32_t kMvvTest = 2;
-
 // Below this height no predicted values are prepared (and none are shown).
 constexpr std::int32_t kMinimumHeightCm = 60;
 // The predicted column is filled only for a plausible predicted FVC, in litres.
@@ -79,10 +75,6 @@ const PcpRow kPcpRows[] = {
      &predicted::NormResults::fev1fev6_lln, true},
 };
 
-bool work_mode_shows_best_tests(std::int32_t work_mode) {
-    return work_mode == 0 || work_mode == 1 || work_mode == 2 || work_mode == 4;
-}
-
 // The best expiratory or inspiratory trial of test `t`; nothing when the test or the trial does not exist.
 const core::curve* best_trial(const core::ses& session, std::int32_t t, bool inspiratory) {
     if (t < 1 || t > core::kMaxTests) return nullptr;
@@ -106,13 +98,13 @@ struct ColumnSource {
 class Builder {
   public:
     Builder(ValuesTable& table, const predicted::NormBlock& norm, std::int32_t spiro_mode,
-            std::int32_t test_type)
+            core::TestType test_type)
         : table_(table), norm_(norm), spiro_mode_(spiro_mode), test_type_(test_type) {}
 
     bool normal() const { return spiro_mode_ == kSpiroModeNormal; }
     bool pcp() const { return spiro_mode_ == kSpiroModePcp; }
-    bool fvc() const { return test_type_ == kFvcTest; }
-    bool fvc_or_svc() const { return test_type_ == kFvcTest || test_type_ == kSvcTest; }
+    bool fvc() const { return test_type_ == core::TestType::fvc; }
+    bool fvc_or_svc() const { return test_type_ == core::TestType::fvc || test_type_ == core::TestType::svc; }
 
     void set(int row, int column, std::string text) {
         table_.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(text);
@@ -197,10 +189,10 @@ class Builder {
     }
 
     void titles(const core::UiTexts& texts) {
-        if (test_type_ == kMvvTest) {
+        if (test_type_ == core::TestType::mvv) {
             set(1, 0, texts.txt_mvv);
         } else if (normal()) {
-            set(1, 0, test_type_ == kSvcTest ? texts.txt_svc : texts.txt_fvc);
+            set(1, 0, test_type_ == core::TestType::svc ? texts.txt_svc : texts.txt_fvc);
             if (fvc()) {
                 for (const NormalRow& r : kNormalRows) {
                     if (r.title != nullptr) set(r.row, 0, texts.*r.title);
@@ -215,7 +207,7 @@ class Builder {
     ValuesTable& table_;
     const predicted::NormBlock& norm_;
     std::int32_t spiro_mode_;
-    std::int32_t test_type_;
+    core::TestType test_type_;
 };
 
 }  // namespace
@@ -223,8 +215,8 @@ class Builder {
 ValuesTable values_table(const core::ses& session, const predicted::NormBlock& norm, std::int32_t spiro_mode,
                          const ValuesContext& context, bool predicted_shown, const core::UiTexts& texts) {
     ValuesTable table;
-    const std::int32_t test_type = context.test_type;
-    const bool best_tests_shown = work_mode_shows_best_tests(context.work_mode);
+    const core::TestType test_type = context.test_type;
+    const bool best_tests_shown = core::shows_best_tests(context.work_mode);
 
     table.calibration_note =
         context.session_calibration_shown == 1 ? "(Calibration values have been re-calculated)" : "-";
@@ -249,7 +241,7 @@ ValuesTable values_table(const core::ses& session, const predicted::NormBlock& n
 
     if (b.fvc_or_svc()) {
         for (int t = 1; t <= test_count; ++t) b.value_column(6 + t, source(t, t));
-    } else if (test_type == kMvvTest) {
+    } else if (test_type == core::TestType::mvv) {
         for (int t = 1; t <= test_count; ++t) b.set(1, 6 + t, format_value2(session.test(t).mvv));
     }
 
@@ -264,7 +256,7 @@ ValuesTable values_table(const core::ses& session, const predicted::NormBlock& n
         if (norm.mvv_pred > 0) b.set(1, percent_column, format_value2(mvv / norm.mvv_pred * 100));
     };
     if (has_pre && best_tests_shown) {
-        if (test_type == kMvvTest) {
+        if (test_type == core::TestType::mvv) {
             mvv_columns(session.best_pre_test, kPreColumn, kPrePercentColumn);
         } else if (b.fvc_or_svc()) {
             b.value_column(kPreColumn, pre);
@@ -272,7 +264,7 @@ ValuesTable values_table(const core::ses& session, const predicted::NormBlock& n
         }
     }
     if (has_post && best_tests_shown) {
-        if (test_type == kMvvTest) {
+        if (test_type == core::TestType::mvv) {
             mvv_columns(session.best_post_test, kPostColumn, kPostPercentColumn);
         } else if (b.fvc_or_svc()) {
             b.value_column(kPostColumn, post);
@@ -282,15 +274,15 @@ ValuesTable values_table(const core::ses& session, const predicted::NormBlock& n
     if (has_pre && has_post && best_tests_shown && b.fvc_or_svc()) b.change_column(pre, post);
 
     b.titles(texts);
-    if (test_type == kMvvTest && norm.mvv_pred > 0) b.set(1, kPredColumn, format_value2(norm.mvv_pred));
+    if (test_type == core::TestType::mvv && norm.mvv_pred > 0)
+        b.set(1, kPredColumn, format_value2(norm.mvv_pred));
     return table;
 }
 
 ValuesTable show_numbers(core::ses& session, predicted::NormBlock& norm, predicted::gli_block& gli,
                          const core::sett& settings, const ValuesContext& context,
                          const core::UiTexts& texts) {
-    const bool prepared =
-        session.height_cm > kMinimumHeightCm && work_mode_shows_best_tests(context.work_mode);
+    const bool prepared = session.height_cm > kMinimumHeightCm && core::shows_best_tests(context.work_mode);
     if (prepared) {
         recompute_predicted(norm, gli, session, context.test_type, adjust_percentages(settings));
     } else if (session.height_cm <= kMinimumHeightCm) {

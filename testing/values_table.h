@@ -36,8 +36,8 @@ struct ValuesTable {
 
 // What the table is built from besides the store and the block.
 struct ValuesContext {
-    std::int32_t work_mode = 2;
-    std::int32_t test_type = 0;
+    core::WorkMode work_mode = core::WorkMode::recall;
+    core::TestType test_type = core::TestType::fvc;
     std::uint8_t session_calibration_shown = 0;
 };
 

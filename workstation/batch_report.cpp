@@ -42,7 +42,7 @@ BatchResult compose_batch(Workstation& ws, const patients::SearchCriteria& crite
     const patients::ConsultationWalkResult walked = patients::walk_consultations(
         ws.settings.tests_folder, scratch_walk_options(ws), progress,
         [&](const patients::WalkedConsultation& c) -> std::optional<std::string> {
-            const std::int32_t test_type = c.read.test_type;
+            const core::TestType test_type = c.read.test_type;
             if (!patients::consultation_selected(criteria, c.session, test_type)) return std::nullopt;
             report::ReportInput input = base;
             input.report = result.document.state;

@@ -99,7 +99,7 @@ void CalibrationPage::start_run(bool full) {
          ws_.core.brand_name + " " + ws_.texts.txt_spirometer + " Ver " + ws_.core.version_text);
     if (full) messages_.information(kCalibrationInProgress);
     call(hooks_.reset_graphs);
-    ws_.core.store.work_mode = full ? testing::kWorkModeFullCalibration : testing::kWorkModeQuickCalibration;
+    ws_.core.store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;
     call(hooks_.show_mode);
     testing::TestingState& t = ws_.testing;
     t.toolbar.save_hint = ws_.texts.txt_calibrate_and_save;
@@ -284,7 +284,7 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     store.consultation_path = store.current_consultation;
     ws_.testing.print_from_patients = 0;
     store.post_mode = 0;
-    store.work_mode = testing::kWorkModeRecall;
+    store.work_mode = core::WorkMode::recall;
 }
 
 void CalibrationPage::help() {

@@ -20,10 +20,6 @@
 namespace spiro::workstation {
 
 namespace fs = std::filesystem;
-using testing::kWorkModeCalibrationCheck;
-using testing::kWorkModeFullCalibration;
-using testing::kWorkModeQuickCalibration;
-using testing::kWorkModeRecall;
 
 namespace {
 
@@ -130,11 +126,11 @@ void Save::finishing_block() {
 void Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
     ws_.settings.checked_date = calibration::calibration_date_text(now_);
     save_settings();
-    ws_.core.store.work_mode = kWorkModeCalibrationCheck;
+    ws_.core.store.work_mode = core::WorkMode::calibration_check;
     show_mode();
     core::ToolbarState& bar = ws_.testing.toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.save_enabled = bar.clear_enabled = 0;
-    ws_.core.store.work_mode = kWorkModeRecall;
+    ws_.core.store.work_mode = core::WorkMode::recall;
     show_mode();
     if (!write_run_file(file_name, last, first, false)) return;
     finishing_block();
@@ -153,7 +149,7 @@ bool Save::store_calibration() {
         c_.messages.error(*error);
         return false;
     }
-    ws_.core.store.work_mode = kWorkModeRecall;
+    ws_.core.store.work_mode = core::WorkMode::recall;
     show_mode();
     if (!write_run_file(calibration::calibration_file_name(stamp_), "Calibration", "Calibration", false)) {
         return false;
@@ -230,12 +226,12 @@ void Save::reanalyse_day_file(const fs::path& file) {
 }
 
 CalibrationSaveResult Save::run() {
-    const std::int32_t mode = ws_.core.store.work_mode;
-    if ((mode != kWorkModeFullCalibration && mode != kWorkModeQuickCalibration) ||
+    const core::WorkMode mode = ws_.core.store.work_mode;
+    if ((mode != core::WorkMode::full_calibration && mode != core::WorkMode::quick_calibration) ||
         ws_.testing.calibration_analysed != 0) {
         return result_;
     }
-    const bool full = mode == kWorkModeFullCalibration;
+    const bool full = mode == core::WorkMode::full_calibration;
     const std::int32_t strokes = full ? calibration::kCalibrationStrokes : calibration::kQuickStrokes;
     if (ws_.session.test_count != strokes) {
         c_.messages.warning(full ? kTenStrokesNeeded : kThreeStrokesNeeded);
@@ -308,7 +304,7 @@ CalibrationSaveResult Save::run() {
     const device::DeviceLinkState& link = ws_.device.link;
     if (link.no_device_mode == 0 && link.device_present == 1) {
         const bool written = write_to_device();
-        ws_.core.store.work_mode = kWorkModeRecall;
+        ws_.core.store.work_mode = core::WorkMode::recall;
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
         if (!write_run_file(day_name, "Calibration", "Calibration", true)) {
@@ -330,7 +326,7 @@ CalibrationSaveResult Save::run() {
     }
     device::LiveFeedbackState& live = ws_.device.acquisition.live;
     live.auto_exp_done = live.auto_insp_done = 0;
-    ws_.core.store.work_mode = kWorkModeRecall;
+    ws_.core.store.work_mode = core::WorkMode::recall;
     core::ToolbarState& bar = ws_.testing.toolbar;
     bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
     bar.accept_enabled = bar.reject_enabled = 0;
@@ -366,10 +362,10 @@ int strokes_within_three_percent(const core::ses& session) {
 CalibrationComputation calibration_computation(Workstation& ws) {
     CalibrationComputation computed;
     ws.device.acquisition.volume = 0;
-    const std::int32_t mode = ws.core.store.work_mode;
-    if (mode == kWorkModeFullCalibration) {
+    const core::WorkMode mode = ws.core.store.work_mode;
+    if (mode == core::WorkMode::full_calibration) {
         computed.full = calibration::run_full_calibration(ws.session, ws.calibration, ws.core.data_folder);
-    } else if (mode == kWorkModeQuickCalibration) {
+    } else if (mode == core::WorkMode::quick_calibration) {
         const calibration::SyringeCheck check =
             calibration::quick_check(syringe_volumes(ws.session, true), syringe_volumes(ws.session, false));
         ws.calibration.syringe = check;

@@ -18,9 +18,6 @@ namespace spiro::workstation {
 namespace {
 constexpr std::int32_t kDefaultSampleRate = 335;
 constexpr std::uint8_t kSixtyFiveByteDevice = 4;
-constexpr std::int32_t kWorkModeRecall = 2;
-constexpr std::int32_t kWorkModeFullCalibration = 3;
-constexpr std::int32_t kWorkModeQuickCalibration = 5;
 constexpr std::uint8_t kRecalculateOn = 101;
 }  // namespace
 
@@ -121,18 +118,17 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     ws.testing.print_from_patients = 0;
     ws.report.print_from_patients = 0;
     store.post_mode = 0;
-    store.work_mode = kWorkModeRecall;
+    store.work_mode = core::WorkMode::recall;
     core::sessiondat(ws.session);
     return {true, {}};
 }
 
 ReanalysisRisk reanalysis_risk(const Workstation& ws) {
-    constexpr std::int32_t kWorkModeTesting = 1;
     if (ws.testing.test_running == 1) return ReanalysisRisk::test_running;
     // Calibration runs record strokes too; they are unsaved until the calibration Save stores them.
-    const std::int32_t mode = ws.core.store.work_mode;
-    const bool recording =
-        mode == kWorkModeTesting || mode == kWorkModeFullCalibration || mode == kWorkModeQuickCalibration;
+    const core::WorkMode mode = ws.core.store.work_mode;
+    const bool recording = mode == core::WorkMode::testing || mode == core::WorkMode::full_calibration ||
+                           mode == core::WorkMode::quick_calibration;
     if (recording && ws.session.test_count > 0 && ws.testing.patient_saved != 1)
         return ReanalysisRisk::unsaved_tests;
     return ReanalysisRisk::none;

@@ -40,7 +40,7 @@ core::ConsultationReadOptions scratch_read_options(const Workstation& ws) {
 
 testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws) {
     testing::ReprocessingOptions options = recall_reprocessing_options(ws);
-    options.work_mode = 2;
+    options.work_mode = core::WorkMode::recall;
     options.calibration_replay = false;
     return options;
 }
@@ -61,7 +61,7 @@ core::ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file,
                 testing::grade_session(ws.session, ws.settings.spiro_mode, ws.texts);
             ws.testing.grade_pre = grades.grade_pre;
             ws.testing.grade_post = grades.grade_post;
-            ws.core.store.work_mode = 2;
+            ws.core.store.work_mode = core::WorkMode::recall;
         }
     } else {
         ws.core.session_has_calibration = 0;

@@ -235,7 +235,7 @@ std::uint8_t send_random_led(Workstation& ws, device::DeviceCommands& commands, 
 
 DiagnosticsCalibration run_diagnostics_calibration(Workstation& ws) {
     DiagnosticsCalibration result;
-    ws.core.store.work_mode = 3;
+    ws.core.store.work_mode = core::WorkMode::full_calibration;
     ws.calibration.cal_strokes = calibration::kCalibrationStrokes;
     ws.device.acquisition.volume = 0;
     const calibration::CalibrationOutcome outcome =

@@ -34,7 +34,7 @@ void Lifecycle::set_start_values() {
     core.brand_name = "Orvo";
 
     core::StoreState& store = core.store;
-    store.test_type = 0;
+    store.test_type = core::TestType::fvc;
     store.show_new_tests = 1;
     for (core::tidal& test : ws_.session.tests) test.post = 0;
     store.curve_shown.fill(0);
@@ -67,7 +67,7 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
     ws_.session.test_count = 0;
     ws_.session.next_test = 1;
     ws_.core.store.apply_btps = 1;
-    ws_.core.store.work_mode = 2;
+    ws_.core.store.work_mode = core::WorkMode::recall;
     ws_.core.store.patient_selected = 0;
 
     if (files_.load_language_file) report(files_.load_language_file());
@@ -88,10 +88,11 @@ bool Lifecycle::close() {
     if (files_.save_settings) report(files_.save_settings());
     ws_.core.app_closing = 0;
 
-    const std::int32_t mode = ws_.core.store.work_mode;
+    const core::WorkMode mode = ws_.core.store.work_mode;
     std::string question;
-    if (mode == 1) question = ws_.texts.txt_tests_not_saved_exit + "?";
-    if (mode == 3 || mode == 5) question = ws_.texts.txt_calibration_not_saved_exit + "?";
+    if (mode == core::WorkMode::testing) question = ws_.texts.txt_tests_not_saved_exit + "?";
+    if (mode == core::WorkMode::full_calibration || mode == core::WorkMode::quick_calibration)
+        question = ws_.texts.txt_calibration_not_saved_exit + "?";
     if (!question.empty() && !messages_.ask_yes_no(platform::MessageKind::Warning, question)) return false;
 
     ws_.core.app_closing = 1;

@@ -30,7 +30,7 @@ core::ConsultationReadResult recall_consultation(Workstation& ws, const std::fil
     ws.testing.best_tests_chosen = 0;
     if (hooks.show_patient) hooks.show_patient(result);
     if (hooks.show_tests) hooks.show_tests();
-    store.work_mode = 2;
+    store.work_mode = core::WorkMode::recall;
     ws.testing.test_type_changed = 0;
     if (hooks.show_mode) hooks.show_mode();
     return result;
@@ -64,9 +64,9 @@ SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks) {
 
     result.recall = recall_consultation(ws, newest, hooks);
     ws.session.patient_key = patients::patient_key(ws.session);
-    if (ws.core.store.test_type == 2) {
+    if (ws.core.store.test_type == core::TestType::mvv) {
         // An MVV consultation: Lindall's prediction from the recalled patient, then the recall again.
-        testing::prepare_predicted(ws.predicted.norm, ws.session, 2);
+        testing::prepare_predicted(ws.predicted.norm, ws.session, core::TestType::mvv);
         predicted::pred_lindall(ws.predicted.norm);
         result.recall = recall_consultation(ws, newest, hooks);
         ws.session.patient_key = patients::patient_key(ws.session);

@@ -42,7 +42,7 @@ bool entry_exists(const fs::path& file) {
     return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
-void mode_after_save(SaveContext& c, std::int32_t work_mode) {
+void mode_after_save(SaveContext& c, core::WorkMode work_mode) {
     c.ws.core.store.work_mode = work_mode;
     c.ws.testing.test_type_changed = 0;
     if (c.hooks.show_mode) c.hooks.show_mode();
@@ -178,7 +178,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         }
         r.written = true;
         ++written;
-        mode_after_save(c, 1);
+        mode_after_save(c, core::WorkMode::testing);
     }
     for (const Rewrite& r : rewrites) {
         // A failed delete of the old file is ignored: the new file is written, and the old one stays and is
@@ -274,7 +274,7 @@ bool save_patient(SaveContext& c) {
     }
     ws.core.store.current_consultation = built.path.string();
     c.fields.header_bytes.clear();  // the file holds exactly the store now
-    mode_after_save(c, 1);
+    mode_after_save(c, core::WorkMode::testing);
     return true;
 }
 
@@ -322,7 +322,7 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         c.messages.error(platform::path_text(built.path) +
                          " was saved, but its entry in the consultation index was not updated: " + *problem);
     }
-    mode_after_save(c, 2);
+    mode_after_save(c, core::WorkMode::recall);
     return true;
 }
 

@@ -100,7 +100,7 @@ void do_listbox2(SaveContext& c, int row) {
     state.selected_consultation = row;
     const fs::path file = state.session_files[static_cast<std::size_t>(row)];
     core::ConsultationReadResult read = recall_consultation(ws, file, c.hooks);
-    if (read.ok() && ws.core.store.test_type == 2) {
+    if (read.ok() && ws.core.store.test_type == core::TestType::mvv) {
         core::sessiondat(ws.session);
         read = recall_consultation(ws, file, c.hooks);
     }
@@ -160,15 +160,15 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
     core::StoreState& store = ws.core.store;
     const bool loaded_for_post = ws.core.session_loaded == 1;
     if (ws.session.test_count == 0) {
-        store.work_mode = 1;
+        store.work_mode = core::WorkMode::testing;
         bar.start_enabled = bar.end_test_enabled = bar.clear_enabled = bar.fvc_enabled = 1;
         bar.pre_post_enabled = 1;
         bar.save_enabled = 0;
         ws.patients.no_patient = 0;
     } else {
-        store.work_mode = 2;
+        store.work_mode = core::WorkMode::recall;
         if (loaded_for_post) {
-            store.work_mode = 1;
+            store.work_mode = core::WorkMode::testing;
             store.post_mode = 1;
             ws.testing.toolbar.post_look = 1;
             call(view.pre_post_look, true);
@@ -179,7 +179,7 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
         ws.patients.no_patient = 0;
     }
     if (ws.patients.listed.empty() || ws.core.store.patient_selected == 0) {
-        store.work_mode = 2;
+        store.work_mode = core::WorkMode::recall;
         if (!loaded_for_post) bar.start_enabled = bar.end_test_enabled = bar.pre_post_enabled = 0;
         bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
         ws.patients.no_patient = 1;
@@ -246,7 +246,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     call(view.show_weather, weather);
 
     ws.report.report_patient_session = 1;
-    ws.core.store.test_type = 0;
+    ws.core.store.test_type = core::TestType::fvc;
     ws.testing.test_type_changed = 0;
     call(view.clear_main_displays);
     core::clear_tests(ws.session, ws.core.store);
@@ -439,11 +439,11 @@ bool close_window(SaveContext& c, const PatientWindowView& view) {
 
 bool patient_button_may_open(const Workstation& ws, platform::Messages& messages, bool tests_saved) {
     switch (ws.core.store.work_mode) {
-        case 1:
+        case core::WorkMode::testing:
             return tests_saved || messages.ask_yes_no(platform::MessageKind::Warning,
                                                       ws.texts.txt_current_test_not_saved + "?");
-        case 3:
-        case 5:
+        case core::WorkMode::full_calibration:
+        case core::WorkMode::quick_calibration:
             return messages.ask_yes_no(platform::MessageKind::Warning,
                                        ws.texts.txt_calibration_not_complete + "?");
         default:

@@ -27,7 +27,7 @@ ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
 
     // A new consultation of that patient: no tests, an FVC test type, no illness or manual report.
     ws.report.report_patient_session = 1;
-    ws.core.store.test_type = 0;
+    ws.core.store.test_type = core::TestType::fvc;
     ws.testing.test_type_changed = 0;
     core::clear_tests(ws.session, ws.core.store);
     c.fields.illness.clear();

@@ -88,7 +88,7 @@ bool SimulatedWorkstation::wait_until_ready(platform::Milliseconds limit) {
 
 void SimulatedWorkstation::select_patient() {
     ws_->core.store.patient_selected = 1;
-    ws_->core.store.work_mode = testing::kWorkModeTesting;
+    ws_->core.store.work_mode = core::WorkMode::testing;
     core::ToolbarState& bar = ws_->testing.toolbar;
     bar.fvc_enabled = bar.pre_post_enabled = bar.start_enabled = bar.end_test_enabled = 1;
     if (ws_->core.session_loaded == 0) bar.clear_enabled = 1;

@@ -22,22 +22,22 @@ void stroke_automation_tick(Workstation& ws, const StrokeButtons& buttons, platf
     if (t.auto_test_ended == 0) press(buttons.end, time);
     if (t.auto_test_ended == 1 && t.auto_test_accepted == 0) press(buttons.accept, time);
 
-    const std::int32_t mode = ws.core.store.work_mode;
+    const core::WorkMode mode = ws.core.store.work_mode;
     const std::int32_t count = ws.session.test_count;
-    const bool full = mode == testing::kWorkModeFullCalibration;
-    const bool quick = mode == testing::kWorkModeQuickCalibration;
+    const bool full = mode == core::WorkMode::full_calibration;
+    const bool quick = mode == core::WorkMode::quick_calibration;
     if (((full && count == kFullCalibrationStrokes) || (quick && count == kQuickCalibrationStrokes)) &&
         t.auto_saved == 0) {
         t.auto_saved = 1;
         press(buttons.save, time);
     }
     // Save may have changed the mode and the count: read them again.
-    const std::int32_t mode_now = ws.core.store.work_mode;
+    const core::WorkMode mode_now = ws.core.store.work_mode;
     const std::int32_t count_now = ws.session.test_count;
-    if (mode_now == testing::kWorkModeFullCalibration && t.auto_test_accepted == 1 &&
+    if (mode_now == core::WorkMode::full_calibration && t.auto_test_accepted == 1 &&
         count_now < kFullCalibrationStrokes)
         press(buttons.start, time);
-    if (mode_now == testing::kWorkModeQuickCalibration && t.auto_test_accepted == 1 &&
+    if (mode_now == core::WorkMode::quick_calibration && t.auto_test_accepted == 1 &&
         count_now < kQuickCalibrationStrokes)
         press(buttons.start, time);
 }

@@ -53,9 +53,11 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     TestSaveResult result;
     call(hooks.refresh_serial);
     call(hooks.status_line, ws.texts.txt_saving_to_file + "...");
-    const std::int32_t mode = ws.core.store.work_mode;
-    if ((mode == 3 || mode == 5) && ws.testing.calibration_analysed == 0) call(hooks.calibration_save);
-    if (ws.core.store.work_mode != 1) return result;
+    const core::WorkMode mode = ws.core.store.work_mode;
+    if ((mode == core::WorkMode::full_calibration || mode == core::WorkMode::quick_calibration) &&
+        ws.testing.calibration_analysed == 0)
+        call(hooks.calibration_save);
+    if (ws.core.store.work_mode != core::WorkMode::testing) return result;
 
     core::ses& s = ws.session;
     if (s.test_count == 0) {

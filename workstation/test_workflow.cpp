@@ -26,10 +26,6 @@ constexpr double kCandleVolumeStart = 20000;
 constexpr std::int32_t kFlowVolumeZeroY = 243;  // the zero-flow line of the main graph, window units
 constexpr double kAmpLowStart = 10000;
 
-bool is_calibration_run(std::int32_t work_mode) {
-    return work_mode == kWorkModeFullCalibration || work_mode == kWorkModeQuickCalibration;
-}
-
 std::int32_t effective_rate(std::int32_t rate) {
     return rate == 0 ? 335 : rate;
 }
@@ -113,7 +109,7 @@ void TestWorkflow::start_test() {
     core::StoreState& store = ws.core.store;
     device::AcquisitionState& acq = ws.device.acquisition;
     device::DeviceLinkState& link = ws.device.link;
-    const std::int32_t work_mode = store.work_mode;
+    const core::WorkMode work_mode = store.work_mode;
 
     // Stroke automation of the new stroke.
     t.auto_test_ended = t.auto_test_accepted = t.auto_saved = 0;
@@ -132,7 +128,8 @@ void TestWorkflow::start_test() {
         screen_.set_posture_timer(false);
     }
     time_.process_events();
-    if (ws.settings.candles == 1 && work_mode == kWorkModeTesting && store.test_type != kTestTypeMvv) {
+    if (ws.settings.candles == 1 && work_mode == core::WorkMode::testing &&
+        store.test_type != core::TestType::mvv) {
         screen_.prepare_candles();
         time_.process_events();
         screen_.show_candles();
@@ -153,7 +150,7 @@ void TestWorkflow::start_test() {
         messages_.warning(ws.texts.txt_spirometer_offline_connect);
         return;
     }
-    if (ws.settings.show_vt == 1 && work_mode == kWorkModeTesting) {
+    if (ws.settings.show_vt == 1 && work_mode == core::WorkMode::testing) {
         screen_.show_volume_time_window();
         screen_.clear_vol_time();
     }
@@ -174,11 +171,12 @@ void TestWorkflow::start_test() {
 
     screen_.hide_windows_for_test();
 
-    if (work_mode == kWorkModeFullCalibration) ws.calibration.cal_strokes = kFullCalibrationStrokes;
-    if (work_mode == kWorkModeQuickCalibration) ws.calibration.cal_strokes = kQuickCalibrationStrokes;
+    if (work_mode == core::WorkMode::full_calibration) ws.calibration.cal_strokes = kFullCalibrationStrokes;
+    if (work_mode == core::WorkMode::quick_calibration) ws.calibration.cal_strokes = kQuickCalibrationStrokes;
     if (is_calibration_run(work_mode) && ws.session.next_test > ws.calibration.cal_strokes) {
-        messages_.warning(work_mode == kWorkModeFullCalibration ? ws.texts.txt_ten_strokes_already_performed
-                                                                : std::string(kThreeStrokesPerformed));
+        messages_.warning(work_mode == core::WorkMode::full_calibration
+                              ? ws.texts.txt_ten_strokes_already_performed
+                              : std::string(kThreeStrokesPerformed));
         return;
     }
     if (ws.session.next_test > core::kMaxTests) {
@@ -372,8 +370,8 @@ void TestWorkflow::accept() {
             t.awaiting_accept = 0;
             screen_.clear_left_graph();
             bar.accept_enabled = bar.reject_enabled = 0;
-            const std::int32_t mode = ws_.core.store.work_mode;
-            if (mode == kWorkModeTesting || mode == kWorkModeRecall) bar.pre_post_enabled = 1;
+            const core::WorkMode mode = ws_.core.store.work_mode;
+            if (mode == core::WorkMode::testing || mode == core::WorkMode::recall) bar.pre_post_enabled = 1;
             enable_after_decision();
             set_status(ws_.texts.txt_test_rejected);
             screen_.toolbar_changed();
@@ -522,16 +520,27 @@ void TestWorkflow::change_test_type() {
         messages_.warning(ws_.texts.txt_unable_change_settings_test);
         return;
     }
-    if (store.work_mode == kWorkModeTesting) {
+    if (store.work_mode == core::WorkMode::testing) {
         if (ws_.session.test_count >= 1) {
             messages_.warning(ws_.texts.txt_unable_change_settings_test);
             return;
         }
         t.test_type_changed = 1;
-        store.test_type = store.test_type + 1 >= 3 ? 0 : store.test_type + 1;
+        // FVC, SVC, MVV, then FVC again.
+        switch (store.test_type) {
+            case core::TestType::fvc:
+                store.test_type = core::TestType::svc;
+                break;
+            case core::TestType::svc:
+                store.test_type = core::TestType::mvv;
+                break;
+            default:
+                store.test_type = core::TestType::fvc;
+                break;
+        }
         show_tmode();
         show_mode();
-    } else if (store.work_mode == kWorkModeRecall) {
+    } else if (store.work_mode == core::WorkMode::recall) {
         messages_.warning(ws_.texts.txt_unable_change_settings_recall);
     }
 }
@@ -540,7 +549,7 @@ void TestWorkflow::pre_post() {
     core::StoreState& store = ws_.core.store;
     core::ToolbarState& bar = ws_.testing.toolbar;
     if (store.patient_selected != 1) return;
-    store.work_mode = kWorkModeTesting;
+    store.work_mode = core::WorkMode::testing;
     bar.start_enabled = bar.end_test_enabled = 1;
     if (ws_.core.session_loaded == 0) bar.clear_enabled = 1;
     const core::ses& s = ws_.session;
@@ -581,8 +590,9 @@ void TestWorkflow::clear() {
     bar.accept_enabled = bar.reject_enabled = 0;
     if (ws_.device.link.device_present == 1) bar.start_enabled = 1;
     bar.save_enabled = 0;
-    const std::int32_t mode = ws_.core.store.work_mode;
-    if (mode == kWorkModeTesting || mode == kWorkModeRecall || mode == kWorkModeCalibrationCheck) {
+    const core::WorkMode mode = ws_.core.store.work_mode;
+    if (mode == core::WorkMode::testing || mode == core::WorkMode::recall ||
+        mode == core::WorkMode::calibration_check) {
         bar.post_look = 0;
     }
     ws_.core.store.post_mode = 0;
@@ -600,8 +610,9 @@ void TestWorkflow::reset_graphs() {
     core::clear_session(ws_.session, ws_.core.store,
                         core::PatientDefaults{ws_.texts.txt_0_per_day, ws_.texts.txt_caucasian});
     screen_.clear_all();
-    const std::int32_t mode = ws_.core.store.work_mode;
-    if (mode == kWorkModeTesting || mode == kWorkModeRecall || mode == kWorkModeCalibrationCheck) {
+    const core::WorkMode mode = ws_.core.store.work_mode;
+    if (mode == core::WorkMode::testing || mode == core::WorkMode::recall ||
+        mode == core::WorkMode::calibration_check) {
         t.toolbar.post_look = 0;
     }
     ws_.core.store.post_mode = 0;

@@ -50,7 +50,7 @@ void trend_print_closed(Workstation& ws, bool closed) {
         ws.testing.print_from_patients = 0;
         return;
     }
-    ws.core.store.work_mode = 2;
+    ws.core.store.work_mode = core::WorkMode::recall;
 }
 
 }  // namespace spiro::workstation

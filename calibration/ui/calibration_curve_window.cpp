@@ -219,7 +219,7 @@ void CalibrationCurveWindow::refit(int coef_count) {
 
 void CalibrationCurveWindow::recalibrate_clicked() {
     workstation::Workstation& ws = context_.workstation;
-    ws.core.store.work_mode = 3;
+    ws.core.store.work_mode = core::WorkMode::full_calibration;
     ws.calibration.cal_strokes = kCalibrationStrokes;
     show_messages(workstation::run_calibration_computation(ws));
 }

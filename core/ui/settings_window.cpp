@@ -412,19 +412,19 @@ void SettingsWindow::settings_button() {
     }
     const QString caption = shown(ws.texts.txt_settings + ws.settings.site_tag);
     switch (ws.core.store.work_mode) {
-        case 1:
+        case core::WorkMode::testing:
             if (ws.session.test_count > 0) {
                 context_.messages.warning(ws.texts.txt_unable_change_settings_test);
                 return;
             }
             if (hooks_.load_company_filter) hooks_.load_company_filter();
             break;
-        case 3:
-        case 5:
+        case core::WorkMode::full_calibration:
+        case core::WorkMode::quick_calibration:
             context_.messages.warning(ws.texts.txt_changing_settings_while_calibrating);
             break;
-        case 2:
-        case 4:
+        case core::WorkMode::recall:
+        case core::WorkMode::calibration_check:
             show_calibration_coefficients();
             break;
         default:

@@ -234,7 +234,7 @@ SearchCriteria ExportPage::criteria() const {
     c.to = day_of(to_->date());
     c.override_all = override_->isChecked();
     for (int i = 0; i < 3; ++i) {
-        if (types_[i]->isChecked()) c.test_type = i;
+        if (types_[i]->isChecked()) c.test_type = static_cast<core::TestType>(i);  // FVC, SVC, MVV
     }
     return c;
 }

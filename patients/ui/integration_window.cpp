@@ -30,8 +30,6 @@ constexpr std::array<std::string core::UiTexts::*, kIntegrationFields> kFieldTex
     &core::UiTexts::txt_department,    &core::UiTexts::txt_industry,
     &core::UiTexts::txt_occupation,    &core::UiTexts::txt_medication};
 
-constexpr std::int32_t kWorkModeTesting = 1;
-
 }  // namespace
 
 IntegrationWindow::IntegrationWindow(core::WindowContext& context)
@@ -74,7 +72,7 @@ IntegrationWindow::IntegrationWindow(core::WindowContext& context)
 
 void IntegrationWindow::open_from_menu() {
     const workstation::Workstation& ws = context_.workstation;
-    if (ws.core.store.work_mode == kWorkModeTesting && ws.session.test_count > 0) {
+    if (ws.core.store.work_mode == core::WorkMode::testing && ws.session.test_count > 0) {
         context_.messages.warning(ws.texts.txt_unable_change_settings_test);
         return;
     }

@@ -382,7 +382,7 @@ bool print_button(ReportWindow& window, core::WindowContext& context) {
     ws.report.report_from_list = 0;
     ws.report.report_page_saved = 0;
     const core::StoreState& store = ws.core.store;
-    if (store.work_mode == 2) {
+    if (store.work_mode == core::WorkMode::recall) {
         if (store.patient_selected != 1 || store.consultation_path.empty()) return false;
         ws.report.report_patient_session = 1;
         if (ws.report.profile_report_mode != 1) core::sessiondat(ws.session);
@@ -393,14 +393,15 @@ bool print_button(ReportWindow& window, core::WindowContext& context) {
         }
         return true;
     }
-    if (store.work_mode == 1) context.messages.warning(ws.texts.txt_save_first_then_print);
+    if (store.work_mode == core::WorkMode::testing)
+        context.messages.warning(ws.texts.txt_save_first_then_print);
     return false;
 }
 
 void start_batch(ReportWindow& window) {
     workstation::Workstation& ws = window.context().workstation;
     window.close();
-    ws.core.store.work_mode = 2;
+    ws.core.store.work_mode = core::WorkMode::recall;
     ws.patients.no_patient = 0;
     ws.report.report_patient_session = 1;
     ws.report.report_built = 1;

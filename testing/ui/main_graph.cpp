@@ -580,7 +580,7 @@ void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
 void MainGraph::display_pre_best(int test) {
     if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
     const core::ses& s = ws_.session;
-    const std::int32_t type = ws_.core.store.test_type;
+    const core::TestType type = ws_.core.store.test_type;
     const std::int32_t spiro_mode = ws_.settings.spiro_mode;
     const bool normal = spiro_mode == 101;
     const core::UiTexts& tx = ws_.texts;
@@ -593,24 +593,24 @@ void MainGraph::display_pre_best(int test) {
     };
     const bool lt = light();
     d.set_text_colour(lt ? 0x000000 : 0xFFFFFF);
-    if (type == 0) {
+    if (type == core::TestType::fvc) {
         d.set_text_colour(lt ? 0x008000 : 0x00FF00);
         if (normal) write(150, 80, tx.txt_fvc + ":");
         write(150, 95, tx.txt_fev1 + ":");
     }
     const TestSummary summary = summarise_ended_test(s, test, type, spiro_mode, ws_.core.store.work_mode, tx);
-    if (summary.advice && ws_.core.store.work_mode != kWorkModeSavingCalibration)
+    if (summary.advice && ws_.core.store.work_mode != core::WorkMode::calibration_check)
         write(150, 110, *summary.advice);
-    if (type == 2) write(150, 80, tx.txt_mvv + ":");
-    if (type == 1) write(150, 80, tx.txt_svc + ":");
-    if (type == 0) {
+    if (type == core::TestType::mvv) write(150, 80, tx.txt_mvv + ":");
+    if (type == core::TestType::svc) write(150, 80, tx.txt_svc + ":");
+    if (type == core::TestType::fvc) {
         if (normal) write(180, 80, format_fixed2(c.fvc));
         write(180, 95, format_fixed2(c.fev1));
-    } else if (type == 1) {
+    } else if (type == core::TestType::svc) {
         write(180, 80, format_fixed2(c.fvc));
     }
     // The delta signs and differences (none for the first test or when no other test of the phase exists).
-    if (test > 1 && type == 0) {
+    if (test > 1 && type == core::TestType::fvc) {
         d.set_pen(PenStyle::solid, 1, 0x00FF00);
         const auto delta = [&](double base) {
             d.move_to(scale_.px(230), scale_.py(base));
@@ -634,7 +634,7 @@ void MainGraph::display_pre_best(int test) {
 void MainGraph::show_best_tests(const BestTests& tests) {
     if (!main_dib_.has_size()) return;
     const core::ses& s = ws_.session;
-    const std::int32_t type = ws_.core.store.test_type;
+    const core::TestType type = ws_.core.store.test_type;
     const BestTestsTable table = best_tests_table(s, tests, type, ws_.settings.spiro_mode, ws_.texts);
     Surface& d = main_dib_;
     set_graph_font(d);
@@ -643,7 +643,6 @@ void MainGraph::show_best_tests(const BestTests& tests) {
         d.text_out(scale_.px(x), scale_.py(y), text);
     };
     const bool lt = light();
-    constexpr int kMvv = 2;
     d.set_text_colour(lt ? 0x000000 : 0xFFFFFF);
     for (const BestTestsRow& row : table.rows) {
         write(row.label == ws_.texts.txt_fev1_fev6 ? 130 : 150, row.y, row.label);
@@ -659,7 +658,7 @@ void MainGraph::show_best_tests(const BestTests& tests) {
         d.set_text_colour(0xFF00FF);
         if (table.post_title) write(244, 6, *table.post_title);
         for (const BestTestsRow& row : table.rows) {
-            if (row.post) write(type == kMvv ? 225 : 235, row.y, *row.post);
+            if (row.post) write(type == core::TestType::mvv ? 225 : 235, row.y, *row.post);
         }
     }
     show_main_area(scale_.px(130), scale_.py(2), scale_.px(320), scale_.py(192));

@@ -41,8 +41,8 @@ class ConsultationWriterTest : public ::testing::Test {
 };
 
 TEST_F(ConsultationWriterTest, AConsultationWithoutTestsIsTheHeaderAlone) {
-    store.test_type = 1;
-    store.work_mode = 1;
+    store.test_type = core::TestType::svc;
+    store.work_mode = core::WorkMode::testing;
     const Bytes b = write();
     ASSERT_EQ(b.size(), 30000u);
 
@@ -140,7 +140,7 @@ TEST_F(ConsultationWriterTest, AConsultationWithoutTestsIsTheHeaderAlone) {
     EXPECT_EQ(b[2000], 0);
 
     // The store after a successful write.
-    EXPECT_EQ(store.work_mode, 2);
+    EXPECT_EQ(store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(session.sex_text, "Female");
     EXPECT_EQ(session.ethnicity_text, "Asian");
     EXPECT_EQ(session.device_serial, "SN123 (7)");
@@ -432,12 +432,12 @@ TEST_F(ConsultationWriterTest, AStoreOutsideTheFileLimitsIsRefused) {
     for (const Case& c : cases) {
         ses s = test::known_session();
         c.spoil(s);
-        store.work_mode = 1;
+        store.work_mode = core::WorkMode::testing;
         const auto error = prepare_buffer5(folder.path(), file(), s, store, inputs);
         ASSERT_TRUE(error.has_value()) << c.what;
         EXPECT_NE(error->find("Smith_Anna.spi"), std::string::npos) << *error;
         EXPECT_FALSE(std::filesystem::exists(file())) << c.what;
-        EXPECT_EQ(store.work_mode, 1) << c.what;
+        EXPECT_EQ(store.work_mode, core::WorkMode::testing) << c.what;
     }
 }
 
@@ -454,7 +454,7 @@ TEST_F(ConsultationWriterTest, APathOutsideItsFolderIsRefused) {
 
 // The store as it was before a failed write, in the fields the writer would change.
 void expect_store_unchanged(const ses& s, const StoreState& store) {
-    EXPECT_EQ(store.work_mode, 1);
+    EXPECT_EQ(store.work_mode, core::WorkMode::testing);
     EXPECT_EQ(s.sex_text, "");
     EXPECT_EQ(s.device_serial, "");
     EXPECT_EQ(s.doctor, "");
@@ -468,7 +468,7 @@ TEST_F(ConsultationWriterTest, AWriteIntoAReadOnlyFolderReportsAndKeepsTheOldFil
     test::write_file_bytes(file(), {1, 2, 3});
     session.channel_flag = 60;
     test::add_test(session, 8, 0, true);
-    store.work_mode = 1;
+    store.work_mode = core::WorkMode::testing;
     std::filesystem::permissions(folder.path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::optional<std::string> error;
@@ -489,7 +489,7 @@ TEST_F(ConsultationWriterTest, AWriteThatFailsHalfWayReportsAndKeepsTheOldFile) 
     test::write_file_bytes(file(), {1, 2, 3});
     session.channel_flag = 60;
     test::add_test(session, 8, 0, true);
-    store.work_mode = 1;
+    store.work_mode = core::WorkMode::testing;
 
     std::optional<std::string> error;
     {

@@ -39,7 +39,7 @@ void put_chars(Bytes& b, std::size_t offset, const std::string& text) {
 Bytes write_consultation(const test::TempFolder& folder, ses& session, const ConsultationWriteInputs& inputs,
                          const Bytes& original = {}) {
     StoreState store;
-    store.test_type = 1;
+    store.test_type = core::TestType::svc;
     const auto file = folder / "Smith_Anna.spi";
     const auto error = prepare_buffer5(folder.path(), file, session, store, inputs, original);
     EXPECT_FALSE(error.has_value()) << *error;
@@ -149,8 +149,8 @@ TEST(ConsultationReader, GivesBackEveryHeaderFieldTheRawSamplesAndTheMotionChann
     const ConsultationReadResult result = read(written.bytes, s, store);
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.file_size, 34484);
-    EXPECT_EQ(result.test_type, 1);
-    EXPECT_EQ(store.test_type, 1);
+    EXPECT_EQ(result.test_type, core::TestType::svc);
+    EXPECT_EQ(store.test_type, core::TestType::svc);
 
     expect_same_header(s, written.session);
     EXPECT_EQ(s.sex_text, "Female");  // derived by the writer from sex 1
@@ -429,7 +429,7 @@ TEST(ConsultationReader, AppliesItsRulesToStoredValues) {
         {"a device serial of 50 characters or more was not stored", [](Bytes& b) { put_int32(b, 4700, 50); },
          [](const ses& s, const auto&) { EXPECT_EQ(s.device_serial, ""); }},
         {"a test type outside 0..2 reads as 0", [](Bytes& b) { put_int32(b, 40, 9); },
-         [](const ses&, const ConsultationReadResult& r) { EXPECT_EQ(r.test_type, 0); }},
+         [](const ses&, const ConsultationReadResult& r) { EXPECT_EQ(r.test_type, core::TestType::fvc); }},
         {"a test count below 0 reads no tests", [](Bytes& b) { put_int32(b, 800, -4); },
          [](const ses& s, const auto&) {
              EXPECT_EQ(s.test_count, 0);
@@ -601,8 +601,8 @@ TEST(ConsultationReader, AWrongFormatNumberLeavesAnEmptyStoreWithTheTestTypeAndP
     const ConsultationReadResult result = read_consultation_bytes(b, "x.spi", s, store, options);
     EXPECT_EQ(result.outcome, ConsultationReadOutcome::wrong_format);
     EXPECT_EQ(result.message, "Ungültige Datei.");
-    EXPECT_EQ(result.test_type, 1);
-    EXPECT_EQ(store.test_type, 1);
+    EXPECT_EQ(result.test_type, core::TestType::svc);
+    EXPECT_EQ(store.test_type, core::TestType::svc);
     EXPECT_EQ(result.patient_picture_length, 4);
     EXPECT_EQ(result.patient_picture.at(1), 0xD8);
     EXPECT_EQ(s.test_count, 0);

@@ -55,7 +55,7 @@ std::unique_ptr<ses> filled_store(StoreState& state) {
         test.best_ins_curve = 2;
     }
     state.curve_shown.fill(1);
-    state.test_type = 2;
+    state.test_type = core::TestType::mvv;
     return s;
 }
 
@@ -101,7 +101,7 @@ TEST(ClearOperations, ClearTestsKeepsThePatientAndZeroesMvv) {
     EXPECT_EQ(s->test(1).mvv, 0);
     EXPECT_EQ(s->last_name, "Smith");
     EXPECT_EQ(s->device_serial, "A123 (2015)");
-    EXPECT_EQ(state.test_type, 2);
+    EXPECT_EQ(state.test_type, core::TestType::mvv);
 }
 
 TEST(ClearOperations, ClearSessionResetsThePatientToDefaults) {
@@ -125,7 +125,7 @@ TEST(ClearOperations, ClearSessionResetsThePatientToDefaults) {
     EXPECT_EQ(s->ethnicity_text, "Caucasian");
     EXPECT_EQ(s->height_cm, 170);
     EXPECT_EQ(s->weight_kg, 60);
-    EXPECT_EQ(state.test_type, 0);
+    EXPECT_EQ(state.test_type, core::TestType::fvc);
 }
 
 TEST(ClearOperations, ClearSession1EmptiesOnlyTheTestsAndTheDeviceSerial) {
@@ -138,7 +138,7 @@ TEST(ClearOperations, ClearSession1EmptiesOnlyTheTestsAndTheDeviceSerial) {
     EXPECT_EQ(s->first_name, "Ann");
     EXPECT_EQ(s->birth_year, 1970);
     EXPECT_EQ(s->test(1).mvv, 120);
-    EXPECT_EQ(state.test_type, 2);
+    EXPECT_EQ(state.test_type, core::TestType::mvv);
 }
 
 TEST(SessionDat, AgeAtTheTestDateCountsABirthdayOnTheTestDay) {

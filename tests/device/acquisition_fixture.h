@@ -65,7 +65,7 @@ struct AcquisitionFixture {
     }
 
     // What Start does for the acquisition, in work mode `work_mode` at `rate` Hz.
-    void start(std::int32_t rate = 335, std::int32_t work_mode = 1) {
+    void start(std::int32_t rate = 335, core::WorkMode work_mode = core::WorkMode::testing) {
         store.work_mode = work_mode;
         device.link.device_sample_rate = rate;
         session.sample_rate = rate;

@@ -95,7 +95,7 @@ TEST(AcquisitionTick, ExpirationThenInspirationGiveFlowAndVolumeAtBtps) {
 TEST(AcquisitionTick, NoBtpsInCalibrationModes) {
     for (std::int32_t mode : {1, 2, 3, 4, 5}) {
         AcquisitionFixture f;
-        f.start(335, mode);
+        f.start(335, core::WorkMode{mode});
         f.settle(500);
         f.feed_constant(600, 10);
         const double factor = mode >= 3 ? 1.0 : kBtpsExp;
@@ -110,7 +110,7 @@ TEST(AcquisitionTick, ContinuationAboveItsAnchorExceptInFullCalibration) {
         AcquisitionFixture f;
         f.inputs.flow.exp_use_extrapolation = 1;
         f.inputs.flow.show_flow_segments = 1;
-        f.start(335, mode);
+        f.start(335, core::WorkMode{mode});
         f.settle(100);
         f.feed_constant(550, 10);  // signal 450, above 390
         const double slope = std::fabs(poly(kBuiltinExp, 390) - poly(kBuiltinExp, 370)) / 20;
@@ -127,7 +127,7 @@ TEST(AcquisitionTick, TableModeReadsTheExpiratoryTable) {
     table[100] = 2.5;
     f.inputs.flow.use_table_calibration = 1;
     f.inputs.flow.flow_table = &table;
-    f.start(335, 4);
+    f.start(335, core::WorkMode::calibration_check);
     f.settle(500);
     f.feed_constant(600, 10);
     EXPECT_DOUBLE_EQ(f.test().vol_flow[515].flow, -2.5 * 15);
@@ -178,7 +178,7 @@ TEST(AcquisitionTick, TestEndsItselfAtTheSampleLimit) {
 
 TEST(AcquisitionTick, MvvEndsAt1250ReportsAfterTheBreathStarted) {
     AcquisitionFixture f;
-    f.store.test_type = 2;
+    f.store.test_type = core::TestType::mvv;
     f.hooks.on_end = [&] { f.loop.test_finished = 1; };
     f.start();
     f.settle(500);
@@ -307,7 +307,7 @@ TEST(AcquisitionTick, StatusPromptsFollowTheWorkMode) {
     for (std::int32_t mode : {1, 3}) {
         AcquisitionFixture f;
         f.session.next_test = 2;
-        f.start(335, mode);
+        f.start(335, core::WorkMode{mode});
         f.settle(500);
         const auto found = f.sink.prompts.back().first;
         EXPECT_EQ(found, mode == 1 ? StatusPrompt::baseline_found_connect_patient

@@ -48,7 +48,7 @@ class Negotiation : public ::testing::Test {
     std::uint8_t& negotiation_started = link.negotiation_started;
     std::uint8_t& device_ready = link.device_ready;
     core::sett settings;
-    std::int32_t work_mode = 1;
+    core::WorkMode work_mode = core::WorkMode::testing;
     std::uint8_t app_closing = 0;
     std::uint8_t settings_form_ready = 1;
     core::UiTexts texts;

@@ -79,7 +79,7 @@ TEST(LiveFeedback, CandleRangeRestartsWithInspirationAndStepsFollowTheSignal) {
     EXPECT_EQ(quiet.candle_vol_min, 20000);
     LiveFeedbackState calibrating;
     LiveSampleInput syringe = expiring(1.0, 300);
-    syringe.work_mode = 3;
+    syringe.work_mode = core::WorkMode::full_calibration;
     feed_live_sample(calibrating, syringe, sink);
     syringe.volume = 3.0;
     feed_live_sample(calibrating, syringe, sink);
@@ -154,7 +154,7 @@ TEST(LiveFeedback, StrokeAutomationEndsAStrokeAfterMoreThan500QuietSamples) {
     LiveFeedbackState s;
     RecordingSink sink;
     LiveSampleInput in = expiring(0);
-    in.work_mode = 3;
+    in.work_mode = core::WorkMode::full_calibration;
     in.exp_flow = 2.0;
     for (int i = 0; i < 51; ++i) feed_live_sample(s, in, sink);  // sum 102 > 100
     EXPECT_DOUBLE_EQ(s.auto_exp_volume, 102);
@@ -168,7 +168,7 @@ TEST(LiveFeedback, StrokeAutomationEndsAStrokeAfterMoreThan500QuietSamples) {
 
     // Work mode 5 watches only with the setting on.
     LiveFeedbackState quick;
-    in.work_mode = 5;
+    in.work_mode = core::WorkMode::quick_calibration;
     in.exp_flow = 2.0;
     for (int i = 0; i < 51; ++i) feed_live_sample(quick, in, sink);
     in.exp_flow = 0.1;

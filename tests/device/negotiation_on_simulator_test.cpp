@@ -34,7 +34,7 @@ struct Buttons : ConnectButtons {
 struct NegotiationOnSimulator : test::SpirometerPath {
     NegotiationOnSimulator() {
         ws->core.gates.settings_form_ready = 1;
-        ws->core.store.work_mode = 1;
+        ws->core.store.work_mode = core::WorkMode::testing;
         time.set_device_timer([this] {
             NegotiationContext context = negotiation_context(*ws, negotiation_device, host);
             negotiation_timer_tick(context);

@@ -126,7 +126,7 @@ TEST(DatabaseExport, FvcRowPutsEachValueUnderItsHeader) {
     norm.fivc_pred = 0;      // no cell
     norm.fev1_pred = 3.1;
     XlsBytes bytes;
-    write_consultation_row(bytes, 2, s, 0, norm, DatabaseRowInputs{&kTexts, true});
+    write_consultation_row(bytes, 2, s, core::TestType::fvc, norm, DatabaseRowInputs{&kTexts, true});
     const RowCells cells(bytes);
     const auto text = [&](int row, int column) { return cells.text(row, column); };
     const auto number = [&](int row, int column) { return cells.number(row, column); };
@@ -173,7 +173,7 @@ TEST(DatabaseExport, FvcRowPutsEachValueUnderItsHeader) {
 
     // During a calibration run the best blocks stay empty; the tests are still written.
     XlsBytes calibrating;
-    write_consultation_row(calibrating, 2, s, 0, norm, DatabaseRowInputs{&kTexts, false});
+    write_consultation_row(calibrating, 2, s, core::TestType::fvc, norm, DatabaseRowInputs{&kTexts, false});
     const RowCells calibration(calibrating);
     EXPECT_FALSE(calibration.has(2, 36));
     EXPECT_FALSE(calibration.has(2, 52));
@@ -194,7 +194,7 @@ TEST(DatabaseExport, SvcAndMvvRowsStandInTheirColumns) {
     norm.mvv_pred = 130.004;
 
     XlsBytes svc;
-    write_consultation_row(svc, 2, s, 1, norm, DatabaseRowInputs{&kTexts, true});
+    write_consultation_row(svc, 2, s, core::TestType::svc, norm, DatabaseRowInputs{&kTexts, true});
     RowCells cells(svc);
     EXPECT_EQ(cells.text(0, 20), "Pred");
     EXPECT_EQ(cells.text(1, 20), "SVC");
@@ -213,7 +213,7 @@ TEST(DatabaseExport, SvcAndMvvRowsStandInTheirColumns) {
     EXPECT_FALSE(cells.has(2, 79));  // no FVC blocks
 
     XlsBytes mvv;
-    write_consultation_row(mvv, 2, s, 2, norm, DatabaseRowInputs{&kTexts, true});
+    write_consultation_row(mvv, 2, s, core::TestType::mvv, norm, DatabaseRowInputs{&kTexts, true});
     cells = RowCells(mvv);
     EXPECT_EQ(cells.text(1, 20), "MVV");
     EXPECT_EQ(cells.number(2, 20), 130.0);
@@ -230,7 +230,7 @@ TEST(DatabaseExport, SvcAndMvvRowsStandInTheirColumns) {
 
 // A consultation without tests, written as Save writes it.
 void write_plain(const std::filesystem::path& folder, const std::string& name, core::ses s,
-                 std::int32_t test_type) {
+                 core::TestType test_type) {
     core::StoreState store;
     store.test_type = test_type;
     const auto error = core::prepare_buffer5(folder, folder / name, s, store, test::known_inputs());
@@ -251,7 +251,7 @@ class DatabaseExportFolder : public ::testing::Test {
         plain.last_name = "Abcdefghijklmnopqrstuvwxyz1234";
         plain.reference = "African SANS451";
         plain.height_cm = 0;
-        write_plain(folder.path(), "B plain.SPI", plain, 0);
+        write_plain(folder.path(), "B plain.SPI", plain, core::TestType::fvc);
         test::save_blown_consultation(folder.path(), folder / "C svc.spi", 2, 3, 1);
         test::save_blown_consultation(folder.path(), folder / "D mvv.spi", 2, 3, 2);
         write_bytes(folder / "E junk.spi", 2000, 0x11);  // another kind of file: format number not 70
@@ -298,7 +298,7 @@ TEST_F(DatabaseExportFolder, FvcExportWritesOneRowPerConsultationAndNamesTheUnre
 }
 
 TEST_F(DatabaseExportFolder, SvcAndMvvExportsTakeOnlyTheirType) {
-    criteria.test_type = 1;
+    criteria.test_type = core::TestType::svc;
     ASSERT_FALSE(run("svc.xls").error);
     Cells cells = dump(folder / "svc.xls");
     EXPECT_EQ(at(cells, 2, 0), "Smith");
@@ -308,7 +308,7 @@ TEST_F(DatabaseExportFolder, SvcAndMvvExportsTakeOnlyTheirType) {
     EXPECT_EQ(at(cells, 2, 79), "(none)");
     EXPECT_EQ(at(cells, 3, 0), "(none)");
 
-    criteria.test_type = 2;
+    criteria.test_type = core::TestType::mvv;
     ASSERT_FALSE(run("mvv.xls").error);
     cells = dump(folder / "mvv.xls");
     EXPECT_EQ(at(cells, 1, 34), "MVV");

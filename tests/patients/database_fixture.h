@@ -39,7 +39,7 @@ struct PatientFile {
     std::uint8_t sex = 1;
     std::array<int, 6> stamp{2015, 4, 7, 9, 5, 3};  // consultation year, month, day, hour, minute, second
     std::string company;
-    std::int32_t test_type = 0;
+    core::TestType test_type = core::TestType::fvc;
 
     core::ses session() const {
         core::ses s;

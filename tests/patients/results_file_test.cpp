@@ -144,7 +144,7 @@ TEST(ResultsFile, HeightZeroKeepsOnlyThePatientBlockAndTheKeys) {
 
 TEST(ResultsFile, MvvHasThreeEmptyFieldsAndNoInterpretation) {
     Consultation c;
-    c.inputs.test_type = 2;
+    c.inputs.test_type = core::TestType::mvv;
     const auto lines = c.build();
     for (int i = 50; i < 66; ++i) EXPECT_EQ(lines[i], "\"\",\"\",\"\",") << i + 1;
     EXPECT_EQ(lines[66], "\"First Post\",\"3\"");  // the post scan runs for MVV too

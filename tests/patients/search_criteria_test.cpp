@@ -118,15 +118,16 @@ TEST(SearchCriteria, TakesOnlyTheChosenTestType) {
     const core::ses s = consultation();
     SearchCriteria c = open_criteria();
     for (std::int32_t chosen = 0; chosen <= 2; ++chosen) {
-        c.test_type = chosen;
+        c.test_type = core::TestType{chosen};
         for (std::int32_t type = 0; type <= 2; ++type)
-            EXPECT_EQ(consultation_selected(c, s, type), type == chosen) << chosen << " " << type;
+            EXPECT_EQ(consultation_selected(c, s, core::TestType{type}), type == chosen)
+                << chosen << " " << type;
     }
     // The override does not widen the test type.
     c.override_all = true;
-    c.test_type = 1;
-    EXPECT_FALSE(consultation_selected(c, s, 0));
-    EXPECT_TRUE(consultation_selected(c, s, 1));
+    c.test_type = core::TestType::svc;
+    EXPECT_FALSE(consultation_selected(c, s, core::TestType::fvc));
+    EXPECT_TRUE(consultation_selected(c, s, core::TestType::svc));
 }
 
 TEST(SearchCriteria, AnAgeListWithoutANumberCannotBeAppliedAndPassesNothing) {

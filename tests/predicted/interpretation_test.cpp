@@ -170,10 +170,10 @@ TEST(Interpretation, ASetWithoutLimitsGivesNoVerdict) {
 
 TEST(Interpretation, MvvClearsAndSvcOnlyCompacts) {
     InterpretationSettings mvv;
-    mvv.test_type = 2;
+    mvv.test_type = core::TestType::mvv;
     EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 40, mvv), (Lines{"", "", "", "", "", ""}));
     InterpretationSettings svc;
-    svc.test_type = 1;
+    svc.test_type = core::TestType::svc;
     EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 40, svc), (Lines{"stale", "stale", "stale", "stale", "stale", "stale"}));
 }
 

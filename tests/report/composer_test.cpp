@@ -56,7 +56,7 @@ class ComposerTest : public ::testing::Test, protected test::ReportFixture {
         if (t.best_exp_curve == 0 && t.best_ins_curve == 0) t.best_exp_curve = 1;
     }
 
-    ReportDocument compose_fixture(std::int32_t test_type = 0) {
+    ReportDocument compose_fixture(core::TestType test_type = core::TestType::fvc) {
         input.test_type = test_type;
         return compose(input, ReportKind::consultation);
     }
@@ -116,7 +116,7 @@ TEST_F(ComposerTest, PagesAndTheirFramesFollowTheTestTypeAndTheSecondPageOption)
         SCOPED_TRACE(::testing::Message()
                      << "test type " << c.test_type << ", second page " << c.second_page);
         settings.second_page = c.second_page;
-        const ReportDocument report = compose_fixture(c.test_type);
+        const ReportDocument report = compose_fixture(core::TestType{c.test_type});
         ASSERT_EQ(report.document.pages.size(), c.frames.size());
         for (std::size_t p = 0; p < c.frames.size(); ++p) {
             const auto frames = frames_of(report.document.pages[p]);
@@ -133,7 +133,7 @@ TEST_F(ComposerTest, BandsStandOnTheFirstPageOnlyAndFootersOnEveryPageTheRedOneO
     settings.second_page = 1;
     for (const std::int32_t test_type : {0, 1}) {
         SCOPED_TRACE(test_type);
-        const ReportDocument report = compose_fixture(test_type);
+        const ReportDocument report = compose_fixture(core::TestType{test_type});
         const Page& first = report.document.pages.front();
         // $F0FFFF, $FFF0F0, $F0F0FF in blue-green-red order; from L+20 to R-30.
         const std::vector<FillRectOp> expected = {
@@ -313,7 +313,7 @@ TEST_F(ComposerTest, SvcPageHasOneRowUnderItsTestsAndMvvPageItsReference) {
     session.test(1).mvv = 110.5;
     session.test(2).mvv = 98;
 
-    const Page svc = compose_fixture(1).document.pages.front();
+    const Page svc = compose_fixture(core::TestType::svc).document.pages.front();
     EXPECT_EQ(test::text_at(svc, L + 100, 24520), "SVC");
     EXPECT_EQ(test::text_at(svc, L + 100, 24200), "No reference");
     EXPECT_EQ(test::text_at(svc, L + 1500, 24520), "    5.00");  // predicted FVC
@@ -327,7 +327,7 @@ TEST_F(ComposerTest, SvcPageHasOneRowUnderItsTestsAndMvvPageItsReference) {
     EXPECT_EQ(test::text_at(svc, L + 10100, 20850), "first line");
     EXPECT_FALSE(has_text(svc, "Normal spirometry"));
 
-    const Page mvv = compose_fixture(2).document.pages.front();
+    const Page mvv = compose_fixture(core::TestType::mvv).document.pages.front();
     EXPECT_EQ(test::text_at(mvv, L + 100, 24520), "MVV");
     EXPECT_EQ(test::text_at(mvv, L + 100, 24200), "lindall");
     EXPECT_EQ(test::text_at(mvv, L + 1500, 24520), "120.00");
@@ -387,14 +387,14 @@ TEST_F(ComposerTest, EachCompositionHasItsOwnFramesAndValuesWhateverCameBefore) 
     make_computable(session);
     input.report.report_page_two = 1;  // left by an earlier print
     settings.second_page = 1;
-    input.test_type = 0;
+    input.test_type = core::TestType::fvc;
     const ReportDocument two = compose_report(session, input, ReportKind::consultation);
     ASSERT_EQ(two.document.pages.size(), 2u);
     EXPECT_EQ(frames_of(two.document.pages[0])[1], kFvcGraph);
     EXPECT_TRUE(has_text(two.document.pages[0], "GLI 2012 Regression Equations"));
 
     input.report = two.state;
-    input.test_type = 1;
+    input.test_type = core::TestType::svc;
     const ReportDocument svc = compose_report(session, input, ReportKind::consultation);
     ASSERT_EQ(svc.document.pages.size(), 1u);
     EXPECT_EQ(frames_of(svc.document.pages[0])[1], kSecondGraph);
@@ -402,7 +402,7 @@ TEST_F(ComposerTest, EachCompositionHasItsOwnFramesAndValuesWhateverCameBefore) 
 
     // A calibration run composed next: one page, FVC frames, and no GLI values of the patient before it.
     input.report = svc.state;
-    input.test_type = 0;
+    input.test_type = core::TestType::fvc;
     settings.second_page = 0;
     session.last_name = "Calibration";
     const ReportDocument one = compose_report(session, input, ReportKind::consultation);
@@ -417,19 +417,22 @@ TEST_F(ComposerTest, EachCompositionHasItsOwnFramesAndValuesWhateverCameBefore) 
 TEST_F(ComposerTest, PatientValuesAreRecomputedForTheReportAndNotForACalibrationRun) {
     make_computable(session);
     session.reference = "ERS93";
-    const ReportValues patient = compute_report_values(session, settings, texts, input.report, 0);
+    const ReportValues patient =
+        compute_report_values(session, settings, texts, input.report, core::TestType::fvc);
     EXPECT_GT(patient.norm.fvc_pred, 0);
     EXPECT_TRUE(patient.gli_computed);
     EXPECT_FALSE(patient.interpretation[0].empty());
 
     session.best_pre_test = 0;
-    const ReportValues no_pre = compute_report_values(session, settings, texts, input.report, 0);
+    const ReportValues no_pre =
+        compute_report_values(session, settings, texts, input.report, core::TestType::fvc);
     EXPECT_FALSE(no_pre.gli_computed);
     EXPECT_TRUE(no_pre.interpretation[0].empty());
 
     session.best_pre_test = 2;
     session.last_name = "Calthreestroke";
-    const ReportValues calibration = compute_report_values(session, settings, texts, input.report, 0);
+    const ReportValues calibration =
+        compute_report_values(session, settings, texts, input.report, core::TestType::fvc);
     EXPECT_EQ(calibration.norm.fvc_pred, 0);
     EXPECT_FALSE(calibration.gli_computed);
 }

@@ -203,9 +203,9 @@ TEST_F(ReportHeaderTest, CommandLineModeShowsTheImportOperatorWithoutStoringIt) 
 }
 
 TEST_F(ReportHeaderTest, TitlesByTestTypeAndMonochromeLabels) {
-    input.test_type = 1;
+    input.test_type = core::TestType::svc;
     EXPECT_EQ(text_at(draw(), 900, 1200), "SVC Test");
-    input.test_type = 2;
+    input.test_type = core::TestType::mvv;
     EXPECT_EQ(text_at(draw(), 900, 1200), "MVV Test");
     settings.monochrome = 1;
     const auto label = texts_at(draw(), 800, 1800);

@@ -43,13 +43,13 @@ TEST(ReportPageModel, PageFramesFollowTheStateWhenThePageStarts) {
         {1, 1, {header, graph_second_layout, graph_second_page, table_second_layout}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(page_frames(kA4PageBounds, c.page_two, c.test_type), c.frames)
+        EXPECT_EQ(page_frames(kA4PageBounds, c.page_two, core::TestType{c.test_type}), c.frames)
             << int(c.page_two) << " " << c.test_type;
     }
 
     Document document;
     Canvas canvas(document);
-    draw_page_frames(canvas, kA4PageBounds, 0, 0);
+    draw_page_frames(canvas, kA4PageBounds, 0, core::TestType::fvc);
     const auto drawn = test::ops_of<RoundRectOp>(canvas.page());
     ASSERT_EQ(drawn.size(), 5u);
     for (const auto& frame : drawn) {

@@ -49,7 +49,7 @@ inline void save_blown_consultation(const std::filesystem::path& folder, const s
     }
     s->next_test = s->test_count + 1;
     core::StoreState store;
-    store.test_type = test_type;
+    store.test_type = core::TestType{test_type};  // 0 FVC, 1 SVC, 2 MVV
     core::ConsultationWriteInputs inputs = known_inputs();
     inputs.manual_report = manual_report;
     if (adjust) adjust(inputs);

@@ -44,7 +44,7 @@ class TracesTest : public ::testing::Test, protected test::ReportFixture {
 TEST_F(TracesTest, VolumeTraceWithTheSvcLabelOnlyForSvc) {
     session.sample_rate = 335;
     record(100, 0, 99, [](int) { return -5.0; });
-    input.test_type = 1;
+    input.test_type = core::TestType::svc;
     Page page = trace();
     // Samples 0..98: x = L + trunc(4.6885 i), y = 12000 - ⌊33 i⌉; the zero level sums samples 100..200,
     // which this test does not have, so it is 0.
@@ -60,11 +60,11 @@ TEST_F(TracesTest, VolumeTraceWithTheSvcLabelOnlyForSvc) {
     EXPECT_EQ(label[0].text, "SVC");
     EXPECT_EQ(label[0].font.colour, kGreen);
 
-    input.test_type = 2;
+    input.test_type = core::TestType::mvv;
     EXPECT_TRUE(test::texts_of(trace()).empty());
 
     // A start after the end starts at the end: nothing but the label is left to draw.
-    input.test_type = 1;
+    input.test_type = core::TestType::svc;
     session.test(7).curve_at(1).start_index = 150;
     page = trace();
     EXPECT_TRUE(test::ops_of<LineOp>(page).empty());

@@ -42,7 +42,7 @@ struct CommentFixture {
 
     CommentFixture() {
         core::check_adjust_percentages(settings);
-        store.work_mode = 2;
+        store.work_mode = core::WorkMode::recall;
     }
     CommentView run() { return prepare_comment(*session, store, settings, predicted, texts); }
 };
@@ -95,7 +95,7 @@ TEST(CommentRequest, FvcLinesAreComputedAndShownByModeAndSetting) {
                  {2, 1, false, false}};
     for (const auto& c : cases) {
         CommentFixture f;
-        f.store.work_mode = c.work_mode;
+        f.store.work_mode = core::WorkMode{c.work_mode};
         f.settings.interpretation = c.interpretation;
         const CommentView view = f.run();
         EXPECT_EQ(view.show_lines, c.shown) << c.work_mode << ' ' << c.interpretation;
@@ -105,7 +105,7 @@ TEST(CommentRequest, FvcLinesAreComputedAndShownByModeAndSetting) {
 
 TEST(CommentRequest, MvvClearsTheLinesAndSvcLeavesTheMemo) {
     CommentFixture mvv;
-    mvv.store.test_type = 2;
+    mvv.store.test_type = core::TestType::mvv;
     mvv.predicted.interp_lines.fill("earlier");
     const CommentView mvv_view = mvv.run();
     EXPECT_FALSE(mvv_view.show_lines);
@@ -113,7 +113,7 @@ TEST(CommentRequest, MvvClearsTheLinesAndSvcLeavesTheMemo) {
     EXPECT_TRUE(mvv_view.refill_memo);
 
     CommentFixture svc;
-    svc.store.test_type = 1;
+    svc.store.test_type = core::TestType::svc;
     const CommentView svc_view = svc.run();
     EXPECT_FALSE(svc_view.show_lines);
     EXPECT_FALSE(svc_view.refill_memo);

@@ -100,7 +100,7 @@ TEST(StoredTestSeries, AppliesTheBtpsFactorsOutsideCalibrationWork) {
     for (const Case c : {Case{2, false, true}, Case{1, false, true}, Case{3, false, false},
                          Case{4, false, false}, Case{5, false, false}, Case{2, true, false}}) {
         ReprocessingOptions options;
-        options.work_mode = c.work_mode;
+        options.work_mode = core::WorkMode{c.work_mode};
         options.calibration_replay = c.replay;
         rebuild_test_series(*s, 1, options);
         rebuild_test_series(*s, 2, options);
@@ -178,11 +178,12 @@ TEST(StoredTestSeries, UsesTheContinuationAboveItsAnchor) {
     // f(390) = 3.9 − 1.521 = 2.379; continuation at 450: 2.379 + 60 × 0.0024 = 2.523 L/s.
     EXPECT_NEAR(s->test(1).vol_flow[900].flow, -2.523 * 15, 1e-9);
 
-    options.work_mode = 3;  // full calibration: the polynomial itself, f(450) = 4.5 − 2.025 = 2.475
+    options.work_mode = core::WorkMode::full_calibration;  // full calibration: the polynomial itself, f(450)
+                                                           // = 4.5 − 2.025 = 2.475
     rebuild_test_series(*s, 1, options);
     EXPECT_NEAR(s->test(1).vol_flow[900].flow, -2.475 * 15, 1e-9);
 
-    options.work_mode = 2;
+    options.work_mode = core::WorkMode::recall;
     options.flow.exp_use_extrapolation = 0;
     rebuild_test_series(*s, 1, options);
     EXPECT_NEAR(s->test(1).vol_flow[900].flow, -2.475 * 15, 1e-9);

@@ -180,7 +180,8 @@ TEST(EndAnalysis, ShortBlowHasFev1EqualToFvc) {
 TEST(EndAnalysis, ModeOffMeasuresFevFromTheSegmentStart) {
     auto session = make_session(335);
     core::tidal& test = record(*session, 1, kFullBlowSamples, full_blow);
-    analyse_ended_test(*session, 1, {.test_type = 0, .extrapolation_mode = ExtrapolationMode::kOff});
+    analyse_ended_test(*session, 1,
+                       {.test_type = core::TestType::fvc, .extrapolation_mode = ExtrapolationMode::kOff});
     const core::curve& blow = test.curve_at(1);
     // From s = 19: V(354) - V(19) = 125.9375; V(1024) - V(19) = 167.5 (19 + 1005 < 1343); FEV6 = FVC.
     EXPECT_EQ(blow.zero_index, 19 + 335);
@@ -224,7 +225,7 @@ class EndAnalysisMvv : public ::testing::TestWithParam<MvvCase> {};
 TEST_P(EndAnalysisMvv, SumsTheExpiratorySegments) {
     auto session = make_session(335);
     core::tidal& test = record_mvv(*session, GetParam().breaths);
-    analyse_ended_test(*session, 1, {.test_type = kTestTypeMvv});
+    analyse_ended_test(*session, 1, {.test_type = core::TestType::mvv});
     EXPECT_NEAR(test.mvv, GetParam().mvv, 1e-9);
 }
 
@@ -246,7 +247,7 @@ TEST(EndAnalysis, MvvIsZeroUnlessTheTestIsAnMvvTest) {
     auto session = make_session(335);
     core::tidal& test = record_mvv(*session, {{40, 1.1}, {40, 1.0}});
     test.mvv = 99;
-    analyse_ended_test(*session, 1, {.test_type = 0});
+    analyse_ended_test(*session, 1, {.test_type = core::TestType::fvc});
     EXPECT_EQ(test.mvv, 0);
 }
 

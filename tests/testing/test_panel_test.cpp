@@ -53,7 +53,8 @@ std::unique_ptr<core::ses> table_store() {
 
 TEST(BestTestsTable, NormalModeRows) {
     auto s = table_store();
-    const BestTestsTable table = best_tests_table(*s, {3, 1, 0, 1}, kTestTypeFvc, kSpiroModeNormal, {});
+    const BestTestsTable table =
+        best_tests_table(*s, {3, 1, 0, 1}, core::TestType::fvc, kSpiroModeNormal, {});
     EXPECT_EQ(table.pre_title, "(1-1)");
     EXPECT_EQ(table.post_title, "(3-0)");
     ASSERT_EQ(table.rows.size(), 11u);
@@ -74,7 +75,7 @@ TEST(BestTestsTable, NormalModeRows) {
 
 TEST(BestTestsTable, PcpSvcAndMvvRows) {
     auto s = table_store();
-    const BestTestsTable pcp = best_tests_table(*s, {0, 1, 0, 1}, kTestTypeFvc, kSpiroModePcp, {});
+    const BestTestsTable pcp = best_tests_table(*s, {0, 1, 0, 1}, core::TestType::fvc, kSpiroModePcp, {});
     ASSERT_EQ(pcp.rows.size(), 3u);
     EXPECT_EQ(pcp.rows[0].pre, "    3.3");  // FEV1 3.25 with one decimal, the half away from zero
     EXPECT_EQ(pcp.rows[1].pre, "    4.0");
@@ -83,12 +84,12 @@ TEST(BestTestsTable, PcpSvcAndMvvRows) {
     EXPECT_FALSE(pcp.post_title.has_value());
     EXPECT_FALSE(pcp.rows[0].post.has_value());
 
-    const BestTestsTable svc = best_tests_table(*s, {0, 1, 0, 1}, kTestTypeSvc, kSpiroModePcp, {});
+    const BestTestsTable svc = best_tests_table(*s, {0, 1, 0, 1}, core::TestType::svc, kSpiroModePcp, {});
     ASSERT_EQ(svc.rows.size(), 1u);
     EXPECT_EQ(svc.rows[0].label, "SVC");
     EXPECT_FALSE(svc.rows[0].pre.has_value()) << "the SVC value needs Normal mode";
 
-    const BestTestsTable mvv = best_tests_table(*s, {3, 0, 0, 0}, kTestTypeMvv, kSpiroModeNormal, {});
+    const BestTestsTable mvv = best_tests_table(*s, {3, 0, 0, 0}, core::TestType::mvv, kSpiroModeNormal, {});
     ASSERT_EQ(mvv.rows.size(), 1u);
     EXPECT_EQ(mvv.rows[0].y, 15);
     EXPECT_EQ(mvv.rows[0].post, "120.50");
@@ -155,14 +156,16 @@ TEST(TestSummary, AdviceRulesInOrder) {
     for (const Case& c : cases) {
         auto s = ended_store();
         c.change(*s);
-        EXPECT_EQ(advice_for_test(*s, 3, 1, texts), c.advice) << c.what;
+        EXPECT_EQ(advice_for_test(*s, 3, core::WorkMode::testing, texts), c.advice) << c.what;
     }
     auto s = ended_store();
-    EXPECT_EQ(advice_for_test(*s, 3, kWorkModeSavingCalibration, texts), "");
+    EXPECT_EQ(advice_for_test(*s, 3, core::WorkMode::calibration_check, texts), "");
+    EXPECT_FALSE(summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal,
+                                      core::WorkMode::calibration_check, texts)
+                     .advice.has_value());
     EXPECT_FALSE(
-        summarise_ended_test(*s, 3, kTestTypeFvc, kSpiroModeNormal, kWorkModeSavingCalibration, texts)
+        summarise_ended_test(*s, 3, core::TestType::mvv, kSpiroModeNormal, core::WorkMode::testing, texts)
             .advice.has_value());
-    EXPECT_FALSE(summarise_ended_test(*s, 3, kTestTypeMvv, kSpiroModeNormal, 1, texts).advice.has_value());
 }
 
 TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
@@ -170,7 +173,8 @@ TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
     // Stored: 1 pre FVC 4.0 FEV1 3.0; 2 pre 4.25 / 3.5; 3 post 4.125 / 3.25. Ended: 4 pre 4.125 / 3.25.
     auto s = store_with({{false, 4.0, 3.0}, {false, 4.25, 3.5}, {true, 4.125, 3.25}, {false, 4.125, 3.25}});
     s->test_count = 3;
-    const TestSummary summary = summarise_ended_test(*s, 4, kTestTypeFvc, kSpiroModeNormal, 1, texts);
+    const TestSummary summary =
+        summarise_ended_test(*s, 4, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts);
     // FVC: +0.125 to test 1 and -0.125 to test 2: the first of equal magnitudes; the post test (0) is not
     // compared. Below 0.2: green.
     ASSERT_TRUE(summary.fvc_difference.has_value());
@@ -183,13 +187,16 @@ TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
 
     // PCP mode writes no FVC difference; the first test has no differences at all.
     EXPECT_FALSE(
-        summarise_ended_test(*s, 4, kTestTypeFvc, kSpiroModePcp, 1, texts).fvc_difference.has_value());
-    const TestSummary first = summarise_ended_test(*s, 1, kTestTypeFvc, kSpiroModeNormal, 1, texts);
+        summarise_ended_test(*s, 4, core::TestType::fvc, kSpiroModePcp, core::WorkMode::testing, texts)
+            .fvc_difference.has_value());
+    const TestSummary first =
+        summarise_ended_test(*s, 1, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts);
     EXPECT_FALSE(first.fvc_difference.has_value());
     EXPECT_FALSE(first.fev1_difference.has_value());
     // The only post test has no other test of its phase.
     EXPECT_FALSE(
-        summarise_ended_test(*s, 3, kTestTypeFvc, kSpiroModeNormal, 1, texts).fev1_difference.has_value());
+        summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts)
+            .fev1_difference.has_value());
 }
 
 // The red limit compares decimal litres: FVC 1.2 L against 1.0 L (36 and 30 units of 1/30 L) differ by
@@ -198,7 +205,8 @@ TEST(TestSummary, TheRedLimitComparesDecimalLitres) {
     const core::UiTexts texts;
     for (const auto& [ended, red] : {std::pair{36.0, true}, std::pair{35.997, false}}) {
         auto s = store_with({{false, 30.0 / 30, 1.0}, {false, ended / 30, 1.0}});
-        const TestSummary summary = summarise_ended_test(*s, 2, kTestTypeFvc, kSpiroModeNormal, 1, texts);
+        const TestSummary summary = summarise_ended_test(*s, 2, core::TestType::fvc, kSpiroModeNormal,
+                                                         core::WorkMode::testing, texts);
         ASSERT_TRUE(summary.fvc_difference.has_value());
         EXPECT_EQ(summary.fvc_difference->red, red) << ended;
     }

@@ -18,7 +18,7 @@ constexpr int kPre = 2, kPrePct = 3, kPost = 4, kPostPct = 5, kChange = 6;
 
 const core::UiTexts kTexts;
 
-ValuesContext context(std::int32_t test_type, std::int32_t work_mode = 2) {
+ValuesContext context(core::TestType test_type, core::WorkMode work_mode = core::WorkMode::recall) {
     ValuesContext c;
     c.test_type = test_type;
     c.work_mode = work_mode;
@@ -54,7 +54,8 @@ predicted::NormBlock normal_predictions() {
 TEST(ValuesTable, NormalModeFvcConsultation) {
     auto s = normal_store();
     const predicted::NormBlock norm = normal_predictions();
-    const ValuesTable t = values_table(*s, norm, kSpiroModeNormal, context(0), true, kTexts);
+    const ValuesTable t =
+        values_table(*s, norm, kSpiroModeNormal, context(core::TestType::fvc), true, kTexts);
 
     // Headings: the six fixed columns and one per stored test.
     EXPECT_EQ(t.at(0, 1), "Pred");
@@ -116,8 +117,8 @@ TEST(ValuesTable, SmallPreFivcGetsNoPercentageButThePostOneDoes) {
             {Trial{false, 3.0, 2.5, 7.0, 3.0, c.fivc}, Trial{true, 3.0, 2.5, 7.0, 3.0, c.fivc}});
         s->best_pre_test = s->best_pre_ins_test = 1;
         s->best_post_test = s->best_post_ins_test = 2;
-        const ValuesTable t =
-            values_table(*s, normal_predictions(), kSpiroModeNormal, context(0), true, kTexts);
+        const ValuesTable t = values_table(*s, normal_predictions(), kSpiroModeNormal,
+                                           context(core::TestType::fvc), true, kTexts);
         EXPECT_EQ(t.at(2, kPre), c.shown);
         EXPECT_EQ(t.at(2, kPrePct), c.pre_percentage);
         EXPECT_EQ(t.at(2, kPostPct), c.post_percentage);
@@ -126,7 +127,8 @@ TEST(ValuesTable, SmallPreFivcGetsNoPercentageButThePostOneDoes) {
 
 TEST(ValuesTable, SvcShowsOnlyItsFirstRow) {
     auto s = normal_store();
-    const ValuesTable t = values_table(*s, normal_predictions(), kSpiroModeNormal, context(1), true, kTexts);
+    const ValuesTable t =
+        values_table(*s, normal_predictions(), kSpiroModeNormal, context(core::TestType::svc), true, kTexts);
     EXPECT_EQ(t.at(1, 0), "SVC");
     EXPECT_EQ(t.at(1, 1), "   4.00");
     EXPECT_EQ(t.at(1, kPre), "   3.60");
@@ -151,7 +153,7 @@ TEST(ValuesTable, PcpModeMarksValuesBelowTheLowerLimit) {
     norm.fev6_lln = 3.25;
     norm.fev1fev6_pred = 80;
     norm.fev1fev6_lln = 76;
-    const ValuesTable t = values_table(*s, norm, kSpiroModePcp, context(0), true, kTexts);
+    const ValuesTable t = values_table(*s, norm, kSpiroModePcp, context(core::TestType::fvc), true, kTexts);
 
     EXPECT_EQ(t.at(1, 0), "Fev1");
     EXPECT_EQ(t.at(3, 0), "Fev1/Fev6");
@@ -176,7 +178,7 @@ TEST(ValuesTable, PcpModeMarksValuesBelowTheLowerLimit) {
     EXPECT_EQ(t.at(3, 1), " 80.00");
 
     // An SVC test in PCP mode fills only the headings.
-    const ValuesTable svc = values_table(*s, norm, kSpiroModePcp, context(1), true, kTexts);
+    const ValuesTable svc = values_table(*s, norm, kSpiroModePcp, context(core::TestType::svc), true, kTexts);
     for (int row = 1; row < kValuesRows; ++row) {
         for (int column = 0; column < kValuesColumns; ++column) EXPECT_EQ(svc.at(row, column), "");
     }
@@ -191,7 +193,8 @@ TEST(ValuesTable, MvvConsultationFillsPreAndPostWithoutChange) {
     s->best_post_test = 2;
     predicted::NormBlock norm;
     norm.mvv_pred = 150;
-    const ValuesTable t = values_table(*s, norm, kSpiroModeNormal, context(2), false, kTexts);
+    const ValuesTable t =
+        values_table(*s, norm, kSpiroModeNormal, context(core::TestType::mvv), false, kTexts);
     EXPECT_EQ(t.at(1, 0), "MVV");
     EXPECT_EQ(t.at(1, 1), "150.00");
     EXPECT_EQ(t.at(1, kPre), "100.00");
@@ -207,13 +210,13 @@ TEST(ValuesTable, MvvConsultationFillsPreAndPostWithoutChange) {
 TEST(ValuesTable, BestTestColumnsOnlyInRecallTestingAndSavingModes) {
     auto s = normal_store();
     for (const std::int32_t mode : {3, 5}) {
-        const ValuesTable t =
-            values_table(*s, normal_predictions(), kSpiroModeNormal, context(0, mode), true, kTexts);
+        const ValuesTable t = values_table(*s, normal_predictions(), kSpiroModeNormal,
+                                           context(core::TestType::fvc, core::WorkMode{mode}), true, kTexts);
         EXPECT_EQ(t.at(1, kPre), "");
         EXPECT_EQ(t.at(1, kPost), "");
         EXPECT_EQ(t.at(1, 7), "   3.50");
     }
-    ValuesContext c = context(0);
+    ValuesContext c = context(core::TestType::fvc);
     c.session_calibration_shown = 1;
     EXPECT_EQ(values_table(*s, normal_predictions(), kSpiroModeNormal, c, true, kTexts).calibration_note,
               "(Calibration values have been re-calculated)");
@@ -236,14 +239,15 @@ TEST(ValuesTable, ShortPatientAfterATallOneShowsNoPredictionsAtAll) {
     tall->test_year = 2020;
     tall->test_month = 1;
     tall->test_day = 1;
-    const ValuesTable first = show_numbers(*tall, norm, gli, settings, context(0), kTexts);
+    const ValuesTable first = show_numbers(*tall, norm, gli, settings, context(core::TestType::fvc), kTexts);
     ASSERT_NE(first.at(1, 1), "");
     ASSERT_NE(first.at(1, kPrePct), "");
 
     auto short_patient = normal_store();
     *short_patient = *tall;
     short_patient->height_cm = 60;
-    const ValuesTable t = show_numbers(*short_patient, norm, gli, settings, context(0), kTexts);
+    const ValuesTable t =
+        show_numbers(*short_patient, norm, gli, settings, context(core::TestType::fvc), kTexts);
     for (int row = 1; row < kValuesRows; ++row) {
         for (const int column : {1, kPrePct, kPostPct})
             EXPECT_EQ(t.at(row, column), "") << row << ',' << column;
@@ -253,7 +257,8 @@ TEST(ValuesTable, ShortPatientAfterATallOneShowsNoPredictionsAtAll) {
     // An MVV consultation of the short patient: no MVV prediction, no MVV percentages.
     short_patient->test(1).mvv = 100;
     short_patient->test(3).mvv = 120;
-    const ValuesTable mvv = show_numbers(*short_patient, norm, gli, settings, context(2), kTexts);
+    const ValuesTable mvv =
+        show_numbers(*short_patient, norm, gli, settings, context(core::TestType::mvv), kTexts);
     EXPECT_EQ(mvv.at(1, 1), "");
     EXPECT_EQ(mvv.at(1, kPrePct), "");
     EXPECT_EQ(mvv.at(1, kPostPct), "");

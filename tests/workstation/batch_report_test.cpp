@@ -93,7 +93,7 @@ TEST_F(BatchReportTest, EachSelectedConsultationHasPagesOfItsOwn) {
     EXPECT_EQ(reports, (std::multiset<std::string>{"Adams", "Brown", "Clark"}));
     expect_sentinel_kept();
 
-    criteria.test_type = 1;
+    criteria.test_type = core::TestType::svc;
     const BatchResult svc = compose_batch(*ws, criteria);
     EXPECT_EQ(svc.reports, 1);
     for (const PageOwner& page : owners(svc.document.document))

@@ -60,7 +60,7 @@ TEST(CalibrationPage, CalibrateResetsOnlyADeviceSetBeyondTheCurveLimit) {
         expected.push_back(kCalibrationInProgress);
         EXPECT_EQ(f.texts(), expected);
         // Either way the main window is in full calibration, ready for Start.
-        EXPECT_EQ(f.ws().core.store.work_mode, 3);
+        EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::full_calibration);
         EXPECT_EQ(f.ws().calibration.cal_strokes, 10);
         EXPECT_EQ(f.ws().calibration.coef_count, 5);
         EXPECT_EQ(f.ws().testing.toolbar.save_hint, "Calibrate and save");
@@ -78,7 +78,7 @@ TEST(CalibrationPage, WithoutASpirometerOnlyThePlugInWarning) {
     f.page.shape_click();  // the hidden controls do nothing at all
     f.page.calibrated_label_click();
     EXPECT_EQ(f.texts(), std::vector<std::string>(3, "Please make sure spirometer is plugged in"));
-    EXPECT_EQ(f.ws().core.store.work_mode, 1);
+    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::testing);
 }
 
 TEST(CalibrationPage, DefaultThroughTheRadioBaseWritesNothingToTheDevice) {
@@ -118,7 +118,7 @@ TEST(CalibrationPage, ViewCalibrationsDrawsEachStoredStrokesCurves) {
     PageFixture f;
     // A quick check of three strokes stored as its run file.
     f.ws().settings.recalculate = 100;
-    f.ws().core.store.work_mode = 5;
+    f.ws().core.store.work_mode = core::WorkMode::quick_calibration;
     for (int i = 0; i < 3; ++i) {
         device::simulator::SpirometerScript script(335, 512);
         script.rest(2000ms).syringe_stroke(1000ms + 200ms * i, 3.0).rest(1000ms);
@@ -143,7 +143,7 @@ TEST(CalibrationPage, ViewCalibrationsDrawsEachStoredStrokesCurves) {
         EXPECT_EQ(f.drawn[static_cast<std::size_t>(slot - 1)],
                   std::pair(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve));
     }
-    EXPECT_EQ(f.ws().core.store.work_mode, 2);
+    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(f.ws().core.store.consultation_path, file);
 }
 

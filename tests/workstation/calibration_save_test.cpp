@@ -32,7 +32,7 @@ struct CalibrationRun : WorkflowFixture {
         ws().settings.calibrations_folder = (folder.path() / "calibrations").string();
         ws().settings.recalculate = 100;
         ws().settings.calibrated_date = ws().settings.checked_date = "January 02, 2026, 09:00:00 AM";
-        ws().core.store.work_mode = mode;
+        ws().core.store.work_mode = core::WorkMode{mode};
         for (int i = 0; i < strokes; ++i) {
             device::simulator::SpirometerScript script(335, 512);
             script.rest(2000ms).syringe_stroke(same_speed ? 1500ms : 1000ms + 200ms * i, 3.0).rest(1000ms);
@@ -92,7 +92,7 @@ TEST(CalibrationSave, FullCalibrationStoresFilesSettingsAndDevice) {
                                                          "calibration 05, Mar, 2026.raw"}));
     EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
     EXPECT_EQ(run.ws().settings.checked_date, checked_before);
-    EXPECT_EQ(run.ws().core.store.work_mode, 2);
+    EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
     // calibration.cal holds the new working set, which is also the reference and the device's normal set.
     const calibration::CoefficientSet fitted = calibration::working_set(run.ws().calibration);
     EXPECT_NE(fitted, calibration::default_calibration);
@@ -213,7 +213,7 @@ TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
     EXPECT_EQ(quick.texts(), (std::vector<std::string>{kSaveQuickQuestion}));
     EXPECT_TRUE(quick.run_files().empty());
     EXPECT_FALSE(fs::exists(quick.cal_file()));
-    EXPECT_EQ(quick.ws().core.store.work_mode, 5);
+    EXPECT_EQ(quick.ws().core.store.work_mode, core::WorkMode::quick_calibration);
     EXPECT_EQ(quick.ws().testing.calibration_analysed, 0);
     EXPECT_EQ(calibration::working_set(quick.ws().calibration), before);
     // Save may be pressed again.
@@ -229,7 +229,7 @@ TEST(CalibrationSave, RefusedFitStoresNothing) {
     EXPECT_TRUE(run.run_files().empty());
     EXPECT_FALSE(fs::exists(run.cal_file()));
     EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
-    EXPECT_EQ(run.ws().core.store.work_mode, 3);
+    EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::full_calibration);
     EXPECT_EQ(run.ws().settings.calibrated_date, calibrated_before);
     EXPECT_EQ(calibration::working_set(run.ws().calibration), calibration::default_calibration);
 }
@@ -318,7 +318,7 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
             EXPECT_EQ(calibration::get_coefficients(calibration::read_coefficient_file(run.cal_file()).image),
                       after);
             EXPECT_GT(eeprom_writes(*run.sim), writes_before);
-            EXPECT_EQ(run.ws().core.store.work_mode, 2);
+            EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
         } else {
             EXPECT_EQ(after, before);
             EXPECT_FALSE(fs::exists(run.cal_file()));
@@ -327,9 +327,10 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
         }
         if (c.outcome == CalibrationSaveOutcome::check_saved) {
             EXPECT_EQ(run.ws().settings.checked_date, "March 05, 2026, 02:07:09 PM");
-            EXPECT_EQ(run.ws().core.store.work_mode, 2);
+            EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
         }
-        if (c.outcome == CalibrationSaveOutcome::not_within) EXPECT_EQ(run.ws().core.store.work_mode, 5);
+        if (c.outcome == CalibrationSaveOutcome::not_within)
+            EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::quick_calibration);
     }
 }
 

@@ -47,7 +47,7 @@ core::tidal record_live(const std::vector<std::int32_t>& counts, int rate, const
                         const device::FlowSwitches& switches, ses& recorded) {
     device::StandaloneSetup setup;
     setup.sample_rate = rate;
-    setup.work_mode = 1;
+    setup.work_mode = core::WorkMode::testing;
     setup.pressure = consultation.pressure;
     setup.room_temp = consultation.room_temp;
     setup.flow_temp = consultation.flow_temp;
@@ -146,12 +146,12 @@ class ConsultationRecallTest : public ::testing::Test {
         ASSERT_GT(live.test(1).curve_at(live.test(1).best_exp_curve).fvc,
                   3.0);  // a real manoeuvre was recorded
 
-        ws.core.store.work_mode = 1;
+        ws.core.store.work_mode = core::WorkMode::testing;
         const ConsultationReadResult result = retrieve_buffer5(file(), ws);
         ASSERT_TRUE(result.ok()) << result.message;
         const ses& read = ws.session;
         ASSERT_EQ(read.test_count, 3);
-        EXPECT_EQ(ws.core.store.work_mode, 2);
+        EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
         EXPECT_EQ(read.btps_exp_factor, live.btps_exp_factor);
 
         for (int i = 1; i <= 3; ++i) {
@@ -238,12 +238,12 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
     Bytes b = test::read_file_bytes(file());
     b[50] = 69;
     test::write_file_bytes(file(), b);
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     const ConsultationReadResult wrong = retrieve_buffer5(file(), ws);
     EXPECT_EQ(wrong.outcome, ConsultationReadOutcome::wrong_format);
     EXPECT_EQ(wrong.message, ws.texts.txt_invalid_test_file);
     EXPECT_EQ(ws.session.test_count, 0);
-    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
 }
 
 // A stored pressure the BTPS factor cannot take (below 47 mmHg the factor turns negative and expiration

@@ -66,7 +66,7 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     ws.session.test_count = 4;
     ws.session.next_test = 5;
     ws.session.test(3).post = 1;
@@ -83,7 +83,7 @@ TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
     EXPECT_EQ(ws.core.data_folder, data_folder);
     EXPECT_EQ(ws.core.command_line.param_import_file, "In.TXT");
     EXPECT_EQ(ws.core.limited_mode, 1);
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws.session.test_count, 0);
     EXPECT_EQ(ws.session.next_test, 1);
     EXPECT_EQ(ws.session.test(3).post, 0);
@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, StartUpErrorsAreShownAndStartUpGoesOn) {
     // Every later step still ran.
     EXPECT_EQ(log, (std::vector<std::string>{"load settings", "device timer", "window state", "calibrations",
                                              "language"}));
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
 }
 
 TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
@@ -160,7 +160,7 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
             Workstation fresh;
             platform::ScriptedMessages asked;
             log.clear();
-            fresh.core.store.work_mode = c.work_mode;
+            fresh.core.store.work_mode = core::WorkMode{c.work_mode};
             Lifecycle lifecycle(fresh, asked, time, files, windows);
             if (c.question) asked.answer_next(answer);
 
@@ -187,7 +187,7 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
 
 TEST_F(LifecycleTest, TheQuestionComesFromTheTextTable) {
     ws.texts.txt_tests_not_saved_exit = "Tests nicht gespeichert. Ohne Speichern beenden";
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     messages.answer_next(platform::Answer::Yes);
     Lifecycle lifecycle = make();
     EXPECT_TRUE(lifecycle.close());

@@ -66,7 +66,7 @@ TEST_F(ConsultationListTest, OrderedByConsultationStampShowingTestDates) {
     ASSERT_TRUE(result.recall && result.recall->ok());
     EXPECT_EQ(ws.session.consult_day, 10);
     EXPECT_EQ(ws.core.store.consultation_path, newest.string());
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(patient_shown, 1);
     EXPECT_EQ(mode_shown, 1);
 }
@@ -108,12 +108,12 @@ TEST_F(ConsultationListTest, PatientSplitByAnotherListsAllFilesUnderEitherEntry)
 
 TEST_F(ConsultationListTest, MvvConsultationIsRecalledTwiceWithLindallsPrediction) {
     test::PatientFile p;
-    p.test_type = 2;
+    p.test_type = core::TestType::mvv;
     test::write_consultation(folder.path(), p);
     rebuild_and_select(0);
     ASSERT_TRUE(rebuild_sessions(ws, hooks).error.empty());
     EXPECT_EQ(patient_shown, 2);
-    EXPECT_EQ(ws.core.store.test_type, 2);
+    EXPECT_EQ(ws.core.store.test_type, core::TestType::mvv);
     EXPECT_GT(ws.predicted.norm.mvv_pred, 0);
 }
 
@@ -132,13 +132,13 @@ TEST_F(ConsultationListTest, RecallClearsTheEditingStateAndRedrawsTheMode) {
     const auto file = test::write_consultation(folder.path(), p);
     ws.core.editing_patient = 1;
     ws.core.store.calibration_replay = 1;
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     ws.testing.test_type_changed = 1;
     const core::ConsultationReadResult read = recall_consultation(ws, file, hooks);
     ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(ws.core.editing_patient, 0);
     EXPECT_EQ(ws.core.store.calibration_replay, 0);
-    EXPECT_EQ(ws.core.store.work_mode, 2);  // also for a consultation without tests
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);  // also for a consultation without tests
     EXPECT_EQ(ws.testing.test_type_changed, 0);
     EXPECT_EQ(ws.session.last_name, "Doe");
     EXPECT_EQ(mode_shown, 1);

@@ -131,7 +131,7 @@ TEST_F(SavingTest, TelephoneChangeKeepsNamesAndEquationSets) {
     ASSERT_TRUE(save_consultation_button(context)) << ::testing::PrintToString(errors());
     EXPECT_EQ(read_back(b).session.reference, "ECCS-10");
     EXPECT_EQ(read_back(a).session.reference, "Knudson");
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
 }
 
 TEST_F(SavingTest, ResavedConsultationUpdatesItsIndexRecordAndNeverTakesAnotherFile) {
@@ -251,7 +251,7 @@ TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
     EXPECT_EQ(saved.session.height_cm, 170);
     EXPECT_EQ(saved.session.reference, "ECCS");
     EXPECT_EQ(saved.session.ethnicity_text, "Caucasian");
-    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
 
     const auto before = test::folder_contents(folder.path());
     EXPECT_FALSE(save_patient(context));

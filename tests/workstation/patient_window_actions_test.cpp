@@ -85,7 +85,7 @@ TEST_F(PatientWindowActionsTest, NewPatientThenAddConsultationAndCloseLeavesMain
     EXPECT_EQ(weather->caption, "Weather - enter manually");
 
     ASSERT_TRUE(close_window(context, view));
-    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
     EXPECT_EQ(ws.testing.toolbar.start_enabled, 1);
     EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
     // Born 5 Mar 1960, tested 5 Mar 2024: 64 years.
@@ -119,7 +119,7 @@ TEST_F(PatientWindowActionsTest, SelectingAConsultationIsForViewing) {
                               bar.save_enabled, bar.clear_enabled, bar.fvc_enabled, bar.pre_post_enabled}) {
         EXPECT_EQ(flag, 0);
     }
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws.core.store.current_consultation, ws.patients.session_files[0].string());
     EXPECT_EQ(ws.session.consult_year, 2015);
 }
@@ -272,7 +272,7 @@ TEST_F(PatientWindowActionsTest, PatientButtonAsksByWorkMode) {
         {5, true, "Calibration not complete, contine anyway?"},
     };
     for (const Case& c : cases) {
-        ws.core.store.work_mode = c.work_mode;
+        ws.core.store.work_mode = core::WorkMode{c.work_mode};
         messages.clear();
         const bool opens = patient_button_may_open(ws, messages, c.tests_saved);  // a question gets No
         if (c.question == nullptr) {

@@ -87,7 +87,7 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     ASSERT_TRUE(save_button(c));
     ASSERT_TRUE(close_window(c, PatientWindowView{}));
     f.sim->select_patient();
-    ASSERT_EQ(ws.core.store.work_mode, 1);
+    ASSERT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
 
     struct Shown {
         double fvc, fev1;
@@ -115,7 +115,7 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     const TestSaveResult saved = save_tests(c, hooks);
     ASSERT_EQ(saved.outcome, TestSaveOutcome::saved) << ::testing::PrintToString(f.texts());
     EXPECT_TRUE(f.messages.shown().empty()) << ::testing::PrintToString(f.texts());
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     const core::ToolbarState& bar = ws.testing.toolbar;
     EXPECT_EQ(bar.start_enabled + bar.end_test_enabled + bar.save_enabled + bar.clear_enabled +
                   bar.accept_enabled + bar.reject_enabled + bar.pre_post_enabled + bar.fvc_enabled,

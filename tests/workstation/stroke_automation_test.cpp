@@ -25,7 +25,7 @@ struct Sequencer : WorkflowFixture {
         ws().settings.auto_button_press = automation_on ? 1 : 0;
         ws().settings.recalculate = 100;
         ws().settings.calibrations_folder = (folder.path() / "calibrations").string();
-        ws().core.store.work_mode = mode;
+        ws().core.store.work_mode = core::WorkMode{mode};
         sim->run_stroke_automation([this] {
             ++saves;
             platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
@@ -48,7 +48,7 @@ TEST(StrokeAutomation, AFullCalibrationNeedsOneStartFromTheOperator) {
     EXPECT_EQ(s.saves, 1);
     EXPECT_EQ(s.texts().front(), "Do you wish to save?");
     EXPECT_EQ(s.ws().testing.auto_saved, 1);
-    EXPECT_EQ(s.ws().core.store.work_mode, 2);  // the calibration was stored
+    EXPECT_EQ(s.ws().core.store.work_mode, core::WorkMode::recall);  // the calibration was stored
     EXPECT_EQ(s.ws().device.acquisition.live.auto_exp_done, 0);
 }
 
@@ -62,7 +62,7 @@ TEST(StrokeAutomation, AQuickCalibrationIsSavedAfterTheThirdStroke) {
     EXPECT_EQ(s.saves, 1);
     // No answer was scripted: the question got No, so the run stays as it was and nothing more is pressed.
     EXPECT_EQ(s.texts(), (std::vector<std::string>{"Do you wish to analyze and save calibration?"}));
-    EXPECT_EQ(s.ws().core.store.work_mode, 5);
+    EXPECT_EQ(s.ws().core.store.work_mode, core::WorkMode::quick_calibration);
 }
 
 TEST(StrokeAutomation, NothingIsPressedForAPatientOrWithTheSettingOff) {

@@ -52,7 +52,7 @@ class TestSaveTest : public ::testing::Test {
         ws.patients.new_patient_pending = 1;
         ASSERT_TRUE(save_button(context));
         ASSERT_TRUE(close_window(context, PatientWindowView{}));  // the window closed for testing
-        ASSERT_EQ(ws.core.store.work_mode, 1);
+        ASSERT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
         messages.clear();
     }
     // Two accepted tests of a few samples each.
@@ -79,7 +79,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     ::umask(old_mask);
     ASSERT_EQ(saved.outcome, TestSaveOutcome::saved) << ::testing::PrintToString(messages.shown().size());
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
     EXPECT_EQ(ws.testing.toolbar.start_enabled, 0);
     EXPECT_EQ(reports, 1);
@@ -113,7 +113,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Saving the same consultation again replaces both files.
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     fields.manual_report = "Second save";
     ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
     const auto again = test::read_file_bytes(results);
@@ -132,7 +132,7 @@ TEST_F(TestSaveTest, AFailedConsultationWriteChangesNothingElse) {
     const TestSaveResult saved = save_tests(context, hooks);
     EXPECT_EQ(saved.outcome, TestSaveOutcome::write_failed);
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
     EXPECT_EQ(ws.session.test_count, 2);
     EXPECT_EQ(reports, 0);
     for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
@@ -145,7 +145,7 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_EQ(messages.shown()[0].text, "No tests to save.");
 
     // Recall mode: only the serial and the status line.
-    ws.core.store.work_mode = 2;
+    ws.core.store.work_mode = core::WorkMode::recall;
     std::string status;
     int serial_reads = 0;
     TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr,
@@ -155,7 +155,7 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_EQ(status, "Saving to file...");
 
     // A command line of only "import": no results file and no flag file.
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     record_two_tests();
     ws.core.command_line.command_line_mode = 1;
     ws.core.command_line.param_command = "import";
@@ -167,7 +167,7 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
 
     // A results folder that does not exist: one message, and the report step still runs.
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     ws.core.command_line.param_results_file = (data / "missing" / "result.txt").string();
     ws.core.command_line.param_flag_file = (data / "flag.txt").string();
     reports = 0;
@@ -258,7 +258,7 @@ TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {
     int calibration_saves = 0;
     TestSaveHooks calibration{nullptr, nullptr, nullptr, [this] { ++reports; }, [&] { ++calibration_saves; }};
     for (const int mode : {3, 5}) {
-        ws.core.store.work_mode = mode;
+        ws.core.store.work_mode = core::WorkMode{mode};
         ws.testing.calibration_analysed = 0;
         EXPECT_EQ(save_tests(context, calibration).outcome, TestSaveOutcome::not_testing);
         // Strokes already analysed: Save only refreshes the serial number and the status line.

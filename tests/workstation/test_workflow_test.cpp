@@ -105,7 +105,7 @@ TEST(TestWorkflow, RefusalsOfStartShowTheirTextsAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkflowFixture f;
-        f.ws().core.store.work_mode = c.work_mode;
+        f.ws().core.store.work_mode = core::WorkMode{c.work_mode};
         f.ws().session.next_test = c.next_test;
         f.ws().session.test_count = c.next_test - 1;
         f.flow().start();
@@ -290,13 +290,13 @@ TEST(TestWorkflow, RecalledConsultationAtAnotherSampleRateIsNotRecordedInto) {
     s.test_count = 2;
     s.next_test = 3;
     f.ws().core.session_loaded = 1;
-    f.ws().core.store.work_mode = 1;
+    f.ws().core.store.work_mode = core::WorkMode::testing;
     f.flow().start();
     EXPECT_EQ(f.texts(), std::vector<std::string>{f.ws().texts.txt_sample_rate_differs});
     EXPECT_EQ(s.sample_rate, 1000);
     EXPECT_EQ(s.test_count, 2);
     EXPECT_EQ(s.next_test, 3);
-    EXPECT_EQ(f.ws().core.store.work_mode, 1);
+    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::testing);
     EXPECT_EQ(f.ws().testing.test_running, 0);
     EXPECT_EQ(f.ws().testing.test_type_locked, 0);
 }
@@ -324,7 +324,7 @@ TEST(TestWorkflow, EndOutsideATest) {
 
 TEST(TestWorkflow, MvvEndsItselfAfterItsBreathingSamples) {
     WorkflowFixture f;
-    f.ws().core.store.test_type = kTestTypeMvv;
+    f.ws().core.store.test_type = core::TestType::mvv;
     // Twenty seconds of panting at 1.5 L a breath, 1.5 breaths a second: End comes from the acquisition
     // tick once 5,000 samples have been breathed, before the operator would press it.
     device::simulator::SpirometerScript script(335, 512);

@@ -61,7 +61,8 @@ TEST(ToolbarTexts, HeaderOverWorkModesTypesSpirometerModesAndPhases) {
     const core::UiTexts texts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
-        EXPECT_EQ(mode_header(texts, {c.work_mode, c.test_type, c.spiro_mode, c.post, c.count, c.changed}),
+        EXPECT_EQ(mode_header(texts, {core::WorkMode{c.work_mode}, core::TestType{c.test_type}, c.spiro_mode,
+                                      c.post, c.count, c.changed}),
                   c.header);
     }
 }
@@ -69,23 +70,28 @@ TEST(ToolbarTexts, HeaderOverWorkModesTypesSpirometerModesAndPhases) {
 TEST(ToolbarTexts, CaptionSaveHintAndInstructionLine) {
     const core::UiTexts texts;
     using Opt = std::optional<std::string>;
-    EXPECT_EQ(test_type_caption(texts, 0, 101), Opt("FVC "));
-    EXPECT_EQ(test_type_caption(texts, 0, 100), Opt("Fev6 "));
-    EXPECT_EQ(test_type_caption(texts, 0, 0), std::nullopt);  // unknown spirometer mode: caption kept
-    EXPECT_EQ(test_type_caption(texts, 1, 100), Opt("SVC "));
-    EXPECT_EQ(test_type_caption(texts, 2, 101), Opt("MVV "));
+    EXPECT_EQ(test_type_caption(texts, core::TestType::fvc, 101), Opt("FVC "));
+    EXPECT_EQ(test_type_caption(texts, core::TestType::fvc, 100), Opt("Fev6 "));
+    EXPECT_EQ(test_type_caption(texts, core::TestType::fvc, 0),
+              std::nullopt);  // unknown spirometer mode: caption kept
+    EXPECT_EQ(test_type_caption(texts, core::TestType::svc, 100), Opt("SVC "));
+    EXPECT_EQ(test_type_caption(texts, core::TestType::mvv, 101), Opt("MVV "));
 
-    EXPECT_EQ(save_hint(texts, 1), Opt("Save current test"));
-    EXPECT_EQ(save_hint(texts, 2), Opt("Save current test"));
-    EXPECT_EQ(save_hint(texts, 3), Opt("Calibrate and save"));
-    EXPECT_EQ(save_hint(texts, 5), Opt("Calibrate and save"));
-    EXPECT_EQ(save_hint(texts, 4), std::nullopt);
+    EXPECT_EQ(save_hint(texts, core::WorkMode::testing), Opt("Save current test"));
+    EXPECT_EQ(save_hint(texts, core::WorkMode::recall), Opt("Save current test"));
+    EXPECT_EQ(save_hint(texts, core::WorkMode::full_calibration), Opt("Calibrate and save"));
+    EXPECT_EQ(save_hint(texts, core::WorkMode::quick_calibration), Opt("Calibrate and save"));
+    EXPECT_EQ(save_hint(texts, core::WorkMode::calibration_check), std::nullopt);
 
-    EXPECT_EQ(instruction_line(texts, 1, 0), Opt("Breathe In and OUT at Maximum effort."));
-    EXPECT_EQ(instruction_line(texts, 1, 1), Opt("Breathe In and OUT slowly to maximum volume."));
-    EXPECT_EQ(instruction_line(texts, 1, 2), Opt("Breathe In and OUT for 12 to 15 seconds."));
-    EXPECT_EQ(instruction_line(texts, 5, 2), Opt("Connect 3L syringe to mouthpiece, push and pull syringe."));
-    EXPECT_EQ(instruction_line(texts, 2, 0), std::nullopt);
+    EXPECT_EQ(instruction_line(texts, core::WorkMode::testing, core::TestType::fvc),
+              Opt("Breathe In and OUT at Maximum effort."));
+    EXPECT_EQ(instruction_line(texts, core::WorkMode::testing, core::TestType::svc),
+              Opt("Breathe In and OUT slowly to maximum volume."));
+    EXPECT_EQ(instruction_line(texts, core::WorkMode::testing, core::TestType::mvv),
+              Opt("Breathe In and OUT for 12 to 15 seconds."));
+    EXPECT_EQ(instruction_line(texts, core::WorkMode::quick_calibration, core::TestType::mvv),
+              Opt("Connect 3L syringe to mouthpiece, push and pull syringe."));
+    EXPECT_EQ(instruction_line(texts, core::WorkMode::recall, core::TestType::fvc), std::nullopt);
 }
 
 TEST(ToolbarRules, ManoeuvreTypeButton) {
@@ -108,11 +114,11 @@ TEST(ToolbarRules, ManoeuvreTypeButton) {
         RecordingScreen screen;
         WorkflowFixture f("", {}, &screen);
         f.ws().testing.test_type_locked = c.locked;
-        f.ws().core.store.work_mode = c.work_mode;
+        f.ws().core.store.work_mode = core::WorkMode{c.work_mode};
         f.ws().session.test_count = c.count;
-        f.ws().core.store.test_type = c.type_before;
+        f.ws().core.store.test_type = core::TestType{c.type_before};
         f.flow().change_test_type();
-        EXPECT_EQ(f.ws().core.store.test_type, c.type_after);
+        EXPECT_EQ(f.ws().core.store.test_type, core::TestType{c.type_after});
         EXPECT_EQ(f.texts(), std::string(c.message).empty() ? std::vector<std::string>{}
                                                             : std::vector<std::string>{c.message});
         if (c.type_after != c.type_before) {
@@ -144,7 +150,7 @@ TEST(ToolbarRules, PrePostButton) {
         SCOPED_TRACE(c.name);
         WorkflowFixture f("");
         f.ws().core.store.patient_selected = c.selected;
-        f.ws().core.store.work_mode = 2;
+        f.ws().core.store.work_mode = core::WorkMode::recall;
         f.bar() = core::ToolbarState{};
         f.ws().session.test_count = c.count;
         if (c.count > 0) f.ws().session.test(c.count).post = c.last_post;
@@ -153,7 +159,8 @@ TEST(ToolbarRules, PrePostButton) {
         f.flow().pre_post();
         EXPECT_EQ(f.ws().core.store.post_mode, c.post_after);
         EXPECT_EQ(f.bar().clear_enabled, c.clear_after);
-        EXPECT_EQ(f.ws().core.store.work_mode, c.selected == 1 ? 1 : 2);
+        EXPECT_EQ(f.ws().core.store.work_mode,
+                  c.selected == 1 ? core::WorkMode::testing : core::WorkMode::recall);
         EXPECT_EQ(f.bar().start_enabled, c.selected);
         if (c.selected == 1 && c.count > 0) {
             EXPECT_EQ(f.bar().post_look, c.post_after);
@@ -230,8 +237,8 @@ TEST(ToolbarRules, CandlesForForcedAndSlowTestsInTestingOnlyPostureForRadioDevic
         f.ws().settings.candles = 1;
         f.ws().settings.tilt_3d = c.tilt;
         f.ws().device.link.radio_device = c.radio;
-        f.ws().core.store.work_mode = c.work_mode;
-        f.ws().core.store.test_type = c.test_type;
+        f.ws().core.store.work_mode = core::WorkMode{c.work_mode};
+        f.ws().core.store.test_type = core::TestType{c.test_type};
         f.ws().session.next_test = 11;  // Start refuses after the incentive steps
         f.flow().start();
         EXPECT_EQ(screen.candles_shown, c.candles);

@@ -53,8 +53,8 @@ TEST_F(TrendCollectionTest, OnlyFvcConsultationsWithABestPreTestEnterAndTheSessi
     TrendConsultation post_only;
     post_only.first_post = 1;
     TrendConsultation svc, mvv, empty;
-    svc.test_type = 1;
-    mvv.test_type = 2;
+    svc.test_type = 1;  // SVC
+    mvv.test_type = 2;  // MVV
     empty.tests = 0;
     TrendConsultation older{2, 99, 0, 3, 1, 2020, 3.0};
     TrendConsultation newer{3, 99, 0, 15, 3, 2021, 4.0};
@@ -74,7 +74,7 @@ TEST_F(TrendCollectionTest, OnlyFvcConsultationsWithABestPreTestEnterAndTheSessi
     ws->session.last_name = "Sentinel";
     ws->session.test_count = 7;
     ws->core.store.current_consultation = "shown.spi";
-    ws->core.store.test_type = 1;
+    ws->core.store.test_type = core::TestType::svc;
 
     const TrendPageSwitch done = trend_page_switch(*ws, TrendPage::trends);
     EXPECT_TRUE(done.collected);
@@ -108,7 +108,7 @@ TEST_F(TrendCollectionTest, OnlyFvcConsultationsWithABestPreTestEnterAndTheSessi
     EXPECT_EQ(ws->session.last_name, "Sentinel");
     EXPECT_EQ(ws->session.test_count, 7);
     EXPECT_EQ(ws->core.store.current_consultation, "shown.spi");
-    EXPECT_EQ(ws->core.store.test_type, 1);
+    EXPECT_EQ(ws->core.store.test_type, core::TestType::svc);
 }
 
 TEST_F(TrendCollectionTest, ALaterPageChangeMovesTheSelectedColumnWithoutReadingAFile) {
@@ -181,19 +181,19 @@ TEST_F(TrendCollectionTest, AFileThatCannotBeReadIsReportedAndTheNextPageChangeC
 
 TEST(TrendPrint, ARefusedCloseAndANewTestLeaveTheNextReportTheConsultations) {
     auto ws = std::make_unique<Workstation>();
-    ws->core.store.work_mode = 1;
+    ws->core.store.work_mode = core::WorkMode::testing;
     prepare_trend_print(*ws);
     EXPECT_EQ(ws->report.print_from_patients, 1);
     trend_print_closed(*ws, false);  // the patient window stayed open: nothing is printed
     EXPECT_EQ(ws->report.print_from_patients, 0);
-    EXPECT_EQ(ws->core.store.work_mode, 1);
+    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
 
     // A trend report printed, then a test recorded: its Save must write the consultation's own report.
     WorkflowFixture f;
     prepare_trend_print(f.ws());
     trend_print_closed(f.ws(), true);
-    EXPECT_EQ(f.ws().core.store.work_mode, 2);
-    f.ws().core.store.work_mode = 1;
+    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::recall);
+    f.ws().core.store.work_mode = core::WorkMode::testing;
     f.blow_and_accept(3.5);
     EXPECT_EQ(f.ws().report.print_from_patients, 0);
     EXPECT_EQ(f.ws().testing.print_from_patients, 0);

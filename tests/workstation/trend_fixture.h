@@ -64,7 +64,7 @@ inline std::filesystem::path write_trend_consultation(const std::filesystem::pat
     }
     s->next_test = s->test_count + 1;
     core::StoreState store;
-    store.test_type = c.test_type;
+    store.test_type = core::TestType{c.test_type};
     const std::filesystem::path file =
         folder / (name.empty() ? patients::consultation_path(
                                      folder, *s, "",

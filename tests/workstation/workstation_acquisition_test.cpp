@@ -28,7 +28,7 @@ TEST(WorkstationAcquisition, TickRunsOnTheWorkstationsStateWithItsSwitchesAndTab
     AcquisitionContext context = acquisition_context(*ws, inputs, hooks, sink);
     ws->device.link.device_present = 1;
     ws->device.link.hardware_version = 4;
-    ws->core.store.work_mode = 4;  // no BTPS: the table value itself
+    ws->core.store.work_mode = core::WorkMode::calibration_check;  // no BTPS: the table value itself
     ws->session.sample_rate = 335;
     reset_acquisition_for_start(ws->device.acquisition);
     ws->testing.test_running = ws->testing.acquiring = 1;

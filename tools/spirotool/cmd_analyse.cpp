@@ -59,7 +59,6 @@ struct AnalyseArguments {
 
 constexpr std::string_view kPostPrefix = "post:";
 // The work mode of a patient test: the advice is shown.
-constexpr std::int32_t kWorkModeTesting = 1;
 // A series file is text of this size at most (300,000 samples of a few dozen characters each), its lines
 // this long at most.
 constexpr std::size_t kMaxSeriesBytes = 64u << 20;
@@ -106,7 +105,10 @@ const std::vector<OptionRule>& option_rules() {
          }},
         {"--type", "0|1|2",
          [](AnalyseArguments& a, std::string_view v) {
-             return pick(v, {0, 1, 2}, a.analysis.test_type);
+             int type = 0;
+             if (!pick(v, {0, 1, 2}, type)) return false;
+             a.analysis.test_type = static_cast<spiro::core::TestType>(type);
+             return true;
          }},
         {"--age", "0..120",
          [](AnalyseArguments& a, std::string_view v) {
@@ -283,8 +285,9 @@ std::string general(double value) {
 void end_test(ses& session, int t, const AnalyseArguments& arguments, const spiro::core::UiTexts& texts,
               std::ostream& out) {
     spiro::testing::analyse_ended_test(session, t, arguments.analysis);
-    const spiro::testing::TestSummary summary = spiro::testing::summarise_ended_test(
-        session, t, arguments.analysis.test_type, arguments.spiro_mode, kWorkModeTesting, texts);
+    const spiro::testing::TestSummary summary =
+        spiro::testing::summarise_ended_test(session, t, arguments.analysis.test_type, arguments.spiro_mode,
+                                             spiro::core::WorkMode::testing, texts);
     const std::string prefix = "test" + std::to_string(t) + '.';
     out << prefix << "post=" << int(session.test(t).post) << '\n';
     if (summary.advice) out << prefix << "advice=" << *summary.advice << '\n';

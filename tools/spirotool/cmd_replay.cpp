@@ -316,9 +316,13 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         } else if (option == "--flow-temp") {
             ok = parse_int(value, setup.flow_temp);
         } else if (option == "--work-mode") {
-            ok = parse_int(value, setup.work_mode);
+            std::int32_t mode = 0;
+            ok = parse_int(value, mode) && mode >= 1 && mode <= 5;
+            setup.work_mode = static_cast<spiro::core::WorkMode>(mode);
         } else if (option == "--test-type") {
-            ok = parse_int(value, setup.test_type);
+            std::int32_t type = 0;
+            ok = parse_int(value, type) && type >= 0 && type <= 2;
+            setup.test_type = static_cast<spiro::core::TestType>(type);
         } else if (option == "--extrapolation") {
             ok = switch_value(value, setup.flow.exp_use_extrapolation);
             setup.flow.insp_use_extrapolation = setup.flow.exp_use_extrapolation;

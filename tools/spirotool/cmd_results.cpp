@@ -60,7 +60,7 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
     }
     spiro::patients::ResultsInputs inputs;
     inputs.test_type = read.test_type;
-    inputs.work_mode = 2;
+    inputs.work_mode = spiro::core::WorkMode::recall;
     inputs.bronchodilator_text = spiro::platform::utf8_to_cp1252(bronchodilator);
     inputs.manual_report = read.manual_report.value_or("");
     if (!manual_report_file.empty()) {

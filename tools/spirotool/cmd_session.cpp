@@ -107,7 +107,7 @@ struct SessionArguments {
     std::string device;
     std::optional<PatientArgument> patient;
     std::filesystem::path save_folder;
-    std::int32_t test_type = 0;
+    spiro::core::TestType test_type = spiro::core::TestType::fvc;
     std::int32_t spiro_mode = 101;
     std::int32_t age = 40;
     bool auto_press = false;
@@ -217,10 +217,12 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
         if (arg == "--device" && has_value) {
             a.device = args[++i];
         } else if (arg == "--type" && has_value) {
-            if (!parse_int(args[++i], a.test_type) || a.test_type < 0 || a.test_type > 2) {
+            std::int32_t type = 0;
+            if (!parse_int(args[++i], type) || type < 0 || type > 2) {
                 err << "spirotool session: --type takes 0, 1 or 2\n";
                 return false;
             }
+            a.test_type = static_cast<spiro::core::TestType>(type);
         } else if (arg == "--spiro-mode" && has_value) {
             if (!parse_int(args[++i], a.spiro_mode) || (a.spiro_mode != 100 && a.spiro_mode != 101)) {
                 err << "spirotool session: --spiro-mode takes 100 or 101\n";
@@ -499,7 +501,7 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
     ws.patients.new_patient_pending = 1;
     if (!spiro::workstation::save_button(c) ||
         !spiro::workstation::close_window(c, spiro::workstation::PatientWindowView{}) ||
-        ws.core.store.work_mode != 1) {
+        ws.core.store.work_mode != spiro::core::WorkMode::testing) {
         err << "spirotool session: the patient was not saved\n";
         print_messages(messages, err);
         return false;
@@ -664,7 +666,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         }
         if (test.best_ins_curve > 0)
             out << prefix << "fivc=" << general(test.curve_at(test.best_ins_curve).fivc) << '\n';
-        if (ws.core.store.test_type == 2) out << prefix << "mvv=" << general(test.mvv) << '\n';
+        if (ws.core.store.test_type == spiro::core::TestType::mvv)
+            out << prefix << "mvv=" << general(test.mvv) << '\n';
     }
     out << "test_count=" << s.test_count << '\n';
     for (const spirotool::TestField& f : spirotool::kBestTestFields)

@@ -73,7 +73,7 @@ class LiveGraphTest : public ::testing::Test {
 
     // What Start does for the acquisition and the live traces.
     void start_recording() {
-        ws.core.store.work_mode = 1;
+        ws.core.store.work_mode = core::WorkMode::testing;
         core::ses& s = ws.session;
         device::set_builtin_coefficients(s);
         s.sample_rate = ws.device.link.device_sample_rate;

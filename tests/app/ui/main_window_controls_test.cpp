@@ -119,7 +119,7 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
         for (auto field : core::kStoredAdjustPercentages) ws.settings.*field = 100;
         ws.settings.adjust_fev1_fev6 = 100;
         ws.settings.fvc_adjust2 = 100;
-        ws.core.store.test_type = 0;
+        ws.core.store.test_type = core::TestType::fvc;
     }
     // The last message shown, or "" when none was.
     std::string last_message() { return messages.shown().empty() ? std::string() : messages.shown().back().text; }
@@ -167,8 +167,7 @@ const std::vector<ControlRow>& control_table() {
     using F = MainWindowControls;
     static const std::vector<ControlRow> rows = {
         // ---- Toolbar ----
-        {"Toolbox", "SpeedButton2", "recall mode", "the settings window opens",
-         [](F&) {},
+        {"Toolbox", "SpeedButton2", "recall mode", "the settings window opens", [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form13"));
              EXPECT_EQ(f.form("Form13")->windowTitle(), "Settings");
@@ -177,11 +176,11 @@ const std::vector<ControlRow>& control_table() {
          [](F& f) { EXPECT_TRUE(f.visible("Form16")); }},
         {"TestType", "SpeedButton10", "testing, FVC, no test recorded", "the manoeuvre becomes SVC",
          [](F& f) {
-             f.ws.core.store.work_mode = 1;
+             f.ws.core.store.work_mode = core::WorkMode::testing;
              f.ws.testing.test_type_locked = 0;
          },
          [](F& f) {
-             EXPECT_EQ(f.ws.core.store.test_type, 1);
+             EXPECT_EQ(f.ws.core.store.test_type, core::TestType::svc);
              EXPECT_EQ(f.toolbar_button("SpeedButton10")->text(), "SVC");
          }},
         {"Clear", "SpeedButton20", "two tests in the consultation; the question will be answered Yes",
@@ -197,16 +196,18 @@ const std::vector<ControlRow>& control_table() {
         {"PrePost", "SpeedButton7", "recall mode with a patient selected", "testing mode, Start enabled",
          [](F& f) { f.ws.core.store.patient_selected = 1; },
          [](F& f) {
-             EXPECT_EQ(f.ws.core.store.work_mode, 1);
+             EXPECT_EQ(f.ws.core.store.work_mode, core::WorkMode::testing);
              EXPECT_TRUE(f.toolbar_button("SpeedButton3")->isEnabled());
          }},
         {"Start", "SpeedButton3", "no spirometer", "asks for the spirometer", [](F&) {},
          [](F& f) { EXPECT_EQ(f.last_message(), "Please make sure spirometer is plugged in."); }},
         {"End", "SpeedButton1", "no spirometer", "says the spirometer is offline", [](F&) {},
-         [](F& f) { EXPECT_EQ(f.last_message(), "Spirometer Offline, Please connect Spirometer then retry."); }},
+         [](F& f) {
+             EXPECT_EQ(f.last_message(), "Spirometer Offline, Please connect Spirometer then retry.");
+         }},
         {"Accept", "SpeedButton4", "testing, test 1 waits for a decision", "test 1 is kept",
          [](F& f) {
-             f.ws.core.store.work_mode = 1;
+             f.ws.core.store.work_mode = core::WorkMode::testing;
              f.ws.testing.awaiting_accept = 1;
              f.ws.session.next_test = 1;
          },
@@ -217,7 +218,7 @@ const std::vector<ControlRow>& control_table() {
          }},
         {"Reject", "SpeedButton5", "testing, test 1 waits for a decision", "test 1 is dropped",
          [](F& f) {
-             f.ws.core.store.work_mode = 1;
+             f.ws.core.store.work_mode = core::WorkMode::testing;
              f.ws.testing.awaiting_accept = 1;
              f.ws.session.next_test = 1;
          },
@@ -228,7 +229,7 @@ const std::vector<ControlRow>& control_table() {
          }},
         {"Save", "SpeedButton14", "a full calibration with nine strokes", "the calibration save refuses",
          [](F& f) {
-             f.ws.core.store.work_mode = 3;
+             f.ws.core.store.work_mode = core::WorkMode::full_calibration;
              f.ws.session.test_count = 9;
          },
          [](F& f) {
@@ -273,7 +274,7 @@ const std::vector<ControlRow>& control_table() {
         {"Values", "SpeedButton6", "recall mode", "the values window opens", [](F&) {},
          [](F& f) { EXPECT_TRUE(f.visible("Form10")); }},
         {"VolTimeTesting", "SpeedButton13", "testing, composite window hidden", "the composite window opens",
-         [](F& f) { f.ws.core.store.work_mode = 1; },
+         [](F& f) { f.ws.core.store.work_mode = core::WorkMode::testing; },
          [](F& f) {
              EXPECT_TRUE(f.visible("Form12"));
              EXPECT_EQ(f.ws.testing.vt_window_shown, 1);
@@ -286,22 +287,20 @@ const std::vector<ControlRow>& control_table() {
              EXPECT_EQ(f.ws.testing.vt_window_shown, 1);
          }},
         {"VolTimeCloses", "SpeedButton13", "the composite window shown by the button",
-         "the composite window closes",
-         [](F& f) { f.shell->workflow()->press("SpeedButton13"); },
+         "the composite window closes", [](F& f) { f.shell->workflow()->press("SpeedButton13"); },
          [](F& f) {
              EXPECT_FALSE(f.visible("Form12"));
              EXPECT_EQ(f.ws.testing.vt_window_shown, 0);
          }},
         {"Comment", "SpeedButton8", "a patient with sex and height", "the comment window opens",
-         [](F& f) { f.patient_with_predicted_values(); },
-         [](F& f) { EXPECT_TRUE(f.visible("Form6")); }},
+         [](F& f) { f.patient_with_predicted_values(); }, [](F& f) { EXPECT_TRUE(f.visible("Form6")); }},
         {"Quality", "SpeedButton12", "quality window hidden", "the quality window opens", [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form9"));
              EXPECT_EQ(f.ws.testing.qc_window_shown, 1);
          }},
         {"PrintTesting", "SpeedButton22", "testing, unsaved", "asks to save first",
-         [](F& f) { f.ws.core.store.work_mode = 1; },
+         [](F& f) { f.ws.core.store.work_mode = core::WorkMode::testing; },
          [](F& f) {
              EXPECT_EQ(f.last_message(), "Save first then print.");
              EXPECT_FALSE(f.visible("Form20"));
@@ -348,7 +347,8 @@ const std::vector<ControlRow>& control_table() {
              EXPECT_TRUE(f.visible("Form19"));
              EXPECT_EQ(f.ws.device.link.debug_level, 10);
          }},
-        {"StatusText2", "StaticText2", "service locked", "the flow monitor opens; service unlocked", [](F&) {},
+        {"StatusText2", "StaticText2", "service locked", "the flow monitor opens; service unlocked",
+         [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form34"));
              EXPECT_EQ(f.ws.device.link.service_unlocked, 1);

@@ -119,7 +119,7 @@ class PracticeImportTest : public ::testing::Test {
             [] {});
         shell->start();
         run_timers_until_imported(*shell);
-        EXPECT_EQ(ws->core.store.work_mode, 1);
+        EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
         messages.clear();
         return shell;
     }

@@ -112,7 +112,8 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
     shell->devices()->poll_changes();
     ASSERT_TRUE(run_until([&] { return ws.core.command_line.command_line_done == 1; }, milliseconds(6000)));
     ASSERT_EQ(ws.device.link.device_ready, 1);
-    ASSERT_EQ(ws.core.store.work_mode, 1);  // the imported patient's consultation, ready for testing
+    ASSERT_EQ(ws.core.store.work_mode,
+              core::WorkMode::testing);  // the imported patient's consultation, ready for testing
     EXPECT_EQ(ws.session.last_name, "Smith");
     EXPECT_FALSE(fs::exists(results));
     messages.clear();
@@ -138,7 +139,7 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
     messages.clear();
     shell->workflow()->press("SpeedButton14");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     // The page after Save prints what the imported patient's portrait shows: no picture, "No Photo".
     const auto* report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
     ASSERT_NE(report, nullptr);

@@ -26,7 +26,7 @@ class ReportPhotoWiringTest : public StartedShellTest {
         read.photo_file_name = photo_name;
         auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
         patient->show_recalled(read);
-        ws.core.store.work_mode = 2;
+        ws.core.store.work_mode = core::WorkMode::recall;
         ws.core.store.patient_selected = 1;
         ws.core.store.consultation_path = "recalled.spi";
         ws.session.last_name = "Smith";

@@ -24,7 +24,7 @@ TEST_F(ReportPrintWiringTest,
     ws.settings.grid_colour = 4;
     colours->setCurrentIndex(9);
 
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     shell->workflow()->press("SpeedButton22");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
@@ -33,7 +33,7 @@ TEST_F(ReportPrintWiringTest,
     EXPECT_EQ(colours->currentIndex(), 4);
     EXPECT_EQ(colours->currentText(), "Navy");
 
-    ws.core.store.work_mode = 2;
+    ws.core.store.work_mode = core::WorkMode::recall;
     ws.core.store.patient_selected = 1;
     ws.core.store.consultation_path = "recalled.spi";
     ws.session.last_name = "Smith";

@@ -122,7 +122,7 @@ TEST_F(ShellTest, AnUnreadableSettingsFileIsReportedAndStartUpGoesOnWithDefaults
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos);
     EXPECT_EQ(ws.settings.reference, "ERS93");
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
     EXPECT_TRUE(shell->main_window().isVisible());
 }
@@ -150,7 +150,7 @@ TEST_F(ShellTest, CommandLineTimerReportsWrongParametersOnce) {
 TEST_F(ShellTest, ClosingWithUnsavedTestsAsksAndNoKeepsTheProgramRunning) {
     auto shell = make_shell();
     shell->start();
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
 
     const auto settings_file = ws.core.data_folder / "settings.spi";
     std::filesystem::remove(settings_file);

@@ -79,7 +79,7 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
 
 TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
     // Save in a full calibration with nine strokes: the calibration save's warning, nothing else.
-    ws.core.store.work_mode = 3;
+    ws.core.store.work_mode = core::WorkMode::full_calibration;
     ws.session.test_count = 9;
     shell->workflow()->press(QStringLiteral("SpeedButton14"));
     ASSERT_EQ(messages.shown().size(), 1u);

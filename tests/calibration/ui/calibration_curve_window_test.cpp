@@ -142,14 +142,14 @@ TEST_F(CurveWindowTest, UpdateWithoutALoadedConsultationShowsItsMessage) {
     CalibrationCurveWindow::Hooks hooks;
     hooks.reanalysis.redraw_main_graph = [&] { redrawn = true; };
     window->set_hooks(hooks);
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     ws.core.store.current_consultation = "x";
     click("SpeedButton12");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(messages.shown()[0].text, "Please load a test or calibration file and retry");
     EXPECT_FALSE(redrawn);
-    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
 }
 
 // Update replaces the store: it refuses while a test is being recorded, and asks before it discards tests
@@ -162,7 +162,7 @@ TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
     EXPECT_EQ(messages.shown()[0].text, "A test is being recorded. End it before the file is read again.");
 
     ws.testing.test_running = 0;
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     ws.testing.patient_saved = 0;
     messages.clear();
     messages.answer_next(platform::Answer::No);
@@ -171,7 +171,7 @@ TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
     EXPECT_EQ(messages.shown()[0].text,
               "The tests recorded have not been saved. Read the loaded file again and discard them?");
     EXPECT_EQ(ws.session.test_count, 1);
-    EXPECT_EQ(ws.core.store.work_mode, 1);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
 
     // Yes goes on (here to the message that no consultation is loaded).
     messages.clear();
@@ -282,7 +282,7 @@ TEST_F(CurveWindowTest, WriteToDeviceDefaultDoesNothingWithoutADevice) {
 // The picture click runs the calibration computation of the present work mode: outside a calibration run
 // it only clears the running volume, then redraws.
 TEST_F(CurveWindowTest, PictureClickRunsTheCalibrationOfTheWorkMode) {
-    ws.core.store.work_mode = 2;
+    ws.core.store.work_mode = core::WorkMode::recall;
     ws.device.acquisition.volume = 2.5;
     const CoefficientSet before = working_set(ws.calibration);
     click_widget(child<QWidget>("Image1"));
@@ -409,7 +409,7 @@ TEST_F(CurveWindowTest, UpdateReanalysesTheLoadedConsultation) {
     live.sample_rate = 335;
     device::StandaloneSetup setup;
     setup.sample_rate = 335;
-    setup.work_mode = 1;
+    setup.work_mode = core::WorkMode::testing;
     setup.pressure = live.pressure;
     setup.room_temp = live.room_temp;
     setup.flow_temp = live.flow_temp;
@@ -446,7 +446,7 @@ TEST_F(CurveWindowTest, UpdateReanalysesTheLoadedConsultation) {
     hooks.reanalysis.show_values = [&] { ++values; };
     window->set_hooks(hooks);
     ws.core.store.current_consultation = file.string();
-    ws.core.store.work_mode = 1;
+    ws.core.store.work_mode = core::WorkMode::testing;
     ws.core.store.post_mode = 1;
     ws.calibration.use_table_calibration = 1;
     ws.settings.recalculate = 100;  // the file's coefficients, not its calibration block
@@ -462,7 +462,7 @@ TEST_F(CurveWindowTest, UpdateReanalysesTheLoadedConsultation) {
     EXPECT_EQ(ws.core.store.curve_shown[0], 1);
     EXPECT_EQ(ws.core.store.curve_shown[1], 1);
     EXPECT_EQ(ws.core.store.curve_shown[2], 0);
-    EXPECT_EQ(ws.core.store.work_mode, 2);
+    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws.core.store.post_mode, 0);
     EXPECT_EQ(ws.core.store.calibration_replay, 1);
     EXPECT_EQ(ws.core.store.consultation_path, file.string());

@@ -68,7 +68,7 @@ TEST_F(MemoWindowTest, UpdateReadsTheLoadedConsultationAgainWithoutBtps) {
     const double recalled = largest_flow();
     ASSERT_GT(recalled, 0.0);
 
-    ws->core.store.work_mode = 2;
+    ws->core.store.work_mode = core::WorkMode::recall;
     window.findChild<QPushButton*>("SpeedButton1")->click();
     ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     EXPECT_EQ(ws->core.store.calibration_replay, 1);

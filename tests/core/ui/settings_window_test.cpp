@@ -344,7 +344,7 @@ TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
 }
 
 TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreatesNothing) {
-    ws->core.store.work_mode = 1;
+    ws->core.store.work_mode = core::WorkMode::testing;
     ws->session.test_count = 1;
     window.settings_button();
     EXPECT_FALSE(window.isVisible());

@@ -75,7 +75,7 @@ TEST_F(ExportPageTest, ControlsStartWithThePagesValuesAndGiveTheCriteria) {
     EXPECT_EQ(c.from, (CalendarDay{2005, 2, 22}));
     EXPECT_EQ(c.to, (CalendarDay{2024, 5, 17}));
     EXPECT_TRUE(c.override_all);
-    EXPECT_EQ(c.test_type, 2);
+    EXPECT_EQ(c.test_type, core::TestType::mvv);
 
     // Today sets both dates; an age list without a selection cannot be read.
     time.advance(std::chrono::hours(24));

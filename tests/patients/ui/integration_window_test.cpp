@@ -56,7 +56,7 @@ TEST_F(IntegrationWindowTest, WithoutLanguageTxtTheButtonChangesNothingAndSaysNo
 }
 
 TEST_F(IntegrationWindowTest, MenuRefusesWhileRecordedTestsAreUnsavedAndOpensOtherwise) {
-    ws->core.store.work_mode = 1;
+    ws->core.store.work_mode = core::WorkMode::testing;
     ws->session.test_count = 1;
     window.open_from_menu();
     EXPECT_FALSE(window.isVisible());
@@ -66,7 +66,7 @@ TEST_F(IntegrationWindowTest, MenuRefusesWhileRecordedTestsAreUnsavedAndOpensOth
     window.open_from_menu();
     EXPECT_TRUE(window.isVisible());
     window.hide();
-    ws->core.store.work_mode = 2;  // a recalled consultation is stored already
+    ws->core.store.work_mode = core::WorkMode::recall;  // a recalled consultation is stored already
     ws->session.test_count = 3;
     window.open_from_menu();
     EXPECT_TRUE(window.isVisible());

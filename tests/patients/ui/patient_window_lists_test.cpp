@@ -73,7 +73,7 @@ TEST_F(PatientWindowListsTest, NewPatientAndConsultationFromAnEmptyFolderLeaveTh
 
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(ws->core.store.work_mode, 1);
+    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
     EXPECT_EQ(ws->testing.toolbar.start_enabled, 1);
     EXPECT_EQ(ws->testing.toolbar.save_enabled, 0);
     // The new patient's defaults: born 15 Jun 1966, tested 5 Mar 2024, so 57 years.
@@ -87,7 +87,7 @@ TEST_F(PatientWindowListsTest, PatientButtonWithUnsavedTestsAnsweredNoKeepsTheWi
     link.tests_saved = [] { return false; };
     link.opened = [this] { ++opened; };  // where the main window unlocks its test type
     window.set_main_window_link(link);
-    ws->core.store.work_mode = 1;
+    ws->core.store.work_mode = core::WorkMode::testing;
     window.open_from_main();  // the question gets No
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(opened, 0);
@@ -109,7 +109,7 @@ TEST_F(PatientWindowListsTest, SelectingAConsultationInTheListRecallsIt) {
     EXPECT_EQ(ws->session.consult_year, 2016);  // the newest is recalled
     click_row(consultations, 0);
     EXPECT_EQ(ws->session.consult_year, 2015);
-    EXPECT_EQ(ws->core.store.work_mode, 2);
+    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws->testing.toolbar.start_enabled, 0);
     EXPECT_EQ(control<QWidget>("StatusBar1")->property("text").toString().toStdString(),
               ws->core.store.current_consultation);

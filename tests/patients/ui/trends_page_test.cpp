@@ -218,7 +218,7 @@ TEST_F(TrendsPageTest, PrintComposesTheTrendReportAndItsPageFilesKeepTheConsulta
     control<QAbstractButton>("SpeedButton21")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(prints, 1);
-    EXPECT_EQ(ws->core.store.work_mode, 2);
+    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
     ASSERT_TRUE(report_window.isVisible());
     ASSERT_EQ(report_window.document().pages.size(), 1u);
     int circles = 0;

@@ -51,7 +51,7 @@ class BatchPrintTest : public test::WindowTest {
         write_text(tests / "Junk.spi", std::string(500, 'j'));
         // Adams' consultation is the one in the store; its own page files are already written.
         ws->core.store.current_consultation = (tests / "Adams.spi").string();
-        ws->core.store.work_mode = 1;
+        ws->core.store.work_mode = core::WorkMode::testing;
         ws->session.last_name = "Sentinel";
         ws->session.patient_id = "P-1";
         for (const char* own : {"Adams IDP-1 Test1.emf", "AdamsTest1.emf", "Adams1.jpg"})
@@ -72,7 +72,7 @@ class BatchPrintTest : public test::WindowTest {
 TEST_F(BatchPrintTest, PrintComposesTheBatchAndItsPagesTakeTheBatchBase) {
     start_batch(*window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ws->core.store.work_mode, 2);
+    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws->report.report_from_list, 0);  // cleared when the document ended
     EXPECT_EQ(ws->report.report_page_saved, 0);
     const Document& document = window->document();
@@ -105,7 +105,7 @@ TEST_F(BatchPrintTest, PrintComposesTheBatchAndItsPagesTakeTheBatchBase) {
 }
 
 TEST_F(BatchPrintTest, TheSvcBatchTakesOnlyTheSvcConsultation) {
-    criteria.test_type = 1;
+    criteria.test_type = core::TestType::svc;
     start_batch(*window);
     EXPECT_TRUE(footer_names(window->document(), (tests / "Dunn.spi").string()));
     EXPECT_FALSE(footer_names(window->document(), (tests / "Adams.spi").string()));

@@ -235,7 +235,7 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
         SCOPED_TRACE(c.work_mode);
         messages.clear();
         window->hide();
-        ws->core.store.work_mode = c.work_mode;
+        ws->core.store.work_mode = core::WorkMode{c.work_mode};
         ws->core.store.patient_selected = c.patient_selected;
         ws->core.store.consultation_path = c.path;
         EXPECT_EQ(print_button(*window, context), c.shown);

@@ -135,7 +135,7 @@ struct LiveFeed {
         device::LiveSampleInput in;
         in.volume = volume;
         in.signed_flow = flow;
-        in.work_mode = 2;
+        in.work_mode = core::WorkMode::recall;
         device::feed_live_sample(state, in, graph);
     }
 };
@@ -266,7 +266,7 @@ TEST_F(MainGraphTest, PredictedGraphButton) {
 
     // SVC and MVV: nothing at all.
     for (const int type : {1, 2}) {
-        ws->core.store.test_type = type;
+        ws->core.store.test_type = core::TestType{type};
         graph->predicted_graph_click(messages);
         EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
     }

@@ -122,7 +122,7 @@ class PreBestSummaryTest : public TestPanelDrawingTest {
 
 TEST_F(PreBestSummaryTest, FirstTestShowsValuesAndAdviceButNoDifferences) {
     ws->settings.spiro_mode = 101;
-    ws->core.store.test_type = 0;
+    ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     graph->main_dib().log_texts(true);
     graph->display_pre_best(1);
@@ -140,7 +140,7 @@ TEST_F(PreBestSummaryTest, FirstTestShowsValuesAndAdviceButNoDifferences) {
 
 TEST_F(PreBestSummaryTest, DifferencesAreGreenBelowTwoTenthsOfALitreAndRedAbove) {
     ws->settings.spiro_mode = 101;
-    ws->core.store.test_type = 0;
+    ws->core.store.test_type = core::TestType::fvc;
     struct Case {
         double fvc2, fev1_2;
         const char* dfvc;
@@ -176,7 +176,7 @@ TEST_F(PreBestSummaryTest, DifferencesAreGreenBelowTwoTenthsOfALitreAndRedAbove)
 
 TEST_F(PreBestSummaryTest, Fev6ModeLeavesOutTheFvcLines) {
     ws->settings.spiro_mode = 100;
-    ws->core.store.test_type = 0;
+    ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     store(2, 4.1, 3.3);
     graph->main_dib().log_texts(true);
@@ -194,7 +194,7 @@ namespace {
 
 TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
     ws->settings.spiro_mode = 100;
-    ws->core.store.test_type = 0;
+    ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     store(2, 4.1, 3.5);
     ws->session.test(1).curves[1].fev1_fev6 = 80;
@@ -224,7 +224,7 @@ TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
 
 TEST_F(PreBestSummaryTest, BestTestsTableLeavesOutAMissingPreColumn) {
     ws->settings.spiro_mode = 101;
-    ws->core.store.test_type = 0;
+    ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     ws->session.test(1).post = 1;
     graph->main_dib().log_texts(true);
