@@ -29,27 +29,26 @@ void redraw_selected_curves(testing::MainWindow& main_window, const workstation:
     }
 }
 
-void show_curve_viewer(const std::function<QWidget*(std::string_view form)>& window) {
-    auto* viewer = qobject_cast<calibration::CalibrationCurveWindow*>(window("Form8"));
+void show_curve_viewer(const WindowSet& windows) {
+    auto* viewer = windows.get<calibration::CalibrationCurveWindow>();
     if (viewer == nullptr) return;
     if (viewer->isVisible()) viewer->draw_graphs();  // a shown window gets no show event
     viewer->show();
     viewer->raise();
 }
 
-void connect_calibration_viewers(const std::function<QWidget*(std::string_view form)>& window,
-                                 testing::MainWindow& main_window, workstation::Workstation& ws,
-                                 device::DeviceCommands& commands) {
+void connect_calibration_viewers(const WindowSet& windows, testing::MainWindow& main_window,
+                                 workstation::Workstation& ws, device::DeviceCommands& commands) {
     calibration::ReanalysisHooks reanalysis;
     reanalysis.redraw_main_graph = [&main_window, &ws] { redraw_selected_curves(main_window, ws); };
-    reanalysis.show_values = [window] {
-        if (auto* values = qobject_cast<testing::ValuesWindow*>(window("Form10"))) values->values_button();
+    reanalysis.show_values = [&windows] {
+        if (auto* values = windows.get<testing::ValuesWindow>()) values->values_button();
     };
-    auto* viewer = qobject_cast<calibration::CalibrationCurveWindow*>(window("Form8"));
+    auto* viewer = windows.get<calibration::CalibrationCurveWindow>();
     if (viewer != nullptr) {
         calibration::CalibrationCurveWindow::Hooks hooks;
-        hooks.show_lookup_table = [window] {
-            if (QWidget* editor = window("Form32")) {
+        hooks.show_lookup_table = [&windows] {
+            if (QWidget* editor = windows.get<calibration::LookupTableWindow>()) {
                 editor->show();
                 editor->raise();
             }
@@ -58,13 +57,13 @@ void connect_calibration_viewers(const std::function<QWidget*(std::string_view f
         viewer->set_hooks(std::move(hooks));
         viewer->attach_devices(&commands);
     }
-    if (auto* editor = qobject_cast<calibration::LookupTableWindow*>(window("Form32")))
+    if (auto* editor = windows.get<calibration::LookupTableWindow>())
         editor->set_reanalysis_hooks(reanalysis);
-    if (auto* memo = qobject_cast<calibration::DiagnosticsMemoWindow*>(window("Form38")))
+    if (auto* memo = windows.get<calibration::DiagnosticsMemoWindow>())
         memo->set_reanalysis_hooks(reanalysis);
-    if (auto* diagnostics = qobject_cast<calibration::DiagnosticsWindow*>(window("Form19")))
-        diagnostics->set_curve_viewer_hook([window] { show_curve_viewer(window); });
-    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
+    if (auto* diagnostics = windows.get<calibration::DiagnosticsWindow>())
+        diagnostics->set_curve_viewer_hook([&windows] { show_curve_viewer(windows); });
+    if (auto* settings = windows.get<core::SettingsWindow>()) {
         settings->set_extrapolation_box_hook([viewer] {
             if (viewer != nullptr) viewer->show_extrapolation_setting();
         });

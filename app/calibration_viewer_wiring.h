@@ -2,22 +2,19 @@
 // Connects the calibration-curve viewer and the lookup-table editor to the windows they act on: the main
 // graph and the values window after "Update", the editor behind "More Advanced", the device commands, the
 // diagnostics window's fit steps and the settings window's extrapolation box.
-#include <QWidget>
-#include <functional>
-#include <string_view>
-
+#include "app/window_set.h"
 #include "device/device_commands.h"
 #include "testing/ui/main_window.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
 
-void connect_calibration_viewers(const std::function<QWidget*(std::string_view form)>& window,
-                                 testing::MainWindow& main_window, workstation::Workstation& ws,
-                                 device::DeviceCommands& commands);
+// `windows` must outlive the connections.
+void connect_calibration_viewers(const WindowSet& windows, testing::MainWindow& main_window,
+                                 workstation::Workstation& ws, device::DeviceCommands& commands);
 
 // Shows the viewer ("Hardware") and draws it from the present working set.
-void show_curve_viewer(const std::function<QWidget*(std::string_view form)>& window);
+void show_curve_viewer(const WindowSet& windows);
 
 // Redraws the stored curves selected for display (after a consultation was read again).
 void redraw_selected_curves(testing::MainWindow& main_window, const workstation::Workstation& ws);

@@ -9,6 +9,7 @@
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "calibration/ui/calibration_curve_window.h"
+#include "calibration/ui/calibration_tips_window.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "core/language_file.h"
 #include "core/ui/settings_window.h"
@@ -23,6 +24,7 @@
 #include "report/composer.h"
 #include "report/ui/about_window.h"
 #include "report/ui/report_window.h"
+#include "testing/ui/candle_window.h"
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/values_window.h"
 #include "testing/ui/volume_time_window.h"
@@ -85,12 +87,9 @@ Shell::~Shell() {
     workflow_.reset();
     // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
     // longer presses its buttons.
-    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
-        monitor->set_buttons(nullptr);
-    if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")))
-        diagnostics->attach_devices(nullptr);
-    if (auto* viewer = dynamic_cast<calibration::CalibrationCurveWindow*>(window("Form8")))
-        viewer->attach_devices(nullptr);
+    if (auto* monitor = window<testing::FlowMonitorWindow>()) monitor->set_buttons(nullptr);
+    if (auto* diagnostics = window<calibration::DiagnosticsWindow>()) diagnostics->attach_devices(nullptr);
+    if (auto* viewer = window<calibration::CalibrationCurveWindow>()) viewer->attach_devices(nullptr);
     devices_.reset();
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
@@ -116,9 +115,10 @@ void Shell::create_windows() {
         creation_log_.emplace_back(entry.form);
         QWidget* created = window.get();
         windows_.push_back(std::move(window));
+        windows_by_class_.add(*created);
 
-        if (entry.form == "Form1") {
-            main_window_ = static_cast<testing::MainWindow*>(created);
+        if (auto* main_window = qobject_cast<testing::MainWindow*>(created)) {
+            main_window_ = main_window;
             main_window_->on_first_show([this] { lifecycle_.first_show(); });
             main_window_->on_activate([this] { lifecycle_.activate(); });
             main_window_->on_close_request([this] { return close_requested(); });
@@ -128,12 +128,13 @@ void Shell::create_windows() {
         } else {
             place_window(*created, entry.position_slot);
         }
-        if (entry.form == "Form16") patient_window_ = static_cast<patients::PatientWindow*>(created);
+        if (auto* patient_window = qobject_cast<patients::PatientWindow*>(created))
+            patient_window_ = patient_window;
     }
-    if (auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(window("Form12")))
+    if (auto* composite = window<testing::VolumeTimeWindow>())
         composite->connect_graph(main_window_->main_graph());
     // The interpretation window keeps its manual report in step with the patient window's memo.
-    if (auto* comment = qobject_cast<predicted::InterpretationWindow*>(window("Form6"))) {
+    if (auto* comment = window<predicted::InterpretationWindow>()) {
         predicted::ManualReportMemo memo;
         memo.text = [this] { return patient_window_->manual_report_text(); };
         memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
@@ -141,7 +142,7 @@ void Shell::create_windows() {
         comment->set_manual_report_memo(std::move(memo));
     }
     // The report prints the consultation's own photo and manual report, which the patient window holds.
-    if (auto* report_window = dynamic_cast<report::ReportWindow*>(window("Form20"))) {
+    if (auto* report_window = window<report::ReportWindow>()) {
         report_window->set_consultation_extras([this] {
             const patients::PatientFields fields = patient_window_->fields_from_controls();
             return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
@@ -156,8 +157,8 @@ void Shell::create_windows() {
         export_page.set_print([report_window] { report::start_batch(*report_window); });
     }
     // The settings window fills and stores the diagnostics window's decay-cutoff edits.
-    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
-        settings->set_decay_cutoff_edits(dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19")));
+    if (auto* settings = window<core::SettingsWindow>())
+        settings->set_decay_cutoff_edits(window<calibration::DiagnosticsWindow>());
     connect_patient_window();
 }
 
@@ -188,10 +189,10 @@ void Shell::connect_patient_window() {
         ws_.testing.best_toggle_clicked = 0;
     };
     link.close_report = [this] {
-        if (QWidget* report_window = window("Form20")) report_window->close();
+        if (QWidget* report_window = window<report::ReportWindow>()) report_window->close();
     };
     link.refresh_values = [this] {
-        if (auto* values = dynamic_cast<testing::ValuesWindow*>(window("Form10"))) values->show_numbers();
+        if (auto* values = window<testing::ValuesWindow>()) values->show_numbers();
     };
     link.redraw_composite = [this] {
         if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
@@ -199,7 +200,7 @@ void Shell::connect_patient_window() {
     link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
     // The Trends page's Print presses the main window's Print, which composes the trend report.
     link.press_print = [this] {
-        if (workflow_) workflow_->press(QStringLiteral("SpeedButton22"));
+        if (workflow_) workflow_->press(core::ToolbarButton::print);
     };
     patient_window_->set_main_window_link(std::move(link));
 }
@@ -208,28 +209,24 @@ void Shell::connect_devices() {
     devices_ = std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
                                               main_window_->device_timer(), main_window_->status_bar_view(),
                                               *this, main_window_->main_graph());
-    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34")))
-        monitor->set_buttons(&devices_->buttons());
-    workflow_ = std::make_unique<WorkflowWiring>(
-        ws_, messages_, context_.time, *devices_, *main_window_,
-        WorkflowWiring::Windows{
-            [this](std::string_view form) { return window(form); },
-            [this] { static_cast<report::AboutWindow*>(window("Form28"))->open_from_menu(); }});
-    if (auto* diagnostics = dynamic_cast<calibration::DiagnosticsWindow*>(window("Form19"))) {
+    if (auto* monitor = window<testing::FlowMonitorWindow>()) monitor->set_buttons(&devices_->buttons());
+    workflow_ = std::make_unique<WorkflowWiring>(ws_, messages_, context_.time, *devices_, *main_window_,
+                                                 windows_by_class_,
+                                                 [this] { window<report::AboutWindow>()->open_from_menu(); });
+    if (auto* diagnostics = window<calibration::DiagnosticsWindow>()) {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
             diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
     }
     devices_->start();
-    connect_calibration_viewers([this](std::string_view form) { return window(form); }, *main_window_, ws_,
-                                devices_->commands());
-    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7")))
-        factory->set_memory(&devices_->calibration_memory());
-    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {
+    connect_calibration_viewers(windows_by_class_, *main_window_, ws_, devices_->commands());
+    if (auto* factory = window<device::FactoryWindow>()) factory->set_memory(&devices_->calibration_memory());
+    if (auto* settings = window<core::SettingsWindow>()) {
         core::SettingsWindow::Hooks hooks;
-        hooks.show_factory_window = [this] { window("Form7")->show(); };
+        hooks.show_factory_window = [this] { window<device::FactoryWindow>()->show(); };
         hooks.close_candle_window = [this] {
-            if (QWidget* candles = window("Form4"); candles != nullptr && candles->isVisible())
+            if (QWidget* candles = window<testing::CandleWindow>();
+                candles != nullptr && candles->isVisible())
                 candles->close();
         };
         hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
@@ -247,8 +244,8 @@ void Shell::connect_devices() {
         settings->set_hooks(std::move(hooks));
         connect_calibration_page(*settings);
     }
-    if (auto* factory = qobject_cast<device::FactoryWindow*>(window("Form7"))) {
-        auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"));
+    if (auto* factory = window<device::FactoryWindow>()) {
+        auto* settings = window<core::SettingsWindow>();
         factory->on_written([settings] {
             if (settings != nullptr) settings->update_display();
         });
@@ -269,11 +266,9 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
     hooks.toolbar_changed = [this] { workflow_->show_toolbar(); };
     hooks.close_settings = [&settings] { settings.close(); };
     // "Advanced": the curve viewer shows the working set the page has just set.
-    hooks.show_curve_viewer = [this] {
-        show_curve_viewer([this](std::string_view form) { return window(form); });
-    };
+    hooks.show_curve_viewer = [this] { show_curve_viewer(windows_by_class_); };
     hooks.show_tips = [this] {
-        if (QWidget* tips = window("Form40")) tips->showMaximized();
+        if (QWidget* tips = window<calibration::CalibrationTipsWindow>()) tips->showMaximized();
     };
     hooks.reload_page = [&settings] {
         settings.show_settings();
@@ -297,38 +292,37 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
 }
 
 void Shell::show_calibration_coefficients() {
-    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
-        settings->show_calibration_coefficients();
+    if (auto* settings = window<core::SettingsWindow>()) settings->show_calibration_coefficients();
 }
 
 void Shell::refresh_hardware_page() {
-    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) settings->update_display();
+    if (auto* settings = window<core::SettingsWindow>()) settings->update_display();
 }
 
 void Shell::clear_hardware_texts() {
-    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) settings->clear_hardware_texts();
+    if (auto* settings = window<core::SettingsWindow>()) settings->clear_hardware_texts();
 }
 
-void Shell::show_service_window(device::ServiceWindow window) {
-    const char* form = nullptr;
-    switch (window) {
+void Shell::show_service_window(device::ServiceWindow service_window) {
+    QWidget* shown = nullptr;
+    switch (service_window) {
         case device::ServiceWindow::flow_monitor:
-            form = "Form34";
+            shown = window<testing::FlowMonitorWindow>();
             break;
         case device::ServiceWindow::diagnostics:
-            form = "Form19";
+            shown = window<calibration::DiagnosticsWindow>();
             break;
         case device::ServiceWindow::weather_gauges:
-            form = "Form41";
+            shown = window<device::WeatherStationWindow>();
             break;
         case device::ServiceWindow::none:
             break;
     }
-    if (QWidget* shown = form != nullptr ? this->window(form) : nullptr) shown->show();
+    if (shown != nullptr) shown->show();
 }
 
 void Shell::show_about() {
-    static_cast<report::AboutWindow*>(window("Form28"))->show_automatically();
+    window<report::AboutWindow>()->show_automatically();
 }
 
 std::optional<std::string> Shell::save_settings() {
@@ -336,12 +330,12 @@ std::optional<std::string> Shell::save_settings() {
 }
 
 void Shell::show_weather_gauges(const device::GaugeValues& values) {
-    auto* gauges = dynamic_cast<device::WeatherStationWindow*>(window("Form41"));
+    auto* gauges = window<device::WeatherStationWindow>();
     if (gauges != nullptr && gauges->isVisible()) gauges->show_values(values);
 }
 
 void Shell::flow_monitor_report(const device::RingSlot& slot) {
-    if (auto* monitor = dynamic_cast<testing::FlowMonitorWindow*>(window("Form34"))) monitor->report(slot);
+    if (auto* monitor = window<testing::FlowMonitorWindow>()) monitor->report(slot);
 }
 
 QWidget* Shell::window(std::string_view form) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/device_wiring.h"
+#include "app/window_set.h"
 #include "app/workflow_wiring.h"
 #include "core/command_line_import.h"
 #include "core/ui/settings_window.h"
@@ -46,7 +47,14 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void start();
 
     testing::MainWindow& main_window() { return *main_window_; }
-    // The window of a form variable ("Form13"), or nullptr before it is created.
+    // The window of a class (`window<report::ReportWindow>()`), or nullptr before it is created.
+    template <class Window>
+    Window* window() const {
+        return windows_by_class_.get<Window>();
+    }
+    const WindowSet& windows() const { return windows_by_class_; }
+    // The window of a form variable ("Form13"), or nullptr before it is created: for tests, which find
+    // windows by the names of the text table.
     QWidget* window(std::string_view form) const;
     // The form variables in the order their windows were created.
     const std::vector<std::string>& creation_log() const { return creation_log_; }
@@ -102,6 +110,7 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     std::function<void()> on_exit_;
     workstation::Lifecycle lifecycle_;
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
+    WindowSet windows_by_class_;
     std::vector<std::string> creation_log_;
     std::unique_ptr<DeviceWiring> devices_;  // destroyed before the windows
     std::unique_ptr<WorkflowWiring> workflow_;  // destroyed before the device side

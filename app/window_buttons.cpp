@@ -8,37 +8,26 @@
 
 namespace spiro::app {
 
-namespace {
-
-template <typename Window>
-Window* find(const WindowLookup& window, std::string_view form) {
-    return qobject_cast<Window*>(window(form));
-}
-
-}  // namespace
-
-bool press_window_button(std::string_view button, const WindowLookup& window) {
-    if (button == "SpeedButton6") {
-        if (auto* values = find<testing::ValuesWindow>(window, "Form10")) values->values_button();
-        return true;
+bool press_window_button(core::ToolbarButton button, const WindowSet& windows) {
+    switch (button) {
+        case core::ToolbarButton::values:
+            if (auto* values = windows.get<testing::ValuesWindow>()) values->values_button();
+            return true;
+        case core::ToolbarButton::volume_time:
+            if (auto* composite = windows.get<testing::VolumeTimeWindow>()) composite->toolbar_button();
+            return true;
+        case core::ToolbarButton::comment:
+            if (auto* comment = windows.get<predicted::InterpretationWindow>()) comment->comment_button();
+            return true;
+        case core::ToolbarButton::quality:
+            if (auto* quality = windows.get<testing::QualityControlWindow>()) quality->quality_button();
+            return true;
+        case core::ToolbarButton::toolbox:
+            if (auto* settings = windows.get<core::SettingsWindow>()) settings->settings_button();
+            return true;
+        default:
+            return false;
     }
-    if (button == "SpeedButton13") {
-        if (auto* composite = find<testing::VolumeTimeWindow>(window, "Form12")) composite->toolbar_button();
-        return true;
-    }
-    if (button == "SpeedButton8") {
-        if (auto* comment = find<predicted::InterpretationWindow>(window, "Form6")) comment->comment_button();
-        return true;
-    }
-    if (button == "SpeedButton12") {
-        if (auto* quality = find<testing::QualityControlWindow>(window, "Form9")) quality->quality_button();
-        return true;
-    }
-    if (button == "SpeedButton2") {
-        if (auto* settings = find<core::SettingsWindow>(window, "Form13")) settings->settings_button();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace spiro::app

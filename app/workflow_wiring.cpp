@@ -3,17 +3,22 @@
 #include <QLabel>
 
 #include "app/window_buttons.h"
+#include "calibration/ui/diagnostics_window.h"
 #include "core/data_folder.h"
 #include "core/ui/settings_window.h"
 #include "patients/ui/integration_window.h"
-#include "workstation/report_input.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
+#include "predicted/ui/interpretation_window.h"
 #include "report/composer.h"
 #include "report/ui/report_window.h"
 #include "testing/candle_animation.h"
+#include "testing/ui/quality_control_window.h"
+#include "testing/ui/values_window.h"
+#include "testing/ui/volume_time_window.h"
 #include "workstation/calibration_run.h"
 #include "workstation/posture_store.h"
+#include "workstation/report_input.h"
 #include "workstation/stroke_automation.h"
 
 namespace spiro::app {
@@ -24,13 +29,15 @@ constexpr int kHeaderFontWeight = 400;
 
 WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages,
                                platform::TimeService& time, DeviceWiring& devices,
-                               testing::MainWindow& main_window, Windows windows)
+                               testing::MainWindow& main_window, const WindowSet& windows,
+                               std::function<void()> show_about)
     : ws_(ws),
       messages_(messages),
       time_(time),
       devices_(devices),
       main_window_(main_window),
-      windows_(std::move(windows)),
+      windows_(windows),
+      show_about_(std::move(show_about)),
       workflow_(ws, messages, time, *this, *this) {
     devices_.hooks().set_workflow(&workflow_);
     QObject::connect(&main_window_.toolbar_panel(), &testing::ToolbarPanel::pressed, &connections_,
@@ -48,8 +55,7 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     main_window_.on_patient_data([this] { workflow_.patient_data_click(); });
     main_window_.on_settings([this] { workflow_.settings_click(); });
     main_window_.on_integration([this] {
-        if (auto* integration = qobject_cast<patients::IntegrationWindow*>(windows_.window("Form5")))
-            integration->open_from_menu();
+        if (auto* integration = windows_.get<patients::IntegrationWindow>()) integration->open_from_menu();
     });
     device::StatusBarView& bar = main_window_.status_bar_view();
     QObject::connect(&bar, &device::StatusBarView::progress_clicked, &connections_, [this] {
@@ -72,14 +78,14 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     timer5_.setInterval(workstation::kStrokeAutomationInterval);
     QObject::connect(&timer5_, &QTimer::timeout, &connections_, [this] {
         workstation::StrokeButtons buttons;
-        buttons.end = [this] { press(QStringLiteral("SpeedButton1")); };
-        buttons.accept = [this] { press(QStringLiteral("SpeedButton4")); };
+        buttons.end = [this] { press(core::ToolbarButton::end_test); };
+        buttons.accept = [this] { press(core::ToolbarButton::accept); };
         // A Qt timer never fires inside its own handler, so the next stroke's Start (whose test loop waits
         // for the sequencer to press End) runs from the event loop just after this tick, not inside it.
         buttons.start = [this] {
-            QTimer::singleShot(0, &connections_, [this] { press(QStringLiteral("SpeedButton3")); });
+            QTimer::singleShot(0, &connections_, [this] { press(core::ToolbarButton::start); });
         };
-        buttons.save = [this] { press(QStringLiteral("SpeedButton14")); };
+        buttons.save = [this] { press(core::ToolbarButton::save); };
         workstation::stroke_automation_tick(ws_, buttons, time_);
     });
     timer5_.start();
@@ -104,58 +110,84 @@ WorkflowWiring::~WorkflowWiring() {
     main_window_.on_integration(nullptr);
 }
 
-void WorkflowWiring::press(const QString& button) {
-    // Values, Comment, Quality control and Settings open their windows.
-    if (press_window_button(button.toStdString(), windows_.window)) {
+void WorkflowWiring::press(const QString& object_name) {
+    if (const auto button = core::toolbar_button_named(object_name.toStdString())) {
+        press(*button);
+    } else {
+        show_toolbar();
+    }
+}
+
+void WorkflowWiring::press(core::ToolbarButton button) {
+    using B = core::ToolbarButton;
+    // Values, Comment, Quality control, Settings and Vol/Time open their windows.
+    if (press_window_button(button, windows_)) {
         show_toolbar();
         return;
     }
-    if (button == QLatin1String("SpeedButton3")) {
-        workflow_.start();
-    } else if (button == QLatin1String("SpeedButton1")) {
-        workflow_.end_test();
-    } else if (button == QLatin1String("SpeedButton4")) {
-        workflow_.accept();
-    } else if (button == QLatin1String("SpeedButton5")) {
-        workflow_.reject();
-    } else if (button == QLatin1String("SpeedButton10")) {
-        workflow_.change_test_type();
-    } else if (button == QLatin1String("SpeedButton7")) {
-        workflow_.pre_post();
-    } else if (button == QLatin1String("SpeedButton20")) {
-        workflow_.clear();
-    } else if (button == QLatin1String("SpeedButton14")) {
-        save();
-    } else if (button == QLatin1String("SpeedButton11")) {
-        workflow_.patient_data_click();
-    } else if (button == QLatin1String("SpeedButton9")) {
-        main_window_.main_graph().predicted_graph_click(messages_);
-    } else if (button == QLatin1String("SpeedButton19")) {
-        close_main_window();
-    } else if (button == QLatin1String("SpeedButton22")) {
-        // Print: the candle window closes and the settings window's grid-colour box shows the stored colour;
-        // the report window composes the consultation in memory and shows it.
-        hide("Form4");
-        if (auto* settings = qobject_cast<core::SettingsWindow*>(windows_.window("Form13")))
-            settings->show_grid_colour();
-        if (auto* report = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
-            report::print_button(*report);
+    switch (button) {
+        case B::start:
+            workflow_.start();
+            break;
+        case B::end_test:
+            workflow_.end_test();
+            break;
+        case B::accept:
+            workflow_.accept();
+            break;
+        case B::reject:
+            workflow_.reject();
+            break;
+        case B::test_type:
+            workflow_.change_test_type();
+            break;
+        case B::pre_post:
+            workflow_.pre_post();
+            break;
+        case B::clear:
+            workflow_.clear();
+            break;
+        case B::save:
+            save();
+            break;
+        case B::patient:
+            workflow_.patient_data_click();
+            break;
+        case B::predicted:
+            main_window_.main_graph().predicted_graph_click(messages_);
+            break;
+        case B::exit:
+            close_main_window();
+            break;
+        case B::print:
+            // The candle window closes and the settings window's grid-colour box shows the stored colour;
+            // the report window composes the consultation in memory and shows it.
+            hide<testing::CandleWindow>();
+            if (auto* settings = windows_.get<core::SettingsWindow>()) settings->show_grid_colour();
+            if (auto* report = windows_.get<report::ReportWindow>()) report::print_button(*report);
+            break;
+        case B::toolbox:
+        case B::values:
+        case B::volume_time:
+        case B::comment:
+        case B::quality:
+            break;  // the window buttons above
     }
     show_toolbar();
 }
 
 void WorkflowWiring::show_patient_window() {
-    if (auto* window = dynamic_cast<patients::PatientWindow*>(windows_.window("Form16"))) {
+    if (auto* window = windows_.get<patients::PatientWindow>()) {
         window->open_from_main();
     } else {
-        show("Form16");
+        show<patients::PatientWindow>();
     }
 }
 
 // Save: the patient window holds the patient's fields; after the consultation and the results file the
 // report window composes the saved consultation and writes its metafile and JPEG pages.
 void WorkflowWiring::save() {
-    auto* window = dynamic_cast<patients::PatientWindow*>(windows_.window("Form16"));
+    auto* window = windows_.get<patients::PatientWindow>();
     if (window == nullptr) return;
     workstation::TestSaveHooks hooks;
     hooks.refresh_serial = [this] {
@@ -166,7 +198,7 @@ void WorkflowWiring::save() {
             QString::fromStdString(platform::cp1252_to_utf8(text)));
     };
     hooks.compose_report = [this, window] {
-        auto* report_window = dynamic_cast<report::ReportWindow*>(windows_.window("Form20"));
+        auto* report_window = windows_.get<report::ReportWindow>();
         if (report_window == nullptr) return;
         const patients::PatientFields fields = window->fields_from_controls();
         report::save_report_pages(*report_window, report_window->context(),
@@ -191,12 +223,12 @@ void WorkflowWiring::save_calibration() {
     // The run's report pages are named after the run file (the current consultation); a run has no
     // patient picture and no manual report.
     c.hooks.compose_report = [this] {
-        if (auto* report_window = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
+        if (auto* report_window = windows_.get<report::ReportWindow>())
             report::save_report_pages(*report_window, report_window->context(), nullptr, std::string());
     };
     c.hooks.redraw_stored_curves = [this] { redraw_stored_curves(); };
     c.hooks.diagnostics_labels = [this](const std::array<std::string, 5>& labels) {
-        QWidget* diagnostics = windows_.window("Form19");
+        QWidget* diagnostics = windows_.get<calibration::DiagnosticsWindow>();
         if (diagnostics == nullptr) return;
         for (int i = 0; i < 5; ++i) {
             if (auto* label = diagnostics->findChild<QLabel*>(QString("CalibrationLabel%1").arg(i + 1)))
@@ -221,7 +253,7 @@ void WorkflowWiring::redraw_stored_curves() {
 }
 
 void WorkflowWiring::show_settings_window() {
-    press_window_button("SpeedButton2", windows_.window);
+    press_window_button(core::ToolbarButton::toolbox, windows_);
 }
 
 void WorkflowWiring::show_toolbar() {
@@ -262,11 +294,11 @@ void WorkflowWiring::show_info(const std::string& line, std::uint32_t colour) {
 }
 
 testing::CandleWindow* WorkflowWiring::candle_window() const {
-    return dynamic_cast<testing::CandleWindow*>(windows_.window("Form4"));
+    return windows_.get<testing::CandleWindow>();
 }
 
 testing::PostureWindow* WorkflowWiring::posture_window() const {
-    return dynamic_cast<testing::PostureWindow*>(windows_.window("Form36"));
+    return windows_.get<testing::PostureWindow>();
 }
 
 // The candle picture is loaded at the first Start that finds it; without "candles.loc" the window stays
@@ -302,32 +334,45 @@ void WorkflowWiring::set_posture_timer(bool on) {
     }
 }
 
-void WorkflowWiring::show(std::string_view form) {
-    if (QWidget* w = windows_.window(form)) w->show();
+void WorkflowWiring::hide_posture() {
+    hide<testing::PostureWindow>();
 }
 
-void WorkflowWiring::hide(std::string_view form) {
-    if (QWidget* w = windows_.window(form)) w->hide();
+void WorkflowWiring::show_candles() {
+    show<testing::CandleWindow>();
+}
+
+void WorkflowWiring::close_candles() {
+    hide<testing::CandleWindow>();
+}
+
+void WorkflowWiring::show_volume_time_window() {
+    show<testing::VolumeTimeWindow>();
 }
 
 void WorkflowWiring::show_posture(bool caption_3d) {
-    QWidget* w = windows_.window("Form36");
+    QWidget* w = windows_.get<testing::PostureWindow>();
     if (w == nullptr) return;
     if (caption_3d) w->setWindowTitle(QString::fromLatin1(workstation::kPostureCaption3d));
     w->show();
 }
 
 bool WorkflowWiring::candles_visible() {
-    QWidget* w = windows_.window("Form4");
+    QWidget* w = windows_.get<testing::CandleWindow>();
     return w != nullptr && w->isVisible();
 }
 
 void WorkflowWiring::hide_windows_for_test() {
-    for (const std::string_view form : {"Form10", "Form6", "Form9", "Form20", "Form13", "Form16"}) hide(form);
+    hide<testing::ValuesWindow>();
+    hide<predicted::InterpretationWindow>();
+    hide<testing::QualityControlWindow>();
+    hide<report::ReportWindow>();
+    hide<core::SettingsWindow>();
+    hide<patients::PatientWindow>();
 }
 
 void WorkflowWiring::show_about() {
-    if (windows_.show_about) windows_.show_about();
+    if (show_about_) show_about_();
 }
 
 }  // namespace spiro::app

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "app/device_wiring.h"
+#include "app/window_set.h"
+#include "core/toolbar_state.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
 #include "testing/ui/candle_window.h"
@@ -23,22 +25,21 @@ namespace spiro::app {
 
 class WorkflowWiring : private workstation::WorkflowDevice, private workstation::TestScreen {
   public:
-    struct Windows {
-        std::function<QWidget*(std::string_view form)> window;  // a window by its form variable
-        std::function<void()> show_about;                       // the About window, to stay open
-    };
-
-    // Everything given must outlive this object.
+    // Everything given must outlive this object. `show_about` opens the About window, to stay open.
     WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
-                   DeviceWiring& devices, testing::MainWindow& main_window, Windows windows);
+                   DeviceWiring& devices, testing::MainWindow& main_window, const WindowSet& windows,
+                   std::function<void()> show_about);
     ~WorkflowWiring() override;
     WorkflowWiring(const WorkflowWiring&) = delete;
     WorkflowWiring& operator=(const WorkflowWiring&) = delete;
 
     workstation::TestWorkflow& workflow() { return workflow_; }
     QTimer& stroke_timer() { return timer5_; }
-    // Runs the toolbar button of an objectName, as its click does.
-    void press(const QString& button);
+    // Runs a toolbar button, as its click does.
+    void press(core::ToolbarButton button);
+    // The same by the button's object name ("SpeedButton3"); a name of no toolbar button only shows the
+    // toolbar again.
+    void press(const QString& object_name);
     // Shows the toolbar state, the status line and the progress bar.
     void show_toolbar();
 
@@ -56,14 +57,14 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
 
     // workstation::TestScreen
     void show_posture(bool caption_3d) override;
-    void hide_posture() override { hide("Form36"); }
+    void hide_posture() override;
     void prepare_candles() override;
-    void show_candles() override { show("Form4"); }
+    void show_candles() override;
     void set_candle_timer(bool on) override;
     void set_posture_timer(bool on) override;
     bool candles_visible() override;
-    void close_candles() override { hide("Form4"); }
-    void show_volume_time_window() override { show("Form12"); }
+    void close_candles() override;
+    void show_volume_time_window() override;
     void hide_windows_for_test() override;
     void show_about() override;
     void show_patient_window() override;
@@ -108,15 +109,22 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
 
     testing::CandleWindow* candle_window() const;
     testing::PostureWindow* posture_window() const;
-    void show(std::string_view form);
-    void hide(std::string_view form);
+    template <class Window>
+    void show() {
+        if (QWidget* w = windows_.get<Window>()) w->show();
+    }
+    template <class Window>
+    void hide() {
+        if (QWidget* w = windows_.get<Window>()) w->hide();
+    }
 
     workstation::Workstation& ws_;
     platform::Messages& messages_;
     platform::TimeService& time_;
     DeviceWiring& devices_;
     testing::MainWindow& main_window_;
-    Windows windows_;
+    const WindowSet& windows_;
+    std::function<void()> show_about_;
     workstation::TestWorkflow workflow_;
     std::mt19937 random_{std::random_device{}()};  // the flames' first frames
     QTimer timer5_;        // the stroke sequencer, every 200 ms for the whole run

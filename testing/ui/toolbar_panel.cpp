@@ -11,32 +11,39 @@ namespace spiro::testing {
 
 namespace {
 
+using B = core::ToolbarButton;
+
 struct ToolbarButtonEntry {
-    const char* name;
+    B button;
     const char* caption;  // a short caption in place of the picture
     const char* hint;
 };
 
 // In the toolbar's order, left to right.
 constexpr ToolbarButtonEntry kButtons[] = {
-    {"SpeedButton2", "Toolbox", "Toolbox"},
-    {"SpeedButton11", "Patient", "Patient Interface"},
-    {"SpeedButton10", "FVC", ""},
-    {"SpeedButton20", "Clear", "Clear"},
-    {"SpeedButton7", "", "Pre/Post Bronchodilator"},
-    {"SpeedButton3", "Start", "Start (P) - Do not unplug Spirometer while a test is in progress!"},
-    {"SpeedButton1", "End", "End Test (S)"},
-    {"SpeedButton4", "Accept", "Accept Test (Y)"},
-    {"SpeedButton5", "Reject", "Reject Test (N)"},
-    {"SpeedButton14", "Save", "Save current tests"},
-    {"SpeedButton9", "Predicted", "Predicted graph"},
-    {"SpeedButton6", "Values", "Values table"},
-    {"SpeedButton13", "Vol/Time", "Volume vs Time graph"},
-    {"SpeedButton8", "Comment", "Comment on Test"},
-    {"SpeedButton12", "Quality", "Quality control criteria"},
-    {"SpeedButton22", "Print", "Print"},
-    {"SpeedButton19", "Exit", ""},
+    {B::toolbox, "Toolbox", "Toolbox"},
+    {B::patient, "Patient", "Patient Interface"},
+    {B::test_type, "FVC", ""},
+    {B::clear, "Clear", "Clear"},
+    {B::pre_post, "", "Pre/Post Bronchodilator"},
+    {B::start, "Start", "Start (P) - Do not unplug Spirometer while a test is in progress!"},
+    {B::end_test, "End", "End Test (S)"},
+    {B::accept, "Accept", "Accept Test (Y)"},
+    {B::reject, "Reject", "Reject Test (N)"},
+    {B::save, "Save", "Save current tests"},
+    {B::predicted, "Predicted", "Predicted graph"},
+    {B::values, "Values", "Values table"},
+    {B::volume_time, "Vol/Time", "Volume vs Time graph"},
+    {B::comment, "Comment", "Comment on Test"},
+    {B::quality, "Quality", "Quality control criteria"},
+    {B::print, "Print", "Print"},
+    {B::exit, "Exit", ""},
 };
+
+QString object_name_of(B button) {
+    const std::string_view name = core::object_name(button);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // The Pre and Post pictures: the phase's word on a rounded badge of its colour.
 QIcon phase_icon(bool post, std::uint8_t colour_inverted) {
@@ -66,7 +73,7 @@ ToolbarPanel::ToolbarPanel(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
     for (const ToolbarButtonEntry& button : kButtons) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(button.name));
+        b->setObjectName(object_name_of(button.button));
         b->setAutoRaise(true);  // flat
         b->setFocusPolicy(Qt::NoFocus);
         b->setText(QString::fromLatin1(button.caption));
@@ -75,42 +82,57 @@ ToolbarPanel::ToolbarPanel(QWidget* parent) : QWidget(parent) {
         const QString name = b->objectName();
         connect(b, &QToolButton::clicked, this, [this, name] { emit pressed(name); });
         layout->addWidget(b);
-        buttons_.push_back(b);
+        buttons_.push_back({button.button, b});
     }
     layout->addStretch(1);
     show_state(core::ToolbarState{}, 0);
 }
 
 QToolButton* ToolbarPanel::button(const QString& name) const {
-    for (QToolButton* b : buttons_) {
+    for (const auto& [id, b] : buttons_) {
         if (b->objectName() == name) return b;
+    }
+    return nullptr;
+}
+
+QToolButton* ToolbarPanel::button(core::ToolbarButton button) const {
+    for (const auto& [id, b] : buttons_) {
+        if (id == button) return b;
     }
     return nullptr;
 }
 
 void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_inverted) {
     const struct {
-        const char* name;
+        B button;
         std::uint8_t enabled;
     } states[] = {
-        {"SpeedButton2", s.toolbox_enabled},      {"SpeedButton11", s.patient_interface_enabled},
-        {"SpeedButton10", s.fvc_enabled},         {"SpeedButton20", s.clear_enabled},
-        {"SpeedButton7", s.pre_post_enabled},     {"SpeedButton3", s.start_enabled},
-        {"SpeedButton1", s.end_test_enabled},     {"SpeedButton4", s.accept_enabled},
-        {"SpeedButton5", s.reject_enabled},       {"SpeedButton14", s.save_enabled},
-        {"SpeedButton9", s.predicted_enabled},    {"SpeedButton6", s.values_enabled},
-        {"SpeedButton13", s.volume_time_enabled}, {"SpeedButton8", s.comment_enabled},
-        {"SpeedButton12", s.quality_enabled},     {"SpeedButton22", s.print_enabled},
-        {"SpeedButton19", s.close_enabled},
+        {B::toolbox, s.toolbox_enabled},
+        {B::patient, s.patient_interface_enabled},
+        {B::test_type, s.fvc_enabled},
+        {B::clear, s.clear_enabled},
+        {B::pre_post, s.pre_post_enabled},
+        {B::start, s.start_enabled},
+        {B::end_test, s.end_test_enabled},
+        {B::accept, s.accept_enabled},
+        {B::reject, s.reject_enabled},
+        {B::save, s.save_enabled},
+        {B::predicted, s.predicted_enabled},
+        {B::values, s.values_enabled},
+        {B::volume_time, s.volume_time_enabled},
+        {B::comment, s.comment_enabled},
+        {B::quality, s.quality_enabled},
+        {B::print, s.print_enabled},
+        {B::exit, s.close_enabled},
     };
     for (const auto& state : states) {
-        if (QToolButton* b = button(QString::fromLatin1(state.name))) b->setEnabled(state.enabled == 1);
+        if (QToolButton* b = button(state.button)) b->setEnabled(state.enabled == 1);
     }
-    button(QStringLiteral("SpeedButton10"))->setText(platform::shown_text(s.test_type_caption).trimmed());
+    button(B::test_type)->setText(platform::shown_text(s.test_type_caption).trimmed());
     // The picture is made only when the look changes (Pre, Pre in the light scheme, Post): the toolbar is
     // shown again on every device tick, and a new icon each time would also leave the style a new greyed
     // copy to cache. The button keeps the look it shows.
-    QToolButton* phase = button(QStringLiteral("SpeedButton7"));
+    QToolButton* phase = button(B::pre_post);
     const int look = s.post_look == 1 ? 2 : (colour_inverted == 1 ? 1 : 0);
     const QVariant shown = phase->property("phase_look");
     if (!shown.isValid() || shown.toInt() != look) {
@@ -118,7 +140,7 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
         phase->setIconSize(QSize(40, 24));
     }
-    button(QStringLiteral("SpeedButton14"))->setStatusTip(platform::shown_text(s.save_hint));
+    button(B::save)->setStatusTip(platform::shown_text(s.save_hint));
 }
 
 }  // namespace spiro::testing

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/toolbar_state.h"
@@ -19,6 +20,7 @@ class ToolbarPanel : public QWidget {
 
     // Shows the state; `colour_inverted` picks the Pre look's colour (aqua, or blue in the light scheme).
     void show_state(const core::ToolbarState& state, std::uint8_t colour_inverted);
+    QToolButton* button(core::ToolbarButton button) const;
     // The button of an objectName, or nullptr.
     QToolButton* button(const QString& name) const;
 
@@ -27,7 +29,7 @@ class ToolbarPanel : public QWidget {
     void pressed(const QString& name);
 
   private:
-    std::vector<QToolButton*> buttons_;
+    std::vector<std::pair<core::ToolbarButton, QToolButton*>> buttons_;
 };
 
 }  // namespace spiro::testing

@@ -34,7 +34,7 @@ class InterpretationWindowTest : public test::WindowTest {
         s.test(1).curve_at(1).fev1_fvc = 3.5 / 4.5 * 100;
         s.best_pre_test = 1;
         core::check_adjust_percentages(ws->settings);
-        ws->core.store.work_mode = 1;
+        ws->core.store.work_mode = core::WorkMode::testing;
         ws->core.store.patient_selected = 1;
         window.set_manual_report_memo({[this] { return patient_memo; },
                                        [this](const std::string& text) { patient_memo = text; },
@@ -42,9 +42,9 @@ class InterpretationWindowTest : public test::WindowTest {
     }
 
     void comment() {
-        app::press_window_button("SpeedButton8", [this](std::string_view form) -> QWidget* {
-            return form == "Form6" ? &window : nullptr;
-        });
+        app::WindowSet windows;
+        windows.add(window);
+        app::press_window_button(core::ToolbarButton::comment, windows);
     }
 
     void type_key(int key, const QString& text = {}) {
@@ -158,7 +158,7 @@ TEST_F(InterpretationWindowTest, ClosingCopiesTheWholeMemoOnlyWithAPatientSelect
 }
 
 TEST_F(InterpretationWindowTest, MemoIsReadOnlyOutsideTestingMode) {
-    ws->core.store.work_mode = 2;
+    ws->core.store.work_mode = core::WorkMode::recall;
     comment();
     EXPECT_FALSE(window.memo()->isEnabled());
     EXPECT_EQ(window.findChild<QWidget*>("SpeedButton1")->property("text").toString(), "Close");

@@ -35,9 +35,9 @@ TEST_F(ValuesAndQualityWindowTest, ValuesButtonShowsTheTableAndExportAsksBeforeR
     ws->session.last_name = "Doe";
     ws->settings.spiro_mode = kSpiroModeNormal;
     ValuesWindow window(context);
-    app::press_window_button("SpeedButton6", [&](std::string_view form) -> QWidget* {
-        return form == "Form10" ? &window : nullptr;
-    });
+    app::WindowSet windows;
+    windows.add(window);
+    app::press_window_button(core::ToolbarButton::values, windows);
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Values");
     auto* grid = window.findChild<QTableWidget*>("StringGrid1");
@@ -76,8 +76,9 @@ TEST_F(ValuesAndQualityWindowTest, ValuesButtonShowsTheTableAndExportAsksBeforeR
 
 TEST_F(ValuesAndQualityWindowTest, QualityButtonTogglesAndTheCloseBoxLetsTheNextPressShowIt) {
     QualityControlWindow window(context);
-    auto lookup = [&](std::string_view form) -> QWidget* { return form == "Form9" ? &window : nullptr; };
-    ASSERT_TRUE(app::press_window_button("SpeedButton12", lookup));
+    app::WindowSet windows;
+    windows.add(window);
+    ASSERT_TRUE(app::press_window_button(core::ToolbarButton::quality, windows));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(ws->testing.qc_window_shown, 1);
     EXPECT_EQ(window.windowTitle(), "Quality Control");
@@ -86,19 +87,19 @@ TEST_F(ValuesAndQualityWindowTest, QualityButtonTogglesAndTheCloseBoxLetsTheNext
     EXPECT_EQ(lines[4], "1 No Artifacts:");
     EXPECT_EQ(lines[1], "");
 
-    app::press_window_button("SpeedButton12", lookup);
+    app::press_window_button(core::ToolbarButton::quality, windows);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ws->testing.qc_window_shown, 0);
 
-    app::press_window_button("SpeedButton12", lookup);
+    app::press_window_button(core::ToolbarButton::quality, windows);
     ASSERT_TRUE(window.isVisible());
     window.close();  // the close box
     EXPECT_EQ(ws->testing.qc_window_shown, 0);
-    app::press_window_button("SpeedButton12", lookup);
+    app::press_window_button(core::ToolbarButton::quality, windows);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(ws->testing.qc_window_shown, 1);
 
-    EXPECT_FALSE(app::press_window_button("SpeedButton3", lookup));
+    EXPECT_FALSE(app::press_window_button(core::ToolbarButton::start, windows));
 }
 
 }  // namespace
