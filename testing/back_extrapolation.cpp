@@ -61,7 +61,7 @@ double fev_from(const core::tidal& test, const core::curve& c, std::int32_t z, s
 
 }  // namespace
 
-void find_time1(core::ses& session, int test_number, int curve_number, ExtrapolationMode mode) {
+void back_extrapolate(core::ses& session, int test_number, int curve_number, ExtrapolationMode mode) {
     if (test_number < 1 || test_number > core::kMaxTests) return;
     core::tidal& test = session.test(test_number);
     if (curve_number < 1 || curve_number > test.curve_count) return;

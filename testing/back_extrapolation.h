@@ -20,6 +20,6 @@ enum class ExtrapolationMode : std::int32_t {
 // find_values on the same segment. Writes nothing when the peak is not strictly inside the segment, when
 // the volume does not rise before the peak, or when the slope line never rises above the start level
 // (which is always so for an inspiratory segment): there is no time zero then.
-void find_time1(core::ses& session, int test_number, int curve_number, ExtrapolationMode mode);
+void back_extrapolate(core::ses& session, int test_number, int curve_number, ExtrapolationMode mode);
 
 }  // namespace spiro::testing

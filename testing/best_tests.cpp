@@ -50,7 +50,7 @@ void recalculate_tests(core::ses& session, ExtrapolationMode mode) {
         const core::tidal& test = session.test(t);
         if (test.best_exp_curve > 0) find_values(session, t, test.best_exp_curve);
         if (test.best_ins_curve > 0) find_values(session, t, test.best_ins_curve);
-        if (test.best_exp_curve > 0) find_time1(session, t, test.best_exp_curve, mode);
+        if (test.best_exp_curve > 0) back_extrapolate(session, t, test.best_exp_curve, mode);
         find_mvv(session, t);
     }
     rank_tests(session);

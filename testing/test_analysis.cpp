@@ -43,7 +43,7 @@ void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptio
     for (const std::int32_t best : {test->best_exp_curve, test->best_ins_curve}) {
         if (best <= 0) continue;
         find_values(session, test_number, best);
-        find_time1(session, test_number, best, options.extrapolation_mode);
+        back_extrapolate(session, test_number, best, options.extrapolation_mode);
     }
 }
 

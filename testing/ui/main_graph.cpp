@@ -745,7 +745,7 @@ void MainGraph::redraw_composite() {
             const int curve = s.test(test).best_exp_curve;
             if (curve > 0) {
                 find_values(s, test, curve);
-                find_time1(s, test, curve, ws_.testing.extrapolation_mode);
+                back_extrapolate(s, test, curve, ws_.testing.extrapolation_mode);
             }
             vol_time1(test, curve, ws_.core.store.post_mode == 0 ? test_colour(lt, false) : kPostColour);
         }

@@ -120,7 +120,7 @@ void VolumeTimeWindow::toolbar_button() {
             const int best = s.test(t).best_exp_curve;
             if (best > 0) {
                 find_values(s, t, best);
-                find_time1(s, t, best, ExtrapolationMode::kNew);
+                back_extrapolate(s, t, best, ExtrapolationMode::kNew);
             }
             draw(t, ws.core.store.post_mode == 1);
         }

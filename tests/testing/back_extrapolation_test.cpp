@@ -39,7 +39,7 @@ core::curve& flat_then_rising_segment(core::ses& session) {
 TEST(BackExtrapolation, TimeZeroFromTheSteepestWindow) {
     auto session = make_session(335);
     core::curve& c = flat_then_rising_segment(*session);
-    find_time1(*session, 1, 1, ExtrapolationMode::kNew);
+    back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
 
     EXPECT_EQ(c.slope_x, 6);
     EXPECT_EQ(c.extrap_index, 6);
@@ -62,14 +62,14 @@ TEST(BackExtrapolation, ShortRiseUsesAWindowOfPeakMinusStart) {
     core::tidal& test = record(*session, 1, 60, [](int i) { return core::vol_flow_point{1.0 * i, -15}; });
     core::curve& c = one_segment(test, 0, 50, 10, true);
     c.fvc = 50.0 / 30;
-    find_time1(*session, 1, 1, ExtrapolationMode::kNew);
+    back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
     EXPECT_EQ(c.slope_aux1, 5);
     EXPECT_EQ(c.slope_x, 1);
     EXPECT_NEAR(c.slope_angle, std::atan(5.0 / 4) * 57.295, kTolerance);
 
     // Odd window length: peak 5 after the start gives L = 5 and idx = 0 + 3 (rounded up).
     c.peak_index = 5;
-    find_time1(*session, 1, 1, ExtrapolationMode::kNew);
+    back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
     EXPECT_EQ(c.slope_aux1, 3);
 }
 
@@ -85,7 +85,7 @@ TEST_P(FevReferencePoint, DependsOnTheExtrapolationMode) {
     const ModeCase& expected = GetParam();
     auto session = make_session(335);
     core::curve& c = flat_then_rising_segment(*session);
-    find_time1(*session, 1, 1, expected.mode);
+    back_extrapolate(*session, 1, 1, expected.mode);
     EXPECT_EQ(c.zero_index, expected.zero_index);
     EXPECT_NEAR(c.fev1, expected.fev1, kTolerance);
     // Three and six seconds after either reference point lie beyond e = 600: both equal fvc.
@@ -110,12 +110,12 @@ TEST(BackExtrapolation, SegmentEndingOneSecondAfterTimeZeroHasFev1EqualToFvc) {
     core::curve& c = flat_then_rising_segment(*session);
     // t0 = 16. With e = 16 + 335 = 351 the second is not complete (z + sr >= e): fev1 = fvc.
     c.end_index = 351;
-    find_time1(*session, 1, 1, ExtrapolationMode::kNew);
+    back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
     EXPECT_EQ(c.fev1, 10);
     EXPECT_NEAR(c.fev1_fvc, 100, kTolerance);
     // One sample later it is: V(351) - V(16) = 203.0625 units.
     c.end_index = 352;
-    find_time1(*session, 1, 1, ExtrapolationMode::kNew);
+    back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
     EXPECT_NEAR(c.fev1, 203.0625 / 30, kTolerance);
 }
 
@@ -138,7 +138,7 @@ TEST_P(NoTimeZero, WritesNothing) {
     c.fvc = 2;
     c.fev1 = c.bev = c.fet = c.slope_angle = c.slope_x = c.exp_time = 7;
     c.zero_index = c.extrap_index = 7;
-    find_time1(*session, 1, 1, ExtrapolationMode::kNew);
+    back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
     for (double kept : {c.fev1, c.bev, c.fet, c.slope_angle, c.slope_x, c.exp_time}) EXPECT_EQ(kept, 7);
     EXPECT_EQ(c.zero_index, 7);
     EXPECT_EQ(c.extrap_index, 7);
