@@ -40,7 +40,7 @@ void store(const MaxAndSecond& figures, double& max, double& second) {
 
 }  // namespace
 
-void find_variance1(core::ses& s) {
+void find_pef_fev6_repeatability(core::ses& s) {
     store(max_and_second(s, kPreTest, &core::curve::pef), s.rep_pef_pre_max, s.rep_pef_pre_second);
     store(max_and_second(s, kPostTest, &core::curve::pef), s.rep_pef_post_max, s.rep_pef_post_second);
     store(max_and_second(s, kPreTest, &core::curve::fev6), s.rep_fev6_pre_max, s.rep_fev6_pre_second);
@@ -48,7 +48,7 @@ void find_variance1(core::ses& s) {
 }
 
 void find_variance(core::ses& s) {
-    find_variance1(s);
+    find_pef_fev6_repeatability(s);
     store(max_and_second(s, kPreTest, &core::curve::fvc), s.rep_fvc_pre_max, s.rep_fvc_pre_second);
     store(max_and_second(s, kPostTest, &core::curve::fvc), s.rep_fvc_post_max, s.rep_fvc_post_second);
     store(max_and_second(s, kPreTest, &core::curve::fev1), s.rep_fev1_pre_max, s.rep_fev1_pre_second);

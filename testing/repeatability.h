@@ -7,9 +7,9 @@
 namespace spiro::testing {
 
 // The PEF and FEV6 fields (`rep_pef_*`, `rep_fev6_*`).
-void find_variance1(core::ses& session);
+void find_pef_fev6_repeatability(core::ses& session);
 
-// All repeatability fields: find_variance1, then FVC and FEV1 (`rep_fvc_*`, `rep_fev1_*`).
+// All repeatability fields: find_pef_fev6_repeatability, then FVC and FEV1 (`rep_fvc_*`, `rep_fev1_*`).
 //
 // Per group the maximum is the largest value strictly above 0 (equal values keep the earlier test); the
 // second is the largest value strictly above 0 among the group's other tests, so two tests with the same
