@@ -241,7 +241,7 @@ void clear_best_test_groups(core::ses& s) {
 
 }  // namespace
 
-void extract_graphs(core::ses& session, int test_number) {
+void segment_trials(core::ses& session, int test_number) {
     core::tidal* test = stored_test(session, test_number);
     if (test == nullptr) return;
     test->curve_count = 0;

@@ -17,6 +17,6 @@ inline constexpr double kDecayCutoffFlow = 0.025;  // L over the cutoff time
 // Segments test `test_number` (1..10; any other number does nothing) into curve records 1..curve_count and
 // chooses its best expiratory and inspiratory segment. Clears the session's best, second and third test
 // groups, which the callers that need them establish again after their own analysis.
-void extract_graphs(core::ses& session, int test_number);
+void segment_trials(core::ses& session, int test_number);
 
 }  // namespace spiro::testing

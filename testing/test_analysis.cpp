@@ -28,14 +28,14 @@ void record_best_segment_ends(core::ses& session, int test_number) {
 
 void segment_test(core::ses& session, int test_number) {
     if (stored_test(session, test_number) == nullptr) return;
-    extract_graphs(session, test_number);
+    segment_trials(session, test_number);
     record_best_segment_ends(session, test_number);
 }
 
 void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptions& options) {
     core::tidal* test = stored_test(session, test_number);
     if (test == nullptr) return;
-    extract_graphs(session, test_number);
+    segment_trials(session, test_number);
     test->mvv = 0;
     if (options.test_type == core::TestType::mvv) find_mvv(session, test_number);
     record_best_segment_ends(session, test_number);
