@@ -264,7 +264,7 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     ws_.report.report_patient_session = 0;
     store.calibration_replay = 1;
     ws_.core.session_has_calibration = s.recalculate == kRecalculateOn ? 1 : 0;
-    const core::ConsultationReadResult read = retrieve_buffer5(file, ws_);
+    const core::ConsultationReadResult read = load_consultation(file, ws_);
     if (read.outcome != core::ConsultationReadOutcome::read) messages_.error(read.message);
 
     store.show_new_tests = 1;

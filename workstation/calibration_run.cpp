@@ -157,7 +157,7 @@ bool Save::store_calibration() {
     if (ws_.settings.recalculate == kRecalculate) {
         // The strokes were recorded without BTPS; the replay must read them the same way.
         ws_.core.store.calibration_replay = 1;
-        const core::ConsultationReadResult read = retrieve_buffer5(result_.run_files.back(), ws_);
+        const core::ConsultationReadResult read = load_consultation(result_.run_files.back(), ws_);
         if (read.outcome != core::ConsultationReadOutcome::read) c_.messages.error(read.message);
         testing::TestingState& t = ws_.testing;
         t.show_all_tests = t.show_all_tests == 1 ? 0 : 1;
@@ -213,7 +213,7 @@ void Save::reanalyse_day_file(const fs::path& file) {
     ws_.report.report_patient_session = 0;
     ws_.core.store.calibration_replay = 1;
     ws_.core.session_has_calibration = 1;
-    const core::ConsultationReadResult read = retrieve_buffer5(file, ws_);
+    const core::ConsultationReadResult read = load_consultation(file, ws_);
     if (read.outcome != core::ConsultationReadOutcome::read) c_.messages.error(read.message);
     ws_.testing.show_all_tests = 1;
     ws_.core.store.show_new_tests = 1;

@@ -107,7 +107,7 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     store.calibration_replay = 1;
     ws.core.session_has_calibration = ws.settings.recalculate == kRecalculateOn ? 1 : 0;
     const std::filesystem::path file = store.current_consultation;
-    const core::ConsultationReadResult read = retrieve_buffer5(file, ws);
+    const core::ConsultationReadResult read = load_consultation(file, ws);
     if (!read.ok()) return {false, read.message};
     const int tests = std::clamp(ws.session.test_count, 0, core::kMaxTests);
     for (int n = 1; n <= tests; ++n) {

@@ -45,7 +45,7 @@ testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws)
     return options;
 }
 
-core::ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file, Workstation& ws) {
+core::ConsultationReadResult load_consultation(const std::filesystem::path& file, Workstation& ws) {
     ws.testing.test_running = 0;
     core::ConsultationReadResult result =
         core::read_consultation_file(file, ws.session, ws.core.store, recall_read_options(ws));

@@ -1,5 +1,5 @@
 #pragma once
-// `retrieve_buffer5`: loads a consultation file into the Workstation's test store and rebuilds every test, as
+// `load_consultation`: loads a consultation file into the Workstation's test store and rebuilds every test, as
 // the patient window, the report and the calibration replays do when they open a consultation.
 //
 // Maintenance reads that must not touch the consultation on screen (index rebuild, export, trend collection,
@@ -32,6 +32,6 @@ testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws)
 // `session_calibration_shown` whether the file's calibration block was used, and `session_has_calibration`
 // is 0 again. A consultation with tests leaves `work_mode` 2. The result carries what belongs to the patient
 // window (picture, memo texts) and, when the file was not read, the message to show.
-core::ConsultationReadResult retrieve_buffer5(const std::filesystem::path& file, Workstation& ws);
+core::ConsultationReadResult load_consultation(const std::filesystem::path& file, Workstation& ws);
 
 }  // namespace spiro::workstation

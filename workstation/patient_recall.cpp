@@ -26,7 +26,7 @@ core::ConsultationReadResult recall_consultation(Workstation& ws, const std::fil
     core::clear_session(ws.session, store, core::patient_defaults(ws.texts));
     ws.core.editing_patient = 0;
     store.calibration_replay = 0;
-    core::ConsultationReadResult result = retrieve_buffer5(file, ws);
+    core::ConsultationReadResult result = load_consultation(file, ws);
     ws.testing.best_tests_chosen = 0;
     if (hooks.show_patient) hooks.show_patient(result);
     if (hooks.show_tests) hooks.show_tests();

@@ -148,7 +148,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         if (!r.readable) continue;
         ws.core.editing_patient = 1;
         ws.core.store.calibration_replay = 0;
-        const core::ConsultationReadResult read = retrieve_buffer5(r.old_file, ws);
+        const core::ConsultationReadResult read = load_consultation(r.old_file, ws);
         ws.core.editing_patient = 0;
         if (!read.ok()) {
             unreadable.push_back(platform::path_text(r.old_file) + ": " + read.message);

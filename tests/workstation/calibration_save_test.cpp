@@ -353,7 +353,7 @@ TEST(CalibrationSave, QuickCheckRescalesTheSetTheStrokesWereConvertedWith) {
     }
     // The run file stores the set the strokes were converted with.
     SimulatedWorkstation reader(run.messages, run.folder.path());
-    const auto read = retrieve_buffer5(
+    const auto read = load_consultation(
         run.folder.path() / "calibrations" / "Calibration  (5 Mar 2026  14H07M09).raw", reader.ws());
     ASSERT_EQ(read.outcome, core::ConsultationReadOutcome::read);
     EXPECT_EQ(reader.ws().session.exp_coef, converted_exp);

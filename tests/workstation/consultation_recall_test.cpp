@@ -147,7 +147,7 @@ class ConsultationRecallTest : public ::testing::Test {
                   3.0);  // a real manoeuvre was recorded
 
         ws.core.store.work_mode = core::WorkMode::testing;
-        const ConsultationReadResult result = retrieve_buffer5(file(), ws);
+        const ConsultationReadResult result = load_consultation(file(), ws);
         ASSERT_TRUE(result.ok()) << result.message;
         const ses& read = ws.session;
         ASSERT_EQ(read.test_count, 3);
@@ -215,7 +215,7 @@ TEST_F(ConsultationRecallTest, TheOperatorsChoiceReplacesTheRankOneTest) {
     b[3640] = 7;
     test::write_file_bytes(file(), b);
 
-    ASSERT_TRUE(retrieve_buffer5(file(), ws).ok());
+    ASSERT_TRUE(load_consultation(file(), ws).ok());
     EXPECT_EQ(ws.session.rank1_pre_test, 2);
     EXPECT_EQ(ws.session.best_pre_test, 1);
     EXPECT_EQ(ws.session.chosen_pre_ins_test, 0);
@@ -229,7 +229,7 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
 
     ws.core.session_has_calibration = 1;  // asked for, but the file holds no calibration block
     ws.core.session_loaded = 1;
-    ASSERT_TRUE(retrieve_buffer5(file(), ws).ok());
+    ASSERT_TRUE(load_consultation(file(), ws).ok());
     EXPECT_EQ(ws.core.session_calibration_shown, 0);
     EXPECT_EQ(ws.core.session_has_calibration, 0);
     EXPECT_EQ(ws.core.session_loaded, 0);
@@ -239,7 +239,7 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
     b[50] = 69;
     test::write_file_bytes(file(), b);
     ws.core.store.work_mode = core::WorkMode::testing;
-    const ConsultationReadResult wrong = retrieve_buffer5(file(), ws);
+    const ConsultationReadResult wrong = load_consultation(file(), ws);
     EXPECT_EQ(wrong.outcome, ConsultationReadOutcome::wrong_format);
     EXPECT_EQ(wrong.message, ws.texts.txt_invalid_test_file);
     EXPECT_EQ(ws.session.test_count, 0);
@@ -254,7 +254,7 @@ TEST_F(ConsultationRecallTest, AStoredPressureOutOfRangeRecallsWithTheSettingsPr
     scripts.push_back(std::move(SpirometerScript(335).rest(2000ms).forced_manoeuvre(4.0, 8.0).rest(800ms)));
     record_and_save(scripts, 335);  // stored at 760 mmHg
     ws.settings.pressure = 760;
-    ASSERT_TRUE(retrieve_buffer5(file(), ws).ok());
+    ASSERT_TRUE(load_consultation(file(), ws).ok());
     const std::vector<vol_flow_point> at_760 = ws.session.test(1).vol_flow;
 
     const auto store_pressure = [this](std::int32_t mmhg) {
@@ -264,7 +264,7 @@ TEST_F(ConsultationRecallTest, AStoredPressureOutOfRangeRecallsWithTheSettingsPr
         test::write_file_bytes(file(), b);
     };
     store_pressure(40);
-    const ConsultationReadResult result = retrieve_buffer5(file(), ws);
+    const ConsultationReadResult result = load_consultation(file(), ws);
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(ws.session.pressure, 760);
     ASSERT_EQ(ws.session.test(1).vol_flow.size(), at_760.size());
@@ -280,7 +280,7 @@ TEST_F(ConsultationRecallTest, AStoredPressureOutOfRangeRecallsWithTheSettingsPr
     for (const auto& [stored, recalled] : {std::pair{149, 700}, std::pair{150, 150}, std::pair{2000, 2000},
                                            std::pair{2001, 700}, std::pair{-760, 700}}) {
         store_pressure(stored);
-        const ConsultationReadResult read = retrieve_buffer5(file(), ws);
+        const ConsultationReadResult read = load_consultation(file(), ws);
         ASSERT_TRUE(read.ok()) << read.message;
         EXPECT_EQ(ws.session.pressure, recalled) << stored;
         EXPECT_EQ(read.notices.size(), stored == recalled ? 0u : 1u) << stored;
@@ -310,7 +310,7 @@ TEST_F(ConsultationRecallTest, AHostileFileIsRecalledWithoutAFault) {
     b[3630] = 0x7F;                   // chosen pre test
     test::write_file_bytes(file(), b);
 
-    const ConsultationReadResult result = retrieve_buffer5(file(), ws);
+    const ConsultationReadResult result = load_consultation(file(), ws);
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(ws.session.test(1).vol_flow.size(), 300000u);
     EXPECT_EQ(ws.session.chosen_pre_test, 0);

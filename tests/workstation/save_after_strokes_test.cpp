@@ -128,7 +128,7 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     const auto spi_bytes = test::read_file_bytes(spi);
     Workstation recalled;
     recalled.core.data_folder = f.folder.path();
-    const auto read = retrieve_buffer5(spi, recalled);
+    const auto read = load_consultation(spi, recalled);
     ASSERT_TRUE(read.ok()) << read.message;
     EXPECT_EQ(recalled.session.last_name, "Smith");
     EXPECT_EQ(recalled.session.height_cm, 165);

@@ -41,7 +41,7 @@ class TrendCollectionTest : public ::testing::Test {
     // The values the recall of `file` shows for its best pre test.
     core::curve recalled_best_pre(const fs::path& file, bool inspiratory) {
         auto other = std::make_unique<Workstation>();
-        EXPECT_TRUE(retrieve_buffer5(file, *other).ok());
+        EXPECT_TRUE(load_consultation(file, *other).ok());
         const core::tidal& t = other->session.test(other->session.best_pre_test);
         return t.curves.at(static_cast<std::size_t>(inspiratory ? t.best_ins_curve : t.best_exp_curve));
     }
@@ -67,7 +67,7 @@ TEST_F(TrendCollectionTest, OnlyFvcConsultationsWithABestPreTestEnterAndTheSessi
     // The SVC and MVV consultations have a best pre test: only their type keeps them out.
     for (const fs::path& file : {files[2], files[3]}) {
         auto other = std::make_unique<Workstation>();
-        ASSERT_TRUE(retrieve_buffer5(file, *other).ok());
+        ASSERT_TRUE(load_consultation(file, *other).ok());
         EXPECT_GE(other->session.best_pre_test, 1) << file;
     }
     list(files, 1);  // the post-only consultation is selected

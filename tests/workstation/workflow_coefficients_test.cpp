@@ -64,7 +64,7 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
     ASSERT_FALSE(error.has_value()) << *error;
     workstation::Workstation recalled;
     recalled.core.data_folder = f.folder.path();
-    const auto result = retrieve_buffer5(file, recalled);
+    const auto result = load_consultation(file, recalled);
     ASSERT_TRUE(result.ok()) << result.message;
     ASSERT_EQ(recalled.session.test_count, 2);
     for (int n = 1; n <= 2; ++n) {

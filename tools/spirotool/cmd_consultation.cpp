@@ -186,7 +186,7 @@ void print_best_segment(const Printer& p, const std::string& prefix, const spiro
 // Recalls the consultation in a Workstation of its own and prints what the reprocessing gives.
 bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& err) {
     auto ws = std::make_unique<spiro::workstation::Workstation>();
-    const spiro::core::ConsultationReadResult result = spiro::workstation::retrieve_buffer5(path, *ws);
+    const spiro::core::ConsultationReadResult result = spiro::workstation::load_consultation(path, *ws);
     if (!result.ok()) {
         err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';
         return false;

@@ -171,7 +171,7 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
                                      spiro::core::SettingsEnvironment{});
     spiro::core::check_adjust_percentages(ws->settings);
     const spiro::core::ConsultationReadResult result =
-        spiro::workstation::retrieve_buffer5(consultation, *ws);
+        spiro::workstation::load_consultation(consultation, *ws);
     if (!result.ok()) {
         err << "spirotool report: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';
         return 1;

@@ -53,7 +53,7 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
     spiro::core::read_settings_image(spiro::core::ByteImage{}, ws->settings, companions,
                                      spiro::core::SettingsEnvironment{});
     spiro::core::check_adjust_percentages(ws->settings);
-    const spiro::core::ConsultationReadResult read = spiro::workstation::retrieve_buffer5(consultation, *ws);
+    const spiro::core::ConsultationReadResult read = spiro::workstation::load_consultation(consultation, *ws);
     if (!read.ok()) {
         err << "spirotool results: " << read.message << '\n';
         return 1;

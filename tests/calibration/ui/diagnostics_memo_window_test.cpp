@@ -64,7 +64,7 @@ TEST_F(MemoWindowTest, UpdateReadsTheLoadedConsultationAgainWithoutBtps) {
     const auto file = write_consultation();
     ws->core.store.current_consultation = file.string();
     ws->core.store.calibration_replay = 0;
-    ASSERT_TRUE(workstation::retrieve_buffer5(file, *ws).ok());
+    ASSERT_TRUE(workstation::load_consultation(file, *ws).ok());
     const double recalled = largest_flow();
     ASSERT_GT(recalled, 0.0);
 
