@@ -328,7 +328,7 @@ ByteImage build_consultation_image(const ses& session, TestType test_type,
     return image;
 }
 
-std::optional<std::string> prepare_buffer5(const std::filesystem::path& folder,
+std::optional<std::string> write_consultation_file(const std::filesystem::path& folder,
                                            const std::filesystem::path& file, ses& session, StoreState& store,
                                            const ConsultationWriteInputs& inputs,
                                            std::span<const std::uint8_t> original_bytes) {

@@ -1,5 +1,5 @@
 #pragma once
-// The consultation file: its writer `prepare_buffer5` and its format check `check_valid`.
+// The consultation file: its writer `write_consultation_file` and its format check `check_valid`.
 // The layout is in core/consultation_layout.h.
 //
 // The writer builds the whole file in an image of its own size: a new file starts from zeros, a rewrite from
@@ -101,7 +101,7 @@ ByteImage build_consultation_image(const ses& session, TestType test_type,
 // Writes the session as a consultation file at `file`, which must lie inside `folder`. On success the derived
 // fields are stored into the session and `work_mode` becomes 2 (the caller redraws the mode header).
 // On failure returns the error text naming the file, and neither the old file nor the store changes.
-std::optional<std::string> prepare_buffer5(const std::filesystem::path& folder,
+std::optional<std::string> write_consultation_file(const std::filesystem::path& folder,
                                            const std::filesystem::path& file, ses& session, StoreState& store,
                                            const ConsultationWriteInputs& inputs,
                                            std::span<const std::uint8_t> original_bytes = {});

@@ -103,7 +103,7 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
     inputs.save_calibration_block = 1;
     inputs.cal_session_exp = ws_.calibration.cal_session_exp;
     inputs.cal_session_insp = ws_.calibration.cal_session_insp;
-    if (auto error = core::prepare_buffer5(folder, file, s, ws_.core.store, inputs)) {
+    if (auto error = core::write_consultation_file(folder, file, s, ws_.core.store, inputs)) {
         c_.messages.error(*error);
         return false;
     }

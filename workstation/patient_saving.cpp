@@ -167,7 +167,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             inputs.photo_file_name = read.photo_file_name;
         }
         ws.core.store.consultation_path = r.new_file.string();
-        if (auto error = core::prepare_buffer5(folder.tests_folder, r.new_file, ws.session, ws.core.store,
+        if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session, ws.core.store,
                                                inputs, read.header_bytes)) {
             c.messages.error(*error + (written == 0 ? std::string(" None of the patient's consultations was changed.")
                                              : std::string(" The consultations before it were saved with the "
@@ -268,7 +268,7 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
-    if (auto write_error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
+    if (auto write_error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
         c.messages.error(*write_error);
         return false;
     }
@@ -311,7 +311,7 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     core::ConsultationWriteInputs inputs =
         consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
     if (ws.patients.photo_loaded == 1) use_chosen_photo(c.fields, inputs);
-    if (auto error = core::prepare_buffer5(folder.tests_folder, built.path, s, ws.core.store, inputs,
+    if (auto error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs,
                                            c.fields.header_bytes)) {
         ws.core.store.consultation_path = current.string();
         c.messages.error(*error);

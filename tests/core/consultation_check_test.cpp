@@ -30,7 +30,7 @@ Bytes written_file(const test::TempFolder& folder) {
     test::add_test(s, 5, 1, true);
     StoreState store;
     const auto file = folder / "valid.spi";
-    EXPECT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+    EXPECT_FALSE(write_consultation_file(folder.path(), file, s, store, test::known_inputs()).has_value());
     return test::read_file_bytes(file);
 }
 
@@ -97,7 +97,7 @@ TEST(ConsultationCheck, WithoutMotionChannelsTheirOffsetIsNotChecked) {
     test::add_test(s, 8, 1);
     StoreState store;
     const auto file = folder / "plain.spi";
-    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+    ASSERT_FALSE(write_consultation_file(folder.path(), file, s, store, test::known_inputs()).has_value());
     Bytes b = test::read_file_bytes(file);
     ASSERT_EQ(b.size(), 30000u + 32 + 24);  // the room of the channels counts even when they are absent
     put_int32(b, 3870, 12345);

@@ -31,7 +31,7 @@ TEST(ConsultationCommand, ShowPrintsTheHeaderAndEachTestsSampleCountAndRate) {
     s.test(2).post = 1;
     StoreState store;
     const auto file = folder / "show.spi";
-    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+    ASSERT_FALSE(write_consultation_file(folder.path(), file, s, store, test::known_inputs()).has_value());
 
     std::ostringstream out, err;
     ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
@@ -80,7 +80,7 @@ TEST(ConsultationCommand, ShowPrintsTheReprocessedBestSegments) {
     std::fill(samples.begin() + 800, samples.begin() + 800 + 335, 612);
     StoreState store;
     const auto file = folder / "litre.spi";
-    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+    ASSERT_FALSE(write_consultation_file(folder.path(), file, s, store, test::known_inputs()).has_value());
 
     std::ostringstream out, err;
     ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
@@ -107,7 +107,7 @@ TEST(ConsultationCommand, ShowEscapesControlCharactersInTheFileName) {
     ses s = test::known_session();
     StoreState store;
     const auto file = folder / "evil\nbest_pre_test=9\x1B.spi";
-    ASSERT_FALSE(prepare_buffer5(folder.path(), file, s, store, test::known_inputs()).has_value());
+    ASSERT_FALSE(write_consultation_file(folder.path(), file, s, store, test::known_inputs()).has_value());
     std::ostringstream out, err;
     ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
     EXPECT_TRUE(has_line(out.str(), "file=" + folder.path().string() + "/evil\\x0Abest_pre_test=9\\x1B.spi"))

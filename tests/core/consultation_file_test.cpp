@@ -28,7 +28,7 @@ using Bytes = std::vector<unsigned char>;
 class ConsultationWriterTest : public ::testing::Test {
   protected:
     Bytes write(const std::vector<std::uint8_t>& original = {}) {
-        const auto error = prepare_buffer5(folder.path(), file(), session, store, inputs, original);
+        const auto error = write_consultation_file(folder.path(), file(), session, store, inputs, original);
         EXPECT_FALSE(error.has_value()) << *error;
         return test::read_file_bytes(file());
     }
@@ -386,7 +386,7 @@ TEST_F(ConsultationWriterTest,
         inputs.recalled_without_new_tests = c.recalled;
         inputs.command_line_mode = c.command_line;
         inputs.import_operator = "Import Op";
-        ASSERT_FALSE(prepare_buffer5(folder.path(), file(), s, store, inputs).has_value());
+        ASSERT_FALSE(write_consultation_file(folder.path(), file(), s, store, inputs).has_value());
         const Bytes b = test::read_file_bytes(file());
         EXPECT_EQ(text_at(b, 4710, static_cast<std::size_t>(int32_at(b, 4700))), c.serial);
         EXPECT_EQ(text_at(b, 370, static_cast<std::size_t>(int32_at(b, 140))), c.op);
@@ -433,7 +433,7 @@ TEST_F(ConsultationWriterTest, AStoreOutsideTheFileLimitsIsRefused) {
         ses s = test::known_session();
         c.spoil(s);
         store.work_mode = core::WorkMode::testing;
-        const auto error = prepare_buffer5(folder.path(), file(), s, store, inputs);
+        const auto error = write_consultation_file(folder.path(), file(), s, store, inputs);
         ASSERT_TRUE(error.has_value()) << c.what;
         EXPECT_NE(error->find("Smith_Anna.spi"), std::string::npos) << *error;
         EXPECT_FALSE(std::filesystem::exists(file())) << c.what;
@@ -445,7 +445,7 @@ TEST_F(ConsultationWriterTest, APathOutsideItsFolderIsRefused) {
     const std::filesystem::path tests = folder / "tests";
     std::filesystem::create_directory(tests);
     const auto escape = tests / ".." / "escape.spi";
-    const auto error = prepare_buffer5(tests, escape, session, store, inputs);
+    const auto error = write_consultation_file(tests, escape, session, store, inputs);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, "Cannot write " + escape.string() + ": it does not lie inside the folder " +
                           tests.string() + ".");
@@ -475,7 +475,7 @@ TEST_F(ConsultationWriterTest, AWriteIntoAReadOnlyFolderReportsAndKeepsTheOldFil
     {
         const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
         ASSERT_TRUE(as_any_user.active());
-        error = prepare_buffer5(folder.path(), file(), session, store, inputs);
+        error = write_consultation_file(folder.path(), file(), session, store, inputs);
     }
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     ASSERT_TRUE(error.has_value());
@@ -495,7 +495,7 @@ TEST_F(ConsultationWriterTest, AWriteThatFailsHalfWayReportsAndKeepsTheOldFile) 
     {
         test::FileSizeLimit limit(10000);  // less than the 30,000-byte header
         ASSERT_TRUE(limit.active());
-        error = prepare_buffer5(folder.path(), file(), session, store, inputs);
+        error = write_consultation_file(folder.path(), file(), session, store, inputs);
     }
 
     ASSERT_TRUE(error.has_value());

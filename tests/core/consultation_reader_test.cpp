@@ -41,7 +41,7 @@ Bytes write_consultation(const test::TempFolder& folder, ses& session, const Con
     StoreState store;
     store.test_type = core::TestType::svc;
     const auto file = folder / "Smith_Anna.spi";
-    const auto error = prepare_buffer5(folder.path(), file, session, store, inputs, original);
+    const auto error = write_consultation_file(folder.path(), file, session, store, inputs, original);
     EXPECT_FALSE(error.has_value()) << *error;
     return test::read_file_bytes(file);
 }

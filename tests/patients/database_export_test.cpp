@@ -233,7 +233,7 @@ void write_plain(const std::filesystem::path& folder, const std::string& name, c
                  core::TestType test_type) {
     core::StoreState store;
     store.test_type = test_type;
-    const auto error = core::prepare_buffer5(folder, folder / name, s, store, test::known_inputs());
+    const auto error = core::write_consultation_file(folder, folder / name, s, store, test::known_inputs());
     ASSERT_FALSE(error) << *error;
 }
 

@@ -80,7 +80,7 @@ inline std::filesystem::path write_consultation(const std::filesystem::path& fol
     const std::filesystem::path file = folder / name;
     core::StoreState store;
     store.test_type = p.test_type;
-    const auto error = core::prepare_buffer5(folder, file, s, store, core::ConsultationWriteInputs{});
+    const auto error = core::write_consultation_file(folder, file, s, store, core::ConsultationWriteInputs{});
     EXPECT_FALSE(error.has_value()) << *error;
     return file;
 }

@@ -53,7 +53,7 @@ inline void save_blown_consultation(const std::filesystem::path& folder, const s
     core::ConsultationWriteInputs inputs = known_inputs();
     inputs.manual_report = manual_report;
     if (adjust) adjust(inputs);
-    const auto error = core::prepare_buffer5(folder, file, *s, store, inputs);
+    const auto error = core::write_consultation_file(folder, file, *s, store, inputs);
     if (error) throw std::runtime_error(*error);
 }
 

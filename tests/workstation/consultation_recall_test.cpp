@@ -129,7 +129,7 @@ class ConsultationRecallTest : public ::testing::Test {
             end_and_accept(live, number);
         }
         StoreState store;
-        const auto error = prepare_buffer5(folder.path(), file(), live, store, test::known_inputs());
+        const auto error = write_consultation_file(folder.path(), file(), live, store, test::known_inputs());
         ASSERT_FALSE(error.has_value()) << *error;
     }
 
@@ -302,7 +302,7 @@ TEST_F(ConsultationRecallTest, AHostileFileIsRecalledWithoutAFault) {
                                                    : 0;
     }
     StoreState store;
-    ASSERT_FALSE(prepare_buffer5(folder.path(), file(), s, store, test::known_inputs()).has_value());
+    ASSERT_FALSE(write_consultation_file(folder.path(), file(), s, store, test::known_inputs()).has_value());
     Bytes b = test::read_file_bytes(file());
     for (const std::size_t length_offset :
          {72u, 76u, 80u, 84u, 88u, 92u, 96u, 100u, 156u, 1990u, 2990u, 4700u})

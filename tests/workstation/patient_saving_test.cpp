@@ -49,7 +49,7 @@ class SavingTest : public PatientSaveFixture {
         if (name.empty()) name = consultation_path(folder.path(), s, "", month_texts(ws.texts)).name;
         const fs::path file = folder / name;
         core::StoreState store;
-        EXPECT_FALSE(core::prepare_buffer5(folder.path(), file, s, store, inputs).has_value());
+        EXPECT_FALSE(core::write_consultation_file(folder.path(), file, s, store, inputs).has_value());
         return file;
     }
     void index_as_is() { ASSERT_FALSE(Create_New_Index_File(database_folder(ws), time).has_value()); }

@@ -72,7 +72,7 @@ inline std::filesystem::path write_trend_consultation(const std::filesystem::pat
                                                           "Aug", "Sep", "Oct", "Nov", "Dec"})
                                      .name
                                : name);
-    if (const auto error = core::prepare_buffer5(folder, file, *s, store, known_inputs()))
+    if (const auto error = core::write_consultation_file(folder, file, *s, store, known_inputs()))
         throw std::runtime_error(*error);
     return file;
 }

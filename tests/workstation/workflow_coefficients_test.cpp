@@ -60,7 +60,7 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
 
     const auto file = f.folder / "consultation.spi";
     const auto error =
-        core::prepare_buffer5(f.folder.path(), file, s, f.ws().core.store, test::known_inputs());
+        core::write_consultation_file(f.folder.path(), file, s, f.ws().core.store, test::known_inputs());
     ASSERT_FALSE(error.has_value()) << *error;
     workstation::Workstation recalled;
     recalled.core.data_folder = f.folder.path();

@@ -55,7 +55,7 @@ void write_at(const std::filesystem::path& folder, core::ses s, std::array<int, 
                                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
                      .name;
     core::StoreState store;
-    const auto error = core::prepare_buffer5(folder, file, s, store, test::known_inputs());
+    const auto error = core::write_consultation_file(folder, file, s, store, test::known_inputs());
     ASSERT_FALSE(error.has_value()) << *error;
 }
 

@@ -438,7 +438,7 @@ TEST_F(CurveWindowTest, UpdateReanalysesTheLoadedConsultation) {
     testing::analyse_ended_test(live, 1, {});
     core::StoreState store;
     const auto file = folder / "consultation.spi";
-    ASSERT_FALSE(core::prepare_buffer5(folder.path(), file, live, store, test::known_inputs()));
+    ASSERT_FALSE(core::write_consultation_file(folder.path(), file, live, store, test::known_inputs()));
 
     int redrawn = 0, values = 0;
     CalibrationCurveWindow::Hooks hooks;

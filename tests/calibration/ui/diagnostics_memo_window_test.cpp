@@ -44,7 +44,7 @@ class MemoWindowTest : public test::WindowTest {
         std::fill(t.samples.begin() + 600, t.samples.begin() + 1270, 612);
         core::StoreState store;
         const auto file = folder / "consultation.spi";
-        EXPECT_FALSE(core::prepare_buffer5(folder.path(), file, s, store, test::known_inputs()));
+        EXPECT_FALSE(core::write_consultation_file(folder.path(), file, s, store, test::known_inputs()));
         return file;
     }
     double largest_flow() const {
