@@ -142,7 +142,7 @@ void clear_session(ses& session, StoreState& state, const PatientDefaults& defau
     state.test_type = TestType::fvc;
 }
 
-void clear_session1(ses& session, StoreState& state) {
+void clear_tests_and_serial(ses& session, StoreState& state) {
     common_reset(session, state, 100);
     session.device_serial.clear();
 }

@@ -261,7 +261,7 @@ struct PatientDefaults {
 };
 void clear_tests(ses& session, StoreState& state);
 void clear_session(ses& session, StoreState& state, const PatientDefaults& defaults = {});
-void clear_session1(ses& session, StoreState& state);
+void clear_tests_and_serial(ses& session, StoreState& state);
 
 // The best-test groups as arrays of four, for code that walks them.
 std::array<std::int32_t*, 28> best_test_fields(ses& session);

@@ -584,7 +584,7 @@ void TestWorkflow::clear() {
     set_status("");
     t.test_finished = 1;
     screen_.clear_vol_time();
-    core::clear_session1(ws_.session, ws_.core.store);
+    core::clear_tests_and_serial(ws_.session, ws_.core.store);
     screen_.clear_all();
     core::ToolbarState& bar = t.toolbar;
     bar.accept_enabled = bar.reject_enabled = 0;

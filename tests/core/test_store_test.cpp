@@ -131,7 +131,7 @@ TEST(ClearOperations, ClearSessionResetsThePatientToDefaults) {
 TEST(ClearOperations, ClearSession1EmptiesOnlyTheTestsAndTheDeviceSerial) {
     StoreState state;
     auto s = filled_store(state);
-    clear_session1(*s, state);
+    clear_tests_and_serial(*s, state);
     expect_common_reset(*s, state, 100);
     EXPECT_EQ(s->device_serial, "");
     EXPECT_EQ(s->last_name, "Smith");
