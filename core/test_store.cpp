@@ -99,7 +99,7 @@ const curve& tidal::curve_at(std::int32_t k) const {
     return k < static_cast<std::int32_t>(curves.size()) ? curves[static_cast<std::size_t>(k)] : kEmpty;
 }
 
-void sessiondat(ses& session) {
+void derive_age_and_bmi(ses& session) {
     session.age = session.test_year - session.birth_year - 1;
     if (session.test_month > session.birth_month) session.age = session.test_year - session.birth_year;
     if (session.test_month == session.birth_month && session.test_day >= session.birth_day) {

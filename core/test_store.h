@@ -251,7 +251,7 @@ struct StoreState {
 };
 
 // Derives `age` (at the test session's date) and `bmi` from the store.
-void sessiondat(ses& session);
+void derive_age_and_bmi(ses& session);
 
 // The three clear operations. Each empties the tests; they differ in what else they reset.
 // Default texts that come from the UI text table are passed in, so the store needs no text table.

@@ -35,7 +35,7 @@ ConsultationWalkResult walk_consultations(const std::filesystem::path& tests_fol
         reprocessing.calibration_replay = false;
         reprocessing.analysis.test_type = read.test_type;
         testing::reprocess_consultation(*session, reprocessing);
-        core::sessiondat(*session);
+        core::derive_age_and_bmi(*session);
         if (auto error = visit(WalkedConsultation{listed.file, *session, read})) {
             result.error = std::move(error);
             return result;

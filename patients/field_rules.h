@@ -39,7 +39,7 @@ inline constexpr int kManualReportLines = 5;
 std::optional<std::string> without_extra_lines(std::string_view text, int max_lines);
 
 // The age in whole years on the day `year`-`month`-`day` of someone born on `birth_year`-`birth_month`-
-// `birth_day`, by the rule of the store's age (core::sessiondat): a year is complete on the birthday.
+// `birth_day`, by the rule of the store's age (core::derive_age_and_bmi): a year is complete on the birthday.
 std::int32_t age_on(int birth_year, int birth_month, int birth_day, int year, int month, int day);
 
 // True when the equation set `set_name` covers no equation for `age` (in whole years): its routine for that

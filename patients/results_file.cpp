@@ -236,7 +236,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
                        : pair_line("First Post", std::to_string(last_pre + 1));
 
         // Interpretation of the best pre test; without one the lines are empty, never an older verdict.
-        core::sessiondat(s);
+        core::derive_age_and_bmi(s);
         predicted::InterpretationLines& interp = predicted.interp_lines;
         interp.fill(std::string());
         if ((s.sex == 0 || s.sex == 1) && s.height_cm > 1 && s.best_pre_test > 0) {

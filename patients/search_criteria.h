@@ -50,7 +50,7 @@ std::optional<std::string> criteria_problem(const SearchCriteria& criteria);
 CalendarDay test_day(const core::ses& session);
 
 // Whether the consultation in `session` passes the criteria, its test type aside. `session.age` must hold
-// the age at the test (core::sessiondat). Criteria with a problem pass nothing.
+// the age at the test (core::derive_age_and_bmi). Criteria with a problem pass nothing.
 bool passes_criteria(const SearchCriteria& criteria, const core::ses& session);
 
 // Whether the consultation is taken: it passes and `test_type` (the file's) is the one chosen.

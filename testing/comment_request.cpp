@@ -24,7 +24,7 @@ std::int32_t best_ins_curve(const core::ses& session, std::int32_t t) {
 CommentView prepare_comment(core::ses& session, const core::StoreState& store, const core::sett& settings,
                             predicted::PredictedState& predicted, const core::UiTexts& texts) {
     CommentView view;
-    core::sessiondat(session);
+    core::derive_age_and_bmi(session);
     if (session.sex > 1 || session.height_cm <= kMinimumHeightCm) {
         view.details_missing = true;
         return view;

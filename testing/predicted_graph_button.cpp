@@ -16,7 +16,7 @@ std::optional<PredictedOutline> toggle_predicted_graph(const PredictedGraphParts
     }
 
     core::ses& s = parts.session;
-    core::sessiondat(s);
+    core::derive_age_and_bmi(s);
     if (s.sex > 1 || s.height_cm <= 10) {
         messages.warning(parts.texts.txt_patient_details_not_entered);
         return std::nullopt;

@@ -29,7 +29,7 @@ void scale(std::int32_t percent, std::initializer_list<double*> values) {
 
 void prepare_predicted(predicted::NormBlock& norm, core::ses& session, core::TestType test_type,
                        const std::optional<std::string>& patient_reference) {
-    core::sessiondat(session);
+    core::derive_age_and_bmi(session);
     if (session.sex == 0) norm.norm_sex = predicted::kSexMale;
     if (session.sex == 1) norm.norm_sex = predicted::kSexFemale;
     norm.norm_ethnic = norm_ethnic_code(session.ethnicity);

@@ -119,7 +119,7 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     ws.report.print_from_patients = 0;
     store.post_mode = 0;
     store.work_mode = core::WorkMode::recall;
-    core::sessiondat(ws.session);
+    core::derive_age_and_bmi(ws.session);
     return {true, {}};
 }
 

@@ -101,7 +101,7 @@ void do_listbox2(SaveContext& c, int row) {
     const fs::path file = state.session_files[static_cast<std::size_t>(row)];
     core::ConsultationReadResult read = recall_consultation(ws, file, c.hooks);
     if (read.ok() && ws.core.store.test_type == core::TestType::mvv) {
-        core::sessiondat(ws.session);
+        core::derive_age_and_bmi(ws.session);
         read = recall_consultation(ws, file, c.hooks);
     }
     if (!read.ok()) c.messages.error(read.message);
@@ -115,7 +115,7 @@ bool continue_without_saving(const Workstation& ws, platform::Messages& messages
 }
 
 std::string patient_caption_part(Workstation& ws) {
-    core::sessiondat(ws.session);
+    core::derive_age_and_bmi(ws.session);
     const core::ses& s = ws.session;
     if (s.sex != 0 && s.sex != 1) return {};
     return s.last_name + ", " + s.first_name + "  (" + std::to_string(s.age) + " " + ws.texts.txt_years_old +

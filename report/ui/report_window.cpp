@@ -385,7 +385,7 @@ bool print_button(ReportWindow& window, core::WindowContext& context) {
     if (store.work_mode == core::WorkMode::recall) {
         if (store.patient_selected != 1 || store.consultation_path.empty()) return false;
         ws.report.report_patient_session = 1;
-        if (ws.report.profile_report_mode != 1) core::sessiondat(ws.session);
+        if (ws.report.profile_report_mode != 1) core::derive_age_and_bmi(ws.session);
         if (window.isVisible()) {
             window.do_show();
         } else {

@@ -75,7 +75,7 @@ ValuesWindow::ValuesWindow(core::WindowContext& context)
 }
 
 void ValuesWindow::values_button() {
-    core::sessiondat(context_.workstation.session);
+    core::derive_age_and_bmi(context_.workstation.session);
     grid_->setColumnWidth(0, kTitleColumnWidth);
     if (isVisible()) {
         show_numbers();

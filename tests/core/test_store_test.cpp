@@ -153,7 +153,7 @@ TEST(SessionDat, AgeAtTheTestDateCountsABirthdayOnTheTestDay) {
         s->test_year = 2016;
         s->test_month = static_cast<std::uint16_t>(c.test_month);
         s->test_day = static_cast<std::uint16_t>(c.test_day);
-        sessiondat(*s);
+        derive_age_and_bmi(*s);
         EXPECT_EQ(s->age, c.expected_age) << c.test_month << "/" << c.test_day;
     }
 }
@@ -162,14 +162,14 @@ TEST(SessionDat, BmiNeedsHeightAndWeight) {
     auto s = std::make_unique<ses>();
     s->height_cm = 200;
     s->weight_kg = 80;
-    sessiondat(*s);
+    derive_age_and_bmi(*s);
     EXPECT_DOUBLE_EQ(s->bmi, 20.0);  // 80 / 2.0²
     s->weight_kg = 0;
-    sessiondat(*s);
+    derive_age_and_bmi(*s);
     EXPECT_DOUBLE_EQ(s->bmi, 20.0);
     s->weight_kg = 90;
     s->height_cm = 0;
-    sessiondat(*s);
+    derive_age_and_bmi(*s);
     EXPECT_DOUBLE_EQ(s->bmi, 20.0);
 }
 
