@@ -80,8 +80,8 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void show_selected(int test, int curve, std::uint32_t colour) override {
         main_window_.main_graph().show_selected(test, curve, colour);
     }
-    void vol_time1(int test, int curve, std::uint32_t colour) override {
-        main_window_.main_graph().vol_time1(test, curve, colour);
+    void draw_test_volume_time(int test, int curve, std::uint32_t colour) override {
+        main_window_.main_graph().draw_test_volume_time(test, curve, colour);
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
     void display_pre_best(int test) override { main_window_.main_graph().display_pre_best(test); }

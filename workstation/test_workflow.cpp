@@ -345,7 +345,7 @@ void TestWorkflow::analyse_and_draw(int test_number) {
     }
     set_progress(0);
     screen_.clear_vol_time();
-    screen_.vol_time1(test_number, test.best_exp_curve, colour);
+    screen_.draw_test_volume_time(test_number, test.best_exp_curve, colour);
     screen_.display_pre_best(test_number);
     screen_.toolbar_changed();
 }
@@ -455,11 +455,11 @@ void TestWorkflow::draw_best_on_volume_time() {
     const core::ses& s = ws_.session;
     screen_.clear_vol_time();
     if (s.best_pre_test > 0) {
-        screen_.vol_time1(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve,
+        screen_.draw_test_volume_time(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve,
                           test_colour(0, ws_.core.colour_inverted));
     }
     if (s.best_post_test > 0) {
-        screen_.vol_time1(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kColourFuchsia);
+        screen_.draw_test_volume_time(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kColourFuchsia);
     }
 }
 

@@ -93,7 +93,7 @@ class TestScreen {
     // The live pen of both graphs, moved to the flow-volume origin.
     virtual void start_live_pen(std::uint32_t /*colour*/) {}
     virtual void show_selected(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
-    virtual void vol_time1(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
+    virtual void draw_test_volume_time(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
     virtual void display_pre_best(int /*test*/) {}
     virtual void draw_test_curves(int /*test*/) {}
     virtual void p_graph(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}

@@ -342,7 +342,7 @@ void MainGraph::remove_predicted_graph() {
     show_main_area(undo.area.left(), undo.area.top(), undo.area.right() + 1, undo.area.bottom() + 1);
 }
 
-void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
+void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour) {
     if (test < 1 || test > core::kMaxTests) return;
     const core::tidal& t = ws_.session.test(test);
     Surface& vt = vt_dib_;
@@ -747,13 +747,13 @@ void MainGraph::redraw_composite() {
                 find_values(s, test, curve);
                 back_extrapolate(s, test, curve, ws_.testing.extrapolation_mode);
             }
-            vol_time1(test, curve, ws_.core.store.post_mode == 0 ? test_colour(lt, false) : kPostColour);
+            draw_test_volume_time(test, curve, ws_.core.store.post_mode == 0 ? test_colour(lt, false) : kPostColour);
         }
     } else {
         if (s.best_pre_test >= 1 && s.best_pre_test <= core::kMaxTests)
-            vol_time1(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve, test_colour(lt, false));
+            draw_test_volume_time(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve, test_colour(lt, false));
         if (s.best_post_test >= 1 && s.best_post_test <= core::kMaxTests)
-            vol_time1(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kPostColour);
+            draw_test_volume_time(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kPostColour);
     }
     if (hooks_.composite_caption) hooks_.composite_caption(ws_.texts.txt_volume_versus_time_composite);
 }

@@ -95,7 +95,7 @@ class MainGraph : public device::LiveFeedbackSink {
     // cleared.
     void remove_predicted_graph();
     // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
-    void vol_time1(int test, int curve, std::uint32_t colour);
+    void draw_test_volume_time(int test, int curve, std::uint32_t colour);
     void clear_vol_time();
     // The repeatability panel and grade line of `grades` over the right graph's top, shown on the paint box.
     void show_grade(const SessionGrades& grades);

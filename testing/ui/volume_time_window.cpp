@@ -110,7 +110,7 @@ void VolumeTimeWindow::toolbar_button() {
     const auto draw = [&](int test, bool post) {
         g.vt_labels_volume.push_back(post ? "Volume vs. Time Post" : "Volume vs. Time Pre");
         g.vt_labels_flow.push_back(post ? "Flow vs. Time Post" : "Flow vs. Time Pre");
-        if (graph_ != nullptr) graph_->vol_time1(test, s.test(test).best_exp_curve, test_colour(light, post));
+        if (graph_ != nullptr) graph_->draw_test_volume_time(test, s.test(test).best_exp_curve, test_colour(light, post));
     };
     if (ws.testing.awaiting_accept == 1) {
         // The test waiting for Accept or Reject, with its values computed again.

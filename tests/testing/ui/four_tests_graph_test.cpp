@@ -32,8 +32,8 @@ class GraphScreen : public workstation::TestScreen {
     void show_selected(int test, int curve, std::uint32_t colour) override {
         graph->show_selected(test, curve, colour);
     }
-    void vol_time1(int test, int curve, std::uint32_t colour) override {
-        graph->vol_time1(test, curve, colour);
+    void draw_test_volume_time(int test, int curve, std::uint32_t colour) override {
+        graph->draw_test_volume_time(test, curve, colour);
     }
     void display_pre_best(int test) override { graph->display_pre_best(test); }
     void draw_test_curves(int test) override { graph->draw_test_curves(test); }

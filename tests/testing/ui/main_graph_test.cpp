@@ -345,7 +345,7 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     t.curve_count = 1;
     t.curve_at(1).start_index = 100;
     t.curve_at(1).end_index = 400;  // before sample 480: no box
-    graph->vol_time1(1, 1, 0x00FFFF);
+    graph->draw_test_volume_time(1, 1, 0x00FFFF);
     EXPECT_EQ(green_pixels(graph->vt_dib()), 0);
     EXPECT_EQ(graph->vt_dib().pixel(25, 500), 0x00FFFFu);
     EXPECT_EQ(ws->testing.graph.volume_time_lines.size(), 1000u - 8 - 5 + 1);
@@ -354,7 +354,7 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     EXPECT_EQ(graph->vt_dib().image(), graph->vt_back_dib().image());
     t.curve_at(1).start_index = 600;
     t.curve_at(1).end_index = 700;
-    graph->vol_time1(1, 1, 0x00FFFF);
+    graph->draw_test_volume_time(1, 1, 0x00FFFF);
     // The box (29, 500) - (33, 409): its right edge.
     EXPECT_EQ(graph->vt_dib().pixel(33, 450), kTrialBoxColour);
     EXPECT_EQ(quality_calls, 2);

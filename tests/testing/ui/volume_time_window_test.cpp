@@ -81,7 +81,7 @@ TEST_F(VolumeTimeWindowTest, BackgroundGridAndAxesInBothSchemes) {
 
 TEST_F(VolumeTimeWindowTest, ListsShowTheLastDrawingAndCopyToTheClipboard) {
     store_test(1, false);
-    graph.vol_time1(1, 1, 0x00FFFF);
+    graph.draw_test_volume_time(1, 1, 0x00FFFF);
     // 1000 - 8 - 5 + 1 value lines under each list's caption.
     ASSERT_EQ(window.list_model(1).rowCount(), 989);
     EXPECT_EQ(window.list_model(1).stringList().front(), "Volume vs. Time");
