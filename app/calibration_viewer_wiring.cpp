@@ -23,9 +23,9 @@ void redraw_selected_curves(testing::MainWindow& main_window, const workstation:
         const std::uint32_t colour = workstation::test_colour(test.post, ws.core.colour_inverted);
         const auto slot = static_cast<std::size_t>(2 * n - 2);
         if (ws.core.store.curve_shown[slot] == 1 && test.best_exp_curve > 0)
-            graph.p_graph(n, test.best_exp_curve, kRightGraph, kInGraph, colour);
+            graph.draw_best_curve(n, test.best_exp_curve, kRightGraph, kInGraph, colour);
         if (ws.core.store.curve_shown[slot + 1] == 1 && test.best_ins_curve > 0)
-            graph.p_graph(n, test.best_ins_curve, kRightGraph, kInGraph, colour);
+            graph.draw_best_curve(n, test.best_ins_curve, kRightGraph, kInGraph, colour);
     }
 }
 

@@ -282,10 +282,10 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
         return file.toStdString();
     };
     hooks.update_showed_graphs = [this] { main_window_->main_graph().update_showed_graphs(); };
-    hooks.p_graph = [this](int test, int curve, std::uint32_t colour) {
+    hooks.draw_best_curve = [this](int test, int curve, std::uint32_t colour) {
         constexpr int kRightGraph = 1;
         constexpr int kInGraph = 1;
-        main_window_->main_graph().p_graph(test, curve, kRightGraph, kInGraph, colour);
+        main_window_->main_graph().draw_best_curve(test, curve, kRightGraph, kInGraph, colour);
     };
     hooks.save_settings = [this] { return save_settings(); };
     settings.calibration_page().set_hooks(std::move(hooks));

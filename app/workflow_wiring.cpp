@@ -247,7 +247,7 @@ void WorkflowWiring::redraw_stored_curves() {
         if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = (slot - 1) / 2 + 1;
         const core::tidal& t = s.test(test);
-        p_graph(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve,
+        draw_best_curve(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve,
                 workstation::test_colour(t.post, ws_.core.colour_inverted));
     }
 }
@@ -262,10 +262,10 @@ void WorkflowWiring::show_toolbar() {
 }
 
 // A stored test's best curve in the right-hand graph.
-void WorkflowWiring::p_graph(int test, int curve, std::uint32_t colour) {
+void WorkflowWiring::draw_best_curve(int test, int curve, std::uint32_t colour) {
     constexpr int kRightGraph = 1;
     constexpr int kInGraph = 1;
-    main_window_.main_graph().p_graph(test, curve, kRightGraph, kInGraph, colour);
+    main_window_.main_graph().draw_best_curve(test, curve, kRightGraph, kInGraph, colour);
 }
 
 void WorkflowWiring::draw_graph_text(int x, int y, int width, int height, int shown_width,

@@ -99,7 +99,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void show_grade(const testing::SessionGrades& grades) override {
         main_window_.main_graph().show_grade(grades);
     }
-    void p_graph(int test, int curve, std::uint32_t colour) override;
+    void draw_best_curve(int test, int curve, std::uint32_t colour) override;
     void show_mode(const std::string& header, std::uint32_t colour) override;
     void show_info(const std::string& line, std::uint32_t colour) override;
     // Restores a strip of the main graph from its clean background, writes `text` there in the report font

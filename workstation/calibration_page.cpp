@@ -279,7 +279,7 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
         const std::uint32_t colour = t.post == 1                     ? kColourFuchsia
                                      : ws_.core.colour_inverted == 1 ? kColourBlue
                                                                      : kColourAqua;
-        call(hooks_.p_graph, test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve, colour);
+        call(hooks_.draw_best_curve, test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve, colour);
     }
     store.consultation_path = store.current_consultation;
     ws_.testing.print_from_patients = 0;

@@ -54,7 +54,7 @@ struct CalibrationPageHooks {
     std::function<std::optional<std::string>(const std::string& folder)> choose_run_file;
     // The main graph's shown curve slots redrawn, then one stored stroke's curve drawn.
     std::function<void()> update_showed_graphs;
-    std::function<void(int test, int curve, std::uint32_t colour)> p_graph;
+    std::function<void(int test, int curve, std::uint32_t colour)> draw_best_curve;
     // Saves the settings file (none: saved with the default environment); the error text or nothing.
     std::function<std::optional<std::string>()> save_settings;
 };

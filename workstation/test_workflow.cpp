@@ -473,8 +473,8 @@ void TestWorkflow::show_newest_test() {
     screen_.update_showed_graphs();
     const core::tidal& test = s.test(s.test_count);
     const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
-    screen_.p_graph(s.test_count, test.best_exp_curve, colour);
-    screen_.p_graph(s.test_count, test.best_ins_curve, colour);
+    screen_.draw_best_curve(s.test_count, test.best_exp_curve, colour);
+    screen_.draw_best_curve(s.test_count, test.best_ins_curve, colour);
 }
 
 // What Accept and Reject enable besides their own buttons.

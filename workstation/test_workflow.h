@@ -96,7 +96,7 @@ class TestScreen {
     virtual void draw_test_volume_time(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
     virtual void display_pre_best(int /*test*/) {}
     virtual void draw_test_curves(int /*test*/) {}
-    virtual void p_graph(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
+    virtual void draw_best_curve(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
     virtual void update_showed_graphs() {}
     // The time label of a test in its panel row.
     virtual void show_test_label(int /*test*/, const std::string& /*text*/) {}

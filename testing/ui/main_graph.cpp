@@ -281,7 +281,7 @@ void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
     show_path_area(path);
 }
 
-void MainGraph::p_graph(int test, int curve, int side, int target, std::uint32_t colour) {
+void MainGraph::draw_best_curve(int test, int curve, int side, int target, std::uint32_t colour) {
     if (test < 1 || test > core::kMaxTests) return;
     const PenPath path =
         stored_curve_path(ws_.session.test(test), test, curve, side == 1 ? GraphSide::right : GraphSide::left,
@@ -296,8 +296,8 @@ void MainGraph::draw_test_curves(int test) {
     if (test < 1 || test > core::kMaxTests) return;
     const core::tidal& t = ws_.session.test(test);
     const std::uint32_t colour = test_colour(light(), t.post == 1);
-    p_graph(test, t.best_exp_curve, 1, 0, colour);
-    p_graph(test, t.best_ins_curve, 1, 0, colour);
+    draw_best_curve(test, t.best_exp_curve, 1, 0, colour);
+    draw_best_curve(test, t.best_ins_curve, 1, 0, colour);
 }
 
 void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, double fef50, double fef75) {
@@ -668,7 +668,7 @@ void MainGraph::show_best_tests(const BestTests& tests) {
         if (test < 1 || test > core::kMaxTests) return;
         const core::tidal& t = s.test(test);
         const int c = expiratory ? t.best_exp_curve : t.best_ins_curve;
-        if (c > 0) p_graph(test, c, 0, 1, colour);
+        if (c > 0) draw_best_curve(test, c, 0, 1, colour);
     };
     curve(tests.pre, true, pre_colour);
     curve(tests.pre_ins, false, pre_colour);
@@ -730,7 +730,7 @@ void MainGraph::draw_shown_curves() {
         if (test > stored) continue;
         const core::tidal& t = s.test(test);
         const int curve = slot_is_expiratory(slot) ? t.best_exp_curve : t.best_ins_curve;
-        if (curve > 0) p_graph(test, curve, 1, 1, test_colour(light(), t.post == kPostTest));
+        if (curve > 0) draw_best_curve(test, curve, 1, 1, test_colour(light(), t.post == kPostTest));
     }
 }
 

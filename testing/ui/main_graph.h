@@ -84,7 +84,7 @@ class MainGraph : public device::LiveFeedbackSink {
     // One trial of the test being recorded over the live trace.
     void show_selected(int test, int curve, std::uint32_t colour);
     // One trial of a stored test: in a graph (side 1 right, 0 left) or (target 0) as its thumbnail.
-    void p_graph(int test, int curve, int side, int target, std::uint32_t colour);
+    void draw_best_curve(int test, int curve, int side, int target, std::uint32_t colour);
     // Both best curves of a stored test as its thumbnail, in its Pre or Post colour.
     void draw_test_curves(int test);
     // The predicted expiratory outline in the left graph. What it drew over is kept, so that the outline can

@@ -37,8 +37,8 @@ class GraphScreen : public workstation::TestScreen {
     }
     void display_pre_best(int test) override { graph->display_pre_best(test); }
     void draw_test_curves(int test) override { graph->draw_test_curves(test); }
-    void p_graph(int test, int curve, std::uint32_t colour) override {
-        graph->p_graph(test, curve, 1, 1, colour);
+    void draw_best_curve(int test, int curve, std::uint32_t colour) override {
+        graph->draw_best_curve(test, curve, 1, 1, colour);
     }
     void update_showed_graphs() override { graph->update_showed_graphs(); }
     void show_test_label(int test, const std::string& text) override { graph->show_test_label(test, text); }

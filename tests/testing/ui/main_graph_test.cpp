@@ -201,7 +201,7 @@ TEST_F(MainGraphTest, StoredCurvesInTheRightGraphAndAsThumbnails) {
     show(false);
     // An inspiratory trial, S 150 and E 30, in the right graph: from x 420 to 300, closed on the zero line.
     store_test(ws->session, 1, {{150, 0}, {120, 15}, {90, 30}, {60, 15}, {30, 0}}, 2.0, 150, 30);
-    graph->p_graph(1, 1, 1, 1, 0x00FF00);
+    graph->draw_best_curve(1, 1, 1, 1, 0x00FF00);
     EXPECT_EQ(at(420, 243), 0x00FF00u);
     EXPECT_EQ(at(360, 273), 0x00FF00u);
     EXPECT_EQ(at(300, 243), 0x00FF00u);  // its end on the origin
