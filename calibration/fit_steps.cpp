@@ -29,7 +29,7 @@ std::optional<std::string> FitSteps::setup(const std::filesystem::path& data_fol
     return std::nullopt;
 }
 
-FitSteps::StepOutcome FitSteps::calc1(CalibrationState& state) {
+FitSteps::StepOutcome FitSteps::fit_step(CalibrationState& state) {
     StepOutcome out;
     state.coef_count = kN;
     for (int k = 1; k <= kN; ++k) {

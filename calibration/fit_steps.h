@@ -31,8 +31,8 @@ class FitSteps {
         std::vector<std::string> memo_lines;  // for the fit memo
         std::optional<std::string> error;     // K'K could not be inverted: nothing was changed
     };
-    // "calc1": one step (see above). Sets coef_count to 5.
-    StepOutcome calc1(CalibrationState& state);
+    // The "calc1" button: one step (see above). Sets coef_count to 5.
+    StepOutcome fit_step(CalibrationState& state);
 
     bool set_up() const { return set_up_; }
     int step_count() const { return fit_rows_; }

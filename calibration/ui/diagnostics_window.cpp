@@ -482,7 +482,7 @@ QWidget* DiagnosticsWindow::build_fit_page() {
     layout->addWidget(solution_grid_, 0, 3);
     auto* side = new QVBoxLayout;
     side->addWidget(button("SpeedButton34", "setup values", &DiagnosticsWindow::setup_values_clicked));
-    side->addWidget(button("SpeedButton35", "calc1", &DiagnosticsWindow::calc1_clicked));
+    side->addWidget(button("SpeedButton35", "calc1", &DiagnosticsWindow::fit_step_clicked));
     side->addWidget(button("CalibrateButton", "Calibrate", &DiagnosticsWindow::calibrate_clicked));
     side->addWidget(button("NewEcalibrateButton", "", &DiagnosticsWindow::new_ecalibrate_clicked));
     side->addStretch();
@@ -788,9 +788,9 @@ void DiagnosticsWindow::setup_values_clicked() {
     }
 }
 
-void DiagnosticsWindow::calc1_clicked() {
+void DiagnosticsWindow::fit_step_clicked() {
     if (!steps_.set_up()) return;
-    const FitSteps::StepOutcome out = steps_.calc1(context_.workstation.calibration);
+    const FitSteps::StepOutcome out = steps_.fit_step(context_.workstation.calibration);
     add_lines(fit_memo_, out.memo_lines);
     if (out.error) {
         error_message(*out.error);

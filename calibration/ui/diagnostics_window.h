@@ -112,7 +112,7 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
     void calvals_read_clicked();
     // Fit steps
     void setup_values_clicked();
-    void calc1_clicked();
+    void fit_step_clicked();
     void calibrate_clicked();
     void new_ecalibrate_clicked();
     void show_fit_matrices();

@@ -38,7 +38,7 @@ TEST_F(FitStepsTest, FirstPressShowsOnlyLaterPressesCorrectTheExpiratorySet) {
     EXPECT_EQ(state.cal_strokes, 10);
     EXPECT_EQ(steps.step_count(), 0);
 
-    FitSteps::StepOutcome first = steps.calc1(state);
+    FitSteps::StepOutcome first = steps.fit_step(state);
     ASSERT_FALSE(first.error);
     EXPECT_EQ(state.coef_count, 5);
     EXPECT_EQ(steps.step_count(), 1);
@@ -50,7 +50,7 @@ TEST_F(FitStepsTest, FirstPressShowsOnlyLaterPressesCorrectTheExpiratorySet) {
     // The residuals of the present coefficients: 3 L minus 3.3 L.
     for (int s = 0; s < 10; ++s) EXPECT_NEAR(static_cast<double>(steps.v()[s]), -0.3, 1e-6) << s;
 
-    ASSERT_FALSE(steps.calc1(state).error);
+    ASSERT_FALSE(steps.fit_step(state).error);
     for (int k = 1; k <= 5; ++k) {
         EXPECT_NEAR(exp_c(k), synthetic::kKnownExp[k - 1], 1e-4 * std::fabs(synthetic::kKnownExp[k - 1]))
             << k;
