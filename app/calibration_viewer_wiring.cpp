@@ -19,7 +19,7 @@ void redraw_selected_curves(testing::MainWindow& main_window, const workstation:
     graph.update_showed_graphs();
     const int tests = std::clamp(ws.session.test_count, 0, core::kMaxTests);
     for (int n = 1; n <= tests; ++n) {
-        const core::tidal& test = ws.session.test(n);
+        const core::test_record& test = ws.session.test(n);
         const std::uint32_t colour = workstation::test_colour(test.post, ws.core.colour_inverted);
         const auto slot = static_cast<std::size_t>(2 * n - 2);
         if (ws.core.store.curve_shown[slot] == 1 && test.best_exp_curve > 0)

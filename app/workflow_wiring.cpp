@@ -246,7 +246,7 @@ void WorkflowWiring::redraw_stored_curves() {
     for (int slot = 1; slot <= 2 * std::min(s.test_count, core::kMaxTests); ++slot) {
         if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = (slot - 1) / 2 + 1;
-        const core::tidal& t = s.test(test);
+        const core::test_record& t = s.test(test);
         draw_best_curve(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve,
                 workstation::test_colour(t.post, ws_.core.colour_inverted));
     }

@@ -30,7 +30,7 @@ double breathing_flow(double t) {
 std::unique_ptr<spiro::core::ses> breathing_test() {
     auto session = std::make_unique<spiro::core::ses>();
     session->sample_rate = kRate;
-    spiro::core::tidal& test = session->test(1);
+    spiro::core::test_record& test = session->test(1);
     test.n_samples = kLongestTest;
     test.ensure_sample_index(kLongestTest - 1);
     double litres = 0;
@@ -46,7 +46,7 @@ std::unique_ptr<spiro::core::ses> breathing_test() {
 // to the cap of 20,000 segments).
 std::unique_ptr<spiro::core::ses> alternating_test() {
     auto session = breathing_test();
-    spiro::core::tidal& test = session->test(1);
+    spiro::core::test_record& test = session->test(1);
     for (int i = 0; i < kLongestTest; ++i) {
         test.vol_flow[static_cast<std::size_t>(i)] = {0.01 * i, i % 2 == 0 ? -1.0 : 1.0};
     }

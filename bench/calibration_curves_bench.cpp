@@ -26,7 +26,7 @@ BENCHMARK(BM_DrawGraphs);
 core::ses ten_strokes() {
     core::ses session;
     for (int s = 1; s <= 10; ++s) {
-        core::tidal& t = session.test(s);
+        core::test_record& t = session.test(s);
         constexpr int kSamples = 500;
         t.test_baseline = 512;
         t.n_samples = kSamples;

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> ten_test_consultation() {
     }
     session->test_count = kTests;
     for (int i = 1; i <= kTests; ++i) {
-        spiro::core::tidal& test = session->test(i);
+        spiro::core::test_record& test = session->test(i);
         test.n_samples = kSamplesPerTest;
         test.samples = recorded_counts(i);
         test.post = i > 5 ? 1 : 0;

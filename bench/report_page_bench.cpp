@@ -29,7 +29,7 @@ namespace {
 // A forced expiration of `fvc` litres after the 480 baseline samples, then an inspiration back.
 void record_blow(spiro::core::ses& s, int number, double fvc, double pef, bool post) {
     constexpr int kRate = 335, kBaseline = 480, kOut = 2000, kIn = 700;
-    spiro::core::tidal& t = s.test(number);
+    spiro::core::test_record& t = s.test(number);
     const int n = kBaseline + kOut + kIn + 10;
     t.n_samples = n;
     t.ensure_sample_index(n - 1);

@@ -65,7 +65,7 @@ bool FlowTableSearch::run(LookupTable& table, LookupTable& backup, const core::s
     return running_;
 }
 
-double FlowTableSearch::stroke_volume(const LookupTable& table, const core::tidal& test) {
+double FlowTableSearch::stroke_volume(const LookupTable& table, const core::test_record& test) {
     if (test.best_exp_curve < 1 || test.best_exp_curve >= static_cast<int>(test.curves.size())) return 0;
     const core::curve& c = test.curves[static_cast<std::size_t>(test.best_exp_curve)];
     const int available = std::min(test.n_samples, static_cast<int>(test.smoothed.size()));

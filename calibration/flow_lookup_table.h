@@ -70,7 +70,7 @@ class FlowTableSearch {
 
     // One stroke's volume through the table: the table's flow summed over the samples of the test's best
     // expiratory curve, divided by 335. Samples outside the test are not read.
-    static double stroke_volume(const LookupTable& table, const core::tidal& test);
+    static double stroke_volume(const LookupTable& table, const core::test_record& test);
 
   private:
     void iterate(LookupTable& table, LookupTable& backup, const core::ses& session);

@@ -13,7 +13,7 @@ namespace {
 // The figures are taken at 335 Hz whatever the session's rate.
 constexpr double kDiagnosticRate = 335.0;
 
-const core::curve* stroke_curve(const core::tidal& test, std::int32_t curve_number) {
+const core::curve* stroke_curve(const core::test_record& test, std::int32_t curve_number) {
     if (curve_number < 1 || static_cast<std::size_t>(curve_number) >= test.curves.size()) return nullptr;
     return &test.curves[static_cast<std::size_t>(curve_number)];
 }
@@ -24,7 +24,7 @@ void take_direction(const core::ses& session, bool expiratory, int features,
                     CalibrationState& state) {
     const double rate = session.sample_rate;
     for (int s = 1; s <= kCalibrationStrokes; ++s) {
-        const core::tidal& test = session.test(s);
+        const core::test_record& test = session.test(s);
         const core::curve* curve = stroke_curve(test, expiratory ? test.best_exp_curve : test.best_ins_curve);
         std::array<double, kMaxFeatures> sums{};
         if (curve) {

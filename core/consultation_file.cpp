@@ -165,7 +165,7 @@ void put_header(ByteImage& image, const ses& s, TestType test_type, const Consul
 
     image.put_int32(L::kTestCount, s.test_count);
     for (int i = 1; i <= s.test_count; ++i) {
-        const tidal& test = s.test(i);
+        const test_record& test = s.test(i);
         image.put_int32(L::n_samples_offset(i), test.n_samples);
         put_time_text(image, L::time_text_offset(i), test.time_text);
         image.put_byte(L::post_offset(i), test.post);
@@ -183,9 +183,9 @@ void put_body(ByteImage& image, const ses& s) {
     for (int i = 1; i <= s.test_count; ++i)
         offset = put_values(image, offset, s.test(i).samples, s.test(i).n_samples);
     if (s.channel_flag != L::kChannelsPresent) return;
-    for (auto channel : {&tidal::accel1, &tidal::accel2, &tidal::accel3}) {
+    for (auto channel : {&test_record::accel1, &test_record::accel2, &test_record::accel3}) {
         for (int i = 1; i <= s.test_count; ++i) {
-            const tidal& test = s.test(i);
+            const test_record& test = s.test(i);
             offset = put_values(image, offset, test.*channel, L::channel_values(test.n_samples));
         }
     }
@@ -245,7 +245,7 @@ std::optional<std::string> check_store_fits_file(const ses& session) {
                std::to_string(kMaxTests) + " can be stored";
     }
     for (int i = 1; i <= session.test_count; ++i) {
-        const tidal& test = session.test(i);
+        const test_record& test = session.test(i);
         if (test.n_samples < 0 || test.n_samples > kMaxSamples) {
             return "test " + std::to_string(i) + " has " + std::to_string(test.n_samples) +
                    " samples, at most " + std::to_string(kMaxSamples) + " can be stored";

@@ -218,7 +218,7 @@ void read_values(const ByteImage& image, std::size_t& offset, std::int64_t count
 // store index k − 1. The derived series are sized to the samples and hold zeros until reprocessed.
 void read_tests(const ByteImage& image, ses& s) {
     for (int i = 1; i <= s.test_count; ++i) {
-        tidal& test = s.test(i);
+        test_record& test = s.test(i);
         test.n_samples = image.get_int32(L::n_samples_offset(i));
         std::string time_text =
             image.get_text_of_length(L::time_text_offset(i), L::kTimeTextSize, L::kTimeTextSize);
@@ -229,7 +229,7 @@ void read_tests(const ByteImage& image, ses& s) {
     }
     std::size_t offset = L::kSamplesOffset;
     for (int i = 1; i <= s.test_count; ++i) {
-        tidal& test = s.test(i);
+        test_record& test = s.test(i);
         read_values(image, offset, test.n_samples, test.samples);
         test.smoothed.assign(test.samples.size(), 0.0);
         test.vol_flow.assign(test.samples.size(), vol_flow_point{});
@@ -237,9 +237,9 @@ void read_tests(const ByteImage& image, ses& s) {
     if (s.channel_flag != L::kChannelsPresent) return;
     for (int i = 1; i <= s.test_count; ++i)
         s.test(i).n_channel = static_cast<std::int32_t>(L::channel_values(s.test(i).n_samples));
-    for (auto channel : {&tidal::accel1, &tidal::accel2, &tidal::accel3}) {
+    for (auto channel : {&test_record::accel1, &test_record::accel2, &test_record::accel3}) {
         for (int i = 1; i <= s.test_count; ++i) {
-            tidal& test = s.test(i);
+            test_record& test = s.test(i);
             read_values(image, offset, test.n_channel, test.*channel);
         }
     }
@@ -313,9 +313,9 @@ void read_consultation(const ByteImage& image, const std::filesystem::path& file
 
 // Empties a test slot: every field as in a new record and every series empty, so that no value of the
 // consultation shown before survives. The series keep their memory for the tests about to be read.
-void empty_test_slot(tidal& test) {
-    tidal empty;
-    for (auto series : {&tidal::samples, &tidal::accel1, &tidal::accel2, &tidal::accel3}) {
+void empty_test_slot(test_record& test) {
+    test_record empty;
+    for (auto series : {&test_record::samples, &test_record::accel1, &test_record::accel2, &test_record::accel3}) {
         std::swap(empty.*series, test.*series);
         (empty.*series).clear();
     }
@@ -330,7 +330,7 @@ void empty_test_slot(tidal& test) {
 
 void clear_store(ses& session, StoreState& store, const ConsultationReadOptions& options) {
     clear_session(session, store, options.defaults);
-    for (tidal& test : session.tests) empty_test_slot(test);
+    for (test_record& test : session.tests) empty_test_slot(test);
 }
 
 ConsultationReadResult refuse(std::string message, std::int64_t file_size) {

@@ -18,7 +18,7 @@ void append_line(std::string& text, const std::string& line) {
     text += "\r\n";
 }
 
-std::int64_t exported_entries(const tidal& test) {
+std::int64_t exported_entries(const test_record& test) {
     const std::int64_t wanted = static_cast<std::int64_t>(test.n_samples) - kTrailingSamplesLeftOut;
     return std::clamp<std::int64_t>(wanted, 0, static_cast<std::int64_t>(test.vol_flow.size()));
 }
@@ -29,7 +29,7 @@ std::string test_data_text(const ses& session) {
     std::string text;
     const int tests = std::clamp(session.test_count, 0, static_cast<int>(kMaxTests));
     for (int n = 1; n <= tests; ++n) {
-        const tidal& test = session.test(n);
+        const test_record& test = session.test(n);
         const std::int64_t entries = exported_entries(test);
         const std::string number = std::to_string(n);
 

@@ -39,7 +39,7 @@ void common_reset(ses& session, StoreState& state, int curves_to_clear) {
     // Entries 0..10,000 of every series are zeroed; the rest is never read beyond n_samples.
     constexpr std::size_t kZeroedEntries = 10001;
     for (int t = 1; t <= kMaxTests; ++t) {
-        tidal& test = session.test(t);
+        test_record& test = session.test(t);
         test.test_baseline = 0;
         test.n_samples = 0;
         zero_first_entries(test.samples, kZeroedEntries);
@@ -71,7 +71,7 @@ void common_reset(ses& session, StoreState& state, int curves_to_clear) {
 
 }  // namespace
 
-bool tidal::ensure_sample_index(std::int64_t last_index) {
+bool test_record::ensure_sample_index(std::int64_t last_index) {
     if (last_index < 0 || last_index > kMaxSamples) return false;
     grow_to_index(samples, last_index);
     grow_to_index(smoothed, last_index);
@@ -79,7 +79,7 @@ bool tidal::ensure_sample_index(std::int64_t last_index) {
     return true;
 }
 
-bool tidal::ensure_channel_index(std::int64_t last_index) {
+bool test_record::ensure_channel_index(std::int64_t last_index) {
     if (last_index < 0 || last_index > kMaxSamples) return false;
     grow_to_index(accel1, last_index);
     grow_to_index(accel2, last_index);
@@ -87,13 +87,13 @@ bool tidal::ensure_channel_index(std::int64_t last_index) {
     return true;
 }
 
-curve& tidal::curve_at(std::int32_t k) {
+curve& test_record::curve_at(std::int32_t k) {
     if (k < 1 || k > kMaxCurves) throw std::out_of_range("trial record " + std::to_string(k));
     grow_to_index(curves, k);
     return curves[static_cast<std::size_t>(k)];
 }
 
-const curve& tidal::curve_at(std::int32_t k) const {
+const curve& test_record::curve_at(std::int32_t k) const {
     static const curve kEmpty{};
     if (k < 1 || k > kMaxCurves) throw std::out_of_range("trial record " + std::to_string(k));
     return k < static_cast<std::int32_t>(curves.size()) ? curves[static_cast<std::size_t>(k)] : kEmpty;

@@ -1,7 +1,7 @@
 #pragma once
 // The test store: everything known about the consultation on screen. One `ses` record (`session`, owned by
 // the Workstation) holds the patient, the session's ambient values and calibration, the best-test choices and
-// up to ten tests (`tidal`), each with its raw samples, derived series and trial segments (`curve`).
+// up to ten tests (`test_record`), each with its raw samples, derived series and trial segments (`curve`).
 //
 // Field names are the system's own names; texts hold Windows-1252 bytes. Test numbers run from 1 (0 = none).
 // The per-sample arrays grow with what is recorded instead of being reserved at their limits. Samples are held
@@ -72,7 +72,7 @@ struct vol_flow_point {
 };
 
 // One test.
-struct tidal {
+struct test_record {
     double mvv = 0;            // L/min
     double test_baseline = 0;  // raw count
     double new_baseline = 0;   // raw count
@@ -199,12 +199,12 @@ struct ses {
     std::uint8_t ins_extrapolation_used = 0;
     std::int32_t test_count = 0;
     std::int32_t next_test = 1;
-    std::array<tidal, kMaxTests + 1> tests{};  // tests[1..10]; tests[0] is unused
+    std::array<test_record, kMaxTests + 1> tests{};  // tests[1..10]; tests[0] is unused
     std::int32_t channels_offset = 0;
     std::uint8_t channel_flag = 0;  // 60 when the tests carry the three motion channels
 
-    tidal& test(int number) { return tests.at(static_cast<std::size_t>(number)); }
-    const tidal& test(int number) const { return tests.at(static_cast<std::size_t>(number)); }
+    test_record& test(int number) { return tests.at(static_cast<std::size_t>(number)); }
+    const test_record& test(int number) const { return tests.at(static_cast<std::size_t>(number)); }
 };
 
 // What the main window is doing: it decides what the toolbar offers, what the acquisition records and how

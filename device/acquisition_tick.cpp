@@ -57,7 +57,7 @@ class TestPath {
 
         const std::int32_t test_number = c_.session.next_test;
         if (test_number < 1 || test_number > core::kMaxTests) return;  // no slot to record into
-        core::tidal& test = c_.session.test(test_number);
+        core::test_record& test = c_.session.test(test_number);
         smoothe_values(test);
         if (a_.breath_started == 1) a_.samples_since_start += kSamplesPerReport;
 
@@ -94,7 +94,7 @@ class TestPath {
     }
 
     // `TForm1.smoothe_values`: moving average, then the report's motion values and samples into the record.
-    void smoothe_values(core::tidal& test) {
+    void smoothe_values(core::test_record& test) {
         if (c_.session.sample_rate == 0) c_.session.sample_rate = 335;
         a_.smoothing.smooth_len = smooth_len_for_rate(c_.session.sample_rate, a_.smoothing.smooth_len);
         smooth_report(a_.smoothing, a_.decoded.old_sample_raw);
@@ -114,7 +114,7 @@ class TestPath {
     }
 
     static void store_channel(std::vector<std::int32_t>& channel, std::int32_t& index, double value,
-                              core::tidal& test) {
+                              core::test_record& test) {
         if (!test.ensure_channel_index(index)) return;
         channel[at(index)] = static_cast<std::int32_t>(std::trunc(value + 0.5));
         ++index;
@@ -135,7 +135,7 @@ class TestPath {
         c_.sink.progress_phase(ProgressPhase::recording);
     }
 
-    void sample_step(int k, core::tidal& test, ReportEnd& end) {
+    void sample_step(int k, core::test_record& test, ReportEnd& end) {
         const double v = a_.smoothing.smoothed_now[at(k - 1)];
         const double baseline = b_.baseline;
         const std::int32_t rate = c_.session.sample_rate == 0 ? 335 : c_.session.sample_rate;
@@ -276,7 +276,7 @@ void reset_acquisition_for_start(AcquisitionState& a) {
     live.auto_exp_done = live.auto_insp_done = 0;
 }
 
-void reserve_test_record(core::tidal& test, std::int32_t sample_rate) {
+void reserve_test_record(core::test_record& test, std::int32_t sample_rate) {
     const auto samples = static_cast<std::size_t>(sample_limit(sample_rate == 0 ? 335 : sample_rate)) + 1;
     test.samples.reserve(samples);
     test.smoothed.reserve(samples);

@@ -63,7 +63,7 @@ std::int32_t sample_limit(std::int32_t sample_rate);
 // Start's reset of the acquisition state for a new test, and room in the test record for a whole test so
 // that recording allocates nothing per report.
 void reset_acquisition_for_start(AcquisitionState& state);
-void reserve_test_record(core::tidal& test, std::int32_t sample_rate);
+void reserve_test_record(core::test_record& test, std::int32_t sample_rate);
 
 // One tick.
 void acquisition_tick(AcquisitionContext& context);

@@ -26,7 +26,7 @@ bool baseline_is_stable(const BaselineState& s) {
 }
 
 BaselineStep get_baseline(BaselineState& s, const std::array<std::int32_t, kSamplesPerReport>& samples,
-                          bool test_running, core::tidal& test) {
+                          bool test_running, core::test_record& test) {
     BaselineStep step;
     if (s.baseline_count < kBaselineFirstCount) {
         s.baseline_fill = 1;

@@ -50,6 +50,6 @@ bool baseline_is_stable(const BaselineState& state);
 // `TForm1.get_baseline`: one report's step of the baseline phase, called after the report's four samples
 // were stored (baseline_count is then 4, 8, 12, ...). `test_running` 0 is the re-processing of a stored test.
 BaselineStep get_baseline(BaselineState& state, const std::array<std::int32_t, kSamplesPerReport>& samples,
-                          bool test_running, core::tidal& test);
+                          bool test_running, core::test_record& test);
 
 }  // namespace spiro::device

@@ -40,7 +40,7 @@ class StandaloneAcquisition {
     const core::ses& session() const { return session_; }
     const DeviceState& device() const { return device_; }
     const TestLoop& loop() const { return loop_; }
-    const core::tidal& test() const { return session_.test(session_.next_test); }
+    const core::test_record& test() const { return session_.test(session_.next_test); }
     TestEnd end() const { return hooks_.end; }
     int link_resets() const { return hooks_.resets; }
 

@@ -77,7 +77,7 @@ bool valid_test(const core::ses& s, std::int32_t test) {
 // The best expiratory or inspiratory trial of a test, or null when the test has none.
 const core::curve* best_trial(const core::ses& s, std::int32_t test, bool inspiratory) {
     if (!valid_test(s, test)) return nullptr;
-    const core::tidal& t = s.test(test);
+    const core::test_record& t = s.test(test);
     const std::int32_t k = inspiratory ? t.best_ins_curve : t.best_exp_curve;
     if (k < 1 || k > t.curve_count || k >= static_cast<std::int32_t>(t.curves.size())) return nullptr;
     return &t.curve_at(k);

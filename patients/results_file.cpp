@@ -77,7 +77,7 @@ constexpr Parameter kParameters[16] = {
 // The value of parameter `p` from test `test`'s best expiratory or inspiratory curve; 0 without one.
 double test_value(const core::ses& s, int test, const Parameter& p) {
     if (test < 1 || test > s.test_count) return 0;
-    const core::tidal& t = s.test(test);
+    const core::test_record& t = s.test(test);
     const int index = p.inspiratory ? t.best_ins_curve : t.best_exp_curve;
     if (index < 1 || index >= static_cast<int>(t.curves.size())) return 0;
     return p.measured(t.curves[static_cast<std::size_t>(index)]);
@@ -242,7 +242,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
         if ((s.sex == 0 || s.sex == 1) && s.height_cm > 1 && s.best_pre_test > 0) {
             testing::recompute_predicted(predicted.norm, predicted.gli, s, in.test_type,
                                          testing::adjust_percentages(settings));
-            const core::tidal& pre_test = s.test(s.best_pre_test);
+            const core::test_record& pre_test = s.test(s.best_pre_test);
             predicted::InterpretationSettings options;
             options.interpretation_under18 = settings.interpretation_under18;
             options.test_type = in.test_type;

@@ -8,7 +8,7 @@ namespace spiro::patients {
 namespace {
 
 // The trial record k of a test, or null when the test has none there.
-const core::curve* trial(const core::tidal& test, std::int32_t k) {
+const core::curve* trial(const core::test_record& test, std::int32_t k) {
     if (k < 1 || static_cast<std::size_t>(k) >= test.curves.size()) return nullptr;
     return &test.curves[static_cast<std::size_t>(k)];
 }
@@ -33,7 +33,7 @@ core::TrendRow trend_row(const core::ses& session) {
     namespace e = core::trend_element;
     core::TrendRow row{};
     if (session.best_pre_test < 1 || session.best_pre_test > core::kMaxTests) return row;
-    const core::tidal& test = session.test(session.best_pre_test);
+    const core::test_record& test = session.test(session.best_pre_test);
     if (const core::curve* ex = trial(test, test.best_exp_curve)) {
         row[e::fvc] = ex->fvc;
         row[e::fev1] = ex->fev1;

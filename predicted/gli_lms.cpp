@@ -80,7 +80,7 @@ namespace {
 // FEV1, FVC, FEV1/FVC (fraction), FEF25-75, FEF75 of a test's best expiratory trial; zeros without one.
 std::array<double, kGliParameterCount> measured_values(const core::ses& session, std::int32_t test_number) {
     if (test_number < 1 || test_number > core::kMaxTests) return {};
-    const core::tidal& test = session.test(test_number);
+    const core::test_record& test = session.test(test_number);
     if (test.best_exp_curve < 1) return {};
     const core::curve& best = test.curve_at(test.best_exp_curve);
     return {best.fev1, best.fvc, best.fev1_fvc_ratio, best.fef2575, best.fef75};

@@ -133,7 +133,7 @@ ReportValues compute_report_values(core::ses& session, const core::sett& setting
     const testing::BestTests best = testing::best_tests_in_force(session);
     if (best.pre < 1 || best.pre > core::kMaxTests) return values;
     values.gli_computed = true;
-    const core::tidal& pre = session.test(best.pre);
+    const core::test_record& pre = session.test(best.pre);
     predicted::interpretation(values.interpretation, values.norm, session, best.pre, pre.best_exp_curve,
                               pre.best_ins_curve, {settings.interpretation_under18, test_type}, texts);
     if (best.post >= 1 && best.post <= core::kMaxTests) {

@@ -24,7 +24,7 @@ constexpr double kTimeScale = 2.95;              // per sample
 constexpr double kVolumeTimeVolumeScale = 16.5;  // per 1/30 L
 constexpr double kDropVolumeScale = 33;          // per 1/30 L
 
-void tile_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, Point origin) {
+void tile_loop(Canvas& canvas, const core::test_record& t, const core::curve& c, Point origin) {
     const bool expiratory = c.peak < 0;
     const double sv = c.start_volume;
     const std::int32_t xs = expiratory ? 0 : round_half_up(kTileScale * (sv - c.end_volume));
@@ -37,7 +37,7 @@ void tile_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, Point
     }
 }
 
-void large_loop(Canvas& canvas, const core::tidal& t, const core::curve& c, std::int32_t x0,
+void large_loop(Canvas& canvas, const core::test_record& t, const core::curve& c, std::int32_t x0,
                 bool comparison) {
     const double sv = c.start_volume;
     if (c.peak < 0) {
@@ -78,7 +78,7 @@ void draw_flow_volume_loop(Canvas& canvas, const ReportInput& input, const Rect&
                            std::int32_t curve, bool comparison, bool large, Colour colour) {
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
-    const core::tidal& t = *test_of(*input.session, test);
+    const core::test_record& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kLoopPen;
     if (c->peak != 0) {
@@ -94,7 +94,7 @@ void draw_flow_volume_loop(Canvas& canvas, const ReportInput& input, const Rect&
 // One line through the trial's samples from its start to its end; `point_of` places each sample from its
 // time since the start (report units, one kTimeScale a sample) and its volume above the start's.
 template <typename PointOf>
-void trace_trial(Canvas& canvas, const core::tidal& t, const core::curve& c, PointOf point_of) {
+void trace_trial(Canvas& canvas, const core::test_record& t, const core::curve& c, PointOf point_of) {
     if (!has_sample(t, c.start_index)) return;
     const double v_start = sample(t, c.start_index).volume;
     double time = 0;
@@ -113,7 +113,7 @@ void draw_volume_time_curve(Canvas& canvas, const ReportInput& input, const Rect
                             std::int32_t curve, Colour colour) {
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
-    const core::tidal& t = *test_of(*input.session, test);
+    const core::test_record& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kLoopPen;
     const std::int32_t l = page.left + 700;
@@ -127,7 +127,7 @@ void draw_volume_time_drop(Canvas& canvas, const ReportInput& input, const Rect&
                            std::int32_t curve, Colour colour) {
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
-    const core::tidal& t = *test_of(*input.session, test);
+    const core::test_record& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kThinPen;
     const std::int32_t l = page.left + 700;

@@ -169,7 +169,7 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     // 15. Tile captions of the stored tests.
     bold(7);
     for (std::int32_t k = 1; k <= std::min(s.test_count, core::kMaxTests); ++k) {
-        const core::tidal& test = s.test(k);
+        const core::test_record& test = s.test(k);
         const Point caption = tile_caption_point(page, k);
         canvas.text_out(caption.x, caption.y, test.post == 1 ? t.txt_post : t.txt_pre);
         const Point time = tile_time_point(page, k);
@@ -247,7 +247,7 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
 
     // 23. Every stored test's best loops in the comparison graph, then in its tile.
     for (std::int32_t k = 1; k <= std::min(s.test_count, core::kMaxTests); ++k) {
-        const core::tidal& test = s.test(k);
+        const core::test_record& test = s.test(k);
         const Colour colour = test_colour(test.post == 1, mono);
         for (const std::int32_t c : {test.best_exp_curve, test.best_ins_curve}) {
             if (c >= 1) draw_flow_volume_loop(canvas, input, page, k, c, true, true, colour);

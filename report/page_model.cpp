@@ -82,7 +82,7 @@ const core::curve* parameter_trial(const core::ses& session, ReportParameter par
     const bool inspiratory = is_inspiratory(parameter);
     const std::int32_t number = inspiratory ? ins_test : exp_test;
     if (number < 1 || number > core::kMaxTests) return nullptr;
-    const core::tidal& test = session.test(number);
+    const core::test_record& test = session.test(number);
     const std::int32_t k = inspiratory ? test.best_ins_curve : test.best_exp_curve;
     if (k < 1 || k > test.curve_count || static_cast<std::size_t>(k) >= test.curves.size()) return nullptr;
     return &test.curves[static_cast<std::size_t>(k)];

@@ -34,7 +34,7 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
                        std::int32_t curve, Colour colour) {
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
-    const core::tidal& t = *test_of(*input.session, test);
+    const core::test_record& t = *test_of(*input.session, test);
     const std::int64_t e = c->end_index;
     const std::int64_t s = std::min<std::int64_t>(c->start_index, e);
     const std::int32_t l = page.left + 700;
@@ -79,7 +79,7 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
 
 void draw_cumulative_volume(Canvas& canvas, const ReportInput& input, const Rect& page, std::int32_t test,
                             Colour colour) {
-    const core::tidal* t = test_of(*input.session, test);
+    const core::test_record* t = test_of(*input.session, test);
     if (!t) return;
     const std::int32_t l = page.left + 700;
     const std::int32_t rate = input.session->sample_rate;

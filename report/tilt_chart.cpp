@@ -36,7 +36,7 @@ void draw_flow_time_inset(Canvas& canvas, const ReportInput& input, const Rect& 
                           std::int32_t curve, Colour colour) {
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
-    const core::tidal& t = *test_of(*input.session, test);
+    const core::test_record& t = *test_of(*input.session, test);
     const std::uint8_t monochrome = input.settings->monochrome;
     const std::int32_t l = page.left + 700;
 
@@ -59,7 +59,7 @@ void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page,
     if (input.session->channel_flag != kMotionChannels) return;
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
-    const core::tidal& t = *test_of(*input.session, test);
+    const core::test_record& t = *test_of(*input.session, test);
     const std::int32_t l = page.left + 700;
 
     // Frames and labels.

@@ -22,7 +22,7 @@ struct SteepestWindow {
 
 // The first window (of L = min(peak - start, 27) samples, starting between the segment start and peak - L)
 // whose volume rise is larger than every earlier one. None when no window rises at all.
-bool find_steepest_window(const core::tidal& test, std::int32_t s, std::int32_t pk, SteepestWindow& out) {
+bool find_steepest_window(const core::test_record& test, std::int32_t s, std::int32_t pk, SteepestWindow& out) {
     const std::int32_t length = std::min(pk - s, kMaxWindow);
     double best = 0;
     std::int32_t best_start = -1;
@@ -41,7 +41,7 @@ bool find_steepest_window(const core::tidal& test, std::int32_t s, std::int32_t 
 
 // Time zero: the smallest sample a in s..idx at which the slope line through (idx, V(idx)) still lies
 // above the start level V(s). Returns s - 1 when the line is nowhere above it.
-std::int32_t find_time_zero(const core::tidal& test, std::int32_t s, const SteepestWindow& steepest) {
+std::int32_t find_time_zero(const core::test_record& test, std::int32_t s, const SteepestWindow& steepest) {
     const double rise_to_middle = volume_at(test, steepest.middle) - volume_at(test, s);
     std::int32_t time_zero = s - 1;
     for (std::int32_t a = steepest.middle; a >= s; --a) {
@@ -52,7 +52,7 @@ std::int32_t find_time_zero(const core::tidal& test, std::int32_t s, const Steep
 
 // FEV over `seconds` from the reference point z, in litres. A segment that ends at or before that time has
 // breathed out its whole FVC by then; nothing is read at or past the segment's end.
-double fev_from(const core::tidal& test, const core::curve& c, std::int32_t z, std::int32_t sample_rate,
+double fev_from(const core::test_record& test, const core::curve& c, std::int32_t z, std::int32_t sample_rate,
                 int seconds) {
     const std::int32_t at = z + seconds * sample_rate;
     if (at >= c.end_index) return c.fvc;
@@ -63,7 +63,7 @@ double fev_from(const core::tidal& test, const core::curve& c, std::int32_t z, s
 
 void back_extrapolate(core::ses& session, int test_number, int curve_number, ExtrapolationMode mode) {
     if (test_number < 1 || test_number > core::kMaxTests) return;
-    core::tidal& test = session.test(test_number);
+    core::test_record& test = session.test(test_number);
     if (curve_number < 1 || curve_number > test.curve_count) return;
     core::curve& c = test.curve_at(curve_number);
     const std::int32_t s = c.start_index, e = c.end_index, pk = c.peak_index;

@@ -6,30 +6,30 @@ namespace spiro::testing {
 
 namespace {
 
-bool held_segment(const core::tidal& test, std::int32_t k) {
+bool held_segment(const core::test_record& test, std::int32_t k) {
     return k >= 1 && k <= test.curve_count && k <= core::kMaxCurves;
 }
 
-core::curve segment_or_zeros(const core::tidal& test, std::int32_t k) {
+core::curve segment_or_zeros(const core::test_record& test, std::int32_t k) {
     if (!held_segment(test, k)) return {};
     return test.curve_at(k);
 }
 
 }  // namespace
 
-core::curve best_expiratory_segment(const core::tidal& test) {
+core::curve best_expiratory_segment(const core::test_record& test) {
     return segment_or_zeros(test, test.best_exp_curve);
 }
 
-core::curve best_inspiratory_segment(const core::tidal& test) {
+core::curve best_inspiratory_segment(const core::test_record& test) {
     return segment_or_zeros(test, test.best_ins_curve);
 }
 
-bool has_best_expiratory_segment(const core::tidal& test) {
+bool has_best_expiratory_segment(const core::test_record& test) {
     return held_segment(test, test.best_exp_curve);
 }
 
-bool has_best_inspiratory_segment(const core::tidal& test) {
+bool has_best_inspiratory_segment(const core::test_record& test) {
     return held_segment(test, test.best_ins_curve);
 }
 

@@ -7,15 +7,15 @@ namespace spiro::testing {
 
 // A copy of the test's best expiratory segment, or a record of zeros when the test has none (or names a
 // segment it does not hold), so that a test without a blow counts with zero values.
-core::curve best_expiratory_segment(const core::tidal& test);
+core::curve best_expiratory_segment(const core::test_record& test);
 
 // The same for the best inspiratory segment.
-core::curve best_inspiratory_segment(const core::tidal& test);
+core::curve best_inspiratory_segment(const core::test_record& test);
 
 // Whether the test holds a best expiratory (inspiratory) segment: a flat, empty or inspiration-only test has
 // none and is never a best test of its kind.
-bool has_best_expiratory_segment(const core::tidal& test);
-bool has_best_inspiratory_segment(const core::tidal& test);
+bool has_best_expiratory_segment(const core::test_record& test);
+bool has_best_inspiratory_segment(const core::test_record& test);
 
 // The number of stored tests the store can hold: `test_count` kept to 0..10.
 int stored_test_count(const core::ses& session);

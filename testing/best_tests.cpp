@@ -47,7 +47,7 @@ struct GroupRanking {
 
 void recalculate_tests(core::ses& session, ExtrapolationMode mode) {
     for (int t = 1; t <= stored_test_count(session); ++t) {
-        const core::tidal& test = session.test(t);
+        const core::test_record& test = session.test(t);
         if (test.best_exp_curve > 0) find_values(session, t, test.best_exp_curve);
         if (test.best_ins_curve > 0) find_values(session, t, test.best_ins_curve);
         if (test.best_exp_curve > 0) back_extrapolate(session, t, test.best_exp_curve, mode);
@@ -59,7 +59,7 @@ void recalculate_tests(core::ses& session, ExtrapolationMode mode) {
 void rank_tests(core::ses& s) {
     GroupRanking by_fvc_fev1, by_fivc;
     for (int t = 1; t <= stored_test_count(s); ++t) {
-        const core::tidal& test = s.test(t);
+        const core::test_record& test = s.test(t);
         // A test without the segment of a ranking takes no place in it, so that it never becomes a best test
         // with values of zero beside real ones, nor the only best test of a group.
         if (has_best_expiratory_segment(test)) {

@@ -60,7 +60,7 @@ void prepare_stored_session(core::ses& session) {
 }
 
 void rebuild_test_series(core::ses& session, int test_number, const ReprocessingOptions& options) {
-    core::tidal* test = stored_test(session, test_number);
+    core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     const std::size_t n = test->samples.size();
     test->smoothed.assign(n, 0.0);

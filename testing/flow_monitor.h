@@ -75,7 +75,7 @@ struct MonitorAcquisition {
     device::DecodedSamples decoded;
     device::SmoothingState smoothing;
     device::BaselineState baseline;
-    core::tidal baseline_record;  // receives the baseline only; no sample is stored
+    core::test_record baseline_record;  // receives the baseline only; no sample is stored
     double exp_flow = 0, insp_flow = 0;
     double signed_flow = 0;
     double volume = 0;

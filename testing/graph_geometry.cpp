@@ -10,21 +10,21 @@ namespace spiro::testing {
 namespace {
 
 // The last sample index a path may read: the per-sample array bounds the trial's own indexes.
-int last_readable(const core::tidal& t) {
+int last_readable(const core::test_record& t) {
     return std::min(t.n_samples, static_cast<std::int32_t>(t.vol_flow.size())) - 1;
 }
 
-const core::curve* stored_curve(const core::tidal& t, int curve_index) {
+const core::curve* stored_curve(const core::test_record& t, int curve_index) {
     if (curve_index < 1 || curve_index > t.curve_count || curve_index >= static_cast<int>(t.curves.size())) {
         return nullptr;
     }
     return &t.curves[static_cast<std::size_t>(curve_index)];
 }
 
-double volume_at(const core::tidal& t, int k) {
+double volume_at(const core::test_record& t, int k) {
     return t.vol_flow[static_cast<std::size_t>(k)].volume;
 }
-double flow_at(const core::tidal& t, int k) {
+double flow_at(const core::test_record& t, int k) {
     return t.vol_flow[static_cast<std::size_t>(k)].flow;
 }
 
@@ -59,7 +59,7 @@ PanelOrigin thumbnail_origin(int test_number) {
     return {test_number <= 5 ? 602 : 695, static_cast<int>(kPanelRowStep * k + 0.5)};
 }
 
-PenPath stored_curve_path(const core::tidal& t, int test_number, int curve_index, GraphSide side,
+PenPath stored_curve_path(const core::test_record& t, int test_number, int curve_index, GraphSide side,
                           CurveTarget target, const GraphScale& s) {
     PenPath path;
     const core::curve* c = stored_curve(t, curve_index);
@@ -109,7 +109,7 @@ PenPath stored_curve_path(const core::tidal& t, int test_number, int curve_index
     return path;
 }
 
-PenPath selected_curve_path(const core::tidal& t, int curve_index, const GraphScale& s) {
+PenPath selected_curve_path(const core::test_record& t, int curve_index, const GraphScale& s) {
     PenPath path;
     const core::curve* c = stored_curve(t, curve_index);
     if (c == nullptr) return path;
@@ -143,7 +143,7 @@ PenPath predicted_outline_path(double pef, double fvc, double fef25, double fef5
     return path;
 }
 
-VolumeTimePicture volume_time_picture(const core::tidal& t, int curve_index, std::int32_t sample_rate,
+VolumeTimePicture volume_time_picture(const core::test_record& t, int curve_index, std::int32_t sample_rate,
                                       bool test_running) {
     VolumeTimePicture p;
     // The last eight samples are left out, as the end of a recording may hold a partial report.

@@ -63,7 +63,7 @@ enum class GraphSide { left = 0, right = 1 };
 
 // The flow-volume path of trial `curve_index` of stored test `test_number` (1..10). Index 0, or one the test
 // does not hold, gives an empty path. Nothing is written into the test.
-PenPath stored_curve_path(const core::tidal& test, int test_number, int curve_index, GraphSide side,
+PenPath stored_curve_path(const core::test_record& test, int test_number, int curve_index, GraphSide side,
                           CurveTarget target, const GraphScale& scale);
 
 // The origin of a test's thumbnail (window units): the middle line of its panel row.
@@ -74,7 +74,7 @@ PanelOrigin thumbnail_origin(int test_number);
 
 // The path of one trial of the test being recorded, over the live trace in the left graph; points right of
 // x = 300 are skipped.
-PenPath selected_curve_path(const core::tidal& test, int curve_index, const GraphScale& scale);
+PenPath selected_curve_path(const core::test_record& test, int curve_index, const GraphScale& scale);
 
 // The predicted expiratory outline in the left graph from predicted PEF, FVC, FEF25, FEF50, FEF75 (L/s, L).
 // Nothing when pef <= 0; a FEF of 0 or less is left out. Coordinates are rounded halves to even, in window
@@ -90,7 +90,7 @@ struct VolumeTimePicture {
     // The value lists, empty while a test runs.
     std::vector<std::string> volume_lines, flow_lines, time_lines;
 };
-VolumeTimePicture volume_time_picture(const core::tidal& test, int curve_index, std::int32_t sample_rate,
+VolumeTimePicture volume_time_picture(const core::test_record& test, int curve_index, std::int32_t sample_rate,
                                       bool test_running);
 
 }  // namespace spiro::testing

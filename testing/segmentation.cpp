@@ -55,7 +55,7 @@ struct FirstPassState {
 };
 
 // Opens the next segment with a cleared record. Returns false at the cap of trial records.
-bool open_segment(core::tidal& test, FirstPassState& state) {
+bool open_segment(core::test_record& test, FirstPassState& state) {
     if (state.segment >= core::kMaxCurves) return false;
     ++state.segment;
     test.curve_at(state.segment) = core::curve{};
@@ -64,7 +64,7 @@ bool open_segment(core::tidal& test, FirstPassState& state) {
 
 // The first pass: one segment per run of negative or positive flow; a zero flow neither ends nor extends a
 // run. Stops early (keeping the segments found so far) when a run would need a segment beyond the cap.
-void cut_into_runs(core::tidal& test, std::int32_t n) {
+void cut_into_runs(core::test_record& test, std::int32_t n) {
     FirstPassState state;
     for (std::int32_t j = 0; j <= n - 1 - kUnsegmentedTail; ++j) {
         const double flow = flow_at(test, j);
@@ -118,7 +118,7 @@ void cut_into_runs(core::tidal& test, std::int32_t n) {
 
 // Moves an expiratory segment's start back to where the flow leaves zero: the last sample at or before
 // the peak (not before the first-pass start) whose flow is not below -0.1.
-void find_segment_start(const core::tidal& test, core::curve& c) {
+void find_segment_start(const core::test_record& test, core::curve& c) {
     for (std::int32_t i = c.peak_index; i >= c.start_index; --i) {
         if (flow_at(test, i) >= kStartFlowLevel) {
             c.start_index = i;
@@ -129,18 +129,18 @@ void find_segment_start(const core::tidal& test, core::curve& c) {
 
 // Samples whose flow counts towards the onset of an inspiration.
 struct InspiratoryOnsetFlow {
-    const core::tidal* test;
+    const core::test_record* test;
     bool operator()(std::int32_t i) const { return flow_at(*test, i) > kInspirationOnsetFlow; }
 };
 
 // Volume change in litres over the w samples from sample i.
-inline double volume_change(const core::tidal& test, std::int32_t i, std::int32_t w) {
+inline double volume_change(const core::test_record& test, std::int32_t i, std::int32_t w) {
     return (volume_at(test, i + w) - volume_at(test, i)) / 30;
 }
 
 // Samples from which the volume changes by less than the cutoff over the next w samples.
 struct SettledVolume {
-    const core::tidal* test;
+    const core::test_record* test;
     std::int32_t w;
     bool operator()(std::int32_t i) const { return std::abs(volume_change(*test, i, w)) < kDecayCutoffFlow; }
 };
@@ -148,7 +148,7 @@ struct SettledVolume {
 // The end search of the second pass, for the expiratory segments of one test in order.
 class EndSearch {
   public:
-    EndSearch(const core::tidal& test, std::int32_t n, std::int32_t sample_rate)
+    EndSearch(const core::test_record& test, std::int32_t n, std::int32_t sample_rate)
         : test_(test),
           n_(n),
           sample_rate_(sample_rate),
@@ -209,7 +209,7 @@ class EndSearch {
         return cached_result_ >= floor ? cached_result_ : floor - 1;
     }
 
-    const core::tidal& test_;
+    const core::test_record& test_;
     std::int32_t n_;
     std::int32_t sample_rate_;
     std::int32_t w_;
@@ -220,7 +220,7 @@ class EndSearch {
     std::int32_t cached_result_ = -1;
 };
 
-void find_expiratory_ends(core::tidal& test, std::int32_t n, std::int32_t sample_rate) {
+void find_expiratory_ends(core::test_record& test, std::int32_t n, std::int32_t sample_rate) {
     EndSearch search(test, n, sample_rate);
     for (std::int32_t k = 1; k <= test.curve_count; ++k) {
         core::curve& c = test.curve_at(k);
@@ -242,7 +242,7 @@ void clear_best_test_groups(core::ses& s) {
 }  // namespace
 
 void segment_trials(core::ses& session, int test_number) {
-    core::tidal* test = stored_test(session, test_number);
+    core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     test->curve_count = 0;
     test->best_exp_curve = 0;

@@ -13,13 +13,13 @@ namespace {
 // End clears FIF50 in the first thousand trial records before the best segments get their values.
 constexpr std::int32_t kFif50ClearedRecords = 1000;
 
-void clear_fif50(core::tidal& test) {
+void clear_fif50(core::test_record& test) {
     const auto held = static_cast<std::int32_t>(test.curves.size()) - 1;
     for (std::int32_t k = 1; k <= std::min(kFif50ClearedRecords, held); ++k) test.curve_at(k).fif50 = 0;
 }
 
 void record_best_segment_ends(core::ses& session, int test_number) {
-    const core::tidal& test = session.test(test_number);
+    const core::test_record& test = session.test(test_number);
     extrapolate_graph(session, test_number, test.best_exp_curve);
     extrapolate_graph(session, test_number, test.best_ins_curve);
 }
@@ -33,7 +33,7 @@ void segment_test(core::ses& session, int test_number) {
 }
 
 void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptions& options) {
-    core::tidal* test = stored_test(session, test_number);
+    core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     segment_trials(session, test_number);
     test->mvv = 0;

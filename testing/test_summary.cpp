@@ -16,7 +16,7 @@ constexpr double kNoDifference = 1000;  // L: a difference this large stands for
 
 std::optional<TestDifference> nearest_difference(const core::ses& s, int test_number,
                                                  double core::curve::*parameter) {
-    const core::tidal& test = s.test(test_number);
+    const core::test_record& test = s.test(test_number);
     const double own = best_expiratory_segment(test).*parameter;
     double nearest = kNoDifference;
     for (int i = 1; i <= stored_test_count(s); ++i) {

@@ -16,7 +16,7 @@ constexpr std::int32_t kMvvMinimumSamples = 20;
 constexpr double kMvvMinimumVolume = 0.01;  // L
 
 // The segment `curve_number` of the test when it exists and its samples lie inside the recorded series.
-core::curve* analysable_curve(core::tidal& test, int curve_number) {
+core::curve* analysable_curve(core::test_record& test, int curve_number) {
     if (curve_number < 1 || curve_number > test.curve_count) return nullptr;
     core::curve& c = test.curve_at(curve_number);
     const std::int32_t n = readable_samples(test);
@@ -24,7 +24,7 @@ core::curve* analysable_curve(core::tidal& test, int curve_number) {
     return &c;
 }
 
-void record_ends(const core::tidal& test, core::curve& c) {
+void record_ends(const core::test_record& test, core::curve& c) {
     c.start_volume = volume_at(test, c.start_index);
     c.start_aux = flow_at(test, c.start_index);
     c.end_volume = volume_at(test, c.end_index);
@@ -33,7 +33,7 @@ void record_ends(const core::tidal& test, core::curve& c) {
 
 // FEV over `seconds` from the segment start, in litres. A segment that ends before that time has
 // breathed out its whole FVC by then; the volume there is never read past the segment's end.
-double fev_from_start(const core::tidal& test, const core::curve& c, std::int32_t sample_rate, int seconds) {
+double fev_from_start(const core::test_record& test, const core::curve& c, std::int32_t sample_rate, int seconds) {
     const std::int32_t s = c.start_index;
     const std::int32_t at = s + seconds * sample_rate;
     if (c.end_index < at) return c.fvc;
@@ -49,7 +49,7 @@ void set_fev_ratios(core::curve& c) {
 }
 
 // Mean flow in L/s, positive for expiration, over samples from..to inclusive; 0 when they coincide.
-double mean_expiratory_flow(const core::tidal& test, std::int32_t from, std::int32_t to) {
+double mean_expiratory_flow(const core::test_record& test, std::int32_t from, std::int32_t to) {
     if (to == from) return 0;
     double sum = 0;
     for (std::int32_t i = from; i <= to; ++i) sum += flow_at(test, i);
@@ -58,7 +58,7 @@ double mean_expiratory_flow(const core::tidal& test, std::int32_t from, std::int
 
 // FEF values, expiratory time and FEV1/FVC fraction of a segment that breathed out D = end - start volume
 // units (D > 0).
-void set_expiratory_flows(const core::tidal& test, core::curve& c, std::int32_t sample_rate) {
+void set_expiratory_flows(const core::test_record& test, core::curve& c, std::int32_t sample_rate) {
     const double d = c.end_volume - c.start_volume;
     if (!(d > 0)) return;
     const double thresholds[4] = {d / 4, d / 2, 3 * d / 4, 8.5 * d / 10};
@@ -83,7 +83,7 @@ void set_expiratory_flows(const core::tidal& test, core::curve& c, std::int32_t 
     c.fef7585 = mean_expiratory_flow(test, i75, i85);
 }
 
-void set_inspiratory_values(const core::tidal& test, core::curve& c, std::int32_t sample_rate) {
+void set_inspiratory_values(const core::test_record& test, core::curve& c, std::int32_t sample_rate) {
     const std::int32_t s = c.start_index, e = c.end_index;
     const double half_breathed_in = c.start_volume - c.fivc * 15;
     c.ins_time = static_cast<double>(e - s + 1) / sample_rate;
@@ -100,13 +100,13 @@ void set_inspiratory_values(const core::tidal& test, core::curve& c, std::int32_
 }  // namespace
 
 void extrapolate_graph(core::ses& session, int test_number, int curve_number) {
-    core::tidal* test = stored_test(session, test_number);
+    core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     if (core::curve* c = analysable_curve(*test, curve_number)) record_ends(*test, *c);
 }
 
 void find_values(core::ses& session, int test_number, int curve_number) {
-    core::tidal* test = stored_test(session, test_number);
+    core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     core::curve* found = analysable_curve(*test, curve_number);
     if (found == nullptr) return;
@@ -139,7 +139,7 @@ void find_values(core::ses& session, int test_number, int curve_number) {
 }
 
 void find_mvv(core::ses& session, int test_number) {
-    core::tidal* test = stored_test(session, test_number);
+    core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     const std::int32_t sample_rate = analysis_sample_rate(session);
     test->mvv = 0;

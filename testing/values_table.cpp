@@ -78,7 +78,7 @@ const PcpRow kPcpRows[] = {
 // The best expiratory or inspiratory trial of test `t`; nothing when the test or the trial does not exist.
 const core::curve* best_trial(const core::ses& session, std::int32_t t, bool inspiratory) {
     if (t < 1 || t > core::kMaxTests) return nullptr;
-    const core::tidal& test = session.test(t);
+    const core::test_record& test = session.test(t);
     const std::int32_t k = inspiratory ? test.best_ins_curve : test.best_exp_curve;
     if (k < 1 || k > core::kMaxCurves) return nullptr;
     return &test.curve_at(k);

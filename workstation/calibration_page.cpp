@@ -275,7 +275,7 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     for (int slot = 1; slot <= core::kCurveShownSlots; ++slot) {
         if (store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = (slot - 1) / 2 + 1;
-        const core::tidal& t = ws_.session.test(test);
+        const core::test_record& t = ws_.session.test(test);
         const std::uint32_t colour = t.post == 1                     ? kColourFuchsia
                                      : ws_.core.colour_inverted == 1 ? kColourBlue
                                                                      : kColourAqua;

@@ -339,7 +339,7 @@ CalibrationSaveResult Save::run() {
 std::array<double, 3> syringe_volumes(const core::ses& session, bool expiratory) {
     std::array<double, 3> volumes{};
     for (int slot = 1; slot <= calibration::kQuickStrokes; ++slot) {
-        const core::tidal& test = session.test(slot);
+        const core::test_record& test = session.test(slot);
         const std::int32_t best = expiratory ? test.best_exp_curve : test.best_ins_curve;
         if (best < 1 || best > test.curve_count) continue;
         const core::curve& segment = test.curve_at(best);
@@ -351,7 +351,7 @@ std::array<double, 3> syringe_volumes(const core::ses& session, bool expiratory)
 int strokes_within_three_percent(const core::ses& session) {
     int within = 0;
     for (int slot = 1; slot <= core::kMaxTests; ++slot) {
-        const core::tidal& test = session.test(slot);
+        const core::test_record& test = session.test(slot);
         if (test.best_exp_curve < 1 || test.best_exp_curve > test.curve_count) continue;
         const double fvc = test.curve_at(test.best_exp_curve).fvc;
         if (core::decimal_greater(fvc, kWithinLow) && core::decimal_less(fvc, kWithinHigh)) ++within;

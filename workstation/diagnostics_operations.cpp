@@ -210,7 +210,7 @@ std::vector<std::string> motion_channel_lines(const core::ses& session) {
     const int tests = std::clamp(session.test_count, 0, core::kMaxTests);
     const auto channel = [&](auto member, const char* label) {
         for (int n = 1; n <= tests; ++n) {
-            const core::tidal& test = session.test(n);
+            const core::test_record& test = session.test(n);
             const std::vector<std::int32_t>& values = test.*member;
             const int count = std::clamp(test.n_channel, 0, static_cast<int>(values.size()));
             for (int k = 0; k < count; ++k) {
@@ -220,8 +220,8 @@ std::vector<std::string> motion_channel_lines(const core::ses& session) {
             lines.emplace_back("******");
         }
     };
-    channel(&core::tidal::accel1, " X: ");
-    channel(&core::tidal::accel2, " Y: ");
+    channel(&core::test_record::accel1, " X: ");
+    channel(&core::test_record::accel2, " Y: ");
     return lines;
 }
 

@@ -36,7 +36,7 @@ void Lifecycle::set_start_values() {
     core::StoreState& store = core.store;
     store.test_type = core::TestType::fvc;
     store.show_new_tests = 1;
-    for (core::tidal& test : ws_.session.tests) test.post = 0;
+    for (core::test_record& test : ws_.session.tests) test.post = 0;
     store.curve_shown.fill(0);
     store.post_mode = 0;
 }

@@ -276,8 +276,8 @@ void TestWorkflow::stamp_test() {
     s.test_second = static_cast<std::uint16_t>(now.second);
     // The slot starts empty: nothing of a dropped or rejected test (its segments, its samples past the new
     // test's end) stays with the new one.
-    core::tidal& test = s.test(s.next_test);
-    test = core::tidal{};
+    core::test_record& test = s.test(s.next_test);
+    test = core::test_record{};
     device::reserve_test_record(test, s.sample_rate);
     test.post = ws_.core.store.post_mode;
     test.time_text = long_time_text(now);
@@ -337,7 +337,7 @@ void TestWorkflow::analyse_and_draw(int test_number) {
     options.extrapolation_mode = ws_.testing.extrapolation_mode;
     analyse_ended_test(ws_.session, test_number, options);
 
-    const core::tidal& test = ws_.session.test(test_number);
+    const core::test_record& test = ws_.session.test(test_number);
     const std::uint32_t colour = test_colour(ws_.core.store.post_mode, ws_.core.colour_inverted);
     for (std::int32_t i = 1; i <= test.curve_count; ++i) {
         if (i == test.best_exp_curve) screen_.show_selected(test_number, i, colour);
@@ -471,7 +471,7 @@ void TestWorkflow::show_newest_test() {
     ws_.core.store.curve_shown.at(2 * n - 2) = 1;
     ws_.core.store.curve_shown.at(2 * n - 1) = 1;
     screen_.update_showed_graphs();
-    const core::tidal& test = s.test(s.test_count);
+    const core::test_record& test = s.test(s.test_count);
     const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
     screen_.draw_best_curve(s.test_count, test.best_exp_curve, colour);
     screen_.draw_best_curve(s.test_count, test.best_ins_curve, colour);

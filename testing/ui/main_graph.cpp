@@ -294,7 +294,7 @@ void MainGraph::draw_best_curve(int test, int curve, int side, int target, std::
 
 void MainGraph::draw_test_curves(int test) {
     if (test < 1 || test > core::kMaxTests) return;
-    const core::tidal& t = ws_.session.test(test);
+    const core::test_record& t = ws_.session.test(test);
     const std::uint32_t colour = test_colour(light(), t.post == 1);
     draw_best_curve(test, t.best_exp_curve, 1, 0, colour);
     draw_best_curve(test, t.best_ins_curve, 1, 0, colour);
@@ -344,7 +344,7 @@ void MainGraph::remove_predicted_graph() {
 
 void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour) {
     if (test < 1 || test > core::kMaxTests) return;
-    const core::tidal& t = ws_.session.test(test);
+    const core::test_record& t = ws_.session.test(test);
     Surface& vt = vt_dib_;
     const SchemeColours c = scheme_colours(light());
 
@@ -666,7 +666,7 @@ void MainGraph::show_best_tests(const BestTests& tests) {
     const std::uint32_t pre_colour = test_colour(lt, false), post_colour = 0xFF00FF;
     const auto curve = [&](std::int32_t test, bool expiratory, std::uint32_t colour) {
         if (test < 1 || test > core::kMaxTests) return;
-        const core::tidal& t = s.test(test);
+        const core::test_record& t = s.test(test);
         const int c = expiratory ? t.best_exp_curve : t.best_ins_curve;
         if (c > 0) draw_best_curve(test, c, 0, 1, colour);
     };
@@ -728,7 +728,7 @@ void MainGraph::draw_shown_curves() {
         if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = slot_test(slot);
         if (test > stored) continue;
-        const core::tidal& t = s.test(test);
+        const core::test_record& t = s.test(test);
         const int curve = slot_is_expiratory(slot) ? t.best_exp_curve : t.best_ins_curve;
         if (curve > 0) draw_best_curve(test, curve, 1, 1, test_colour(light(), t.post == kPostTest));
     }

@@ -36,7 +36,7 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
                         std::uint32_t colour) {
     core::ses& s = ws.session;
     if (!vt.has_size() || test < 1 || static_cast<std::size_t>(test) >= s.tests.size()) return;
-    const core::tidal& t = s.test(test);
+    const core::test_record& t = s.test(test);
     if (curve_index < 1 || curve_index > t.curve_count ||
         static_cast<std::size_t>(curve_index) >= t.curves.size())
         return;

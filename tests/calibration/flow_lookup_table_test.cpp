@@ -61,7 +61,7 @@ TEST(FlowLookupTable, MouseEditingWritesOnlyInsideThePicture) {
 
 // A test whose best expiratory curve holds `samples` samples `signal` counts above its baseline.
 void put_stroke(core::ses& session, int slot, int samples, double signal) {
-    core::tidal& t = session.test(slot);
+    core::test_record& t = session.test(slot);
     t.test_baseline = 500;
     t.n_samples = samples;
     t.smoothed.assign(static_cast<std::size_t>(samples), 500 + signal);

@@ -61,7 +61,7 @@ core::ses session_of_strokes(int n, const std::array<double, kMaxCoefficients>& 
     core::ses session;
     session.sample_rate = 0;  // calibrated at 335 Hz
     for (int s = 1; s <= kCalibrationStrokes; ++s) {
-        core::tidal& test = session.test(s);
+        core::test_record& test = session.test(s);
         test.test_baseline = kBaseline;
         const auto exp = stroke_reading_3_litres(s, exp_c, n, step);
         const auto ins = stroke_reading_3_litres(11 - s, ins_c, n, step);
@@ -104,7 +104,7 @@ TEST(FullCalibration, TakesFeaturesResidualsAndFiguresFromTheStrokes) {
     set_working_coefficients(state, Direction::expiratory, {9, 9, 9, 9, 9, 0.5, 0.25, 0.125});
     set_working_coefficients(state, Direction::inspiratory, {0.5, 0.25, 0, 0, 0, 0, 0, 1});
     for (int s = 1; s <= kCalibrationStrokes; ++s) {
-        core::tidal& test = session.test(s);
+        core::test_record& test = session.test(s);
         test.test_baseline = 100;
         test.smoothed = {101, 102, 103, 98, 98};
         test.curve_at(1).start_index = 0;

@@ -234,7 +234,7 @@ TEST_F(ConsultationWriterTest, TheLargestFileTheFormatAllows) {
     session.channel_flag = 60;
     for (int i = 1; i <= 10; ++i) {
         test::add_test(session, 300000, i * 1000000, true);
-        tidal& t = session.test(i);
+        test_record& t = session.test(i);
         for (std::size_t k = 0; k < 75000; ++k) {
             t.accel1[k] = -i;
             t.accel2[k] = -10 * i;

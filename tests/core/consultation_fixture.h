@@ -123,7 +123,7 @@ inline core::ConsultationWriteInputs known_inputs() {
 // A test of n samples numbered first, first + 1, ...; with `channels`, its three motion channels hold
 // one value per four samples.
 inline void add_test(core::ses& s, std::int32_t n, std::int32_t first, bool channels = false) {
-    core::tidal& t = s.test(++s.test_count);
+    core::test_record& t = s.test(++s.test_count);
     t.n_samples = n;
     t.samples.resize(static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k) t.samples[static_cast<std::size_t>(k)] = first + k;

@@ -60,7 +60,7 @@ struct WrittenConsultation {
         test::add_test(session, 600, 500, true);
         test::add_test(session, 41, -20, true);
         for (int i = 1; i <= 2; ++i) {
-            tidal& t = session.test(i);
+            test_record& t = session.test(i);
             for (std::size_t k = 0; k < t.accel1.size(); ++k) {
                 t.accel1[k] = static_cast<std::int32_t>(100 + k);
                 t.accel2[k] = static_cast<std::int32_t>(-7 * k);
@@ -169,8 +169,8 @@ TEST(ConsultationReader, GivesBackEveryHeaderFieldTheRawSamplesAndTheMotionChann
     EXPECT_EQ(result.patient_picture[4], 0);
 
     for (int i = 1; i <= 2; ++i) {
-        const tidal& in = written.session.test(i);
-        const tidal& out = s.test(i);
+        const test_record& in = written.session.test(i);
+        const test_record& out = s.test(i);
         EXPECT_EQ(out.n_samples, in.n_samples);
         EXPECT_EQ(out.samples, in.samples);  // file element k lands at store index k - 1
         EXPECT_EQ(out.n_channel, in.n_samples / 4);
@@ -237,7 +237,7 @@ TEST(ConsultationReader, NoSeriesOfTheConsultationShownBeforeSurvives) {
     test::TempFolder folder;
     ses s;
     for (int i = 1; i <= 3; ++i) {
-        tidal& t = s.test(i);
+        test_record& t = s.test(i);
         t.n_samples = 1000;
         t.samples.assign(1000, 77);
         t.smoothed.assign(1000, 77.0);
@@ -257,7 +257,7 @@ TEST(ConsultationReader, NoSeriesOfTheConsultationShownBeforeSurvives) {
     ASSERT_TRUE(read(bytes, s, store).ok());
 
     EXPECT_EQ(s.test_count, 1);
-    const tidal& t = s.test(1);
+    const test_record& t = s.test(1);
     EXPECT_EQ(t.samples.size(), 100u);
     EXPECT_EQ(t.smoothed, std::vector<double>(100, 0.0));
     for (const vol_flow_point& p : t.vol_flow) {

@@ -11,7 +11,7 @@ namespace {
 
 // Fills a test's vol_flow with the given (volume, flow) pairs followed by `tail` entries that the export
 // leaves out; n_samples counts them all.
-void set_series(tidal& test, const std::vector<vol_flow_point>& exported, int tail = 12) {
+void set_series(test_record& test, const std::vector<vol_flow_point>& exported, int tail = 12) {
     test.vol_flow = exported;
     for (int i = 0; i < tail; ++i) test.vol_flow.push_back({999, 999});
     test.n_samples = static_cast<std::int32_t>(test.vol_flow.size());

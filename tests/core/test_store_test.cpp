@@ -30,7 +30,7 @@ std::unique_ptr<ses> filled_store(StoreState& state) {
     s->height_cm = 181;
     s->doctor = "Dr. X";
     for (int t = 1; t <= kMaxTests; ++t) {
-        tidal& test = s->test(t);
+        test_record& test = s->test(t);
         test.mvv = 120;
         test.test_baseline = 512;
         test.n_samples = 20000;
@@ -73,7 +73,7 @@ void expect_common_reset(const ses& s, const StoreState& state, int curves_clear
     ses copy = s;
     for (std::int32_t* member : best_test_fields(copy)) EXPECT_EQ(*member, 0);
     for (int t = 1; t <= kMaxTests; ++t) {
-        const tidal& test = s.test(t);
+        const test_record& test = s.test(t);
         EXPECT_EQ(test.test_baseline, 0);
         EXPECT_EQ(test.n_samples, 0);
         EXPECT_EQ(test.samples[0], 0);
@@ -174,7 +174,7 @@ TEST(SessionDat, BmiNeedsHeightAndWeight) {
 }
 
 TEST(TidalArrays, GrowOnDemandWithinTheLimits) {
-    tidal t;
+    test_record t;
     EXPECT_TRUE(t.samples.empty()) << "nothing is reserved up front";
     EXPECT_TRUE(t.ensure_sample_index(kMaxSamples));
     EXPECT_EQ(t.samples.size(), static_cast<std::size_t>(kMaxSamples) + 1);

@@ -93,7 +93,7 @@ struct AcquisitionFixture {
     // The 119 reports of a quiet baseline phase (count 4..476).
     void settle(std::int32_t baseline) { feed_constant(baseline, 119); }
 
-    const core::tidal& test() const { return session.test(session.next_test); }
+    const core::test_record& test() const { return session.test(session.next_test); }
     const AcquisitionState& acq() const { return device.acquisition; }
 };
 

@@ -64,7 +64,7 @@ TEST(AcquisitionTick, ExpirationThenInspirationGiveFlowAndVolumeAtBtps) {
     const std::vector<int> raw = sequence({{500, 480}, {600, 40}, {400, 60}});
     feed_sequence(f, raw);
 
-    const core::tidal& t = f.test();
+    const core::test_record& t = f.test();
     EXPECT_DOUBLE_EQ(f.acq().baseline.baseline, 500);
     EXPECT_DOUBLE_EQ(t.test_baseline, 500);
     EXPECT_EQ(t.n_samples, 580);

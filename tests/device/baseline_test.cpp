@@ -15,7 +15,7 @@ struct PhaseResult {
 
 // Runs the phase as the tick does: four samples stored per report, then one baseline step, until the
 // phase ends (count 476) or restarts. sample(i) gives sample i of the test.
-PhaseResult run_phase(BaselineState& s, core::tidal& test, bool test_running,
+PhaseResult run_phase(BaselineState& s, core::test_record& test, bool test_running,
                       const std::function<std::int32_t(int)>& sample) {
     PhaseResult result;
     while (true) {
@@ -39,7 +39,7 @@ std::function<std::int32_t(int)> window_of(std::int32_t low, std::int32_t spread
 
 TEST(Baseline, QuietWindowIsTakenAsTheMeanOfSamples76To475) {
     BaselineState s;
-    core::tidal test;
+    core::test_record test;
     const PhaseResult r = run_phase(s, test, true, window_of(500, 9));
     EXPECT_EQ(r.last.outcome, BaselineOutcome::accepted);
     EXPECT_EQ(s.baseline_count, 476);
@@ -69,7 +69,7 @@ TEST(Baseline, StabilityLimitIsNineCountsThirtyWhenForcedAndNoneWhenSkipped) {
         BaselineState s;
         s.force_baseline = c.force;
         s.skip_settle = c.skip;
-        core::tidal test;
+        core::test_record test;
         EXPECT_EQ(run_phase(s, test, true, window_of(500, c.spread)).last.outcome, c.expected)
             << "spread " << c.spread << " force " << int(c.force) << " skip " << int(c.skip);
     }
@@ -77,7 +77,7 @@ TEST(Baseline, StabilityLimitIsNineCountsThirtyWhenForcedAndNoneWhenSkipped) {
 
 TEST(Baseline, UnquietWindowStartsThePhaseOverAtSampleZero) {
     BaselineState s;
-    core::tidal test;
+    core::test_record test;
     test.test_baseline = 1;
     const PhaseResult r = run_phase(s, test, true, window_of(500, 10));
     EXPECT_EQ(r.last.outcome, BaselineOutcome::restarted);
@@ -95,7 +95,7 @@ TEST(Baseline, UnquietWindowStartsThePhaseOverAtSampleZero) {
 
 TEST(Baseline, ReprocessingSetsTheBaselineWithoutTheStabilityTest) {
     BaselineState s;
-    core::tidal test;
+    core::test_record test;
     const PhaseResult r = run_phase(s, test, false, window_of(500, 100));
     EXPECT_EQ(r.last.outcome, BaselineOutcome::measured);
     // 400 samples cycling 500..600 (101 values): 3 full cycles (mean 550) and 97 samples 500..596 (mean 548).

@@ -56,7 +56,7 @@ std::vector<std::uint8_t> consultation() {
         s->ins_coef[static_cast<std::size_t>(k)] = set.ins[static_cast<std::size_t>(k)];
     }
     for (int t = 1; t <= 2; ++t) {
-        spiro::core::tidal& test = s->test(t);
+        spiro::core::test_record& test = s->test(t);
         test.n_samples = 400;
         test.post = t == 2 ? 1 : 0;
         test.samples.resize(400);

@@ -72,7 +72,7 @@ class RowCells {
 };
 
 core::curve& trial(core::ses& s, int test, bool inspiratory) {
-    core::tidal& t = s.test(test);
+    core::test_record& t = s.test(test);
     const int k = ++t.curve_count;
     (inspiratory ? t.best_ins_curve : t.best_exp_curve) = k;
     return t.curve_at(k);

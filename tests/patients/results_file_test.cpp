@@ -56,7 +56,7 @@ struct Consultation {
     }
     void add_test(double fvc, double fev1, std::uint8_t post) {
         const int n = ++s.test_count;
-        core::tidal& t = s.test(n);
+        core::test_record& t = s.test(n);
         t.post = post;
         t.curves.resize(2);
         t.curves[1].fvc = fvc;

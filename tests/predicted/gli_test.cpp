@@ -151,7 +151,7 @@ std::unique_ptr<core::ses> consultation(bool with_post) {
     s->sex = 0;
     s->ethnicity = 0;
     auto add_test = [&](int number, double fev1, double fvc) {
-        core::tidal& t = s->test(number);
+        core::test_record& t = s->test(number);
         t.best_exp_curve = 1;
         core::curve& c = t.curve_at(1);
         c.fev1 = fev1;

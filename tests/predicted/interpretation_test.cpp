@@ -43,7 +43,7 @@ struct Trial {
 std::unique_ptr<core::ses> store(const Trial& pre, int age = 40) {
     auto s = std::make_unique<core::ses>();
     s->age = age;
-    core::tidal& t = s->test(1);
+    core::test_record& t = s->test(1);
     core::curve& e = t.curve_at(1);
     e.fvc = pre.fvc;
     e.fev1 = pre.fev1;

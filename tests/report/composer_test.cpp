@@ -47,7 +47,7 @@ class ComposerTest : public ::testing::Test, protected test::ReportFixture {
             return core::vol_flow_point{i >= 10 && i <= 90 ? double(i - 10) : 0.0,
                                         i >= 10 && i <= 90 ? -20.0 : 0.0};
         });
-        core::tidal& t = session.test(k);
+        core::test_record& t = session.test(k);
         if (t.curve_count < 1) t.curve_count = 1;
         core::curve& c = t.curve_at(1);
         c.start_index = 10;

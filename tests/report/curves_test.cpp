@@ -32,7 +32,7 @@ std::vector<Segment> segments(const Page& page) {
 class CurvesTest : public ::testing::Test, protected test::ReportFixture {
   protected:
     CurvesTest() {
-        core::tidal& t = testing::fixture::record(session, 1, 15, [](int i) {
+        core::test_record& t = testing::fixture::record(session, 1, 15, [](int i) {
             if (i <= 9) return core::vol_flow_point{3.0 * i, i == 0 ? 0.0 : (i <= 6 ? -30.0 : 15.0)};
             return core::vol_flow_point{27.0 - 4.0 * (i - 9), 30.0};
         });
@@ -144,7 +144,7 @@ TEST_F(CurvesTest, VolumeTimeIsPerSampleSoAThousandHertzTestIsThreeTimesWider) {
         testing::fixture::record(session, 3, n, [n](int i) {
             return core::vol_flow_point{30.0 * i / n, -10};
         });
-        core::tidal& t = session.test(3);
+        core::test_record& t = session.test(3);
         t.curve_count = 1;
         t.curve_at(1).start_index = 0;
         t.curve_at(1).end_index = n - 1;

@@ -87,14 +87,14 @@ TEST(ReportPageModel, PatientReportUnlessACalibrationRunsPseudoNameMatchesExactl
 
 TEST(ReportPageModel, ExpiratoryValuesFromTheBestTestInspiratoryFromTheBestInspiratoryTest) {
     core::ses session;
-    core::tidal& exp_test = session.test(2);
+    core::test_record& exp_test = session.test(2);
     exp_test.curve_at(3).fvc = 4.25;
     exp_test.curve_at(3).pef = 9.5;
     exp_test.curve_at(4).fivc = 1.0;  // an inspiratory trial of the expiratory test: not read
     exp_test.curve_count = 4;
     exp_test.best_exp_curve = 3;
     exp_test.best_ins_curve = 4;
-    core::tidal& ins_test = session.test(5);
+    core::test_record& ins_test = session.test(5);
     ins_test.curve_at(2).fivc = 3.75;
     ins_test.curve_at(2).pif = 6.5;
     ins_test.curve_at(1).fvc = 2.0;

@@ -14,7 +14,7 @@
 namespace spiro::test {
 
 inline core::curve& best_trial(core::ses& s, int test, bool inspiratory) {
-    core::tidal& t = s.test(test);
+    core::test_record& t = s.test(test);
     core::curve& c = t.curve_at(1);
     t.curve_count = 1;
     (inspiratory ? t.best_ins_curve : t.best_exp_curve) = 1;

@@ -20,7 +20,7 @@ class TracesTest : public ::testing::Test, protected test::ReportFixture {
         testing::fixture::record(session, 7, n, [&](int i) {
             return core::vol_flow_point{double(i), flow(i)};
         });
-        core::tidal& t = session.test(7);
+        core::test_record& t = session.test(7);
         t.curve_count = 1;
         t.curve_at(1).start_index = start;
         t.curve_at(1).end_index = end;

@@ -25,7 +25,7 @@ class TiltChartTest : public ::testing::Test, protected test::ReportFixture {
             testing::fixture::record(session, number, 400, [](int i) {
                 return core::vol_flow_point{double(i), i >= 200 && i <= 279 ? -30.0 : 0.0};
             });
-            core::tidal& t = session.test(number);
+            core::test_record& t = session.test(number);
             t.n_channel = 100;
             t.ensure_channel_index(99);
             std::fill(t.accel1.begin(), t.accel1.end(), kLevel);
@@ -40,7 +40,7 @@ class TiltChartTest : public ::testing::Test, protected test::ReportFixture {
 
     // One axis reading 100 counts over level: that axis alone senses gravity, a tilt of 90 degrees
     // (accel1 forward-back, accel3 left-right).
-    void tilt(int test, std::vector<std::int32_t> core::tidal::*channel, int from, int to) {
+    void tilt(int test, std::vector<std::int32_t> core::test_record::*channel, int from, int to) {
         auto& values = session.test(test).*channel;
         for (int j = from; j <= to; ++j) values[static_cast<std::size_t>(j)] = kLevel + 100;
     }
@@ -111,7 +111,7 @@ TEST_F(TiltChartTest, LevelTestsAreOkInBlueAlsoInMonochrome) {
 }
 
 TEST_F(TiltChartTest, TiltBeyondThirtyFiveOutsideTheTrialTurnsTheVerdictRedWithoutARedLine) {
-    tilt(8, &core::tidal::accel1, 70, 99);  // forward-back tilt after the chosen curve
+    tilt(8, &core::test_record::accel1, 70, 99);  // forward-back tilt after the chosen curve
     const Page page = draw({8});
     EXPECT_FALSE(has_red_line(page));
     const auto forward_back = test::texts_at(page, L + 4300, 5000);
@@ -123,8 +123,8 @@ TEST_F(TiltChartTest, TiltBeyondThirtyFiveOutsideTheTrialTurnsTheVerdictRedWitho
 
 TEST_F(TiltChartTest, MotionValuesBeforeIndexFiftyAreIgnored) {
     const Page level = draw({8});
-    tilt(8, &core::tidal::accel1, 0, 49);
-    tilt(8, &core::tidal::accel3, 0, 49);
+    tilt(8, &core::test_record::accel1, 0, 49);
+    tilt(8, &core::test_record::accel3, 0, 49);
     const Page tilted = draw({8});
     EXPECT_EQ(test::ops_of<LineOp>(tilted).size(), test::ops_of<LineOp>(level).size());
     for (std::size_t k = 0; k < test::ops_of<LineOp>(level).size(); ++k) {
@@ -134,7 +134,7 @@ TEST_F(TiltChartTest, MotionValuesBeforeIndexFiftyAreIgnored) {
 }
 
 TEST_F(TiltChartTest, APreTestBeyondAndAPostTestWithinGiveOneRedVerdictPerAxis) {
-    tilt(8, &core::tidal::accel1, 50, 99);  // the pre test tilts forward-back inside its curve
+    tilt(8, &core::test_record::accel1, 50, 99);  // the pre test tilts forward-back inside its curve
     settings.monochrome = 1;                // tilt warnings stay red
     const Page page = draw({8, 9});
     EXPECT_TRUE(has_red_line(page));

@@ -20,8 +20,8 @@ inline std::unique_ptr<core::ses> make_session(int sample_rate) {
 
 // Records n samples, sample(i) for i = 0..n-1, into test `number`. Entries the series held beyond n from an
 // earlier recording stay, as they do in the store.
-inline core::tidal& record(core::ses& session, int number, int n, const Sample& sample) {
-    core::tidal& test = session.test(number);
+inline core::test_record& record(core::ses& session, int number, int n, const Sample& sample) {
+    core::test_record& test = session.test(number);
     test.n_samples = n;
     test.ensure_sample_index(n - 1);
     for (int i = 0; i < n; ++i) test.vol_flow[static_cast<std::size_t>(i)] = sample(i);
@@ -29,7 +29,7 @@ inline core::tidal& record(core::ses& session, int number, int n, const Sample& 
 }
 
 // A test holding one hand-made segment (record 1) over a recorded series.
-inline core::curve& one_segment(core::tidal& test, int start, int end, int peak_index, bool expiratory) {
+inline core::curve& one_segment(core::test_record& test, int start, int end, int peak_index, bool expiratory) {
     test.curve_count = 1;
     core::curve& c = test.curve_at(1);
     c.expiratory = expiratory ? 1 : 0;

@@ -30,7 +30,7 @@ core::vol_flow_point flat_then_rising(int i) {
 }
 
 core::curve& flat_then_rising_segment(core::ses& session) {
-    core::tidal& test = record(session, 1, 700, flat_then_rising);
+    core::test_record& test = record(session, 1, 700, flat_then_rising);
     core::curve& c = one_segment(test, 10, 600, 110, true);
     c.fvc = 10;
     return c;
@@ -59,7 +59,7 @@ TEST(BackExtrapolation, ShortRiseUsesAWindowOfPeakMinusStart) {
     auto session = make_session(335);
     // V = i, peak 10 samples after the start (s = 0, pk = 10): L = 10, the only window starts at 0,
     // idx = 0 + 5, slope 1. d(a) = 5 - (5 - a) = a: d(0) = 0, so t0 = 1.
-    core::tidal& test = record(*session, 1, 60, [](int i) { return core::vol_flow_point{1.0 * i, -15}; });
+    core::test_record& test = record(*session, 1, 60, [](int i) { return core::vol_flow_point{1.0 * i, -15}; });
     core::curve& c = one_segment(test, 0, 50, 10, true);
     c.fvc = 50.0 / 30;
     back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);
@@ -131,7 +131,7 @@ class NoTimeZero : public ::testing::TestWithParam<NoTimeZeroCase> {};
 TEST_P(NoTimeZero, WritesNothing) {
     const NoTimeZeroCase& setup = GetParam();
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, 100, [&](int i) {
+    core::test_record& test = record(*session, 1, 100, [&](int i) {
         return core::vol_flow_point{setup.volume(i), -1};
     });
     core::curve& c = one_segment(test, setup.start, setup.end, setup.peak, setup.expiratory);

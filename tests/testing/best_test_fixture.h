@@ -17,7 +17,7 @@ inline std::unique_ptr<core::ses> store_with(std::initializer_list<Trial> trials
     auto s = std::make_unique<core::ses>();
     int t = 0;
     for (const Trial& trial : trials) {
-        core::tidal& test = s->test(++t);
+        core::test_record& test = s->test(++t);
         test.post = trial.post ? 1 : 0;
         test.curve_count = 1;
         test.best_exp_curve = 1;

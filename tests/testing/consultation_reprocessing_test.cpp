@@ -35,7 +35,7 @@ std::unique_ptr<ses> linear_session() {
 }
 
 // Samples at 512, and from `step_at` on at 512 + `step` until `step_end`, then 512 again.
-void set_samples(tidal& test, int n, int step_at, int step, int step_end) {
+void set_samples(test_record& test, int n, int step_at, int step, int step_end) {
     test.n_samples = n;
     test.samples.assign(static_cast<std::size_t>(n), 512);
     for (int k = step_at; k < std::min(step_end, n); ++k)
@@ -56,7 +56,7 @@ TEST(StoredTestSeries, ConvertsEveryFullGroupAfterTheBaselineWindow) {
     set_samples(s->test(1), 1002, 478, 100, 2000);
     prepare_stored_session(*s);
     rebuild_test_series(*s, 1, without_btps());
-    const tidal& t = s->test(1);
+    const test_record& t = s->test(1);
 
     EXPECT_EQ(t.test_baseline, 512.0);
     ASSERT_EQ(t.vol_flow.size(), 1002u);
@@ -118,7 +118,7 @@ TEST(StoredTestSeries, ASampleAtTheBaselineRepeatsTheFlowAndKeepsTheVolume) {
     set_samples(s->test(1), 800, 600, 100, 620);
     prepare_stored_session(*s);
     rebuild_test_series(*s, 1, without_btps());
-    const tidal& t = s->test(1);
+    const test_record& t = s->test(1);
     // Sample 638 averages one sample of 612: 0.05 L/s. From 639 on the flow repeats that, the volume stays.
     EXPECT_DOUBLE_EQ(t.vol_flow[638].flow, -0.75);
     for (int k = 639; k < 800; ++k) {
@@ -147,7 +147,7 @@ TEST(StoredTestSeries, HostileSamplesAndCoefficientsAreProcessedWithoutAFault) {
         s->exp_coef[0] = c1;
         s->ins_coef[4] = c1;
         s->test_count = 3;
-        tidal& t1 = s->test(1);
+        test_record& t1 = s->test(1);
         t1.n_samples = 3000;
         t1.samples.resize(3000);
         for (int k = 0; k < 3000; ++k) t1.samples[k] = (k / 7) % 2 ? big : small;

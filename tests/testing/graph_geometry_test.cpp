@@ -30,9 +30,9 @@ PenStep ln(int x, int y) {
 }
 
 // A test whose samples hold the given volume (x 30) and flow (x 15) pairs, with one trial over all of them.
-core::tidal test_of(const std::vector<std::pair<double, double>>& points, double peak, double start_volume,
+core::test_record test_of(const std::vector<std::pair<double, double>>& points, double peak, double start_volume,
                     double end_volume) {
-    core::tidal t;
+    core::test_record t;
     t.n_samples = static_cast<std::int32_t>(points.size());
     for (const auto& [v, f] : points) t.vol_flow.push_back({v, f});
     t.samples.assign(points.size(), 512);
@@ -59,7 +59,7 @@ TEST(GraphScale, WindowUnitsStretchOntoThePaintBoxTermByTerm) {
 
 TEST(StoredCurvePath, InspiratoryTrialInTheRightGraphEndsAtTheOriginAndClosesOnTheZeroLine) {
     // S = 150, E = 30: the curve starts at 300 + (150 - 30) = 420 and ends at x 300.
-    const core::tidal t = test_of({{150, 0}, {120, 15}, {90, 30}, {60, 15}, {30, 0}}, 2.0, 150, 30);
+    const core::test_record t = test_of({{150, 0}, {120, 15}, {90, 30}, {60, 15}, {30, 0}}, 2.0, 150, 30);
     const Path expected{mv(420, 243), ln(420, 243), ln(390, 258), ln(360, 273),
                         ln(330, 258), ln(300, 243), ln(300, 243)};
     EXPECT_EQ(stored_curve_path(t, 1, 1, GraphSide::right, CurveTarget::graph, kUnitScale), expected);
@@ -68,7 +68,7 @@ TEST(StoredCurvePath, InspiratoryTrialInTheRightGraphEndsAtTheOriginAndClosesOnT
 TEST(StoredCurvePath, ExpiratoryThumbnailIsQuarterScaleInItsPanelRow) {
     // A 4-litre trial (120 units) of test 2: origin (602, Trunc(3 * 45.4 + 0.5) = 136), 30 units wide.
     // x = 602 + V / 4: 609.5 -> 610, 624.5 -> 625; y = 136 + F / 4: 136 - 15, 136 - 10, 136 - 5.
-    const core::tidal t = test_of({{0, 0}, {30, -60}, {60, -40}, {90, -20}, {120, 0}}, -4.0, 0, 120);
+    const core::test_record t = test_of({{0, 0}, {30, -60}, {60, -40}, {90, -20}, {120, 0}}, -4.0, 0, 120);
     const Path expected{mv(602, 136), ln(602, 136), ln(610, 121), ln(617, 126), ln(625, 131), ln(632, 136)};
     EXPECT_EQ(stored_curve_path(t, 2, 1, GraphSide::right, CurveTarget::thumbnail, kUnitScale), expected);
     // Tests 6..10 use the second column, rows from the top again.
@@ -78,7 +78,7 @@ TEST(StoredCurvePath, ExpiratoryThumbnailIsQuarterScaleInItsPanelRow) {
 }
 
 TEST(StoredCurvePath, LeftGraphExpirationKeepsAboveZeroAndMarksTheFev1PointWithoutChangingTheTrial) {
-    core::tidal t = test_of({{0, 0}, {30, -30}, {60, 15}}, -3.0, 0, 60);
+    core::test_record t = test_of({{0, 0}, {30, -30}, {60, 15}}, -3.0, 0, 60);
     t.curve_at(1).zero_index = 1;
     // The mark runs from 3 units below the point (243 - 30 + 3) down to the zero line, and the pen goes
     // back; inspiratory flow of the expiratory trial is drawn on the zero line.
@@ -90,11 +90,11 @@ TEST(StoredCurvePath, LeftGraphExpirationKeepsAboveZeroAndMarksTheFev1PointWitho
 }
 
 TEST(StoredCurvePath, NoCurveOrACurveTheTestDoesNotHoldDrawsNothing) {
-    const core::tidal t = test_of({{0, 0}, {30, -30}}, -3.0, 0, 30);
+    const core::test_record t = test_of({{0, 0}, {30, -30}}, -3.0, 0, 30);
     EXPECT_TRUE(stored_curve_path(t, 1, 0, GraphSide::right, CurveTarget::graph, kUnitScale).empty());
     EXPECT_TRUE(stored_curve_path(t, 1, 2, GraphSide::right, CurveTarget::graph, kUnitScale).empty());
     // Indexes beyond the recorded samples are not read.
-    core::tidal cut = test_of({{0, 0}, {30, -30}}, -3.0, 0, 30);
+    core::test_record cut = test_of({{0, 0}, {30, -30}}, -3.0, 0, 30);
     cut.curve_at(1).end_index = 5000;
     EXPECT_EQ(stored_curve_path(cut, 1, 1, GraphSide::right, CurveTarget::graph, kUnitScale).size(), 4u);
 }
@@ -102,7 +102,7 @@ TEST(StoredCurvePath, NoCurveOrACurveTheTestDoesNotHoldDrawsNothing) {
 TEST(SelectedCurvePath, StartsAtMostAt100UnitsAndSkipsPointsRightOfTheLeftGraph) {
     // Start volume 120 is drawn at 150 + 100; 149.4 rounds to 149 (inside), 149.5 to 150 (x 300: skipped);
     // the last sample (end_index) is not drawn.
-    const core::tidal t = test_of({{120, -15}, {149.4, -30}, {149.5, -30}, {60, 0}, {30, 0}}, -2.0, 120, 30);
+    const core::test_record t = test_of({{120, -15}, {149.4, -30}, {149.5, -30}, {60, 0}, {30, 0}}, -2.0, 120, 30);
     const Path expected{mv(250, 228), ln(299, 213), ln(210, 243)};
     EXPECT_EQ(selected_curve_path(t, 1, kUnitScale), expected);
 }
@@ -117,8 +117,8 @@ TEST(PredictedOutline, NothingWithoutPefAndMissingFlowsLeftOut) {
 
 // Volumes (x 30) and flows (x 15) of a test of n samples: v(k) and f(k).
 template <typename V, typename F>
-std::unique_ptr<core::tidal> long_test(int n, V v, F f) {
-    auto t = std::make_unique<core::tidal>();
+std::unique_ptr<core::test_record> long_test(int n, V v, F f) {
+    auto t = std::make_unique<core::test_record>();
     t->n_samples = n;
     for (int k = 0; k < n; ++k) t->vol_flow.push_back({v(k), f(k)});
     t->samples.assign(static_cast<std::size_t>(n), 0);

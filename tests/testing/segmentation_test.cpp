@@ -13,7 +13,7 @@ using fixture::make_session;
 using fixture::record;
 
 // A series with the given flows and zero volume.
-core::tidal& record_flows(core::ses& session, const std::vector<double>& flows) {
+core::test_record& record_flows(core::ses& session, const std::vector<double>& flows) {
     return record(session, 1, static_cast<int>(flows.size()), [&](int i) {
         return core::vol_flow_point{0, flows[static_cast<std::size_t>(i)]};
     });
@@ -22,7 +22,7 @@ core::tidal& record_flows(core::ses& session, const std::vector<double>& flows) 
 TEST(Segmentation, CutsRunsOfFlowIntoSegmentsAndPicksTheExtremes) {
     auto session = make_session(335);
     // Flows -5, -20, -8, 0, 0, -6, +4, +9, -3 and three entries that are never segmented.
-    core::tidal& test = record_flows(*session, {-5, -20, -8, 0, 0, -6, 4, 9, -3, -99, 99, -99});
+    core::test_record& test = record_flows(*session, {-5, -20, -8, 0, 0, -6, 4, 9, -3, -99, 99, -99});
     segment_trials(*session, 1);
 
     ASSERT_EQ(test.curve_count, 3);
@@ -62,7 +62,7 @@ TEST(Segmentation, CutsRunsOfFlowIntoSegmentsAndPicksTheExtremes) {
 
 TEST(Segmentation, EqualExtremesGoToTheFirstSegment) {
     auto session = make_session(335);
-    core::tidal& test = record_flows(*session, {-10, 5, -10, -4, 7, 7, 0, 0, 0});
+    core::test_record& test = record_flows(*session, {-10, 5, -10, -4, 7, 7, 0, 0, 0});
     segment_trials(*session, 1);
     ASSERT_EQ(test.curve_count, 4);
     EXPECT_EQ(test.best_exp_curve, 1);
@@ -75,7 +75,7 @@ TEST(Segmentation, EqualExtremesGoToTheFirstSegment) {
 
 TEST(Segmentation, NoSegmentsWithoutFlowOrWithFewerThanFourSamples) {
     auto session = make_session(335);
-    core::tidal& test = record_flows(*session, {0, 0, 0, 0, 0, 0});
+    core::test_record& test = record_flows(*session, {0, 0, 0, 0, 0, 0});
     segment_trials(*session, 1);
     EXPECT_EQ(test.curve_count, 0);
     EXPECT_EQ(test.best_exp_curve, 0);
@@ -97,7 +97,7 @@ TEST(Segmentation, NoSegmentsWithoutFlowOrWithFewerThanFourSamples) {
 TEST(Segmentation, StartMovesBackToWhereFlowLeavesZero) {
     auto session = make_session(335);
     // The run begins at sample 30 (-1); -0.05 at sample 40; -2 from 41 up to the peak of -10 at 60; then -1.
-    core::tidal& test = record(*session, 1, 100, [](int i) {
+    core::test_record& test = record(*session, 1, 100, [](int i) {
         double flow = 0;
         if (i >= 30 && i <= 39) flow = -1;
         if (i == 40) flow = -0.05;
@@ -128,7 +128,7 @@ TEST(Segmentation, PeakInTheLast341SamplesStopsTheSecondPass) {
     //   segment 1: 100..119 at -0.05, 120..199 at -20 with its peak of -40 at 150 (150 >= 59: pass stops)
     //   segment 2: 200..249 at +10
     //   segment 3: 250..269 at -0.05, -50 at 270, -20 from 271 to 396 (n - 4)
-    core::tidal& test = record(*session, 1, 400, [](int i) {
+    core::test_record& test = record(*session, 1, 400, [](int i) {
         double flow = 0;
         if (i >= 100 && i <= 119) flow = -0.05;
         if (i >= 120 && i <= 199) flow = i == 150 ? -40 : -20;
@@ -167,7 +167,7 @@ TEST(Segmentation, EndIsOneSecondAfterTheVolumeSettles) {
     //        dv = 0.25 (520 - i) / 30 < 0.025 needs 520 - i < 3, so i = 518 (dv = 0.5 / 30).
     //        At i = 517 the change is 0.75 / 30 = 0.025 exactly, which does not count.
     //   end_index = segment_mark = 518 + 335 = 853.
-    core::tidal& test = record(*session, 1, 1700, [](int i) {
+    core::test_record& test = record(*session, 1, 1700, [](int i) {
         if (i < 10) return core::vol_flow_point{0, 0};
         if (i < 20) return core::vol_flow_point{0, -30};
         if (i <= 520) return core::vol_flow_point{0.25 * (i - 20), i == 20 ? -60.0 : -5.0};
@@ -189,7 +189,7 @@ TEST(Segmentation, ShortWindowBeforeTheNextInspirationGivesNoEnd) {
     // Peak -60 at 20, blowing (volume +1 per sample) to 200, inspiration from 300; n = 1000.
     //   limit = 299 - 335 = -36; window = -36 - 20 = -56: no end, and no change computed (the search
     //   range 20..-36 is empty).
-    core::tidal& test = record(*session, 1, 1000, [](int i) {
+    core::test_record& test = record(*session, 1, 1000, [](int i) {
         if (i < 10) return core::vol_flow_point{0, 0};
         if (i <= 200) return core::vol_flow_point{1.0 * i, i == 20 ? -60.0 : -20.0};
         if (i < 300) return core::vol_flow_point{200, 0};
@@ -217,7 +217,7 @@ TEST(Segmentation, ClearsTheSessionsBestSecondAndThirdGroups) {
 
 TEST(Segmentation, ClearsARecordWhenItsSegmentOpens) {
     auto session = make_session(335);
-    core::tidal& test = record_flows(*session, {-5, -20, 4, 0, 0, 0});
+    core::test_record& test = record_flows(*session, {-5, -20, 4, 0, 0, 0});
     core::curve& stale = test.curve_at(1);
     stale.fvc = 4.5;
     stale.bev = 0.2;
@@ -238,7 +238,7 @@ TEST(Segmentation, OpensNoSegmentBeyondTheCap) {
     // (n = 20,013) would need 20,010 segments; the 20,001st would open at sample 20,000, so the pass ends
     // there. The -50 and +50 at samples 20,004 and 20,005 are never seen.
     const int n = 20013;
-    core::tidal& test = record(*session, 1, n, [](int i) {
+    core::test_record& test = record(*session, 1, n, [](int i) {
         if (i == 20004) return core::vol_flow_point{0, -50};
         if (i == 20005) return core::vol_flow_point{0, 50};
         return core::vol_flow_point{0, i % 2 == 0 ? -1.0 : 1.0};
@@ -259,7 +259,7 @@ TEST(Segmentation, ZeroSampleRateCountsAs335) {
     // Same end rule as EndIsOneSecondAfterTheVolumeSettles but without an inspiration: limit = n - 341.
     // Peak -60 at 10, volume +0.25 per sample to 410 (V = 100), then flat; n = 1200, limit = 859.
     // With one second = 335 samples the end is at i = 408 (0.25 * 2 = 0.5 < 0.75), end_index = 743.
-    core::tidal& test = record(*session, 1, 1200, [](int i) {
+    core::test_record& test = record(*session, 1, 1200, [](int i) {
         if (i < 10) return core::vol_flow_point{0, 0};
         if (i <= 410) return core::vol_flow_point{0.25 * (i - 10), i == 10 ? -60.0 : -5.0};
         return core::vol_flow_point{100, 0};

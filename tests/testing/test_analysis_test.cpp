@@ -54,7 +54,7 @@ constexpr int kShortBlowSamples = 420;
 
 TEST(EndAnalysis, FullBlow) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, kFullBlowSamples, full_blow);
+    core::test_record& test = record(*session, 1, kFullBlowSamples, full_blow);
     analyse_ended_test(*session, 1, {});
 
     // Segments: expiratory 10..1019 (the plateau zeros extend it), inspiratory 2000..2006 (n - 4).
@@ -138,7 +138,7 @@ TEST(EndAnalysis, FullBlow) {
 
 TEST(EndAnalysis, ShortBlowHasFev1EqualToFvc) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, kShortBlowSamples, short_blow);
+    core::test_record& test = record(*session, 1, kShortBlowSamples, short_blow);
     analyse_ended_test(*session, 1, {});
     ASSERT_EQ(test.curve_count, 1);
     EXPECT_EQ(test.best_ins_curve, 0);
@@ -179,7 +179,7 @@ TEST(EndAnalysis, ShortBlowHasFev1EqualToFvc) {
 
 TEST(EndAnalysis, ModeOffMeasuresFevFromTheSegmentStart) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, kFullBlowSamples, full_blow);
+    core::test_record& test = record(*session, 1, kFullBlowSamples, full_blow);
     analyse_ended_test(*session, 1,
                        {.test_type = core::TestType::fvc, .extrapolation_mode = ExtrapolationMode::kOff});
     const core::curve& blow = test.curve_at(1);
@@ -203,7 +203,7 @@ struct Breath {
     double litres;
 };
 
-core::tidal& record_mvv(core::ses& session, const std::vector<Breath>& breaths) {
+core::test_record& record_mvv(core::ses& session, const std::vector<Breath>& breaths) {
     std::vector<core::vol_flow_point> series(10, core::vol_flow_point{0, 0});
     for (const Breath& breath : breaths) {
         const double units = breath.litres * 30;
@@ -224,7 +224,7 @@ class EndAnalysisMvv : public ::testing::TestWithParam<MvvCase> {};
 
 TEST_P(EndAnalysisMvv, SumsTheExpiratorySegments) {
     auto session = make_session(335);
-    core::tidal& test = record_mvv(*session, GetParam().breaths);
+    core::test_record& test = record_mvv(*session, GetParam().breaths);
     analyse_ended_test(*session, 1, {.test_type = core::TestType::mvv});
     EXPECT_NEAR(test.mvv, GetParam().mvv, 1e-9);
 }
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EndAnalysis, MvvIsZeroUnlessTheTestIsAnMvvTest) {
     auto session = make_session(335);
-    core::tidal& test = record_mvv(*session, {{40, 1.1}, {40, 1.0}});
+    core::test_record& test = record_mvv(*session, {{40, 1.1}, {40, 1.0}});
     test.mvv = 99;
     analyse_ended_test(*session, 1, {.test_type = core::TestType::fvc});
     EXPECT_EQ(test.mvv, 0);
@@ -253,7 +253,7 @@ TEST(EndAnalysis, MvvIsZeroUnlessTheTestIsAnMvvTest) {
 
 TEST(EndAnalysis, WeakerBlowAfterAStrongOneKeepsNoStaleValues) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, kFullBlowSamples, full_blow);
+    core::test_record& test = record(*session, 1, kFullBlowSamples, full_blow);
     analyse_ended_test(*session, 1, {});
     ASSERT_GT(test.curve_at(1).bev, 0);
     ASSERT_GT(test.curve_at(2).fivc, 0);
@@ -298,7 +298,7 @@ TEST(EndAnalysis, EndSearchAt1000HzStaysInsideTheRecording) {
     //   10..49    V 3 * (i - 9)                   flow -100
     //   50        V 123                           flow -120 (peak)
     //   51..1999  V 123 + 0.03125 * (i - 50)      flow -5
-    core::tidal& test = record(*session, 1, 3000, [](int) { return core::vol_flow_point{170, 0}; });
+    core::test_record& test = record(*session, 1, 3000, [](int) { return core::vol_flow_point{170, 0}; });
     record(*session, 1, 2000, [](int i) {
         if (i <= 9) return core::vol_flow_point{0, 0};
         if (i <= 49) return core::vol_flow_point{3.0 * (i - 9), -100};
@@ -341,7 +341,7 @@ TEST(EndAnalysis, TestNumbersOutsideTheStoreDoNothing) {
 
 TEST(EndAnalysis, SegmentTestRecordsTheBestSegmentsEndVolumes) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, kFullBlowSamples, full_blow);
+    core::test_record& test = record(*session, 1, kFullBlowSamples, full_blow);
     segment_test(*session, 1);
     EXPECT_EQ(test.curve_at(1).end_volume, 167.5);    // V(1343)
     EXPECT_EQ(test.curve_at(2).start_volume, 166.5);  // V(2000)

@@ -18,7 +18,7 @@ constexpr double kTolerance = 1e-12;
 
 TEST(TrialParameters, RecordsTheVolumesAndFlowsAtTheSegmentEnds) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, 50, [](int i) {
+    core::test_record& test = record(*session, 1, 50, [](int i) {
         return core::vol_flow_point{2.0 * i, -1.0 * i};
     });
     core::curve& c = one_segment(test, 5, 30, 10, true);
@@ -44,7 +44,7 @@ TEST(TrialParameters, SegmentShorterThanThreeSecondsHasFev3AndFev6EqualToFvc) {
     //   fev1 = V(345) - V(10) = 0.125 * 335 = 41.875 units = 1.395833 L
     //   fev3, fev6: e < s + 1005 and e < s + 2010, so both equal fvc
     //   FEF: constant flow, 3.75 / 15 = 0.25 L/s everywhere
-    core::tidal& test = record(*session, 1, 1000, [](int i) {
+    core::test_record& test = record(*session, 1, 1000, [](int i) {
         return core::vol_flow_point{i < 10 ? 0.0 : 0.125 * (i - 10), i < 10 ? 0.0 : -3.75};
     });
     core::curve& c = one_segment(test, 10, 847, 20, true);
@@ -71,7 +71,7 @@ TEST(TrialParameters, FevAboveFvcIsCutToFvc) {
     // Volume rises 0.125 per sample to 50 at sample 400, then falls 0.0625 per sample; e = 560.
     //   fvc = V(560) - V(0) = 50 - 0.0625 * 160 = 40 units = 1.3333 L
     //   V(335) = 41.875 > 40, so fev1 is cut to fvc.
-    core::tidal& test = record(*session, 1, 700, [](int i) {
+    core::test_record& test = record(*session, 1, 700, [](int i) {
         return core::vol_flow_point{i <= 400 ? 0.125 * i : 50 - 0.0625 * (i - 400), -2};
     });
     core::curve& c = one_segment(test, 0, 560, 100, true);
@@ -88,7 +88,7 @@ TEST(TrialParameters, FefPointsAreTheFirstSamplesAboveEachShareOfTheVolume) {
     //   75 % (> 75): V = 80 at i = 8; 85 % (> 85): V = 90 at i = 9.
     //   fef25 = 4 / 15, fef50 = 7 / 15, fef75 = 9 / 15
     //   fef2575 = (4 + 5 + 6 + 7 + 8 + 9) / 15 / 6 = 39 / 90; fef7585 = (9 + 10) / 15 / 2 = 19 / 30
-    core::tidal& test = record(*session, 1, 20, [](int i) {
+    core::test_record& test = record(*session, 1, 20, [](int i) {
         return core::vol_flow_point{10.0 * std::min(i, 10), -(i + 1.0)};
     });
     core::curve& c = one_segment(test, 0, 10, 10, true);
@@ -104,7 +104,7 @@ TEST(TrialParameters, FefPointsAreTheFirstSamplesAboveEachShareOfTheVolume) {
 TEST(TrialParameters, MeanFlowIsZeroWhenBothPointsFallOnOneSample) {
     auto session = make_session(335);
     // V = 0, then 100 from sample 1: all four shares are passed at sample 1 (flow -300).
-    core::tidal& test = record(*session, 1, 10, [](int i) {
+    core::test_record& test = record(*session, 1, 10, [](int i) {
         return core::vol_flow_point{i == 0 ? 0.0 : 100.0, i == 1 ? -300.0 : -1.0};
     });
     core::curve& c = one_segment(test, 0, 5, 1, true);
@@ -118,7 +118,7 @@ TEST(TrialParameters, MeanFlowIsZeroWhenBothPointsFallOnOneSample) {
 
 TEST(TrialParameters, NoVolumeBreathedOutLeavesTheFlowsAsTheyWere) {
     auto session = make_session(335);
-    core::tidal& test = record(*session, 1, 10, [](int) { return core::vol_flow_point{5, -1}; });
+    core::test_record& test = record(*session, 1, 10, [](int) { return core::vol_flow_point{5, -1}; });
     core::curve& c = one_segment(test, 0, 5, 2, true);
     c.fef25 = c.fef50 = c.fef75 = c.fef2575 = c.fef7585 = 7;
     c.exp_time = 7;
@@ -145,7 +145,7 @@ TEST_P(InspiratoryValues, FromTheStartAndEndVolumes) {
     const InspiratoryCase& expected = GetParam();
     auto session = make_session(335);
     // Inspiration over samples 0..18 (19 samples): V = 30 - fall * i, flow 6 + i, peak 24.
-    core::tidal& test = record(*session, 1, 30, [&](int i) {
+    core::test_record& test = record(*session, 1, 30, [&](int i) {
         return core::vol_flow_point{30 - expected.fall_per_sample * i, 6.0 + i};
     });
     core::curve& c = one_segment(test, 0, 18, 18, false);
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrialParameters, ZeroSampleRateBecomes335BeforeDividing) {
     auto session = make_session(0);
-    core::tidal& test = record(*session, 1, 10, [](int i) { return core::vol_flow_point{30.0 * i, -20}; });
+    core::test_record& test = record(*session, 1, 10, [](int i) { return core::vol_flow_point{30.0 * i, -20}; });
     core::curve& c = one_segment(test, 0, 5, 2, true);
     extrapolate_graph(*session, 1, 1);
     find_values(*session, 1, 1);

@@ -139,7 +139,7 @@ TEST(CalibrationPage, ViewCalibrationsDrawsEachStoredStrokesCurves) {
     ASSERT_EQ(f.drawn.size(), 6u);  // slots 1..6: each test's best expiration, then its best inspiration
     for (int slot = 1; slot <= 6; ++slot) {
         const int test = (slot - 1) / 2 + 1;
-        const core::tidal& t = f.ws().session.test(test);
+        const core::test_record& t = f.ws().session.test(test);
         EXPECT_EQ(f.drawn[static_cast<std::size_t>(slot - 1)],
                   std::pair(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve));
     }

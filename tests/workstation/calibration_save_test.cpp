@@ -73,7 +73,7 @@ int eeprom_writes(SimulatedWorkstation& sim) {
 // The best segments' volumes of the three quick strokes, as if the syringe had read them.
 void set_volumes(core::ses& s, const std::array<double, 3>& exp, const std::array<double, 3>& ins) {
     for (int i = 1; i <= 3; ++i) {
-        core::tidal& t = s.test(i);
+        core::test_record& t = s.test(i);
         t.curve_at(t.best_exp_curve).fvc = exp[static_cast<std::size_t>(i - 1)];
         t.curve_at(t.best_ins_curve).fivc = ins[static_cast<std::size_t>(i - 1)];
     }

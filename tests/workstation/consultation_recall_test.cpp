@@ -43,7 +43,7 @@ std::vector<std::int32_t> script_counts(const SpirometerScript& script) {
 }
 
 // Records one test through the acquisition engine, report by report, as the live program does.
-core::tidal record_live(const std::vector<std::int32_t>& counts, int rate, const ses& consultation,
+core::test_record record_live(const std::vector<std::int32_t>& counts, int rate, const ses& consultation,
                         const device::FlowSwitches& switches, ses& recorded) {
     device::StandaloneSetup setup;
     setup.sample_rate = rate;
@@ -156,8 +156,8 @@ class ConsultationRecallTest : public ::testing::Test {
 
         for (int i = 1; i <= 3; ++i) {
             SCOPED_TRACE(i);
-            const tidal& l = live.test(i);
-            const tidal& r = read.test(i);
+            const test_record& l = live.test(i);
+            const test_record& r = read.test(i);
             EXPECT_EQ(r.samples,
                       std::vector<std::int32_t>(l.samples.begin(), l.samples.begin() + l.n_samples));
             EXPECT_EQ(r.test_baseline, l.test_baseline);

@@ -39,7 +39,7 @@ class SavingTest : public PatientSaveFixture {
         s.reference = p.company.empty() ? "ECCS" : p.company;  // the fixture's company field names the set
         s.company.clear();
         s.test_count = 1;
-        core::tidal& t = s.test(1);
+        core::test_record& t = s.test(1);
         t.n_samples = 1200;
         t.samples.resize(1200);
         for (int k = 0; k < 1200; ++k) t.samples[static_cast<std::size_t>(k)] = 2048 + (k % 97) + rate;

@@ -95,7 +95,7 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     std::vector<Shown> shown;
     for (const double litres : {4.0, 4.2}) {
         f.blow_and_accept(litres);
-        const core::tidal& t = ws.session.test(ws.session.test_count);
+        const core::test_record& t = ws.session.test(ws.session.test_count);
         ASSERT_GT(t.best_exp_curve, 0);
         shown.push_back({t.curve_at(t.best_exp_curve).fvc, t.curve_at(t.best_exp_curve).fev1});
     }
@@ -137,7 +137,7 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     ASSERT_EQ(recalled.session.test_count, 2);
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        const core::tidal& t = recalled.session.test(n);
+        const core::test_record& t = recalled.session.test(n);
         ASSERT_GT(t.best_exp_curve, 0);
         EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, shown[static_cast<std::size_t>(n - 1)].fvc, 1e-9);
         EXPECT_NEAR(t.curve_at(t.best_exp_curve).fev1, shown[static_cast<std::size_t>(n - 1)].fev1, 1e-9);

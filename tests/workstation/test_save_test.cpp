@@ -60,7 +60,7 @@ class TestSaveTest : public ::testing::Test {
         core::ses& s = ws.session;
         s.sample_rate = 335;
         for (int n = 1; n <= 2; ++n) {
-            core::tidal& t = s.test(n);
+            core::test_record& t = s.test(n);
             t.n_samples = 400;
             t.samples.assign(400, 2048 + n);
         }

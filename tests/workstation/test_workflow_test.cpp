@@ -203,7 +203,7 @@ TEST(TestWorkflow, ExcessiveFlowQuestion) {
 }
 
 // Records one stroke, pressing P (and a second Start) in its middle when asked.
-core::tidal record_with_presses(bool press_mid_test) {
+core::test_record record_with_presses(bool press_mid_test) {
     WorkflowFixture f;
     if (press_mid_test) {
         const auto at = f.sim->time().elapsed() + 5s;
@@ -216,8 +216,8 @@ core::tidal record_with_presses(bool press_mid_test) {
 }
 
 TEST(TestWorkflow, StartPressedDuringATestLosesNoSample) {
-    const core::tidal plain = record_with_presses(false);
-    const core::tidal pressed = record_with_presses(true);
+    const core::test_record plain = record_with_presses(false);
+    const core::test_record pressed = record_with_presses(true);
     ASSERT_GT(plain.n_samples, 3000);  // twelve seconds at 335 Hz, less what Start's settling takes
     EXPECT_EQ(pressed.n_samples, plain.n_samples);
     EXPECT_TRUE(
@@ -271,7 +271,7 @@ TEST(TestWorkflow, RepeatableSimulatedStrokesShowNoAirTrapping) {
         for (const double fvc : {3.5, 3.6, 3.55}) f.blow_and_accept(fvc, 8.0);
         ASSERT_EQ(s.test_count, 3);
         for (int t = 1; t <= 3; ++t) {
-            const core::tidal& test = s.test(t);
+            const core::test_record& test = s.test(t);
             const double ratio = test.curve_at(test.best_ins_curve).fivc / best_exp(s, t).fvc;
             EXPECT_NEAR(ratio, 1.0567, 0.01) << t;
         }
@@ -350,7 +350,7 @@ TEST(TestWorkflow, ATestEndsItselfAtTheSampleLimitAndIsAnalysedAsEndWould) {
     script.rest(2000ms).forced_manoeuvre(4.0, 9).rest(55000ms);
     f.sim->spirometer()->play(script);
     f.flow().start();
-    const core::tidal& t = f.ws().session.test(1);
+    const core::test_record& t = f.ws().session.test(1);
     EXPECT_EQ(t.n_samples, 20000);  // the first report past 19,999 samples ends it
     EXPECT_EQ(f.ws().testing.awaiting_accept, 1);
     EXPECT_EQ(f.ws().testing.acquiring, 0);

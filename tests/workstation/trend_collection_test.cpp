@@ -42,7 +42,7 @@ class TrendCollectionTest : public ::testing::Test {
     core::curve recalled_best_pre(const fs::path& file, bool inspiratory) {
         auto other = std::make_unique<Workstation>();
         EXPECT_TRUE(load_consultation(file, *other).ok());
-        const core::tidal& t = other->session.test(other->session.best_pre_test);
+        const core::test_record& t = other->session.test(other->session.best_pre_test);
         return t.curves.at(static_cast<std::size_t>(inspiratory ? t.best_ins_curve : t.best_exp_curve));
     }
 };

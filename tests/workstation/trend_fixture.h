@@ -53,7 +53,7 @@ inline std::filesystem::path write_trend_consultation(const std::filesystem::pat
     for (int k = 1; k <= c.tests; ++k) {
         SpirometerScript script(335);
         script.rest(2000ms, 2).forced_manoeuvre(c.fvc + 0.15 * (k - 1), 8.0 + 0.3 * k).rest(1000ms, 1);
-        core::tidal& t = s->test(++s->test_count);
+        core::test_record& t = s->test(++s->test_count);
         for (const auto& unit : script.units()) {
             if (unit.type == SpirometerScript::Unit::Type::sample) t.samples.push_back(unit.count);
         }

@@ -52,7 +52,7 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
     };
     std::vector<Shown> shown;
     for (int n = 1; n <= 2; ++n) {
-        const core::tidal& t = s.test(n);
+        const core::test_record& t = s.test(n);
         shown.push_back({t.curve_at(t.best_exp_curve).fvc, t.curve_at(t.best_exp_curve).fev1});
     }
     // The steeper set reads about 5 % more than the scripted 4.0 L would give with the built-in set.
@@ -69,7 +69,7 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
     ASSERT_EQ(recalled.session.test_count, 2);
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        const core::tidal& t = recalled.session.test(n);
+        const core::test_record& t = recalled.session.test(n);
         ASSERT_GT(t.best_exp_curve, 0);
         EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, shown[static_cast<std::size_t>(n - 1)].fvc, 1e-9);
         EXPECT_NEAR(t.curve_at(t.best_exp_curve).fev1, shown[static_cast<std::size_t>(n - 1)].fev1, 1e-9);

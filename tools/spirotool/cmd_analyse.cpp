@@ -177,7 +177,7 @@ bool parse_number(std::string_view text, double& value) {
 
 // Reads the series into test 1; on failure says why on `err` and returns false. Nothing is read past the
 // store's sample limit.
-bool read_series(const std::string& path, spiro::core::tidal& test, std::ostream& err) {
+bool read_series(const std::string& path, spiro::core::test_record& test, std::ostream& err) {
     const spirotool::TextInput input = spirotool::read_text_input(path, kMaxSeriesBytes, kMaxSeriesLine);
     if (input.error) {
         err << "spirotool analyse: " << *input.error << '\n';
@@ -261,7 +261,7 @@ constexpr CurveField kCurveFields[] = {
 };
 
 // "<prefix>.curve=<k>", then the segment's fields when there is one (k > 0).
-void print_segment(std::ostream& out, const char* prefix, const spiro::core::tidal& test, std::int32_t k) {
+void print_segment(std::ostream& out, const char* prefix, const spiro::core::test_record& test, std::int32_t k) {
     out << prefix << ".curve=" << k << '\n';
     if (k <= 0) return;
     const curve& c = test.curve_at(k);
@@ -342,7 +342,7 @@ void print_session(std::ostream& out, const ses& session, const spiro::testing::
 
 // The last test as End left it, before Accept recomputes the stored tests.
 void print_ended_test(std::ostream& out, const ses& session, int t) {
-    const spiro::core::tidal& test = session.test(t);
+    const spiro::core::test_record& test = session.test(t);
     out << "n_samples=" << test.n_samples << '\n'
         << "sample_rate=" << session.sample_rate << '\n'
         << "curve_count=" << test.curve_count << '\n'

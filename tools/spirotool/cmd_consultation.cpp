@@ -165,7 +165,7 @@ void print_tests(const Printer& p) {
 }
 
 // The best segment `k` of a test (0 = none): its bounds and the values it gives the test.
-void print_best_segment(const Printer& p, const std::string& prefix, const spiro::core::tidal& test,
+void print_best_segment(const Printer& p, const std::string& prefix, const spiro::core::test_record& test,
                         std::int32_t k, bool expiratory) {
     using spiro::core::format_general;
     p.line(prefix + "curve", std::to_string(k));
@@ -194,7 +194,7 @@ bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& 
     for (const std::string& notice : result.notices) err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(notice) << '\n';
     const spiro::core::ses& s = ws->session;
     for (int i = 1; i <= s.test_count; ++i) {
-        const spiro::core::tidal& test = s.test(i);
+        const spiro::core::test_record& test = s.test(i);
         const std::string prefix = "test." + std::to_string(i) + ".";
         p.line(prefix + "baseline", spiro::core::format_general(test.test_baseline));
         p.line(prefix + "curve_count", std::to_string(test.curve_count));

@@ -32,7 +32,7 @@ constexpr const char* kUsage =
 // Puts one test with a single best expiratory and inspiratory trial into the store.
 void add_test(spiro::core::ses& session, int number, double fvc, double fev1, double fev6, double fivc,
               bool post) {
-    spiro::core::tidal& test = session.test(number);
+    spiro::core::test_record& test = session.test(number);
     test.post = post ? 1 : 0;
     test.best_exp_curve = 1;
     test.best_ins_curve = 2;

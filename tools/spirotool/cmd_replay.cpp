@@ -365,7 +365,7 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     const spiro::core::ses& session = engine->session();
-    const spiro::core::tidal& test = engine->test();
+    const spiro::core::test_record& test = engine->test();
     double peak_exp = 0, peak_ins = 0;
     for (std::int32_t i = 0; i < test.n_samples && i < static_cast<std::int32_t>(test.vol_flow.size()); ++i) {
         const double flow = test.vol_flow[static_cast<std::size_t>(i)].flow / 15;

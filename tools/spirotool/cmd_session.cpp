@@ -656,7 +656,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
 
     const spiro::core::ses& s = ws.session;
     for (int t = 1; t <= s.test_count; ++t) {
-        const spiro::core::tidal& test = s.test(t);
+        const spiro::core::test_record& test = s.test(t);
         const std::string prefix = "test" + std::to_string(t) + '.';
         if (test.best_exp_curve > 0) {
             const spiro::core::curve& c = test.curve_at(test.best_exp_curve);

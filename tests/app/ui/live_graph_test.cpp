@@ -135,7 +135,7 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     ws.testing.acquiring = 0;
     ws.testing.test_running = 0;
 
-    const core::tidal& t = ws.session.test(ws.session.next_test);
+    const core::test_record& t = ws.session.test(ws.session.next_test);
     ASSERT_GT(t.n_samples, 4000);
     double most = 0;
     for (int k = 0; k < t.n_samples; ++k)

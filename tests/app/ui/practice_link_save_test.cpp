@@ -131,7 +131,7 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
         << (messages.shown().empty() ? "" : messages.shown().back().text);
     shell->workflow()->press("SpeedButton4");
     ASSERT_EQ(ws.session.test_count, 1);
-    const core::tidal& test = ws.session.test(1);
+    const core::test_record& test = ws.session.test(1);
     ASSERT_GT(test.best_exp_curve, 0);
     const double fvc = test.curve_at(test.best_exp_curve).fvc;
     EXPECT_GT(fvc, 3.0);

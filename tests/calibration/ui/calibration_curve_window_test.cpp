@@ -369,7 +369,7 @@ TEST_F(CurveWindowDeviceTest, ALiveTestUsesTheContinuationOnceTheBoxIsChecked) {
         const std::vector<int> high(400, 512 + 450);
         script.rest(2000ms).counts(high).rest(1000ms);
         f.sim->record(script);
-        const core::tidal& t = ws.session.test(ws.session.next_test);
+        const core::test_record& t = ws.session.test(ws.session.next_test);
         double peak = 0;
         for (int i = 0; i < t.n_samples; ++i)
             peak = std::min(peak, t.vol_flow[static_cast<std::size_t>(i)].flow);
@@ -455,7 +455,7 @@ TEST_F(CurveWindowTest, UpdateReanalysesTheLoadedConsultation) {
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(values, 1);
     ASSERT_EQ(ws.session.test_count, 1);
-    const core::tidal& t = ws.session.test(1);
+    const core::test_record& t = ws.session.test(1);
     double most_expiratory = 0;
     for (int i = 0; i < t.n_samples; ++i) most_expiratory = std::min(most_expiratory, t.vol_flow[i].flow);
     EXPECT_EQ(most_expiratory, 0.0);

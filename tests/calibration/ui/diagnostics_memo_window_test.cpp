@@ -39,7 +39,7 @@ class MemoWindowTest : public test::WindowTest {
         s.humidity = 50;
         s.test_count = 0;
         test::add_test(s, 2000, 0);
-        core::tidal& t = s.test(1);
+        core::test_record& t = s.test(1);
         t.samples.assign(2000, 512);
         std::fill(t.samples.begin() + 600, t.samples.begin() + 1270, 612);
         core::StoreState store;
@@ -48,7 +48,7 @@ class MemoWindowTest : public test::WindowTest {
         return file;
     }
     double largest_flow() const {
-        const core::tidal& t = ws->session.test(1);
+        const core::test_record& t = ws->session.test(1);
         double most = 0;
         for (int i = 0; i < t.n_samples; ++i) most = std::max(most, std::abs(t.vol_flow[i].flow));
         return most;

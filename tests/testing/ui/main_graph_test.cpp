@@ -185,7 +185,7 @@ TEST_F(MainGraphTest, FlowFormulaColoursTheSegmentOfItsSample) {
 // A test with samples holding the given volume (x 30) and flow (x 15) pairs and one trial over them.
 void store_test(core::ses& session, int number, const std::vector<std::pair<double, double>>& points,
                 double peak, double start_volume, double end_volume) {
-    core::tidal& t = session.test(number);
+    core::test_record& t = session.test(number);
     t.n_samples = static_cast<std::int32_t>(points.size());
     for (const auto& [v, f] : points) t.vol_flow.push_back({v, f});
     core::curve& c = t.curve_at(1);
@@ -338,7 +338,7 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
         EXPECT_EQ(curve, 1);
         ++quality_calls;
     };
-    core::tidal& t = ws->session.test(1);
+    core::test_record& t = ws->session.test(1);
     t.n_samples = 1000;
     for (int k = 0; k < 1000; ++k) t.vol_flow.push_back({k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0, 0.0});
     t.samples.assign(1000, 512);

@@ -60,7 +60,7 @@ class QualityPanelTest : public MainGraphFixture {
         core::ses& s = ws->session;
         s.sample_rate = 100;
         s.age = 40;
-        core::tidal& t = s.test(1);
+        core::test_record& t = s.test(1);
         // 301 samples rising by 0.1 volume units each.
         for (int k = 0; k <= 300; ++k) t.vol_flow.push_back({k * 0.1, 0.0});
         t.curve_count = 1;

@@ -98,7 +98,7 @@ class PreBestSummaryTest : public TestPanelDrawingTest {
   protected:
     // A stored Pre test whose best expiratory curve has the FVC and FEV1 given (a long, acceptable blow).
     void store(int number, double fvc, double fev1) {
-        core::tidal& t = ws->session.test(number);
+        core::test_record& t = ws->session.test(number);
         t.curves.assign(2, core::curve{});
         t.curve_count = 1;
         t.best_exp_curve = 1;

@@ -29,7 +29,7 @@ class VolumeTimeWindowTest : public test::WindowTest {
     // Test `number`: 1000 samples, volume rising `step` units a sample from sample 600 to 700, a trial over
     // that rise whose start and end volumes the analysis recorded.
     void store_test(int number, bool post, double step = 1) {
-        core::tidal& t = ws->session.test(number);
+        core::test_record& t = ws->session.test(number);
         t.n_samples = 1000;
         for (int k = 0; k < 1000; ++k) {
             const double v = step * (k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0);
