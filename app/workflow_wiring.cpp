@@ -271,15 +271,15 @@ void WorkflowWiring::draw_best_curve(int test, int curve, std::uint32_t colour) 
 void WorkflowWiring::draw_graph_text(int x, int y, int width, int height, int shown_width,
                                      const std::string& text, std::uint32_t colour) {
     testing::MainGraph& graph = main_window_.main_graph();
-    platform::Surface& dib = graph.main_dib();
-    if (!dib.has_size()) return;
+    platform::Surface& surface = graph.main_surface();
+    if (!surface.has_size()) return;
     const testing::GraphScale& s = graph.scale();
     const int px = s.px(x), py = s.py(y);
-    dib.copy_rect(px, py, s.px(width), s.py(height), graph.main_back_dib(), px, py);
-    dib.set_font(ws_.report.report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
-    dib.set_text_colour(colour);
-    dib.set_transparent_text(true);
-    dib.text_out(px, py, text);
+    surface.copy_rect(px, py, s.px(width), s.py(height), graph.main_background(), px, py);
+    surface.set_font(ws_.report.report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
+    surface.set_text_colour(colour);
+    surface.set_transparent_text(true);
+    surface.text_out(px, py, text);
     main_window_.paint_box().show_area(px, py, px + s.px(shown_width), py + s.py(height));
 }
 

@@ -1,6 +1,6 @@
 // Live drawing of a one-minute test at 1000 Hz (60,000 samples): for every sample the acquisition's
-// feedback step computes the points and the main graph draws the flow-volume segment on `main_dib` and the
-// volume-time segment on `vt_dib`, and marks the changed area of its paint box.
+// feedback step computes the points and the main graph draws the flow-volume segment on `main_surface` and the
+// volume-time segment on `volume_time_surface`, and marks the changed area of its paint box.
 // Goal: under 25 µs a sample, so drawing takes under 2.5 % of one core at 1000 samples a second.
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ void BM_LiveDrawingOneMinuteAt1000Hz(benchmark::State& state) {
             in.volume = 2.5 * std::sin(phase);
             spiro::device::feed_live_sample(live, in, graph);
         }
-        benchmark::DoNotOptimize(graph.main_dib().pixel(150, 243));
+        benchmark::DoNotOptimize(graph.main_surface().pixel(150, 243));
     }
     state.SetItemsProcessed(state.iterations() * kSamples);
     // Seconds per sample (shown with an SI prefix: "25u" is the goal's limit).

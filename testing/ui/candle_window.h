@@ -1,8 +1,8 @@
 #pragma once
 // Form4: the candle incentive, "Try To Blow Out All The Candles". Created once at start-up, shown and hidden,
-// kept until the program ends. Its paint box `PaintBox1` shows the back buffer (`candle_back_dib`), into
+// kept until the program ends. Its paint box `PaintBox1` shows the back buffer (`candle_background`), into
 // which the 40 ms animation `Timer3` copies each candle's frame from the candle picture strip
-// (`candle_dib`); the close button `JvCaptionButton1` is the only way to close it.
+// (`candle_surface`); the close button `JvCaptionButton1` is the only way to close it.
 #include <QImage>
 #include <QTimer>
 #include <QToolButton>
@@ -37,8 +37,8 @@ class CandleWindow : public QWidget {
     QWidget* paint_box_;
     QToolButton* close_button_;
     QTimer timer_;
-    QImage strip_;  // candle_dib
-    QImage back_;   // candle_back_dib
+    QImage strip_;  // candle_surface
+    QImage back_;   // candle_background
 };
 
 }  // namespace spiro::testing

@@ -44,11 +44,11 @@ class PaintBox : public QWidget {
 }  // namespace
 
 MonitorSurface::MonitorSurface()
-    : dib_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB32),
-      back_dib_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB32),
+    : image_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB32),
+      background_image_(kMonitorWidth, kMonitorHeight, QImage::Format_RGB32),
       pen_colour_(kPlainPen) {
-    dib_.fill(Qt::black);
-    back_dib_.fill(Qt::black);
+    image_.fill(Qt::black);
+    background_image_.fill(Qt::black);
     points_.reserve(kLongTracePoints + 1);
 }
 
@@ -57,7 +57,7 @@ void MonitorSurface::draw_grid(bool picture, const std::filesystem::path& data_f
         if (const auto file = core::find_installed_file(data_folder, "dolphin.bmp")) {
             const QImage loaded(QString::fromStdString(file->string()));
             if (!loaded.isNull()) {
-                for (QImage* target : {&dib_, &back_dib_}) {
+                for (QImage* target : {&image_, &background_image_}) {
                     QPainter p(target);
                     p.drawImage(0, 0, loaded);
                 }
@@ -65,11 +65,11 @@ void MonitorSurface::draw_grid(bool picture, const std::filesystem::path& data_f
         }
         pen_colour_ = kPicturePen;
     } else {
-        back_dib_.fill(Qt::black);
+        background_image_.fill(Qt::black);
         pen_colour_ = kPlainPen;
     }
 
-    QPainter p(&back_dib_);
+    QPainter p(&background_image_);
     p.setPen(QPen(kGridColour, 1));
     for (int x = 0; x <= kGridRight; x += kGridStep) p.drawLine(x, 0, x, kGridBottom);
     for (int row = 0; row * kGridStep <= kGridBottom; ++row) {
@@ -86,8 +86,8 @@ void MonitorSurface::draw_grid(bool picture, const std::filesystem::path& data_f
 }
 
 void MonitorSurface::redraw(const MonitorPicture& picture) {
-    QPainter p(&dib_);
-    p.drawImage(0, 0, back_dib_);
+    QPainter p(&image_);
+    p.drawImage(0, 0, background_image_);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(18);
     p.setFont(font);

@@ -31,12 +31,12 @@ class MonitorSurface : public MonitorCanvas {
     QColor pen_colour() const { return pen_colour_; }
     void redraw(const MonitorPicture& picture) override;
 
-    const QImage& image() const { return dib_; }
-    const QImage& background() const { return back_dib_; }
+    const QImage& image() const { return image_; }
+    const QImage& background() const { return background_image_; }
 
   private:
-    QImage dib_;
-    QImage back_dib_;
+    QImage image_;
+    QImage background_image_;
     QColor pen_colour_;
     QVector<QPoint> points_;
 };

@@ -36,7 +36,7 @@ MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
 
 void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
     paint_box_ = paint_box;
-    if (paint_box_ != nullptr) paint_box_->set_surface(&main_dib_);
+    if (paint_box_ != nullptr) paint_box_->set_surface(&main_surface_);
 }
 
 void MainGraph::resize_paint_box(int width, int height) {
@@ -48,23 +48,23 @@ void MainGraph::resize_paint_box(int width, int height) {
     if (g.resize_done == 0) {
         create_graph_surfaces();
         // The surfaces take the paint box's size now; a later resize changes the scales only.
-        main_dib_.set_size(width, height);
+        main_surface_.set_size(width, height);
         draw_main_grid();
         g.resize_done = 1;
     }
-    if (g.candles_loaded == 0 && hooks_.load_candles && hooks_.load_candles(candle_dib_))
+    if (g.candles_loaded == 0 && hooks_.load_candles && hooks_.load_candles(candle_surface_))
         g.candles_loaded = 1;
 }
 
 void MainGraph::create_graph_surfaces() {
     predicted_undo_.reset();
-    for (Surface* s : {&main_dib_, &main_back_dib_, &arrow_pre_, &arrow_post_, &vt_dib_, &vt_back_dib_,
-                       &dolphin_dib_, &dolphin_back_dib_, &candle_back_dib_, &candle_dib_}) {
+    for (Surface* s : {&main_surface_, &main_background_, &arrow_pre_, &arrow_post_, &volume_time_surface_, &volume_time_background_,
+                       &dolphin_surface_, &dolphin_background_, &candle_background_, &candle_surface_}) {
         s->release();
     }
 }
 
-void MainGraph::free_fast_dibs() {
+void MainGraph::free_fast_surfaces() {
     create_graph_surfaces();
     ws_.testing.graph.resize_done = 0;
     if (paint_box_ != nullptr) paint_box_->update();
@@ -95,9 +95,9 @@ void MainGraph::draw_main_grid() {
     const GraphScale& s = scale_;
 
     // 1. The flow monitor's surfaces and grid.
-    dolphin_dib_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
-    dolphin_back_dib_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
-    if (hooks_.draw_flow_monitor_grid) hooks_.draw_flow_monitor_grid(dolphin_dib_, dolphin_back_dib_);
+    dolphin_surface_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
+    dolphin_background_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
+    if (hooks_.draw_flow_monitor_grid) hooks_.draw_flow_monitor_grid(dolphin_surface_, dolphin_background_);
 
     // 2. The arrow pictures of the scheme.
     if (lt) {
@@ -109,15 +109,15 @@ void MainGraph::draw_main_grid() {
     }
 
     // 3. The composite window's surfaces and background.
-    draw_composite_grid(vt_dib_, vt_back_dib_, lt, ws_.report.report_font_name, s, ws_.texts);
+    draw_composite_grid(volume_time_surface_, volume_time_background_, lt, ws_.report.report_font_name, s, ws_.texts);
 
     // 4. The candle picture's surface and the main graph's two surfaces.
-    candle_back_dib_.set_size(kCandleWidth, kCandleHeight);
-    const int width = main_dib_.has_size() ? main_dib_.width() : s.px(kGraphUnitsWide);
-    const int height = main_dib_.has_size() ? main_dib_.height() : s.py(kGraphUnitsHigh);
-    main_back_dib_.set_size(width, height);
-    main_dib_.set_size(width, height);
-    Surface& d = main_dib_;
+    candle_background_.set_size(kCandleWidth, kCandleHeight);
+    const int width = main_surface_.has_size() ? main_surface_.width() : s.px(kGraphUnitsWide);
+    const int height = main_surface_.has_size() ? main_surface_.height() : s.py(kGraphUnitsHigh);
+    main_background_.set_size(width, height);
+    main_surface_.set_size(width, height);
+    Surface& d = main_surface_;
     const int bottom = height - 1;
     const int right = width - 1;
 
@@ -205,7 +205,7 @@ void MainGraph::draw_main_grid() {
     }
 
     // 17. The clean background.
-    main_back_dib_.copy_rect(0, 0, width, height, main_dib_, 0, 0);
+    main_background_.copy_rect(0, 0, width, height, main_surface_, 0, 0);
     d.set_pen(PenStyle::solid, 1, ws_.testing.graph.curve_colour);
     blit_main_graph();
 }
@@ -242,8 +242,8 @@ void MainGraph::blit_main_graph() {
 
 void MainGraph::clear_all() {
     predicted_undo_.reset();
-    if (!main_dib_.has_size()) return;
-    main_dib_.copy_rect(0, 0, main_dib_.width(), main_dib_.height(), main_back_dib_, 0, 0);
+    if (!main_surface_.has_size()) return;
+    main_surface_.copy_rect(0, 0, main_surface_.width(), main_surface_.height(), main_background_, 0, 0);
     blit_main_graph();
     if (hooks_.show_mode) hooks_.show_mode();
 }
@@ -251,14 +251,14 @@ void MainGraph::clear_all() {
 void MainGraph::clear_left_graph() {
     predicted_undo_.reset();
     const int x = scale_.px(1), y = scale_.py(2), w = scale_.px(300), h = scale_.py(464);
-    main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    main_surface_.copy_rect(x, y, w, h, main_background_, x, y);
     show_main_area(x, y, x + w, y + h);
     if (hooks_.show_mode) hooks_.show_mode();
 }
 
 void MainGraph::clear_right_graph() {
     const int x = scale_.px(301), y = scale_.py(2), w = scale_.px(299) - 1, h = scale_.py(464) - 1;
-    main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    main_surface_.copy_rect(x, y, w, h, main_background_, x, y);
     show_main_area(x, y, x + w, y + h);
 }
 
@@ -267,17 +267,17 @@ void MainGraph::clear_right_graph() {
 void MainGraph::start_live_pen(std::uint32_t colour) {
     ws_.testing.graph.curve_colour = colour;
     live_segment_colour_ = colour;
-    main_dib_.set_pen(PenStyle::solid, 1, colour);
-    main_dib_.move_to(scale_.px(150), scale_.py(kZeroFlowY));
-    vt_dib_.set_pen(PenStyle::solid, 1, colour);
+    main_surface_.set_pen(PenStyle::solid, 1, colour);
+    main_surface_.move_to(scale_.px(150), scale_.py(kZeroFlowY));
+    volume_time_surface_.set_pen(PenStyle::solid, 1, colour);
     vt_trace_begun_ = false;
 }
 
 void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
     if (test < 1 || test > core::kMaxTests) return;
     const PenPath path = selected_curve_path(ws_.session.test(test), curve, scale_);
-    main_dib_.set_pen(PenStyle::solid, 1, colour);
-    paint(main_dib_, path);
+    main_surface_.set_pen(PenStyle::solid, 1, colour);
+    paint(main_surface_, path);
     show_path_area(path);
 }
 
@@ -287,8 +287,8 @@ void MainGraph::draw_best_curve(int test, int curve, int side, int target, std::
         stored_curve_path(ws_.session.test(test), test, curve, side == 1 ? GraphSide::right : GraphSide::left,
                           target == 1 ? CurveTarget::graph : CurveTarget::thumbnail, scale_);
     if (path.empty()) return;
-    main_dib_.set_pen(PenStyle::solid, 1, colour);
-    paint(main_dib_, path);
+    main_surface_.set_pen(PenStyle::solid, 1, colour);
+    paint(main_surface_, path);
     show_path_area(path);
 }
 
@@ -301,10 +301,10 @@ void MainGraph::draw_test_curves(int test) {
 }
 
 void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, double fef50, double fef75) {
-    main_dib_.set_pen(PenStyle::solid, 1, scheme_colours(light()).predicted);
+    main_surface_.set_pen(PenStyle::solid, 1, scheme_colours(light()).predicted);
     ws_.device.acquisition.live.fv_zero_y = kZeroFlowY;
     const PenPath path = predicted_outline_path(pef, fvc, fef25, fef50, fef75, scale_);
-    if (path.empty() || !main_dib_.has_size()) return;
+    if (path.empty() || !main_surface_.has_size()) return;
     // The pixels the outline may touch: its points' box, one pixel wider on every side.
     int x1 = path.front().x, x2 = x1, y1 = path.front().y, y2 = y1;
     for (const PenStep& p : path) {
@@ -313,21 +313,21 @@ void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, doubl
         y1 = std::min(y1, p.y);
         y2 = std::max(y2, p.y);
     }
-    const QRect area = QRect(QPoint(x1 - 1, y1 - 1), QPoint(x2 + 1, y2 + 1)).intersected(main_dib_.image().rect());
-    OutlineUndo undo{area, main_dib_.image().copy(area), {}};
-    paint(main_dib_, path);
-    main_dib_.move_to(path.front().x, path.front().y);
-    undo.after = main_dib_.image().copy(area);
+    const QRect area = QRect(QPoint(x1 - 1, y1 - 1), QPoint(x2 + 1, y2 + 1)).intersected(main_surface_.image().rect());
+    OutlineUndo undo{area, main_surface_.image().copy(area), {}};
+    paint(main_surface_, path);
+    main_surface_.move_to(path.front().x, path.front().y);
+    undo.after = main_surface_.image().copy(area);
     predicted_undo_ = std::move(undo);
     show_path_area(path);
 }
 
 void MainGraph::remove_predicted_graph() {
-    if (!predicted_undo_ || !main_dib_.has_size()) return;
+    if (!predicted_undo_ || !main_surface_.has_size()) return;
     const OutlineUndo undo = std::move(*predicted_undo_);
     predicted_undo_.reset();
-    if (undo.area.isEmpty() || !main_dib_.image().rect().contains(undo.area)) return;
-    QImage now = main_dib_.image().copy(undo.area);
+    if (undo.area.isEmpty() || !main_surface_.image().rect().contains(undo.area)) return;
+    QImage now = main_surface_.image().copy(undo.area);
     bool changed = false;
     for (int y = 0; y < now.height(); ++y) {
         for (int x = 0; x < now.width(); ++x) {
@@ -338,14 +338,14 @@ void MainGraph::remove_predicted_graph() {
         }
     }
     if (!changed) return;
-    main_dib_.draw_image(undo.area.x(), undo.area.y(), now);
+    main_surface_.draw_image(undo.area.x(), undo.area.y(), now);
     show_main_area(undo.area.left(), undo.area.top(), undo.area.right() + 1, undo.area.bottom() + 1);
 }
 
 void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour) {
     if (test < 1 || test > core::kMaxTests) return;
     const core::test_record& t = ws_.session.test(test);
-    Surface& vt = vt_dib_;
+    Surface& vt = volume_time_surface_;
     const SchemeColours c = scheme_colours(light());
 
     // 1. Pen and caption.
@@ -389,14 +389,14 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
 }
 
 void MainGraph::show_grade(const SessionGrades& grades) {
-    if (!main_dib_.has_size()) return;
-    draw_grade_panel(ws_, main_dib_, main_back_dib_, scale_, grades);
+    if (!main_surface_.has_size()) return;
+    draw_grade_panel(ws_, main_surface_, main_background_, scale_, grades);
     show_main_area(scale_.px(370), scale_.py(10), scale_.px(570), scale_.py(80));
     show_main_area(scale_.px(310), scale_.py(5), scale_.px(590), scale_.py(20));
 }
 
 void MainGraph::clear_vol_time() {
-    vt_dib_.copy_rect(0, 0, vt_dib_.width(), vt_dib_.height(), vt_back_dib_, 0, 0);
+    volume_time_surface_.copy_rect(0, 0, volume_time_surface_.width(), volume_time_surface_.height(), volume_time_background_, 0, 0);
     composite_changed();
 }
 
@@ -459,20 +459,20 @@ void MainGraph::show_info(bool first_draw) {
 void MainGraph::plot(const device::LivePoint& p) {
     const std::uint32_t curve_colour = ws_.testing.graph.curve_colour;
     // Flow-volume trace: from the pen's position to the sample's point.
-    const QPoint from = main_dib_.pen_position();
-    main_dib_.set_pen_colour(live_segment_colour_);
-    main_dib_.line_to(p.fv_px, p.fv_py);
-    main_dib_.set_pen_colour(curve_colour);
+    const QPoint from = main_surface_.pen_position();
+    main_surface_.set_pen_colour(live_segment_colour_);
+    main_surface_.line_to(p.fv_px, p.fv_py);
+    main_surface_.set_pen_colour(curve_colour);
     live_segment_colour_ = curve_colour;
     show_main_area(std::min(from.x(), p.fv_px), std::min(from.y(), p.fv_py), std::max(from.x(), p.fv_px) + 1,
                    std::max(from.y(), p.fv_py) + 1);
 
     // Volume-time trace: one continuous line from the test's first sample.
-    vt_dib_.set_pen_colour(curve_colour);
+    volume_time_surface_.set_pen_colour(curve_colour);
     if (vt_trace_begun_) {
-        vt_dib_.line_to(p.vt_px, p.vt_py);
+        volume_time_surface_.line_to(p.vt_px, p.vt_py);
     } else {
-        vt_dib_.move_to(p.vt_px, p.vt_py);
+        volume_time_surface_.move_to(p.vt_px, p.vt_py);
         vt_trace_begun_ = true;
     }
     composite_changed();
@@ -481,13 +481,13 @@ void MainGraph::plot(const device::LivePoint& p) {
 void MainGraph::raw_signal(const device::RawSignal& signal) {
     show_amp(signal.smoothed, signal.sample);
     const int x = scale_.px(1), y = scale_.py(5), w = scale_.px(40), h = scale_.py(15);
-    const QPoint pen = main_dib_.pen_position();
-    main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
-    set_graph_font(main_dib_);
-    main_dib_.set_transparent_text(true);
-    main_dib_.set_text_colour(kRawSignalColour);
-    main_dib_.text_out(x, y, std::to_string(signal.raw12));
-    main_dib_.move_to(pen.x(), pen.y());
+    const QPoint pen = main_surface_.pen_position();
+    main_surface_.copy_rect(x, y, w, h, main_background_, x, y);
+    set_graph_font(main_surface_);
+    main_surface_.set_transparent_text(true);
+    main_surface_.set_text_colour(kRawSignalColour);
+    main_surface_.text_out(x, y, std::to_string(signal.raw12));
+    main_surface_.move_to(pen.x(), pen.y());
     show_main_area(x, y, x + w, y + h);
 }
 
@@ -509,16 +509,16 @@ double slot_middle_units(int slot) {
 }  // namespace
 
 void MainGraph::show_graph_slot(int slot, bool shown) {
-    if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
+    if (slot < 1 || slot > kSlotCount || !main_surface_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot)) - 20;
     const int y = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -17.0 : 13.0));
     if (shown) {
         const Surface& arrow = ws_.session.test(slot_test(slot)).post != 0 ? arrow_post_ : arrow_pre_;
-        main_dib_.copy_rect(x, y, kArrowWidth, kArrowHeight, arrow, 0, 0);
+        main_surface_.copy_rect(x, y, kArrowWidth, kArrowHeight, arrow, 0, 0);
         show_main_area(x, y, x + kArrowWidth, y + kArrowHeight);
     } else {
         const int w = scale_.px(20), h = scale_.py(20);
-        main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+        main_surface_.copy_rect(x, y, w, h, main_background_, x, y);
         show_main_area(x, y, x + w, y + h);
     }
 }
@@ -530,13 +530,13 @@ void MainGraph::update_showed_graphs() {
 }
 
 void MainGraph::erase_best_markers() {
-    if (!main_dib_.has_size()) return;
+    if (!main_surface_.has_size()) return;
     const int w = scale_.px(20), h = scale_.py(20);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const int x = scale_.px(slot_anchor_units(slot)) + 8;
         const double ym = slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0);
         const int y = scale_.py(ym) - 7;
-        main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
+        main_surface_.copy_rect(x, y, w, h, main_background_, x, y);
         show_main_area(x, y, x + w, y + h);
     }
 }
@@ -556,18 +556,18 @@ void fill_marker(Surface& d, int anchor, int ym, int from, int to, int half, std
 }  // namespace
 
 void MainGraph::mark_best_test(int slot) {
-    if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
+    if (slot < 1 || slot > kSlotCount || !main_surface_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot));
     const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
-    fill_marker(main_dib_, x, ym, 9, 20, 6, 0xFFFF00);
+    fill_marker(main_surface_, x, ym, 9, 20, 6, 0xFFFF00);
     show_main_area(x + 9, ym - 6, x + 21, ym + 7);
 }
 
 void MainGraph::mark_best_test2(int slot) {
-    if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
+    if (slot < 1 || slot > kSlotCount || !main_surface_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot));
     const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
-    fill_marker(main_dib_, x, ym, 11, 18, 4, 0x0000FF);
+    fill_marker(main_surface_, x, ym, 11, 18, 4, 0x0000FF);
     show_main_area(x + 11, ym - 4, x + 19, ym + 5);
 }
 
@@ -578,14 +578,14 @@ void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
 }
 
 void MainGraph::display_pre_best(int test) {
-    if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
+    if (test < 1 || test > core::kMaxTests || !main_surface_.has_size()) return;
     const core::ses& s = ws_.session;
     const core::TestType type = ws_.core.store.test_type;
     const std::int32_t spiro_mode = ws_.settings.spiro_mode;
     const bool normal = spiro_mode == 101;
     const core::UiTexts& tx = ws_.texts;
     const core::curve c = best_expiratory_segment(s.test(test));
-    Surface& d = main_dib_;
+    Surface& d = main_surface_;
     set_graph_font(d);
     d.set_transparent_text(true);
     const auto write = [&](double x, double y, const std::string& text) {
@@ -632,11 +632,11 @@ void MainGraph::display_pre_best(int test) {
 }
 
 void MainGraph::show_best_tests(const BestTests& tests) {
-    if (!main_dib_.has_size()) return;
+    if (!main_surface_.has_size()) return;
     const core::ses& s = ws_.session;
     const core::TestType type = ws_.core.store.test_type;
     const BestTestsTable table = best_tests_table(s, tests, type, ws_.settings.spiro_mode, ws_.texts);
-    Surface& d = main_dib_;
+    Surface& d = main_surface_;
     set_graph_font(d);
     d.set_transparent_text(true);
     const auto write = [&](double x, double y, const std::string& text) {
@@ -662,7 +662,7 @@ void MainGraph::show_best_tests(const BestTests& tests) {
         }
     }
     show_main_area(scale_.px(130), scale_.py(2), scale_.px(320), scale_.py(192));
-    // The best curves in the left graph (side 0, on main_dib).
+    // The best curves in the left graph (side 0, on main_surface).
     const std::uint32_t pre_colour = test_colour(lt, false), post_colour = 0xFF00FF;
     const auto curve = [&](std::int32_t test, bool expiratory, std::uint32_t colour) {
         if (test < 1 || test > core::kMaxTests) return;
@@ -701,19 +701,19 @@ std::string labelled(const std::string& text) {
 }  // namespace
 
 void MainGraph::write_at(double x, double y, const std::string& text) {
-    main_dib_.text_out(scale_.px(x), scale_.py(y), text);
+    main_surface_.text_out(scale_.px(x), scale_.py(y), text);
 }
 
 void MainGraph::show_test_label(int test, const std::string& text) {
-    if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
+    if (test < 1 || test > core::kMaxTests || !main_surface_.has_size()) return;
     const bool first_column = test <= 5;
     const int row = first_column ? test : test - 5;
     const int x = scale_.px(first_column ? 630 : 723);
     // The row's top: 77.4, 168.2, 259, 349.8 and 440.6 units for rows 1 to 5.
     const int y = scale_.py((2 * row - 1) * kPanelRowStep + 32);
     const int w = scale_.px(70), h = scale_.py(50);
-    Surface& d = main_dib_;
-    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    Surface& d = main_surface_;
+    d.copy_rect(x, y, w, h, main_background_, x, y);
     set_graph_font(d);
     d.set_transparent_text(true);
     d.set_text_colour(light() ? 0x000000 : 0xFFFFFF);
@@ -766,7 +766,7 @@ void MainGraph::show_grade_of_session() {
 }
 
 void MainGraph::show_recalled_tests() {
-    if (!main_dib_.has_size()) return;
+    if (!main_surface_.has_size()) return;
     const core::ses& s = ws_.session;
     clear_all();
     const int stored = std::clamp(s.test_count, 0, core::kMaxTests);
@@ -785,10 +785,10 @@ void MainGraph::show_recalled_tests() {
 // ---- Mouse and read-outs ----
 
 void MainGraph::show_cursor(bool show, double flow, double volume) {
-    if (!main_dib_.has_size()) return;
-    Surface& d = main_dib_;
+    if (!main_surface_.has_size()) return;
+    Surface& d = main_surface_;
     const int x = scale_.px(520), y = scale_.py(425), w = scale_.px(75), h = scale_.py(25);
-    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    d.copy_rect(x, y, w, h, main_background_, x, y);
     set_graph_font(d);
     d.set_text_colour(light() ? 0x000000 : 0x00FF00);
     d.set_transparent_text(true);
@@ -845,14 +845,14 @@ void MainGraph::mouse_down(int x, int y, platform::Messages& messages) {
 }
 
 void MainGraph::show_test_data(bool show) {
-    if (!main_dib_.has_size()) return;
-    Surface& d = main_dib_;
+    if (!main_surface_.has_size()) return;
+    Surface& d = main_surface_;
     const int x = scale_.px(160), y = scale_.py(20), w = scale_.px(120), h = scale_.py(45);
     set_graph_font(d);
     const std::uint32_t scheme = light() ? 0x000000 : 0x00FF00;
     d.set_text_colour(scheme);
     d.set_transparent_text(true);
-    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    d.copy_rect(x, y, w, h, main_background_, x, y);
     if (show) {
         core::ses& s = ws_.session;
         if (s.sample_rate == 0) s.sample_rate = kFallbackSampleRate;
@@ -874,7 +874,7 @@ void MainGraph::show_test_data(bool show) {
 }
 
 void MainGraph::show_amp(int level, int raw) {
-    if (!main_dib_.has_size()) return;
+    if (!main_surface_.has_size()) return;
     // Every conversion here truncates (no rounding): a gauge value v stands at (1024 - v) / 5 + 20 units.
     const auto gx = [&](double v) { return static_cast<int>(v * scale_.x); };
     const auto gy = [&](double v) { return static_cast<int>(v * scale_.y); };
@@ -883,11 +883,11 @@ void MainGraph::show_amp(int level, int raw) {
     t.amp_low = std::min(t.amp_low, m);
     t.amp_high = std::max(t.amp_high, m);
     const bool lt = light();
-    Surface& d = main_dib_;
+    Surface& d = main_surface_;
     const QPoint pen = d.pen_position();
     const std::uint32_t pen_colour = d.pen_colour();
     const int x = gx(5), y = gy(20), w = gx(10), h = gy(224.8);
-    d.copy_rect(x, y, w, h, main_back_dib_, x, y);
+    d.copy_rect(x, y, w, h, main_background_, x, y);
     d.set_brush(BrushStyle::solid, lt ? 0xFFFFFF : 0x000000);
     d.set_pen(PenStyle::solid, 1, lt ? 0x000000 : 0xC0C0C0);
     d.rectangle(gx(5), gy(20), gx(10), gy(224.8));
@@ -916,10 +916,10 @@ void MainGraph::show_amp(int level, int raw) {
 }
 
 void MainGraph::show_graphic_info(bool show) {
-    if (!show || !main_dib_.has_size()) return;
-    set_graph_font(main_dib_);
-    main_dib_.set_text_colour(light() ? 0x000000 : 0xE47833);
-    main_dib_.set_transparent_text(true);
+    if (!show || !main_surface_.has_size()) return;
+    set_graph_font(main_surface_);
+    main_surface_.set_text_colour(light() ? 0x000000 : 0xE47833);
+    main_surface_.set_transparent_text(true);
 }
 
 }  // namespace spiro::testing

@@ -2,7 +2,7 @@
 // The main window's graphs: the off-screen surfaces, the window-unit system stretched onto the paint box
 // `paintbox1`, the grid and axes, the clearing routines, the curve drawers and the live traces of a running
 // test (the acquisition's live-feedback sink). Everything is drawn into the surfaces; the paint box only
-// copies `main_dib` (blit_main_graph), and a drawer asks it to show the rectangle it changed.
+// copies `main_surface` (blit_main_graph), and a drawer asks it to show the rectangle it changed.
 //
 // Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
 // the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
@@ -31,17 +31,17 @@ namespace spiro::testing {
 
 struct MainGraphHooks {
     // The flow monitor's grid on its two surfaces (902 x 580), once they are sized.
-    std::function<void(platform::Surface& dolphin_dib, platform::Surface& dolphin_back_dib)>
+    std::function<void(platform::Surface& dolphin_surface, platform::Surface& dolphin_background)>
         draw_flow_monitor_grid;
-    // Loads the candle picture into `candle_dib`; false while the picture file is missing.
-    std::function<bool(platform::Surface& candle_dib)> load_candles;
+    // Loads the candle picture into `candle_surface`; false while the picture file is missing.
+    std::function<bool(platform::Surface& candle_surface)> load_candles;
     // The work-mode header over the left graph.
     std::function<void()> show_mode;
     // Called after a trial's quality table was drawn on the composite surface.
     std::function<void(int test, int curve, std::uint32_t colour)> show_trial_quality;
     // The instruction line of a running test.
     std::function<void(bool first_draw)> show_info;
-    // `vt_dib` changed: the composite window shows it again.
+    // `volume_time_surface` changed: the composite window shows it again.
     std::function<void()> composite_changed;
     // The composite window's caption (Windows-1252).
     std::function<void(const std::string&)> composite_caption;
@@ -56,7 +56,7 @@ class MainGraph : public device::LiveFeedbackSink {
     explicit MainGraph(workstation::Workstation& ws);
 
     MainGraphHooks& hooks() { return hooks_; }
-    // The paint box that shows `main_dib`; none draws only off-screen.
+    // The paint box that shows `main_surface`; none draws only off-screen.
     void set_paint_box(platform::SurfaceView* paint_box);
 
     // The paint box was resized to width x height pixels: scales, surfaces and grid at the first resize,
@@ -67,14 +67,14 @@ class MainGraph : public device::LiveFeedbackSink {
     // ---- Surfaces and background ----
     void create_graph_surfaces();
     void draw_main_grid();
-    void free_fast_dibs();
+    void free_fast_surfaces();
     // The whole graph back to the clean background, then the mode header.
     void clear_all();
     // The left graph (x 1..300) back to the background, then the mode header.
     void clear_left_graph();
     // The right graph (x 301..599) back to the background; the separators and the test panel stay.
     void clear_right_graph();
-    // Shows the whole of main_dib on the paint box.
+    // Shows the whole of main_surface on the paint box.
     void blit_main_graph();
 
     // ---- Curves ----
@@ -143,7 +143,7 @@ class MainGraph : public device::LiveFeedbackSink {
     // The raw-signal gauge at the left edge: the smoothed level and the raw sample (0..1023), with the
     // baseline, the lowest and highest levels since Start.
     void show_amp(int level, int raw);
-    // Start's preparation of the read-out font and colour; two strips of main_dib are shown again.
+    // Start's preparation of the read-out font and colour; two strips of main_surface are shown again.
     void show_graphic_info(bool show);
 
     // The predicted-graph button (FVC tests only): turns the predicted overlay on (the outline drawn) or
@@ -162,16 +162,16 @@ class MainGraph : public device::LiveFeedbackSink {
     device::ProgressPhase current_progress_phase() const { return progress_phase_; }
 
     // ---- Surfaces, for the windows that show them and for tests ----
-    platform::Surface& main_dib() { return main_dib_; }
-    platform::Surface& main_back_dib() { return main_back_dib_; }
+    platform::Surface& main_surface() { return main_surface_; }
+    platform::Surface& main_background() { return main_background_; }
     platform::Surface& arrow_pre() { return arrow_pre_; }
     platform::Surface& arrow_post() { return arrow_post_; }
-    platform::Surface& vt_dib() { return vt_dib_; }
-    platform::Surface& vt_back_dib() { return vt_back_dib_; }
-    platform::Surface& dolphin_dib() { return dolphin_dib_; }
-    platform::Surface& dolphin_back_dib() { return dolphin_back_dib_; }
-    platform::Surface& candle_back_dib() { return candle_back_dib_; }
-    platform::Surface& candle_dib() { return candle_dib_; }
+    platform::Surface& volume_time_surface() { return volume_time_surface_; }
+    platform::Surface& volume_time_background() { return volume_time_background_; }
+    platform::Surface& dolphin_surface() { return dolphin_surface_; }
+    platform::Surface& dolphin_background() { return dolphin_background_; }
+    platform::Surface& candle_background() { return candle_background_; }
+    platform::Surface& candle_surface() { return candle_surface_; }
 
   private:
     bool light() const { return ws_.core.colour_inverted == 1; }
@@ -189,12 +189,12 @@ class MainGraph : public device::LiveFeedbackSink {
     MainGraphHooks hooks_;
     platform::SurfaceView* paint_box_ = nullptr;
     GraphScale scale_;
-    platform::Surface main_dib_, main_back_dib_, arrow_pre_, arrow_post_, vt_dib_, vt_back_dib_, dolphin_dib_,
-        dolphin_back_dib_, candle_back_dib_, candle_dib_;
+    platform::Surface main_surface_, main_background_, arrow_pre_, arrow_post_, volume_time_surface_, volume_time_background_, dolphin_surface_,
+        dolphin_background_, candle_background_, candle_surface_;
     bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
     std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
     device::ProgressPhase progress_phase_ = device::ProgressPhase::baseline;
-    // The area of main_dib under the last predicted outline, before and after it was drawn.
+    // The area of main_surface under the last predicted outline, before and after it was drawn.
     struct OutlineUndo {
         QRect area;
         QImage before, after;

@@ -165,7 +165,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    main_graph_.free_fast_dibs();
+    main_graph_.free_fast_surfaces();
 }
 
 }  // namespace spiro::testing

@@ -100,16 +100,16 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
     }
 }
 
-void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& dib,
+void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& surface,
                       const platform::Surface& back, const GraphScale& s, const SessionGrades& grades) {
-    if (!dib.has_size()) return;
+    if (!surface.has_size()) return;
     const bool light = ws.core.colour_inverted == 1;
     // The whole panel is restored before anything is drawn: every row (the last, at y 65, reaches below 75
     // with its triangle) and the grade line, so that no text of an earlier call shows through a new one.
     const int left = s.px(kPanelLeft);
-    dib.copy_rect(left, 0, s.px(kPanelRight) - left, s.py(kPanelBottom), back, left, 0);
-    dib.set_font(ws.report.report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight), kPanelFontWeight);
-    dib.set_transparent_text(true);
+    surface.copy_rect(left, 0, s.px(kPanelRight) - left, s.py(kPanelBottom), back, left, 0);
+    surface.set_font(ws.report.report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight), kPanelFontWeight);
+    surface.set_transparent_text(true);
     const std::uint32_t pre = light ? kQualityBlue : kQualityAqua;
     for (std::size_t i = 0; i < grades.rows.size(); ++i) {
         const RepeatabilityRow& row = grades.rows[i];
@@ -118,19 +118,19 @@ void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& dib
         // One triangle per row, its base 10 units below the row's top.
         const int h = static_cast<int>((y + 10) * s.y);
         const int apex = static_cast<int>((y + 2) * s.y);
-        dib.set_pen(PenStyle::solid, 1, phase);
-        dib.move_to(s.px(370), h);
-        dib.line_to(s.px(378), h);
-        dib.line_to(s.px(374), apex);
-        dib.line_to(s.px(370), h);
-        dib.set_text_colour(phase);
-        dib.text_out(s.px(380), s.py(y), row.label);
-        dib.set_text_colour(row.red ? kQualityRed : phase);
-        dib.text_out(s.px(461), s.py(y), row.value_text);
+        surface.set_pen(PenStyle::solid, 1, phase);
+        surface.move_to(s.px(370), h);
+        surface.line_to(s.px(378), h);
+        surface.line_to(s.px(374), apex);
+        surface.line_to(s.px(370), h);
+        surface.set_text_colour(phase);
+        surface.text_out(s.px(380), s.py(y), row.label);
+        surface.set_text_colour(row.red ? kQualityRed : phase);
+        surface.text_out(s.px(461), s.py(y), row.value_text);
     }
     if (grades.grade_line) {
-        dib.set_text_colour(light ? kQualityGreen : kQualityLime);
-        dib.text_out(s.px(310), s.py(5), *grades.grade_line);
+        surface.set_text_colour(light ? kQualityGreen : kQualityLime);
+        surface.text_out(s.px(310), s.py(5), *grades.grade_line);
     }
 }
 

@@ -84,7 +84,7 @@ VolumeTimeWindow::VolumeTimeWindow(core::WindowContext& context)
 
 void VolumeTimeWindow::connect_graph(MainGraph& graph) {
     graph_ = &graph;
-    paint_box_->set_surface(&graph.vt_dib());
+    paint_box_->set_surface(&graph.volume_time_surface());
     graph.hooks().composite_changed = [this] { paint_box_->update(); };
     graph.hooks().value_lists_changed = [this] { show_value_lists(); };
     graph.hooks().composite_caption = [this](const std::string& caption) {

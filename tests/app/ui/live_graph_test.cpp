@@ -112,9 +112,9 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     ws.core.colour_inverted = 0;
     testing::MainGraph& graph = shell->main_window().main_graph();
     QApplication::processEvents();  // the graphs are laid out just after the first show
-    ASSERT_TRUE(graph.main_dib().has_size());
-    EXPECT_EQ(graph.main_dib().width(), shell->main_window().paint_box().width());
-    EXPECT_EQ(graph.main_dib().height(), shell->main_window().paint_box().height());
+    ASSERT_TRUE(graph.main_surface().has_size());
+    EXPECT_EQ(graph.main_surface().width(), shell->main_window().paint_box().width());
+    EXPECT_EQ(graph.main_surface().height(), shell->main_window().paint_box().height());
     const testing::GraphScale scale = graph.scale();
     EXPECT_EQ(ws.device.acquisition.live.graph_x_scale, scale.x);
 
@@ -142,20 +142,20 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
         most = std::max(most, t.vol_flow[static_cast<std::size_t>(k)].volume);
     EXPECT_GT(most / 30, 3.5);  // litres exhaled
 
-    graph.main_dib().save_png(test::picture_file(home, "live_blow_main.png").string());
-    graph.vt_dib().save_png(test::picture_file(home, "live_blow_volume_time.png").string());
+    graph.main_surface().save_png(test::picture_file(home, "live_blow_main.png").string());
+    graph.volume_time_surface().save_png(test::picture_file(home, "live_blow_volume_time.png").string());
 
     // The flow-volume trace: exhaled (right of x 150, above the zero line) in the left graph, nothing drawn
     // beyond it; the flow stayed inside the graph.
-    const platform::Surface& main = graph.main_dib();
+    const platform::Surface& main = graph.main_surface();
     const platform::Rgb pen = testing::scheme_colours(false).live;
     const int left = scale.px(150), right = scale.px(300), zero = scale.py(243);
-    const platform::Surface& back = graph.main_back_dib();
+    const platform::Surface& back = graph.main_background();
     EXPECT_GT(drawn(main, back, pen, left, 0, right + 1, zero), 100);
     EXPECT_EQ(drawn(main, back, pen, right + 1, 0, main.width(), main.height()), 0);
     EXPECT_EQ(ws.device.acquisition.live.acq_query_flag, 0);
     // The volume-time trace rises above its start at y 500 - 150 / 1.5 = 400 (no volume).
-    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), pen, 20, 0, 800, 395), 50);
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), pen, 20, 0, 800, 395), 50);
 
     // End's analysis, then the test's volume-time curve with a box around its best expiration on the
     // composite window.
@@ -166,16 +166,16 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     ws.session.best_pre_test = ws.session.next_test;
     composite->toolbar_button();
     ASSERT_TRUE(composite->isVisible());
-    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), testing::kTrialBoxColour, 25, 260, 800, 501), 20);
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), testing::kTrialBoxColour, 25, 260, 800, 501), 20);
     EXPECT_GT(composite->list_model(1).rowCount(), 4000);
     // The trial's own drawing on the upper plot: its last second and the back-extrapolation marks in green,
     // the table's labels in white from x 560, y 35 on, its pre values (aqua trial colour) from x 655.
-    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0x008000, 25, 0, 460, 255), 10);
-    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0xFFFFFF, 560, 35, 650, 155), 0);
-    EXPECT_GT(drawn(graph.vt_dib(), graph.vt_back_dib(), 0x00FFFF, 655, 35, 705, 155) +
-                  drawn(graph.vt_dib(), graph.vt_back_dib(), 0xFF0000, 655, 35, 705, 155),
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0x008000, 25, 0, 460, 255), 10);
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0xFFFFFF, 560, 35, 650, 155), 0);
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0x00FFFF, 655, 35, 705, 155) +
+                  drawn(graph.volume_time_surface(), graph.volume_time_background(), 0xFF0000, 655, 35, 705, 155),
               0);
-    graph.vt_dib().save_png(test::picture_file(home, "composite_volume_time.png").string());
+    graph.volume_time_surface().save_png(test::picture_file(home, "composite_volume_time.png").string());
     composite->grab().save(QString::fromStdString(test::picture_file(home, "composite_window.png").string()));
 }
 

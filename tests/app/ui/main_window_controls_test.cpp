@@ -125,7 +125,7 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
     std::string last_message() { return messages.shown().empty() ? std::string() : messages.shown().back().text; }
     // Pixels of the left graph (window units x 1..300) that differ from `picture`.
     int left_graph_changes(const QImage& picture) {
-        const QImage& now = main().main_graph().main_dib().image();
+        const QImage& now = main().main_graph().main_surface().image();
         const int right = main().main_graph().scale().px(300);
         int changed = 0;
         for (int y = 0; y < now.height(); ++y) {
@@ -158,7 +158,7 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
         FAIL() << "the main window has no control " << control;
     }
 
-    QImage picture;  // a picture of main_dib taken by a row's preparation
+    QImage picture;  // a picture of main_surface taken by a row's preparation
 };
 
 // The rows. Unless a row says otherwise, the program has just started: recall mode (work mode 2), no
@@ -241,7 +241,7 @@ const std::vector<ControlRow>& control_table() {
          "the predicted outline is drawn in the left graph",
          [](F& f) {
              f.patient_with_predicted_values();
-             f.picture = f.main().main_graph().main_dib().image().copy();
+             f.picture = f.main().main_graph().main_surface().image().copy();
          },
          [](F& f) {
              EXPECT_EQ(f.ws.testing.graph.predicted_shown, 1);
@@ -251,7 +251,7 @@ const std::vector<ControlRow>& control_table() {
         {"PredictedRemoves", "SpeedButton9", "the predicted outline is shown", "the outline is taken away",
          [](F& f) {
              f.patient_with_predicted_values();
-             f.picture = f.main().main_graph().main_dib().image().copy();
+             f.picture = f.main().main_graph().main_surface().image().copy();
              f.main().main_graph().predicted_graph_click(f.messages);
              ASSERT_GT(f.left_graph_changes(f.picture), 50);
          },
@@ -263,7 +263,7 @@ const std::vector<ControlRow>& control_table() {
          [](F& f) {
              f.patient_with_predicted_values();
              f.ws.session.height_cm = 0;
-             f.picture = f.main().main_graph().main_dib().image().copy();
+             f.picture = f.main().main_graph().main_surface().image().copy();
          },
          [](F& f) {
              ASSERT_EQ(f.messages.shown().size(), 1u);

@@ -76,9 +76,9 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
     write_at(tests, *recorded, {2024, 6, 7});
 
     testing::MainGraph& graph = shell->main_window().main_graph();
-    ASSERT_TRUE(graph.main_dib().has_size());
+    ASSERT_TRUE(graph.main_surface().has_size());
     const testing::GraphScale scale = graph.scale();
-    graph.main_dib().log_texts(true);
+    graph.main_surface().log_texts(true);
     std::string composite_caption;
     QWidget* composite = shell->window("Form12");
     auto* values = dynamic_cast<testing::ValuesWindow*>(shell->window("Form10"));
@@ -91,7 +91,7 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
         shell->window("Form20")->show();
         ws.testing.vt_window_shown = 1;
         composite->setWindowTitle(QString());
-        graph.main_dib().drawn_texts().clear();
+        graph.main_surface().drawn_texts().clear();
     };
 
     values->show();  // built from the empty store
@@ -108,7 +108,7 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
     // The main graph shows the recalled tests: each test's time label in its row (test 1 at 630 units,
     // row top 45.4 + 32 = 77.4; test 2 at 3 * 45.4 + 32 = 168.2) and the rank-1 markers.
     const auto label_at = [&](double x, double y, const std::string& text) {
-        for (const auto& t : graph.main_dib().drawn_texts())
+        for (const auto& t : graph.main_surface().drawn_texts())
             if (t.x == scale.px(x) && t.y == scale.py(y) && t.text == text) return true;
         return false;
     };
@@ -117,7 +117,7 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
     ASSERT_GT(ws.session.rank1_pre_test, 0);
     const int slot = 2 * ws.session.rank1_pre_test - 1;
     const int k = 2 * ws.session.rank1_pre_test - 1;
-    EXPECT_EQ(graph.main_dib().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
+    EXPECT_EQ(graph.main_surface().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
 
     // Another consultation of the same patient: the choice is forgotten again, the report closes, the
     // values window and the composite show the consultation now in the store.

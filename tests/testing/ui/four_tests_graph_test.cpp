@@ -59,9 +59,9 @@ class FourTestsGraphTest : public ::testing::Test, protected test::WindowTestApp
     void SetUp() override {
         graph->resize_paint_box(788, 455);
         screen.graph = graph.get();
-        graph->main_dib().log_texts(true);
+        graph->main_surface().log_texts(true);
     }
-    platform::Rgb at(int x, int y) { return graph->main_dib().pixel(x, y); }
+    platform::Rgb at(int x, int y) { return graph->main_surface().pixel(x, y); }
     bool filled(int x1, int y1, int x2, int y2, platform::Rgb colour) {
         for (int y = y1; y <= y2; ++y)
             for (int x = x1; x <= x2; ++x)
@@ -70,9 +70,9 @@ class FourTestsGraphTest : public ::testing::Test, protected test::WindowTestApp
     }
     // Texts written while `act` ran.
     std::vector<platform::Surface::DrawnText> texts_of(const std::function<void()>& act) {
-        graph->main_dib().drawn_texts().clear();
+        graph->main_surface().drawn_texts().clear();
         act();
-        return graph->main_dib().drawn_texts();
+        return graph->main_surface().drawn_texts();
     }
     // The differences the summary wrote at x 240 (dFVC at y 80, dFEV1 at y 95).
     static std::vector<platform::Surface::DrawnText> differences(
@@ -184,17 +184,17 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     EXPECT_TRUE(yellow_marker(7));
 
     const auto picture = test::picture_file(f.folder, "main_graph_four_tests.png");
-    EXPECT_TRUE(graph->main_dib().save_png(picture.string()));
+    EXPECT_TRUE(graph->main_surface().save_png(picture.string()));
 
     // With the composite window shown a click redraws it: the best Pre test (aqua) and the best Post test
     // (fuchsia); while a fifth (Post) test awaits Accept, that test alone in the Post colour.
     f.ws().testing.vt_window_shown = 1;
     const auto composite_pixels = [&](platform::Rgb colour) {
-        const platform::Surface& vt = graph->vt_dib();
+        const platform::Surface& vt = graph->volume_time_surface();
         int n = 0;
         for (int y = 0; y < vt.height(); ++y)
             for (int x = 0; x < vt.width(); ++x)
-                n += vt.pixel(x, y) == colour && graph->vt_back_dib().pixel(x, y) != colour ? 1 : 0;
+                n += vt.pixel(x, y) == colour && graph->volume_time_background().pixel(x, y) != colour ? 1 : 0;
         return n;
     };
     graph->mouse_down(640, 110, messages);

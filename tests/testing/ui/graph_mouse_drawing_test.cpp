@@ -1,4 +1,4 @@
-// The main graph's mouse handling and read-outs drawn on main_dib at the design size (788 x 455 pixels, one
+// The main graph's mouse handling and read-outs drawn on main_surface at the design size (788 x 455 pixels, one
 // pixel per window unit): clicks in the test panel with their markers, arrows and composite redraw, the
 // flow/volume read-out, the times block, the raw-signal gauge and the test labels.
 #include <gtest/gtest.h>
@@ -33,10 +33,10 @@ class GraphMouseTest : public MainGraphFixture {
         ws->session.rank1_pre_ins_test = 2;
     }
     std::vector<platform::Surface::DrawnText> texts_after(const std::function<void()>& draw) {
-        graph->main_dib().log_texts(true);
-        graph->main_dib().drawn_texts().clear();
+        graph->main_surface().log_texts(true);
+        graph->main_surface().drawn_texts().clear();
         draw();
-        return graph->main_dib().drawn_texts();
+        return graph->main_surface().drawn_texts();
     }
 };
 
@@ -230,18 +230,18 @@ TEST_F(MainWindowMouse, PaintBoxEventsReachTheGraph) {
     window.show();
     QApplication::processEvents();
     MainGraph& graph = window.main_graph();
-    ASSERT_TRUE(graph.main_dib().has_size());
+    ASSERT_TRUE(graph.main_surface().has_size());
     const GraphScale s = graph.scale();
     std::vector<std::string> hints;
     window.on_hint([&](const std::string& hint) { hints.push_back(hint); });
-    graph.main_dib().log_texts(true);
+    graph.main_surface().log_texts(true);
 
     const auto move = [&](QWidget* target, int x, int y) {
-        graph.main_dib().drawn_texts().clear();
+        graph.main_surface().drawn_texts().clear();
         QMouseEvent event(QEvent::MouseMove, QPointF(x, y), target->mapToGlobal(QPointF(x, y)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
-        return graph.main_dib().drawn_texts().size();
+        return graph.main_surface().drawn_texts().size();
     };
     EXPECT_EQ(move(&window.paint_box(), s.px(330), s.py(228)), 4U);  // labels and values
     EXPECT_EQ(window.paint_box().cursor().shape(), Qt::CrossCursor);

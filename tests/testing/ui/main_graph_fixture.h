@@ -1,5 +1,5 @@
 #pragma once
-// The main graph over its own Workstation, with pixel probes on main_dib for the drawing tests.
+// The main graph over its own Workstation, with pixel probes on main_surface for the drawing tests.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,8 +15,8 @@ class MainGraphFixture : public ::testing::Test, protected test::WindowTestAppli
     std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     std::unique_ptr<MainGraph> graph = std::make_unique<MainGraph>(*ws);
 
-    platform::Rgb at(int x, int y) { return graph->main_dib().pixel(x, y); }
-    platform::Rgb back(int x, int y) { return graph->main_back_dib().pixel(x, y); }
+    platform::Rgb at(int x, int y) { return graph->main_surface().pixel(x, y); }
+    platform::Rgb back(int x, int y) { return graph->main_background().pixel(x, y); }
     // Every pixel of the rectangle (right and bottom inclusive) has the colour.
     bool filled(int x1, int y1, int x2, int y2, platform::Rgb colour) {
         for (int y = y1; y <= y2; ++y)

@@ -23,7 +23,7 @@ class MainGraphTest : public MainGraphFixture {
     }
     // A red line across the whole graph at row y.
     void draw_across(int y) {
-        platform::Surface& d = graph->main_dib();
+        platform::Surface& d = graph->main_surface();
         d.set_pen(platform::PenStyle::solid, 1, 0xFF0000);
         d.move_to(0, y);
         d.line_to(d.width() - 1, y);
@@ -61,10 +61,10 @@ TEST_F(MainGraphTest, EmptyGraphInBothSchemes) {
         EXPECT_EQ(graph->arrow_post().pixel(4, 0), light ? 0xFFFFFFu : 0x000000u);
         EXPECT_EQ(graph->arrow_post().pixel(18, 5), 0xFF00FFu);
         // The clean background is the same picture.
-        EXPECT_EQ(graph->main_back_dib().image(), graph->main_dib().image());
-        EXPECT_EQ(graph->vt_dib().width(), 800);
-        EXPECT_EQ(graph->dolphin_dib().width(), 902);
-        EXPECT_EQ(graph->candle_back_dib().height(), 366);
+        EXPECT_EQ(graph->main_background().image(), graph->main_surface().image());
+        EXPECT_EQ(graph->volume_time_surface().width(), 800);
+        EXPECT_EQ(graph->dolphin_surface().width(), 902);
+        EXPECT_EQ(graph->candle_background().height(), 366);
     }
 }
 
@@ -76,8 +76,8 @@ TEST_F(MainGraphTest, StretchedPaintBoxScalesTheGridAndTellsTheAcquisition) {
     EXPECT_EQ(at(45, 325), 0xFFFFFFu);
     EXPECT_EQ(at(45, 324), 0x010101u);
     EXPECT_EQ(at(45, 326), 0x010101u);
-    EXPECT_EQ(graph->main_dib().width(), 795);
-    EXPECT_EQ(graph->main_dib().height(), 608);
+    EXPECT_EQ(graph->main_surface().width(), 795);
+    EXPECT_EQ(graph->main_surface().height(), 608);
 }
 
 TEST_F(MainGraphTest, ClearingRestoresOnlyItsOwnArea) {
@@ -113,7 +113,7 @@ TEST_F(MainGraphTest, SurfacesAreBuiltOnceAndTheCandlePictureTriedUntilItLoads) 
     draw_across(100);
     graph->resize_paint_box(900, 500);
     EXPECT_EQ(at(150, 100), 0xFF0000u);  // not redrawn
-    EXPECT_EQ(graph->main_dib().width(), 788);
+    EXPECT_EQ(graph->main_surface().width(), 788);
     EXPECT_NEAR(ws->device.acquisition.live.graph_x_scale, 900.0 / 788, 1e-12);
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(ws->testing.graph.candles_loaded, 0);
@@ -122,9 +122,9 @@ TEST_F(MainGraphTest, SurfacesAreBuiltOnceAndTheCandlePictureTriedUntilItLoads) 
     graph->resize_paint_box(900, 500);
     EXPECT_EQ(tries, 3);
 
-    graph->free_fast_dibs();
-    EXPECT_FALSE(graph->main_dib().has_size());
-    EXPECT_FALSE(graph->vt_dib().has_size());
+    graph->free_fast_surfaces();
+    EXPECT_FALSE(graph->main_surface().has_size());
+    EXPECT_FALSE(graph->volume_time_surface().has_size());
 }
 
 // The acquisition's feedback step with the graph as its sink.
@@ -145,7 +145,7 @@ TEST_F(MainGraphTest, LiveTraceReachesTheClampedPointsAndRaisesTheQueryFlag) {
     device::LiveFeedbackState& live = ws->device.acquisition.live;
     const platform::Rgb pen = scheme_colours(false).live;
     graph->start_live_pen(pen);
-    EXPECT_EQ(graph->main_dib().pen_position(), QPoint(150, 243));
+    EXPECT_EQ(graph->main_surface().pen_position(), QPoint(150, 243));
     LiveFeed feed{live, *graph};
 
     // 5 L exhaled at 16 L/s: x 150 + 150 = 300, y 243 - 240 = 3, inside the range.
@@ -161,11 +161,11 @@ TEST_F(MainGraphTest, LiveTraceReachesTheClampedPointsAndRaisesTheQueryFlag) {
     feed.sample(-6.0, 0.0);
     EXPECT_EQ(at(2, 243), pen);
     EXPECT_EQ(at(1, 243), 0xFFFFFFu);  // the zero line left of it
-    EXPECT_EQ(graph->main_dib().pen_position(), QPoint(2, 243));
+    EXPECT_EQ(graph->main_surface().pen_position(), QPoint(2, 243));
 
     // The volume-time trace: one line from the first sample on. vt_x 16.03, 16.06, 16.09 give x
     // Trunc(16 * 1.235 + 0.5) + 10 = 30; y 500 - Trunc(300 / 1.5) = 300 for 5 and 6 L, 500 - 1 for x 2.
-    const platform::Surface& vt = graph->vt_dib();
+    const platform::Surface& vt = graph->volume_time_surface();
     EXPECT_EQ(vt.pixel(30, 300), pen);
     EXPECT_EQ(vt.pixel(30, 400), pen);  // the line down to (30, 499)
     EXPECT_EQ(vt.pixel(30, 499), pen);
@@ -218,7 +218,7 @@ TEST_F(MainGraphTest, StoredCurvesInTheRightGraphAndAsThumbnails) {
 TEST_F(MainGraphTest, PredictedOutlineNeedsAPef) {
     show(true);
     graph->draw_predicted_graph(0, 4, 7, 5, 2);
-    EXPECT_EQ(graph->main_dib().image(), graph->main_back_dib().image());
+    EXPECT_EQ(graph->main_surface().image(), graph->main_background().image());
     graph->draw_predicted_graph(8, 4, 7, 0, 2);
     EXPECT_EQ(at(17, 123), 0x000000u);  // the PEF point, 4 * 30 * 0.14 = 16.8 -> 17, 243 - 120
     EXPECT_EQ(at(120, 243), 0x000000u);
@@ -250,7 +250,7 @@ TEST_F(MainGraphTest, PredictedGraphButton) {
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[1].text, "No graph for these predicted normals");
     EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
-    EXPECT_EQ(graph->main_dib().image(), graph->main_back_dib().image());
+    EXPECT_EQ(graph->main_surface().image(), graph->main_background().image());
 
     // A set with a graph draws the outline; a second press clears the values.
     s.reference = "NHANES III";
@@ -258,7 +258,7 @@ TEST_F(MainGraphTest, PredictedGraphButton) {
     EXPECT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(ws->testing.graph.predicted_shown, 1);
     EXPECT_GT(ws->predicted.norm.pef_pred, 0);
-    EXPECT_NE(graph->main_dib().image(), graph->main_back_dib().image());
+    EXPECT_NE(graph->main_surface().image(), graph->main_background().image());
     graph->predicted_graph_click(messages);
     EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
     EXPECT_EQ(ws->predicted.norm.pef_pred, 0);
@@ -289,11 +289,11 @@ TEST_F(MainGraphTest, PredictedOutlineIsTakenAwayAgainAndWhatWasDrawnLaterStays)
     ws->settings.adjust_fev1_fev6 = 100;
     ws->settings.fvc_adjust2 = 100;
     draw_across(200);  // under the outline
-    const QImage before = graph->main_dib().image().copy();
+    const QImage before = graph->main_surface().image().copy();
 
     graph->predicted_graph_click(messages);
     ASSERT_EQ(ws->testing.graph.predicted_shown, 1);
-    ASSERT_NE(graph->main_dib().image(), before);
+    ASSERT_NE(graph->main_surface().image(), before);
     const int pef_y = 243 - static_cast<int>(std::lround(ws->predicted.norm.pef_pred * 15));
     ASSERT_LT(pef_y, 150);  // the outline rises above row 150, so the next line crosses it
     draw_across(150);       // over the outline
@@ -301,7 +301,7 @@ TEST_F(MainGraphTest, PredictedOutlineIsTakenAwayAgainAndWhatWasDrawnLaterStays)
     graph->predicted_graph_click(messages);
     EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
     EXPECT_TRUE(messages.shown().empty());
-    const QImage& after = graph->main_dib().image();
+    const QImage& after = graph->main_surface().image();
     int differing = 0;
     for (int y = 0; y < after.height(); ++y) {
         for (int x = 0; x < after.width(); ++x) {
@@ -315,9 +315,9 @@ TEST_F(MainGraphTest, PredictedOutlineIsTakenAwayAgainAndWhatWasDrawnLaterStays)
     graph->predicted_graph_click(messages);
     ASSERT_EQ(ws->testing.graph.predicted_shown, 1);
     graph->clear_left_graph();
-    const QImage cleared = graph->main_dib().image().copy();
+    const QImage cleared = graph->main_surface().image().copy();
     graph->predicted_graph_click(messages);
-    EXPECT_EQ(graph->main_dib().image(), cleared);
+    EXPECT_EQ(graph->main_surface().image(), cleared);
 }
 
 // Green pixels of the lower plot, where the trial box stands (the upper plot holds the trial's own
@@ -346,17 +346,17 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     t.curve_at(1).start_index = 100;
     t.curve_at(1).end_index = 400;  // before sample 480: no box
     graph->draw_test_volume_time(1, 1, 0x00FFFF);
-    EXPECT_EQ(green_pixels(graph->vt_dib()), 0);
-    EXPECT_EQ(graph->vt_dib().pixel(25, 500), 0x00FFFFu);
+    EXPECT_EQ(green_pixels(graph->volume_time_surface()), 0);
+    EXPECT_EQ(graph->volume_time_surface().pixel(25, 500), 0x00FFFFu);
     EXPECT_EQ(ws->testing.graph.volume_time_lines.size(), 1000u - 8 - 5 + 1);
 
     graph->clear_vol_time();
-    EXPECT_EQ(graph->vt_dib().image(), graph->vt_back_dib().image());
+    EXPECT_EQ(graph->volume_time_surface().image(), graph->volume_time_background().image());
     t.curve_at(1).start_index = 600;
     t.curve_at(1).end_index = 700;
     graph->draw_test_volume_time(1, 1, 0x00FFFF);
     // The box (29, 500) - (33, 409): its right edge.
-    EXPECT_EQ(graph->vt_dib().pixel(33, 450), kTrialBoxColour);
+    EXPECT_EQ(graph->volume_time_surface().pixel(33, 450), kTrialBoxColour);
     EXPECT_EQ(quality_calls, 2);
 }
 

@@ -76,7 +76,7 @@ class QualityPanelTest : public MainGraphFixture {
         c.end_window = 400;
     }
     core::curve& trial() { return ws->session.test(1).curve_at(1); }
-    platform::Surface& vt() { return graph->vt_dib(); }
+    platform::Surface& vt() { return graph->volume_time_surface(); }
     void draw(std::uint32_t colour) {
         graph->clear_vol_time();
         draw_trial_quality(*ws, vt(), 1, 1, colour);
@@ -86,7 +86,7 @@ class QualityPanelTest : public MainGraphFixture {
     const platform::Surface& reference(int x, int y, const std::string& text, std::uint32_t colour) {
         platform::Surface& r = ref_;
         r.set_size(800, 520);
-        r.copy_rect(0, 0, 800, 520, graph->vt_back_dib(), 0, 0);
+        r.copy_rect(0, 0, 800, 520, graph->volume_time_background(), 0, 0);
         r.set_font(ws->report.report_font_name, 0, 16, 400);
         r.set_transparent_text(true);
         r.set_text_colour(colour);
@@ -123,8 +123,8 @@ TEST_F(QualityPanelTest, ValueColumnFollowsTheTrialColour) {
         const int y1 = row_y(0), y2 = row_y(6);
         EXPECT_EQ(count(vt(), kPreX, y1, kPostX, y2, c.colour) > 0, c.pre);
         EXPECT_EQ(count(vt(), kPostX, y1, kLimitX, y2, c.colour) > 0, c.post);
-        if (!c.pre) EXPECT_TRUE(same_area(vt(), graph->vt_back_dib(), kPreX, y1, kPostX, y2));
-        if (!c.post) EXPECT_TRUE(same_area(vt(), graph->vt_back_dib(), kPostX, y1, kLimitX, y2));
+        if (!c.pre) EXPECT_TRUE(same_area(vt(), graph->volume_time_background(), kPreX, y1, kPostX, y2));
+        if (!c.post) EXPECT_TRUE(same_area(vt(), graph->volume_time_background(), kPostX, y1, kLimitX, y2));
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(QualityPanelTest, GradePanelTrianglesRowsAndGradeLine) {
                    row(true, "FVC (2 best)", false), row(true, "Fev1 (2 best)", false)};
     normal.grade_line = "Good test session  Grade (Pre:B  Post: D)";
     graph->show_grade(normal);
-    platform::Surface& m = graph->main_dib();
+    platform::Surface& m = graph->main_surface();
     EXPECT_EQ(m.pixel(374, 22), kAqua);
     EXPECT_EQ(m.pixel(374, 37), kAqua);
     EXPECT_EQ(m.pixel(374, 52), kFuchsia);
@@ -215,9 +215,9 @@ TEST_F(QualityPanelTest, GradePanelTrianglesRowsAndGradeLine) {
     graph->show_grade(pcp);
     EXPECT_EQ(m.pixel(374, 22), kAqua);
     EXPECT_EQ(m.pixel(374, 37), kFuchsia);
-    EXPECT_EQ(m.pixel(374, 52), graph->main_back_dib().pixel(374, 52));
-    EXPECT_EQ(m.pixel(374, 67), graph->main_back_dib().pixel(374, 67));
-    EXPECT_TRUE(same_area(m, graph->main_back_dib(), 310, 5, 590, 19));
+    EXPECT_EQ(m.pixel(374, 52), graph->main_background().pixel(374, 52));
+    EXPECT_EQ(m.pixel(374, 67), graph->main_background().pixel(374, 67));
+    EXPECT_TRUE(same_area(m, graph->main_background(), 310, 5, 590, 19));
 }
 
 // Each redraw of the panel replaces the rows drawn before: after three Pre tests and one Post test the Post
@@ -241,19 +241,19 @@ TEST_F(QualityPanelTest, EveryPanelRowIsDrawnOnceOnAClearedBackground) {
         graph->show_grade(panel(":  3.84 (<150ml)", "Good test session  Grade (Pre:A  Post: )"));
         // The same panel drawn once on the clean background.
         platform::Surface alone;
-        alone.set_size(graph->main_back_dib().width(), graph->main_back_dib().height());
-        alone.copy_rect(0, 0, alone.width(), alone.height(), graph->main_back_dib(), 0, 0);
+        alone.set_size(graph->main_background().width(), graph->main_background().height());
+        alone.copy_rect(0, 0, alone.width(), alone.height(), graph->main_background(), 0, 0);
         const GraphScale scale = graph_scale_for(width, height);
-        draw_grade_panel(*ws, alone, graph->main_back_dib(), scale,
+        draw_grade_panel(*ws, alone, graph->main_background(), scale,
                          panel(":  3.84 (<150ml)", "Good test session  Grade (Pre:A  Post: )"));
         const int left = scale.px(300), right = scale.px(600), bottom = scale.py(80);
-        EXPECT_TRUE(same_area(graph->main_dib(), alone, left, 0, right, bottom));
+        EXPECT_TRUE(same_area(graph->main_surface(), alone, left, 0, right, bottom));
 
         // PCP mode after Normal mode: the two lower rows and their triangles are gone entirely.
         SessionGrades pcp;
         pcp.rows = {row(false, "Fev1 (2 best)", false), row(true, "Fev1 (2 best)", false)};
         graph->show_grade(pcp);
-        EXPECT_TRUE(same_area(graph->main_dib(), graph->main_back_dib(), left, scale.py(48), right, bottom));
+        EXPECT_TRUE(same_area(graph->main_surface(), graph->main_background(), left, scale.py(48), right, bottom));
     }
 }
 

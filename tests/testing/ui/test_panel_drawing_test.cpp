@@ -114,7 +114,7 @@ class PreBestSummaryTest : public TestPanelDrawingTest {
     // The texts written at (x, y) in pixels (one pixel per window unit here).
     std::vector<platform::Surface::DrawnText> at_point(int x, int y) {
         std::vector<platform::Surface::DrawnText> found;
-        for (const auto& t : graph->main_dib().drawn_texts())
+        for (const auto& t : graph->main_surface().drawn_texts())
             if (t.x == x && t.y == y) found.push_back(t);
         return found;
     }
@@ -124,7 +124,7 @@ TEST_F(PreBestSummaryTest, FirstTestShowsValuesAndAdviceButNoDifferences) {
     ws->settings.spiro_mode = 101;
     ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
-    graph->main_dib().log_texts(true);
+    graph->main_surface().log_texts(true);
     graph->display_pre_best(1);
     ASSERT_EQ(at_point(150, 80).size(), 1u);
     EXPECT_EQ(at_point(150, 80)[0].text, "FVC:");
@@ -157,8 +157,8 @@ TEST_F(PreBestSummaryTest, DifferencesAreGreenBelowTwoTenthsOfALitreAndRedAbove)
         SCOPED_TRACE(c.fvc2);
         store(1, 4.0, 3.2);
         store(2, c.fvc2, c.fev1_2);
-        graph->main_dib().drawn_texts().clear();
-        graph->main_dib().log_texts(true);
+        graph->main_surface().drawn_texts().clear();
+        graph->main_surface().log_texts(true);
         graph->display_pre_best(2);
         const auto dfvc = at_point(240, 80), dfev1 = at_point(240, 95);
         ASSERT_EQ(dfvc.size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(PreBestSummaryTest, Fev6ModeLeavesOutTheFvcLines) {
     ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     store(2, 4.1, 3.3);
-    graph->main_dib().log_texts(true);
+    graph->main_surface().log_texts(true);
     graph->display_pre_best(2);
     EXPECT_TRUE(at_point(150, 80).empty());
     EXPECT_TRUE(at_point(240, 80).empty());
@@ -200,7 +200,7 @@ TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
     ws->session.test(1).curves[1].fev1_fev6 = 80;
     ws->session.test(2).curves[1].fev1_fev6 = 85.37;  // rounds to 85
     ws->session.test(2).post = 1;
-    graph->main_dib().log_texts(true);
+    graph->main_surface().log_texts(true);
     graph->show_best_tests(BestTests{.post = 2, .pre = 1, .post_ins = 0, .pre_ins = 1});
     const auto text_at = [&](int x, int y) {
         const auto found = at_point(x, y);
@@ -227,9 +227,9 @@ TEST_F(PreBestSummaryTest, BestTestsTableLeavesOutAMissingPreColumn) {
     ws->core.store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     ws->session.test(1).post = 1;
-    graph->main_dib().log_texts(true);
+    graph->main_surface().log_texts(true);
     graph->show_best_tests(BestTests{.post = 1, .pre = 0, .post_ins = 0, .pre_ins = 0});
-    for (const auto& t : graph->main_dib().drawn_texts()) EXPECT_NE(t.x, 195) << t.text;
+    for (const auto& t : graph->main_surface().drawn_texts()) EXPECT_NE(t.x, 195) << t.text;
     EXPECT_EQ(at_point(235, 20)[0].text, "    4.00");  // FVC of the post test
 }
 

@@ -52,7 +52,7 @@ class VolumeTimeWindowTest : public test::WindowTest {
         for (int y = 260; y <= 500; ++y) {
             for (int x = 26; x < 800; ++x) {
                 n +=
-                    graph.vt_dib().pixel(x, y) == colour && graph.vt_back_dib().pixel(x, y) != colour ? 1 : 0;
+                    graph.volume_time_surface().pixel(x, y) == colour && graph.volume_time_background().pixel(x, y) != colour ? 1 : 0;
             }
         }
         return n;
@@ -64,7 +64,7 @@ TEST_F(VolumeTimeWindowTest, BackgroundGridAndAxesInBothSchemes) {
         SCOPED_TRACE(light ? "light" : "dark");
         ws->core.colour_inverted = light ? 1 : 0;
         graph.draw_main_grid();
-        const platform::Surface& vt = graph.vt_dib();
+        const platform::Surface& vt = graph.volume_time_surface();
         const platform::Rgb axis = light ? 0x646464 : 0xC8C8C8;
         const platform::Rgb grid = light ? 0xC8C8C8 : 0x202020;
         const platform::Rgb background = light ? 0xF5F5F5 : 0x010101;
@@ -75,7 +75,7 @@ TEST_F(VolumeTimeWindowTest, BackgroundGridAndAxesInBothSchemes) {
         EXPECT_EQ(vt.pixel(60, 120), background);
         EXPECT_EQ(vt.pixel(30, 518), background);  // below the lower plot
         EXPECT_EQ(vt.pixel(800 - 1, 515), background);
-        EXPECT_EQ(vt.image(), graph.vt_back_dib().image());
+        EXPECT_EQ(vt.image(), graph.volume_time_background().image());
     }
 }
 
