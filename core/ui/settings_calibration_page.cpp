@@ -156,10 +156,10 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layo
     group->setVisible(false);
     layout->addRow(group);
 
-    memo2_ = new QPlainTextEdit(page);
-    memo2_->setObjectName(QStringLiteral("Memo2"));
-    memo2_->setMaximumHeight(80);
-    layout->addRow(memo2_);
+    calibration_memo_ = new QPlainTextEdit(page);
+    calibration_memo_->setObjectName(QStringLiteral("Memo2"));
+    calibration_memo_->setMaximumHeight(80);
+    layout->addRow(calibration_memo_);
 }
 
 void SettingsWindow::show_calibration_coefficients() {
@@ -170,9 +170,9 @@ void SettingsWindow::show_calibration_coefficients() {
                 coefficient_labels_[r][c]->setText(QString::fromStdString(group.cells[r][c]));
         }
     }
-    if (memo2_ != nullptr) {
+    if (calibration_memo_ != nullptr) {
         for (const std::string& line : group.memo_lines)
-            memo2_->appendPlainText(QString::fromStdString(line));
+            calibration_memo_->appendPlainText(QString::fromStdString(line));
     }
 }
 

@@ -134,25 +134,25 @@ void SettingsWindow::build_pages() {
     // Practice.
     auto* practice = new QWidget;
     auto* pl = new QFormLayout(practice);
-    edit31_ = named_edit(practice, "Edit31");
-    edit32_ = named_edit(practice, "Edit32");
-    jvedit3_ = named_edit(practice, "JvEdit3");
-    jvedit4_ = named_edit(practice, "JvEdit4");
-    edit31_->installEventFilter(this);
-    edit32_->installEventFilter(this);
-    pl->addRow(shown(t.txt_first_name), edit31_);
-    pl->addRow(shown(t.txt_last_name), edit32_);
-    pl->addRow(shown(t.txt_phone), jvedit3_);
-    pl->addRow(shown(t.txt_email), jvedit4_);
+    doctor_first_name_ = named_edit(practice, "Edit31");
+    doctor_last_name_ = named_edit(practice, "Edit32");
+    phone_ = named_edit(practice, "JvEdit3");
+    email_ = named_edit(practice, "JvEdit4");
+    doctor_first_name_->installEventFilter(this);
+    doctor_last_name_->installEventFilter(this);
+    pl->addRow(shown(t.txt_first_name), doctor_first_name_);
+    pl->addRow(shown(t.txt_last_name), doctor_last_name_);
+    pl->addRow(shown(t.txt_phone), phone_);
+    pl->addRow(shown(t.txt_email), email_);
     pages_->addTab(practice, shown(t.txt_practice));
 
     // Display.
     auto* display = new QWidget;
     auto* dl = new QFormLayout(display);
-    edit6_ = named_edit(display, "Edit6");
-    edit3_ = named_edit(display, "Edit3");
-    dl->addRow(QStringLiteral("Doctor"), edit6_);
-    dl->addRow(shown(t.txt_operator), edit3_);
+    doctor_ = named_edit(display, "Edit6");
+    operator_ = named_edit(display, "Edit3");
+    dl->addRow(QStringLiteral("Doctor"), doctor_);
+    dl->addRow(shown(t.txt_operator), operator_);
     language_ = new QComboBox(display);
     language_->setObjectName(QStringLiteral("ComboBox2"));
     connect(language_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
@@ -360,15 +360,15 @@ void SettingsWindow::build_pages() {
     auto [tests_edit, tests_button] = folder_row(t.txt_tests, "Edit24", "SpeedButton16");
     auto [cal_edit, cal_button] = folder_row(t.txt_calibrations, "Edit28", "SpeedButton30");
     auto [reports_edit, reports_button] = folder_row(t.txt_reports, "Edit29", "SpeedButton31");
-    edit24_ = tests_edit;
-    edit28_ = cal_edit;
-    edit29_ = reports_edit;
+    tests_folder_ = tests_edit;
+    calibrations_folder_ = cal_edit;
+    reports_folder_ = reports_edit;
     connect(tests_button, &QToolButton::clicked, this, [this] {
         restart_warning();  // the tests folder needs a restart
-        browse(edit24_);
+        browse(tests_folder_);
     });
-    connect(cal_button, &QToolButton::clicked, this, [this] { browse(edit28_); });
-    connect(reports_button, &QToolButton::clicked, this, [this] { browse(edit29_); });
+    connect(cal_button, &QToolButton::clicked, this, [this] { browse(calibrations_folder_); });
+    connect(reports_button, &QToolButton::clicked, this, [this] { browse(reports_folder_); });
     auto* backup = new QToolButton(folders);
     backup->setObjectName(QStringLiteral("SpeedButton21"));
     backup->setText(shown(t.txt_backup_database));
@@ -451,12 +451,12 @@ void SettingsWindow::fill_controls() {
     const sett& s = ws.settings;
     fill_settings_form(form_, s, workstation::companions_of(ws), reference_names());
     if (fill_extrapolation_box_) fill_extrapolation_box_();
-    edit31_->setText(shown(form_.doctor_first_name));
-    edit32_->setText(shown(form_.doctor_last_name));
-    jvedit3_->setText(shown(form_.phone));
-    jvedit4_->setText(shown(form_.email));
-    edit6_->setText(shown(form_.doctor));
-    edit3_->setText(shown(form_.operator_name));
+    doctor_first_name_->setText(shown(form_.doctor_first_name));
+    doctor_last_name_->setText(shown(form_.doctor_last_name));
+    phone_->setText(shown(form_.phone));
+    email_->setText(shown(form_.email));
+    doctor_->setText(shown(form_.doctor));
+    operator_->setText(shown(form_.operator_name));
     reference_->setCurrentIndex(form_.reference_index);
     const std::string* spin_texts[] = {&form_.pressure, &form_.room_temp, &form_.flow_temp, &form_.humidity};
     for (std::size_t i = 0; i < spins_.size(); ++i) spins_[i]->setText(shown(*spin_texts[i]));
@@ -479,9 +479,9 @@ void SettingsWindow::fill_controls() {
     calibrated_->setText(shown(s.calibrated_date));
     checked_->setText(shown(s.checked_date));
     for (std::size_t i = 0; i < adjust_.size(); ++i) adjust_[i]->setText(shown(form_.adjust[i]));
-    edit24_->setText(shown(form_.tests_folder));
-    edit28_->setText(shown(form_.calibrations_folder));
-    edit29_->setText(shown(form_.reports_folder));
+    tests_folder_->setText(shown(form_.tests_folder));
+    calibrations_folder_->setText(shown(form_.calibrations_folder));
+    reports_folder_->setText(shown(form_.reports_folder));
     language_->clear();
     language_->addItem(QStringLiteral("English"));
     language_->addItem(QStringLiteral("languagefile"));
@@ -491,12 +491,12 @@ void SettingsWindow::fill_controls() {
 
 SettingsForm SettingsWindow::form_from_controls() const {
     SettingsForm f = form_;
-    f.doctor_first_name = stored(edit31_->text());
-    f.doctor_last_name = stored(edit32_->text());
-    f.phone = stored(jvedit3_->text());
-    f.email = stored(jvedit4_->text());
-    f.doctor = stored(edit6_->text());
-    f.operator_name = stored(edit3_->text());
+    f.doctor_first_name = stored(doctor_first_name_->text());
+    f.doctor_last_name = stored(doctor_last_name_->text());
+    f.phone = stored(phone_->text());
+    f.email = stored(email_->text());
+    f.doctor = stored(doctor_->text());
+    f.operator_name = stored(operator_->text());
     f.language_index = language_->currentIndex();
     f.reference_index = reference_->currentIndex();
     std::string* spin_texts[] = {&f.pressure, &f.room_temp, &f.flow_temp, &f.humidity};
@@ -509,9 +509,9 @@ SettingsForm SettingsWindow::form_from_controls() const {
     f.charge_rate_index = charge_rate_->checkedId();
     f.grid_colour_index = colours_->currentIndex();
     for (std::size_t i = 0; i < adjust_.size(); ++i) f.adjust[i] = stored(adjust_[i]->text().trimmed());
-    f.tests_folder = stored(edit24_->text());
-    f.calibrations_folder = stored(edit28_->text());
-    f.reports_folder = stored(edit29_->text());
+    f.tests_folder = stored(tests_folder_->text());
+    f.calibrations_folder = stored(calibrations_folder_->text());
+    f.reports_folder = stored(reports_folder_->text());
     f.decay_cutoff_flow.reset();
     f.decay_cutoff_time.reset();
     if (decay_edits_ != nullptr) {
@@ -551,7 +551,7 @@ void SettingsWindow::restart_warning() {
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == edit31_ || watched == edit32_)) {
+    if (event->type() == QEvent::KeyPress && (watched == doctor_first_name_ || watched == doctor_last_name_)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             focusNextChild();

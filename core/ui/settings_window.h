@@ -103,8 +103,8 @@ class SettingsWindow : public QWidget {
     FactoryGesture gesture_;
     QTimer timer_;  // Timer1
     QTabWidget* pages_ = nullptr;
-    // Practice and display.
-    QLineEdit *edit31_, *edit32_, *jvedit3_, *jvedit4_, *edit6_, *edit3_;
+    // Practice and display (objectNames Edit31, Edit32, JvEdit3, JvEdit4, Edit6, Edit3).
+    QLineEdit *doctor_first_name_, *doctor_last_name_, *phone_, *email_, *doctor_, *operator_;
     QComboBox *language_, *reference_, *colours_;
     std::array<QLineEdit*, 4> spins_{};     // JvSpinEdit1 .. 4
     std::array<QLabel*, 3> conversions_{};  // pressure, room and flow temperature labels
@@ -125,9 +125,9 @@ class SettingsWindow : public QWidget {
     QLabel *calibrated_, *checked_;
     workstation::CalibrationPage calibration_page_;
     std::array<std::array<QLabel*, 4>, 8> coefficient_labels_{};
-    QPlainTextEdit* memo2_ = nullptr;
-    // Folders.
-    QLineEdit *edit24_, *edit28_, *edit29_;
+    QPlainTextEdit* calibration_memo_ = nullptr;  // Memo2
+    // Folders (Edit24, Edit28, Edit29).
+    QLineEdit *tests_folder_, *calibrations_folder_, *reports_folder_;
 };
 
 }  // namespace spiro::core
