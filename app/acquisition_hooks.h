@@ -8,7 +8,7 @@
 #include "device/device_state.h"
 #include "device/slot_decoders.h"
 #include "platform/time_service.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 namespace spiro::app {
 

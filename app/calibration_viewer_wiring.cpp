@@ -8,7 +8,7 @@
 #include "calibration/ui/lookup_table_window.h"
 #include "core/ui/settings_window.h"
 #include "testing/ui/values_window.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 namespace spiro::app {
 

@@ -18,7 +18,7 @@
 #include "testing/ui/candle_window.h"
 #include "testing/ui/main_window.h"
 #include "testing/ui/posture_window.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "testing/test_analysis.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calibration/calibration_state.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::calibration {
 

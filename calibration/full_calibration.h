@@ -9,7 +9,7 @@
 
 #include "calibration/calibration_state.h"
 #include "calibration/stroke_features.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::calibration {
 

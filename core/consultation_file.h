@@ -16,7 +16,7 @@
 
 #include "core/byte_image.h"
 #include "core/core_state.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::core {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/byte_image.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::core {
 

@@ -7,7 +7,7 @@
 
 #include "core/command_line.h"
 #include "core/service_settings.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/window_slots.h"
 
 namespace spiro::core {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/byte_image.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/text_field.h"
 
 namespace spiro::core {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::core {
 

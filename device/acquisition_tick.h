@@ -8,7 +8,7 @@
 // replies go to their decoders. A device silent for more than 400 ticks gets its link reset.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/device_state.h"
 #include "device/flow_conversion.h"
 #include "device/live_feedback.h"

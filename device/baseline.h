@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/sample_decoding.h"
 
 namespace spiro::device {

@@ -6,7 +6,7 @@
 // temperature, inspiration the room temperature; humidity is not an input.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::device {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/device_link_state.h"
 
 namespace spiro::device {

@@ -5,7 +5,7 @@
 // same for the climate device and the weather station, whose decoders the owner supplies.
 #include <memory>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/acquisition_tick.h"
 #include "device/hid_device_list.h"
 #include "device/identification.h"

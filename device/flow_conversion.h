@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::device {
 

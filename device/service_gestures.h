@@ -2,7 +2,7 @@
 // Hidden service gestures on the status bar. No visible control announces them: a click on the right-hand
 // status text opens the flow monitor and unlocks the others; clicks on the lamp's text open the diagnostics
 // window and raise the diagnostic level; a press on the lamp raises it further.
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/device_binding.h"
 #include "device/device_link_state.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/acquisition_tick.h"
 #include "device/device_state.h"
 #include "device/test_loop.h"

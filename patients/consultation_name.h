@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 
 namespace spiro::patients {

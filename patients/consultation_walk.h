@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/consultation_reader.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "testing/consultation_reprocessing.h"
 
 namespace spiro::patients {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "patients/consultation_walk.h"
 #include "patients/search_criteria.h"

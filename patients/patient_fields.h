@@ -13,7 +13,7 @@
 
 #include "core/body_units.h"
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "patients/patients_state.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "predicted/predicted_state.h"
 

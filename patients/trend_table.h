@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/consultation_reader.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/trend_record.h"
 #include "patients/consultation_name.h"
 #include "testing/consultation_reprocessing.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "patients/xls_writer.h"
 #include "testing/values_table.h"

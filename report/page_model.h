@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "report/display_list.h"
 #include "report/report_state.h"
 

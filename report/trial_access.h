@@ -3,7 +3,7 @@
 // or sample index outside what the store holds gives nothing instead of reading past it.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::report {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

@@ -5,7 +5,7 @@
 // line, and (unless switched off) FEV1, FEV3 and FEV6 measured from time zero.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The trial values a test is judged by: those of its best expiratory segment (FVC, FEV1, PEF, ...) and of
 // its best inspiratory segment (FIVC, PIF, ...).
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

@@ -7,7 +7,7 @@
 // consultation read) fill_best_tests, then find_variance (repeatability.h).
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "testing/back_extrapolation.h"
 
 namespace spiro::testing {

@@ -8,7 +8,7 @@
 // reprocessing never disturbs a running acquisition and every test starts from zero volume.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/flow_conversion.h"
 #include "testing/test_analysis.h"
 

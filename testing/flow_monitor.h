@@ -20,7 +20,7 @@
 
 #include "calibration/calibration_state.h"
 #include "calibration/coefficient_set.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "device/baseline.h"
 #include "device/device_commands.h"
 #include "device/device_state.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "testing/graph_geometry.h"
 #include "testing/testing_state.h"

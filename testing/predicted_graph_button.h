@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "platform/messages.h"
 #include "predicted/norm_block.h"

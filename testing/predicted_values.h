@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "predicted/norm_block.h"
 
 namespace spiro::testing {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "predicted/gli_block.h"
 #include "predicted/norm_block.h"
 #include "testing/predicted_values.h"

@@ -2,7 +2,7 @@
 // Repeatability figures: the largest and the second largest FVC, FEV1, PEF and FEV6 among the pre tests and
 // among the post tests, each test taken at its best expiratory segment. Readers form the differences
 // (largest minus second largest) themselves.
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

@@ -5,7 +5,7 @@
 // stretch after the peak over which the volume changes by less than 0.025 L).
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

@@ -4,7 +4,7 @@
 // and the back-extrapolation of the best expiratory and then the best inspiratory segment.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "testing/back_extrapolation.h"
 
 namespace spiro::testing {

@@ -22,7 +22,7 @@ struct TestingState : device::TestLoop {
     // Where FEV values are measured from (the diagnostics window's choice).
     ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
 
-    // ---- Test workflow (workstation/test_workflow.h) ----
+    // ---- Test workflow (workstation/recording_workflow.h) ----
     std::uint8_t start_pressed = 0;         // a Start loop runs; read by the graph's mouse handler
     std::uint8_t test_type_locked = 0;      // the manoeuvre type may not be changed
     std::int32_t progress_click_count = 0;  // clicks on the progress bar

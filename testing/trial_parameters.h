@@ -7,7 +7,7 @@
 // Each routine takes a test number 1..10 and, where it works on one segment, a segment number 1..curve_count;
 // any other number (0 = no best segment) computes and writes nothing. A segment whose samples do not lie
 // inside the recorded series is left as it is.
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing {
 

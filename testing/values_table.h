@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "predicted/gli_block.h"
 #include "predicted/norm_block.h"

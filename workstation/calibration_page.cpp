@@ -14,7 +14,7 @@
 #include "testing/toolbar_texts.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/settings_loading.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 namespace spiro::workstation {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "patients/consultation_name.h"
 
 namespace spiro::workstation {

@@ -24,7 +24,7 @@
 #include "platform/hid/simulated_controller.h"
 #include "platform/messages.h"
 #include "workstation/stroke_automation.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {

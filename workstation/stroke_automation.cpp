@@ -1,7 +1,7 @@
 #include "workstation/stroke_automation.h"
 
 #include "testing/toolbar_texts.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 namespace spiro::workstation {
 

@@ -5,7 +5,7 @@
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "patients/patients_state.h"

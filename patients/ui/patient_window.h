@@ -15,7 +15,7 @@
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/patient_window_actions.h"
-#include "workstation/test_save.h"
+#include "workstation/consultation_save.h"
 
 class QComboBox;
 class QGroupBox;
@@ -71,7 +71,7 @@ class PatientWindow : public QWidget {
     // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
     void load_company_filter();
     // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
-    // them, the results file and the report (workstation/test_save.h).
+    // them, the results file and the report (workstation/consultation_save.h).
     workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
 
     // The command-line import: refill the pick lists from the list files and set the page captions, then

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 
-#include "core/test_data_export.h"
+#include "core/series_export.h"
 #include "platform/cp1252.h"
 #include "platform/ui/qt_text.h"
 #include "testing/back_extrapolation.h"

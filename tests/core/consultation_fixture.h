@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/consultation_file.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::test {
 

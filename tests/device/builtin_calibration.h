@@ -2,7 +2,7 @@
 // The built-in calibration set as the system defines it, for tests of flow conversion.
 #include <array>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::device {
 

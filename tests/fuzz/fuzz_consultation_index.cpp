@@ -7,7 +7,7 @@
 
 #include "core/byte_image.h"
 #include "core/index_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "patients/consultation_index.h"
 #include "patients/patient_list.h"
 

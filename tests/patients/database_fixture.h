@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/consultation_file.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "patients/consultation_index.h"
 #include "patients/consultation_name.h"
 #include "platform/virtual_time.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/settings_record.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing::fixture {
 

@@ -3,7 +3,7 @@
 // has an FIVC, its best inspiratory segment as record 2. No samples are recorded, so the values stay as set.
 #include <memory>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::testing::fixture {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 

@@ -13,7 +13,7 @@
 #include "workflow_fixture.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/patient_window_actions.h"
-#include "workstation/test_save.h"
+#include "workstation/consultation_save.h"
 
 namespace spiro::workstation {
 

@@ -8,7 +8,7 @@
 #include "testing/test_analysis.h"
 #include "testing/toolbar_texts.h"
 #include "workflow_fixture.h"
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 namespace spiro::workstation {
 

@@ -25,7 +25,7 @@
 
 #include "session_fields.h"
 #include "core/number_text.h"
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "testing/best_segment.h"
 #include "testing/best_tests.h"

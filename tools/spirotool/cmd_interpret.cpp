@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "help.h"
 #include "predicted/gli_block.h"

@@ -59,7 +59,7 @@
 #include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
-#include "workstation/test_save.h"
+#include "workstation/consultation_save.h"
 
 namespace {
 

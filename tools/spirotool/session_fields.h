@@ -3,7 +3,7 @@
 // consultation's ranking as name=value lines.
 #include <cstdint>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spirotool {
 

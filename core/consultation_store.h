@@ -1,5 +1,5 @@
 #pragma once
-// The test store: everything known about the consultation on screen. One `ses` record (`session`, owned by
+// The consultation store: everything known about the consultation on screen. One `ses` record (`session`, owned by
 // the Workstation) holds the patient, the session's ambient values and calibration, the best-test choices and
 // up to ten tests (`test_record`), each with its raw samples, derived series and trial segments (`curve`).
 //

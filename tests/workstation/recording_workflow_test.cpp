@@ -4,7 +4,7 @@
 // `pef` decaying as pef·e^(−pef/fvc·t) over six seconds behind a 50 ms linear rise. It blows out
 // fvc·(1 − e^(−6·pef/fvc)) less the rise's loss of about pef × 0.05 / 2, and in the first second
 // fvc·(1 − e^(−pef/fvc)) less the same loss. The BTPS factor is exactly 1 (workflow_fixture.h).
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 #include <gtest/gtest.h>
 

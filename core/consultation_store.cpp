@@ -1,4 +1,4 @@
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "core/test_data_export.h"
+#include "core/series_export.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "workstation/test_save.h"
+#include "workstation/consultation_save.h"
 
 #include "core/data_folder.h"
 #include "device/serial_number.h"

@@ -1,6 +1,6 @@
 // Save of a test consultation on temporary folders, headless: the consultation and its index record, the
 // results file beside the reports, the refusals and a failed write that changes nothing.
-#include "workstation/test_save.h"
+#include "workstation/consultation_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "workstation/test_workflow.h"
+#include "workstation/recording_workflow.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/test_store.h"
+#include "core/consultation_store.h"
 
 namespace spiro::core {
 
