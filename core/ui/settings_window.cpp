@@ -638,7 +638,10 @@ void SettingsWindow::ambient_tick() {
     } else {
         read_weather_->setVisible(false);
     }
-    for (QLineEdit* e : followed) e->setStyleSheet(colour);
+    // A style sheet set again is parsed and applied again even when it is the same.
+    for (QLineEdit* e : followed) {
+        if (e->styleSheet() != colour) e->setStyleSheet(colour);
+    }
     if (isVisible()) charge_current_->setText(shown(ws.device.climate.charge_current_text));
 }
 

@@ -21,6 +21,7 @@ StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusLamp::set_colours(QColor brush, QColor pen) {
+    if (brush == brush_ && pen == pen_) return;  // shown again on every device tick: repaint only changes
     brush_ = brush;
     pen_ = pen;
     update();
@@ -138,15 +139,19 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     label1_->setToolTip(platform::shown_text(bar.label1_hint));
     static_text2_->setText(platform::shown_text(bar.static_text2));
     static_text3_->setText(platform::shown_text(bar.static_text3));
-    static_text3_->setStyleSheet(bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString());
+    // A style sheet set again is parsed and the label polished again, even when it is the same.
+    const QString text3_style = bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString();
+    if (static_text3_->styleSheet() != text3_style) static_text3_->setStyleSheet(text3_style);
     progress_->set_value(bar.progress);
     progress_->set_baseline_phase(bar.progress_baseline == 1);
 }
 
 void StatusBarView::show_climate_readout(const std::string& text, bool blue) {
     static_text1_->setText(platform::shown_text(text));
+    const QColor colour = blue ? QColor(0, 0, 255) : QColor(0, 0, 0);
+    if (static_text1_->palette().color(QPalette::WindowText) == colour) return;
     QPalette palette = static_text1_->palette();
-    palette.setColor(QPalette::WindowText, blue ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    palette.setColor(QPalette::WindowText, colour);
     static_text1_->setPalette(palette);
 }
 

@@ -106,9 +106,15 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         if (QToolButton* b = button(QString::fromLatin1(state.name))) b->setEnabled(state.enabled == 1);
     }
     button(QStringLiteral("SpeedButton10"))->setText(platform::shown_text(s.test_type_caption).trimmed());
-    QToolButton* phase = button(QStringLiteral("SpeedButton7"));
-    phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
-    phase->setIconSize(QSize(40, 24));
+    // The picture is made only when the look changes: a new icon on every tick would also leave the style a
+    // new greyed copy to cache each time.
+    const int look = s.post_look == 1 ? 2 : (colour_inverted == 1 ? 1 : 0);
+    if (look != shown_phase_look_) {
+        shown_phase_look_ = look;
+        QToolButton* phase = button(QStringLiteral("SpeedButton7"));
+        phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
+        phase->setIconSize(QSize(40, 24));
+    }
     button(QStringLiteral("SpeedButton14"))->setStatusTip(platform::shown_text(s.save_hint));
 }
 
