@@ -365,7 +365,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     if (hooks_.value_lists_changed) hooks_.value_lists_changed();
 
     // 4-5. The whole test, 27.4 pixels a litre with its lowest volume on y = 500.
-    paint(vt, picture.whole_test);
+    paint(vt, thin_to_columns(picture.whole_test));
     // 6. The box around the trial.
     if (picture.trial_box) {
         const auto [x1, y1, x2, y2] = *picture.trial_box;
@@ -378,7 +378,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     }
     // 7. The integrated expiratory flow, in the test's colour.
     vt.set_pen(PenStyle::solid, 1, colour);
-    if (!picture.whole_test.empty()) paint(vt, picture.expired_trace);
+    if (!picture.whole_test.empty()) paint(vt, thin_to_columns(picture.expired_trace));
 
     // 8. The trial's own details, then the composite window shows the surface.
     draw_trial_quality(ws_, vt, test, curve, colour);
