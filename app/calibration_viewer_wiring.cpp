@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calibration/ui/calibration_curve_window.h"
+#include "calibration/ui/diagnostics_memo_window.h"
 #include "calibration/ui/diagnostics_window.h"
 #include "calibration/ui/lookup_table_window.h"
 #include "core/ui/settings_window.h"
@@ -59,6 +60,8 @@ void connect_calibration_viewers(const std::function<QWidget*(std::string_view f
     }
     if (auto* editor = qobject_cast<calibration::LookupTableWindow*>(window("Form32")))
         editor->set_reanalysis_hooks(reanalysis);
+    if (auto* memo = qobject_cast<calibration::DiagnosticsMemoWindow*>(window("Form38")))
+        memo->set_reanalysis_hooks(reanalysis);
     if (auto* diagnostics = qobject_cast<calibration::DiagnosticsWindow*>(window("Form19")))
         diagnostics->set_curve_viewer_hook([window] { show_curve_viewer(window); });
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) {

@@ -24,6 +24,10 @@ class DeviceWindows {
     virtual void flow_monitor_report(const device::RingSlot&) {}
     // The settings window's hidden coefficient group and Memo2, filled from the device sets.
     virtual void show_calibration_coefficients() {}
+    // The settings window's hardware page shows the attached spirometer's identity.
+    virtual void refresh_hardware_page() {}
+    // The settings window's hardware page is emptied (no spirometer attached).
+    virtual void clear_hardware_texts() {}
 };
 
 }  // namespace spiro::app

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "device/battery_picture.h"
 #include "device/climate_decoder.h"
 #include "device/climate_display.h"
 #include "device/ui/status_bar_view.h"
@@ -126,10 +127,17 @@ bool DeviceWiring::timers_active() const {
 void DeviceWiring::device_timer_tick() {
     if (ws_.core.app_closing == 1) return;
     if (ws_.device.link.device_present != 1) negotiation_host_.show_about_when_not_shown();
-    // The battery picture of the status reports is not shown: the status bar has no picture list yet.
+    show_battery();
     device::negotiation_timer_tick(negotiation_);
     show_status();
     sync_timers();
+}
+
+// The battery picture from the newest report in the ring; none while no spirometer is attached, so a
+// spirometer that went away leaves no picture behind.
+void DeviceWiring::show_battery() {
+    status_bar_.show_battery(ws_.device.link.device_present == 1 ? device::battery_picture(ws_.device)
+                                                                 : std::nullopt);
 }
 
 void DeviceWiring::poll_changes() {

@@ -6,8 +6,9 @@
 //   acquisition tick itself while it runs);
 // - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more) while a
 //   spirometer is present;
-// - the main window's 100 ms device timer shows the About window once while no spirometer is present and
-//   runs the connect negotiation (device_negotiation.h), which also binds the climate side;
+// - the main window's 100 ms device timer shows the About window once while no spirometer is present,
+//   the battery picture of a radio spirometer, and runs the connect negotiation (device_negotiation.h),
+//   which also binds the climate side;
 // - the LED timer `JvTimer1` (200 ms, while a spirometer is present) and the climate display timer `JvTimer3`
 //   (100 ms, while a climate device or weather station is attached), threaded timers;
 // - the climate device's and weather station's reports go to their decoder (climate_decoder.h);
@@ -100,6 +101,8 @@ class DeviceWiring {
 
     // Shows the device state in the status bar.
     void show_status();
+    // `show_graphic_rf_status`: the battery picture of the status bar, on every device timer tick.
+    void show_battery();
 
   private:
     void connect_gestures();

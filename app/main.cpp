@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/hid_backend.h"
+#include "app/information_options.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
 #include "platform/qt_time_service.h"
@@ -15,6 +17,10 @@
 #include "workstation/workstation.h"
 
 int main(int argc, char** argv) {
+    // --help and --version answer on standard output before any display is opened.
+    if (const auto status = spiro::app::answer_information_option({argv + 1, argv + argc}, std::cout)) {
+        return *status;
+    }
     if (::geteuid() == 0) {
         // Everything the program writes in its data folder would belong to root and be private to it.
         std::cerr << "warning: the workstation runs as root: its settings and patient files in "
@@ -23,6 +29,13 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spirometer");
+    // The menu entry's id (Wayland matches windows to it) and the icon every window shows.
+    QGuiApplication::setDesktopFileName(SPIRO_APP_ID);
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QString(":/icons/spirometer-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     // Closing the main window ends the program, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 

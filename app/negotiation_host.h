@@ -1,9 +1,8 @@
 #pragma once
 // The program around the connect negotiation: its memo lines go to the diagnostics memo, its status text,
 // progress and toolbar buttons into the state the main window shows, the climate side is bound through the
-// device link, and the settings file and the About window through the windows. The settings window's
-// hardware page and the coefficient display are not built yet;
-// their calls do nothing.
+// device link, and the settings file, the About window, the settings window's hardware page and its
+// coefficient display through the windows.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -32,12 +31,12 @@ class ProgramNegotiationHost : public device::NegotiationHost {
     void set_status_text(std::string_view text, bool blue) override;
     void set_progress(int percent) override;
     void set_button_enabled(device::ToolbarButton button, bool enabled) override;
-    void refresh_hardware_page() override {}
+    void refresh_hardware_page() override { windows_.refresh_hardware_page(); }
     void show_sample_rate(std::string_view text) override { memo_.show_sample_rate(text); }
     void show_calibration_coefficients() override { windows_.show_calibration_coefficients(); }
     void save_settings() override;
     void show_about_once() override;
-    void clear_hardware_texts() override {}
+    void clear_hardware_texts() override { windows_.clear_hardware_texts(); }
     void bind_climate() override { link_.bind_climate(); }
     std::chrono::year_month_day today() override;
     std::string locale_country_line() override;

@@ -1,5 +1,7 @@
 #include "app/shell.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QTimer>
 
@@ -24,7 +26,9 @@
 #include "testing/ui/flow_monitor_window.h"
 #include "testing/ui/values_window.h"
 #include "testing/ui/volume_time_window.h"
+#include "workstation/left_over_files.h"
 #include "workstation/patient_recall.h"
+#include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -140,7 +144,8 @@ void Shell::create_windows() {
     if (auto* report_window = dynamic_cast<report::ReportWindow*>(window("Form20"))) {
         report_window->set_consultation_extras([this] {
             const patients::PatientFields fields = patient_window_->fields_from_controls();
-            return std::pair{report::photo_of(fields.patient_picture, fields.patient_picture_length),
+            return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
+                                                       fields.patient_picture_length),
                              patient_window_->manual_report_text()};
         });
         // The Export page's Print runs the batch report with the page's criteria.
@@ -172,6 +177,10 @@ void Shell::connect_patient_window() {
         ws_.testing.graph.predicted_shown = 0;
         ws_.testing.print_from_patients = 0;
         ws_.report.print_from_patients = 0;
+    };
+    link.predicted_overlay_off = [this] {
+        ws_.testing.graph.predicted_shown = 0;
+        main_window_->main_graph().remove_predicted_graph();
     };
     // Choices picked by hand belong to the consultation they were picked in.
     link.clear_best_choice = [this] {
@@ -225,8 +234,13 @@ void Shell::connect_devices() {
         };
         hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
         hooks.database_fix = [this] {
-            const patients::RepairReport report =
+            patients::RepairReport report =
                 patients::correct_database(workstation::database_folder(ws_), context_.time);
+            const core::StaleTemporaries stale = workstation::remove_left_over_temporaries(ws_);
+            for (const std::string& problem : stale.problems) {  // the tests folder's are there already
+                if (std::find(report.problems.begin(), report.problems.end(), problem) == report.problems.end())
+                    report.problems.push_back(problem);
+            }
             if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
         };
         hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
@@ -285,6 +299,14 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
 void Shell::show_calibration_coefficients() {
     if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13")))
         settings->show_calibration_coefficients();
+}
+
+void Shell::refresh_hardware_page() {
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) settings->update_display();
+}
+
+void Shell::clear_hardware_texts() {
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(window("Form13"))) settings->clear_hardware_texts();
 }
 
 void Shell::show_service_window(device::ServiceWindow window) {

@@ -79,6 +79,12 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void show_weather_gauges(const device::GaugeValues& values) override;
     void flow_monitor_report(const device::RingSlot& slot) override;
     void show_calibration_coefficients() override;
+    void refresh_hardware_page() override;
+    void clear_hardware_texts() override;
+
+    // What the command-line timer (`Timer4`, every 100 ms) runs: the practice system's import once its
+    // gates open. Tests that run the program in virtual time call it in place of the timer.
+    void command_line_tick();
 
   private:
     void create_windows();
@@ -87,7 +93,6 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     // The main window's Patient Data menu item and caption, reached by the patient window.
     void connect_patient_window();
     void place_window(QWidget& window, int slot);
-    void command_line_tick();
     bool close_requested();
 
     workstation::Workstation& ws_;

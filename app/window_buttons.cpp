@@ -4,6 +4,7 @@
 #include "predicted/ui/interpretation_window.h"
 #include "testing/ui/quality_control_window.h"
 #include "testing/ui/values_window.h"
+#include "testing/ui/volume_time_window.h"
 
 namespace spiro::app {
 
@@ -19,6 +20,10 @@ Window* find(const WindowLookup& window, std::string_view form) {
 bool press_window_button(std::string_view button, const WindowLookup& window) {
     if (button == "SpeedButton6") {
         if (auto* values = find<testing::ValuesWindow>(window, "Form10")) values->values_button();
+        return true;
+    }
+    if (button == "SpeedButton13") {
+        if (auto* composite = find<testing::VolumeTimeWindow>(window, "Form12")) composite->toolbar_button();
         return true;
     }
     if (button == "SpeedButton8") {

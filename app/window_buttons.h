@@ -1,7 +1,8 @@
 #pragma once
-// The toolbar buttons that open other windows: Values (`SpeedButton6`), Comment (`SpeedButton8`), Quality
-// control (`SpeedButton12`) and Settings (`SpeedButton2`, also the Settings menu item). The toolbar's press
-// handler passes every button here first.
+// The toolbar buttons that open other windows: Values (`SpeedButton6`), Vol/Time (`SpeedButton13`, shows
+// and hides the volume-time composite window), Comment (`SpeedButton8`), Quality control (`SpeedButton12`)
+// and Settings (`SpeedButton2`, also the Settings menu item). The toolbar's press handler passes every
+// button here first.
 #include <QWidget>
 #include <functional>
 #include <string_view>

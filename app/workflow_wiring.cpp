@@ -4,6 +4,9 @@
 
 #include "app/window_buttons.h"
 #include "core/data_folder.h"
+#include "core/ui/settings_window.h"
+#include "patients/ui/integration_window.h"
+#include "workstation/report_input.h"
 #include "patients/ui/patient_window.h"
 #include "platform/cp1252.h"
 #include "report/composer.h"
@@ -44,6 +47,10 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     main_window_.on_about([this] { workflow_.about_click(); });
     main_window_.on_patient_data([this] { workflow_.patient_data_click(); });
     main_window_.on_settings([this] { workflow_.settings_click(); });
+    main_window_.on_integration([this] {
+        if (auto* integration = qobject_cast<patients::IntegrationWindow*>(windows_.window("Form5")))
+            integration->open_from_menu();
+    });
     device::StatusBarView& bar = main_window_.status_bar_view();
     QObject::connect(&bar, &device::StatusBarView::progress_clicked, &connections_, [this] {
         workflow_.progress_click();
@@ -94,6 +101,7 @@ WorkflowWiring::~WorkflowWiring() {
     main_window_.on_about(nullptr);
     main_window_.on_patient_data(nullptr);
     main_window_.on_settings(nullptr);
+    main_window_.on_integration(nullptr);
 }
 
 void WorkflowWiring::press(const QString& button) {
@@ -120,12 +128,16 @@ void WorkflowWiring::press(const QString& button) {
         save();
     } else if (button == QLatin1String("SpeedButton11")) {
         workflow_.patient_data_click();
+    } else if (button == QLatin1String("SpeedButton9")) {
+        main_window_.main_graph().predicted_graph_click(messages_);
     } else if (button == QLatin1String("SpeedButton19")) {
         close_main_window();
     } else if (button == QLatin1String("SpeedButton22")) {
-        // Print: the candle window closes; the report window composes the consultation in memory and shows
-        // it.
+        // Print: the candle window closes and the settings window's grid-colour box shows the stored colour;
+        // the report window composes the consultation in memory and shows it.
         hide("Form4");
+        if (auto* settings = qobject_cast<core::SettingsWindow*>(windows_.window("Form13")))
+            settings->show_grid_colour();
         if (auto* report = dynamic_cast<report::ReportWindow*>(windows_.window("Form20")))
             report::print_button(*report);
     }
@@ -158,7 +170,8 @@ void WorkflowWiring::save() {
         if (report_window == nullptr) return;
         const patients::PatientFields fields = window->fields_from_controls();
         report::save_report_pages(*report_window, report_window->context(),
-                                  report::photo_of(fields.patient_picture, fields.patient_picture_length),
+                                  workstation::report_photo(fields.photo_file_name, fields.patient_picture,
+                                                            fields.patient_picture_length),
                                   window->manual_report_text());
     };
     hooks.calibration_save = [this] { save_calibration(); };

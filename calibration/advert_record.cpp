@@ -12,6 +12,7 @@
 #include "core/atomic_file.h"
 #include "core/byte_image.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::calibration {
 
@@ -157,17 +158,17 @@ AdvertRecordRead read_advert_file(const std::filesystem::path& file, std::string
     // A regular file only, read without blocking and no further than one byte past a record.
     const core::RegularFileBytes bytes = core::read_regular_file(file, kAdvertRecordSize + 1);
     if (!bytes.ok()) {
-        read.error = "Cannot read " + file.string() + ": " + bytes.reason;
+        read.error = "Cannot read " + platform::path_text(file) + ": " + bytes.reason;
         return read;
     }
     if (bytes.file_size != kAdvertRecordSize || bytes.bytes.size() != kAdvertRecordSize) {
-        read.error = file.string() + " is not an advertising file: " + std::to_string(bytes.file_size) +
+        read.error = platform::path_text(file) + " is not an advertising file: " + std::to_string(bytes.file_size) +
                      " bytes instead of " + std::to_string(kAdvertRecordSize);
         return read;
     }
     std::optional<std::vector<std::uint8_t>> plain = decipher_advert(bytes.bytes, passphrase);
     read = parse_advert_record(*plain);
-    if (read.error) read.error = file.string() + ": " + *read.error;
+    if (read.error) read.error = platform::path_text(file) + ": " + *read.error;
     return read;
 }
 
@@ -184,7 +185,7 @@ AdvertPictureChoice choose_advert_picture(const std::filesystem::path& file, std
     core::RegularFileBytes read = core::read_regular_file(file, kAdvertPictureLimit + 1);
     if (!read.ok()) {
         choice.outcome = AdvertPictureChoice::Outcome::unreadable;
-        choice.message = "Cannot read " + file.string() + ": " + read.reason;
+        choice.message = "Cannot read " + platform::path_text(file) + ": " + read.reason;
         return choice;
     }
     if (read.file_size > kAdvertPictureLimit) {

@@ -4,6 +4,7 @@
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::calibration {
 
@@ -30,7 +31,7 @@ CoefficientFile read_coefficient_file(const std::filesystem::path& file) {
     if (read.status == core::RegularFile::Status::missing) return result;
     if (!read.ok()) {
         result.status = CoefficientFile::Status::unreadable;
-        result.error = "Cannot read " + file.string() + ": " + read.reason;
+        result.error = "Cannot read " + platform::path_text(file) + ": " + read.reason;
         return result;
     }
     if (read.bytes.size() < kCalibrationFileSize) {

@@ -8,6 +8,7 @@
 #include "core/file_error_text.h"
 #include "core/number_text.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::calibration {
 
@@ -154,7 +155,7 @@ std::optional<std::string> read_calvals_file(const std::filesystem::path& file, 
     const std::string text(read.bytes.begin(), read.bytes.end());
     if (auto error = parse_calvals_text(text, extended_calibration, exp, ins)) {
         if (*error == kReadBeyondEnd) return error;
-        return file.filename().string() + ": " + *error;
+        return platform::path_text(file.filename()) + ": " + *error;
     }
     return std::nullopt;
 }

@@ -18,10 +18,18 @@ endforeach()
 
 add_library(spiro_logic STATIC ${SPIRO_LOGIC_SOURCES})
 target_include_directories(spiro_logic PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(spiro_logic PUBLIC
-  SPIRO_VERSION_TEXT="${PROJECT_VERSION}"
+target_compile_definitions(spiro_logic PUBLIC SPIRO_VERSION_TEXT="${PROJECT_VERSION}")
+# Where the installed read-only files are: the share folder relative to the installed programs' folder (so
+# that a moved installed tree keeps working), and the source tree's data folder for programs run from the
+# build folder. Only core/data_folder.cpp needs the paths; kept off the other files so that their
+# compilations do not depend on where the tree lies.
+file(RELATIVE_PATH spiro_relative_share_dir "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_DATADIR}/spirometer")
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/core/data_folder.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
   SPIRO_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
-  SPIRO_INSTALL_DATA_DIR="${CMAKE_INSTALL_PREFIX}/share/spirometer")
+  SPIRO_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  SPIRO_RELATIVE_SHARE_DIR="${spiro_relative_share_dir}"
+  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}")
 target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
   PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::MUPARSER PkgConfig::NETTLE spiro::ucl spiro::alglib)
 

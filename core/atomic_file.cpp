@@ -14,12 +14,13 @@
 #include <utility>
 
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
 namespace {
 std::string failure(const std::filesystem::path& file, int error_number) {
-    return "Cannot write " + file.string() + ": " + std::strerror(error_number);
+    return "Cannot write " + platform::path_text(file) + ": " + std::strerror(error_number);
 }
 
 bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -56,7 +57,9 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
 
     // An existing file keeps its permissions.
     struct stat old_stat {};
-    if (::stat(file.c_str(), &old_stat) == 0) {
+    if (mode == NewFileMode::owner_only_always) {
+        ::fchmod(fd, 0600);
+    } else if (::stat(file.c_str(), &old_stat) == 0) {
         ::fchmod(fd, old_stat.st_mode & 07777);
     } else if (mode == NewFileMode::ordinary) {
         ::fchmod(fd, 0666 & ~current_umask());
@@ -85,7 +88,8 @@ std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::
 std::optional<std::string> rename_no_replace(const std::filesystem::path& from,
                                              const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        return "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        return "Cannot rename " + platform::path_text(from) + " to " + platform::path_text(to) + ": " +
+               std::strerror(errno);
     }
     return std::nullopt;
 }

@@ -10,13 +10,14 @@
 
 namespace spiro::core {
 
-// How a new file's permissions are set (an existing file keeps its own).
+// How a new file's permissions are set (an existing file keeps its own, unless owner_only_always).
 enum class NewFileMode {
     owner_only,  // 0600: files that hold patient data for this program alone
     ordinary,  // what the umask gives an ordinary new file (0666 less the umask): files another program reads
+    owner_only_always,  // 0600 also when it replaces a file of other permissions: files in the data folder
 };
 
-// Returns an error text naming the file and the system's reason, or nothing on success.
+// Returns an error text naming the file and the system's reason (Windows-1252), or nothing on success.
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
                                                  const std::vector<std::uint8_t>& bytes,
                                                  NewFileMode mode = NewFileMode::owner_only);

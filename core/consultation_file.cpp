@@ -13,6 +13,7 @@
 #include "core/file_error_text.h"
 #include "core/path_inside_folder.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -227,7 +228,7 @@ std::int64_t required_file_length(const ByteImage& header, int test_count) {
 }
 
 std::string damaged(const std::filesystem::path& file, const std::string& reason) {
-    return file.string() + " is damaged: " + reason + ".";
+    return platform::path_text(file) + " is damaged: " + reason + ".";
 }
 
 }  // namespace
@@ -332,11 +333,11 @@ std::optional<std::string> prepare_buffer5(const std::filesystem::path& folder,
                                            const ConsultationWriteInputs& inputs,
                                            std::span<const std::uint8_t> original_bytes) {
     if (!lies_inside_folder(folder, file)) {
-        return "Cannot write " + file.string() + ": it does not lie inside the folder " + folder.string() +
+        return "Cannot write " + platform::path_text(file) + ": it does not lie inside the folder " + platform::path_text(folder) +
                ".";
     }
     if (auto problem = check_store_fits_file(session))
-        return "Cannot write " + file.string() + ": " + *problem + ".";
+        return "Cannot write " + platform::path_text(file) + ": " + *problem + ".";
 
     const ConsultationWrittenFields fields = derive_written_fields(session, inputs);
     const ByteImage image =
@@ -353,12 +354,12 @@ ConsultationCheck check_consultation_file(const std::filesystem::path& file) {
     const RegularFileBytes read = read_regular_file(file, L::kHeaderSize);
     check.file_size = static_cast<std::int64_t>(read.file_size);
     if (!read.ok()) {
-        check.problem = "Cannot read " + file.string() + ": " +
+        check.problem = "Cannot read " + platform::path_text(file) + ": " +
                         short_file_error_text(read.error_number, read.reason) + ".";
         return check;
     }
     if (read.bytes.size() != std::min<std::uint64_t>(read.file_size, L::kHeaderSize)) {
-        check.problem = "Cannot read " + file.string() + ".";
+        check.problem = "Cannot read " + platform::path_text(file) + ".";
         return check;
     }
     return check_consultation_header(ByteImage(read.bytes), check.file_size, file);
@@ -369,7 +370,7 @@ ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_
     ConsultationCheck check;
     check.file_size = file_size;
     if (file_size < static_cast<std::int64_t>(L::kFormatCheckSize)) {
-        check.problem = file.string() + " is not a consultation file: it holds only " +
+        check.problem = platform::path_text(file) + " is not a consultation file: it holds only " +
                         std::to_string(file_size) + " bytes.";
         return check;
     }
@@ -377,7 +378,7 @@ ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_
     if (format != L::kFormatNumberValue) {
         check.wrong_format = true;
         check.problem =
-            file.string() + " is not a consultation file (format number " + std::to_string(format) + ").";
+            platform::path_text(file) + " is not a consultation file (format number " + std::to_string(format) + ").";
         return check;
     }
 

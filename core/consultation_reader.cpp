@@ -19,6 +19,7 @@
 #include "core/file_error_text.h"
 #include "core/reference_names.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -313,7 +314,7 @@ void keep_pressure_in_range(ses& s, const std::filesystem::path& file, const Con
     if (pressure_in_range(s.pressure)) return;
     const std::int32_t stored = s.pressure;
     s.pressure = pressure_in_range(options.settings_pressure) ? options.settings_pressure : kStandardPressure;
-    result.notices.push_back(file.string() + ": the stored pressure of " + std::to_string(stored) +
+    result.notices.push_back(platform::path_text(file) + ": the stored pressure of " + std::to_string(stored) +
                              " mmHg lies outside " + std::to_string(kLowestPressure) + ".." +
                              std::to_string(kHighestPressure) + " mmHg; the tests use " +
                              std::to_string(s.pressure) + " mmHg from the settings.");
@@ -413,7 +414,7 @@ ConsultationReadResult read_checked(const ByteImage& header, std::int64_t file_s
     if (!check.valid) return refuse(check.problem, file_size);
 
     const std::optional<std::span<const std::uint8_t>> body = read_body(check.required_length);
-    if (!body) return refuse("Cannot read " + file.string() + ".", file_size);
+    if (!body) return refuse("Cannot read " + platform::path_text(file) + ".", file_size);
 
     // A valid file's required length takes in the whole header, which the header image holds.
     ConsultationReadResult result;
@@ -445,7 +446,7 @@ ConsultationReadResult read_consultation_header(const std::filesystem::path& fil
                                                 const ConsultationReadOptions& options) {
     RegularFile in(file);
     if (!in.is_open()) {
-        return refuse("Cannot read " + file.string() + ": " +
+        return refuse("Cannot read " + platform::path_text(file) + ": " +
                           short_file_error_text(in.error_number(), in.reason()) + ".",
                       0);
     }
@@ -453,7 +454,7 @@ ConsultationReadResult read_consultation_header(const std::filesystem::path& fil
     ByteImage header(static_cast<std::size_t>(std::min<std::int64_t>(size, kHeaderFieldsSize)));
     std::size_t got = 0;
     if (!in.read(header.bytes().data(), header.size(), got) || got != header.size())
-        return refuse("Cannot read " + file.string() + ".", size);
+        return refuse("Cannot read " + platform::path_text(file) + ".", size);
     // Every field the check reads lies in the first 5000 bytes; the file's size stands for the rest.
     const ConsultationCheck check = check_consultation_header(header, size, file);
     ConsultationReadResult result;
@@ -480,7 +481,7 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
     RegularFile in(file);
     if (!in.is_open()) {
         clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ": " +
+        return refuse("Cannot read " + platform::path_text(file) + ": " +
                           short_file_error_text(in.error_number(), in.reason()) + ".",
                       0);
     }
@@ -489,7 +490,7 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
     std::size_t got = 0;
     if (!in.read(header.bytes().data(), header.size(), got) || got != header.size()) {
         clear_store(session, store, options);
-        return refuse("Cannot read " + file.string() + ".", size);
+        return refuse("Cannot read " + platform::path_text(file) + ".", size);
     }
     // The file's bytes: the header copied in, the rest read straight after it. The buffer is not zeroed
     // first, since the read fills every byte of it.

@@ -10,6 +10,7 @@
 
 #include "core/data_folder.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -46,14 +47,14 @@ CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesyst
     // backup.
     RegularFile in(from);
     if (!in.is_open()) {
-        error = from.string() + ": " + in.reason();
+        error = platform::path_text(from) + ": " + in.reason();
         return CopyOutcome::failed;
     }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         const int why = errno;
         if (why == EEXIST) return CopyOutcome::exists;
-        error = to.string() + ": " + std::strerror(why);
+        error = platform::path_text(to) + ": " + std::strerror(why);
         return CopyOutcome::failed;
     }
     ::fchmod(out, 0600);  // the umask may have taken bits away; never more than 0600 is asked for
@@ -62,7 +63,7 @@ CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesyst
     for (;;) {
         std::size_t got = 0;
         if (!in.read(buffer, sizeof buffer, got)) {
-            error = from.string() + ": " + in.reason();
+            error = platform::path_text(from) + ": " + in.reason();
             ok = false;
             break;
         }
@@ -73,7 +74,7 @@ CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesyst
             const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
             if (w < 0) {
                 if (errno == EINTR) continue;
-                error = to.string() + ": " + std::strerror(errno);
+                error = platform::path_text(to) + ": " + std::strerror(errno);
                 ok = false;
                 break;
             }
@@ -82,11 +83,11 @@ CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesyst
         if (!ok) break;
     }
     if (ok && ::fsync(out) != 0) {
-        error = to.string() + ": " + std::strerror(errno);
+        error = platform::path_text(to) + ": " + std::strerror(errno);
         ok = false;
     }
     if (::close(out) != 0 && ok) {
-        error = to.string() + ": " + std::strerror(errno);
+        error = platform::path_text(to) + ": " + std::strerror(errno);
         ok = false;
     }
     if (!ok) {

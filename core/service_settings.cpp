@@ -66,7 +66,7 @@ ServiceSettingsLoad read_service_settings(const std::filesystem::path& file) {
     if (read.status == RegularFile::Status::missing) return load;
     if (!read.ok()) {
         load.error =
-            "Cannot read " + file.string() + ": " + short_file_error_text(read.error_number, read.reason);
+            "Cannot read " + platform::path_text(file) + ": " + short_file_error_text(read.error_number, read.reason);
         return load;
     }
     load.settings = parse_service_settings(

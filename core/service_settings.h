@@ -20,8 +20,8 @@ inline constexpr std::size_t kServiceSettingsByteLimit = 64 * 1024;
 
 // The factory window's access word: with none set the full-reset button can never be revealed.
 inline constexpr std::string_view kFactoryAccessWordKey = "factory_access_word";
-// The sendmail-compatible program that sends report pages (empty or absent: "sendmail" on the PATH); a path
-// or a program name, never a command line.
+// The sendmail-compatible program that sends report pages (empty or absent: "sendmail" on the PATH, else
+// /usr/sbin/sendmail, else /usr/lib/sendmail); a path or a program name, never a command line.
 inline constexpr std::string_view kMailProgramKey = "mail_program";
 // The address of the About window's news page (empty or absent: nothing is fetched).
 inline constexpr std::string_view kNewsPageKey = "news_page";

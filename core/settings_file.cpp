@@ -405,7 +405,7 @@ SettingsFileBytes read_settings_file(const std::filesystem::path& file) {
         const bool not_a_file = read.error_number == 0 || read.error_number == EISDIR;
         result.status = SettingsFileBytes::Status::failed;
         result.error =
-            "Cannot read " + file.string() + ": " +
+            "Cannot read " + platform::path_text(file) + ": " +
             (not_a_file ? std::string("not a regular file") : short_file_error_text(read.error_number)) + ".";
         return result;
     }

@@ -26,8 +26,9 @@ class CalibrationMemory {
     // answered since it arrived; nothing is asked of the device.
     virtual std::optional<std::vector<std::uint8_t>> answered_eeprom(int address, int count) = 0;
     // Stages `bytes` at `address` in the EEPROM write image, and in the read image as well when
-    // `mirror_in_read_image`, then writes them (one EEPROM write burst).
-    virtual void write_eeprom(int address, std::span<const std::uint8_t> bytes,
+    // `mirror_in_read_image`, then writes them (one EEPROM write burst). Every write below returns whether
+    // the device accepted every request of it (false as well when nothing could be sent).
+    virtual bool write_eeprom(int address, std::span<const std::uint8_t> bytes,
                               bool mirror_in_read_image) = 0;
 
     // ---- Nine-byte device: numbered sectors, read and written in 8-byte chunks ----
@@ -36,13 +37,13 @@ class CalibrationMemory {
     virtual std::optional<std::vector<std::uint8_t>> read_sector(int sector, int length) = 0;
     // Stages `bytes` at the start of the sector write buffer with zeros after them up to the end of the last
     // chunk, then writes chunks 0 .. length div 8.
-    virtual void write_sector(int sector, std::span<const std::uint8_t> bytes, int length) = 0;
+    virtual bool write_sector(int sector, std::span<const std::uint8_t> bytes, int length) = 0;
 
     // ---- Radio base: its EEPROM, 256 bytes, reached through the spirometer ----
     // The radio base's EEPROM as its last whole read left it (zeros before any).
     virtual std::vector<std::uint8_t> radio_base_image() = 0;
     // Writes `bytes` from `position` on, ten bytes per request.
-    virtual void write_radio_base(int position, std::span<const std::uint8_t> bytes) = 0;
+    virtual bool write_radio_base(int position, std::span<const std::uint8_t> bytes) = 0;
 
     // Processes window messages, waits `duration`, processes them again.
     virtual void wait(std::chrono::milliseconds duration) = 0;

@@ -120,20 +120,24 @@ bool ee_read_calibration_climate(CalibrationMemory& memory, DeviceState& state) 
     return true;
 }
 
-void ee_write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
+bool ee_write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
     const TenCoefficientBlock block = encode_ten_coefficient_block(factory_set(state));
-    memory.write_eeprom(kEepromFactoryHead, part(block, 0, kEepromFactoryHeadLength), true);
-    memory.write_eeprom(kEepromFactoryTail, part(block, kEepromFactoryHeadLength, kEepromFactoryTailLength),
-                        true);
+    const bool head = memory.write_eeprom(kEepromFactoryHead, part(block, 0, kEepromFactoryHeadLength), true);
+    const bool tail = memory.write_eeprom(
+        kEepromFactoryTail, part(block, kEepromFactoryHeadLength, kEepromFactoryTailLength), true);
+    return head && tail;
 }
 
-void ee_write_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
-    memory.write_eeprom(kEepromNormal, encode_ten_coefficient_block(normal_set(state)), true);
-    state.normal_set_from_device = 1;
+bool ee_write_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
+    const bool accepted =
+        memory.write_eeprom(kEepromNormal, encode_ten_coefficient_block(normal_set(state)), true);
+    // A set the device did not take is not what it holds: the working set then keeps calibration.cal's.
+    state.normal_set_from_device = accepted ? 1 : 0;
+    return accepted;
 }
 
-void ee_write_calibration_climate(CalibrationMemory& memory, const DeviceState& state) {
-    memory.write_eeprom(kEepromClimate, encode_climate_block(calibration_climate(state)), false);
+bool ee_write_calibration_climate(CalibrationMemory& memory, const DeviceState& state) {
+    return memory.write_eeprom(kEepromClimate, encode_climate_block(calibration_climate(state)), false);
 }
 
 // ---- Sixty-five-byte device, layout B ----
@@ -150,17 +154,19 @@ CalibrationRead ee_read_new_normal_calibration(CalibrationMemory& memory, Device
     return read;
 }
 
-void ee_write_new_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
-    memory.write_eeprom(
+bool ee_write_new_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
+    return memory.write_eeprom(
         kEepromNewFactory,
         encode_sixteen_coefficient_block(sixteen_of(state.factory_ecoef, state.factory_icoef)), true);
 }
 
-void ee_write_new_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
-    memory.write_eeprom(kEepromNewNormal,
-                        encode_sixteen_coefficient_block(sixteen_of(state.normal_ecoef, state.normal_icoef)),
-                        true);
-    state.normal_set_from_device = 1;
+bool ee_write_new_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
+    const bool accepted = memory.write_eeprom(
+        kEepromNewNormal,
+        encode_sixteen_coefficient_block(sixteen_of(state.normal_ecoef, state.normal_icoef)), true);
+    // A set the device did not take is not what it holds: the working set then keeps calibration.cal's.
+    state.normal_set_from_device = accepted ? 1 : 0;
+    return accepted;
 }
 
 // ---- Nine-byte device ----
@@ -182,17 +188,20 @@ CalibrationRead read_normal_calibration(CalibrationMemory& memory, DeviceState& 
     return read;
 }
 
-void write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
-    memory.write_sector(kFactorySector, encode_ten_coefficient_block(factory_set(state)),
-                        kSectorBlockWriteLength);
+bool write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
+    const bool accepted = memory.write_sector(
+        kFactorySector, encode_ten_coefficient_block(factory_set(state)), kSectorBlockWriteLength);
     memory.wait(kCalibrationWait);
+    return accepted;
 }
 
-void write_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
-    memory.write_sector(kNormalSector, encode_ten_coefficient_block(normal_set(state)),
-                        kSectorBlockWriteLength);
+bool write_normal_calibration(CalibrationMemory& memory, DeviceState& state) {
+    const bool accepted = memory.write_sector(kNormalSector, encode_ten_coefficient_block(normal_set(state)),
+                                              kSectorBlockWriteLength);
     memory.wait(kCalibrationWait);
-    state.normal_set_from_device = 1;
+    // A set the device did not take is not what it holds: the working set then keeps calibration.cal's.
+    state.normal_set_from_device = accepted ? 1 : 0;
+    return accepted;
 }
 
 // ---- Radio base ----
@@ -215,13 +224,13 @@ CalibrationRead rf_read_normal_calibration(CalibrationMemory& memory, DeviceStat
     return take_ten(radio_base_block(memory, kRadioBaseNormal), state.normal_ecoef, state.normal_icoef);
 }
 
-void rf_write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
-    memory.write_radio_base(kRadioBaseFactory, encode_ten_coefficient_block(factory_set(state)));
+bool rf_write_factory_calibration(CalibrationMemory& memory, const DeviceState& state) {
+    return memory.write_radio_base(kRadioBaseFactory, encode_ten_coefficient_block(factory_set(state)));
 }
 
-void rf_write_normal_calibration(CalibrationMemory& memory, const DeviceState& state) {
+bool rf_write_normal_calibration(CalibrationMemory& memory, const DeviceState& state) {
     // Only the block's own 80 bytes: the requests never reach past 143 into memory the program never read.
-    memory.write_radio_base(kRadioBaseNormal, encode_ten_coefficient_block(normal_set(state)));
+    return memory.write_radio_base(kRadioBaseNormal, encode_ten_coefficient_block(normal_set(state)));
 }
 
 // ---- Set operations ----
@@ -235,63 +244,66 @@ bool is_sixty_five_byte_device_with_memory(std::uint8_t hardware_version) {
     return hardware_version == 4;
 }
 
-void write_layout_a_with_default_climate(CalibrationMemory& memory, DeviceState& state) {
-    ee_write_factory_calibration(memory, state);
-    ee_write_normal_calibration(memory, state);
+bool write_layout_a_with_default_climate(CalibrationMemory& memory, DeviceState& state) {
+    const bool factory = ee_write_factory_calibration(memory, state);
+    const bool normal = ee_write_normal_calibration(memory, state);
     set_calibration_climate(state, kDefaultCalibrationClimate);
-    ee_write_calibration_climate(memory, state);
+    const bool climate = ee_write_calibration_climate(memory, state);
+    return factory && normal && climate;
 }
 
-void write_sectors(CalibrationMemory& memory, DeviceState& state) {
-    write_factory_calibration(memory, state);
-    write_normal_calibration(memory, state);
+bool write_sectors(CalibrationMemory& memory, DeviceState& state) {
+    const bool factory = write_factory_calibration(memory, state);
+    const bool normal = write_normal_calibration(memory, state);
     memory.wait(kCalibrationWait);
+    return factory && normal;
 }
 
-void write_both_sets(CalibrationMemory& memory, DeviceState& state, std::uint8_t hardware_version) {
-    if (is_nine_byte_device(hardware_version)) {
-        write_sectors(memory, state);
-    } else if (is_sixty_five_byte_device_with_memory(hardware_version)) {
-        write_layout_a_with_default_climate(memory, state);
-    }
+bool write_both_sets(CalibrationMemory& memory, DeviceState& state, std::uint8_t hardware_version) {
+    if (is_nine_byte_device(hardware_version)) return write_sectors(memory, state);
+    if (is_sixty_five_byte_device_with_memory(hardware_version))
+        return write_layout_a_with_default_climate(memory, state);
+    return false;
 }
 
 }  // namespace
 
-void write_copy_calibration(CalibrationMemory& memory, DeviceState& state,
+bool write_copy_calibration(CalibrationMemory& memory, DeviceState& state,
                             const CoefficientBuffer& coef_buffer, std::uint8_t hardware_version) {
     set_both_device_sets(state, coefficient_buffer_set(coef_buffer));
-    write_both_sets(memory, state, hardware_version);
+    return write_both_sets(memory, state, hardware_version);
 }
 
-void write_absolute_calibration_override(CalibrationMemory& memory, DeviceState& state,
+bool write_absolute_calibration_override(CalibrationMemory& memory, DeviceState& state,
                                          const calibration::CoefficientSet& working_set,
                                          std::uint8_t hardware_version, std::int32_t extended_calibration) {
     set_both_device_sets(state, working_set);
     if (is_sixty_five_byte_device_with_memory(hardware_version) && extended_calibration == 10) {
-        ee_write_new_factory_calibration(memory, state);
-        ee_write_new_normal_calibration(memory, state);
-        return;
+        const bool factory = ee_write_new_factory_calibration(memory, state);
+        const bool normal = ee_write_new_normal_calibration(memory, state);
+        return factory && normal;
     }
-    write_both_sets(memory, state, hardware_version);
+    return write_both_sets(memory, state, hardware_version);
 }
 
-void write_absolute_calibration(CalibrationMemory& memory, DeviceState& state,
+bool write_absolute_calibration(CalibrationMemory& memory, DeviceState& state,
                                 std::uint8_t hardware_version) {
     set_both_device_sets(state, calibration::default_calibration);
-    write_both_sets(memory, state, hardware_version);
+    return write_both_sets(memory, state, hardware_version);
 }
 
-void write_normal_to_factory(CalibrationMemory& memory, DeviceState& state, std::uint8_t hardware_version) {
+bool write_normal_to_factory(CalibrationMemory& memory, DeviceState& state, std::uint8_t hardware_version) {
     copy_normal_to_factory(state);
+    bool accepted = false;
     if (is_nine_byte_device(hardware_version)) {
-        write_factory_calibration(memory, state);
+        accepted = write_factory_calibration(memory, state);
     } else if (is_sixty_five_byte_device_with_memory(hardware_version)) {
-        ee_write_factory_calibration(memory, state);
+        accepted = ee_write_factory_calibration(memory, state);
     } else {
-        return;
+        return false;
     }
     memory.wait(kCalibrationWait);
+    return accepted;
 }
 
 }  // namespace spiro::device

@@ -37,17 +37,17 @@ std::optional<std::vector<std::uint8_t>> CommandCalibrationMemory::answered_eepr
                                      m.ee_read_image.begin() + address + count);
 }
 
-void CommandCalibrationMemory::write_eeprom(int address, std::span<const std::uint8_t> bytes,
+bool CommandCalibrationMemory::write_eeprom(int address, std::span<const std::uint8_t> bytes,
                                             bool mirror_in_read_image) {
     const int count = static_cast<int>(bytes.size());
-    if (!valid_eeprom_range(address, count)) return;
+    if (!valid_eeprom_range(address, count)) return false;
     DeviceMemory& m = commands_.memory();
     std::copy(bytes.begin(), bytes.end(), m.ee_write_image.begin() + address);
     if (mirror_in_read_image) {
         std::copy(bytes.begin(), bytes.end(), m.ee_read_image.begin() + address);
         std::fill_n(m.ee_read_answered.begin() + address, count, std::uint8_t{0});
     }
-    commands_.h_write_eeprom(address, count);
+    return commands_.h_write_eeprom(address, count);
 }
 
 std::optional<std::vector<std::uint8_t>> CommandCalibrationMemory::read_sector(int sector, int length) {
@@ -65,13 +65,13 @@ std::optional<std::vector<std::uint8_t>> CommandCalibrationMemory::read_sector(i
     return std::vector<std::uint8_t>(m.sector_read_buffer.begin(), m.sector_read_buffer.begin() + expected);
 }
 
-void CommandCalibrationMemory::write_sector(int sector, std::span<const std::uint8_t> bytes, int length) {
-    if (length < 0 || length > kMaxSectorLength) return;
+bool CommandCalibrationMemory::write_sector(int sector, std::span<const std::uint8_t> bytes, int length) {
+    if (length < 0 || length > kMaxSectorLength) return false;
     DeviceMemory& m = commands_.memory();
     const int staged = sector_transfer_bytes(length);
     std::fill_n(m.sector_write_buffer.begin(), staged, std::uint8_t{0});
     std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), staged), m.sector_write_buffer.begin());
-    commands_.write_data(sector, length);
+    return commands_.write_data(sector, length);
 }
 
 std::vector<std::uint8_t> CommandCalibrationMemory::radio_base_image() {
@@ -79,14 +79,17 @@ std::vector<std::uint8_t> CommandCalibrationMemory::radio_base_image() {
     return std::vector<std::uint8_t>(m.rf_read_image.begin(), m.rf_read_image.end());
 }
 
-void CommandCalibrationMemory::write_radio_base(int position, std::span<const std::uint8_t> bytes) {
+bool CommandCalibrationMemory::write_radio_base(int position, std::span<const std::uint8_t> bytes) {
     const int count = static_cast<int>(bytes.size());
-    if (position < 0 || count < 1 || count > kRadioBaseImageSize - position) return;
+    if (position < 0 || count < 1 || count > kRadioBaseImageSize - position) return false;
     DeviceMemory& m = commands_.memory();
     std::copy(bytes.begin(), bytes.end(), m.rf_write_image.begin() + position);
+    bool accepted = true;
     for (int sent = 0; sent < count; sent += kRadioBaseRequestBytes) {
-        commands_.rf_write_eeprom(position + sent, std::min(kRadioBaseRequestBytes, count - sent));
+        if (!commands_.rf_write_eeprom(position + sent, std::min(kRadioBaseRequestBytes, count - sent)))
+            accepted = false;
     }
+    return accepted;
 }
 
 void CommandCalibrationMemory::wait(std::chrono::milliseconds duration) {

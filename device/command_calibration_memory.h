@@ -16,11 +16,11 @@ class CommandCalibrationMemory : public CalibrationMemory {
     std::optional<std::vector<std::uint8_t>> answered_eeprom(int address, int count) override;
     // The bytes mirrored into the read image lose their answered mark: they hold what was sent, not what
     // the device gave back.
-    void write_eeprom(int address, std::span<const std::uint8_t> bytes, bool mirror_in_read_image) override;
+    bool write_eeprom(int address, std::span<const std::uint8_t> bytes, bool mirror_in_read_image) override;
     std::optional<std::vector<std::uint8_t>> read_sector(int sector, int length) override;
-    void write_sector(int sector, std::span<const std::uint8_t> bytes, int length) override;
+    bool write_sector(int sector, std::span<const std::uint8_t> bytes, int length) override;
     std::vector<std::uint8_t> radio_base_image() override;
-    void write_radio_base(int position, std::span<const std::uint8_t> bytes) override;
+    bool write_radio_base(int position, std::span<const std::uint8_t> bytes) override;
     void wait(std::chrono::milliseconds duration) override;
 
   private:

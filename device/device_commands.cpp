@@ -32,10 +32,12 @@ bool DeviceCommands::write(int length) {
         std::span<const std::uint8_t>(c_.hid_out_report.data(), static_cast<std::size_t>(length)));
 }
 
-void DeviceCommands::write_retried(int length, const char* mark) {
-    if (write(length)) return;
+bool DeviceCommands::write_retried(int length, const char* mark) {
+    if (write(length)) return true;
     c_.status_line = mark;
-    if (!write(kLongReportLength)) c_.status_line = mark;
+    if (write(kLongReportLength)) return true;
+    c_.status_line = mark;
+    return false;
 }
 
 void DeviceCommands::idle_after_burst() {
@@ -106,19 +108,24 @@ void DeviceCommands::h_read_eeprom(int address, int count) {
     idle_after_burst();
 }
 
-void DeviceCommands::h_write_eeprom(int address, int count) {
+bool DeviceCommands::h_write_eeprom(int address, int count) {
     flush();
-    if (!eeprom_range_ok(address, count)) return;
+    if (!eeprom_range_ok(address, count)) return false;
+    bool accepted = true;
     for (const MemoryChunk& chunk : eeprom_write_chunks(address, count)) {
         const auto payload =
             std::span<const std::uint8_t>(c_.memory.ee_write_image)
                 .subspan(static_cast<std::size_t>(chunk.address), static_cast<std::size_t>(chunk.length));
-        write_retried(cmd_eeprom_write(c_.hid_out_report, byte_of(chunk.address), payload), kWriteFailedMark);
+        if (!write_retried(cmd_eeprom_write(c_.hid_out_report, byte_of(chunk.address), payload),
+                           kWriteFailedMark)) {
+            accepted = false;
+        }
         messages();
         sleep(kMemoryWait);
         messages();
     }
     idle_after_burst();
+    return accepted;
 }
 
 void DeviceCommands::h_read_flash(int start, int count) {
@@ -133,19 +140,23 @@ void DeviceCommands::h_read_flash(int start, int count) {
     }
 }
 
-void DeviceCommands::h_write_flash(int start, int count) {
+bool DeviceCommands::h_write_flash(int start, int count) {
     flush();
-    if (!flash_range_ok(start, count)) return;
+    if (!flash_range_ok(start, count)) return false;
+    bool accepted = true;
     for (const MemoryChunk& chunk : flash_chunks(start, count)) {
         const auto payload = std::span<const std::uint8_t>(c_.memory.ff_write_image)
                                  .subspan(static_cast<std::size_t>(chunk.source_offset),
                                           static_cast<std::size_t>(chunk.length));
-        write_retried(cmd_flash_write(c_.hid_out_report, flash_location(chunk.address), payload),
-                      kWriteFailedMark);
+        if (!write_retried(cmd_flash_write(c_.hid_out_report, flash_location(chunk.address), payload),
+                           kWriteFailedMark)) {
+            accepted = false;
+        }
         messages();
         sleep(kLongWait);
         messages();
     }
+    return accepted;
 }
 
 // ---- Radio base ----
@@ -166,16 +177,16 @@ void DeviceCommands::rf_read_entire_eeprom() {
     }
 }
 
-void DeviceCommands::rf_write_eeprom(int position, int count) {
+bool DeviceCommands::rf_write_eeprom(int position, int count) {
     flush();
     if (position < 0 || position >= kRadioBaseImageSize || count < 1 || count > kRadioBaseChunk ||
         position + count > kRadioBaseImageSize) {
-        return;
+        return false;
     }
     std::array<std::uint8_t, kRadioBaseChunk> payload{};
     const int available = std::min(kRadioBaseChunk, kRadioBaseImageSize - position);
     std::copy_n(c_.memory.rf_write_image.begin() + position, available, payload.begin());
-    write(cmd_rf_eeprom_write(c_.hid_out_report, byte_of(position), byte_of(count), payload));
+    return write(cmd_rf_eeprom_write(c_.hid_out_report, byte_of(position), byte_of(count), payload));
 }
 
 }  // namespace spiro::device

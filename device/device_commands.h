@@ -5,7 +5,8 @@
 // time while window messages are processed. Replies are not awaited; they arrive as ordinary input reports
 // and the idle decoder (idle_decoder.h) stores them in the read images during the waits. A failed EEPROM
 // read puts "Re" on the status line and a failed EEPROM or flash write "We"; such a request is written once
-// more, and marked again when that fails too. Nothing else is done about a failure.
+// more, and marked again when that fails too. The write routines return whether the device accepted every
+// write of their data (the HID write's own result, a request counting as accepted when its one retry was).
 #include <array>
 #include <cstdint>
 #include <span>
@@ -81,13 +82,15 @@ class DeviceCommands {
     // always asks for five times 50 bytes from `address` on (wrapping at 256); the count only enters the
     // check. Both end with the idle command.
     void h_read_eeprom(int address, int count);
-    // Sends ee_write_image[address .. address + count - 1].
-    void h_write_eeprom(int address, int count);
+    // Sends ee_write_image[address .. address + count - 1]. True when every chunk was accepted (the closing
+    // idle command does not count); false as well for a range that sends nothing.
+    bool h_write_eeprom(int address, int count);
     // Flash chunks (memory_chunks.h); no closing idle command. The range must lie in the 16-bit flash
     // address space and count must be 1..504 (the images' size); otherwise nothing is sent.
     void h_read_flash(int start, int count);
-    // Sends ff_write_image[0 .. count - 1] to start .. start + count - 1.
-    void h_write_flash(int start, int count);
+    // Sends ff_write_image[0 .. count - 1] to start .. start + count - 1. True when every chunk was
+    // accepted.
+    bool h_write_flash(int start, int count);
 
     // ---- Radio base (reached through the sixty-five-byte radio spirometer) ----
     // Ten bytes from `position`; their replies go to rf_read_image.
@@ -96,17 +99,20 @@ class DeviceCommands {
     void rf_read_entire_eeprom();
     // Sends rf_write_image[position .. position + 9] with `count` in the request. Nothing is sent unless
     // 0 <= position <= 255 and 1 <= count <= 10 and position + count <= 256; bytes past 255 go out as 0.
-    void rf_write_eeprom(int position, int count);
+    // True when the request was sent and accepted.
+    bool rf_write_eeprom(int position, int count);
 
     // ---- Nine-byte device ----
     void do_spiro();    // start streaming; old_streaming := 1
     void get_serial();  // serial request, then both bank reads
     void get_bank();    // bank 2, then bank 3
-    // One 8-byte chunk c0..c7 into banks 4 (c7 c6 c5 c4) and 5 (c3 c2 c1 c0).
-    void fill_bank(std::span<const std::uint8_t, 8> chunk);
+    // One 8-byte chunk c0..c7 into banks 4 (c7 c6 c5 c4) and 5 (c3 c2 c1 c0). True when both were
+    // accepted.
+    bool fill_bank(std::span<const std::uint8_t, 8> chunk);
     // Chunks k = 0 .. length div 8 of sector_write_buffer to sector byte 8k. Nothing is sent for a length
-    // outside 0..255 or a sector outside 0..255.
-    void write_data(int sector, int length);
+    // outside 0..255 or a sector outside 0..255. True when every bank fill and sector write was accepted
+    // (false when nothing was sent).
+    bool write_data(int sector, int length);
     // Chunks k = 0 .. length div 8 read back: 8 bytes appended to sector_read_buffer per chunk. The caller
     // clears sector_read_length first. Nothing is sent while the program is closing, nor for a length or
     // sector outside 0..255.
@@ -126,9 +132,10 @@ class DeviceCommands {
     // Writes the first `length` bytes of the output report; returns the write's result.
     bool write(int length);
     // Writes; on failure marks the status line, writes once more with length 65, marks again on failure.
-    void write_retried(int length, const char* mark);
+    // True when the first write or the retry was accepted.
+    bool write_retried(int length, const char* mark);
     void idle_after_burst();
-    void sector_write(int sector, int chunk);
+    bool sector_write(int sector, int chunk);
     void sector_read(int sector, int chunk);
 
     CommandContext c_;

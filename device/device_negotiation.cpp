@@ -70,6 +70,35 @@ void start_negotiation(NegotiationContext& c) {
     n.stage = Stage::bound;
 }
 
+// ---- A spirometer without device memory: bind, idle, ready ----
+// It keeps no serial number, settings or calibration: the working set stays the one of calibration.cal or
+// the built-in set. It is bound at once, so that its reports keep the link alive between tests.
+void start_without_memory(NegotiationContext& c) {
+    NegotiationState& n = c.device.negotiation;
+    c.host.memo(hardware_version_line(c));
+    c.host.memo(kNoDeviceMemoryLine);
+    c.device.link.negotiation_started = 1;
+    forget_device_calibration_source(c.device);
+    n.cal_read_ok = 0;
+    n.first_round_taken = 0;
+    c.device.link.device_ready = 0;
+    for (const ToolbarButton button : kTestButtons) c.host.set_button_enabled(button, false);
+    c.host.set_status_text(c.texts.txt_negotiating_with_hardware + "...", true);
+    c.host.set_progress(0);
+    c.spirometer.bind_reports();
+    n.stage = Stage::bound;
+}
+
+void finish(NegotiationContext& c);
+
+void idle_without_memory(NegotiationContext& c) {
+    // The idle command is a sixty-five-byte report: a nine-byte device would refuse it.
+    if (c.device.link.hardware_version >= 4) c.spirometer.base_initiate();
+    c.host.refresh_hardware_page();
+    c.host.show_sample_rate("sample rate: " + std::to_string(c.device.link.device_sample_rate));
+    finish(c);
+}
+
 // ---- Stage 2: idle mode ----
 void send_idle(NegotiationContext& c) {
     c.spirometer.base_initiate();
@@ -206,8 +235,6 @@ void check_calibration_climate(NegotiationContext& c) {
     log_climate(c);
 }
 
-void finish(NegotiationContext& c);
-
 void second_calibration_round(NegotiationContext& c) {
     NegotiationState& n = c.device.negotiation;
     bool all_taken = false;
@@ -252,7 +279,24 @@ void finish(NegotiationContext& c) {
     c.device.negotiation.stage = Stage::finished;
 }
 
+void run_stage_without_memory(NegotiationContext& c) {
+    switch (c.device.negotiation.stage) {
+        case Stage::not_started:
+            start_without_memory(c);
+            break;
+        case Stage::bound:
+            idle_without_memory(c);
+            break;
+        default:
+            break;
+    }
+}
+
 void run_stage(NegotiationContext& c) {
+    if (c.device.link.no_device_mode != 0) {
+        run_stage_without_memory(c);
+        return;
+    }
     switch (c.device.negotiation.stage) {
         case Stage::not_started:
             start_negotiation(c);
@@ -317,11 +361,10 @@ void negotiation_timer_tick(NegotiationContext& c) {
         if (n.stage_running == 0) n.stage = Stage::not_started;
         return;
     }
-    if (c.device.link.no_device_mode == 1) c.host.memo(kNoDeviceMemoryLine);
     if (n.stage_running == 1) return;  // a tick inside a stage's wait
     // A removal since the last stage (the removal clears negotiation_started): this is a new arrival.
     if (c.device.link.negotiation_started == 0 && n.stage != Stage::not_started) n.stage = Stage::not_started;
-    if (c.device.link.no_device_mode != 0 || n.stage == Stage::finished) return;
+    if (n.stage == Stage::finished) return;
     if (n.stage == Stage::not_started && c.device.link.negotiation_started != 0) return;
 
     StageRunning running(n);

@@ -95,6 +95,9 @@ void lamp_red_offline(DeviceLinkState& link, const core::UiTexts& texts) {
     link.status_bar.lamp_pen = LampColour::red;
     link.status_bar.label1_text = texts.txt_offline;
     link.device_present = 0;
+    // Whatever the row, the device that went is no longer negotiated: the next arrival starts afresh.
+    link.negotiation_started = 0;
+    link.device_ready = 0;
 }
 
 void full_removal(const IdentificationTargets& t) {

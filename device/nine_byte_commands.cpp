@@ -49,20 +49,22 @@ void DeviceCommands::get_bank() {
     messages();
 }
 
-void DeviceCommands::fill_bank(std::span<const std::uint8_t, 8> c) {
+bool DeviceCommands::fill_bank(std::span<const std::uint8_t, 8> c) {
     flush();
-    write(cmd_old_bank_fill(c_.hid_out_report, kFillBankHigh, {c[7], c[6], c[5], c[4]}));
+    const bool high = write(cmd_old_bank_fill(c_.hid_out_report, kFillBankHigh, {c[7], c[6], c[5], c[4]}));
     messages();
     sleep(kNineByteWait);
-    write(cmd_old_bank_fill(c_.hid_out_report, kFillBankLow, {c[3], c[2], c[1], c[0]}));
+    const bool low = write(cmd_old_bank_fill(c_.hid_out_report, kFillBankLow, {c[3], c[2], c[1], c[0]}));
+    return high && low;
 }
 
-void DeviceCommands::sector_write(int sector, int chunk) {
+bool DeviceCommands::sector_write(int sector, int chunk) {
     flush();
-    write(cmd_old_sector_write(c_.hid_out_report, static_cast<std::uint8_t>(sector),
-                               static_cast<std::uint8_t>(chunk * kChunkBytes)));
+    const bool accepted = write(cmd_old_sector_write(c_.hid_out_report, static_cast<std::uint8_t>(sector),
+                                                     static_cast<std::uint8_t>(chunk * kChunkBytes)));
     messages();
     sleep(kNineByteWait);
+    return accepted;
 }
 
 void DeviceCommands::sector_read(int sector, int chunk) {
@@ -76,16 +78,20 @@ void DeviceCommands::sector_read(int sector, int chunk) {
     sleep(kNineByteWait);
 }
 
-void DeviceCommands::write_data(int sector, int length) {
-    if (!sector_ok(sector) || !sector_length_ok(length)) return;
+bool DeviceCommands::write_data(int sector, int length) {
+    if (!sector_ok(sector) || !sector_length_ok(length)) return false;
+    bool accepted = true;
     for (int k = 0; k <= length / kChunkBytes; ++k) {
-        fill_bank(
-            std::span<const std::uint8_t, 8>(c_.memory.sector_write_buffer.data() + kChunkBytes * k, 8));
+        if (!fill_bank(std::span<const std::uint8_t, 8>(
+                c_.memory.sector_write_buffer.data() + kChunkBytes * k, 8))) {
+            accepted = false;
+        }
         sleep(kNineByteWait);
         flush();
         messages();
-        sector_write(sector, k);
+        if (!sector_write(sector, k)) accepted = false;
     }
+    return accepted;
 }
 
 void DeviceCommands::read_data(int sector, int length) {

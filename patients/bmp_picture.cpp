@@ -1,6 +1,8 @@
 #include "patients/bmp_picture.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <bit>
 #include <cstddef>
 
@@ -37,7 +39,8 @@ struct Channel {
 
 }  // namespace
 
-std::variant<platform::RgbPicture, std::string> decode_bmp(std::span<const std::uint8_t> b) {
+std::variant<platform::RgbPicture, std::string> decode_bmp(std::span<const std::uint8_t> b,
+                                                           std::int64_t max_pixels) {
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return std::string("not a bitmap file");
     const std::uint32_t data_offset = u32(b, 10);
     const std::uint32_t info_size = u32(b, 14);
@@ -59,8 +62,12 @@ std::variant<platform::RgbPicture, std::string> decode_bmp(std::span<const std::
     }
     const bool top_down = height < 0;
     if (top_down) height = -height;
-    if (width <= 0 || height <= 0 || width * height > platform::kMaxJpegPixels)
+    if (width <= 0 || height <= 0 || width * height > std::min(max_pixels, platform::kMaxJpegPixels)) {
+        if (width > 0 && height > 0 && width * height <= platform::kMaxJpegPixels)
+            return std::string("the picture has ") + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels, more than a camera's picture";
         return std::string("bitmap size out of range");
+    }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return std::string("unsupported bitmap depth");
     const bool masked = compression == kBitfields || compression == kAlphaBitfields;

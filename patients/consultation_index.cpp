@@ -69,11 +69,11 @@ std::optional<std::string> open_problem(const std::filesystem::path& file) {
     // Without blocking, so that a FIFO in the file's place cannot hang the open; the readers that follow
     // take regular files only (core/regular_file.h).
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return "Cannot open " + file.string() + ": " + std::strerror(errno) + ".";
+    if (fd < 0) return "Cannot open " + platform::path_text(file) + ": " + std::strerror(errno) + ".";
     struct stat info {};
     const bool is_folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
     ::close(fd);
-    if (is_folder) return "Cannot open " + file.string() + ": " + std::strerror(EISDIR) + ".";
+    if (is_folder) return "Cannot open " + platform::path_text(file) + ": " + std::strerror(EISDIR) + ".";
     return std::nullopt;
 }
 
@@ -130,7 +130,7 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
     core::RegularFileBytes read =
         core::read_regular_file(index_file, std::numeric_limits<std::size_t>::max());
     if (!read.ok()) {
-        result.error = "Cannot read " + index_file.string() + ": " + read.reason + ".";
+        result.error = "Cannot read " + platform::path_text(index_file) + ": " + read.reason + ".";
         return result;
     }
     result.bytes = std::move(read.bytes);
@@ -142,7 +142,7 @@ std::optional<std::string> replace_index_file(const std::filesystem::path& index
     if (!bytes.empty()) return core::write_file_atomically(index_file, bytes);
     std::error_code error;
     std::filesystem::remove(index_file, error);
-    if (error) return "Cannot delete " + index_file.string() + ": " + error.message() + ".";
+    if (error) return "Cannot delete " + platform::path_text(index_file) + ": " + error.message() + ".";
     return std::nullopt;
 }
 
@@ -178,11 +178,17 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bo
     return std::nullopt;
 }
 
+namespace {
+// What a lock that could not be taken before anything was written means to the user.
+constexpr const char* kNothingChanged = " Nothing was changed; please try again.";
+}  // namespace
+
 std::optional<std::string> merge_index_file(const DatabaseFolder& folder, platform::TimeService& time) {
     std::error_code missing;
     if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
     platform::FileLock lock;
-    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) return problem;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling))
+        return *problem + kNothingChanged;
     LockedIndex ignored;
     return index_in_line_locked(folder, true, ignored);
 }
@@ -191,7 +197,8 @@ std::optional<std::string> Create_New_Index_File(const DatabaseFolder& folder, p
     std::error_code missing;
     if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
     platform::FileLock lock;
-    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) return problem;
+    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling))
+        return *problem + kNothingChanged;
     LockedIndex ignored;
     return index_in_line_locked(folder, false, ignored);
 }

@@ -5,6 +5,8 @@
 #include "core/atomic_file.h"
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
+#include "core/stale_temporaries.h"
+#include "platform/cp1252.h"
 
 namespace spiro::patients {
 
@@ -33,6 +35,9 @@ std::string RepairReport::message() const {
 
 RepairReport correct_database_locked(const DatabaseFolder& folder) {
     RepairReport report;
+    core::StaleTemporaries stale = core::remove_stale_temporaries(folder.tests_folder);
+    for (const auto& file : stale.removed) report.removed.push_back(platform::path_text(file.filename()));
+    report.problems = std::move(stale.problems);
     const FolderListing listing = list_consultation_files(folder.tests_folder);
     if (!listing.error.empty()) {
         report.error = listing.error;
@@ -83,7 +88,7 @@ RepairReport correct_database(const DatabaseFolder& folder, platform::TimeServic
     platform::FileLock lock;
     if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) {
         RepairReport report;
-        report.error = *problem;
+        report.error = *problem + " Nothing was changed; please try again.";
         return report;
     }
     return correct_database_locked(folder);

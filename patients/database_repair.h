@@ -3,7 +3,8 @@
 // consultation file takes its canonical name, and files that are not consultations are moved out of the
 // listing. Nothing is ever replaced or rewritten: a valid file whose canonical name is taken becomes ".bak",
 // a file that is not a consultation becomes ".err", and a file that cannot be moved stays where it is and is
-// reported.
+// reported. The atomic writer's temporary files left over by a killed write (older than ten minutes) are
+// removed.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace spiro::patients {
 struct RepairReport {
     std::vector<std::pair<std::string, std::string>> renames;  // old and new file names, Windows-1252
     std::vector<std::string> problems;                         // files left where they are, and why
+    std::vector<std::string> removed;  // names of the left-over temporary files removed
     std::string error;  // the repair stopped here (a file that cannot be opened)
 
     // One message for the user: the problems and the error, one a line; empty when there are none.

@@ -31,11 +31,15 @@ SpinStep height_step(std::int32_t value, std::int32_t unit_type) {
     return step;
 }
 
+std::string kilograms_label(std::int32_t pounds) {
+    return core::format_fixed(pounds / 2.205, 4, 2) + " kg";
+}
+
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type) {
     SpinStep step;
     step.value = std::clamp(value, 10, 300);
     if (unit_type == kImperial) {
-        step.label = core::format_fixed(step.value / 2.205, 4, 2) + " kg";
+        step.label = kilograms_label(step.value);
     } else {
         step.label = std::to_string(static_cast<std::int32_t>(std::trunc(step.value * 2.205 + 0.5))) + " lbs";
     }
@@ -53,6 +57,11 @@ std::optional<std::string> without_extra_lines(std::string_view text, int max_li
     std::size_t cut = 0;
     for (int i = 0; i < max_lines; ++i) cut = text.find('\n', i == 0 ? 0 : cut + 1);
     return std::string(text.substr(0, cut));
+}
+
+std::int32_t age_on(int birth_year, int birth_month, int birth_day, int year, int month, int day) {
+    if (month > birth_month || (month == birth_month && day >= birth_day)) return year - birth_year;
+    return year - birth_year - 1;
 }
 
 bool age_outside_set_range(std::string_view set_name, std::int32_t age) {

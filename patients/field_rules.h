@@ -25,6 +25,9 @@ struct SpinStep {
 SpinStep height_step(std::int32_t value, std::int32_t unit_type);
 // Weight: 10..300 kg or lbs; the label shows the other unit, "154 lbs" or "69.84 kg".
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type);
+// The kilograms beside a weight in pounds: pounds / 2.205, at most four significant digits and two decimals,
+// then " kg" ("69.84 kg").
+std::string kilograms_label(std::int32_t pounds);
 // Bronchodilator hours: 0..1000 (no label).
 std::int32_t bronch_hours_step(std::int32_t value);
 
@@ -34,6 +37,10 @@ inline constexpr int kManualReportLines = 5;
 // The text with its last lines removed while it has more than `max_lines` (lines are separated by "\n"; a
 // text ending in "\n" has an empty last line). Nothing when it already fits.
 std::optional<std::string> without_extra_lines(std::string_view text, int max_lines);
+
+// The age in whole years on the day `year`-`month`-`day` of someone born on `birth_year`-`birth_month`-
+// `birth_day`, by the rule of the store's age (core::sessiondat): a year is complete on the birthday.
+std::int32_t age_on(int birth_year, int birth_month, int birth_day, int year, int month, int day);
 
 // True when the equation set `set_name` covers no equation for `age` (in whole years): its routine for that
 // age has an age range that excludes it, or there is no routine for that age. An unknown name is no warning.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "patients/consultation_name.h"
+#include "platform/cp1252.h"
 
 namespace spiro::patients {
 
@@ -71,7 +72,7 @@ FolderListing list_consultation_files(const std::filesystem::path& folder) {
     }
     if (error) {
         listing.names.clear();
-        listing.error = "Cannot list " + folder.string() + ": " + error.message() + ".";
+        listing.error = "Cannot list " + platform::path_text(folder) + ": " + error.message() + ".";
         return listing;
     }
     std::sort(listing.names.begin(), listing.names.end(),

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "device/read_pressure.h"
+
 namespace spiro::patients {
 
 namespace {
@@ -137,7 +139,8 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     if (weather.any()) {
         p.room_temp = weather.temp_c;
         p.humidity = weather.humidity;
-        p.pressure = weather.pressure_mmhg;
+        p.pressure =
+            device::read_pressure_usable(weather.pressure_mmhg) ? weather.pressure_mmhg : settings.pressure;
     } else {
         p.room_temp = settings.room_temp;
         p.humidity = settings.humidity;
@@ -221,6 +224,9 @@ ImportRefillPlan plan_refill(const ImportValues& values, const core::sett& setti
         return refill;
     }
     refill.weather = refill_weather(own, weather);
+    // A read pressure the patient window cannot hold gives the settings' pressure, in the box as well.
+    if (refill.weather.from_readings && !device::read_pressure_usable(weather.pressure_mmhg))
+        refill.weather.pressure = std::to_string(settings.pressure);
     ImportedPatient& p = *plan.patient;
     const auto take = [](const std::string& text, int low, int high, int fallback) {
         const auto value = import_integer(text);

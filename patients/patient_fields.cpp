@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 #include "patients/consultation_name.h"
 #include "predicted/set_catalogue.h"
@@ -110,6 +111,39 @@ std::int32_t packyears(int smoking_index, std::int32_t smoking_years) {
     static constexpr std::int32_t kCigarettes[] = {0, 10, 20, 30, 45};
     const std::int32_t a_day = smoking_index >= 0 && smoking_index <= 4 ? kCigarettes[smoking_index] : 0;
     return smoking_years * a_day / 20;  // whole numbers: the division truncates as the definition does
+}
+
+bool same_entries(const PatientFields& a, const PatientFields& b) {
+    const auto texts = [](const PatientFields& f) {
+        return std::array<std::string, 12>{
+            trimmed(f.last_name),  trimmed(f.first_name),       trimmed(f.patient_id),
+            trimmed(f.telephone),  trimmed(f.personnel_number), trimmed(f.medical_number),
+            trimmed(f.company),    trimmed(f.department),       trimmed(f.industry),
+            trimmed(f.occupation), trimmed(f.medication),       trimmed(f.illness)};
+    };
+    const auto numbers = [](const PatientFields& f) {
+        return std::array<std::int64_t, 18>{f.sex_index,
+                                            f.ethnicity_index,
+                                            f.birth_day,
+                                            f.birth_month,
+                                            f.birth_year,
+                                            f.height,
+                                            f.weight,
+                                            f.smoking_index,
+                                            f.smoking_years,
+                                            f.quit_years,
+                                            f.bronch_hours.value_or(0),
+                                            f.bronchodilator_index,
+                                            f.reference_index,
+                                            f.position_index,
+                                            f.pressure,
+                                            f.room_temp,
+                                            f.humidity,
+                                            f.chosen_picture_length};
+    };
+    return texts(a) == texts(b) && numbers(a) == numbers(b) && a.background == b.background &&
+           a.manual_report == b.manual_report && a.chosen_picture == b.chosen_picture &&
+           a.photo_file_name_loaded == b.photo_file_name_loaded;
 }
 
 bool check_date(int year, int month, int day) {

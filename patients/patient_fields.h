@@ -90,6 +90,11 @@ using core::inches_from_cm;
 using core::kg_from_lbs;
 using core::lbs_from_kg;
 
+// True when the two hold the same values in every field the user can change (texts compared as saving takes
+// them, trimmed; the chosen picture; the manual report and background memos). Labels, the caption and the
+// header bytes do not count.
+bool same_entries(const PatientFields& a, const PatientFields& b);
+
 // Pack years: trunc(years × cigarettes a day / 20), the smoking-rate index 0..4 standing for 0, 10, 20,
 // 30, 45.
 std::int32_t packyears(int smoking_index, std::int32_t smoking_years);

@@ -55,7 +55,7 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
 
     platform::FileLock lock;
     if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) {
-        result.error = *problem;
+        result.error = *problem + " The patient list could not be read; please try again.";
         return result;
     }
     // Whether an index exists; reading it (and its errors) is left to index_in_line_locked.

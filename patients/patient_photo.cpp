@@ -63,13 +63,27 @@ platform::RgbPicture stretch_picture(const platform::RgbPicture& source, int wid
     return out;
 }
 
+namespace {
+// The reason a JPEG picture's header claims too many pixels for a photo, or nothing.
+std::optional<std::string> too_many_pixels(std::span<const std::uint8_t> bytes) {
+    const std::optional<platform::JpegSize> size = platform::jpeg_size(bytes);
+    if (!size || std::int64_t{size->width} * size->height <= kMaxPhotoPixels) return std::nullopt;
+    return "the picture has " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+           " pixels, more than a camera's picture";
+}
+}  // namespace
+
 DecodedPicture decode_photo_source(std::span<const std::uint8_t> bytes, PhotoSourceKind kind) {
     DecodedPicture result;
     if (kind == PhotoSourceKind::jpeg) {
-        result.picture = platform::decode_jpeg(bytes, platform::JpegWarnings::refused);
+        if (auto problem = too_many_pixels(bytes)) {
+            result.error = *problem;
+            return result;
+        }
+        result.picture = platform::decode_jpeg(bytes, platform::JpegWarnings::refused, kMaxPhotoPixels);
         if (!result.picture) result.error = "not a JPEG picture, or a damaged one";
     } else if (kind == PhotoSourceKind::bitmap) {
-        auto decoded = decode_bmp(bytes);
+        auto decoded = decode_bmp(bytes, kMaxPhotoPixels);
         if (auto* picture = std::get_if<platform::RgbPicture>(&decoded)) {
             result.picture = std::move(*picture);
         } else {
@@ -140,12 +154,16 @@ void take_chosen_photo(std::span<const std::uint8_t> jpeg, PatientFields& fields
 }
 
 ShownPhoto stored_photo(const PatientFields& fields) {
-    ShownPhoto shown;
-    if (fields.photo_file_name.size() < kMinPhotoNameLength) return shown;
-    shown.empty = false;
     const std::size_t length = static_cast<std::size_t>(std::clamp<std::int32_t>(
         fields.patient_picture_length, 0, static_cast<std::int32_t>(fields.patient_picture.size())));
-    const std::span<const std::uint8_t> bytes(fields.patient_picture.data(), length);
+    return stored_photo(fields.photo_file_name, std::span<const std::uint8_t>(fields.patient_picture.data(), length));
+}
+
+ShownPhoto stored_photo(std::string_view photo_file_name, std::span<const std::uint8_t> bytes) {
+    ShownPhoto shown;
+    if (!core::names_a_photo(photo_file_name)) return shown;
+    shown.empty = false;
+    const std::size_t length = bytes.size();
     const bool bitmap = length >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     if (bitmap) {
         DecodedPicture decoded = decode_photo_source(bytes, PhotoSourceKind::bitmap);
@@ -153,8 +171,12 @@ ShownPhoto stored_photo(const PatientFields& fields) {
         if (!shown.picture) shown.error = "The patient's photo cannot be shown: " + decoded.error + ".";
         return shown;
     }
+    if (auto problem = too_many_pixels(bytes)) {
+        shown.error = "The patient's photo cannot be shown: " + *problem + ".";
+        return shown;
+    }
     // A stored picture is shown as far as it decodes (a stray byte after its end is no reason to hide it).
-    shown.picture = platform::decode_jpeg(bytes, platform::JpegWarnings::tolerated);
+    shown.picture = platform::decode_jpeg(bytes, platform::JpegWarnings::tolerated, kMaxPhotoPixels);
     if (!shown.picture) shown.error = "The patient's photo cannot be shown: it is not a JPEG picture.";
     return shown;
 }

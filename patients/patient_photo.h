@@ -8,8 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/stored_photo.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
 #include "platform/jpeg_decoder.h"
@@ -26,8 +28,10 @@ inline constexpr const char* kPhotoLabel = "orvo_small.jpg";
 inline constexpr const char* kPhotoTooBigText = "File is too big. Please choose a smaller file";
 // A chosen picture file larger than this is refused before it is read.
 inline constexpr std::size_t kMaxPhotoSourceBytes = 100 * 1024 * 1024;
+// A photo of more pixels than a camera's picture is refused from its header, before it is decoded.
+inline constexpr std::int64_t kMaxPhotoPixels = platform::kMaxCameraPixels;
 // Below this many characters the stored picture name means "no photo".
-inline constexpr std::size_t kMinPhotoNameLength = 3;
+inline constexpr std::size_t kMinPhotoNameLength = core::kMinPhotoNameLength;
 
 enum class PhotoSourceKind { jpeg, bitmap, other };
 // By the file's extension, in any letter case: ".jpg" and ".jpeg" are JPEG pictures, ".bmp" bitmaps.
@@ -37,7 +41,7 @@ PhotoSourceKind photo_source_kind(const std::filesystem::path& file);
 platform::RgbPicture stretch_picture(const platform::RgbPicture& picture, int width, int height);
 
 // A picture file's bytes decoded as the kind its name gives (JPEG pictures cut short or damaged are refused),
-// or an error text.
+// or an error text. A picture whose header claims more than kMaxPhotoPixels pixels is refused undecoded.
 struct DecodedPicture {
     std::optional<platform::RgbPicture> picture;
     std::string error;
@@ -67,12 +71,14 @@ void take_chosen_photo(std::span<const std::uint8_t> jpeg, PatientFields& fields
 
 // The stored picture as it is shown: nothing when the stored name is shorter than three characters (the
 // empty portrait with "No Photo"); otherwise the first `patient_picture_length` bytes decoded (a JPEG, or a
-// bitmap starting "BM"), or an error when they do not decode.
+// bitmap starting "BM"), or an error when they do not decode or claim more than kMaxPhotoPixels pixels.
 struct ShownPhoto {
     bool empty = true;  // no photo stored
     std::optional<platform::RgbPicture> picture;
     std::string error;  // stored, but does not decode
 };
 ShownPhoto stored_photo(const PatientFields& fields);
+// The same for a stored name and the used bytes of the picture area.
+ShownPhoto stored_photo(std::string_view photo_file_name, std::span<const std::uint8_t> picture);
 
 }  // namespace spiro::patients

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
 
 namespace spiro::patients {
 
@@ -116,7 +117,7 @@ ImportRead import_csv(const std::filesystem::path& file) {
     // once instead of hanging the patient window or feeding it endless bytes.
     core::RegularFile in(file);
     if (!in.is_open()) {
-        result.error = "Cannot read the import file " + file.string() + ": " + in.reason();
+        result.error = "Cannot read the import file " + platform::path_text(file) + ": " + in.reason();
         return result;
     }
     // Only what the line store can hold is read: 51 lines of at most kImportLineByteLimit bytes each (and
@@ -128,7 +129,7 @@ ImportRead import_csv(const std::filesystem::path& file) {
     while (lines < kImportLineLimit) {
         std::size_t got = 0;
         if (!in.read(chunk.data(), chunk.size(), got)) {
-            result.error = "Cannot read the import file " + file.string() + ": " + in.reason();
+            result.error = "Cannot read the import file " + platform::path_text(file) + ": " + in.reason();
             return result;
         }
         for (std::size_t i = 0; i < got && lines < kImportLineLimit; ++i) {

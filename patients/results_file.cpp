@@ -1,7 +1,16 @@
 #include "patients/results_file.h"
 
+#include <sys/stat.h>
+
+#include <system_error>
+
 #include "core/atomic_file.h"
+#include "core/consultation_layout.h"
 #include "core/number_text.h"
+#include "core/path_inside_folder.h"
+#include "core/regular_file.h"
+#include "patients/consultation_index.h"
+#include "platform/cp1252.h"
 #include "predicted/lindall.h"
 #include "predicted/set_catalogue.h"
 #include "testing/predicted_values.h"
@@ -86,9 +95,9 @@ std::int32_t age_at_test(const core::ses& s) {
 void predict_for_results(predicted::NormBlock& norm, const core::ses& s, std::int32_t test_type,
                          const core::sett& settings) {
     norm.norm_sex = s.sex == 0 ? predicted::kSexMale : predicted::kSexFemale;
-    norm.norm_ethnic = s.ethnicity == 1   ? predicted::kEthnicAfrican
-                       : s.ethnicity == 2 ? predicted::kEthnicMexican
-                                          : predicted::kEthnicCaucasian;  // Asian, Indian, Other: Caucasian
+    // The codes the report and the Export page use, so the practice system receives the predictions the
+    // clinician sees: an Asian patient keeps the Asian code (sets without an Asian group give no values).
+    norm.norm_ethnic = testing::norm_ethnic_code(s.ethnicity);
     norm.norm_height_cm = s.height_cm;
     norm.norm_weight_kg = s.weight_kg;
     const std::int32_t age = age_at_test(s);
@@ -253,7 +262,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
         line(77) = pair_line("Calibration Checked", settings.checked_date);
         line(78) = pair_line("Last Calibrated", settings.calibrated_date);
         const std::string stem =
-            without_last_four(std::filesystem::path(in.shown_consultation).filename().string());
+            without_last_four(platform::path_text(std::filesystem::path(in.shown_consultation).filename()));
         const std::string report_base = settings.reports_folder + "/" + stem;
         line(79) = pair_line("Report1", report_base + " 01.wmf");
         line(80) = pair_line("Report2", report_base + " 02.wmf");
@@ -265,22 +274,116 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
     return out;
 }
 
-std::optional<std::string> write_results_files(const std::filesystem::path& results_file,
-                                               const std::filesystem::path& flag_file,
-                                               const std::array<std::string, kResultsLines>& lines) {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What is at `file` when it is not a regular file, or nothing (also when nothing is there).
+std::optional<std::string> not_a_file(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        // Nothing there, or a link that leads nowhere (the rename replaces the link itself).
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return std::string("a folder");
+    if (S_ISFIFO(st.st_mode)) return std::string("a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return std::string("a device");
+    if (S_ISSOCK(st.st_mode)) return std::string("a socket");
+    return std::string("not a regular file");
+}
+
+// Whether `file` (or, for a link, what it leads to) lies inside `folder`.
+bool inside(const fs::path& folder, const fs::path& file) {
+    if (folder.empty()) return false;
+    if (core::lies_inside_folder(folder, file)) return true;
+    std::error_code error;
+    const fs::path target = fs::canonical(file, error);
+    return !error && core::lies_inside_folder(folder, target);
+}
+
+// An existing regular file that holds a consultation (its format number at its place).
+bool holds_consultation(const fs::path& file) {
+    namespace L = core::consultation_layout;
+    const core::RegularFileBytes read = core::read_regular_file(file, L::kFormatCheckSize);
+    if (!read.ok() || read.bytes.size() < L::kFormatCheckSize) return false;
+    const std::uint8_t* at = read.bytes.data() + L::kFormatNumber;
+    const auto format = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) |
+                                                  static_cast<std::uint32_t>(at[1]) << 8 |
+                                                  static_cast<std::uint32_t>(at[2]) << 16 |
+                                                  static_cast<std::uint32_t>(at[3]) << 24);
+    return format == L::kFormatNumberValue;
+}
+
+// Whether two paths name one file: the same path once resolved, or one existing file by two names.
+bool same_target(const fs::path& a, const fs::path& b) {
+    std::error_code error_a, error_b;
+    const fs::path resolved_a = fs::weakly_canonical(fs::absolute(a, error_a), error_a);
+    const fs::path resolved_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
+    if (!error_a && !error_b && resolved_a == resolved_b) return true;
+    if (a == b) return true;
+    struct stat sa {}, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+fs::path folder_or_default(const std::string& text, const fs::path& data_folder, const char* name) {
+    // A folder text of fewer than 2 characters names no folder; the settings then use the default one.
+    if (text.size() < 2) return data_folder / name;
+    return settings_folder_path(text, data_folder);
+}
+
+}  // namespace
+
+KeptFolders kept_folders(const fs::path& data_folder, const core::sett& settings) {
+    KeptFolders kept;
+    kept.data_folder = data_folder;
+    kept.tests_folder = folder_or_default(settings.tests_folder, data_folder, "tests");
+    kept.calibrations_folder = folder_or_default(settings.calibrations_folder, data_folder, "calibrations");
+    kept.reports_folder = folder_or_default(settings.reports_folder, data_folder, "reports");
+    return kept;
+}
+
+std::optional<std::string> practice_path_problem(const fs::path& file, const KeptFolders& kept) {
+    const std::string named = platform::path_text(file);
+    if (const auto what = not_a_file(file)) return named + " is " + *what + ", not a file; it is left as it is.";
+    if (inside(kept.tests_folder, file))
+        return named + " lies in the program's tests folder, whose files (consultations, index.idx, "
+                       "index.lock) only the program writes.";
+    if (inside(kept.calibrations_folder, file))
+        return named + " lies in the program's calibrations folder, whose files only the program writes.";
+    if (inside(kept.data_folder, file) && !inside(kept.reports_folder, file))
+        return named + " lies in the program's data folder, whose files only the program writes.";
+    if (holds_consultation(file)) return named + " is a consultation file.";
+    return std::nullopt;
+}
+
+std::optional<std::string> write_results_files(const fs::path& results_file, const fs::path& flag_file,
+                                               const std::array<std::string, kResultsLines>& lines,
+                                               const KeptFolders& kept) {
     if (results_file.empty()) return std::nullopt;
+    if (auto problem = practice_path_problem(results_file, kept)) return problem;
+    if (!flag_file.empty()) {
+        if (auto problem = practice_path_problem(flag_file, kept)) return problem;
+        if (same_target(results_file, flag_file))
+            return "The results file and the flag file are both " + platform::path_text(results_file) + ".";
+    }
+    const auto mode = [&kept](const fs::path& file) {
+        return inside(kept.data_folder, file) ? core::NewFileMode::owner_only_always
+                                              : core::NewFileMode::ordinary;
+    };
     std::vector<std::uint8_t> bytes;
     for (const std::string& l : lines) {
         bytes.insert(bytes.end(), l.begin(), l.end());
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    if (auto error = core::write_file_atomically(results_file, bytes, core::NewFileMode::ordinary))
-        return error;
+    if (auto error = core::write_file_atomically(results_file, bytes, mode(results_file))) return error;
     if (flag_file.empty()) return std::nullopt;
-    const std::string flag = results_file.string() + " Created\r\n";
+    // The practice system's files are Windows-1252 texts, like every text the program stores.
+    const std::string flag = platform::path_text(results_file) + " Created\r\n";
     return core::write_file_atomically(flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()),
-                                       core::NewFileMode::ordinary);
+                                       mode(flag_file));
 }
 
 }  // namespace spiro::patients

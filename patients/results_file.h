@@ -35,12 +35,35 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& session, c
                                                            const ResultsInputs& inputs,
                                                            const core::UiTexts& texts);
 
+// The folders whose files belong to the program. A results or flag path never replaces one of their files.
+struct KeptFolders {
+    std::filesystem::path data_folder;
+    std::filesystem::path tests_folder;
+    std::filesystem::path calibrations_folder;
+    std::filesystem::path reports_folder;  // results files and report pages: a results path may lie here
+};
+
+// The folders of the settings' folder texts (Windows-1252; relative ones in `data_folder`); a text that names
+// no folder (fewer than 2 characters) gives the data folder's default sub-folder.
+KeptFolders kept_folders(const std::filesystem::path& data_folder, const core::sett& settings);
+
+// Why a results or flag path cannot be written, or nothing when it can. Refused: a path whose entry exists
+// and is not a regular file (a folder, FIFO, device node, or a link to one), a path in the tests or
+// calibrations folder (the consultations, `index.idx`, `index.lock`), a path in the data folder outside the
+// reports folder (the settings, calibration and service files), and an existing consultation file anywhere.
+// The text names the path (Windows-1252).
+std::optional<std::string> practice_path_problem(const std::filesystem::path& file, const KeptFolders& kept);
+
 // Writes the results file (CR LF after every line) through a temporary file renamed into place, then, when
-// `flag_file` is not empty, the flag file: the results path as given and " Created". Both get the ordinary
+// `flag_file` is not empty, the flag file: the results path as given and " Created". Both paths are checked
+// first (practice_path_problem, and the two must not name one file); a refused path writes neither file. A
+// file in the data folder gets mode 0600 like every file there; elsewhere a file gets the ordinary
 // permissions of a new file (the practice system may run as another user). An empty `results_file` writes
-// nothing. Returns the error text of the first write that failed; the flag file is not written then.
+// nothing. Returns the reason (Windows-1252, naming the file) when a file was refused or a write failed; the
+// flag file is not written then.
 std::optional<std::string> write_results_files(const std::filesystem::path& results_file,
                                                const std::filesystem::path& flag_file,
-                                               const std::array<std::string, kResultsLines>& lines);
+                                               const std::array<std::string, kResultsLines>& lines,
+                                               const KeptFolders& kept);
 
 }  // namespace spiro::patients

@@ -6,13 +6,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/cp1252.h"
+
 namespace spiro::platform {
 
 bool FileLock::try_acquire(const std::filesystem::path& lock_file, std::string& error) {
     release();
     const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "Cannot open " + lock_file.string() + ": " + std::strerror(errno) + ".";
+        error = "Cannot open " + path_text(lock_file) + ": " + std::strerror(errno) + ".";
         return false;
     }
     struct flock whole {};
@@ -27,7 +29,7 @@ bool FileLock::try_acquire(const std::filesystem::path& lock_file, std::string& 
     const int error_number = errno;
     ::close(fd);
     if (error_number != EAGAIN && error_number != EACCES) {
-        error = "Cannot lock " + lock_file.string() + ": " + std::strerror(error_number) + ".";
+        error = "Cannot lock " + path_text(lock_file) + ": " + std::strerror(error_number) + ".";
     }
     return false;
 }
@@ -40,9 +42,9 @@ std::optional<std::string> FileLock::acquire(const std::filesystem::path& lock_f
         if (try_acquire(lock_file, error)) return std::nullopt;
         if (!error.empty()) return error;
         if (time.elapsed() - start >= polling.limit) {
-            return "The consultation index is in use by another workstation (" + lock_file.string() +
-                   " stayed locked for " + std::to_string(polling.limit.count() / 1000) +
-                   " s). Nothing was changed; please try again.";
+            // Whether anything was changed is for the caller to say: it may have written before it locked.
+            return "The consultation index is in use by another workstation (" + path_text(lock_file) +
+                   " stayed locked for " + std::to_string(polling.limit.count() / 1000) + " s).";
         }
         time.sleep(polling.pause);
     }

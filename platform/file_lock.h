@@ -32,7 +32,8 @@ class FileLock {
     bool try_acquire(const std::filesystem::path& lock_file, std::string& error);
 
     // Attempts until the lock is held or `polling.limit` has passed. Returns nothing when held, else the
-    // message to show (naming the lock file and the reason).
+    // message to show (naming the lock file and the reason, in Windows-1252); what was or was not changed
+    // is for the caller to add.
     std::optional<std::string> acquire(const std::filesystem::path& lock_file, TimeService& time,
                                        const LockPolling& polling = {});
 

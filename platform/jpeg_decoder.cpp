@@ -1,5 +1,6 @@
 #include "platform/jpeg_decoder.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/jpeg_errors.h"
@@ -22,7 +23,8 @@ void on_emit(j_common_ptr info, int level) {
 
 }  // namespace
 
-std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWarnings warnings) {
+std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWarnings warnings,
+                                      std::int64_t max_pixels) {
     if (data.empty()) return std::nullopt;
     jpeg_decompress_struct info{};
     ReturningErrors errors{};
@@ -44,7 +46,7 @@ std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data, JpegWa
     }
     info.out_color_space = JCS_RGB;
     const std::int64_t pixels = static_cast<std::int64_t>(info.image_width) * info.image_height;
-    if (pixels <= 0 || pixels > kMaxJpegPixels) {
+    if (pixels <= 0 || pixels > std::min(max_pixels, kMaxJpegPixels)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }

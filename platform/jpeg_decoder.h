@@ -16,13 +16,18 @@ struct RgbPicture {
 
 // Pictures larger than this many pixels are refused, so a forged header cannot ask for gigabytes.
 inline constexpr std::int64_t kMaxJpegPixels = 64LL * 1024 * 1024;
+// More pixels than a camera's picture: a patient photo that claims more is refused from its header, since
+// decoding a few hundred forged bytes to that size takes seconds and hundreds of megabytes.
+inline constexpr std::int64_t kMaxCameraPixels = 50'000'000;
 
 // What a picture that libjpeg can only decode with warnings (cut short, damaged data) gives: the picture as
 // far as it could be decoded, or no picture.
 enum class JpegWarnings { tolerated, refused };
 
+// A picture whose header claims more than `max_pixels` pixels is refused before anything is decoded.
 std::optional<RgbPicture> decode_jpeg(std::span<const std::uint8_t> data,
-                                      JpegWarnings warnings = JpegWarnings::tolerated);
+                                      JpegWarnings warnings = JpegWarnings::tolerated,
+                                      std::int64_t max_pixels = kMaxJpegPixels);
 
 struct JpegSize {
     int width = 0;

@@ -1,7 +1,10 @@
 #include "platform/mail_message.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 
 namespace spiro::platform {
 
@@ -155,7 +158,17 @@ BuiltMail build_mail(const MailMessage& message) {
         return {{}, "The attachment's content type is not a plain type."};
     }
 
+    if (has_control(message.date) || has_control(message.message_id)) {
+        return {{}, "The date or the message identifier contains a line break or control character."};
+    }
+
     std::string text;
+    text += "Date: " + (message.date.empty() ? mail_date_now() : message.date) + "\n";
+    text += "Message-ID: " +
+            (message.message_id.empty()
+                 ? new_message_id(std::string_view(message.from.address).substr(message.from.address.find('@') + 1))
+                 : message.message_id) +
+            "\n";
     text += "From: " + mailbox(message.from) + "\n";
     text += "To: " + mailbox(message.to) + "\n";
     text +=
@@ -186,6 +199,41 @@ BuiltMail build_mail(const MailMessage& message) {
     }
     text += "--" + std::string(kBoundary) + "--\n";
     return {std::move(text), {}};
+}
+
+std::string mail_date(std::time_t when, long utc_offset_seconds) {
+    static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t shifted = when + utc_offset_seconds;
+    std::tm t{};
+    gmtime_r(&shifted, &t);
+    const long offset_minutes = (utc_offset_seconds < 0 ? -utc_offset_seconds : utc_offset_seconds) / 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", kDays[t.tm_wday % 7],
+                  t.tm_mday, kMonths[t.tm_mon % 12], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec,
+                  utc_offset_seconds < 0 ? '-' : '+', offset_minutes / 60, offset_minutes % 60);
+    return text;
+}
+
+std::string mail_date_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return mail_date(now, local.tm_gmtoff);
+}
+
+std::string new_message_id(std::string_view domain) {
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    std::random_device random;
+    std::string id = "<";
+    for (int k = 0; k < 4; ++k) {
+        std::uint32_t word = random();
+        for (int digit = 0; digit < 8; ++digit, word >>= 4) id += kHex[word & 0x0F];
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    return id + "." + std::to_string(seconds.count()) + "@" + std::string(domain) + ">";
 }
 
 std::string base64_encode(const unsigned char* data, std::size_t size) {

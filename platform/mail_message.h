@@ -5,8 +5,12 @@
 // that is not plain ASCII is given as an RFC 2231 parameter. Lines end in LF, as a local mail program
 // expects them on its input.
 //
+// Every message carries a Date header (the moment it is built, in local time, unless given) and a
+// Message-ID header (new for every message, in the sender's domain, unless given).
+//
 // A header value that could add a header or a recipient (a CR, LF or other control character) is refused,
 // and so is an address that could be taken for an option of the mail program (a leading "-").
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +35,17 @@ struct MailMessage {
     std::string subject;  // UTF-8
     std::string body;     // UTF-8
     std::optional<MailAttachment> attachment;
+    std::string date;        // the Date header's value; empty: mail_date_now()
+    std::string message_id;  // the Message-ID header's value with its "<" ">"; empty: a new one
 };
+
+// A Date header's value (RFC 5322) for the moment `when` seen at `utc_offset_seconds` east of UTC, with
+// English day and month names whatever the locale: "Tue, 05 Mar 2024 09:30:00 +0100".
+std::string mail_date(std::time_t when, long utc_offset_seconds);
+// The same for now in the local time zone.
+std::string mail_date_now();
+// A new Message-ID value, "<" 32 random hexadecimal digits "." the seconds since 1970 "@" `domain` ">".
+std::string new_message_id(std::string_view domain);
 
 // True when `address` is one plain address: printable ASCII without blanks, none of the characters that
 // separate or group addresses in a header (, ; < > ( ) [ ] " \ :), exactly one "@" with text on both

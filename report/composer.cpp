@@ -5,6 +5,8 @@
 
 #include "core/data_folder.h"
 #include "core/regular_file.h"
+#include "platform/cp1252.h"
+#include "platform/jpeg_decoder.h"
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/fvc_page.h"
@@ -38,8 +40,43 @@ Rect photo_box(const Rect& page) {
     return {r - 1700, 1750, r - 100, 3900};
 }
 
+// The portrait's "No Photo" picture as the patient window shows it: 120 x 180 pixels of pale grey in a grey
+// frame, the text in black at (20, 40) in a 12-pixel font; fitted into the photo box as a photo is. The
+// canvas's pen, brush and font are left as they were.
+void draw_no_photo(Canvas& canvas, const ReportInput& input, const Rect& box) {
+    constexpr std::int32_t kWidth = 120;
+    constexpr std::int32_t kHeight = 180;
+    constexpr double kTextLeft = 20, kTextTop = 40, kTextPixels = 12;
+    const Rect r = fit_picture(box, kWidth, kHeight, kPhotoFit);
+    const double scale = static_cast<double>(r.right - r.left) / kWidth;  // report units a pixel
+    const Pen pen = canvas.pen;
+    const Brush brush = canvas.brush;
+    const Font font = canvas.font;
+    const Point position = canvas.position();
+    canvas.brush = Brush{Colour{0xF0, 0xF0, 0xF0}, false};
+    canvas.fill_rect(r);
+    canvas.pen = Pen{Colour{0xA0, 0xA0, 0xA0}, static_cast<std::int32_t>(scale), PenStyle::solid};
+    canvas.line(r.left, r.top, r.right, r.top);
+    canvas.line_to(r.right, r.bottom);
+    canvas.line_to(r.left, r.bottom);
+    canvas.line_to(r.left, r.top);
+    canvas.brush.hollow = true;
+    canvas.font.name = input.report.report_font_name;
+    canvas.font.size_pt = std::max(1, static_cast<std::int32_t>(kTextPixels * scale * 72.0 / 2540.0 + 0.5));
+    canvas.font.bold = false;
+    canvas.font.colour = Colour{0, 0, 0};
+    canvas.text_out(r.left + static_cast<std::int32_t>(kTextLeft * scale),
+                    r.top + static_cast<std::int32_t>(kTextTop * scale),
+                    input.texts != nullptr ? input.texts->txt_no_photo : std::string("No Photo"));
+    canvas.move_to(position.x, position.y);
+    canvas.pen = pen;
+    canvas.brush = brush;
+    canvas.font = font;
+}
+
 void draw_photo_and_logos(Canvas& canvas, const ReportInput& input, const Rect& page, bool patient) {
-    if (patient) canvas.draw_picture(photo_box(page), input.patient_picture, kPhotoFit);
+    if (patient && input.patient_picture) canvas.draw_picture(photo_box(page), input.patient_picture, kPhotoFit);
+    if (patient && !input.patient_picture) draw_no_photo(canvas, input, photo_box(page));
     canvas.draw_picture(kLeftLogoBox, input.logo_left, kLogoFit);
     canvas.draw_picture(kRightLogoBox, input.logo_right, kLogoFit);
 }
@@ -60,7 +97,8 @@ void draw_bands(Canvas& canvas, const Rect& page) {
 void draw_footer(Canvas& canvas, const ReportInput& input, const Rect& page, bool serial_line) {
     const std::int32_t l = page.left + kMarginLeft;
     canvas.font = report_font(input.report, 6, false, kGray);
-    canvas.text_out(l + 100, 27370, input.current_consultation);
+    // The path as on disk (UTF-8) becomes a text of the report here, and only here.
+    canvas.text_out(l + 100, 27370, platform::path_text(input.current_consultation));
     if (serial_line) {
         const core::sett& settings = *input.settings;
         canvas.font = report_font(input.report, 6, false, kRed);
@@ -229,8 +267,14 @@ std::shared_ptr<const Picture> photo_of(const std::vector<std::uint8_t>& buffer,
     if (length <= 0) return nullptr;
     const std::size_t n = std::min(buffer.size(), static_cast<std::size_t>(length));
     if (n == 0) return nullptr;
+    // A photo whose header claims more pixels than a camera's picture is not drawn: decoding a few forged
+    // bytes to that size would take seconds and hundreds of megabytes on every page.
+    const std::span<const std::uint8_t> bytes(buffer.data(), n);
+    if (const auto size = platform::jpeg_size(bytes);
+        size && std::int64_t{size->width} * size->height > platform::kMaxCameraPixels)
+        return nullptr;
     auto picture = std::make_shared<Picture>();
-    picture->bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    picture->bytes.assign(bytes.begin(), bytes.end());
     return picture;
 }
 

@@ -87,7 +87,7 @@ inline constexpr std::size_t kMaxPictureFileBytes = 16 * 1024 * 1024;
 std::shared_ptr<const Picture> read_picture_file(const std::filesystem::path& file);
 
 // The patient photo of a consultation file's picture buffer (`patient_picture_length` bytes of it), or null
-// for none.
+// for none and for a JPEG picture whose header claims more than platform::kMaxCameraPixels pixels.
 std::shared_ptr<const Picture> photo_of(const std::vector<std::uint8_t>& buffer, std::int32_t length);
 
 // The program's two report logos, found among the installed files (`pictures/report_logo_1.png` and

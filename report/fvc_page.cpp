@@ -11,6 +11,7 @@
 #include "report/page_model.h"
 #include "report/parameter_table.h"
 #include "report/quality_box.h"
+#include "report/text_fit.h"
 #include "report/tilt_chart.h"
 #include "report/trial_access.h"
 #include "testing/best_tests.h"
@@ -274,12 +275,16 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     // 26. Interpretation lines 1 to 5 and the bronchodilator line, when the interpretation is on.
     if (patient && settings.interpretation == 0) {
         const predicted::InterpretationLines& lines = *input.interpretation;
-        for (std::int32_t i = 0; i < 5; ++i) {
-            canvas.text_out(l + 8200, 19825 + i * 320, lines[static_cast<std::size_t>(i)]);
-        }
-        canvas.text_out(l + 8200, 21300,
-                        "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
-                            std::to_string(s.bronch_hours) + " hours ago");
+        // Each line wrapped inside the box (x from l + 8200 to the frame's right edge less a margin, down to
+        // the frame's bottom at 21700); the box keeps its size.
+        const InterpretationLayout layout =
+            layout_interpretation(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+                                  "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
+                                      std::to_string(s.bronch_hours) + " hours ago",
+                                  InterpretationBox{l + 8200, r - 100, kInterpretationTop, 21700 - 20});
+        canvas.font = report_font(state, layout.size_pt, false, kBlack);
+        for (const PlacedLine& line : layout.lines) canvas.text_out(l + 8200, line.y, line.text);
+        canvas.font = report_font(state, 8, false, kBlack);
     }
 
     // 27. GLI-2012 block; 28. the parameter table.

@@ -43,13 +43,15 @@ struct ReportInput {
     // The consultation's own manual report and patient photo (a consultation read from a file carries them
     // beside the test store; never the patient window's, which may show another patient).
     std::string manual_report;
+    // The consultation's photo as the patient window's portrait shows it; none: the portrait's "No Photo"
+    // picture is printed in its place.
     std::shared_ptr<const Picture> patient_picture;
     std::shared_ptr<const Picture> logo_left;  // the program's two report logos
     std::shared_ptr<const Picture> logo_right;
 
     ReportState report;                // fonts, row pitch, page bounds and state bytes
     std::int32_t test_type = 0;        // 0 FVC (or FEV6), 1 SVC, 2 MVV
-    std::string current_consultation;  // path of the consultation file, for the footer
+    std::string current_consultation;  // path of the consultation file as on disk (UTF-8), for the footer
     HeaderValues header;
 
     // The patient's trend table, for the trend report; none gives a trend report without its trend page.

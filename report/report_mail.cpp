@@ -1,6 +1,7 @@
 #include "report/report_mail.h"
 
 #include "core/regular_file.h"
+#include "core/settings_form.h"
 #include "platform/cp1252.h"
 #include "platform/mail_message.h"
 
@@ -84,7 +85,8 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
                                    platform::Messages& messages) {
     EmailPagesOutcome outcome;
     // Everything that goes into a header is checked before the first page is written.
-    const std::string to = request.to_address;
+    // Blanks around an address (typed, or kept by the settings file for an empty text) are no part of it.
+    const std::string to = core::without_surrounding_blanks(request.to_address);
     if (!platform::is_plain_mail_address(to)) {
         outcome.refused = true;
         messages.warning(to.empty() || has_control(to)
@@ -94,7 +96,7 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
                                    "name@example.org.");
         return outcome;
     }
-    const std::string from = platform::cp1252_to_utf8(settings.email);
+    const std::string from = platform::cp1252_to_utf8(core::without_surrounding_blanks(settings.email));
     const std::string from_name = platform::cp1252_to_utf8(settings.doctor_first_name) + " " +
                                   platform::cp1252_to_utf8(settings.doctor_last_name);
     if (!platform::is_plain_mail_address(from) || has_control(from_name)) {
@@ -125,9 +127,10 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
     }
     if (!outcome.pages_failed.empty()) {
         const char* pages = outcome.pages_failed.size() == 1 ? "Page " : "Pages ";
+        // The mail program's reason, with what it wrote, comes last: it may run over several lines.
         messages.error(std::string(pages) + page_list(outcome.pages_failed) +
-                       " of the report could not be sent. " + platform::utf8_to_cp1252(first_problem) +
-                       " The pictures stay in the reports folder.");
+                       " of the report could not be sent; the pictures stay in the reports folder. " +
+                       platform::utf8_to_cp1252(first_problem));
     }
     return outcome;
 }

@@ -54,7 +54,7 @@ struct EmailPagesRequest {
     std::function<std::filesystem::path(int page)> page_file;
     // Writes page n to the file; returns the error text shown to the user, or nothing on success.
     std::function<std::optional<std::string>(int page, const std::filesystem::path& file)> write_page;
-    std::string mail_program;  // from service.conf; empty: "sendmail" on the PATH
+    std::string mail_program;  // from service.conf; empty: the default program (platform/mail_program.h)
 };
 
 struct EmailPagesOutcome {

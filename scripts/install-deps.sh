@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian package the workstation, its tests, its fuzz targets and its screenshots need.
+# Installs the Debian packages one purpose needs:
+#   bash scripts/install-deps.sh run    building and running the workstation (the README's run command)
+#   bash scripts/install-deps.sh test   that, and what the tests, fuzz targets, screenshots, manual pages and
+#                                       the Debian package need (the test command; the default)
 # Safe to run again: it only calls apt-get when a package is missing, through sudo unless run as root.
 set -euo pipefail
 
-packages=(
-  cmake g++ pkg-config ccache clang libclang-rt-14-dev
+# Building and running: compiler, CMake, the libraries, the report's fonts, and a virtual display for a
+# machine without one.
+run_packages=(
+  cmake g++ pkg-config
   qt6-base-dev qt6-svg-dev
   libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
-  xvfb xauth twm xfonts-base x11-apps imagemagick xdotool
+  xvfb xauth
 )
+# Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, ccache, the
+# screenshot tools, and the checkers of the installed tree and the Debian package.
+test_packages=(
+  ccache clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  twm xfonts-base x11-apps imagemagick xdotool
+  desktop-file-utils appstream man-db bsdextrautils dpkg-dev file
+)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: bash scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

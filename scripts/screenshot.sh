@@ -2,8 +2,8 @@
 # Starts the built workstation on a virtual display with a small window manager (so that window captions
 # show), waits, and saves a picture of the screen.
 #   bash scripts/screenshot.sh [picture.png] [seconds to wait] [program parameters...]
-# Needs the Debian packages xvfb xauth twm xfonts-base x11-apps imagemagick. The program uses
-# $SPIROMETER_HOME when it is set, else a fresh temporary data folder.
+# Needs the Debian packages xvfb xauth twm xfonts-base x11-apps imagemagick (scripts/install-deps.sh test).
+# The program uses $SPIROMETER_HOME when it is set, else a fresh temporary data folder.
 # $SCREENSHOT_XDOTOOL, when set, holds xdotool commands, one a line (package xdotool), run after the wait
 # and before the picture, to open a window or a page first; for example the Toolbox button opens Settings:
 #   SCREENSHOT_XDOTOOL="mousemove 86 703 click 1" bash scripts/screenshot.sh settings.png 17
@@ -20,7 +20,13 @@ for tool in xvfb-run twm xwd /usr/bin/convert; do
     exit 1
   }
 done
-[ -x build/app/spirometer ] || { echo "build the program first (see README)" >&2; exit 1; }
+# $SCREENSHOT_PROGRAM (an installed program, say), else the test build's program (build/), else the run
+# command's (build-release/).
+program=""
+for candidate in "${SCREENSHOT_PROGRAM:-}" build/app/spirometer build-release/app/spirometer; do
+  [ -n "$candidate" ] && [ -x "$candidate" ] && { program="$(realpath "$candidate")"; break; }
+done
+[ -n "$program" ] || { echo "build the program first (see README)" >&2; exit 1; }
 if [ -n "${SCREENSHOT_XDOTOOL:-}" ] && ! command -v xdotool >/dev/null; then
   echo "missing xdotool: apt-get install xdotool" >&2
   exit 1
@@ -44,5 +50,5 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   if [ -n "${SCREENSHOT_XDOTOOL:-}" ]; then printf "%s\n" "$SCREENSHOT_XDOTOOL" | xdotool -; sleep 1; fi
   xwd -root -silent | /usr/bin/convert xwd:- "$picture"
   kill "$app"
-' screenshot "$work/twmrc" "$seconds" "$out" "$PWD/build/app/spirometer" "$@"
+' screenshot "$work/twmrc" "$seconds" "$out" "$program" "$@"
 echo "$out"

@@ -3,10 +3,12 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build; then, with clang (whose libFuzzer they need), builds and
 # runs the fuzz targets under the same sanitizers. Both builds go through ccache, whose
 # cache lies outside the clone ($CCACHE_DIR, else ~/.cache/ccache), so that a second run rebuilds little.
-# The sanitizer build leaves out what it does not run (the benchmarks).
+# The sanitizer build leaves out what it does not run (the benchmarks). Nothing reads debug information in
+# the normal build, so it has none; the sanitizer builds keep line tables (-g1) for the file and line of
+# each frame of a sanitizer report. After the normal build its Debian package is made and looked into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
@@ -17,6 +19,8 @@ launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  # Depend mode: a compilation the cache lacks is not preprocessed a second time just to be looked up.
+  export CCACHE_DEPEND=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
@@ -29,17 +33,32 @@ run_suite() {
   echo "== $dir: built and tested in $((SECONDS - started)) s"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DSPIRO_BUILD_TESTS=ON \
+  -DSPIRO_BUILD_BENCH=ON
+
+# The Debian package of the normal build: made, and its contents checked (the package is not installed).
+started=$SECONDS
+(cd build && cpack -G DEB >cpack.log 2>&1) || { cat build/cpack.log; exit 1; }
+deb="$(ls build/spirometer_*.deb)"
+contents="$(dpkg-deb --contents "$deb")"
+for file in ./usr/bin/spirometer ./usr/bin/spirotool ./usr/share/spirometer/candles.loc \
+    ./usr/lib/udev/rules.d/70-spirometer.rules ./usr/share/man/man1/spirometer.1 \
+    ./usr/share/doc/spirometer/copyright; do
+  grep -q " $file\$" <<<"$contents" || { echo "$deb lacks $file" >&2; exit 1; }
+done
+dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || { echo "$deb: no library dependencies" >&2; exit 1; }
+echo "== $deb: made and checked in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_BUILD_BENCH=OFF
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
+  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF
 
 # The fuzz targets need clang's libFuzzer. Only they are built with clang: clang 14 crashes on some of the
 # test programs, which the g++ passes above already build and run.
 if command -v clang++ >/dev/null; then
   started=$SECONDS
-  cmake -S . -B build-fuzz "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DSPIRO_SANITIZE=ON -DSPIRO_FUZZ=ON \
-    -DSPIRO_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+  cmake -S . -B build-fuzz "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DSPIRO_SANITIZE=ON -DSPIRO_FUZZ=ON -DSPIRO_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
   fuzz_targets=(fuzz_seeds)
   for source in tests/fuzz/fuzz_*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
   cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]}"

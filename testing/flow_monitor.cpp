@@ -11,6 +11,7 @@
 #include "calibration/working_set.h"
 #include "core/number_text.h"
 #include "device/flow_conversion.h"
+#include "platform/cp1252.h"
 
 namespace spiro::testing {
 namespace {
@@ -84,7 +85,7 @@ std::optional<std::string> FlowMonitor::start(int width, int height) {
 std::optional<std::string> FlowMonitor::stop() {
     p_.loop.dolphin_running = 0;
     if (log_ == nullptr || close_log()) return std::nullopt;
-    return "The flow monitor log " + log_path_.string() + " could not be written whole.";
+    return "The flow monitor log " + platform::path_text(log_path_) + " could not be written whole.";
 }
 
 void FlowMonitor::set_scale(std::int32_t scale) {
@@ -104,7 +105,7 @@ std::optional<std::string> FlowMonitor::open_log(const std::filesystem::path& pa
     if (log_ == nullptr) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
-        return "The flow monitor log " + path.string() + " could not be created: " + std::strerror(error);
+        return "The flow monitor log " + platform::path_text(path) + " could not be created: " + std::strerror(error);
     }
     std::setvbuf(log_, log_buffer_.data(), _IOFBF, log_buffer_.size());
     return std::nullopt;

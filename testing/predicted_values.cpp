@@ -6,8 +6,6 @@
 
 namespace spiro::testing {
 
-namespace {
-
 std::uint8_t norm_ethnic_code(std::uint8_t ethnicity) {
     switch (ethnicity) {
         case 1:
@@ -20,6 +18,8 @@ std::uint8_t norm_ethnic_code(std::uint8_t ethnicity) {
             return predicted::kEthnicCaucasian;
     }
 }
+
+namespace {
 
 void scale(std::int32_t percent, std::initializer_list<double*> values) {
     for (double* v : values) *v = percent * *v / 100;

@@ -23,6 +23,10 @@ struct AdjustPercentages {
 // The percentages the settings hold.
 AdjustPercentages adjust_percentages(const core::sett& settings);
 
+// The predicted-value block's ethnic code of the session's ethnicity: Caucasian 0, African 128,
+// Mexican/Hispanic 255, Asian 200; Indian, Other and anything else 0.
+std::uint8_t norm_ethnic_code(std::uint8_t ethnicity);
+
 // Writes the block's inputs from the session (computing the age first) and, for an FVC test with a height
 // above 40 cm or any SVC test, clears the results and runs the set named by `reference` for the patient's
 // age. An MVV test or an FVC test at 40 cm or less runs no set; the results are cleared all the same, so

@@ -49,7 +49,8 @@ BatchResult compose_batch(Workstation& ws, const patients::SearchCriteria& crite
             input.session = &c.session;
             input.test_type = test_type;
             input.current_consultation = c.file.string();
-            input.patient_picture = report::photo_of(c.read.patient_picture, c.read.patient_picture_length);
+            input.patient_picture =
+                report_photo(c.read.photo_file_name, c.read.patient_picture, c.read.patient_picture_length);
             input.manual_report = c.read.manual_report.value_or("");
             const report::ReportValues values =
                 report::compute_report_values(c.session, ws.settings, ws.texts, input.report, test_type);

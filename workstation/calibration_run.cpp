@@ -60,7 +60,7 @@ class Save {
     void finishing_block();
     void store_quick_run(const std::string& file_name, const std::string& last, const std::string& first);
     bool store_calibration();
-    void write_to_device();
+    bool write_to_device();
     void reanalyse_day_file(const fs::path& file);
 
     CalibrationSaveContext& c_;
@@ -177,33 +177,38 @@ bool Save::store_calibration() {
     return true;
 }
 
-// The new calibration becomes the spirometer's normal set, written as its generation keeps it.
-void Save::write_to_device() {
+// The new calibration becomes the spirometer's normal set, written as its generation keeps it. True when
+// the device accepted every write.
+bool Save::write_to_device() {
     device::DeviceState& d = ws_.device;
     device::put_stored_coefficients(d.normal_ecoef, d.normal_icoef,
                                     calibration::working_set(ws_.calibration));
     status(ws_.texts.txt_writing_calibration_to_hardware + "...");
-    if (c_.memory == nullptr) return;
+    if (c_.memory == nullptr) return false;
     device::CalibrationMemory& memory = *c_.memory;
     const std::uint8_t version = d.link.hardware_version;
+    bool accepted = false;
     if (version < 4) {
-        device::write_normal_calibration(memory, d);
+        accepted = device::write_normal_calibration(memory, d);
         memory.wait(kDeviceWriteWait);
-        result_.device_written = true;
     } else if (version == 4) {
-        device::ee_write_normal_calibration(memory, d);
+        const bool normal = device::ee_write_normal_calibration(memory, d);
         device::set_calibration_climate(
             d, device::CalibrationClimate{ws_.settings.pressure,
                                           static_cast<std::uint8_t>(ws_.settings.room_temp),
                                           static_cast<std::uint8_t>(ws_.settings.humidity)});
-        device::ee_write_calibration_climate(memory, d);
+        const bool climate = device::ee_write_calibration_climate(memory, d);
+        bool radio_base = true;
         if (d.link.device_status == kRadioBaseStatus && d.link.device_status2 == kRadioBaseLink) {
-            device::rf_write_normal_calibration(memory, d);
+            radio_base = device::rf_write_normal_calibration(memory, d);
             memory.wait(kDeviceWriteWait);
         }
-        result_.device_written = true;
+        accepted = normal && climate && radio_base;
     }
-    if (result_.device_written) d.normal_set_from_device = 1;
+    result_.device_written = accepted;
+    // The normal set the device did not take is not its own: the working set keeps calibration.cal's.
+    d.normal_set_from_device = accepted ? 1 : 0;
+    return accepted;
 }
 
 void Save::reanalyse_day_file(const fs::path& file) {
@@ -302,7 +307,7 @@ CalibrationSaveResult Save::run() {
     }
     const device::DeviceLinkState& link = ws_.device.link;
     if (link.no_device_mode == 0 && link.device_present == 1) {
-        write_to_device();
+        const bool written = write_to_device();
         ws_.core.store.work_mode = kWorkModeRecall;
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
@@ -313,8 +318,15 @@ CalibrationSaveResult Save::run() {
         if (ws_.settings.recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
         finishing_block();
         ws_.testing.patient_saved = 1;
-        c_.messages.show(platform::MessageKind::Confirmation, ws_.texts.txt_calibration_saved_to_hardware,
-                         platform::Buttons::Ok);
+        // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal
+        // alone, which the save wrote before.
+        if (written) {
+            c_.messages.show(platform::MessageKind::Confirmation, ws_.texts.txt_calibration_saved_to_hardware,
+                             platform::Buttons::Ok);
+        } else {
+            status(kCalibrationNotSavedStatus);
+            c_.messages.warning(kCalibrationNotSavedToHardware);
+        }
     }
     device::LiveFeedbackState& live = ws_.device.acquisition.live;
     live.auto_exp_done = live.auto_insp_done = 0;

@@ -32,6 +32,12 @@ inline constexpr const char* kTenStrokesNeeded =
     "Unable to calibrate. Please complete 10 full maneuvres with the calibration syringe and then retry.";
 inline constexpr const char* kThreeStrokesNeeded =
     "Unable to calibrate. Please complete 3 full maneuvres with the calibration syringe and then retry.";
+// Said instead of "Calibration saved to Hardware" when the spirometer did not accept every write, and the
+// status text then.
+inline constexpr const char* kCalibrationNotSavedStatus = "Calibration not saved to Hardware";
+inline constexpr const char* kCalibrationNotSavedToHardware =
+    "Calibration not saved to Hardware: the spirometer did not accept it. The calibration is kept in "
+    "calibration.cal.";
 inline constexpr const char* kCorrectlyCalibrated =
     "Spirometer has been correctly calibrated (within 3% of 3L).";
 // A best expiratory stroke strictly between these reads within 3 % of 3 L.
@@ -99,7 +105,7 @@ enum class CalibrationSaveOutcome {
 struct CalibrationSaveResult {
     CalibrationSaveOutcome outcome = CalibrationSaveOutcome::not_a_run;
     std::vector<std::filesystem::path> run_files;  // in the order written
-    bool device_written = false;
+    bool device_written = false;  // the spirometer accepted every write of the new normal set
     int strokes_within = -1;  // after the re-analysis of the day's file; -1 when none ran
 };
 

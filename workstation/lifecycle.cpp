@@ -2,6 +2,7 @@
 
 #include "core/data_folder.h"
 #include "platform/locale_info.h"
+#include "workstation/left_over_files.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -53,6 +54,9 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
 
     if (files_.load_settings) report(files_.load_settings());
     if (files_.load_service_settings) report(files_.load_service_settings());
+    // Temporary files of writes killed before their rename (copies of patient data among them). One that
+    // cannot be removed stays for the repair to report; start-up is not held up by it.
+    remove_left_over_temporaries(ws_);
 
     windows_.start_device_timer();
     time_.process_events();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/data_folder.h"
 #include "device/serial_number.h"
 #include "patients/consultation_index.h"
 #include "patients/consultation_name.h"
@@ -59,11 +60,14 @@ void remember_patient(PatientsState& state, const core::ses& s) {
     state.selected_patient_key = s.patient_key;
 }
 
-// Rebuilds the patient list, selects the remembered patient and builds its consultation list.
-void rebuild_and_select(SaveContext& c) {
+// Rebuilds the patient list, selects the remembered patient and builds its consultation list. `saved` says
+// what was written before (Windows-1252), so that a list that cannot be built is not taken for a failed save.
+void rebuild_and_select(SaveContext& c, const std::string& saved) {
     PatientsState& state = c.ws.patients;
     const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
-    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    if (const std::string message = rebuilt.message(); !message.empty())
+        c.messages.error((saved.empty() ? std::string() : saved + " ") +
+                         "The patient list could not be brought up to date: " + message);
     state.patient_list_index = state.patient_list.empty() ? -1 : state.remembered_position;
     state.patient_index = state.patient_list_index;
     const SessionsResult sessions = rebuild_sessions(c.ws, c.hooks);
@@ -139,6 +143,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
     }
 
     bool failed = false;
+    int written = 0;
     for (Rewrite& r : rewrites) {
         if (!r.readable) continue;
         ws.core.editing_patient = 1;
@@ -164,11 +169,15 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         ws.core.store.consultation_path = r.new_file.string();
         if (auto error = core::prepare_buffer5(folder.tests_folder, r.new_file, ws.session, ws.core.store,
                                                inputs, read.header_bytes)) {
-            c.messages.error(*error);
+            c.messages.error(*error + (written == 0 ? std::string(" None of the patient's consultations was changed.")
+                                             : std::string(" The consultations before it were saved with the "
+                                                           "new patient data; it and those after it were not "
+                                                           "changed.")));
             failed = true;
             break;
         }
         r.written = true;
+        ++written;
         mode_after_save(c, 1);
     }
     for (const Rewrite& r : rewrites) {
@@ -232,11 +241,8 @@ void take_read_result(const core::ConsultationReadResult& read, patients::Patien
 bool save_patient(SaveContext& c) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
-    std::error_code error;
-    fs::create_directories(folder.tests_folder, error);
-    if (error) {
-        c.messages.error("Cannot create " + platform::path_text(folder.tests_folder) + ": " +
-                         error.message() + ".");
+    if (auto error = core::ensure_private_folder(folder.tests_folder)) {
+        c.messages.error(*error + ". Nothing was saved.");
         return false;
     }
     core::ses& s = ws.session;
@@ -295,6 +301,11 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
                          " exists and is another consultation. Nothing was saved.");
         return false;
     }
+    // A tests folder removed since start-up is made again, private like the first.
+    if (auto error = core::ensure_private_folder(folder.tests_folder)) {
+        c.messages.error(*error + ". Nothing was saved.");
+        return false;
+    }
     ws.core.store.consultation_path = built.path.string();
     core::ConsultationWriteInputs inputs =
         consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
@@ -307,7 +318,8 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     }
     ws.core.store.current_consultation = built.path.string();
     if (auto problem = update_index_record(folder, c.time, ws.patients.listed, built.path)) {
-        c.messages.error(*problem);
+        c.messages.error(platform::path_text(built.path) +
+                         " was saved, but its entry in the consultation index was not updated: " + *problem);
     }
     mode_after_save(c, 2);
     return true;
@@ -330,7 +342,9 @@ bool save_button(SaveContext& c) {
         if (outcome == RewriteOutcome::refused) return false;
         const bool rewritten = outcome == RewriteOutcome::written;
         remember_patient(state, ws.session);
-        rebuild_and_select(c);
+        // A failed rewrite has said what was saved.
+        rebuild_and_select(c, rewritten ? "The patient's consultations were saved with the new patient data."
+                                        : "");
         if (rewritten) {
             state.patient_saved = 1;
             state.patient_data_saved = 1;
@@ -353,7 +367,7 @@ bool save_button(SaveContext& c) {
     remember_patient(state, ws.session);
     state.patient_saved = 1;
     state.patient_data_saved = 1;
-    rebuild_and_select(c);
+    rebuild_and_select(c, platform::path_text(ws.core.store.current_consultation) + " was saved.");
     ws.core.store.patient_selected = 1;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "device/read_pressure.h"
 #include "patients/patient_fields.h"
 #include "patients/patient_list.h"
 #include "patients/pick_lists.h"
@@ -141,7 +142,9 @@ WeatherSource weather_source(const Workstation& ws) {
         source.colour = WeatherColour::blue;
         source.room_temp = climate.weather_temp_c;
         source.humidity = climate.weather_humidity;
-        source.pressure = climate.weather_pressure_mmhg;
+        source.pressure = device::read_pressure_usable(climate.weather_pressure_mmhg)
+                              ? climate.weather_pressure_mmhg
+                              : ws.settings.pressure;
     } else {
         source.caption = "Weather - enter manually";
         source.colour = WeatherColour::red;
@@ -370,11 +373,15 @@ bool patient_page_close(SaveContext& c, const PatientWindowView& view) {
 bool page_may_change(SaveContext& c, const PatientWindowView& view) {
     PatientsState& state = c.ws.patients;
     if (state.patient_saved == 1 && state.patient_data_saved == 1) return true;
+    // Only a patient of the list is selected again, which replaces the fields; with none (a new patient
+    // being entered) the page changes and every typed field stays: nothing to ask, and the data still counts
+    // as unsaved for the leaves that would lose it.
+    if (state.patient_list_index < 0 ||
+        state.patient_list_index >= static_cast<int>(state.patient_list.size()))
+        return true;
     if (!continue_without_saving(c.ws, c.messages)) return false;
     mark_saved(c.ws);
-    if (state.patient_list_index >= 0 &&
-        state.patient_list_index < static_cast<int>(state.patient_list.size()))
-        do_listbox(c, view, state.patient_list_index);
+    do_listbox(c, view, state.patient_list_index);
     return true;
 }
 

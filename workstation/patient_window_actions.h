@@ -97,7 +97,9 @@ bool allow_post(SaveContext& c, const PatientWindowView& view);
 // The window closing by any means. True: it closes (the main caption and toolbar are set); false: it stays.
 bool close_window(SaveContext& c, const PatientWindowView& view);
 
-// The page-leave question: leaving a page with unsaved data asks; true: the page may change.
+// The page-leave question: leaving a page with unsaved data while a patient of the list is selected asks
+// (Yes selects that patient again); with no patient selected the page changes without a question. True: the
+// page may change.
 bool page_may_change(SaveContext& c, const PatientWindowView& view);
 
 // The main window's Patient button: true when the window may open, after the question of the work mode.

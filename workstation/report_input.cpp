@@ -1,5 +1,10 @@
 #include "workstation/report_input.h"
 
+#include <algorithm>
+#include <span>
+
+#include "patients/patient_photo.h"
+
 namespace spiro::workstation {
 
 report::ReportInput report_input(const Workstation& ws) {
@@ -20,6 +25,17 @@ report::ReportInput report_input(const Workstation& ws) {
     input.logo_left = logos.left;
     input.logo_right = logos.right;
     return input;
+}
+
+std::shared_ptr<const report::Picture> report_photo(std::string_view photo_file_name,
+                                                    const std::vector<std::uint8_t>& picture,
+                                                    std::int32_t picture_length) {
+    const std::size_t length = static_cast<std::size_t>(
+        std::clamp<std::int32_t>(picture_length, 0, static_cast<std::int32_t>(picture.size())));
+    const patients::ShownPhoto shown =
+        patients::stored_photo(photo_file_name, std::span<const std::uint8_t>(picture.data(), length));
+    if (!shown.picture) return nullptr;
+    return report::photo_of(picture, picture_length);
 }
 
 report::ReportDocument compose_session_report(Workstation& ws, std::shared_ptr<const report::Picture> photo,

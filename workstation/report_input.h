@@ -11,6 +11,13 @@ namespace spiro::workstation {
 
 report::ReportInput report_input(const Workstation& ws);
 
+// The photo the report prints for a consultation's stored picture (its name and picture area): the picture
+// only where the patient window's portrait shows it; none (the report's "No Photo" picture) for a name of
+// fewer than three characters or bytes that are no picture.
+std::shared_ptr<const report::Picture> report_photo(std::string_view photo_file_name,
+                                                    const std::vector<std::uint8_t>& picture,
+                                                    std::int32_t picture_length);
+
 // Composes the report of the consultation held in `ws.session` with its photo and manual report; the trend
 // report of the patient's trend table when the patient window's Trends page asked for it
 // (`print_from_patients`).

@@ -29,4 +29,26 @@ patients::BuiltPath jpeg_page_path(const PageNaming& naming, int page) {
     return patients::name_in_folder(naming.reports_folder, naming.base + word + std::to_string(page), ".jpg");
 }
 
+
+patients::BuiltPath pdf_print_path(const PageNaming& naming) {
+    const std::string word = naming.kind == PageDocumentKind::trend ? "Trend" : "";
+    return patients::name_in_folder(naming.reports_folder, naming.base + word, ".pdf");
+}
+
+std::string print_document_name(const core::ses& session, const PageNaming& naming) {
+    if (naming.kind == PageDocumentKind::batch) return naming.base;
+    std::string name = session.last_name;
+    if (!session.first_name.empty()) name += (name.empty() ? "" : ", ") + session.first_name;
+    if (name.empty()) name = "Spirometry report";
+    if (naming.kind == PageDocumentKind::trend) name += " Trend";
+    if (session.test_year != 0 && session.test_month != 0 && session.test_day != 0) {
+        char when[48];
+        std::snprintf(when, sizeof when, " %04d-%02d-%02d %02d:%02d", int{session.test_year},
+                      int{session.test_month}, int{session.test_day}, int{session.test_hour},
+                      int{session.test_minute});
+        name += when;
+    }
+    return name;
+}
+
 }  // namespace spiro::workstation

@@ -6,12 +6,14 @@
 // A trend document writes only "Trend" names (base + "Trend" + n + ".emf" or base + " ID" + id + " Trend" + n
 // +
 // ".emf"; base + "Trend" + n + ".jpg"), so it never replaces a consultation's own pages. A batch document
-// takes the base "Batch <yyyy-mm-dd hhHmmMssS>" from the batch's start. Every name passes the file-name
-// sanitiser and must lie inside the reports folder.
+// takes the base "Batch <yyyy-mm-dd hhHmmMssS>" from the batch's start. A print to a PDF file is offered
+// the name base + ".pdf" (a trend document base + "Trend.pdf"). Every name passes the file-name sanitiser
+// and must lie inside the reports folder.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "core/test_store.h"
 #include "patients/consultation_name.h"
 
 namespace spiro::workstation {
@@ -35,5 +37,12 @@ std::string batch_page_base(int year, int month, int day, int hour, int minute, 
 // The path of page n's metafile and JPEG file, or why it cannot be built.
 patients::BuiltPath emf_page_path(const PageNaming& naming, int page);
 patients::BuiltPath jpeg_page_path(const PageNaming& naming, int page);
+// The PDF file that a print to a file is offered.
+patients::BuiltPath pdf_print_path(const PageNaming& naming);
+
+// The name a print job and a PDF file carry (Windows-1252): the patient and the consultation's test time,
+// "Smith, Anna 2024-03-05 09:30" ("Smith, Anna Trend 2024-03-05 09:30" for a trend document); a batch
+// document's is its base. Without a test date only the names; without names "Spirometry report".
+std::string print_document_name(const core::ses& session, const PageNaming& naming);
 
 }  // namespace spiro::workstation

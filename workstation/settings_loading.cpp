@@ -30,6 +30,17 @@ void store_companions(Workstation& ws, const core::SettingsCompanions& c) {
     ws.core.colour_inverted = c.colour_inverted;
 }
 
+core::SettingsEnvironment current_settings_environment(const Workstation& ws) {
+    core::SettingsEnvironment env;
+    env.hardware_version = ws.device.link.hardware_version;
+    env.temperature_c = ws.device.memory.temperature_c;
+    env.device_present = ws.device.link.device_present;
+    env.device_name_text = ws.device.link.device_name_text;
+    env.command_line_mode = ws.core.command_line.command_line_mode;
+    env.import_operator = ws.patients.import_operator;
+    return env;
+}
+
 namespace {
 
 // Runs a load or save of the settings file on the Workstation's parts, with the companions gathered before

@@ -15,6 +15,10 @@ namespace spiro::workstation {
 core::SettingsCompanions companions_of(const Workstation& ws);
 void store_companions(Workstation& ws, const core::SettingsCompanions& companions);
 
+// What a settings load or save takes from outside the settings: the attached spirometer, the command-line
+// mode and the operator a command-line import named.
+core::SettingsEnvironment current_settings_environment(const Workstation& ws);
+
 // The data folder's settings.spi.
 std::filesystem::path settings_file_path(const Workstation& ws);
 

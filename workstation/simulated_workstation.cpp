@@ -75,6 +75,17 @@ void SimulatedWorkstation::attach(std::shared_ptr<device::simulator::SimulatedSp
     time_.wait(settle);
 }
 
+bool SimulatedWorkstation::wait_until_ready(platform::Milliseconds limit) {
+    constexpr platform::Milliseconds kStep{100};
+    const device::DeviceLinkState& link = ws_->device.link;
+    const platform::Milliseconds end = time_.elapsed() + limit;
+    for (;;) {
+        if (link.device_present == 1 && link.device_ready == 1) return true;
+        if (time_.elapsed() >= end) return false;
+        time_.wait(std::min(kStep, end - time_.elapsed()));
+    }
+}
+
 void SimulatedWorkstation::select_patient() {
     ws_->core.store.patient_selected = 1;
     ws_->core.store.work_mode = testing::kWorkModeTesting;

@@ -51,6 +51,10 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
                                                                    platform::Milliseconds settle);
     void attach(std::shared_ptr<device::simulator::SimulatedSpirometer> spirometer,
                 platform::Milliseconds settle);
+    // Lets virtual time pass in steps of the device timer until the attached spirometer has finished its
+    // connect negotiation (a nine-byte device reads its calibration sector by sector and needs some nine
+    // seconds), at most `limit`. True when it is ready to record.
+    bool wait_until_ready(platform::Milliseconds limit);
     // What the patient window does when a patient is selected: testing mode, and the test buttons enabled.
     void select_patient();
     // Runs the stroke sequencer every 200 ms of virtual time from now on, inside waits as well, pressing the

@@ -1,5 +1,6 @@
 #include "workstation/test_save.h"
 
+#include "core/data_folder.h"
 #include "device/serial_number.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
@@ -85,8 +86,16 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     inputs.manual_report = c.fields.manual_report;
     inputs.shown_consultation = ws.core.store.current_consultation;
     const auto lines = patients::build_results_lines(s, ws.settings, ws.predicted, inputs, ws.texts);
-    if (auto error = patients::write_results_files(results_file, flag_file, lines)) {
-        c.messages.error(platform::utf8_to_cp1252(*error));
+    const patients::KeptFolders kept = patients::kept_folders(ws.core.data_folder, ws.settings);
+    // Without a command line the results file goes to the reports folder, made again (private) when it is
+    // missing; the page files follow it there. A practice system's folders are its own.
+    std::optional<std::string> error;
+    if (ws.core.command_line.command_line_mode != 1 && !results_file.empty())
+        error = core::ensure_private_folder(results_file.parent_path());
+    if (!error) error = patients::write_results_files(results_file, flag_file, lines, kept);
+    if (error) {
+        c.messages.error(platform::path_text(result.consultation) +
+                         " was saved. The results file for the practice system was not written: " + *error);
     } else {
         result.results_written = !results_file.empty();
     }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/database_backup.h"
+#include "device/read_pressure.h"
 #include "device/serial_display.h"
 #include "platform/cp1252.h"
 #include "predicted/set_catalogue.h"
@@ -627,7 +628,9 @@ void SettingsWindow::ambient_tick() {
         if (read_weather_->isChecked()) {
             s.room_temp = ws.device.climate.weather_temp_c;
             s.humidity = ws.device.climate.weather_humidity;
-            s.pressure = ws.device.climate.weather_pressure_mmhg;
+            // A pressure outside what the patient window can hold is no reading: the settings' stands.
+            if (device::read_pressure_usable(ws.device.climate.weather_pressure_mmhg))
+                s.pressure = ws.device.climate.weather_pressure_mmhg;
             colour = QStringLiteral("color: blue");
         }
         spins_[0]->setText(QString::number(s.pressure));
@@ -647,6 +650,11 @@ void SettingsWindow::ambient_tick() {
 
 void SettingsWindow::update_display() {
     const workstation::Workstation& ws = context_.workstation;
+    // The identity read from a spirometer that has gone is not shown as if it were attached.
+    if (ws.device.link.device_present != 1) {
+        clear_hardware_texts();
+        return;
+    }
     const device::DeviceSerial& serial = ws.device.memory.serial;
     device_box_->setTitle(ws.device.link.device_present == 1 && !ws.device.link.device_name_text.empty()
                               ? shown(ws.device.link.device_name_text)
@@ -657,6 +665,16 @@ void SettingsWindow::update_display() {
     bytes_box_->setText(shown(device::serial_bytes_text(serial.device_serial_bytes)));
     oem_box_->setText(shown(device::oem_serial_text(serial.device_serial_bytes)));
     date_box_->clear();  // no routine supplies the manufacture date yet
+}
+
+void SettingsWindow::clear_hardware_texts() {
+    device_box_->setTitle(QStringLiteral("No Spirometer attached"));
+    for (QLineEdit* box : {serial_box_, model_box_, firmware_box_, date_box_, bytes_box_, oem_box_}) box->clear();
+}
+
+void SettingsWindow::show_grid_colour() {
+    const std::int32_t index = context_.workstation.settings.grid_colour;
+    colours_->setCurrentIndex(index >= 0 && index < colours_->count() ? index : -1);
 }
 
 void SettingsWindow::browse(QLineEdit* edit) {
@@ -676,7 +694,7 @@ void SettingsWindow::backup_into(const std::string& folder) {
     if (result.failures.empty()) return;
     std::string text = "These files could not be copied:";
     for (const std::string& line : result.failures) text += "\n" + line;
-    context_.messages.warning(platform::utf8_to_cp1252(text));
+    context_.messages.warning(text);
 }
 
 }  // namespace spiro::core

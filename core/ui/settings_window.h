@@ -60,8 +60,12 @@ class SettingsWindow : public QWidget {
     void show_settings();
     // Stores every control and writes the settings file; the conversion message on a bad entry.
     bool store_and_save(StoreScope scope = StoreScope::everything);
-    // The device identity boxes of the hardware page.
+    // The device identity boxes of the hardware page; empty while no spirometer is attached.
     void update_display();
+    // The hardware page's identity boxes emptied (the spirometer went away).
+    void clear_hardware_texts();
+    // The print grid colour box shows the stored `grid_colour` (the main window's Print sets it).
+    void show_grid_colour();
     // One tick of the ambient timer.
     void ambient_tick();
     // Runs the backup into `folder` (the button asks for it first).

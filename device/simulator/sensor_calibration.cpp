@@ -41,6 +41,19 @@ int FlowToCounts::count_for(double flow) const {
     return baseline_ - nearest_signal(inspiratory_flows_, -flow);
 }
 
+double FlowToCounts::flow_of(int count) const {
+    const int signal = count - baseline_;
+    if (signal > 0) {
+        return expiratory_flows_[static_cast<std::size_t>(
+            std::min(signal, static_cast<int>(expiratory_flows_.size()) - 1))];
+    }
+    if (signal < 0) {
+        return -inspiratory_flows_[static_cast<std::size_t>(
+            std::min(-signal, static_cast<int>(inspiratory_flows_.size()) - 1))];
+    }
+    return 0;
+}
+
 int FlowToCounts::nearest_signal(const std::vector<double>& flows, double flow) {
     const auto above = std::lower_bound(flows.begin(), flows.end(), flow);
     if (above == flows.end()) return static_cast<int>(flows.size()) - 1;

@@ -29,6 +29,8 @@ class FlowToCounts {
     // The count whose signal gives the flow nearest to `flow` (positive expiration, negative inspiration),
     // within the rising part of the polynomial and the 10-bit range.
     int count_for(double flow) const;
+    // The flow a count stands for (positive expiration, negative inspiration): the inverse of count_for.
+    double flow_of(int count) const;
     int baseline() const { return baseline_; }
 
   private:

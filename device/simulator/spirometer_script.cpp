@@ -56,15 +56,32 @@ SpirometerScript& SpirometerScript::forced_manoeuvre(double fvc, double pef) {
     if (fvc <= 0 || pef <= 0) return *this;
     // Exponential decay from the peak: the integral of pef·e^(-pef/fvc·t) is fvc. A 50 ms rise leads in.
     const double rate = pef / fvc;
-    flow_curve(std::chrono::milliseconds(6000), [=](double t) {
+    const int expiration_samples = samples_in(std::chrono::milliseconds(6000));
+    std::vector<double> expiration(static_cast<std::size_t>(expiration_samples));
+    // The sum of the flows the counts stand for, as the volume integrates them sample by sample.
+    double breathed_out = 0;
+    for (int j = 0; j < expiration_samples; ++j) {
+        const double t = static_cast<double>(j) / sample_rate_;
         const double rise = std::min(1.0, t / 0.05);
-        return rise * pef * std::exp(-rate * t);
-    });
+        const double f = rise * pef * std::exp(-rate * t);
+        expiration[static_cast<std::size_t>(j)] = f;
+        breathed_out += converter_.flow_of(converter_.count_for(f));
+    }
+    flow(expiration);
     rest(std::chrono::milliseconds(500));
-    const double seconds = 2.5;
-    const double peak = fvc * std::numbers::pi / (2 * seconds);
-    flow_curve(std::chrono::milliseconds(2500),
-               [=](double t) { return -peak * std::sin(std::numbers::pi * t / seconds); });
+    // A full inspiration, a half-sine over 2.5 s, breathes in what the expiration breathed out (the rise and
+    // the tail cut at six seconds make that less than `fvc`).
+    const int inspiration_samples = samples_in(std::chrono::milliseconds(2500));
+    std::vector<double> inspiration(static_cast<std::size_t>(inspiration_samples));
+    double shape_sum = 0;
+    for (int j = 0; j < inspiration_samples; ++j) {
+        const double shape = std::sin(std::numbers::pi * j / inspiration_samples);
+        inspiration[static_cast<std::size_t>(j)] = shape;
+        shape_sum += shape;
+    }
+    const double peak = shape_sum > 0 ? breathed_out / shape_sum : 0;
+    for (double& f : inspiration) f *= -peak;
+    flow(inspiration);
     return *this;
 }
 

@@ -45,7 +45,7 @@ class SpirometerScript {
     // A syringe pushed out and pulled back, each half a half-sine that moves `litres`.
     SpirometerScript& syringe_stroke(std::chrono::milliseconds duration, double litres = 3.0);
     // A forced expiration (peak flow `pef` L/s, decaying so that it blows out about `fvc` litres in six
-    // seconds), a short hold, and a full inspiration.
+    // seconds), a short hold, and a full inspiration that breathes in what the expiration breathed out.
     SpirometerScript& forced_manoeuvre(double fvc = 4.5, double pef = 9.0);
     // Raw counts, clamped to 0..1023.
     SpirometerScript& counts(std::span<const int> counts);

@@ -6,12 +6,36 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "device/battery_picture.h"
 #include "platform/ui/qt_text.h"
 
 namespace spiro::device {
 
 QColor lamp_colour(LampColour colour) {
     return colour == LampColour::lime ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
+}
+
+QPixmap battery_pixmap(int index) {
+    constexpr int kWidth = 59, kHeight = 17;
+    const int level = std::clamp(index, kFirstBatteryPicture, kLastBatteryPicture) - kFirstBatteryPicture;
+    constexpr int kLevels = kLastBatteryPicture - kFirstBatteryPicture;  // 14 steps from empty to full
+    QPixmap picture(kWidth, kHeight);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // The body 2..52 x 1..15 with its terminal at the right.
+    const QRect body(2, 1, 51, 15);
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    painter.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    painter.drawRect(body);
+    painter.setBrush(QColor(0x20, 0x20, 0x20));
+    painter.drawRect(QRect(53, 5, 3, 7));
+    const QColor fill = level <= 3 ? QColor(0xE0, 0x00, 0x00)
+                        : level <= 6 ? QColor(0xF0, 0xA0, 0x00)
+                                     : QColor(0x00, 0xB0, 0x00);
+    const int inner = body.width() - 3;  // 48 pixels inside the outline
+    const int filled = (inner * level + kLevels / 2) / kLevels;
+    if (filled > 0) painter.fillRect(QRect(body.left() + 2, body.top() + 2, filled, body.height() - 3), fill);
+    return picture;
 }
 
 StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) {
@@ -100,12 +124,15 @@ StatusBarView::StatusBarView(QWidget* parent)
     : QWidget(parent),
       lamp_(new StatusLamp(this)),
       label1_(new ClickableLabel(this)),
+      image1_(new QLabel(this)),
       static_text1_(new ClickableLabel(this)),
       static_text2_(new ClickableLabel(this)),
       static_text3_(new QLabel(this)),
       panel4_(new ClickablePanel(this)),
       progress_(new GradientProgress(panel4_)) {
     label1_->setObjectName("Label1");
+    image1_->setObjectName("Image1");
+    image1_->setFixedSize(59, 17);
     static_text1_->setObjectName("StaticText1");
     static_text2_->setObjectName("StaticText2");
     static_text3_->setObjectName("StaticText3");
@@ -118,6 +145,7 @@ StatusBarView::StatusBarView(QWidget* parent)
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(lamp_);
     layout->addWidget(label1_);
+    layout->addWidget(image1_);
     layout->addWidget(static_text1_);
     layout->addStretch(1);
     layout->addWidget(static_text3_);
@@ -144,6 +172,17 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     if (static_text3_->styleSheet() != text3_style) static_text3_->setStyleSheet(text3_style);
     progress_->set_value(bar.progress);
     progress_->set_baseline_phase(bar.progress_baseline == 1);
+}
+
+void StatusBarView::show_battery(std::optional<int> index) {
+    if (index == battery_shown_) return;
+    battery_shown_ = index;
+    if (index) {
+        image1_->setPixmap(battery_pixmap(*index));
+    } else {
+        image1_->clear();
+    }
+    image1_->setToolTip(QString());
 }
 
 void StatusBarView::show_climate_readout(const std::string& text, bool blue) {

@@ -1,11 +1,14 @@
 #pragma once
 // The device part of the main window's status bar: the hardware lamp `Shape1` with its text `Label1`, the
-// status texts `StaticText2`, `StaticText3` (the negotiation's) and `StaticText1` (climate read-out), and the
-// negotiation's progress bar `JvSpecialProgress1`. It only shows DeviceLinkState and
-// reports clicks; the service gestures and the climate window are handled by whoever owns it.
+// battery picture `Image1` of a radio spirometer, the status texts `StaticText2`, `StaticText3` (the
+// negotiation's) and `StaticText1` (climate read-out), and the negotiation's progress bar
+// `JvSpecialProgress1`. It only shows DeviceLinkState and reports clicks; the service gestures and the
+// climate window are handled by whoever owns it.
 #include <QColor>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 #include "device/device_link_state.h"
 
@@ -92,9 +95,14 @@ class StatusBarView : public QWidget {
     // The climate read-out `StaticText1` (Windows-1252), in blue for a climate device or weather station,
     // in black for the spirometer.
     void show_climate_readout(const std::string& text, bool blue = false);
+    // The battery picture: picture `index` (3 empty .. 17 full) of the status pictures, or none.
+    void show_battery(std::optional<int> index);
+    // The picture shown now, if any.
+    std::optional<int> battery_shown() const { return battery_shown_; }
 
     StatusLamp* lamp() const { return lamp_; }
     QLabel* lamp_text() const { return label1_; }
+    QLabel* battery() const { return image1_; }
     QLabel* status_text2() const { return static_text2_; }
     QLabel* climate_text() const { return static_text1_; }
     QLabel* status_text3() const { return static_text3_; }
@@ -112,6 +120,8 @@ class StatusBarView : public QWidget {
   private:
     StatusLamp* lamp_;
     ClickableLabel* label1_;
+    QLabel* image1_;
+    std::optional<int> battery_shown_;
     ClickableLabel* static_text1_;
     ClickableLabel* static_text2_;
     QLabel* static_text3_;
@@ -121,5 +131,9 @@ class StatusBarView : public QWidget {
 
 // The colour a lamp state is drawn in.
 QColor lamp_colour(LampColour colour);
+
+// Status picture `index` of the battery pictures (59 x 17 pixels): a battery outline filled in proportion to
+// the charge, from 3 (empty) to 17 (full); red for the lowest charges, amber, then green.
+QPixmap battery_pixmap(int index);
 
 }  // namespace spiro::device

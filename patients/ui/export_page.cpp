@@ -74,11 +74,11 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
     industry_ = editable_box("ComboBox9", criteria_group_);
     occupation_ = editable_box("ComboBox10", criteria_group_);
     medication_ = editable_box("ComboBox13", criteria_group_);
-    company_label_ = label(nullptr, QStringLiteral("Company"), criteria_group_);
-    department_label_ = label(nullptr, QStringLiteral("Department"), criteria_group_);
-    industry_label_ = label(nullptr, QStringLiteral("Industry"), criteria_group_);
-    occupation_label_ = label(nullptr, QStringLiteral("Occupation"), criteria_group_);
-    medication_label_ = label(nullptr, QStringLiteral("Medication"), criteria_group_);
+    company_label_ = label("Label11", QStringLiteral("Company"), criteria_group_);
+    department_label_ = label("Label9", QStringLiteral("Department"), criteria_group_);
+    industry_label_ = label("Label12", QStringLiteral("Industry"), criteria_group_);
+    occupation_label_ = label("Label13", QStringLiteral("Occupation"), criteria_group_);
+    medication_label_ = label("Label14", QStringLiteral("Medication"), criteria_group_);
     const std::pair<QLabel*, QComboBox*> texts[] = {{company_label_, company_},
                                                     {department_label_, department_},
                                                     {industry_label_, industry_},
@@ -176,6 +176,12 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
 void ExportPage::set_texts() {
     const core::UiTexts& t = context_.workstation.texts;
     criteria_group_->setTitle(platform::shown_text(t.txt_search_criteria));
+    company_label_->setText(platform::shown_text(t.txt_company2));
+    department_label_->setText(platform::shown_text(t.txt_department2));
+    industry_label_->setText(platform::shown_text(t.txt_industry2));
+    occupation_label_->setText(platform::shown_text(t.txt_occupation));
+    medication_label_->setText(platform::shown_text(t.txt_medication));
+    override_->setText(platform::shown_text(t.txt_export_all_override_criteria));
     gender_label_->setText(platform::shown_text(t.txt_gender));
     ethnicity_label_->setText(platform::shown_text(t.txt_ethnicity));
     age_label_->setText(platform::shown_text(t.txt_age));
@@ -252,11 +258,9 @@ bool ExportPage::export_to(const std::filesystem::path& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DatabaseExportResult result = workstation::export_database(ws, file, criteria(), status_);
     QApplication::restoreOverrideCursor();
-    std::vector<std::string> skipped;
-    for (const std::string& line : result.skipped) skipped.push_back(platform::utf8_to_cp1252(line));
-    const std::string left_out = skipped_files_message(ws.texts.txt_files_left_out, skipped);
+    const std::string left_out = skipped_files_message(ws.texts.txt_files_left_out, result.skipped);
     if (result.error) {
-        context_.messages.error(platform::utf8_to_cp1252(*result.error));
+        context_.messages.error(*result.error);
         return false;
     }
     if (!left_out.empty()) context_.messages.warning(left_out);

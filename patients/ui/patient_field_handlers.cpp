@@ -178,8 +178,19 @@ void PatientFieldHandlers::limit_lines(QPlainTextEdit* memo, int max_lines) {
 void PatientFieldHandlers::reference_chosen() {
     data_edited();
     const workstation::Workstation& ws = context_.workstation;
-    if (age_outside_set_range(platform::stored_text(c_.reference->currentText()), ws.session.age))
+    if (age_outside_set_range(platform::stored_text(c_.reference->currentText()), age_in_window()))
         context_.messages.warning(ws.texts.txt_age_outside_predicted_equation_range);
+}
+
+std::int32_t PatientFieldHandlers::age_in_window() const {
+    // The birth date as the window holds it now (typed, not yet saved), on the consultation's day: the
+    // stored test date of a selected patient's consultation, today for a patient being entered.
+    const core::ses& s = context_.workstation.session;
+    const QDate birth = c_.birth_date->date();
+    if (context_.workstation.core.store.patient_selected == 1 && s.test_year > 0)
+        return age_on(birth.year(), birth.month(), birth.day(), s.test_year, s.test_month, s.test_day);
+    const platform::LocalDateTime now = context_.time.local_now();
+    return age_on(birth.year(), birth.month(), birth.day(), now.year, now.month, now.day);
 }
 
 }  // namespace spiro::patients

@@ -5,6 +5,7 @@
 // the equation-set check of the Reference box. The window creates one and hands it its controls.
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 
 #include "core/ui/window_context.h"
 
@@ -48,6 +49,8 @@ class PatientFieldHandlers : public QObject {
     void refresh_pack_years();
     void limit_lines(QPlainTextEdit* memo, int max_lines);
     void reference_chosen();
+    // The patient's age from the birth date in the window (see reference_chosen).
+    std::int32_t age_in_window() const;
     void connect_spin_boxes();
 
     core::WindowContext& context_;

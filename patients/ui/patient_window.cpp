@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "patients/field_rules.h"
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
 #include "patients/ui/export_page.h"
@@ -58,6 +59,12 @@ QSpinBox* spin(const char* name, int minimum, int maximum, QWidget* parent) {
 
 void set_index(QComboBox* box, int index) {
     box->setCurrentIndex(index < box->count() ? index : -1);
+}
+
+QLabel* named_label(const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
 }
 }  // namespace
 
@@ -148,6 +155,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
                                                              weight_label_,
                                                              pack_years_label_},
                                                this);
+    set_texts();
     show_fields();
     // Creating this window opens a gate: the command-line import may run.
     context_.workstation.core.gates.patient_window_ready = 1;
@@ -165,12 +173,21 @@ void PatientWindow::build_patient_page(QWidget* page) {
     telephone_ = line_edit("Edit1", 25, id_group);
     personnel_ = line_edit("Edit2", 0, id_group);
     medical_ = line_edit("Edit5", 0, id_group);
-    id_form->addRow(QStringLiteral("Last Name"), last_name_);
-    id_form->addRow(QStringLiteral("First Name"), first_name_);
-    id_form->addRow(platform::shown_text(texts.txt_code) + QStringLiteral(" (ID/SS#)"), patient_id_);
-    id_form->addRow(QStringLiteral("Telephone"), telephone_);
-    id_form->addRow(QStringLiteral("Personnel Number"), personnel_);
-    id_form->addRow(QStringLiteral("Medical Number"), medical_);
+    const auto id_row = [&](const char* name, std::string core::UiTexts::*text, QWidget* field) {
+        QLabel* label = named_label(name, id_group);
+        caption(label, text);
+        id_form->addRow(label, field);
+        return label;
+    };
+    id_row("Label2", &core::UiTexts::txt_last_name, last_name_);
+    id_row("Label3", &core::UiTexts::txt_first_name, first_name_);
+    QLabel* code_label = id_row("Label4", nullptr, patient_id_);
+    text_setters_.push_back([code_label](const core::UiTexts& t) {
+        code_label->setText(platform::shown_text(t.txt_code + " (ID/SS#)"));
+    });
+    id_row("Label10", &core::UiTexts::txt_telephone, telephone_);
+    id_row("Label32", &core::UiTexts::txt_personnel_no, personnel_);
+    id_row("Label33", &core::UiTexts::txt_medical_no, medical_);
     for (QLineEdit* edit : {last_name_, first_name_, patient_id_, telephone_, personnel_, medical_}) {
         edit->installEventFilter(this);
     }
@@ -184,22 +201,33 @@ void PatientWindow::build_patient_page(QWidget* page) {
     birth_date_->setObjectName(QStringLiteral("JvDateTimePicker1"));
     birth_date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     birth_date_->setDateRange(QDate(1700, 1, 1), QDate(9000, 12, 31));
-    particulars_form->addRow(QStringLiteral("Gender"), sex_);
-    particulars_form->addRow(QStringLiteral("Ethnicity"), ethnicity_);
-    particulars_form->addRow(QStringLiteral("Birth"), birth_date_);
+    const std::pair<const char*, std::string core::UiTexts::*> particulars_rows[] = {
+        {"Label6", &core::UiTexts::txt_gender},
+        {"Label7", &core::UiTexts::txt_ethnicity},
+        {"Label8", &core::UiTexts::txt_birthdate}};
+    QWidget* particulars_fields[] = {sex_, ethnicity_, birth_date_};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QLabel* label = named_label(particulars_rows[i].first, particulars);
+        caption(label, particulars_rows[i].second);
+        particulars_form->addRow(label, particulars_fields[i]);
+    }
 
     auto* background_group = background_group_ = new QGroupBox(QStringLiteral("Patient Background"), page);
     background_group->setObjectName(QStringLiteral("GroupBox3"));
     auto* background_layout = new QVBoxLayout(background_group);
     background_ = new QPlainTextEdit(background_group);
     background_->setObjectName(QStringLiteral("Memo1"));
+    hint(background_, &core::UiTexts::txt_patient_background);
     background_layout->addWidget(background_);
 
     auto* portrait_group = new QGroupBox(QStringLiteral("Portrait"), page);
+    portrait_group->setObjectName(QStringLiteral("GroupBox10"));
+    title(portrait_group, &core::UiTexts::txt_portrait);
     auto* portrait_layout = new QVBoxLayout(portrait_group);
     portrait_ = new QLabel(QStringLiteral("No Photo"), portrait_group);
     portrait_->setObjectName(QStringLiteral("Image2"));
     portrait_->setAlignment(Qt::AlignCenter);
+    hint(portrait_, &core::UiTexts::txt_click_to_add_picture);
     portrait_layout->addWidget(portrait_);
     photo_ = new PatientPhoto(context_, *portrait_, fields_, this);
     save_patient_button_ = tool_button("SpeedButton8", QStringLiteral("Save/Edit Patient"), portrait_group);
@@ -213,6 +241,7 @@ void PatientWindow::build_patient_page(QWidget* page) {
     auto* filter_row = new QHBoxLayout;
     auto* company_label = new QLabel(QStringLiteral("Company"), patients_group_);
     company_label->setObjectName(QStringLiteral("Label31"));
+    caption(company_label, &core::UiTexts::txt_company);
     company_filter_ = new QComboBox(patients_group_);
     company_filter_->setObjectName(QStringLiteral("ComboBox19"));
     company_filter_->addItem(platform::shown_text(texts.txt_all));
@@ -264,14 +293,17 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     weight_ = spin("JvSpinEdit2", 0, 800, body);
     height_label_ = new QLabel(body);
     weight_label_ = new QLabel(body);
+    // The rows' captions name the unit of the boxes (set_texts).
+    height_caption_ = named_label("Label18", body);
+    weight_caption_ = named_label("Label19", body);
     auto* height_row = new QHBoxLayout;
     height_row->addWidget(height_);
     height_row->addWidget(height_label_);
     auto* weight_row = new QHBoxLayout;
     weight_row->addWidget(weight_);
     weight_row->addWidget(weight_label_);
-    body_form->addRow(QStringLiteral("Height"), height_row);
-    body_form->addRow(QStringLiteral("Weight"), weight_row);
+    body_form->addRow(height_caption_, height_row);
+    body_form->addRow(weight_caption_, weight_row);
 
     auto* smoking_group = new QGroupBox(QStringLiteral("Smoking"), page);
     auto* smoking_form = new QFormLayout(smoking_group);
@@ -279,9 +311,18 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     smoking_years_ = spin("JvSpinEdit3", 0, 120, smoking_group);
     quit_years_ = spin("JvSpinEdit4", 0, 120, smoking_group);
     pack_years_label_ = new QLabel(smoking_group);
-    smoking_form->addRow(QStringLiteral("Rate"), smoking_);
-    smoking_form->addRow(platform::shown_text(texts.txt_smoking_duration_years), smoking_years_);
-    smoking_form->addRow(platform::shown_text(texts.txt_last_smoked_years), quit_years_);
+    // The group's title names the smoking rate's box beneath it.
+    smoking_group->setObjectName(QStringLiteral("GroupBox12"));
+    title(smoking_group, &core::UiTexts::txt_smoking);
+    smoking_form->addRow(smoking_);
+    const std::tuple<const char*, std::string core::UiTexts::*, QWidget*> smoking_rows[] = {
+        {"Label36", &core::UiTexts::txt_smoking_duration_years, smoking_years_},
+        {"Label35", &core::UiTexts::txt_last_smoked_years, quit_years_}};
+    for (const auto& [name, text, field] : smoking_rows) {
+        QLabel* label = named_label(name, smoking_group);
+        caption(label, text);
+        smoking_form->addRow(label, field);
+    }
     smoking_form->addRow(pack_years_label_);
 
     auto* bronch_group = new QGroupBox(QStringLiteral("Bronchodilator"), page);
@@ -295,7 +336,9 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     auto* specifics_form = new QFormLayout(specifics);
     reference_ = list_box("ComboBox18", reference_items(), specifics);
     position_ = list_box("ComboBox1", position_items(), specifics);
-    specifics_form->addRow(QStringLiteral("Reference"), reference_);
+    QLabel* reference_label = named_label("Label30", specifics);
+    caption(reference_label, &core::UiTexts::txt_reference);
+    specifics_form->addRow(reference_label, reference_);
     position_label_ = new QLabel(QStringLiteral("Position"), specifics);
     position_label_->setObjectName(QStringLiteral("Label34"));
     position_label_->installEventFilter(this);
@@ -317,17 +360,27 @@ void PatientWindow::build_consultations_page(QWidget* page) {
     department_ = editable_box("ComboBox5", work);
     industry_ = editable_box("ComboBox6", work);
     occupation_ = editable_box("ComboBox11", work);
-    work_form->addRow(QStringLiteral("Company"), pick_list_row(company_, PickList::company));
-    work_form->addRow(QStringLiteral("Department"), pick_list_row(department_, PickList::department));
-    work_form->addRow(QStringLiteral("Industry"), pick_list_row(industry_, PickList::industry));
-    work_form->addRow(QStringLiteral("Occupation"), pick_list_row(occupation_, PickList::occupation));
+    const std::tuple<const char*, std::string core::UiTexts::*, QComboBox*, PickList> work_rows[] = {
+        {"Label15", &core::UiTexts::txt_company2, company_, PickList::company},
+        {"Label16", &core::UiTexts::txt_department2, department_, PickList::department},
+        {"Label17", &core::UiTexts::txt_industry2, industry_, PickList::industry},
+        {"Label20", &core::UiTexts::txt_occupation, occupation_, PickList::occupation}};
+    for (const auto& [name, text, box, list] : work_rows) {
+        QLabel* label = named_label(name, work);
+        caption(label, text);
+        work_form->addRow(label, pick_list_row(box, list));
+    }
 
     auto* health = new QGroupBox(QStringLiteral("Health"), page);
     auto* health_form = new QFormLayout(health);
     medication_ = editable_box("ComboBox12", health);
     illness_ = line_edit("Edit12", 29, health);
-    health_form->addRow(QStringLiteral("Medication"), pick_list_row(medication_, PickList::medication));
-    health_form->addRow(QStringLiteral("Illness"), illness_);
+    QLabel* medication_label = named_label("Label22", health);
+    caption(medication_label, &core::UiTexts::txt_medication);
+    health_form->addRow(medication_label, pick_list_row(medication_, PickList::medication));
+    QLabel* illness_label = named_label("Label21", health);
+    caption(illness_label, &core::UiTexts::txt_illness);
+    health_form->addRow(illness_label, illness_);
 
     auto* report = report_group_ = new QGroupBox(QStringLiteral("Manual Report"), page);
     report->setObjectName(QStringLiteral("GroupBox4"));
@@ -373,6 +426,7 @@ void PatientWindow::build_consultations_page(QWidget* page) {
         workstation::delete_consultation(c, view());
     });
     connect(close_page, &QToolButton::clicked, this, [this] {
+        settle_unchanged();
         workstation::SaveContext c = save_context();
         if (!workstation::consultations_page_close(c, view(), ethnicity_->currentIndex())) return;
         closing_checked_ = true;
@@ -411,7 +465,10 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
     const workstation::TestSaveResult result = workstation::save_tests(c, hooks);
-    if (result.outcome == workstation::TestSaveOutcome::saved) context_.workstation.testing.patient_saved = 1;
+    if (result.outcome == workstation::TestSaveOutcome::saved) {
+        context_.workstation.testing.patient_saved = 1;
+        shown_ = fields_from_controls();  // the consultation was written with the fields as they are
+    }
     show_lists();
     return result;
 }
@@ -472,7 +529,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
 
 void PatientWindow::show_fields() {
     const PatientFields& f = fields_;
-    setWindowTitle(f.caption.empty() ? QStringLiteral("Patient Data") : platform::shown_text(f.caption));
+    setWindowTitle(platform::shown_text(f.caption.empty() ? context_.workstation.texts.txt_patient_data : f.caption));
     last_name_->setText(platform::shown_text(f.last_name));
     first_name_->setText(platform::shown_text(f.first_name));
     patient_id_->setText(platform::shown_text(f.patient_id));
@@ -506,6 +563,14 @@ void PatientWindow::show_fields() {
     medication_->setEditText(platform::shown_text(f.medication));
     illness_->setText(platform::shown_text(f.illness));
     manual_report_->setPlainText(platform::shown_text(f.manual_report));
+    shown_ = fields_from_controls();
+}
+
+void PatientWindow::settle_unchanged() {
+    const std::uint8_t saved = same_entries(fields_from_controls(), shown_) ? 1 : 0;
+    PatientsState& state = context_.workstation.patients;
+    state.patient_saved = saved;
+    state.patient_data_saved = saved;
 }
 
 PatientFields PatientWindow::fields_from_controls() const {
@@ -600,6 +665,7 @@ void PatientWindow::start_new_patient() {
     state.patient_list_index = -1;
     state.photo_loaded = 0;
     ws.core.store.patient_selected = 0;
+    shown_ = fields_from_controls();  // the new patient's defaults, with no picture and no background
     last_name_->setFocus();
 }
 
@@ -609,7 +675,10 @@ workstation::SaveContext PatientWindow::save_context() {
                                     context_.time,
                                     fields_,
                                     recall_hooks(),
-                                    nullptr,
+                                    [this] {
+                                        context_.workstation.testing.graph.predicted_shown = 0;
+                                        if (main_.predicted_overlay_off) main_.predicted_overlay_off();
+                                    },
                                     [this] { reset_weather(); },
                                     [this](int entry) { import_into_stored_patient(entry); }};
 }
@@ -638,16 +707,20 @@ void PatientWindow::reset_weather() {
 void PatientWindow::save_patient_page() {
     fields_ = fields_from_controls();
     workstation::SaveContext save = save_context();
-    workstation::save_button(save);
+    const PatientFields before = shown_;
+    const bool saved = workstation::save_button(save);
     show_fields();
+    if (!saved) shown_ = before;  // what was typed is still not stored
     show_lists();
 }
 
 void PatientWindow::save_consultation_page() {
     fields_ = fields_from_controls();
     workstation::SaveContext save = save_context();
-    workstation::save_consultation_button(save);
+    const PatientFields before = shown_;
+    const bool saved = workstation::save_consultation_button(save);
     show_fields();
+    if (!saved) shown_ = before;  // what was typed is still not stored
     show_lists();
 }
 
@@ -719,8 +792,41 @@ void PatientWindow::show_path(const std::filesystem::path& file) {
     status_line_->setText(QString::fromStdString(file.string()));
 }
 
+void PatientWindow::caption(QLabel* label, std::string core::UiTexts::*text) {
+    if (text == nullptr) return;
+    text_setters_.push_back([label, text](const core::UiTexts& t) { label->setText(platform::shown_text(t.*text)); });
+}
+
+void PatientWindow::title(QGroupBox* group, std::string core::UiTexts::*text) {
+    text_setters_.push_back([group, text](const core::UiTexts& t) { group->setTitle(platform::shown_text(t.*text)); });
+}
+
+void PatientWindow::hint(QWidget* control, std::string core::UiTexts::*text) {
+    text_setters_.push_back(
+        [control, text](const core::UiTexts& t) { control->setToolTip(platform::shown_text(t.*text)); });
+}
+
 void PatientWindow::set_texts() {
     const core::UiTexts& t = context_.workstation.texts;
+    for (const auto& set : text_setters_) set(t);
+    const bool imperial = context_.workstation.settings.unit_type == kImperial;
+    height_caption_->setText(platform::shown_text(imperial ? t.txt_height_inches : t.txt_height_cm));
+    weight_caption_->setText(platform::shown_text(imperial ? t.txt_weight_lbs : t.txt_weight_kg));
+    const std::pair<const char*, const std::string*> hints[] = {
+        {"SpeedButton9", &t.txt_add_field},     {"SpeedButton13", &t.txt_add_field},
+        {"SpeedButton15", &t.txt_add_field},    {"SpeedButton17", &t.txt_add_field},
+        {"SpeedButton19", &t.txt_add_field},    {"SpeedButton12", &t.txt_delete_field},
+        {"SpeedButton14", &t.txt_delete_field}, {"SpeedButton16", &t.txt_delete_field},
+        {"SpeedButton18", &t.txt_delete_field}, {"SpeedButton20", &t.txt_delete_field},
+        {"SpeedButton6", &t.txt_new_patient},   {"SpeedButton8", &t.txt_save_patient},
+        {"SpeedButton2", &t.txt_delete},        {"SpeedButton3", &t.txt_delete},
+        {"SpeedButton5", &t.txt_close},         {"SpeedButton7", &t.txt_close},
+        {"SpeedButton1", &t.txt_add_consultation}};
+    for (const auto& [name, text] : hints) {
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setToolTip(platform::shown_text(*text));
+    }
+    trends_page_->set_texts();
     id_group_->setTitle(platform::shown_text(t.txt_patient_id));
     particulars_->setTitle(platform::shown_text(t.txt_particulars));
     background_group_->setTitle(platform::shown_text(t.txt_patient_background));
@@ -763,6 +869,8 @@ void PatientWindow::showEvent(QShowEvent* event) {
     const std::string caption = fields_.caption;
     patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, fields_, ws.patients);
     fields_.caption = caption;  // showing the window keeps its caption
+    // In pounds the weight's label gives the kilograms.
+    if (ws.settings.unit_type == kImperial) fields_.weight_label = kilograms_label(ws.session.weight_lbs);
     show_fields();
     // The lists are rebuilt without touching the test store.
     const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
@@ -782,6 +890,7 @@ void PatientWindow::showEvent(QShowEvent* event) {
 }
 
 void PatientWindow::closeEvent(QCloseEvent* event) {
+    settle_unchanged();
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
     closing_checked_ = false;
@@ -795,6 +904,7 @@ void PatientWindow::closeEvent(QCloseEvent* event) {
 
 void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
                                            const workstation::PatientWindowView&)) {
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!ask(c, view())) return;
     closing_checked_ = true;
@@ -802,6 +912,7 @@ void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
 }
 
 void PatientWindow::patient_clicked(int row) {
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::select_patient(c, view(), row)) {
         const QSignalBlocker block(patient_list_);
@@ -812,6 +923,7 @@ void PatientWindow::patient_clicked(int row) {
 }
 
 void PatientWindow::consultation_clicked(int row) {
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     const int previous = context_.workstation.patients.selected_consultation;
     if (!workstation::select_consultation(c, view(), row)) {
@@ -868,6 +980,7 @@ void PatientWindow::company_filter_changed() {
 
 void PatientWindow::page_changed(int index) {
     if (reverting_page_) return;
+    settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::page_may_change(c, view())) {
         reverting_page_ = true;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ui/window_context.h"
 #include "patients/patient_fields.h"
@@ -42,6 +43,7 @@ struct MainWindowLink {
     std::function<void()> press_pre_post;
     std::function<void()> clear_displays;    // the main window's tests and graphs cleared
     std::function<void()> clear_view_flags;  // show-all-tests, predicted overlay, print-from-patients
+    std::function<void()> predicted_overlay_off;  // the predicted overlay off and its outline taken away
     std::function<void()> clear_best_choice;
     std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
     std::function<void()> opened;       // the window was opened from the main window
@@ -120,6 +122,10 @@ class PatientWindow : public QWidget {
     void show_lists();
     void show_path(const std::filesystem::path& file);
     void set_texts();
+    // Captions, titles and hints that set_texts takes from the text table each time the window is shown.
+    void caption(QLabel* label, std::string core::UiTexts::*text);
+    void title(QGroupBox* group, std::string core::UiTexts::*text);
+    void hint(QWidget* control, std::string core::UiTexts::*text);
     void set_page_captions();
     void apply_limited_mode();
     void patient_clicked(int row);
@@ -131,11 +137,16 @@ class PatientWindow : public QWidget {
     void print_trends();
     void company_filter_changed();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
+    // Before a leave that asks the unsaved-data question: the data counts as saved exactly when every field
+    // still holds what the window last showed from the store (or saved), so clicks and edits undone ask
+    // nothing and a changed field always asks.
+    void settle_unchanged();
     // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
     void import_into_stored_patient(int entry);
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
+    PatientFields shown_;   // the controls as last filled from the store (show_fields)
 
     QTabWidget* pages_ = nullptr;
     QLineEdit *last_name_ = nullptr, *first_name_ = nullptr, *patient_id_ = nullptr, *telephone_ = nullptr,
@@ -156,6 +167,8 @@ class PatientWindow : public QWidget {
     QListWidget *patient_list_ = nullptr, *consultation_list_ = nullptr;  // ListBox1, ListBox2
     QComboBox* company_filter_ = nullptr;                                 // ComboBox19
     QLabel *status_line_ = nullptr, *position_label_ = nullptr;
+    QLabel *height_caption_ = nullptr, *weight_caption_ = nullptr;  // their units follow the unit setting
+    std::vector<std::function<void(const core::UiTexts&)>> text_setters_;
     QGroupBox *id_group_ = nullptr, *particulars_ = nullptr, *background_group_ = nullptr, *work_ = nullptr,
               *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
     QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,

@@ -30,16 +30,15 @@ constexpr std::array<ButtonNames, 5> kButtons = {{{"SpeedButton9", "SpeedButton1
 QBoxLayout* pick_list_row(QComboBox* box, PickList list) {
     auto* row = new QHBoxLayout;
     row->addWidget(box, 1);
-    const auto make = [box, row](const char* name, const QString& text, const QString& hint) {
+    // Their hints ("Add Field", "Delete Filed") come from the text table when the window is shown.
+    const auto make = [box, row](const char* name, const QString& text) {
         auto* button = new QToolButton(box->parentWidget());
         button->setObjectName(QString::fromLatin1(name));
         button->setText(text);
-        button->setToolTip(hint);
         row->addWidget(button);
     };
-    make(kButtons[at(list)].add, QStringLiteral("+"), QStringLiteral("Add the text to the list"));
-    make(kButtons[at(list)].remove, QStringLiteral("-"),
-         QStringLiteral("Remove the selected entry from the list"));
+    make(kButtons[at(list)].add, QStringLiteral("+"));
+    make(kButtons[at(list)].remove, QStringLiteral("-"));
     return row;
 }
 

@@ -21,12 +21,20 @@ namespace {
 // The size-7 report font is entry 5 of the report's size table (entry i holds i + 2 points).
 constexpr std::size_t kSevenPointEntry = 5;
 
+// The check boxes' captions, in the order of the trend graphs.
+constexpr std::array<std::string core::UiTexts::*, core::kTrendGraphs> kBoxTexts{
+    &core::UiTexts::txt_fvc,    &core::UiTexts::txt_fivc,     &core::UiTexts::txt_fev1,
+    &core::UiTexts::txt_fev1_pct, &core::UiTexts::txt_fev3,   &core::UiTexts::txt_fev6,
+    &core::UiTexts::txt_fef25,  &core::UiTexts::txt_fef50,    &core::UiTexts::txt_fef75,
+    &core::UiTexts::txt_fef25_75, &core::UiTexts::txt_fef75_85, &core::UiTexts::txt_fif50,
+    &core::UiTexts::txt_pefr,   &core::UiTexts::txt_pifr,     &core::UiTexts::txt_t_exp,
+    &core::UiTexts::txt_t_ins};
+
 }  // namespace
 
 TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     auto* layout = new QVBoxLayout(this);
-    const core::UiTexts& texts = context_.workstation.texts;
-    auto* picture_group = new QGroupBox(platform::shown_text(texts.txt_parameter_vs_date), this);
+    auto* picture_group = picture_group_ = new QGroupBox(this);
     picture_group->setObjectName(QStringLiteral("GroupBox8"));
     auto* picture_layout = new QVBoxLayout(picture_group);
     view_ = new QLabel(picture_group);
@@ -35,13 +43,13 @@ TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(
     picture_layout->addWidget(view_);
     layout->addWidget(picture_group);
 
-    auto* legend = new QGroupBox(this);
+    auto* legend = legend_ = new QGroupBox(this);
     legend->setObjectName(QStringLiteral("GroupBox7"));
     auto* grid = new QGridLayout(legend);
     grid->setContentsMargins(4, 2, 4, 2);
     for (int k = 0; k < core::kTrendGraphs; ++k) {
         const TrendGraph& g = kTrendGraphTable[static_cast<std::size_t>(k)];
-        auto* box = new QCheckBox(QString::fromLatin1(g.caption), legend);
+        auto* box = new QCheckBox(legend);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(k + 1));
         // The caption in the graph's colour, bold italic: the boxes are the legend.
         QFont font = box->font();
@@ -56,9 +64,9 @@ TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(
     layout->addWidget(legend);
 
     auto* buttons = new QHBoxLayout;
-    clear_ = tool_button("SpeedButton10", platform::shown_text(texts.txt_clear), this);
-    print_ = tool_button("SpeedButton21", platform::shown_text(texts.txt_print), this);
-    close_ = tool_button("SpeedButton25", platform::shown_text(texts.txt_close), this);
+    clear_ = tool_button("SpeedButton10", QString(), this);
+    print_ = tool_button("SpeedButton21", QString(), this);
+    close_ = tool_button("SpeedButton25", QString(), this);
     buttons->addWidget(clear_);
     buttons->addWidget(print_);
     buttons->addStretch();
@@ -66,7 +74,19 @@ TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(
     layout->addLayout(buttons);
     layout->addStretch();
     connect(clear_, &QToolButton::clicked, this, &TrendsPage::clear_graphs);
+    set_texts();
     show_picture();
+}
+
+void TrendsPage::set_texts() {
+    const core::UiTexts& t = context_.workstation.texts;
+    picture_group_->setTitle(platform::shown_text(t.txt_parameter_vs_date));
+    legend_->setTitle(platform::shown_text(t.txt_parameter));
+    legend_->setToolTip(platform::shown_text(t.txt_click_select_trend_parameter));
+    for (std::size_t k = 0; k < boxes_.size(); ++k) boxes_[k]->setText(platform::shown_text(t.*kBoxTexts[k]));
+    clear_->setText(platform::shown_text(t.txt_clear));
+    print_->setText(platform::shown_text(t.txt_print));
+    close_->setText(platform::shown_text(t.txt_close));
 }
 
 core::trend& TrendsPage::table() {

@@ -11,6 +11,7 @@
 #include "patients/ui/trend_picture.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QToolButton;
 
@@ -28,6 +29,9 @@ class TrendsPage : public QWidget {
     // The picture with every flag cleared (`clear_trend_image`), as after a new collection.
     void clear_image();
 
+    // Captions and hints from the text table (the window's show).
+    void set_texts();
+
     const TrendPicture& picture() const { return picture_; }
     QToolButton* print_button() const { return print_; }
     QToolButton* close_button() const { return close_; }
@@ -39,6 +43,7 @@ class TrendsPage : public QWidget {
     core::WindowContext& context_;
     TrendPicture picture_;
     QLabel* view_ = nullptr;
+    QGroupBox *picture_group_ = nullptr, *legend_ = nullptr;
     std::array<QCheckBox*, core::kTrendGraphs> boxes_{};
     QToolButton *clear_ = nullptr, *print_ = nullptr, *close_ = nullptr;
 };

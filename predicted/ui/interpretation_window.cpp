@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "platform/ui/qt_text.h"
 #include "testing/comment_request.h"
@@ -13,6 +14,9 @@ namespace spiro::predicted {
 namespace {
 
 constexpr int kLabelTops[6] = {14, 31, 48, 65, 82, 102};
+constexpr int kLabelLeft = 5, kLabelWidth = 488, kLabelHeight = 17;
+// The design: a 498 x 228 client area, the group 121 high, the memo at y 123 and Close at y 202.
+constexpr int kWidth = 498, kHeight = 228, kGroupHeight = 121, kMemoTop = 123, kCloseTop = 202;
 
 }  // namespace
 
@@ -29,7 +33,9 @@ InterpretationWindow::InterpretationWindow(core::WindowContext& context)
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(group_);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setGeometry(5, kLabelTops[i], 488, 17);
+        label->setGeometry(kLabelLeft, kLabelTops[i], kLabelWidth, kLabelHeight);
+        label->setWordWrap(true);  // a long line wraps inside the window instead of being cut at its edge
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         labels_[static_cast<std::size_t>(i)] = label;
     }
 
@@ -64,11 +70,30 @@ void InterpretationWindow::comment_button() {
         for (std::size_t i = 0; i < labels_.size(); ++i)
             labels_[i]->setText(platform::shown_text(ws.predicted.interp_lines[i]));
     }
+    lay_out_lines();
     if (view.refill_memo) copy_memo_in();
     memo_->setEnabled(view.memo_editable);
     close_->setText(platform::shown_text(ws.texts.txt_close));
     show();
     raise();
+}
+
+void InterpretationWindow::lay_out_lines() {
+    // Each line keeps its design place while the lines above it take one row; every extra row a wrapped
+    // line needs moves what follows down by that much.
+    int shift = 0;
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        QLabel* label = labels_[i];
+        const int rows_height = label->text().isEmpty()
+                                    ? kLabelHeight
+                                    : std::max(kLabelHeight, label->heightForWidth(kLabelWidth));
+        label->setGeometry(kLabelLeft, kLabelTops[i] + shift, kLabelWidth, rows_height);
+        shift += rows_height - kLabelHeight;
+    }
+    group_->setGeometry(0, 0, kWidth, kGroupHeight + shift);
+    memo_->move(0, kMemoTop + shift);
+    close_->move(close_->x(), kCloseTop + shift);
+    setFixedSize(kWidth, kHeight + shift);
 }
 
 void InterpretationWindow::showEvent(QShowEvent* event) {

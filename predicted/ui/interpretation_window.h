@@ -46,6 +46,10 @@ class InterpretationWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Places the six lines one under the other, each wrapped inside the window's width; a line that takes
+    // more than one row pushes the lines under it, the memo and the Close button down, and the window grows
+    // by as much (it never gets smaller than its design size).
+    void lay_out_lines();
     void limit_memo_lines();
     void copy_manual_report();
     void copy_memo_in();

@@ -12,6 +12,7 @@
 #include "report/emf_writer.h"
 #include "report/page_model.h"
 #include "report/ui/page_replay.h"
+#include "platform/cp1252.h"
 
 namespace spiro::report {
 
@@ -79,7 +80,7 @@ std::optional<std::string> save_preview_page_as_jpeg(const Document& document, i
     const platform::JpegBytes jpeg = platform::encode_jpeg_rows(
         image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
         {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true});
-    if (!jpeg.ok()) return "Cannot write " + file.string() + ": " + jpeg.error;
+    if (!jpeg.ok()) return "Cannot write " + platform::path_text(file) + ": " + jpeg.error;
     return core::write_file_atomically(file, jpeg.bytes);
 }
 

@@ -11,10 +11,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "platform/cp1252.h"
+#include "platform/ui/qt_text.h"
 #include "report/page_model.h"
 #include "report/ui/page_files.h"
 #include "report/ui/page_replay.h"
@@ -25,6 +27,17 @@
 namespace spiro::report {
 
 namespace {
+
+// The width of an address edit that shows an address of 40 characters whole: 40 letters "n" (wider than
+// most of an address's letters, dots and dashes), the edit's text margins, its frame and the two pixels Qt
+// keeps free on each side of the text.
+int email_edit_width(const QLineEdit& edit) {
+    constexpr int kAddressCharacters = 40;
+    const QMargins margins = edit.textMargins();
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    return edit.fontMetrics().horizontalAdvance(QString(kAddressCharacters, QLatin1Char('n'))) +
+           margins.left() + margins.right() + 2 * frame + 4;
+}
 
 struct ZoomItem {
     const char* text;
@@ -104,14 +117,22 @@ ReportWindow::ReportWindow(core::WindowContext& context)
     preview_ = new PagePreview(this);
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{zoom_label_, zoom_, previous_, page_label_, next_, print_, setup_,
-                                         jpeg_, metafile_, email_label, email_address_, email_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{zoom_label_, zoom_, previous_, page_label_, next_,
+                                                      print_, setup_, jpeg_, metafile_}) {
         bar->addWidget(w);
     }
     bar->addStretch(1);
+    // The address on a row of its own, its edit wide enough to read a 40-character address whole before the
+    // pages are sent.
+    auto* email_row = new QHBoxLayout;
+    email_row->addWidget(email_label);
+    email_row->addWidget(email_address_);
+    email_row->addWidget(email_);
+    email_row->addStretch(1);
+    email_address_->setMinimumWidth(email_edit_width(*email_address_));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(email_row);
     layout->addWidget(preview_, 1);
     resize(800, 1000);
 
@@ -147,6 +168,8 @@ ReportWindow::ReportWindow(core::WindowContext& context)
 ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::page_changed() {
+    // Print needs no printer queue: the print dialog always offers a PDF file.
+    print_->setEnabled(preview_->page_count() > 0);
     const int current = preview_->current_page();
     if (current == 0) {
         page_label_->setText(q(context_.workstation.texts.txt_no_page));
@@ -177,7 +200,7 @@ void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::stri
         preview_->set_document(
             workstation::compose_session_report(ws, std::move(photo), manual_report).document);
         preview_->set_state(PreviewState::idle);
-        print_->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
+        print_->setEnabled(preview_->page_count() > 0);
         preview_->setFocus();
         set_caption("");
     }
@@ -236,13 +259,11 @@ void ReportWindow::run_batch() {
     preview_->set_document(std::move(batch.document.document));
     preview_->set_state(PreviewState::idle);
     ws.report.report_from_list = 0;
-    print_->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
+    print_->setEnabled(preview_->page_count() > 0);
     preview_->setFocus();
     set_caption("");
-    if (batch.error) context_.messages.error(platform::utf8_to_cp1252(*batch.error));
-    std::vector<std::string> skipped;
-    for (const std::string& line : batch.skipped) skipped.push_back(platform::utf8_to_cp1252(line));
-    const std::string left_out = patients::skipped_files_message(ws.texts.txt_files_left_out, skipped);
+    if (batch.error) context_.messages.error(*batch.error);
+    const std::string left_out = patients::skipped_files_message(ws.texts.txt_files_left_out, batch.skipped);
     if (!left_out.empty()) context_.messages.warning(left_out);
 }
 
@@ -254,9 +275,26 @@ std::optional<std::string> ReportWindow::save_to_jpeg() {
     return page_jpeg_export(document(), page_naming());
 }
 
+void ReportWindow::prepare_printer() {
+    const workstation::Workstation& ws = context_.workstation;
+    const workstation::PageNaming naming = page_naming();
+    printer_->setDocName(platform::shown_text(workstation::print_document_name(ws.session, naming)));
+    // With no printer queue, or after a print to a file, the dialog starts on a PDF file in the reports
+    // folder named like the page files; a printer queue that was chosen stays chosen.
+    if (printer_->outputFormat() == QPrinter::PdfFormat || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const patients::BuiltPath pdf = workstation::pdf_print_path(naming);
+        if (pdf.ok()) {
+            printer_->setOutputFileName(QString::fromStdString(pdf.path.string()));
+        } else {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+        }
+    }
+}
+
 void ReportWindow::print() {
     const int pages = preview_->page_count();
     if (preview_->state() == PreviewState::idle && pages > 0) {
+        prepare_printer();
         const std::optional<PrintChoice> choice = print_dialog_(*printer_, pages, preview_->current_page());
         if (choice && preview_->state() == PreviewState::idle) {
             int from = 1, to = pages;
@@ -296,6 +334,14 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
                         options);
         }
         painter.end();
+    } else {
+        // Nothing was printed: a PDF file that cannot be made (a missing folder, no permission) or a queue
+        // that refused the job.
+        const QString file = printer.outputFileName();
+        context_.messages.error(file.isEmpty() ? std::string("The report could not be printed.")
+                                               : "The report could not be printed to " +
+                                                     platform::stored_text(file) +
+                                                     ": the file cannot be written.");
     }
     set_caption("");  // 100 %
     preview_->set_state(PreviewState::idle);
@@ -347,7 +393,7 @@ bool print_button(ReportWindow& window, core::WindowContext& context) {
         }
         return true;
     }
-    if (store.work_mode == 1) context.messages.information(ws.texts.txt_save_first_then_print);
+    if (store.work_mode == 1) context.messages.warning(ws.texts.txt_save_first_then_print);
     return false;
 }
 

@@ -82,8 +82,13 @@ class ReportWindow : public QWidget {
     QPrinter& printer() { return *printer_; }
 
     // Print (`SpeedButton4`): dialog, range, printing with progress, then the metafile pages when
-    // `auto_metafile` is 1 (also after a cancel or while the preview is busy).
+    // `auto_metafile` is 1 (also after a cancel or while the preview is busy). The button is usable whenever
+    // the document has a page: with no printer queue the dialog prints to a PDF file.
     void print();
+    // What Print sets before the dialog: the document name (print_document_name) for the print job and the
+    // PDF file, and, with no printer queue or after a print to a file, the PDF file in the reports folder
+    // (pdf_print_path).
+    void prepare_printer();
     // Prints pages from..to (1-based) of the document onto `printer`; the caption shows the progress.
     void print_pages(QPrinter& printer, int from, int to);
     // The window captions the progress went through, in order (for the progress caption's tests).

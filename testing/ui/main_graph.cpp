@@ -79,6 +79,7 @@ void MainGraph::resize_paint_box(int width, int height) {
 
 void MainGraph::create_graph_surfaces() {
     settle_live();
+    predicted_undo_.reset();
     for (Surface* s : {&main_dib_, &main_back_dib_, &arrow_pre_, &arrow_post_, &vt_dib_, &vt_back_dib_,
                        &dolphin_dib_, &dolphin_back_dib_, &candle_back_dib_, &candle_dib_}) {
         s->release();
@@ -265,6 +266,7 @@ void MainGraph::blit_main_graph() {
 
 void MainGraph::clear_all() {
     settle_live();
+    predicted_undo_.reset();
     if (!main_dib_.has_size()) return;
     main_dib_.copy_rect(0, 0, main_dib_.width(), main_dib_.height(), main_back_dib_, 0, 0);
     blit_main_graph();
@@ -273,6 +275,7 @@ void MainGraph::clear_all() {
 
 void MainGraph::clear_left_graph() {
     settle_live();
+    predicted_undo_.reset();
     const int x = scale_.px(1), y = scale_.py(2), w = scale_.px(300), h = scale_.py(464);
     main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
     show_main_area(x, y, x + w, y + h);
@@ -333,10 +336,43 @@ void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, doubl
     main_dib_.set_pen(PenStyle::solid, 1, scheme_colours(light()).predicted);
     ws_.device.acquisition.live.fv_zero_y = kZeroFlowY;
     const PenPath path = predicted_outline_path(pef, fvc, fef25, fef50, fef75, scale_);
-    if (path.empty()) return;
+    if (path.empty() || !main_dib_.has_size()) return;
+    // The pixels the outline may touch: its points' box, one pixel wider on every side.
+    int x1 = path.front().x, x2 = x1, y1 = path.front().y, y2 = y1;
+    for (const PenStep& p : path) {
+        x1 = std::min(x1, p.x);
+        x2 = std::max(x2, p.x);
+        y1 = std::min(y1, p.y);
+        y2 = std::max(y2, p.y);
+    }
+    const QRect area = QRect(QPoint(x1 - 1, y1 - 1), QPoint(x2 + 1, y2 + 1)).intersected(main_dib_.image().rect());
+    OutlineUndo undo{area, main_dib_.image().copy(area), {}};
     paint(main_dib_, path);
     main_dib_.move_to(path.front().x, path.front().y);
+    undo.after = main_dib_.image().copy(area);
+    predicted_undo_ = std::move(undo);
     show_path_area(path);
+}
+
+void MainGraph::remove_predicted_graph() {
+    settle_live();
+    if (!predicted_undo_ || !main_dib_.has_size()) return;
+    const OutlineUndo undo = std::move(*predicted_undo_);
+    predicted_undo_.reset();
+    if (undo.area.isEmpty() || !main_dib_.image().rect().contains(undo.area)) return;
+    QImage now = main_dib_.image().copy(undo.area);
+    bool changed = false;
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            const QRgb drawn = undo.after.pixel(x, y);
+            if (drawn == undo.before.pixel(x, y) || now.pixel(x, y) != drawn) continue;
+            now.setPixel(x, y, undo.before.pixel(x, y));
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    main_dib_.draw_image(undo.area.x(), undo.area.y(), now);
+    show_main_area(undo.area.left(), undo.area.top(), undo.area.right() + 1, undo.area.bottom() + 1);
 }
 
 void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
@@ -405,12 +441,16 @@ void MainGraph::composite_changed() {
 }
 
 void MainGraph::predicted_graph_click(platform::Messages& messages) {
+    const bool was_shown = ws_.testing.graph.predicted_shown == 1;
     const std::optional<PredictedOutline> outline =
         toggle_predicted_graph({ws_.testing.graph, ws_.session, ws_.settings, ws_.core.store.test_type,
                                 ws_.predicted.norm, ws_.texts},
                                messages);
-    if (outline)
+    if (outline) {
         draw_predicted_graph(outline->pef, outline->fvc, outline->fef25, outline->fef50, outline->fef75);
+    } else if (was_shown && ws_.testing.graph.predicted_shown == 0) {
+        remove_predicted_graph();
+    }
 }
 
 // ---- Live feedback ----

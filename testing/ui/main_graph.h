@@ -12,6 +12,8 @@
 // the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
 // monitor grid, the candle picture, the mode header, the trial-quality details,
 // the read-outs) are drawn through hooks that those windows fill.
+#include <QImage>
+#include <QRect>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -91,8 +93,13 @@ class MainGraph : public device::LiveFeedbackSink {
     void p_graph(int test, int curve, int side, int target, std::uint32_t colour);
     // Both best curves of a stored test as its thumbnail, in its Pre or Post colour.
     void draw_test_curves(int test);
-    // The predicted expiratory outline in the left graph.
+    // The predicted expiratory outline in the left graph. What it drew over is kept, so that the outline can
+    // be taken away again.
     void draw_predicted_graph(double pef, double fvc, double fef25, double fef50, double fef75);
+    // Takes the last predicted outline away: each pixel the outline changed and nothing has drawn over
+    // since gets back what was under it; everything drawn later stays. Nothing once the left graph was
+    // cleared.
+    void remove_predicted_graph();
     // The test's volume-time curve with a box around the trial on the composite surface, and its value lists.
     void vol_time1(int test, int curve, std::uint32_t colour);
     void clear_vol_time();
@@ -145,7 +152,8 @@ class MainGraph : public device::LiveFeedbackSink {
     // Start's preparation of the read-out font and colour; two strips of main_dib are shown again.
     void show_graphic_info(bool show);
 
-    // The predicted-graph button (FVC tests only): turns the predicted overlay on or off.
+    // The predicted-graph button (FVC tests only): turns the predicted overlay on (the outline drawn) or
+    // off (the outline taken away again).
     void predicted_graph_click(platform::Messages& messages);
 
     // ---- Live feedback of the acquisition ----
@@ -207,6 +215,12 @@ class MainGraph : public device::LiveFeedbackSink {
     bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
     std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
     device::ProgressPhase progress_phase_ = device::ProgressPhase::baseline;
+    // The area of main_dib under the last predicted outline, before and after it was drawn.
+    struct OutlineUndo {
+        QRect area;
+        QImage before, after;
+    };
+    std::optional<OutlineUndo> predicted_undo_;
     std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
     bool pending_status_ = false;             // the status line waits for the frame
     QTimer frame_timer_;

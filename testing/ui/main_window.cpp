@@ -32,6 +32,8 @@ MainWindow::MainWindow(core::WindowContext& context)
     patient_data_action_->setObjectName(QStringLiteral("PatientData1"));
     settings_action_ = file_menu_->addAction(QStringLiteral("Settings"));
     settings_action_->setObjectName(QStringLiteral("Settings1"));
+    integration_action_ = file_menu_->addAction(QStringLiteral("Integration"));
+    integration_action_->setObjectName(QStringLiteral("Integration1"));
     help_menu_ = menuBar()->addMenu(QStringLiteral("Help"));
     about_action_ = help_menu_->addAction(QStringLiteral("About"));
     about_action_->setObjectName(QStringLiteral("About1"));
@@ -87,6 +89,9 @@ MainWindow::MainWindow(core::WindowContext& context)
     });
     connect(settings_action_, &QAction::triggered, this, [this] {
         if (settings_) settings_();
+    });
+    connect(integration_action_, &QAction::triggered, this, [this] {
+        if (integration_) integration_();
     });
 }
 

@@ -34,6 +34,8 @@ class MainWindow : public QMainWindow {
     void on_about(std::function<void()> handler) { about_ = std::move(handler); }
     void on_patient_data(std::function<void()> handler) { patient_data_ = std::move(handler); }
     void on_settings(std::function<void()> handler) { settings_ = std::move(handler); }
+    // The "Integration" menu item (`Integration1`): the practice-system link settings.
+    void on_integration(std::function<void()> handler) { integration_ = std::move(handler); }
 
     // Captions from the text table (Windows-1252 texts).
     void set_caption(const std::string& caption);
@@ -74,6 +76,7 @@ class MainWindow : public QMainWindow {
     QMenu* help_menu_ = nullptr;
     QAction* patient_data_action_ = nullptr;
     QAction* settings_action_ = nullptr;
+    QAction* integration_action_ = nullptr;
     QAction* about_action_ = nullptr;
     std::string graph_hint_;  // the hint of the graph area under the pointer, as last reported
     bool shown_before_ = false;
@@ -86,6 +89,7 @@ class MainWindow : public QMainWindow {
     std::function<void()> about_;
     std::function<void()> patient_data_;
     std::function<void()> settings_;
+    std::function<void()> integration_;
 };
 
 }  // namespace spiro::testing

@@ -22,6 +22,9 @@ constexpr int kTableX = 100, kTableY = -15;   // the table's origin
 constexpr int kRowStep = 20;
 constexpr int kLabelFontHeight = 16;
 constexpr int kPanelFontHeight = 10, kPanelFontWidth = 4, kPanelFontWeight = 14;
+// The repeatability panel's area in window units: the rows and triangles (y 10 to 80) and the grade line
+// (x 310 to 590), the two rectangles the main graph shows after drawing.
+constexpr int kPanelLeft = 300, kPanelRight = 590, kPanelBottom = 80;
 
 int round_half_up(double v) {
     return static_cast<int>(std::floor(v + 0.5));
@@ -101,7 +104,10 @@ void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& dib
                       const platform::Surface& back, const GraphScale& s, const SessionGrades& grades) {
     if (!dib.has_size()) return;
     const bool light = ws.core.colour_inverted == 1;
-    dib.copy_rect(s.px(300), s.py(0), s.px(250), s.py(70), back, s.px(300), s.py(0));
+    // The whole panel is restored before anything is drawn: every row (the last, at y 65, reaches below 75
+    // with its triangle) and the grade line, so that no text of an earlier call shows through a new one.
+    const int left = s.px(kPanelLeft);
+    dib.copy_rect(left, 0, s.px(kPanelRight) - left, s.py(kPanelBottom), back, left, 0);
     dib.set_font(ws.report.report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight), kPanelFontWeight);
     dib.set_transparent_text(true);
     const std::uint32_t pre = light ? kQualityBlue : kQualityAqua;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QVariant>
 
 #include "platform/ui/qt_text.h"
 
@@ -106,12 +107,14 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         if (QToolButton* b = button(QString::fromLatin1(state.name))) b->setEnabled(state.enabled == 1);
     }
     button(QStringLiteral("SpeedButton10"))->setText(platform::shown_text(s.test_type_caption).trimmed());
-    // The picture is made only when the look changes: a new icon on every tick would also leave the style a
-    // new greyed copy to cache each time.
+    // The picture is made only when the look changes (Pre, Pre in the light scheme, Post): the toolbar is
+    // shown again on every device tick, and a new icon each time would also leave the style a new greyed
+    // copy to cache. The button keeps the look it shows.
+    QToolButton* phase = button(QStringLiteral("SpeedButton7"));
     const int look = s.post_look == 1 ? 2 : (colour_inverted == 1 ? 1 : 0);
-    if (look != shown_phase_look_) {
-        shown_phase_look_ = look;
-        QToolButton* phase = button(QStringLiteral("SpeedButton7"));
+    const QVariant shown = phase->property("phase_look");
+    if (!shown.isValid() || shown.toInt() != look) {
+        phase->setProperty("phase_look", look);
         phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
         phase->setIconSize(QSize(40, 24));
     }

@@ -28,7 +28,6 @@ class ToolbarPanel : public QWidget {
 
   private:
     std::vector<QToolButton*> buttons_;
-    int shown_phase_look_ = -1;  // the Pre/Post picture shown: 0 Pre, 1 Pre light scheme, 2 Post; -1 none yet
 };
 
 }  // namespace spiro::testing

@@ -132,7 +132,7 @@ bool ValuesWindow::export_to(const std::filesystem::path& file) {
     const auto error =
         patients::export_values_xls(file, table_, ws.session, ws.core.store.test_type, ws.texts);
     if (error) {
-        context_.messages.error(platform::utf8_to_cp1252(*error));
+        context_.messages.error(*error);
         return false;
     }
     return true;

@@ -59,6 +59,19 @@ TEST(AtomicFile, AFailedWriteReportsAndKeepsTheOldFile) {
     EXPECT_EQ(entries, 1);
 }
 
+// Messages are texts of the program (Windows-1252): a folder "Praxis Köln" on disk (UTF-8) is named as
+// written, not as "Praxis KÃ¶ln".
+TEST(AtomicFile, AnAccentedPathIsNamedAsWrittenInTheMessage) {
+    test::TempFolder temp;
+    const auto file = temp / "Praxis K\xC3\xB6ln" / "M\xC3\xBCller.spi";  // the folder is missing
+    const auto error = write_file_atomically(file, {1});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("Praxis K\xF6ln/M\xFCller.spi: "), std::string::npos) << *error;
+    const auto renamed = rename_no_replace(temp / "missing", file);
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_NE(renamed->find("Praxis K\xF6ln/M\xFCller.spi"), std::string::npos) << *renamed;
+}
+
 TEST(AtomicFile, RenameNoReplaceRefusesAnExistingTarget) {
     test::TempFolder temp;
     test::write_file_bytes(temp / "a", {1});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "device/calibration_block.h"
 #include "device/device_calibration_sets.h"
 #include "fake_spirometer_memory.h"
@@ -274,6 +276,45 @@ TEST(CalibrationTransfer, DevicesWithoutCalibrationMemoryAreNotWritten) {
     EXPECT_TRUE(device.eeprom_writes.empty());
     EXPECT_TRUE(device.sector_writes.empty());
     EXPECT_EQ(normal_set(state), calibration::default_calibration);  // the sets still change in memory
+}
+
+// Each writer says whether the device took every write of its set; a normal set it refused is no longer
+// counted as the device's own, so the working set does not take it.
+TEST(CalibrationTransfer, WritersSayWhetherTheDeviceAcceptedTheSet) {
+    struct Case {
+        const char* name;
+        std::function<bool(FakeSpirometer&, DeviceState&)> write;
+        bool writes_normal_set;
+    };
+    const Case cases[] = {
+        {"eeprom normal", [](auto& m, auto& s) { return ee_write_normal_calibration(m, s); }, true},
+        {"eeprom factory", [](auto& m, auto& s) { return ee_write_factory_calibration(m, s); }, false},
+        {"eeprom climate", [](auto& m, auto& s) { return ee_write_calibration_climate(m, s); }, false},
+        {"eeprom layout B normal", [](auto& m, auto& s) { return ee_write_new_normal_calibration(m, s); },
+         true},
+        {"sector normal", [](auto& m, auto& s) { return write_normal_calibration(m, s); }, true},
+        {"sector factory", [](auto& m, auto& s) { return write_factory_calibration(m, s); }, false},
+        {"radio base normal", [](auto& m, auto& s) { return rf_write_normal_calibration(m, s); }, false},
+        {"both sets, sixty-five-byte", [](auto& m, auto& s) { return write_absolute_calibration(m, s, 4); },
+         true},
+        {"both sets, nine-byte", [](auto& m, auto& s) { return write_absolute_calibration(m, s, 0); }, true},
+        {"normal to factory", [](auto& m, auto& s) { return write_normal_to_factory(m, s, 4); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool refused : {false, true}) {
+            FakeSpirometer device;
+            device.refuse_writes = refused;
+            DeviceState state;
+            state.normal_set_from_device = 1;
+            EXPECT_EQ(c.write(device, state), !refused);
+            if (c.writes_normal_set) EXPECT_EQ(state.normal_set_from_device, refused ? 0 : 1);
+        }
+    }
+    // A device that keeps no calibration is not written, and nothing written is nothing accepted.
+    FakeSpirometer device;
+    DeviceState state;
+    EXPECT_FALSE(write_absolute_calibration(device, state, 5));
 }
 
 TEST(CalibrationTransfer, NormalToFactoryWritesTheFactorySetOnly) {

@@ -125,6 +125,36 @@ TEST(DeviceCommands, FailedMemoryRequestIsMarkedAndSentOnceMore) {
     }
 }
 
+// The write routines return the HID writes' own result: accepted when every request of the data went out
+// (an EEPROM or flash request also when its one retry did). Writes fail here from the first on.
+TEST(DeviceCommands, WriteRoutinesSayWhetherTheDeviceAcceptedEveryWrite) {
+    struct Case {
+        const char* name;
+        std::function<bool(DeviceCommands&)> run;
+        int failures;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"eeprom write", [](auto& c) { return c.h_write_eeprom(0, 100); }, 0, true},
+        {"eeprom write, retry taken", [](auto& c) { return c.h_write_eeprom(0, 100); }, 1, true},
+        {"eeprom write, retry refused", [](auto& c) { return c.h_write_eeprom(0, 100); }, 2, false},
+        {"eeprom range outside the memory", [](auto& c) { return c.h_write_eeprom(200, 60); }, 0, false},
+        {"flash write", [](auto& c) { return c.h_write_flash(0x5100, 10); }, 0, true},
+        {"flash write, retry refused", [](auto& c) { return c.h_write_flash(0x5100, 10); }, 2, false},
+        {"radio base write", [](auto& c) { return c.rf_write_eeprom(64, 10); }, 0, true},
+        {"radio base write refused (no retry)", [](auto& c) { return c.rf_write_eeprom(64, 10); }, 1, false},
+        {"sector write", [](auto& c) { return c.write_data(61, 8); }, 0, true},
+        {"sector write, a bank fill refused", [](auto& c) { return c.write_data(61, 8); }, 1, false},
+        {"sector outside 0..255", [](auto& c) { return c.write_data(300, 8); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandFixture f;
+        f.device.fail_next_writes = c.failures;
+        EXPECT_EQ(c.run(f.commands), c.accepted);
+    }
+}
+
 TEST(DeviceCommands, FlashTransfersFollowTheirChunks) {
     CommandFixture f;
     f.commands.h_read_flash(0x513C, 10);

@@ -283,16 +283,54 @@ TEST_F(Negotiation, NineByteDeviceSilentOrErasedGivesAReadError) {
     }
 }
 
-TEST_F(Negotiation, SpirometerWithoutDeviceMemoryIsNeverNegotiated) {
-    no_device_mode = 1;
-    hardware_version = 5;
-    device_name_text = "Bre Vix Spirometer Ver5";
-    tick(4);
-    // Every tick after the first notes it.
-    EXPECT_EQ(host.memo_count(kNoDeviceMemoryLine), 3);
-    EXPECT_TRUE(spiro.commands.empty());
-    EXPECT_EQ(negotiation_started, 0);
-    EXPECT_EQ(device_ready, 0);
+// A spirometer without device memory ("Ver5", and the nine-byte "?") is bound and made ready without a
+// memory or calibration read; the memo notes it once per arrival, not on every tick.
+TEST_F(Negotiation, SpirometerWithoutDeviceMemoryIsBoundAndReadyWithoutReads) {
+    struct Case {
+        std::string name;
+        std::uint8_t hardware_version;
+        std::vector<std::string> commands;  // what the device is sent
+    };
+    const Case cases[] = {{"Bre Vix Spirometer Ver5", 5, {"bind", "idle"}},
+                          {"?", 0, {"bind"}}};  // the idle command is a sixty-five-byte report
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hardware_version = c.hardware_version;
+        device_name_text = c.name;
+        reattach();
+        no_device_mode = 1;
+        prepare_sentinel_sets();
+        tick();  // the first tick does nothing
+        tick();  // bind
+        EXPECT_EQ(negotiation_started, 1);
+        EXPECT_EQ(device_ready, 0);
+        EXPECT_EQ(host.status_text, "Negotiating with Hardware...");
+        EXPECT_FALSE(host.buttons[ToolbarButton::start]);
+        tick();  // idle, ready
+        EXPECT_EQ(device_ready, 1);
+        EXPECT_EQ(host.status_text, "");
+        EXPECT_TRUE(host.buttons[ToolbarButton::start]);
+        EXPECT_TRUE(host.buttons[ToolbarButton::patient_interface]);
+        EXPECT_TRUE(host.buttons[ToolbarButton::toolbox]);
+        tick(20);
+        EXPECT_EQ(spiro.commands, c.commands);
+        EXPECT_TRUE(spiro.eeprom_reads.empty());
+        EXPECT_TRUE(spiro.sector_reads.empty());
+        EXPECT_EQ(host.settings_saves, 0);
+        EXPECT_EQ(host.memo_count(kNoDeviceMemoryLine), 1);
+        EXPECT_EQ(host.memo_count(kCalibrationReadOk) + host.memo_count(kCalibrationReadError), 0);
+        expect_sentinel_sets();
+
+        // Unplugged (the removal takes it offline and ends its negotiation) and plugged in again.
+        device_present = 0;
+        negotiation_started = 0;
+        device_ready = 0;
+        tick();
+        device_present = 1;
+        tick(2);
+        EXPECT_EQ(device_ready, 1);
+        EXPECT_EQ(host.memo_count(kNoDeviceMemoryLine), 2);
+    }
 }
 
 TEST_F(Negotiation, ClimateDeviceAndWeatherStationAreBoundOnceEach) {

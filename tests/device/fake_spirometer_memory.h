@@ -74,6 +74,7 @@ class FakeSpirometer : public CalibrationMemory, public NegotiationDevice {
 
     // ---- Faults ----
     bool silent = false;
+    bool refuse_writes = false;         // every write request fails: nothing reaches the memory
     std::set<int> lost_eeprom_replies;  // request addresses whose reply never arrives
     int lost_sector_chunks = 0;         // chunks left out of every sector read
     // Runs before every EEPROM or sector read reaches the device, with the number of earlier such reads.
@@ -121,13 +122,14 @@ class FakeSpirometer : public CalibrationMemory, public NegotiationDevice {
                                          ee_read_image.begin() + address + count);
     }
 
-    void write_eeprom(int address, std::span<const std::uint8_t> bytes, bool mirror_in_read_image) override {
+    bool write_eeprom(int address, std::span<const std::uint8_t> bytes, bool mirror_in_read_image) override {
         eeprom_writes.push_back({address, {bytes.begin(), bytes.end()}, static_cast<int>(bytes.size())});
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             ee_write_image[address + i] = bytes[i];
             if (mirror_in_read_image) ee_read_image[address + i] = bytes[i];
-            if (!silent) eeprom[(address + i) % 256] = bytes[i];
+            if (!silent && !refuse_writes) eeprom[(address + i) % 256] = bytes[i];
         }
+        return !refuse_writes;
     }
 
     std::optional<std::vector<std::uint8_t>> read_sector(int sector, int length) override {
@@ -140,19 +142,23 @@ class FakeSpirometer : public CalibrationMemory, public NegotiationDevice {
         return std::vector<std::uint8_t>(memory.begin(), memory.begin() + bytes);
     }
 
-    void write_sector(int sector, std::span<const std::uint8_t> bytes, int length) override {
+    bool write_sector(int sector, std::span<const std::uint8_t> bytes, int length) override {
         sector_writes.push_back({sector, {bytes.begin(), bytes.end()}, length});
-        if (silent) return;
+        if (refuse_writes) return false;
+        if (silent) return true;  // the writes went out; nothing in the device took them
         auto& memory = sector_memory(sector);
         const int chunk_end = (length / 8 + 1) * 8;
         for (int i = 0; i < chunk_end; ++i) memory[i] = i < static_cast<int>(bytes.size()) ? bytes[i] : 0;
+        return true;
     }
 
     std::vector<std::uint8_t> radio_base_image() override { return radio_base; }
 
-    void write_radio_base(int position, std::span<const std::uint8_t> bytes) override {
+    bool write_radio_base(int position, std::span<const std::uint8_t> bytes) override {
         radio_base_writes.push_back({position, {bytes.begin(), bytes.end()}, static_cast<int>(bytes.size())});
+        if (refuse_writes) return false;
         for (std::size_t i = 0; i < bytes.size(); ++i) radio_base[position + i] = bytes[i];
+        return true;
     }
 
     void wait(std::chrono::milliseconds duration) override {

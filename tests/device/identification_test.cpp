@@ -97,7 +97,7 @@ TEST(Identification, UnknownNamesAndTheDisabledFamilyAreOnlyLogged) {
 struct RemovalCase {
     std::string name;
     bool offline;  // lamp red, "OFFLINE", device_present 0
-    bool full;     // negotiation cleared, test ended, toolbar disabled
+    bool full;     // test ended, toolbar disabled (and the negotiation cleared, as by every offline removal)
 };
 
 const RemovalCase kRemovals[] = {
@@ -146,8 +146,10 @@ TEST(Identification, RemovalEffects) {
         const bool status_cleared = c.offline && c.name != "?";
         EXPECT_EQ(link.device_status, status_cleared ? 0 : 0xC8) << c.name;
         EXPECT_EQ(link.device_status2, status_cleared ? 0 : 0xB1) << c.name;
-        EXPECT_EQ(link.negotiation_started, c.full ? 0 : 1) << c.name;
-        EXPECT_EQ(link.device_ready, c.full ? 0 : 1) << c.name;
+        // Every removal that takes the device offline ends its negotiation, so that the next arrival (a
+        // "Ver5" without device memory as well) is negotiated again.
+        EXPECT_EQ(link.negotiation_started, c.offline ? 0 : 1) << c.name;
+        EXPECT_EQ(link.device_ready, c.offline ? 0 : 1) << c.name;
         EXPECT_EQ(ws->testing.test_finished, c.full ? 1 : 0) << c.name;
         const core::ToolbarState& bar = ws->testing.toolbar;
         for (std::uint8_t enabled : {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled,

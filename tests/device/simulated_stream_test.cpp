@@ -2,6 +2,7 @@
 // pauses, loops, and the status fields by the report layout's formulas.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -160,6 +161,32 @@ TEST(SimulatedStream, ASyringeStrokeMovesItsVolumeOutAndBack) {
     }
     EXPECT_NEAR(out, 3.0, 0.01);
     EXPECT_NEAR(in, -3.0, 0.01);
+}
+
+// A forced manoeuvre breathes in what it breathed out: the 50 ms rise and the expiration cut at six seconds
+// blow out less than the nominal FVC, and the inspiration takes in that volume, not the nominal one. The
+// volumes are summed from the counts as the program integrates them (flow / rate per sample), through the
+// built-in sensor polynomials. The expiration's counts lose the tail below half a count's flow (some
+// 0.02 L); each inspiratory count is at most half a count's flow off, so in and out agree to about 1 %.
+TEST(SimulatedStream, AForcedManoeuvreBreathesInWhatItBreathedOut) {
+    const SensorCalibration sensor = default_sensor_calibration();
+    // FVC, PEF; blown out: fvc·(1 − e^(−pef/fvc·6)) − pef·0.05/2 (the rise's triangle).
+    const std::array<std::array<double, 2>, 3> cases = {{{3.2, 6.0}, {4.5, 9.0}, {6.0, 3.0}}};
+    for (const auto& [fvc, pef] : cases) {
+        SCOPED_TRACE(fvc);
+        SpirometerScript script(335, 512);
+        script.forced_manoeuvre(fvc, pef);
+        double out = 0;
+        double in = 0;
+        for (const auto& unit : script.units()) {
+            const int signal = unit.count - 512;
+            if (signal > 0) out += polynomial_flow(sensor.expiratory, signal) / 335;
+            if (signal < 0) in += polynomial_flow(sensor.inspiratory, -signal) / 335;
+        }
+        const double blown_out = fvc * (1 - std::exp(-pef / fvc * 6)) - pef * 0.05 / 2;
+        EXPECT_NEAR(out, blown_out, 0.04);
+        EXPECT_NEAR(in, out, 0.01 * out);
+    }
 }
 
 TEST(SimulatedStream, StatusReportsCarryTheEnvironmentByTheLayoutFormulas) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calibration/advert_record.h"
@@ -202,6 +203,31 @@ int main(int argc, char** argv) {
     bmp[28] = 24;
     for (int i = 0; i < 4 * 4 * 3; ++i) bmp.push_back(static_cast<std::uint8_t>(i * 5));
     write(folder, "patient_photo", "gradient.bmp", bmp);
+    // The same pictures with headers that claim far more pixels than their data holds: 8192 x 8192 (more than
+    // a camera's picture) and the largest sizes the formats can state.
+    const auto jpeg = spiro::platform::encode_jpeg(picture, 70).bytes;
+    for (const auto& [width, height, name] : {std::tuple{8192u, 8192u, "claims_8192.jpg"},
+                                              std::tuple{65535u, 65535u, "claims_65535.jpg"},
+                                              std::tuple{7072u, 7072u, "claims_just_over_50mp.jpg"}}) {
+        std::vector<std::uint8_t> forged = jpeg;
+        // The start-of-frame segment: FF C0, length (2), precision (1), height (2), width (2).
+        for (std::size_t i = 0; i + 8 < forged.size(); ++i) {
+            if (forged[i] == 0xFF && forged[i + 1] == 0xC0) {
+                forged[i + 5] = static_cast<std::uint8_t>(height >> 8);
+                forged[i + 6] = static_cast<std::uint8_t>(height);
+                forged[i + 7] = static_cast<std::uint8_t>(width >> 8);
+                forged[i + 8] = static_cast<std::uint8_t>(width);
+                break;
+            }
+        }
+        write(folder, "patient_photo", name, forged);
+    }
+    std::vector<std::uint8_t> big_bmp = bmp;
+    for (std::size_t i = 0; i < 4; ++i) {  // width at 18 and height at 22, little-endian
+        big_bmp[18 + i] = static_cast<std::uint8_t>(8192u >> (8 * i));
+        big_bmp[22 + i] = static_cast<std::uint8_t>(8192u >> (8 * i));
+    }
+    write(folder, "patient_photo", "claims_8192.bmp", big_bmp);
 
     write(folder, "pick_list", "Company.lst",
           spiro::patients::join_pick_list({"Acme", "Beta Ltd", "M\xFChle", "", "zeta"}));

@@ -10,6 +10,7 @@
 
 #include "patients/bmp_picture.h"
 #include "platform/jpeg_encoder.h"
+#include "report/composer.h"
 #include "support/temp_folder.h"
 
 namespace spiro::patients {
@@ -206,6 +207,60 @@ TEST(PatientPhoto, DamagedPicturesAndOddFilesGiveAnError) {
         EXPECT_NE(reduced.error.find(name), std::string::npos) << reduced.error;
         EXPECT_TRUE(reduced.jpeg.empty()) << name;
     }
+}
+
+// A small JPEG whose start-of-frame header claims width x height pixels its data does not hold.
+Bytes claiming(std::uint16_t width, std::uint16_t height) {
+    Bytes jpeg = jpeg_of(halves(16, 8), 70);
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // FF C0, length, precision, height, width
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no start-of-frame header";
+    return jpeg;
+}
+
+TEST(PatientPhoto, PicturesClaimingMoreThanACamerasPixelsAreRefusedFromTheirHeader) {
+    // 50 megapixels at most: 7072 x 7072 = 50,013,184 is over it, 7071 x 7071 = 49,999,041 under it.
+    const std::string over = "more than a camera's picture";
+    test::TempFolder folder;
+    write_bytes(folder / "forged.jpg", claiming(8192, 8192));
+    write_bytes(folder / "just_over.jpg", claiming(7072, 7072));
+    write_bytes(folder / "just_under.jpg", claiming(7071, 7071));
+    // A bitmap header of 8192 x 8192 pixels, 24 bits, with four pixels of data.
+    write_bytes(folder / "forged.bmp", bitmap(8192, 8192, 24, {}, Bytes(16, 0x40)));
+
+    ReducedPhoto chosen = reduce_photo_file(folder / "forged.jpg");
+    EXPECT_NE(chosen.error.find("8192 x 8192 pixels, " + over), std::string::npos) << chosen.error;
+    chosen = reduce_photo_file(folder / "just_over.jpg");
+    EXPECT_NE(chosen.error.find("7072 x 7072 pixels, " + over), std::string::npos) << chosen.error;
+    chosen = reduce_photo_file(folder / "forged.bmp");
+    EXPECT_NE(chosen.error.find("8192 x 8192 pixels, " + over), std::string::npos) << chosen.error;
+    // Under the limit the header passes; the data, cut short, is what refuses this one.
+    chosen = reduce_photo_file(folder / "just_under.jpg");
+    EXPECT_FALSE(chosen.error.empty());
+    EXPECT_EQ(chosen.error.find(over), std::string::npos) << chosen.error;
+
+    // The picture stored in a consultation: not decoded, not shown, and the reason given.
+    PatientFields fields;
+    fields.patient_picture = claiming(8192, 8192);
+    fields.patient_picture_length = static_cast<std::int32_t>(fields.patient_picture.size());
+    fields.patient_picture.resize(20'000);
+    fields.photo_file_name = "orvo_small.jpg";
+    const ShownPhoto shown = stored_photo(fields);
+    EXPECT_FALSE(shown.empty);
+    EXPECT_FALSE(shown.picture.has_value());
+    EXPECT_NE(shown.error.find("8192 x 8192 pixels, " + over), std::string::npos) << shown.error;
+
+    // Nor does the report draw it.
+    EXPECT_EQ(report::photo_of(fields.patient_picture, fields.patient_picture_length), nullptr);
+    const Bytes fine = jpeg_of(halves(200, 300), 70);
+    EXPECT_NE(report::photo_of(fine, static_cast<std::int32_t>(fine.size())), nullptr);
 }
 
 TEST(PatientPhoto, AChoiceFillsBothBuffersAndTheLabels) {

@@ -215,17 +215,18 @@ TEST(ImportPlan, WeatherOfANewConsultation) {
     EXPECT_EQ(values.pressure, "760");
     EXPECT_EQ(values.humidity, "40");
 
-    // A weather station: its readings, each outside its range (2..50 degrees C, 0..100 %, 100..1500 mmHg)
-    // replaced by the settings' value; the bounds themselves are inside.
+    // A weather station: its readings, each outside its range (2..50 degrees C, 0..100 %, and for a read
+    // pressure 300..1500 mmHg, what the patient window's box holds) replaced by the settings' value; the
+    // bounds themselves are inside. A read 100 or 299 mmHg, though inside a typed pressure's 100..1500, is
+    // no reading.
     struct Case {
         int temp, humidity, pressure;
         int expected_temp, expected_humidity, expected_pressure;
     };
-    const Case cases[] = {{23, 55, 740, 23, 55, 740},
-                          {2, 0, 100, 2, 0, 100},
-                          {50, 100, 1500, 50, 100, 1500},
-                          {1, -1, 99, 21, 45, 755},
-                          {51, 101, 1501, 21, 45, 755}};
+    const Case cases[] = {{23, 55, 740, 23, 55, 740},     {2, 0, 300, 2, 0, 300},
+                          {50, 100, 1500, 50, 100, 1500}, {1, -1, 299, 21, 45, 755},
+                          {23, 55, 100, 23, 55, 755},     {51, 101, 1501, 21, 45, 755},
+                          {23, 55, 1600, 23, 55, 755}};
     for (const Case& c : cases) {
         ImportWeather station;
         station.weather_station_present = true;
@@ -263,6 +264,18 @@ TEST(ImportPlan, RefillOfAStoredPatientsWeather) {
     EXPECT_TRUE(refill.blue);
     station.base_reading_valid = true;  // the last source that applies names the caption
     EXPECT_EQ(refill_weather(values, station).caption, "Weather - read from base");
+
+    // A read pressure outside 300..1500 mmHg gives the settings' pressure, in the box and in the store.
+    settings.pressure = 755;
+    for (const int read : {299, 1501, 1600}) {
+        station.pressure_mmhg = read;
+        const ImportRefillPlan plan = plan_refill(values, settings, station);
+        ASSERT_TRUE(plan.patient) << read;
+        EXPECT_EQ(plan.weather.pressure, "755") << read;
+        EXPECT_EQ(plan.patient->pressure, 755) << read;
+    }
+    station.pressure_mmhg = 1500;
+    EXPECT_EQ(plan_refill(values, settings, station).patient->pressure, 1500);
 }
 
 TEST(ImportPlan, TheStoredPatientsRefillUsesTheImportsUnitsAndSafeWeather) {

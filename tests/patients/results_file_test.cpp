@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "database_fixture.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace spiro::patients {
@@ -157,6 +159,21 @@ TEST(ResultsFile, UnknownSetLeavesPredictedAndPercentEmpty) {
               "\"FVC\",\"\",\"4.20\",\"\",\"4.50\",\"\",\"7.14\",\"4.00\",\"4.20\",\"4.50\",\"4.40\",");
 }
 
+// The results file predicts with the report's ethnic codes: under NHANES III, which has no Asian group, an
+// Asian patient's predicted and percentage fields stay empty, as the printed report shows none; a Caucasian
+// patient's are filled. Knudson's set does not look at the ethnic code: both get the same line.
+TEST(ResultsFile, AnAsianPatientGetsTheReportsPredictionsNotCaucasianOnes) {
+    Consultation caucasian, asian;
+    asian.s.ethnicity = 3;
+    EXPECT_EQ(asian.build()[50], caucasian.build()[50]);  // Knudson
+    caucasian.s.reference = asian.s.reference = "NHANES III";
+    const std::string line = caucasian.build()[50];
+    EXPECT_EQ(line.rfind("\"FVC\",\"", 0), 0u);
+    EXPECT_NE(line.substr(0, 9), "\"FVC\",\"\",");  // a predicted value
+    EXPECT_EQ(asian.build()[50],
+              "\"FVC\",\"\",\"4.20\",\"\",\"4.50\",\"\",\"7.14\",\"4.00\",\"4.20\",\"4.50\",\"4.40\",");
+}
+
 TEST(ResultsFile, EthnicityLine) {
     const std::pair<std::uint8_t, const char*> cases[] = {{0, "\"Ethnicity\",\"\"Caucasian\""},
                                                           {1, "\"Ethnicity\",\"\"African\""},
@@ -178,7 +195,9 @@ TEST(ResultsFile, WrittenWithCrLfThenTheFlagFileReadableByOthers) {
     const fs::path results = temp / "result.txt";
     const fs::path flag = temp / "flag.txt";
     const mode_t old_mask = ::umask(022);
-    const auto error = write_results_files(results, flag, lines);
+    // The data folder lies elsewhere: these are the practice system's files.
+    const KeptFolders kept = kept_folders(temp / "data", core::sett{});
+    const auto error = write_results_files(results, flag, lines, kept);
     ::umask(old_mask);
     ASSERT_FALSE(error.has_value()) << *error;
     const auto bytes = test::read_file_bytes(results);
@@ -196,10 +215,126 @@ TEST(ResultsFile, WrittenWithCrLfThenTheFlagFileReadableByOthers) {
     }
 
     // No file for an empty path; a missing folder is reported and no flag file written.
-    EXPECT_FALSE(write_results_files({}, temp / "flag2.txt", lines).has_value());
+    EXPECT_FALSE(write_results_files({}, temp / "flag2.txt", lines, kept).has_value());
     EXPECT_FALSE(fs::exists(temp / "flag2.txt"));
-    EXPECT_TRUE(write_results_files(temp / "missing" / "r.txt", temp / "flag3.txt", lines).has_value());
+    EXPECT_TRUE(write_results_files(temp / "missing" / "r.txt", temp / "flag3.txt", lines, kept).has_value());
     EXPECT_FALSE(fs::exists(temp / "flag3.txt"));
+}
+
+// A data folder as the program keeps it, and a folder of the practice system beside it.
+struct PracticeFolders {
+    test::TempFolder temp;
+    fs::path data = temp / "data";
+    fs::path tests = data / "tests";
+    fs::path practice = temp / "practice";
+    KeptFolders kept;
+    fs::path consultation;
+
+    PracticeFolders() {
+        for (const fs::path& f : {tests, data / "calibrations", data / "reports", practice})
+            fs::create_directories(f);
+        consultation = test::write_consultation(tests, test::PatientFile{});
+        test::write_file_bytes(tests / "index.idx", std::vector<unsigned char>(2000, 7));
+        test::write_file_bytes(tests / "index.lock", {});
+        test::write_file_bytes(data / "settings.spi", std::vector<unsigned char>(300, 1));
+        test::write_file_bytes(data / "calibrations" / "run.raw", std::vector<unsigned char>(300, 2));
+        kept = kept_folders(data, core::sett{});
+    }
+};
+
+// Every file of both folders with its bytes, and which entries are what.
+std::map<std::string, std::vector<unsigned char>> everything(const fs::path& folder) {
+    std::map<std::string, std::vector<unsigned char>> all;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink()) all[name + " (link)"] = {};
+        else if (e.is_regular_file()) all[name] = test::read_file_bytes(e.path());
+        else all[name + " (" + std::to_string(static_cast<int>(e.status().type())) + ")"] = {};
+    }
+    return all;
+}
+
+TEST(ResultsFile, PathsThatNameTheProgramsFilesOrNoFileAreRefusedAndLeftAsTheyAre) {
+    PracticeFolders f;
+    const auto lines = Consultation{}.build();
+    ::mkfifo((f.practice / "pipe").c_str(), 0600);
+    fs::create_directory(f.practice / "folder");
+    fs::create_symlink("/dev/null", f.practice / "device");
+    const fs::path copied = f.practice / "old consultation.spi";  // a consultation outside the tests folder
+    fs::copy_file(f.consultation, copied);
+    fs::create_symlink(f.tests / "index.idx", f.practice / "link to index");
+
+    struct Case {
+        const char* what;
+        fs::path results, flag;
+        const char* says;
+    };
+    const fs::path ok = f.practice / "results.txt";
+    const Case cases[] = {
+        {"a consultation as results, the index as flag", f.consultation, f.tests / "index.idx", "tests folder"},
+        {"the index lock as flag", ok, f.tests / "index.lock", "tests folder"},
+        {"a new name in the tests folder", f.tests / "results.txt", {}, "tests folder"},
+        {"the settings file", f.data / "settings.spi", {}, "data folder"},
+        {"a new name in the data folder", f.data / "results.txt", {}, "data folder"},
+        {"a calibration run", f.data / "calibrations" / "run.raw", {}, "calibrations folder"},
+        {"a consultation elsewhere", copied, {}, "is a consultation file"},
+        {"a link to the index", f.practice / "link to index", {}, "tests folder"},
+        {"a FIFO", f.practice / "pipe", {}, "is a FIFO"},
+        {"a folder as flag", ok, f.practice / "folder", "is a folder"},
+        {"a link to a device", f.practice / "device", {}, "is a device"},
+        {"results and flag one path", ok, ok, "are both"},
+        {"results and flag one path by two names", ok, f.practice / "." / "results.txt", "are both"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto data_before = everything(f.data);
+        const auto practice_before = everything(f.practice);
+        const auto error = write_results_files(c.results, c.flag, lines, f.kept);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find(c.says), std::string::npos) << *error;
+        EXPECT_EQ(everything(f.data), data_before);
+        EXPECT_EQ(everything(f.practice), practice_before);
+    }
+
+    // The reports folder and the practice system's own folder take results files.
+    EXPECT_FALSE(write_results_files(f.data / "reports" / "r.txt", ok, lines, f.kept).has_value());
+    EXPECT_TRUE(fs::is_regular_file(ok));
+    EXPECT_FALSE(write_results_files(ok, f.practice / "flag.txt", lines, f.kept).has_value());
+}
+
+TEST(ResultsFile, AccentedPathsAreWindows1252TextsInBothFiles) {
+    test::TempFolder temp;
+    Consultation c;
+    c.inputs.shown_consultation = "/data/tests/M\xC3\xBCller, Jos\xC3\xA9, NP1.spi";  // UTF-8 on disk
+    c.settings.reports_folder = "/data/reports";
+    const auto lines = c.build();
+    EXPECT_EQ(lines[78], "\"Report1\",\"/data/reports/M\xFCller, Jos\xE9, NP1 01.wmf\"");
+    const fs::path folder = temp / "Praxis K\xC3\xB6ln";
+    fs::create_directory(folder);
+    ASSERT_FALSE(
+        write_results_files(folder / "r.txt", folder / "f.txt", lines, kept_folders(temp / "data", {})));
+    const auto flag = test::read_file_bytes(folder / "f.txt");
+    EXPECT_EQ(std::string(flag.begin(), flag.end()),
+              temp.path().string() + "/Praxis K\xF6ln/r.txt Created\r\n");
+}
+
+TEST(ResultsFile, AResultsFileInTheDataFolderIsPrivateLikeEveryFileThere) {
+    PracticeFolders f;
+    const auto lines = Consultation{}.build();
+    const fs::path in_reports = f.data / "reports" / "r.txt";
+    const fs::path outside = f.practice / "r.txt";
+    // An older results file readable by others is made private when it is replaced.
+    test::write_file_bytes(in_reports, {1});
+    ::chmod(in_reports.c_str(), 0644);
+    const mode_t old_mask = ::umask(022);
+    EXPECT_FALSE(write_results_files(in_reports, {}, lines, f.kept).has_value());
+    EXPECT_FALSE(write_results_files(outside, {}, lines, f.kept).has_value());
+    ::umask(old_mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(in_reports.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(outside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);  // the practice system's: the ordinary permissions
 }
 
 }  // namespace

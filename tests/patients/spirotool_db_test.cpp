@@ -1,6 +1,11 @@
 // spirotool db list and db repair on a small folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 
 #include "database_fixture.h"
@@ -45,6 +50,29 @@ TEST(SpirotoolDb, RepairThenListPrintWhatTheFolderHolds) {
 
     std::ostringstream usage_out, usage_err;
     EXPECT_EQ(spirotool_db({"list"}, usage_out, usage_err), 2);
+}
+
+TEST(SpirotoolDb, RepairRemovesTemporariesLeftOverByKilledWritesButNotYoungOnes) {
+    test::TempFolder folder;
+    test::PatientFile jane;
+    const auto consultation = test::write_consultation(folder.path(), jane);
+    const auto bytes = test::read_file_bytes(consultation);
+    // A complete hidden copy of the consultation, left by a write killed before its rename 11 minutes ago,
+    // and one that another workstation is writing now.
+    test::write_file_bytes(folder / ".writing.a1B2c3", bytes);
+    test::write_file_bytes(folder / ".writing.d4E5f6", bytes);
+    timespec times[2]{};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 11 * 60;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / ".writing.a1B2c3").c_str(), times, 0), 0);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_db({"repair", "--tests", folder.path().string()}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "removed=.writing.a1B2c3\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / ".writing.a1B2c3"));
+    EXPECT_TRUE(std::filesystem::exists(folder / ".writing.d4E5f6"));
+    EXPECT_EQ(test::read_file_bytes(consultation), bytes);
 }
 
 }  // namespace

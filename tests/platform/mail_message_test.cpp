@@ -100,7 +100,9 @@ TEST(MailMessage, HeaderValuesThatCouldAddHeadersAreRefused) {
     good.subject = "Report 1";
     ASSERT_TRUE(build_mail(good).error.empty());
 
-    std::vector<MailMessage> bad(5, good);
+    std::vector<MailMessage> bad(7, good);
+    bad[5].date = "Tue, 05 Mar 2024 09:30:00 +0000\nBcc: spy@example.org";
+    bad[6].message_id = "<a@example.org>\r\nBcc: spy@example.org";
     bad[0].subject = "Report\r\nBcc: spy@example.org";
     bad[1].from.display_name = "Doctor\nBcc: spy@example.org";
     bad[2].to.address = "-t@example.org";
@@ -111,6 +113,59 @@ TEST(MailMessage, HeaderValuesThatCouldAddHeadersAreRefused) {
         EXPECT_FALSE(built.error.empty());
         EXPECT_TRUE(built.text.empty());
     }
+}
+
+// Mail servers and clients date, sort and thread messages by these two headers; some refuse a message
+// without them.
+TEST(MailMessage, EveryMessageCarriesADateAndItsOwnMessageId) {
+    MailMessage message;
+    message.from = {"Doctor", "clinic@example.org"};
+    message.to = {"", "patient@example.org"};
+    message.subject = "Report 1";
+    const test::MimeMessage first = test::read_mime(build_mail(message).text);
+    const test::MimeMessage second = test::read_mime(build_mail(message).text);
+
+    // Day, date, time and zone: "Tue, 05 Mar 2024 09:30:00 +0100".
+    ASSERT_EQ(first.headers.count("Date"), 1u);
+    const std::string& date = first.headers.at("Date");
+    EXPECT_EQ(date.size(), 31u) << date;
+    EXPECT_EQ(date.substr(3, 2), ", ") << date;
+    EXPECT_TRUE(date[26] == '+' || date[26] == '-') << date;
+
+    // "<" 32 hexadecimal digits "." seconds "@" the sender's domain ">", new for every message.
+    const std::string& id = first.headers.at("Message-ID");
+    ASSERT_GT(id.size(), 2u + 32 + 1 + 1 + 12);
+    EXPECT_EQ(id.front(), '<');
+    EXPECT_EQ(id.substr(33, 1), ".");
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef", 1), 33u) << id;
+    EXPECT_TRUE(id.ends_with("@example.org>")) << id;
+    EXPECT_NE(second.headers.at("Message-ID"), id);
+
+    // Given values are taken as they are.
+    message.date = "Tue, 05 Mar 2024 09:30:00 +0000";
+    message.message_id = "<page1@example.org>";
+    const test::MimeMessage given = test::read_mime(build_mail(message).text);
+    EXPECT_EQ(given.headers.at("Date"), "Tue, 05 Mar 2024 09:30:00 +0000");
+    EXPECT_EQ(given.headers.at("Message-ID"), "<page1@example.org>");
+}
+
+TEST(MailMessage, TheDateIsWrittenInEnglishWithItsZone) {
+    // 2024-03-05 09:30:00 UTC, a Tuesday: from 1970 to 2024, 54 years of 365 days and 13 leap days (1972 to
+    // 2020) are 19723 days; January 31 and February 29 days and 4 days of March make 19787 days,
+    // 19787 * 86400 = 1709596800 s, and 9.5 h more are 34200 s.
+    const std::time_t when = 1709596800 + 34200;
+    struct Case {
+        long offset;
+        const char* date;
+    };
+    const Case cases[] = {
+        {0, "Tue, 05 Mar 2024 09:30:00 +0000"},
+        {3600, "Tue, 05 Mar 2024 10:30:00 +0100"},
+        {-(4 * 3600 + 30 * 60), "Tue, 05 Mar 2024 05:00:00 -0430"},
+        {14 * 3600 + 45 * 60, "Wed, 06 Mar 2024 00:15:00 +1445"},  // past midnight: the next day
+        {-10 * 3600, "Mon, 04 Mar 2024 23:30:00 -1000"},            // before midnight: the day before
+    };
+    for (const Case& c : cases) EXPECT_EQ(mail_date(when, c.offset), c.date) << c.offset;
 }
 
 TEST(Base64, EncodesAndDecodesEveryRemainder) {

@@ -115,13 +115,14 @@ TEST(PredictCommand, PrintsTheLindallBandAndTheSchoenbergBodySurface) {
     EXPECT_NEAR(std::strtod(schoenberg.values.at("norm_bsa").c_str(), nullptr), 1.956060, 1e-6);
 }
 
-TEST(PredictCommand, UnknownSetPrintsTheClearedBlockAndFails) {
+// A misspelt set is a bad value: exit 2 and nothing on the output (part of a result, all zeros, read as an
+// answer).
+TEST(PredictCommand, UnknownSetIsABadValueWithoutOutput) {
     const PredictOutput run = predict({"--set", "eccs", "--sex", "M", "--age", "40", "--height", "180"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.values.at("routine"), "");
-    EXPECT_EQ(run.values.at("norm_age_max"), "0");
-    EXPECT_EQ(run.values.at("fvc_pred"), "0");
-    EXPECT_EQ(run.err, "spirotool predict: no equation set is named 'eccs'\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.values.empty());
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "spirotool predict: --set takes the name of an equation set, not 'eccs'\n");
 }
 
 TEST(PredictCommand, RefusesBadOrMissingOptionsWithoutOutput) {
@@ -144,7 +145,22 @@ TEST(PredictCommand, RefusesBadOrMissingOptionsWithoutOutput) {
         {{"--set", "ECCS", "--sex", "M", "--age", "99999999999", "--height", "180"},
          "spirotool predict: --age takes whole years, not '99999999999'\n"},
         {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "256"},
-         "spirotool predict: --ethnic takes a code from 0 to 255, not '256'\n"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '256'\n"},
+        // Bytes that are none of the block's codes (the neighbours of each code).
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "1"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '1'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "127"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '127'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "129"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '129'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "199"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '199'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "201"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '201'\n"},
+        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "254"},
+         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '254'\n"},
+        {{"--set", "Unknown", "--sex", "M", "--age", "40", "--height", "180"},
+         "spirotool predict: --set takes the name of an equation set, not 'Unknown'\n"},
         {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--weight"},
          "spirotool predict: --weight needs a value\n"},
         {{"--set", "ECCS", "--colour", "red"}, "spirotool predict: unknown option '--colour'\n"},

@@ -8,6 +8,7 @@
 #include "display_list_queries.h"
 #include "report/colours.h"
 #include "report/page_model.h"
+#include "report/text_fit.h"
 #include "report_fixture.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
@@ -279,6 +280,28 @@ TEST_F(ComposerTest, InterpretationBoxFollowsTheSettingAndTheBronchodilatorLineU
               "Bronchodilator:  3 hours ago");
 }
 
+// The interpretation's longest lines stay inside their box (the lower-right frame, x 8800..19800 and down
+// to 21700): smaller or wrapped, with every line printed.
+TEST_F(ComposerTest, LongInterpretationLinesAreWrappedInsideTheirBox) {
+    settings.interpretation = 0;
+    interpretation = {"MODERATE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<70% of predicted)",
+                      "Interpretation as assessed by Spirometry, clinical assessment may differ",
+                      "Air Trapping may be present:(FIVC/FVC>1.1)",
+                      "Bronchodilator Response<12%: (requires FVC and/or FEV1 improve>=12% and>=200ml)",
+                      "",
+                      ""};
+    const Page page = compose_fixture().document.pages.front();
+    int lines = 0;
+    for (const TextOp& t : test::texts_of(page)) {
+        if (t.at.x != L + 8200 || t.at.y < 19825 || t.at.y > 21700) continue;
+        SCOPED_TRACE(t.text);
+        ++lines;
+        EXPECT_LE(t.at.x + estimated_text_width(t.text, t.font.size_pt), kLowerRight.right - 100);
+        EXPECT_LE(t.at.y + em_units(t.font.size_pt) * 1.25, kLowerRight.bottom);
+    }
+    EXPECT_GE(lines, 5);  // the four lines (at a smaller size or in pieces) and the bronchodilator line
+}
+
 TEST_F(ComposerTest, SvcPageHasOneRowUnderItsTestsAndMvvPageItsReference) {
     session.test_count = 3;
     norm.fvc_pred = 5.0;
@@ -409,6 +432,64 @@ TEST_F(ComposerTest, PatientValuesAreRecomputedForTheReportAndNotForACalibration
     const ReportValues calibration = compute_report_values(session, settings, texts, input.report, 0);
     EXPECT_EQ(calibration.norm.fvc_pred, 0);
     EXPECT_FALSE(calibration.gli_computed);
+}
+
+// Without a photo (the patient window's portrait shows "No Photo") the report prints the portrait's No-Photo
+// picture where the photo goes, on every page that has the photo: the portrait's 120 x 180 pixels fitted
+// into the photo box (R-1700, 1750)-(R-100, 3900) of 1600 x 2150 units. By hand: scale = min(1600 / 120,
+// 2150 / 180) = 11.944; width 120 x 11.944 = 1433, height 2150, centred: left = R-1700 + (1600 - 1433) / 2
+// = R-1617. The text at (20, 40) pixels: 1433 / 120 = 11.942 units a pixel, so (R-1617 + 238, 1750 + 477),
+// in a 12-pixel font: 12 x 11.942 x 72 / 2540 = 4.06, 4 points.
+TEST_F(ComposerTest, WithoutAPhotoThePatientReportPrintsTheNoPhotoPicture) {
+    const Rect photo{R - 1700, 1750, R - 100, 3900};
+    const Rect face{R - 1617, 1750, R - 1617 + 1433, 3900};
+    settings.second_page = 1;
+    const ReportDocument with_photo = compose_fixture();
+    input.patient_picture = nullptr;
+    texts.txt_no_photo = "Kein Foto";
+    const ReportDocument without = compose_fixture();
+    ASSERT_EQ(without.document.pages.size(), 2u);
+    for (std::size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const Page& page = without.document.pages[p];
+        EXPECT_EQ(pictures_in(page, photo), 0);
+        const auto fills = test::ops_of<FillRectOp>(page);
+        EXPECT_EQ(std::count_if(fills.begin(), fills.end(),
+                                [&](const FillRectOp& f) {
+                                    return f.rect == face && f.brush.colour == Colour{0xF0, 0xF0, 0xF0};
+                                }),
+                  1);
+        const auto text = test::texts_at(page, R - 1617 + 238, 1750 + 477);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_EQ(text[0].text, "Kein Foto");
+        EXPECT_EQ(text[0].font.size_pt, 4);
+        EXPECT_EQ(text[0].font.colour, (Colour{0, 0, 0}));
+        EXPECT_TRUE(text[0].brush.hollow);  // no cell filled behind the text
+        // The picture's fill, its four frame lines and its text replace the photo's one operation; what is
+        // drawn after it keeps the pen, brush and font it had.
+        const Page& photo_page = with_photo.document.pages[p];
+        ASSERT_EQ(page.ops.size(), photo_page.ops.size() + 5);
+        const auto after = [](const Page& pg, std::size_t from) {
+            std::vector<TextOp> texts;
+            for (std::size_t i = from; i < pg.ops.size(); ++i)
+                if (const auto* t = std::get_if<TextOp>(&pg.ops[i])) texts.push_back(*t);
+            return texts;
+        };
+        const std::vector<TextOp> later = after(page, 0), later_with_photo = after(photo_page, 0);
+        ASSERT_EQ(later.size(), later_with_photo.size() + 1);
+        std::size_t j = 0;
+        for (const TextOp& t : later) {
+            if (t.text == "Kein Foto") continue;
+            EXPECT_EQ(t.font, later_with_photo[j].font) << t.text;
+            EXPECT_EQ(t.brush, later_with_photo[j].brush) << t.text;
+            ++j;
+        }
+    }
+    // A calibration run's report has neither photo nor No-Photo picture.
+    session.last_name = "Calibration";
+    const Page calibration = compose_fixture().document.pages.front();
+    EXPECT_TRUE(test::texts_at(calibration, R - 1617 + 238, 1750 + 477).empty());
+    EXPECT_EQ(pictures_in(calibration, photo), 0);
 }
 
 TEST_F(ComposerTest, BatchDocumentShowsEachConsultationsOwnManualReportPhotoAndPath) {

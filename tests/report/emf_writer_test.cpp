@@ -47,7 +47,7 @@ class EmfWriterTest : public ::testing::Test, protected test::ReportFixture {
             session.test(k).curve_at(1).end_index = 50;
             session.test(k).curve_at(1).peak = -10;
         }
-        input.current_consultation = "/data/M\xFCller.spi";
+        input.current_consultation = "/data/M\xC3\xBCller.spi";  // the path as on disk (UTF-8)
         input.patient_picture = jpeg_2x2();
         input.logo_left = png_header_40x20();
         input.logo_right = std::make_shared<Picture>(Picture{{1, 2, 3}});  // no format the writer can embed

@@ -39,9 +39,13 @@ TEST(ReportCommand, DumpPrintsTheComposedPagesOfARecordedConsultation) {
     EXPECT_TRUE(has_line(o, "fill 720 22540 19770 24100 brush=#fffff0"));
     EXPECT_TRUE(has_line(o, "text 2700 4200 font=Calibri/8/bold colour=#000000 text=Flow vs Volume"));
     EXPECT_TRUE(has_line(o, "text 800 27370 font=Calibri/6 colour=#808080 text=" + file.string()));
-    // The file's manual report ("Normal") in the manual-report box, its photo in the photo box.
+    // The file's manual report ("Normal") in the manual-report box. Its stored photo (4 bytes) is no
+    // picture, so the photo box holds the No-Photo picture: 120 x 180 pixels fitted into (18100, 1750)-
+    // (19700, 3900), scale min(1600 / 120, 2150 / 180) = 11.944, width 1433, centred from
+    // 18100 + (1600 - 1433) / 2 = 18183 to 19616.
     EXPECT_TRUE(has_line(o, "text 8900 17700 font=Calibri/8 colour=#000000 text=Normal"));
-    EXPECT_TRUE(has_line(o, "picture 18100 1750 19700 3900 bytes=4 proportional centred"));
+    EXPECT_EQ(count_prefix(o, "picture 18100 1750 19700 3900"), 0);
+    EXPECT_TRUE(has_line(o, "fill 18183 1750 19616 3900 brush=#f0f0f0"));
     // The recorded tests' curves: blue pre and maroon post lines of width 10 in the graphs.
     EXPECT_GT(count_prefix(o, "line "), 1000);
     EXPECT_NE(o.find("pen=#0000ff/10"), std::string::npos);
@@ -50,6 +54,24 @@ TEST(ReportCommand, DumpPrintsTheComposedPagesOfARecordedConsultation) {
     EXPECT_TRUE(has_line(o, "text 17500 4110 font=Calibri/7/bold colour=#000000 text=Pre"));
     EXPECT_TRUE(has_line(o, "text 17500 8340 font=Calibri/7/bold colour=#000000 text=Post"));
     EXPECT_EQ(o.find("text 17500 12680 "), std::string::npos);
+}
+
+TEST(ReportCommand, TheFooterShowsAccentedFolderAndPatientNamesAsWritten) {
+    // On disk the names are UTF-8: "Praxis Köln" and "Müller, José".
+    test::TempFolder folder;
+    const std::filesystem::path tests = folder / "Praxis K\xC3\xB6ln" / "tests";
+    std::filesystem::create_directories(tests);
+    const auto file = tests / "M\xC3\xBCller, Jos\xC3\xA9, NP05031960M (7 Apr 2015  09H05M03).spi";
+    test::save_blown_consultation(tests, file, 2, 3, 0, "M\xFCller");  // the stored name is Windows-1252
+
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_report({"--consultation", file.string(), "--dump"}, out, err), 0) << err.str();
+    // The dump prints texts as UTF-8: the path exactly as the file system holds it, no "KÃ¶ln".
+    const std::string o = out.str();
+    const std::size_t footer = o.find("text 800 27370");
+    EXPECT_TRUE(has_line(o, "text 800 27370 font=Calibri/6 colour=#808080 text=" + file.string()))
+        << (footer == std::string::npos ? std::string("no footer") : o.substr(footer, 200));
+    EXPECT_EQ(o.find("\xC3\x83"), std::string::npos);
 }
 
 TEST(ReportCommand, PngWritesEveryPageAndBadArgumentsOrFilesFail) {

@@ -4,6 +4,7 @@
 // `first_post` on after the bronchodilator), converted with the simulator's own sensor coefficients, and
 // saved as Save writes it. Reading it back reprocesses every test into loops and values.
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@ namespace spiro::test {
 inline void save_blown_consultation(const std::filesystem::path& folder, const std::filesystem::path& file,
                                     int tests, int first_post, std::int32_t test_type = 0,
                                     const std::string& last_name = "Smith",
-                                    const std::string& manual_report = "Normal") {
+                                    const std::string& manual_report = "Normal",
+                                    const std::function<void(core::ConsultationWriteInputs&)>& adjust = {}) {
     using namespace std::chrono_literals;
     using device::simulator::SpirometerScript;
     auto s = std::make_unique<core::ses>(known_session());
@@ -50,6 +52,7 @@ inline void save_blown_consultation(const std::filesystem::path& folder, const s
     store.test_type = test_type;
     core::ConsultationWriteInputs inputs = known_inputs();
     inputs.manual_report = manual_report;
+    if (adjust) adjust(inputs);
     const auto error = core::prepare_buffer5(folder, file, *s, store, inputs);
     if (error) throw std::runtime_error(*error);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for a sendmail-compatible program: a shell script in a test folder that stores, for its n-th
-// call, its arguments (one a line) in args<n> and what it read on its standard input in message<n>, and then
-// exits with a chosen status.
+// call, its arguments (one a line) in args<n> and what it read on its standard input in message<n>, writes a
+// chosen complaint on its standard error, and then exits with a chosen status.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +14,7 @@ class FakeMailProgram {
   public:
     // `folder` receives the script (under `name`) and the recorded calls.
     explicit FakeMailProgram(const std::filesystem::path& folder, int exit_status = 0,
-                             const std::string& name = "fake sendmail")
+                             const std::string& name = "fake sendmail", const std::string& complaint = "")
         : folder_(folder), script_(folder / name) {
         std::ofstream out(script_);
         out << "#!/bin/sh\n"
@@ -23,8 +23,9 @@ class FakeMailProgram {
             << "n=$((n + 1))\n"
             << "echo \"$n\" > \"$dir/count\"\n"
             << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$dir/args$n\"\n"
-            << "cat > \"$dir/message$n\"\n"
-            << "exit " << exit_status << "\n";
+            << "cat > \"$dir/message$n\"\n";
+        if (!complaint.empty()) out << "echo '" << complaint << "' >&2\n";  // no single quote in it
+        out << "exit " << exit_status << "\n";
         out.close();
         std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
     }

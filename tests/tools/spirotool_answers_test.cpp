@@ -72,6 +72,10 @@ TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
         {{"calfit", "--calvals", "x.txt", "--n", "9"}, "--n"},
         {{"calfit", "--n", "5"}, "--calvals"},
         {{"calfit", "--calvals", "x.txt", "--n", "5", "--layout", "6"}, "--layout"},
+        // An unknown set printed part of a result and exited 1; a byte that is no ethnic code was taken.
+        {{"predict", "--set", "Unknown", "--sex", "M", "--age", "40", "--height", "175"}, "--set"},
+        {{"predict", "--set", "ECCS", "--sex", "M", "--age", "40", "--height", "175", "--ethnic", "3"},
+         "--ethnic"},
     };
     for (const auto& c : cases) {
         const Answer a = run(c.args);
@@ -79,6 +83,28 @@ TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
         EXPECT_NE(a.err.find(c.named), std::string::npos) << a.err;
         EXPECT_EQ(a.out, "") << c.args[0] << " " << c.named;
     }
+}
+
+// A wrong tests folder read as an empty database ("patients=0", exit 0).
+TEST(SpirotoolAnswers, ADatabaseFolderThatIsNotThereExitsOne) {
+    spiro::test::TempFolder folder;
+    const std::string missing = (folder / "no such folder").string();
+    const std::string file = (folder / "a file").string();
+    spiro::test::write_file_bytes(file, {'x'});
+    for (const std::string& tests : {missing, file}) {
+        for (const char* action : {"list", "repair"}) {
+            SCOPED_TRACE(std::string(action) + " " + tests);
+            const Answer a = run({"db", action, "--tests", tests});
+            EXPECT_EQ(a.status, 1);
+            EXPECT_EQ(a.out, "");
+            EXPECT_NE(a.err.find(tests), std::string::npos) << a.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));  // not made by the repair either
+    // An empty folder is an empty database.
+    const Answer empty = run({"db", "list", "--tests", folder.path().string()});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, "patients=0\n");
 }
 
 // Files the tool reads: anything but a regular file is refused at once with exit 1 (a stroke file was read

@@ -143,6 +143,44 @@ TEST(CalibrationSave, DeviceWriteBackByGeneration) {
     }
 }
 
+// "Calibration saved to Hardware" only when the spirometer accepted every write of the new normal set (an
+// EEPROM request also counts when its one retry was accepted); otherwise the save says the calibration was
+// not saved to the device and keeps it in calibration.cal.
+TEST(CalibrationSave, TheDeviceWriteIsConfirmedOnlyWhenEveryWriteWasAccepted) {
+    struct Case {
+        const char* device;
+        bool all_writes_fail;
+        int failing_writes;  // the first ones after the strokes
+        bool saved_to_device;
+    };
+    const Case cases[] = {
+        {"spiro100", false, 0, true},
+        {"spiro100", false, 1, true},  // the first EEPROM request fails, its retry is taken
+        {"spiro100", true, 0, false},
+        {"brevix", false, 1, false},  // the first bank fill fails; the nine-byte device has no retry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.failing_writes) +
+                     (c.all_writes_fail ? " all" : ""));
+        CalibrationRun run(3, 10, c.device, false, 30s);
+        device::simulator::Faults& faults = run.sim->spirometer()->faults();
+        faults.fail_writes = c.all_writes_fail;
+        faults.fail_next_writes = c.failing_writes;
+        const CalibrationSaveResult r = run.save();
+        EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
+        EXPECT_EQ(r.device_written, c.saved_to_device);
+        EXPECT_EQ(run.texts(),
+                  (std::vector<std::string>{"Do you wish to save?", c.saved_to_device
+                                                                        ? "Calibration saved to Hardware"
+                                                                        : kCalibrationNotSavedToHardware}));
+        // calibration.cal holds the new calibration either way.
+        const calibration::CoefficientFile file = calibration::read_coefficient_file(run.cal_file());
+        ASSERT_EQ(file.status, calibration::CoefficientFile::Status::complete);
+        EXPECT_EQ(calibration::get_coefficients(file.image), calibration::working_set(run.ws().calibration));
+        EXPECT_EQ(run.ws().device.normal_set_from_device, c.saved_to_device ? 1 : 0);
+    }
+}
+
 TEST(CalibrationSave, ThroughTheRadioBaseItsCopyIsWrittenToo) {
     // The radio spirometer on its own, then reached through the radio base (status reports C8 with link
     // B1): the second save also writes the radio base's normal block, 80 bytes at 10 a request = 8 more

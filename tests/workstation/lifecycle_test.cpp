@@ -1,6 +1,7 @@
 #include "workstation/lifecycle.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/scripted_messages.h"
@@ -94,6 +95,35 @@ TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
     lifecycle.first_show();
     lifecycle.activate();
     EXPECT_EQ(log, (std::vector<std::string>{"captions", "calibrations", "command-line timer"}));
+}
+
+TEST_F(LifecycleTest, StartUpRemovesTemporariesLeftOverByKilledWritesButNotYoungOnes) {
+    namespace fs = std::filesystem;
+    const fs::path data_folder = folder / "spirometer";
+    // The settings name a tests folder outside the data folder; the other two are the default ones.
+    const fs::path tests = folder / "shared tests";
+    const fs::path folders[] = {data_folder, tests, data_folder / "reports", data_folder / "calibrations"};
+    files.load_settings = [&] {
+        ws.settings.tests_folder = tests.string();
+        return std::optional<std::string>();
+    };
+    for (const fs::path& f : folders) {
+        fs::create_directories(f);
+        test::write_file_bytes(f / ".writing.old123", {1});
+        test::write_file_bytes(f / ".writing.new123", {2});
+        // Eleven minutes old: a write killed before its rename.
+        timespec times[2]{};
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 11 * 60;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, (f / ".writing.old123").c_str(), times, 0), 0);
+    }
+    make().create(data_folder, {});
+    for (const fs::path& f : folders) {
+        EXPECT_FALSE(fs::exists(f / ".writing.old123")) << f;
+        EXPECT_TRUE(fs::exists(f / ".writing.new123")) << f;  // another workstation may be writing it
+    }
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(LifecycleTest, StartUpErrorsAreShownAndStartUpGoesOn) {

@@ -249,6 +249,14 @@ TEST_F(PatientWindowActionsTest, WeatherSourceByAttachedDevices) {
         EXPECT_EQ(w.room_temp, c.temp);
         EXPECT_EQ(w.pressure, c.colour == WeatherColour::red ? 750 : 761);
     }
+    // A read pressure outside what the pressure box holds (300..1500 mmHg) gives the settings' pressure;
+    // the bounds are read.
+    ws.device.link.weather_station_present = 1;
+    for (const auto& [read, expected] : {std::pair{299, 750}, std::pair{300, 300}, std::pair{1500, 1500},
+                                         std::pair{1501, 750}, std::pair{1600, 750}}) {
+        ws.device.climate.weather_pressure_mmhg = read;
+        EXPECT_EQ(weather_source(ws).pressure, expected) << read;
+    }
 }
 
 TEST_F(PatientWindowActionsTest, PatientButtonAsksByWorkMode) {

@@ -46,5 +46,49 @@ TEST(ReportPageNames, NamesByDocumentKindReportIdAndPageInsideTheReportsFolder) 
     }
 }
 
+// A print to a file is named like the page files, and the print job and the PDF carry the patient and the
+// consultation's test time, so that a printer queue or a folder of PDF files tells reports apart.
+TEST(ReportPageNames, PrintToAFileAndThePrintJobsName) {
+    test::TempFolder folder;
+    core::ses session;
+    session.last_name = "M\xfcller";  // Windows-1252 "Müller"
+    session.first_name = "Jos\xe9";
+    session.test_year = 2024;
+    session.test_month = 3;
+    session.test_day = 5;
+    session.test_hour = 9;
+    session.test_minute = 7;
+    const std::string batch = batch_page_base(2024, 5, 17, 9, 5, 3);
+
+    struct Case {
+        PageDocumentKind kind;
+        std::string base;
+        std::string pdf;
+        std::string name;
+    };
+    const Case cases[] = {
+        {PageDocumentKind::consultation, "Smith", "Smith.pdf", "M\xfcller, Jos\xe9 2024-03-05 09:07"},
+        {PageDocumentKind::trend, "Smith", "SmithTrend.pdf", "M\xfcller, Jos\xe9 Trend 2024-03-05 09:07"},
+        {PageDocumentKind::batch, batch, batch + ".pdf", batch},  // many patients: the batch's own name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pdf);
+        const PageNaming naming{c.kind, folder.path(), c.base, 1, "A12"};
+        const auto pdf = pdf_print_path(naming);
+        ASSERT_TRUE(pdf.ok()) << pdf.error;
+        EXPECT_EQ(pdf.path, folder.path() / c.pdf);
+        EXPECT_EQ(print_document_name(session, naming), c.name);
+    }
+
+    // No test time yet: the names alone; no names either: a general name.
+    const PageNaming naming{PageDocumentKind::consultation, folder.path(), "Smith", 0, ""};
+    session.test_year = 0;
+    EXPECT_EQ(print_document_name(session, naming), "M\xfcller, Jos\xe9");
+    session.last_name.clear();
+    EXPECT_EQ(print_document_name(session, naming), "Jos\xe9");
+    session.first_name.clear();
+    EXPECT_EQ(print_document_name(session, naming), "Spirometry report");
+}
+
 }  // namespace
 }  // namespace spiro::workstation

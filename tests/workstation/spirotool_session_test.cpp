@@ -49,6 +49,27 @@ TEST(SpirotoolSession, ThreeStrokesGiveTheWorkflowsRanksAndValues) {
     EXPECT_EQ(v["grade_pre"], "D");  // FVC not repeatable: the starting letter
 }
 
+// Every simulated spirometer records the same strokes alike: the nine-byte device too, whose connect
+// negotiation reads its calibration sector by sector for some nine seconds before it may record. With the
+// tool's ambient values the expiratory factor is 1.03207 (above) and the inspiratory one, at room
+// temperature 22 °C (water vapour 20 mmHg), (760 − 20) × 310 / ((760 − 47) × (22 + 273)) = 1.090641.
+// forced:3.5,9 blows out 3.5 × (1 − e^(−9/3.5 × 6)) − 9 × 0.05 / 2 = 3.275 L and breathes the same in.
+TEST(SpirotoolSession, EverySimulatedSpirometerRecordsAlike) {
+    for (const char* device : {"spiro100", "mobile", "ver5", "brevix"}) {
+        SCOPED_TRACE(device);
+        int status = 0;
+        std::string errors;
+        auto v = run({"session", "--device", device, "forced:3.5,9", "forced:3.6,9", "forced:3.55,9"}, status,
+                     errors);
+        ASSERT_EQ(status, 0) << errors;
+        EXPECT_EQ(v["test_count"], "3");
+        EXPECT_NEAR(std::stod(v["test1.fvc"]), 1.03207 * 3.275, 0.03);
+        EXPECT_NEAR(std::stod(v["test1.fivc"]), 1.090641 * 3.275, 0.03);
+        EXPECT_EQ(v["rank1_pre_test"], "2");
+        EXPECT_EQ(v["grade_pre"], "A");
+    }
+}
+
 TEST(SpirotoolSession, RefusesBadCommandLines) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"session", "forced:4,9"},

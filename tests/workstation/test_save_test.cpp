@@ -10,6 +10,7 @@
 #include "core/consultation_reader.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "platform/file_lock.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "workstation/patient_window_actions.h"
@@ -98,7 +99,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(ws.patients.listed[0].last_name, "Doe");
 
     // The results file: the consultation's name with ".txt" in the reports folder, 100 CR LF lines,
-    // readable by others; no flag file without a command line.
+    // private like every file of the data folder; no flag file without a command line.
     const fs::path results = reports_folder / (spi().stem().string() + ".txt");
     EXPECT_EQ(saved.results_file, results);
     EXPECT_TRUE(saved.flag_file.empty());
@@ -109,7 +110,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(crlf, 100u);
     EXPECT_EQ(text.rfind("\"Last Name\",\"Doe\"\r\n", 0), 0u);
     ASSERT_EQ(::stat(results.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Saving the same consultation again replaces both files.
     ws.core.store.work_mode = 1;
@@ -175,6 +176,81 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(fs::exists(data / "flag.txt"));
+}
+
+TEST_F(TestSaveTest, PracticeSystemPathsIntoTheDatabaseAreRefusedAndTheConsultationIsSavedAnyway) {
+    // Another patient's consultation, indexed.
+    test::PatientFile other{"Roe", "Max", 1, 12, 1999, 0, {2020, 12, 17, 14, 30, 0}};
+    const fs::path others = test::write_consultation(tests_folder, other);
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    const auto others_bytes = test::read_file_bytes(others);
+
+    record_two_tests();
+    ws.core.command_line.command_line_mode = 1;
+    ws.core.command_line.param_command = "import";
+    ws.core.command_line.param_results_file = others.string();
+    ws.core.command_line.param_flag_file = (tests_folder / "index.idx").string();
+    const TestSaveResult saved = save_tests(context, hooks);
+
+    EXPECT_EQ(saved.outcome, TestSaveOutcome::saved);
+    EXPECT_FALSE(saved.results_written);
+    EXPECT_EQ(test::read_file_bytes(others), others_bytes);
+    // The index is the program's: both consultations listed in it, no flag text.
+    const auto names = test::index_names(tests_folder);
+    EXPECT_EQ(names.size(), 2u);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& text = messages.shown()[0].text;
+    EXPECT_NE(text.find(spi().filename().string() + " was saved."), std::string::npos) << text;
+    EXPECT_NE(text.find("was not written: " + others.string() + " lies in the program's tests folder"),
+              std::string::npos)
+        << text;
+    core::ses back;
+    core::StoreState store;
+    ASSERT_TRUE(core::read_consultation_file(spi(), back, store, core::ConsultationReadOptions{}).ok());
+    EXPECT_EQ(back.test_count, 2);
+}
+
+TEST_F(TestSaveTest, FoldersRemovedSinceStartUpAreMadeAgainPrivate) {
+    record_two_tests();
+    fs::remove_all(tests_folder);
+    fs::remove_all(reports_folder);
+    const mode_t old_mask = ::umask(022);
+    const TestSaveResult saved = save_tests(context, hooks);
+    ::umask(old_mask);
+    ASSERT_EQ(saved.outcome, TestSaveOutcome::saved);
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0].text;
+    EXPECT_TRUE(saved.results_written);
+    EXPECT_TRUE(fs::is_regular_file(saved.results_file));
+    for (const fs::path& folder : {tests_folder, reports_folder}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+}
+
+TEST_F(TestSaveTest, UnderAHeldIndexLockTheMessageSaysTheConsultationWasSaved) {
+    record_two_tests();
+    platform::FileLock other_workstation;
+    std::string lock_error;
+    ASSERT_TRUE(other_workstation.try_acquire(tests_folder / "index.lock", lock_error)) << lock_error;
+    const TestSaveResult saved = save_tests(context, hooks);
+    other_workstation.release();
+
+    ASSERT_EQ(saved.outcome, TestSaveOutcome::saved);
+    EXPECT_TRUE(saved.results_written);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& text = messages.shown()[0].text;
+    EXPECT_EQ(text.find("Nothing was changed"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(spi().string() + " was saved, but its entry in the consultation index was not updated: "
+                                          "The consultation index is in use by another workstation",
+                         0),
+              0u)
+        << text;
+    // What the message says was saved is there, and the list takes it in once the lock is free.
+    EXPECT_TRUE(fs::is_regular_file(spi()));
+    EXPECT_TRUE(fs::is_regular_file(saved.results_file));
+    ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
+    EXPECT_EQ(ws.patients.listed.size(), 1u);
 }
 
 TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {

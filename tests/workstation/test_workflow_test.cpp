@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "device/report_ring.h"
+#include "testing/comment_request.h"
 #include "testing/test_analysis.h"
 #include "workflow_fixture.h"
 
@@ -46,8 +48,8 @@ void PrintTo(const Buttons& b, std::ostream* os) {
         << " start " << b.start << " end " << b.end;
 }
 
-// Three strokes of FVC 3.5, 4.5 and 4.0 L, each Start → blow → End → Accept, on a negotiated spirometer
-// and on one that is never negotiated.
+// Three strokes of FVC 3.5, 4.5 and 4.0 L, each Start → blow → End → Accept, on a spirometer that keeps
+// its calibration and on one without device memory.
 TEST(TestWorkflow, ThreeAcceptedStrokesRankByFvcPlusFev1) {
     for (const char* device : {"spiro100", "ver5"}) {
         SCOPED_TRACE(device);
@@ -243,10 +245,42 @@ TEST(TestWorkflow, StartWaitsForTheNegotiationOfARecognisedSpirometer) {
     f.blow_and_accept(4.0);
     EXPECT_EQ(f.ws().session.test_count, 1);
 
-    // The Ver5 is never negotiated: it records at once.
+    // The Ver5 keeps no memory to read: it records at once.
     WorkflowFixture v("ver5", 500ms);
     v.blow_and_accept(4.0);
     EXPECT_EQ(v.ws().session.test_count, 1);
+}
+
+// Three repeatable simulated strokes under the program's usual ambient values (760 mmHg, room 22 °C, flow
+// 32 °C): each breathes in what it breathed out, so FIVC/FVC is the ratio of the two BTPS factors,
+// (740 × 310 / (713 × 295)) / (724 × 310 / (713 × 305)) = 1.090641 / 1.032074 = 1.0567, and the
+// interpretation finds no air trapping (FIVC/FVC above 1.1).
+TEST(TestWorkflow, RepeatableSimulatedStrokesShowNoAirTrapping) {
+    for (const char* device : {"spiro100", "brevix"}) {
+        SCOPED_TRACE(device);
+        WorkflowFixture f(device, 30s);
+        core::ses& s = f.ws().session;
+        s.pressure = 760;
+        s.room_temp = 22;
+        f.ws().settings.flow_temp = 32;
+        s.sex = 0;
+        s.height_cm = 175;
+        s.birth_day = 1;
+        s.birth_month = 1;
+        s.birth_year = 1980;
+        for (const double fvc : {3.5, 3.6, 3.55}) f.blow_and_accept(fvc, 8.0);
+        ASSERT_EQ(s.test_count, 3);
+        for (int t = 1; t <= 3; ++t) {
+            const core::tidal& test = s.test(t);
+            const double ratio = test.curve_at(test.best_ins_curve).fivc / best_exp(s, t).fvc;
+            EXPECT_NEAR(ratio, 1.0567, 0.01) << t;
+        }
+        const CommentView view =
+            prepare_comment(s, f.ws().core.store, f.ws().settings, f.ws().predicted, f.ws().texts);
+        ASSERT_FALSE(view.details_missing);
+        const auto& lines = f.ws().predicted.interp_lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), f.ws().texts.txt_air_trapping_may_be_present), 0);
+    }
 }
 
 TEST(TestWorkflow, RecalledConsultationAtAnotherSampleRateIsNotRecordedInto) {

@@ -6,6 +6,7 @@
 #include "calibration/calibration_file.h"
 #include "round_trip_text.h"
 #include "help.h"
+#include "platform/cp1252.h"
 
 int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using spiro::calibration::CoefficientFile;
@@ -23,7 +24,7 @@ int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, s
             err << "calfile: " << args[1] << ": no such file\n";
             return 1;
         case CoefficientFile::Status::unreadable:
-            err << "calfile: " << file.error << '\n';
+            err << "calfile: " << spiro::platform::cp1252_to_utf8(file.error) << '\n';
             return 1;
         case CoefficientFile::Status::short_file:
             err << "calfile: " << args[1] << ": shorter than 100 bytes\n";

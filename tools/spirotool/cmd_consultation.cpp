@@ -20,6 +20,7 @@
 #include "help.h"
 #include "printable_text.h"
 #include "workstation/consultation_recall.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -187,10 +188,10 @@ bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
     const spiro::core::ConsultationReadResult result = spiro::workstation::retrieve_buffer5(path, *ws);
     if (!result.ok()) {
-        err << "spirotool consultation: " << result.message << '\n';
+        err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';
         return false;
     }
-    for (const std::string& notice : result.notices) err << "spirotool consultation: " << notice << '\n';
+    for (const std::string& notice : result.notices) err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(notice) << '\n';
     const spiro::core::ses& s = ws->session;
     for (int i = 1; i <= s.test_count; ++i) {
         const spiro::core::tidal& test = s.test(i);
@@ -211,7 +212,7 @@ bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& 
 int show(const std::string& path, std::ostream& out, std::ostream& err) {
     const spiro::core::ConsultationCheck check = spiro::core::check_consultation_file(path);
     if (!check.valid) {
-        err << "spirotool consultation: " << check.problem << '\n';
+        err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(check.problem) << '\n';
         return 1;
     }
     // A valid file holds the whole header.

@@ -1,6 +1,8 @@
 // spirotool db list --tests DIR: the patient list and each patient's consultations, oldest first.
-// spirotool db repair --tests DIR: the folder repair; prints each rename as old=new.
+// spirotool db repair --tests DIR: the folder repair; prints each rename as old=new and each left-over
+// temporary file it removed as removed=NAME.
 // Both run the code the patient window runs (index merge, grouping, consultation order, repair).
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +35,16 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (args.size() != 3 || args[1] != "--tests" || (args[0] != "list" && args[0] != "repair"))
         return usage(err);
+    // A folder that is not there would read as an empty database: a wrong path must not look like one.
+    std::error_code ec;
+    const auto status = std::filesystem::status(args[2], ec);
+    if (!std::filesystem::is_directory(status)) {
+        err << "db: cannot read the tests folder " << args[2] << ": "
+            << (std::filesystem::exists(status) ? std::string("it is not a folder")
+                                                : ec ? ec.message() : std::string("no such folder"))
+            << '\n';
+        return 1;
+    }
     const spiro::core::UiTexts texts;
     DatabaseFolder folder;
     folder.tests_folder = args[2];
@@ -43,6 +55,7 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
     if (args[0] == "repair") {
         const RepairReport report = correct_database(folder, time);
         for (const auto& [from, to] : report.renames) out << shown(from) << '=' << shown(to) << '\n';
+        for (const std::string& name : report.removed) out << "removed=" << shown(name) << '\n';
         if (const std::string message = report.message(); !message.empty())
             err << "db: " << shown(message) << '\n';
         return report.error.empty() ? 0 : 1;

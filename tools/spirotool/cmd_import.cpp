@@ -9,6 +9,7 @@
 #include "help.h"
 #include "patients/practice_import.h"
 #include "printable_text.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int spirotool_import(const std::vector<std::string>& args, std::ostream& out, st
     }
     const spiro::patients::ImportRead read = spiro::patients::import_csv(args[1]);
     if (read.error) {
-        err << "spirotool import: " << *read.error << '\n';
+        err << "spirotool import: " << spiro::platform::cp1252_to_utf8(*read.error) << '\n';
         return 1;
     }
     for (const spiro::patients::ImportKey& key : spiro::patients::import_keys()) {

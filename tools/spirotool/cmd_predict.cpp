@@ -24,7 +24,14 @@ namespace {
 using spiro::predicted::NormBlock;
 
 constexpr const char* kUsage =
-    "usage: spirotool predict --set NAME --sex M|F --age YEARS --height CM [--weight KG] [--ethnic CODE]\n";
+    "usage: spirotool predict --set NAME --sex M|F --age YEARS --height CM [--weight KG] [--ethnic CODE]\n"
+    "CODE: 0 Caucasian/Indian/Other, 128 African, 255 Mexican/Hispanic, 200 Asian\n";
+
+// The block's ethnic codes; any other byte is no group.
+bool is_ethnic_code(std::int64_t code) {
+    using namespace spiro::predicted;
+    return code == kEthnicCaucasian || code == kEthnicAfrican || code == kEthnicMexican || code == kEthnicAsian;
+}
 
 std::optional<std::int64_t> parse_whole_number(std::string_view text, std::int64_t low, std::int64_t high) {
     std::int64_t value = 0;
@@ -58,6 +65,7 @@ bool parse_request(const std::vector<std::string>& args, PredictRequest& request
             return false;
         };
         if (option == "--set") {
+            if (spiro::predicted::find_set(value) == nullptr) return bad_value("the name of an equation set");
             request.set_name = value;
         } else if (option == "--sex") {
             if (value == "M" || value == "m") {
@@ -81,7 +89,7 @@ bool parse_request(const std::vector<std::string>& args, PredictRequest& request
             request.weight = static_cast<std::int32_t>(*n);
         } else if (option == "--ethnic") {
             auto n = whole(255);
-            if (!n) return bad_value("a code from 0 to 255");
+            if (!n || !is_ethnic_code(*n)) return bad_value("one of the codes 0, 128, 255, 200");
             request.ethnic = static_cast<std::uint8_t>(*n);
         } else {
             err << "spirotool predict: unknown option '" << option << "'\n";
@@ -127,16 +135,10 @@ int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, s
     norm.norm_sex = *request.sex;
     norm.norm_age_years = *request.age;
     spiro::predicted::clear_predicted_values(norm);
-    const bool known = spiro::predicted::find_set(*request.set_name) != nullptr;
     const spiro::predicted::SetRoutine* routine = spiro::predicted::run_named_set(norm, *request.set_name);
 
     out << "set=" << *request.set_name << '\n';
     out << "routine=" << (routine ? routine->name : std::string_view{}) << '\n';
     spiro::predicted::visit_norm_fields(std::as_const(norm), PrintField{out});
-
-    if (!known) {
-        err << "spirotool predict: no equation set is named '" << *request.set_name << "'\n";
-        return 1;
-    }
     return 0;
 }

@@ -160,7 +160,7 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
     if (!settings_file.empty()) {
         spiro::core::SettingsFileBytes file = spiro::core::read_settings_file(settings_file);
         if (file.status != spiro::core::SettingsFileBytes::Status::read) {
-            err << "spirotool report: " << (file.error.empty() ? "cannot read " + settings_file : file.error)
+            err << "spirotool report: " << (file.error.empty() ? "cannot read " + settings_file : spiro::platform::cp1252_to_utf8(file.error))
                 << '\n';
             return 1;
         }
@@ -173,13 +173,15 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
     const spiro::core::ConsultationReadResult result =
         spiro::workstation::retrieve_buffer5(consultation, *ws);
     if (!result.ok()) {
-        err << "spirotool report: " << result.message << '\n';
+        err << "spirotool report: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';
         return 1;
     }
     ws->core.store.current_consultation = consultation;
     ws->core.store.test_type = result.test_type;
     const ReportDocument report = spiro::workstation::compose_session_report(
-        *ws, photo_of(result.patient_picture, result.patient_picture_length),
+        *ws,
+        spiro::workstation::report_photo(result.photo_file_name, result.patient_picture,
+                                         result.patient_picture_length),
         result.manual_report.value_or(""));
 
     if (dump) {
@@ -202,7 +204,7 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
         std::optional<std::string> error = page_emf_export(report.document, naming);
         if (!error) error = page_jpeg_export(report.document, naming);
         if (error) {
-            err << "spirotool report: " << *error << '\n';
+            err << "spirotool report: " << spiro::platform::cp1252_to_utf8(*error) << '\n';
             return 1;
         }
     }

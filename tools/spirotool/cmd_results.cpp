@@ -84,8 +84,17 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
         for (const std::string& line : lines) out << spiro::platform::cp1252_to_utf8(line) << '\n';
         return 0;
     }
-    if (auto error = spiro::patients::write_results_files(results, flag, lines)) {
-        err << "spirotool results: " << *error << '\n';
+    // The data folder's own files, and its tests, calibrations and reports folders as its settings name
+    // them, are never replaced by a results or flag file.
+    spiro::core::sett folders;
+    if (const auto file = spiro::core::read_settings_file(spiro::core::settings_file_path(ws->core.data_folder));
+        file.status == spiro::core::SettingsFileBytes::Status::read) {
+        spiro::core::SettingsCompanions ignored;
+        spiro::core::read_settings_image(file.image, folders, ignored, spiro::core::SettingsEnvironment{});
+    }
+    const spiro::patients::KeptFolders kept = spiro::patients::kept_folders(ws->core.data_folder, folders);
+    if (auto error = spiro::patients::write_results_files(results, flag, lines, kept)) {
+        err << "spirotool results: " << spiro::platform::cp1252_to_utf8(*error) << '\n';
         return 1;
     }
     out << "results=" << results << '\n';

@@ -17,8 +17,10 @@
 //
 // STROKE is "forced:FVC,PEF" (a forced expiration of about FVC litres with peak flow PEF L/s behind two
 // seconds at the baseline, its full inspiration and a second at rest), or a file of simulator commands, one a
-// line ('#' starts a comment): "rest MS", "forced FVC PEF", "syringe MS LITRES". A "post:" prefix records
-// the stroke after the bronchodilator.
+// line ('#' starts a comment): "rest MS", "forced FVC PEF", "syringe MS LITRES", "waveform TABLE" (a
+// flow-time table, seconds and L/s, played through the simulated sensor at the device's rate; see the
+// usage). A "post:" prefix records the stroke after the bronchodilator. Every stroke is read before anything
+// runs: a file that cannot be read exits 1, a malformed stroke 2, with nothing on the output.
 //
 // Prints, as name=value lines: per test t its group and End's summary (test<t>.post, test<t>.advice,
 // test<t>.dfvc, test<t>.dfev1) and after the last Accept its best trial's values (test<t>.fvc, .fev1, .pef,
@@ -28,7 +30,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -39,12 +43,15 @@
 
 #include "core/number_text.h"
 #include "core/settings_file.h"
+#include "device/simulator/sensor_calibration.h"
 #include "device/simulator/simulated_spirometer.h"
+#include "device/simulator/simulator_setup.h"
 #include "help.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
 #include "platform/scripted_messages.h"
 #include "predicted/set_catalogue.h"
+#include "real_waits.h"
 #include "session_fields.h"
 #include "testing/grades.h"
 #include "testing/test_summary.h"
@@ -62,12 +69,30 @@ using namespace std::chrono_literals;
 constexpr std::string_view kPostPrefix = "post:";
 constexpr std::string_view kForcedPrefix = "forced:";
 constexpr int kMaxStrokes = 10;
+// The time given to the connect negotiation after plugging in, and the longest it may take: some two seconds
+// on a sixty-five-byte device, some nine on the nine-byte device, which reads its calibration sector by
+// sector.
 constexpr auto kNegotiationTime = 6s;
+constexpr auto kNegotiationLimit = 30s;
+
+// One piece of a stroke file.
+struct StrokeStep {
+    enum class Kind { rest, forced, syringe, flows };
+    Kind kind = Kind::rest;
+    double a = 0, b = 0;        // rest: ms; forced: FVC, PEF; syringe: ms, litres
+    std::vector<double> flows;  // flows: one flow (L/s) per sample at the device's rate
+};
 
 struct Stroke {
     std::string text;
     bool post = false;
+    // "forced:FVC,PEF": the standard stroke; a file: its steps.
+    std::optional<std::pair<double, double>> standard;
+    std::vector<StrokeStep> steps;
 };
+
+// How reading a stroke ended: the tool's exit statuses.
+enum StrokeStatus { kStrokeRead = 0, kStrokeUnreadable = 1, kStrokeMalformed = 2 };
 
 // The patient of --patient.
 struct PatientArgument {
@@ -96,7 +121,18 @@ void print_usage(std::ostream& err) {
            "[--spiro-mode 100|101] [--age 0..120] [--auto-press] [--date DDMMYYYY]\n"
            "       [--patient \"Last,First,DDMMYYYY,M|F,HEIGHT_CM,WEIGHT_KG[,SET]\" --save DATA_DIR] "
            "[post:]STROKE...\n"
-           "STROKE: forced:FVC,PEF or a file of lines 'rest MS', 'forced FVC PEF', 'syringe MS LITRES'\n";
+           "STROKE: forced:FVC,PEF or a file of lines ('#' starts a comment):\n"
+           "  rest MS             the baseline for MS milliseconds (Start needs two seconds of it)\n"
+           "  forced FVC PEF      a forced expiration and its full inspiration\n"
+           "  syringe MS LITRES   a syringe pushed out and pulled back\n"
+           "  waveform TABLE      a recorded flow-time waveform played through the simulated sensor at the\n"
+           "                      device's sample rate. TABLE (relative to the stroke file's folder) holds one\n"
+           "                      'TIME FLOW' pair a line (blanks or a comma between them, '#' comments):\n"
+           "                      time in seconds, rising; flow in L/s as the sensor meets it (before the\n"
+           "                      program's BTPS correction), expiration positive, inspiration negative, at\n"
+           "                      most 20 either way; between two rows the flow is interpolated linearly, and\n"
+           "                      it is played from the first row's time to the last's (two minutes at most).\n"
+           "A stroke file or table that cannot be read exits 1; a malformed one exits 2, before anything runs.\n";
 }
 
 bool parse_int(std::string_view text, int& value) {
@@ -223,7 +259,10 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
                 return false;
             }
             const bool post = arg.rfind(kPostPrefix, 0) == 0;
-            a.strokes.push_back({post ? arg.substr(kPostPrefix.size()) : arg, post});
+            Stroke stroke;
+            stroke.text = post ? arg.substr(kPostPrefix.size()) : arg;
+            stroke.post = post;
+            a.strokes.push_back(std::move(stroke));
         }
     }
     if (a.device.empty()) {
@@ -243,15 +282,103 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
 
 // A stroke file is a few lines; this leaves room for any real one.
 constexpr std::size_t kMaxStrokeFileBytes = 1u << 20;
+// A waveform table: a minute at a thousand rows a second fits.
+constexpr std::size_t kMaxWaveformBytes = 4u << 20;
+constexpr double kMaxWaveformSeconds = 120;
 
 // Flow, peak flow and duration limits that keep a script within what a person (or a syringe) can do.
 bool plausible_forced(double fvc, double pef) {
     return fvc > 0 && fvc <= 10 && pef > 0 && pef <= 20;
 }
 
-// The script of one stroke; on failure says why on `err`.
-bool stroke_script(const Stroke& stroke, spiro::workstation::SimulatedWorkstation& sim,
-                   SpirometerScript& script, std::ostream& err) {
+// No person blows or draws more than this (the peak-flow limit of "forced" strokes).
+constexpr double kMaxWaveformFlow = 20;
+
+// The flows (L/s) a waveform may hold: what a person can blow, within what the simulated sensor carries at
+// `baseline` (the flow of its highest and of its lowest count).
+struct SensorRange {
+    double expiratory = 0, inspiratory = 0;  // both positive
+};
+SensorRange sensor_range(int baseline) {
+    using namespace spiro::device::simulator;
+    const SensorCalibration calibration = default_sensor_calibration();
+    const FlowToCounts counts(calibration, baseline);
+    const int base = counts.baseline();
+    return {std::min(kMaxWaveformFlow, polynomial_flow(calibration.expiratory, counts.count_for(1e9) - base)),
+            std::min(kMaxWaveformFlow, polynomial_flow(calibration.inspiratory, base - counts.count_for(-1e9)))};
+}
+
+std::string one_decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// Reads a waveform table and samples it at `rate` samples a second: the flow at the first row's time, then
+// every 1/rate s up to the last row's time, interpolated linearly between rows.
+StrokeStatus read_waveform(const std::filesystem::path& table, int rate, const SensorRange& range,
+                           std::vector<double>& flows, std::ostream& err) {
+    const std::string name = table.string();
+    const spirotool::TextInput input = spirotool::read_text_input(name, kMaxWaveformBytes, 4096);
+    if (input.error) {
+        err << "spirotool session: " << *input.error << '\n';
+        return kStrokeUnreadable;
+    }
+    std::vector<std::pair<double, double>> rows;
+    int number = 0;
+    for (std::string line : input.lines) {
+        ++number;
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        for (char& c : line) {
+            if (c == ',' || c == '\t' || c == '\r') c = ' ';
+        }
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+        if (fields.empty()) continue;
+        const auto bad = [&](const std::string& why) {
+            err << "spirotool session: " << name << " line " << number << ": " << why << '\n';
+            return kStrokeMalformed;
+        };
+        double time = 0, flow = 0;
+        if (fields.size() != 2 || !parse_double(fields[0], time) || !parse_double(fields[1], flow))
+            return bad("expected TIME FLOW (seconds, L/s)");
+        if (!rows.empty() && !(time > rows.back().first))
+            return bad("the time does not rise above the line before");
+        if (flow > range.expiratory || flow < -range.inspiratory) {
+            return bad("the flow " + fields[1] + " L/s is outside " + one_decimal(-range.inspiratory) + " to " +
+                       one_decimal(range.expiratory) + " L/s (what a person blows and the sensor carries)");
+        }
+        rows.emplace_back(time, flow);
+    }
+    if (rows.size() < 2) {
+        err << "spirotool session: " << name << ": a waveform needs at least two rows\n";
+        return kStrokeMalformed;
+    }
+    const double duration = rows.back().first - rows.front().first;
+    if (duration > kMaxWaveformSeconds) {
+        err << "spirotool session: " << name << ": the waveform lasts longer than "
+            << kMaxWaveformSeconds << " s\n";
+        return kStrokeMalformed;
+    }
+    const auto samples = static_cast<std::size_t>(std::floor(duration * rate + 1e-9)) + 1;
+    flows.clear();
+    flows.reserve(samples);
+    std::size_t row = 0;
+    for (std::size_t j = 0; j < samples; ++j) {
+        const double t = rows.front().first + static_cast<double>(j) / rate;
+        while (row + 2 < rows.size() && t > rows[row + 1].first) ++row;
+        const auto& [t0, f0] = rows[row];
+        const auto& [t1, f1] = rows[row + 1];
+        const double share = std::clamp((t - t0) / (t1 - t0), 0.0, 1.0);
+        flows.push_back(f0 + (f1 - f0) * share);
+    }
+    return kStrokeRead;
+}
+
+// Reads one stroke argument for a spirometer of `profile`; on failure says why on `err`. Nothing is run
+// until every stroke has been read.
+StrokeStatus read_stroke(Stroke& stroke, const spiro::device::simulator::SpirometerProfile& profile,
+                         std::ostream& err) {
     const std::string_view text = stroke.text;
     if (text.rfind(kForcedPrefix, 0) == 0) {
         const std::string_view values = text.substr(kForcedPrefix.size());
@@ -261,20 +388,19 @@ bool stroke_script(const Stroke& stroke, spiro::workstation::SimulatedWorkstatio
             !parse_double(values.substr(comma + 1), pef) || !plausible_forced(fvc, pef)) {
             err << "spirotool session: " << text
                 << ": expected forced:FVC,PEF with 0 < FVC <= 10, 0 < PEF <= 20\n";
-            return false;
+            return kStrokeMalformed;
         }
-        script = sim.stroke(fvc, pef);
-        return true;
+        stroke.standard = std::make_pair(fvc, pef);
+        return kStrokeRead;
     }
     // A regular file only, of bounded size and line length (a FIFO or a device is refused at once).
     const spirotool::TextInput input =
         spirotool::read_text_input(std::string(text), kMaxStrokeFileBytes, 4096);
     if (input.error) {
         err << "spirotool session: " << *input.error << '\n';
-        return false;
+        return kStrokeUnreadable;
     }
-    const auto* model = sim.spirometer();
-    script = SpirometerScript(model->profile().sample_rate, model->profile().baseline);
+    const SensorRange range = sensor_range(profile.baseline);
     int number = 0;
     for (std::string line : input.lines) {
         ++number;
@@ -282,25 +408,67 @@ bool stroke_script(const Stroke& stroke, spiro::workstation::SimulatedWorkstatio
         std::istringstream words(line);
         std::string command;
         if (!(words >> command)) continue;
+        StrokeStep step;
         double a = 0, b = 0;
         bool ok = false;
         if (command == "rest" && (words >> a) && a >= 0 && a <= 120000) {
-            script.rest(std::chrono::milliseconds(static_cast<long>(a)));
+            step = {StrokeStep::Kind::rest, a, 0, {}};
             ok = true;
         } else if (command == "forced" && (words >> a >> b) && plausible_forced(a, b)) {
-            script.forced_manoeuvre(a, b);
+            step = {StrokeStep::Kind::forced, a, b, {}};
             ok = true;
         } else if (command == "syringe" && (words >> a >> b) && a > 0 && a <= 60000 && b > 0 && b <= 10) {
-            script.syringe_stroke(std::chrono::milliseconds(static_cast<long>(a)), b);
+            step = {StrokeStep::Kind::syringe, a, b, {}};
             ok = true;
+        } else if (command == "waveform") {
+            // The rest of the line names the table, blanks inside it kept.
+            std::string table;
+            std::getline(words >> std::ws, table);
+            while (!table.empty() && (table.back() == ' ' || table.back() == '\t' || table.back() == '\r'))
+                table.pop_back();
+            if (!table.empty()) {
+                std::filesystem::path path(table);
+                if (path.is_relative()) path = std::filesystem::path(text).parent_path() / path;
+                step.kind = StrokeStep::Kind::flows;
+                if (const StrokeStatus status = read_waveform(path, profile.sample_rate, range, step.flows, err);
+                    status != kStrokeRead) {
+                    return status;
+                }
+                ok = true;
+            }
         }
         std::string extra;
-        if (!ok || (words >> extra)) {
+        if (!ok || (step.kind != StrokeStep::Kind::flows && (words >> extra))) {
             err << "spirotool session: " << text << " line " << number << ": not understood\n";
-            return false;
+            return kStrokeMalformed;
+        }
+        stroke.steps.push_back(std::move(step));
+    }
+    return kStrokeRead;
+}
+
+// The script of a stroke that was read.
+SpirometerScript stroke_script(const Stroke& stroke, spiro::workstation::SimulatedWorkstation& sim) {
+    if (stroke.standard) return sim.stroke(stroke.standard->first, stroke.standard->second);
+    const auto* model = sim.spirometer();
+    SpirometerScript script(model->profile().sample_rate, model->profile().baseline);
+    for (const StrokeStep& step : stroke.steps) {
+        switch (step.kind) {
+            case StrokeStep::Kind::rest:
+                script.rest(std::chrono::milliseconds(static_cast<long>(step.a)));
+                break;
+            case StrokeStep::Kind::forced:
+                script.forced_manoeuvre(step.a, step.b);
+                break;
+            case StrokeStep::Kind::syringe:
+                script.syringe_stroke(std::chrono::milliseconds(static_cast<long>(step.a)), step.b);
+                break;
+            case StrokeStep::Kind::flows:
+                script.flow(step.flows);
+                break;
         }
     }
-    return true;
+    return script;
 }
 
 std::string general(double value) {
@@ -352,6 +520,30 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         print_usage(err);
         return 2;
     }
+    // Everything given is read and checked before anything runs or is written: a bad value ends the tool
+    // with nothing on the output and nothing saved.
+    const std::shared_ptr<spiro::device::simulator::SimulatedSpirometer> spirometer =
+        spiro::device::simulator::quiet_spirometer(arguments.device);
+    if (!spirometer) {
+        err << "spirotool session: unknown spirometer " << arguments.device
+            << " (spiro100, mobile, ver5, brevix)\n";
+        return 2;
+    }
+    for (Stroke& stroke : arguments.strokes) {
+        if (const StrokeStatus status = read_stroke(stroke, spirometer->profile(), err); status != kStrokeRead)
+            return status;
+    }
+    if (!arguments.save_folder.empty()) {
+        // The folder as given, from the folder the tool was started in.
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(arguments.save_folder, ec);
+        if (ec) {
+            err << "spirotool session: cannot use " << arguments.save_folder.string() << " as the data folder: "
+                << ec.message() << '\n';
+            return 1;
+        }
+        arguments.save_folder = absolute.lexically_normal();
+    }
     spiro::platform::ScriptedMessages messages;
     // Without --save no data folder: the built-in calibration set, or the device's own after the
     // negotiation. With it, the data folder is DATA_DIR (made private, as the program makes its own).
@@ -382,8 +574,11 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         }
     }
     spiro::patients::PatientFields fields;
+    // The saves read the simulated clock for the consultation's time but wait for a held index lock in real
+    // time, as long as the program waits: another workstation or tool holding it gets the time to finish.
+    spirotool::RealWaits save_time(sim->time());
     spiro::workstation::SaveContext save_context{
-        ws,      messages, sim->time(), fields, spiro::workstation::RecallHooks{nullptr, nullptr, nullptr},
+        ws,      messages, save_time, fields, spiro::workstation::RecallHooks{nullptr, nullptr, nullptr},
         nullptr, nullptr,  nullptr};
     ws.session.pressure = 760;
     ws.session.room_temp = 22;
@@ -391,11 +586,13 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     ws.settings.spiro_mode = arguments.spiro_mode;
     ws.settings.auto_button_press = arguments.auto_press ? 1 : 0;
     ws.core.store.test_type = arguments.test_type;
-    if (!sim->attach(arguments.device, kNegotiationTime)) {
-        err << "spirotool session: unknown spirometer " << arguments.device
-            << " (spiro100, mobile, ver5, brevix)\n";
-        return 2;
+    sim->attach(spirometer, kNegotiationTime);
+    if (!sim->wait_until_ready(kNegotiationLimit)) {
+        err << "spirotool session: the spirometer did not finish its connect negotiation\n";
+        return 1;
     }
+    std::vector<SpirometerScript> scripts;
+    for (const Stroke& stroke : arguments.strokes) scripts.push_back(stroke_script(stroke, *sim));
     if (arguments.patient) {
         if (!save_new_patient(save_context, *arguments.patient, messages, err)) return 1;
         sim->select_patient();
@@ -410,9 +607,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
 
     int stroke_number = 0;
     for (const Stroke& stroke : arguments.strokes) {
+        const SpirometerScript& script = scripts[static_cast<std::size_t>(stroke_number)];
         ++stroke_number;
-        SpirometerScript script;
-        if (!stroke_script(stroke, *sim, script, err)) return 1;
         ws.core.store.post_mode = stroke.post ? 1 : 0;
         for (int answer = 0; answer < 4; ++answer) messages.answer_next(spiro::platform::Answer::Yes);
         sim->record(script);

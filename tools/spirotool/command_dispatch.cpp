@@ -3,12 +3,25 @@
 #include <cstring>
 
 #include "command_table.h"
+#include "core/data_folder.h"
 
 namespace spirotool {
 
 namespace {
 void print_usage(std::ostream& out) {
-    out << "usage: spirotool --version | spirotool COMMAND [ARGS...]\ncommands:";
+    // The first line is the manual page's NAME line (spirotool.1 is made from this text).
+    out << "spirotool - command-line tool of the spirometry workstation for tests and service staff\n"
+           "\n"
+           "usage: spirotool COMMAND [ARGS...]\n"
+           "       spirotool COMMAND --help\n"
+           "       spirotool --help | --version\n"
+           "\n"
+           "Results are printed as name=value lines. Exit status: 0 done, 1 a file or folder that cannot\n"
+           "be read, 2 a bad or missing value (nothing on standard output then). The data folder is\n"
+           "$SPIROMETER_HOME when set, as for the workstation; --version names the share folder of the\n"
+           "installed pictures and files.\n"
+           "\n"
+           "commands:";
     for (const CommandEntry* c = kCommands; c->name; ++c) out << ' ' << c->name;
     out << '\n';
 }
@@ -20,7 +33,8 @@ int dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return args.empty() ? 2 : 0;
     }
     if (args[0] == "--version") {
-        out << "version=" << SPIRO_VERSION_TEXT << '\n';
+        out << "version=" << SPIRO_VERSION_TEXT << '\n'
+            << "share_folder=" << spiro::core::installed_share_folder().string() << '\n';
         return 0;
     }
     for (const CommandEntry* c = kCommands; c->name; ++c) {

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "app/shell.h"
 #include "app/window_table.h"
 #include "core/data_folder.h"
+#include "core/ui/settings_window.h"
 #include "device/simulator/simulator_setup.h"
 #include "device/ui/status_bar_view.h"
 #include "device/ui/weather_station_window.h"
@@ -211,6 +214,73 @@ TEST_F(DeviceWiringTest, StatusReportsBetweenTestsReachTheIdleDecoder) {
     // Its climate read-out shows on the status bar with the device timer's next tick.
     EXPECT_TRUE(run_until(
         [&] { return shell->main_window().status_bar_view().climate_text()->text().contains(" mmHg  "); }));
+}
+
+// The battery picture of the status bar follows the radio spirometer's status reports on every device
+// timer tick, and goes with the spirometer.
+TEST_F(DeviceWiringTest, TheRadioSpirometersBatteryPictureShowsOnTheStatusBarUntilItGoes) {
+    start_program("mobile");
+    device::StatusBarView& bar = shell->main_window().status_bar_view();
+    // The simulated battery reads 3.9 V, sent as byte 154 (3.9 / (0.01985 x 1.274) = 154.2) and read back as
+    // 154 x 0.01985 x 1.274 = 3.894 V: trunc((3.894 - 3) / 2 x 17 + 0.5) + 2 = trunc(8.10) + 2 = picture 10.
+    ASSERT_TRUE(run_until([&] { return bar.battery_shown().has_value(); }));
+    EXPECT_EQ(bar.battery_shown(), 10);
+    EXPECT_FALSE(bar.battery()->pixmap().isNull());
+    EXPECT_EQ(bar.battery()->pixmap().size(), QSize(59, 17));
+    EXPECT_TRUE(bar.battery()->toolTip().isEmpty());
+
+    // Unplugged: no picture of a battery that is not there.
+    shell->devices()->backend().simulated_bus()->detach(1);
+    shell->devices()->poll_changes();
+    ASSERT_EQ(ws.device.link.device_present, 0);
+    ASSERT_TRUE(run_until([&] { return !bar.battery_shown().has_value(); }, milliseconds(500)));
+    EXPECT_TRUE(bar.battery()->pixmap().isNull());
+}
+
+// A spirometer without status reports shows no battery.
+TEST_F(DeviceWiringTest, ASpirometerWithoutStatusReportsShowsNoBattery) {
+    start_program("spiro100");
+    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    run_until([] { return false; }, milliseconds(300));
+    EXPECT_FALSE(shell->main_window().status_bar_view().battery_shown().has_value());
+}
+
+// The settings window, open while a spirometer is negotiated, shows its identity and calibration on the
+// hardware and calibration pages; when the spirometer goes, the hardware page is emptied.
+TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmptiesWhenItGoes) {
+    start_program("spiro100");
+    QWidget* settings = shell->window("Form13");
+    settings->show();
+    const auto box = [settings](const char* name) {
+        return settings->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(box("SerialBox"), "---");  // the serial is not read yet: four empty groups
+    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    // The simulated spirometer: version 0112 (model digits "11": SM/SN, firmware "1." + "0" + "2") and
+    // serial bytes 10 20 30 17 00 00 39 05 (hexadecimal).
+    EXPECT_EQ(box("SerialBox"), "1020-3017-0000-3905");
+    EXPECT_EQ(box("ModelBox"), "SM/SN");
+    EXPECT_EQ(box("FirmwareBox"), "1.02");
+    EXPECT_EQ(box("SerialBytesBox"), "16 32 48 23 0 0 57 5");
+    bool named = false;
+    for (QGroupBox* group : settings->findChildren<QGroupBox*>()) named |= group->title() == "Cumbra spiro 100";
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(settings->findChild<QPlainTextEdit*>("Memo2")->toPlainText().isEmpty());
+
+    shell->devices()->backend().simulated_bus()->detach(1);
+    shell->devices()->poll_changes();
+    ASSERT_EQ(ws.device.link.device_present, 0);
+    ASSERT_TRUE(run_until([&] { return box("SerialBox").isEmpty(); }, milliseconds(500)));
+    for (const char* name : {"ModelBox", "FirmwareBox", "SerialBytesBox", "OemSerialBox", "DateBox"})
+        EXPECT_EQ(box(name), "") << name;
+    named = false;
+    for (QGroupBox* group : settings->findChildren<QGroupBox*>())
+        named |= group->title() == "No Spirometer attached";
+    EXPECT_TRUE(named);
+    // Showing the page again does not bring back the identity of the spirometer that went.
+    static_cast<core::SettingsWindow*>(settings)->update_display();
+    EXPECT_EQ(box("SerialBox"), "");
+    settings->hide();
 }
 
 TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDevices) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +12,12 @@
 #include "app/shell.h"
 #include "core/consultation_reader.h"
 #include "core/data_folder.h"
+#include "core/ui/settings_window.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "testing/ui/main_window.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -46,6 +47,22 @@ class PracticeImportTest : public ::testing::Test {
     }
     ~PracticeImportTest() override { unsetenv("SPIROMETER_HOME"); }
 
+    // The program's message timers that take part in an import, run in virtual time instead of the wall
+    // clock until the import has run (at most 3 s): the command-line timer every 100 ms and the settings
+    // window's ambient timer (which copies a weather station's readings into the settings) every 500 ms,
+    // window messages handled between the ticks.
+    void run_timers_until_imported(Shell& shell) {
+        auto& settings = *static_cast<core::SettingsWindow*>(shell.window("Form13"));
+        shell.main_window().command_line_timer().stop();
+        settings.ambient_timer().stop();
+        for (int tick = 1; tick <= 30 && ws->core.command_line.command_line_done != 1; ++tick) {
+            time.advance(std::chrono::milliseconds(100));
+            QApplication::processEvents();
+            if (tick % 5 == 1) settings.ambient_tick();  // at 100, 600, ... ms: before the first import tick
+            shell.command_line_tick();
+        }
+    }
+
     // One run of the program with the practice system's parameters, until its import has run.
     // `devices` sets what the device side would know (a weather station and its readings) before the
     // import's timer first ticks.
@@ -63,11 +80,7 @@ class PracticeImportTest : public ::testing::Test {
             [] {});
         shell->start();
         if (devices) devices(*ws);
-        QElapsedTimer clock;
-        clock.start();
-        while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        run_timers_until_imported(*shell);
         patient_window_visible = shell->window("Form16")->isVisible();
         weather_caption = shell->window("Form16")->findChild<QGroupBox*>("Weather")->title().toStdString();
     }
@@ -105,11 +118,7 @@ class PracticeImportTest : public ::testing::Test {
                          std::nullopt},
             [] {});
         shell->start();
-        QElapsedTimer clock;
-        clock.start();
-        while (ws->core.command_line.command_line_done != 1 && clock.elapsed() < 3000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        run_timers_until_imported(*shell);
         EXPECT_EQ(ws->core.store.work_mode, 1);
         messages.clear();
         return shell;
@@ -184,14 +193,16 @@ TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
         w.device.link.weather_station_present = 1;
         w.device.climate.weather_temp_c = 19;
         w.device.climate.weather_humidity = 35;
-        w.device.climate.weather_pressure_mmhg = 1600;  // outside 100..1500: the settings' pressure
+        w.device.climate.weather_pressure_mmhg = 1600;  // outside 300..1500: the settings' pressure
     };
     run_program(patient_file(), station);
     ASSERT_EQ(consultations().size(), 1u);
     const core::ses first = read(consultations()[0]);
     EXPECT_EQ(first.room_temp, 19);
     EXPECT_EQ(first.humidity, 35);
-    EXPECT_EQ(first.pressure, ws->settings.pressure);
+    // The station's pressure reached neither the settings (the ambient timer ran) nor the consultation.
+    EXPECT_EQ(ws->settings.pressure, 760);
+    EXPECT_EQ(first.pressure, 760);
 
     time.advance(std::chrono::milliseconds(1500));
     run_program(patient_file(), station);
@@ -259,7 +270,9 @@ TEST_F(PracticeImportTest, WithoutACommandLineABlockedReportsFolderGivesTheResul
     shell->workflow()->press("SpeedButton14");
 
     ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_NE(messages.shown()[0].text.find(".txt"), std::string::npos) << messages.shown()[0].text;
+    // Save makes a missing reports folder again; here a file stands in its place, so the message names
+    // the results file that could not be written and the folder that could not be made.
+    EXPECT_NE(messages.shown()[0].text.find("results file"), std::string::npos) << messages.shown()[0].text;
     EXPECT_NE(messages.shown()[1].text.find(".emf"), std::string::npos) << messages.shown()[1].text;
     ASSERT_EQ(consultations().size(), 1u);
     EXPECT_EQ(read(consultations()[0]).test_count, 2);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
+#include "report/ui/report_window.h"
 #include "support/temp_folder.h"
 #include "workstation/workstation.h"
 
@@ -137,6 +139,19 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
     shell->workflow()->press("SpeedButton14");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     EXPECT_EQ(ws.core.store.work_mode, 2);
+    // The page after Save prints what the imported patient's portrait shows: no picture, "No Photo".
+    const auto* report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(report->document().pages.empty());
+    const report::Page& first = report->document().pages.front();
+    EXPECT_TRUE(std::any_of(first.ops.begin(), first.ops.end(), [](const report::DrawOp& op) {
+        const auto* t = std::get_if<report::TextOp>(&op);
+        return t != nullptr && t->text == "No Photo";
+    }));
+    EXPECT_FALSE(std::any_of(first.ops.begin(), first.ops.end(), [](const report::DrawOp& op) {
+        const auto* p = std::get_if<report::PictureOp>(&op);
+        return p != nullptr && p->rect.top == 1750;  // the photo box's top
+    }));
 
     // The results file at the given path: 100 CR LF lines, the patient first, the test's FVC in line 51 as
     // the pre value and as test 1's field.

@@ -1,6 +1,8 @@
 // The toolbar's Print button in the running program's wiring.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include "app/workflow_wiring.h"
 #include "patients/ui/patient_window.h"
 #include "report/ui/report_window.h"
@@ -16,11 +18,20 @@ TEST_F(ReportPrintWiringTest,
     auto* report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
     ASSERT_NE(report, nullptr);
 
+    // Print shows the stored grid colour in the settings window's box (4: navy).
+    auto* colours = shell->window("Form13")->findChild<QComboBox*>("ColorBox1");
+    ASSERT_NE(colours, nullptr);
+    ws.settings.grid_colour = 4;
+    colours->setCurrentIndex(9);
+
     ws.core.store.work_mode = 1;
     shell->workflow()->press("SpeedButton22");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
     EXPECT_FALSE(report->isVisible());
+    EXPECT_EQ(colours->currentIndex(), 4);
+    EXPECT_EQ(colours->currentText(), "Navy");
 
     ws.core.store.work_mode = 2;
     ws.core.store.patient_selected = 1;

@@ -152,6 +152,25 @@ TEST_F(SettingsWindowTest, ClosingStoresTheControlsAndWritesTheFile) {
     EXPECT_EQ(settings_test::first_difference(file(), expected), "");
 }
 
+// Saving keeps an empty text as one blank in the file; the edits never show it as an invisible first
+// character, and a practice address is stored without blanks around it, so Send Email takes it.
+TEST_F(SettingsWindowTest, TextEditsStartWithoutAnInvisibleBlankAndTheAddressIsStoredTrimmed) {
+    ASSERT_EQ(ws->settings.email, " ");  // what the save of the fixture left for the empty texts
+    window.show();
+    for (const char* name : {"Edit31", "Edit32", "JvEdit3", "JvEdit4", "Edit3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(edit(name)->text(), "");
+    }
+    // Typed at the end of what the edit shows, as a clinician does; pasted with blanks around it.
+    edit("JvEdit4")->end(false);
+    edit("JvEdit4")->insert(QStringLiteral("clinic@example.org"));
+    EXPECT_EQ(edit("JvEdit4")->text(), "clinic@example.org");
+    edit("JvEdit4")->setText(QStringLiteral("  clinic@example.org "));
+    window.close();
+    EXPECT_EQ(ws->settings.email, "clinic@example.org");
+    EXPECT_EQ(file_text(settings_test::kEmailAt), "clinic@example.org");
+}
+
 // The restart warning of "Fit to screen" stores the controls at once, but the doctor's names and e-mail
 // only at the close; the window stays open.
 TEST_F(SettingsWindowTest, RestartWarningStoresTheControlsAndKeepsTheWindowOpen) {
@@ -287,6 +306,23 @@ TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden
     window.ambient_tick();
     EXPECT_EQ(ws->settings.room_temp, 19);
     EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("black"));
+}
+
+// A read pressure reaches the settings only inside 300..1500 mmHg (what the patient window's box holds);
+// outside it the settings' pressure stands, while temperature and humidity are still followed.
+TEST_F(SettingsWindowTest, AReadPressureOutsideWhatThePatientWindowHoldsLeavesTheSettingsPressure) {
+    ws->device.link.weather_station_present = 1;
+    ws->device.climate.weather_temp_c = 19;
+    ws->device.climate.weather_humidity = 61;
+    for (const auto& [read, expected] : {std::pair{1600, 760}, std::pair{1501, 760}, std::pair{1500, 1500},
+                                         std::pair{299, 1500}, std::pair{300, 300}}) {
+        ws->device.climate.weather_pressure_mmhg = read;
+        window.ambient_tick();
+        EXPECT_EQ(ws->settings.pressure, expected) << read;
+        EXPECT_EQ(edit("JvSpinEdit1")->text(), QString::number(expected)) << read;
+    }
+    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_EQ(ws->settings.humidity, 61);
 }
 
 TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {

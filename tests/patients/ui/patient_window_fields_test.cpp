@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -353,7 +354,8 @@ TEST_F(PatientWindowFieldsTest, MemosKeepTheirLineLimitsAsTyped) {
 }
 
 TEST_F(PatientWindowFieldsTest, EquationSetOutsideThePatientsAgeWarnsOnceAndStays) {
-    ws->session.age = 19;
+    // Born 15 June 2004: 19 on the test day 5 March 2024 (the virtual clock's day).
+    control<QDateEdit>("JvDateTimePicker1")->setDate(QDate(2004, 6, 15));
     auto* reference = control<QComboBox>("ComboBox18");
     const int hsu = reference->findText(QStringLiteral("HSU"));  // 7..18 years
     reference->setCurrentIndex(hsu);
@@ -394,6 +396,37 @@ TEST_F(PatientWindowFieldsTest, SmokingRateAndClicksMarkTheDataEdited) {
     mouse(control<QComboBox>("JvComboBox2"), QEvent::MouseButtonPress);
     EXPECT_EQ(ws->patients.patient_saved, 0);
     EXPECT_EQ(ws->patients.patient_data_saved, 0);
+}
+
+// A new patient's age is worked out from the birth date typed in the window before the chosen set's age range
+// is checked: nothing has computed it in the store yet. The virtual clock's day is 5 March 2024.
+TEST_F(PatientWindowFieldsTest, TheAgeCheckOfANewPatientUsesTheTypedBirthDate) {
+    key(control<QLineEdit>("Edit6"), Qt::Key_D, QStringLiteral("D"));  // starts a new patient
+    ASSERT_EQ(ws->patients.new_patient_pending, 1);
+    auto* birth = control<QDateEdit>("JvDateTimePicker1");
+    auto* reference = control<QComboBox>("ComboBox18");
+    const auto choose = [&](const char* set) {
+        const int index = reference->findText(QString::fromLatin1(set));
+        reference->setCurrentIndex(index);
+        emit reference->activated(index);
+    };
+    struct Case {
+        QDate birth;
+        const char* set;
+        bool warns;
+    };
+    // NHANES III covers 4 to 120 years, HSU 7 to 18. 20 January 1956: 68; 1 January 2015: 9;
+    // 6 March 2017: 6 (the birthday is one day after the test day), 5 March 2017: 7 (it is the test day).
+    const Case cases[] = {{QDate(1956, 1, 20), "NHANES III", false}, {QDate(1956, 1, 20), "HSU", true},
+                          {QDate(2015, 1, 1), "HSU", false},         {QDate(2017, 3, 6), "HSU", true},
+                          {QDate(2017, 3, 5), "HSU", false},         {QDate(2020, 3, 6), "NHANES III", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.birth.toString().toStdString() + " " + c.set);
+        messages.clear();
+        birth->setDate(c.birth);
+        choose(c.set);
+        EXPECT_EQ(shown().size(), c.warns ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <memory>
 
@@ -160,6 +162,85 @@ TEST_F(PatientWindowListsTest, ShowingForAnImportOpensTheConsultationsPageWithDe
     EXPECT_EQ(control<QTabWidget>("PageControl1")->currentIndex(), 1);
     EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
     EXPECT_EQ(ws->session.height_cm, 170);  // the new-patient defaults of an empty store
+}
+
+// The unsaved-data question is asked only when a field differs from what the window last showed from the
+// store: clicks, a selection, page changes and an edit undone ask nothing; a real change asks, and a new
+// patient's typed fields survive page changes without a question.
+TEST_F(PatientWindowListsTest, TheUnsavedDataQuestionComesOnlyWhenAFieldDiffers) {
+    test::PatientFile doe;
+    test::write_consultation(folder.path(), doe);
+    doe.stamp = {2016, 5, 8, 10, 0, 0};
+    test::write_consultation(folder.path(), doe);
+    test::write_consultation(folder.path(), test::PatientFile("Roe", "Ann", 9, 11, 1975, 0));
+    window.show();
+    auto* patients = control<QListWidget>("ListBox1");
+    auto* consultations = control<QListWidget>("ListBox2");
+    auto* pages = control<QTabWidget>("PageControl1");
+    auto* birth = control<QDateEdit>("JvDateTimePicker1");
+    auto* illness = control<QLineEdit>("Edit12");
+    ASSERT_EQ(patients->count(), 2);
+    const int doe_row = patients->item(0)->text().startsWith(QStringLiteral("Doe")) ? 0 : 1;
+    const auto questions = [&] {
+        int n = 0;
+        for (const auto& m : messages.shown())
+            n += m.text == "Patient data has not been saved. Do you wish to continue?";
+        return n;
+    };
+    const auto press = [](QWidget* target) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+
+    click_row(patients, doe_row);
+    ASSERT_EQ(consultations->count(), 2);
+    // A click into the birth date, the sex box and the illness box, then the other consultation, the pages
+    // and the other patient: nothing changed, nothing asked.
+    press(birth->findChild<QLineEdit*>());
+    press(control<QComboBox>("JvComboBox2"));
+    press(illness);
+    EXPECT_EQ(ws->patients.patient_data_saved, 0);  // the clicks still mark the data as edited
+    click_row(consultations, 0);
+    EXPECT_EQ(ws->session.consult_year, 2015);
+    press(birth->findChild<QLineEdit*>());
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    press(control<QComboBox>("JvComboBox2"));
+    click_row(patients, 1 - doe_row);
+    EXPECT_EQ(ws->session.last_name, "Roe");
+    // An edit undone is no change either.
+    illness->setText(QStringLiteral("Asthma"));
+    illness->setText(QString());
+    click_row(patients, doe_row);
+    EXPECT_EQ(ws->session.last_name, "Doe");
+    EXPECT_EQ(questions(), 0);
+
+    // A real change asks; No keeps the patient and the typed value.
+    illness->setText(QStringLiteral("Asthma"));
+    click_row(patients, 1 - doe_row);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(ws->session.last_name, "Doe");
+    EXPECT_EQ(illness->text(), "Asthma");
+    pages->setCurrentIndex(1);  // leaving would select Doe again: asked, No stays
+    EXPECT_EQ(questions(), 2);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    illness->setText(QString());
+
+    // A new patient being entered: page changes keep the typed name and ask nothing; closing asks.
+    messages.clear();
+    click("SpeedButton6");  // New Patient
+    ASSERT_EQ(ws->patients.new_patient_pending, 1);
+    for (const int page : {1, 0}) pages->setCurrentIndex(page);  // the defaults alone
+    type("Edit6", QStringLiteral("Poe"));
+    for (const int page : {1, 0, 1, 0}) pages->setCurrentIndex(page);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "Poe");
+    EXPECT_EQ(questions(), 0);
+    window.close();  // No: the window stays
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -70,6 +70,44 @@ TEST_F(InterpretationWindowTest, CommentShowsTheLinesAndTheManualReport) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// A line wider than the window wraps inside it: each label is as high as its wrapped text, the lines under
+// it, the memo and Close move down and the window grows by as much. A large font makes every line wider
+// than the window.
+TEST_F(InterpretationWindowTest, LongLinesWrapInsideTheWindowAndPushWhatFollowsDown) {
+    QFont large(QStringLiteral("Arial"));
+    large.setPixelSize(30);
+    window.setFont(large);
+    comment();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_FALSE(window.line_label(0)->text().isEmpty());
+    QWidget* group = window.findChild<QWidget*>(QStringLiteral("GroupBox1"));
+    ASSERT_NE(group, nullptr);
+    int previous_bottom = 0;
+    for (int i = 0; i < 6; ++i) {
+        QLabel* label = window.line_label(i);
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect in_window(label->mapTo(&window, QPoint(0, 0)), label->size());
+        EXPECT_LE(in_window.right(), window.width() - 1);
+        if (!label->text().isEmpty()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));  // no row is cut off
+            EXPECT_GE(label->y(), previous_bottom);                             // nor covered
+            previous_bottom = label->geometry().bottom() + 1;
+        }
+        EXPECT_LE(label->geometry().bottom(), group->height() - 1);
+    }
+    EXPECT_GE(window.memo()->y(), group->height());
+    QWidget* close = window.findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+    EXPECT_LE(close->geometry().bottom(), window.height() - 1);
+    EXPECT_GT(window.height(), 228);
+
+    // Short lines again: the design size.
+    window.close();
+    window.setFont(QFont(QStringLiteral("Arial")));
+    for (int i = 0; i < 6; ++i) window.line_label(i)->setFont(QFont(QStringLiteral("Arial")));
+    comment();
+    if (window.line_label(0)->heightForWidth(488) <= 17) EXPECT_EQ(window.height(), 228);
+}
+
 TEST_F(InterpretationWindowTest, HeightOfTenCentimetresWarnsAndShowsNothing) {
     ws->session.height_cm = 10;
     window.line_label(2)->setText("old line");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/scripted_messages.h"
@@ -67,6 +68,13 @@ TEST_F(ReportMailTest, TwoPagesSendTwoMessagesEachWithItsOwnPage) {
         EXPECT_EQ(program.arguments(n), (std::vector<std::string>{"-i", "-t"}));
         const test::MimeMessage mail = test::read_mime(program.message(n));
         EXPECT_EQ(mail.headers.at("Subject"), "Orvo Spirometer Report " + std::to_string(n));
+        // Dated, and each message its own identity.
+        EXPECT_EQ(mail.headers.count("Date"), 1u);
+        EXPECT_TRUE(mail.headers.at("Message-ID").ends_with("@example.org>")) << mail.headers.at("Message-ID");
+        if (n == 2) {
+            EXPECT_NE(mail.headers.at("Message-ID"),
+                      test::read_mime(program.message(1)).headers.at("Message-ID"));
+        }
         // "Zoë Berg" in UTF-8, encoded; the practice address as sender.
         EXPECT_EQ(mail.headers.at("From"), "=?UTF-8?B?Wm/DqyBCZXJn?= <clinic@example.org>");
         EXPECT_EQ(test::decode_words(mail.headers.at("From")), "Zo\xc3\xab Berg <clinic@example.org>");
@@ -121,6 +129,24 @@ TEST_F(ReportMailTest, HostileAddressesSendAndWriteNothing) {
     EXPECT_EQ(pages_written, 0);
 }
 
+// Blanks around an address are no part of it: the settings file keeps an empty text as one blank, so a
+// practice address typed after it arrived as " clinic@example.org"; a pasted recipient may carry blanks too.
+TEST_F(ReportMailTest, BlanksAroundTheAddressesAreDroppedBeforeTheCheck) {
+    settings.email = " clinic@example.org ";
+    const EmailPagesOutcome outcome =
+        send_email_pages(request("  patient@example.org\t", 1), settings, messages);
+    EXPECT_FALSE(outcome.refused);
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_EQ(program.calls(), 1);
+    const test::MimeMessage mail = test::read_mime(program.message(1));
+    EXPECT_EQ(test::decode_words(mail.headers.at("From")), "Zo\xc3\xab Berg <clinic@example.org>");
+    EXPECT_EQ(mail.headers.at("To"), "\"patient@example.org\" <patient@example.org>");
+    // A practice address of blanks only is still missing.
+    settings.email = " ";
+    EXPECT_TRUE(send_email_pages(request("patient@example.org", 1), settings, messages).refused);
+    EXPECT_EQ(program.calls(), 1);
+}
+
 TEST_F(ReportMailTest, ABadPracticeAddressSendsNothing) {
     for (const char* email : {"", "-t@example.org", "clinic@example.org\nBcc: spy@example.org"}) {
         messages.clear();
@@ -145,6 +171,49 @@ TEST_F(ReportMailTest, AMissingMailProgramWritesThePagesAndReportsOnce) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].text.find("Pages 1 and 2"), std::string::npos) << messages.shown()[0].text;
     EXPECT_NE(messages.shown()[0].text.find("no-such-sendmail"), std::string::npos);
+}
+
+// What the mail program said is what a clinic needs to mend it: a wrong address, a full queue, no relay.
+TEST_F(ReportMailTest, AFailingMailProgramsOwnWordsAreShown) {
+    std::filesystem::create_directories(folder / "refusing");
+    const test::FakeMailProgram refusing(folder / "refusing", 78, "sendmail",
+                                         "sendmail: fatal: open /etc/mail/sendmail.cf: No such file or directory");
+    EmailPagesRequest r = request("patient@example.org", 2);
+    r.mail_program = refusing.path().string();
+    const EmailPagesOutcome outcome = send_email_pages(r, settings, messages);
+
+    EXPECT_EQ(outcome.pages_failed, (std::vector<int>{1, 2}));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& shown = messages.shown()[0].text;
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+    EXPECT_NE(shown.find("Pages 1 and 2"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("exit status 78"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("sendmail: fatal: open /etc/mail/sendmail.cf: No such file or directory"),
+              std::string::npos)
+        << shown;
+}
+
+// With no mail program set, "sendmail" is taken from the PATH: the page goes out dated, identified and
+// with its picture.
+TEST_F(ReportMailTest, WithNoMailProgramSetSendmailOnThePathSendsThePage) {
+    std::filesystem::create_directories(folder / "bin");
+    const test::FakeMailProgram sendmail(folder / "bin", 0, "sendmail");
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    setenv("PATH", ((folder / "bin").string() + ":" + saved).c_str(), 1);  // the script needs cat
+    EmailPagesRequest r = request("patient@example.org", 1);
+    r.mail_program.clear();
+    const EmailPagesOutcome outcome = send_email_pages(r, settings, messages);
+    setenv("PATH", saved.c_str(), 1);
+
+    EXPECT_EQ(outcome.pages_sent, (std::vector<int>{1}));
+    ASSERT_EQ(sendmail.calls(), 1);
+    const test::MimeMessage mail = test::read_mime(sendmail.message(1));
+    EXPECT_EQ(mail.headers.count("Date"), 1u);
+    EXPECT_EQ(mail.headers.count("Message-ID"), 1u);
+    ASSERT_EQ(mail.parts.size(), 2u);
+    EXPECT_EQ(mail.parts[1].headers.at("Content-Type"), "image/jpeg; name=\"Smith_John_12031960M_11.jpg\"");
+    EXPECT_EQ(mail.parts[1].content.substr(0, 3), "\xFF\xD8\xFF");  // a JPEG's start
 }
 
 TEST_F(ReportMailTest, APageThatCannotBeWrittenEndsTheLoopWithItsMessage) {

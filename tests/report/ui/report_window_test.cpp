@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <memory>
 
@@ -52,11 +54,14 @@ class ReportWindowTest : public test::WindowTest {
     QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
 
     // Prints with the dialog answered by `choice` (nothing: cancelled) into a PDF file.
+    // The file is chosen in the dialog, as a user does.
     int print(std::optional<PrintChoice> choice, const std::string& name) {
         const auto file = folder / name;
-        window->printer().setOutputFormat(QPrinter::PdfFormat);
-        window->printer().setOutputFileName(QString::fromStdString(file.string()));
-        window->set_print_dialog([choice](QPrinter&, int, int) { return choice; });
+        window->set_print_dialog([choice, file](QPrinter& printer, int, int) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(file.string()));
+            return choice;
+        });
         window->print();
         return std::filesystem::exists(file) ? pdf_pages(file) : 0;
     }
@@ -137,6 +142,82 @@ TEST_F(ReportWindowTest, CancelledOrBusyPrintPrintsNothingButStillWritesTheMetaf
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// PDF's text strings: UTF-16, high byte first, after the byte order mark, with "(", ")" and "\\" escaped.
+std::string pdf_text_string(const QString& text) {
+    std::string out = "(\xFE\xFF";
+    for (const QChar c : text) {
+        for (const char byte : {static_cast<char>(c.unicode() >> 8), static_cast<char>(c.unicode() & 0xFF)}) {
+            if (byte == '(' || byte == ')' || byte == '\\') out += '\\';
+            out += byte;
+        }
+    }
+    return out + ")";
+}
+
+// With no printer queue the report can still be printed, to a PDF file: the dialog starts on a file in the
+// reports folder named like the page files, and the job and the file carry the patient and the test time.
+TEST_F(ReportWindowTest, WithoutAPrinterTheReportPrintsToAPdfFileInTheReportsFolder) {
+    ws->session.last_name = "Smith";
+    ws->session.first_name = "Anna";
+    ws->session.test_year = 2024;
+    ws->session.test_month = 3;
+    ws->session.test_day = 5;
+    ws->session.test_hour = 9;
+    ws->session.test_minute = 30;
+    EXPECT_FALSE(button("SpeedButton4")->isEnabled());  // no page yet
+    window->preview().set_document(numbered(2));
+    EXPECT_TRUE(button("SpeedButton4")->isEnabled());
+
+    QString offered_file, offered_name;
+    bool to_pdf = false;
+    window->set_print_dialog([&](QPrinter& printer, int pages, int) -> std::optional<PrintChoice> {
+        offered_file = printer.outputFileName();
+        offered_name = printer.docName();
+        to_pdf = printer.outputFormat() == QPrinter::PdfFormat;
+        return PrintChoice{PrintRange::all, 1, pages};  // confirmed as offered
+    });
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        window->print();
+        EXPECT_TRUE(to_pdf);
+        EXPECT_EQ(offered_file.toStdString(), (folder / "Smith Anna.pdf").string());
+    } else {
+        // A machine with a printer queue: the dialog starts on the queue; the file is the user's choice.
+        window->printer().setOutputFileName(QString::fromStdString((folder / "x.pdf").string()));
+        window->print();
+        EXPECT_EQ(offered_file.toStdString(), (folder / "Smith Anna.pdf").string());
+    }
+    EXPECT_EQ(offered_name, "Smith, Anna 2024-03-05 09:30");
+    const auto file = folder / "Smith Anna.pdf";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(pdf_pages(file), 2);
+    const auto bytes = core::read_whole_file(file).value_or(std::vector<std::uint8_t>{});
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("/Title " + pdf_text_string(offered_name)),
+              std::string::npos);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // A trend document: its own file and name.
+    ws->report.print_from_patients = 1;
+    window->print();
+    EXPECT_EQ(offered_file.toStdString(), (folder / "Smith AnnaTrend.pdf").string());
+    EXPECT_EQ(offered_name, "Smith, Anna Trend 2024-03-05 09:30");
+    EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTrend.pdf"));
+}
+
+// A PDF file that cannot be made printed nothing and said nothing.
+TEST_F(ReportWindowTest, APrintThatCannotBeWrittenSaysSo) {
+    window->preview().set_document(numbered(1));
+    const auto missing = folder / "no such folder" / "report.pdf";
+    window->set_print_dialog([&](QPrinter& printer, int, int) -> std::optional<PrintChoice> {
+        printer.setOutputFileName(QString::fromStdString(missing.string()));
+        return PrintChoice{};
+    });
+    window->print();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+    EXPECT_NE(messages.shown()[0].text.find(missing.string()), std::string::npos) << messages.shown()[0].text;
+    EXPECT_EQ(window->captions_seen().back(), "");
+}
+
 TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
     ws->session.last_name = "Smith";
     ws->report.report_page_two = 1;
@@ -160,13 +241,32 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
         EXPECT_EQ(print_button(*window, context), c.shown);
         EXPECT_EQ(window->isVisible(), c.shown);
         EXPECT_EQ(messages.shown().size(), c.message ? 1u : 0u);
-        if (c.message) EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+        if (c.message) {
+            EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
+            EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+            EXPECT_EQ(messages.shown()[0].buttons, platform::Buttons::Ok);
+        }
         EXPECT_EQ(ws->report.report_page_saved, 0);
     }
     // Shown in work mode 2: the composer's one FVC page of the session in memory.
     EXPECT_EQ(window->document().pages.size(), 1u);
     EXPECT_EQ(label(), "1 of 1");
     EXPECT_EQ(ws->report.report_built, 1);
+}
+
+// The clinician reads the address before the pages go: the edit shows an address of 40 characters whole.
+TEST_F(ReportWindowTest, TheEmailAddressEditShowsAFortyCharacterAddressWhole) {
+    window->show();
+    QApplication::processEvents();
+    auto* edit = window->findChild<QLineEdit*>("email_address");
+    ASSERT_NE(edit, nullptr);
+    const QString address = QStringLiteral("reception.desk@northside-practice.org.uk");
+    ASSERT_EQ(address.size(), 40);
+    edit->setText(address);
+    // The room the edit gives its text: its contents less the text margins and Qt's 2 pixels a side.
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(address)) << edit->width();
 }
 
 }  // namespace

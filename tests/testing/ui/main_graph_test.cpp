@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <memory>
 
 #include "main_graph_fixture.h"
@@ -270,6 +271,53 @@ TEST_F(MainGraphTest, PredictedGraphButton) {
         EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
     }
     EXPECT_EQ(messages.shown().size(), 2u);
+}
+
+// The button's second press takes the outline away again: what lay under it comes back, and what was drawn
+// over it since stays.
+TEST_F(MainGraphTest, PredictedOutlineIsTakenAwayAgainAndWhatWasDrawnLaterStays) {
+    show(false);
+    platform::ScriptedMessages messages;
+    core::ses& s = ws->session;
+    s.sex = 0;
+    s.height_cm = 175;
+    s.weight_kg = 75;
+    s.test_year = 2026;
+    s.birth_year = 1980;
+    s.reference = "NHANES III";
+    for (auto field : core::kStoredAdjustPercentages) ws->settings.*field = 100;
+    ws->settings.adjust_fev1_fev6 = 100;
+    ws->settings.fvc_adjust2 = 100;
+    draw_across(200);  // under the outline
+    const QImage before = graph->main_dib().image().copy();
+
+    graph->predicted_graph_click(messages);
+    ASSERT_EQ(ws->testing.graph.predicted_shown, 1);
+    ASSERT_NE(graph->main_dib().image(), before);
+    const int pef_y = 243 - static_cast<int>(std::lround(ws->predicted.norm.pef_pred * 15));
+    ASSERT_LT(pef_y, 150);  // the outline rises above row 150, so the next line crosses it
+    draw_across(150);       // over the outline
+
+    graph->predicted_graph_click(messages);
+    EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
+    EXPECT_TRUE(messages.shown().empty());
+    const QImage& after = graph->main_dib().image();
+    int differing = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const QRgb expected = y == 150 ? qRgb(0xFF, 0, 0) : before.pixel(x, y);
+            differing += after.pixel(x, y) == expected ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    // An outline the left graph's clearing took away: the second press leaves the cleared graph alone.
+    graph->predicted_graph_click(messages);
+    ASSERT_EQ(ws->testing.graph.predicted_shown, 1);
+    graph->clear_left_graph();
+    const QImage cleared = graph->main_dib().image().copy();
+    graph->predicted_graph_click(messages);
+    EXPECT_EQ(graph->main_dib().image(), cleared);
 }
 
 // Green pixels of the lower plot, where the trial box stands (the upper plot holds the trial's own

@@ -220,5 +220,42 @@ TEST_F(QualityPanelTest, GradePanelTrianglesRowsAndGradeLine) {
     EXPECT_TRUE(same_area(m, graph->main_back_dib(), 310, 5, 590, 19));
 }
 
+// Each redraw of the panel replaces the rows drawn before: after three Pre tests and one Post test the Post
+// FEV1 row (y 65, its text reaching below y 70 and its triangle's base at y 75) is drawn again with another
+// value, and must show that value alone. Drawing B after A gives the picture of B drawn alone.
+TEST_F(QualityPanelTest, EveryPanelRowIsDrawnOnceOnAClearedBackground) {
+    // At the screen's usual scale and at scale 1.
+    for (const auto& [width, height] : {std::pair{788, 455}, std::pair{1024, 592}}) {
+        SCOPED_TRACE(width);
+        graph->resize_paint_box(width, height);
+        const auto panel = [](const char* post_fev1, const char* grade) {
+            SessionGrades g;
+            g.rows = {row(false, "FVC (2 best)", false),
+                      row(false, "Fev1 (2 best)", false),
+                      row(true, "FVC (2 best)", false),
+                      {true, "Fev1 (2 best)", 3.84, post_fev1, true}};
+            g.grade_line = grade;
+            return g;
+        };
+        graph->show_grade(panel(":  0.31 (<150ml)", "  Grade (Pre:D  Post: )"));
+        graph->show_grade(panel(":  3.84 (<150ml)", "Good test session  Grade (Pre:A  Post: )"));
+        // The same panel drawn once on the clean background.
+        platform::Surface alone;
+        alone.set_size(graph->main_back_dib().width(), graph->main_back_dib().height());
+        alone.copy_rect(0, 0, alone.width(), alone.height(), graph->main_back_dib(), 0, 0);
+        const GraphScale scale = graph_scale_for(width, height);
+        draw_grade_panel(*ws, alone, graph->main_back_dib(), scale,
+                         panel(":  3.84 (<150ml)", "Good test session  Grade (Pre:A  Post: )"));
+        const int left = scale.px(300), right = scale.px(600), bottom = scale.py(80);
+        EXPECT_TRUE(same_area(graph->main_dib(), alone, left, 0, right, bottom));
+
+        // PCP mode after Normal mode: the two lower rows and their triangles are gone entirely.
+        SessionGrades pcp;
+        pcp.rows = {row(false, "Fev1 (2 best)", false), row(true, "Fev1 (2 best)", false)};
+        graph->show_grade(pcp);
+        EXPECT_TRUE(same_area(graph->main_dib(), graph->main_back_dib(), left, scale.py(48), right, bottom));
+    }
+}
+
 }  // namespace
 }  // namespace spiro::testing

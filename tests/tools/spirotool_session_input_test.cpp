@@ -1,0 +1,164 @@
+// spirotool session as a service engineer or a test rig uses it: every stroke is read before anything runs
+// (exit 2 for a malformed one, 1 for a file that cannot be read, nothing on the output either way), a
+// relative data folder is the folder it names, a held index lock is waited for as the program waits, and a
+// recorded flow-time waveform runs through the workflow.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_dispatch.h"
+#include "platform/file_lock.h"
+#include "support/temp_folder.h"
+
+namespace spirotool {
+namespace {
+
+struct Answer {
+    int status = 0;
+    std::string out, err;
+    std::map<std::string, std::string> values;
+};
+
+Answer run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    Answer a;
+    a.status = dispatch(args, out, err);
+    a.out = out.str();
+    a.err = err.str();
+    std::istringstream lines(a.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) a.values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return a;
+}
+
+void write_text(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A stroke file that plays the table `table` between two seconds and one second of baseline.
+std::string waveform_stroke(const std::filesystem::path& folder, const std::string& table_text,
+                            const std::string& name = "stroke.txt") {
+    write_text(folder / (name + ".table"), table_text);
+    write_text(folder / name, "rest 2000\nwaveform " + name + ".table   # the recorded manoeuvre\nrest 1000\n");
+    return (folder / name).string();
+}
+
+TEST(SpirotoolSessionInput, MalformedStrokesExitTwoAndUnreadableOnesOneBeforeAnythingRuns) {
+    spiro::test::TempFolder folder;
+    const std::string good_table = "0 0\n0.1 4\n2.1 0\n";
+    write_text(folder / "bad-line.txt", "rest 2000\nforced 4.5\n");
+    write_text(folder / "no-table-name.txt", "rest 2000\nwaveform\n");
+    write_text(folder / "missing-table.txt", "rest 2000\nwaveform none.table\n");
+    struct Case {
+        std::string stroke;
+        int status;
+        std::string said;  // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"forced:40,9", 2, "forced:FVC,PEF"},
+        {"forced:4", 2, "forced:FVC,PEF"},
+        {(folder / "bad-line.txt").string(), 2, "line 2: not understood"},
+        {(folder / "no-table-name.txt").string(), 2, "line 2: not understood"},
+        // Tables: a time that does not rise, a value that is no number, a third column, a single row, a
+        // flow the sensor cannot carry, longer than two minutes.
+        {waveform_stroke(folder.path(), good_table + "2.1 0\n", "same-time"), 2, "line 4: the time does not rise"},
+        {waveform_stroke(folder.path(), "0 0\n0.1 four\n", "word"), 2, "line 2: expected TIME FLOW"},
+        {waveform_stroke(folder.path(), "0 0 0\n0.1 4 0\n", "columns"), 2, "line 1: expected TIME FLOW"},
+        {waveform_stroke(folder.path(), "0 0\n", "one-row"), 2, "at least two rows"},
+        {waveform_stroke(folder.path(), "0 0\n0.1 20.5\n1 0\n", "too-fast"), 2, "line 2: the flow 20.5 L/s"},
+        {waveform_stroke(folder.path(), "0 0\n0.1 -20.5\n1 0\n", "too-deep"), 2, "line 2: the flow -20.5 L/s"},
+        {waveform_stroke(folder.path(), "0 0\n121 0\n", "too-long"), 2, "longer than 120 s"},
+        // Files that are not there.
+        {(folder / "missing-table.txt").string(), 1, "none.table"},
+        {(folder / "no-such-stroke.txt").string(), 1, "no-such-stroke.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stroke);
+        // The bad stroke comes second: the first one must not have run (its values printed) before.
+        const Answer a = run({"session", "--device", "spiro100", "forced:4,9", c.stroke});
+        EXPECT_EQ(a.status, c.status) << a.err;
+        EXPECT_EQ(a.out, "");
+        EXPECT_NE(a.err.find(c.said), std::string::npos) << a.err;
+    }
+
+    // With --save nothing is written into the data folder either.
+    const Answer saved = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
+                              (folder / "data").string(), "forced:4,9", "forced:4"});
+    EXPECT_EQ(saved.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "data"));
+}
+
+// The tool was started in some folder and given a data folder relative to it.
+TEST(SpirotoolSessionInput, ARelativeDataFolderIsTheFolderItNames) {
+    spiro::test::TempFolder folder;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const Answer a = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
+                          "clinic/data", "forced:4,9"});
+    std::filesystem::current_path(here);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const std::filesystem::path consultation = a.values.at("consultation_file");
+    EXPECT_EQ(consultation.parent_path(), folder / "clinic/data/tests");
+    EXPECT_TRUE(std::filesystem::is_regular_file(consultation));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "clinic/data/settings.spi"));
+}
+
+// Another workstation holds the index lock for a moment: the tool waits for it, as the program does
+// (today's limit ten seconds), and saves.
+TEST(SpirotoolSessionInput, AHeldIndexLockIsWaitedForInRealTime) {
+    spiro::test::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    std::filesystem::create_directories(data / "tests");
+    spiro::platform::FileLock other_workstation;
+    std::string error;
+    ASSERT_TRUE(other_workstation.try_acquire(data / "tests" / "index.lock", error)) << error;
+    std::thread finishes([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other_workstation.release();
+    });
+    const Answer a = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
+                          data.string(), "forced:4,9"});
+    finishes.join();
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(a.values.at("consultation_file")));
+}
+
+// A recorded waveform: a rise to 4 L/s in 0.1 s, 0.2 s at 4 L/s, a straight fall to 0 in 2 s, then after
+// half a second a 2.5 s inspiration of 5 L (a triangle of 4 L/s).
+TEST(SpirotoolSessionInput, ARecordedWaveformRunsThroughTheWorkflowAndIsSaved) {
+    spiro::test::TempFolder folder;
+    const std::string stroke = waveform_stroke(folder.path(),
+                                               "# time (s), flow (L/s)\n"
+                                               "0, 0\n0.1, 4\n0.3, 4\n2.3, 0\n2.8, 0\n4.05, -4\n5.3, 0\r\n");
+    for (const char* device : {"spiro100", "ver5"}) {
+        SCOPED_TRACE(device);
+        const Answer a = run({"session", "--device", device, "--patient", "Doe,Jo,03021970,F,165,60", "--save",
+                              (folder / device).string(), stroke, stroke});
+        ASSERT_EQ(a.status, 0) << a.err;
+        EXPECT_EQ(a.values.at("test_count"), "2");
+        // Exhaled: 0.5 × 4 × 0.1 + 4 × 0.2 + 0.5 × 4 × 2 = 0.2 + 0.8 + 4.0 = 5.0 L; the program's BTPS factor
+        // at the tool's ambient values is 1.03207 (see the session tests): FVC 5.160 L, PEF 4 × 1.03207 =
+        // 4.128 L/s.
+        EXPECT_NEAR(std::stod(a.values.at("test1.fvc")), 5.0 * 1.03207, 0.05);
+        EXPECT_NEAR(std::stod(a.values.at("test1.pef")), 4.0 * 1.03207, 0.05);
+        // FEV1 counts from time zero, which back-extrapolation puts within the rise (0 to 0.1 s): between the
+        // volume at 1.0 s, 1.0 L to 0.3 s and then 4 × 0.7 − 0.7² = 2.31 L, and at 1.1 s, 1.0 + 4 × 0.8 −
+        // 0.8² = 3.56 L; times 1.03207: 3.416 to 3.674 L.
+        const double fev1 = std::stod(a.values.at("test1.fev1"));
+        EXPECT_GT(fev1, 3.31 * 1.03207);
+        EXPECT_LT(fev1, 3.56 * 1.03207);
+        EXPECT_TRUE(std::filesystem::is_regular_file(a.values.at("consultation_file")));
+    }
+}
+
+}  // namespace
+}  // namespace spirotool

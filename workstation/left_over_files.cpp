@@ -1,0 +1,30 @@
+#include "workstation/left_over_files.h"
+
+#include <algorithm>
+
+#include "patients/results_file.h"
+
+namespace spiro::workstation {
+
+std::vector<std::filesystem::path> program_folders(const Workstation& ws) {
+    const patients::KeptFolders kept = patients::kept_folders(ws.core.data_folder, ws.settings);
+    std::vector<std::filesystem::path> folders;
+    for (const auto& folder :
+         {kept.data_folder, kept.tests_folder, kept.reports_folder, kept.calibrations_folder}) {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+core::StaleTemporaries remove_left_over_temporaries(const Workstation& ws) {
+    core::StaleTemporaries all;
+    for (const auto& folder : program_folders(ws)) {
+        core::StaleTemporaries one = core::remove_stale_temporaries(folder);
+        all.removed.insert(all.removed.end(), one.removed.begin(), one.removed.end());
+        all.problems.insert(all.problems.end(), one.problems.begin(), one.problems.end());
+    }
+    return all;
+}
+
+}  // namespace spiro::workstation
