@@ -3,6 +3,8 @@
 // highest or lowest point lies in the middle of the column or at its end.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -14,7 +16,8 @@
 namespace spiro::testing {
 namespace {
 
-platform::Surface drawn(const PenPath& path) {
+// The path drawn in one pixel-wide lines on a black picture the size of the volume-time surface.
+QImage drawn(const PenPath& path) {
     platform::Surface s;
     s.set_size(800, 520);
     s.set_brush(platform::BrushStyle::solid, 0x000000);
@@ -27,10 +30,10 @@ platform::Surface drawn(const PenPath& path) {
             s.move_to(p.x, p.y);
         }
     }
-    return s;
+    return s.image().copy();
 }
 
-int differing_pixels(const platform::Surface& a, const platform::Surface& b) {
+int differing_pixels(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < 520; ++y) {
         for (int x = 0; x < 800; ++x) n += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
