@@ -98,7 +98,7 @@ spiro::report::Document compose(const spiro::report::ReportInput& input) {
     Document document;
     Canvas canvas(document);
     const Rect page = kA4PageBounds;
-    draw_page_frames(canvas, page, 0, 0);
+    draw_page_frames(canvas, page, 0, spiro::core::TestType::fvc);
     draw_table_grid(canvas, page);
     draw_layout(canvas, input, page);
     draw_predicted_curve(canvas, input, page);

@@ -151,7 +151,7 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
     spiro::predicted::gli_block gli;
     spiro::predicted::InterpretationLines lines;
     const spiro::core::UiTexts texts;
-    spiro::testing::recompute_predicted(norm, gli, *session, 0, {});
+    spiro::testing::recompute_predicted(norm, gli, *session, spiro::core::TestType::fvc, {});
     spiro::predicted::interpretation(lines, norm, *session, session->best_pre_test, 1, 2, {}, texts);
     if (session->best_post_test > 0) {
         spiro::predicted::bronchi(lines, *session, session->best_pre_test, 1, 1, session->best_post_test,
