@@ -64,28 +64,28 @@ TEST(FlowConversion, ContinuationAppliesAboveItsAnchorWhenSwitchedOnOutsideFullC
     const double exp_slope = std::fabs(builtin_exp(390) - builtin_exp(370)) / 20;
     const double ins_slope = std::fabs(builtin_ins(290) - builtin_ins(270)) / 20;
 
-    const ConvertedFlow above = expiratory_flow(s, on, 1, 450);
+    const ConvertedFlow above = expiratory_flow(s, on, core::WorkMode::testing, 450);
     EXPECT_EQ(above.formula, FlowFormula::continuation);
     EXPECT_NEAR(above.flow, builtin_exp(390) + 60 * exp_slope, 1e-9);
     // At the anchor itself and below it the polynomial holds.
-    EXPECT_EQ(expiratory_flow(s, on, 1, 390).formula, FlowFormula::polynomial);
-    EXPECT_NEAR(expiratory_flow(s, on, 1, 390).flow, builtin_exp(390), 1e-9);
+    EXPECT_EQ(expiratory_flow(s, on, core::WorkMode::testing, 390).formula, FlowFormula::polynomial);
+    EXPECT_NEAR(expiratory_flow(s, on, core::WorkMode::testing, 390).flow, builtin_exp(390), 1e-9);
     // Work mode 3 (full calibration) and the switch off give the polynomial.
-    EXPECT_NEAR(expiratory_flow(s, on, 3, 450).flow, builtin_exp(450), 1e-9);
-    EXPECT_NEAR(expiratory_flow(s, FlowSwitches{}, 1, 450).flow, builtin_exp(450), 1e-9);
+    EXPECT_NEAR(expiratory_flow(s, on, core::WorkMode::full_calibration, 450).flow, builtin_exp(450), 1e-9);
+    EXPECT_NEAR(expiratory_flow(s, FlowSwitches{}, core::WorkMode::testing, 450).flow, builtin_exp(450), 1e-9);
 
-    const ConvertedFlow insp = inspiratory_flow(s, on, 1, 350);
+    const ConvertedFlow insp = inspiratory_flow(s, on, core::WorkMode::testing, 350);
     EXPECT_EQ(insp.formula, FlowFormula::continuation);
     EXPECT_NEAR(insp.flow, builtin_ins(290) + 60 * ins_slope, 1e-9);
-    EXPECT_NEAR(inspiratory_flow(s, on, 3, 350).flow, builtin_ins(350), 1e-9);
+    EXPECT_NEAR(inspiratory_flow(s, on, core::WorkMode::full_calibration, 350).flow, builtin_ins(350), 1e-9);
     FlowSwitches exp_only = on;
     exp_only.insp_use_extrapolation = 0;
-    EXPECT_NEAR(inspiratory_flow(s, exp_only, 1, 350).flow, builtin_ins(350), 1e-9);
+    EXPECT_NEAR(inspiratory_flow(s, exp_only, core::WorkMode::testing, 350).flow, builtin_ins(350), 1e-9);
 
     // Without computed records (valid 0) nothing is continued.
     core::ses bare;
     set_builtin_coefficients(bare);
-    EXPECT_NEAR(expiratory_flow(bare, on, 1, 450).flow, builtin_exp(450), 1e-9);
+    EXPECT_NEAR(expiratory_flow(bare, on, core::WorkMode::testing, 450).flow, builtin_exp(450), 1e-9);
 }
 
 TEST(FlowConversion, TableModeWinsForExpirationAndRoundsTheSignal) {
@@ -96,22 +96,22 @@ TEST(FlowConversion, TableModeWinsForExpirationAndRoundsTheSignal) {
     sw.use_table_calibration = 1;
     sw.exp_use_extrapolation = 1;
     sw.flow_table = &table;
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.4).flow, 10.0);          // entry 100
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 100.5).flow, 10.1);          // entry 101
-    EXPECT_EQ(expiratory_flow(s, sw, 1, 450).formula, FlowFormula::table);  // over the continuation
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 450).flow, 45.0);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 100.4).flow, 10.0);          // entry 100
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 100.5).flow, 10.1);          // entry 101
+    EXPECT_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 450).formula, FlowFormula::table);  // over the continuation
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 450).flow, 45.0);
     // A signal whose entry lies outside 0..1024 gives 0 flow: the last entry is 1024 (102.4 L/s here) up to
     // 1024.4999 counts, and an inspiratory sample inside the curve (a negative signal) reads no entry.
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 1024.4).flow, 102.4);
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 1024.5).flow, 0.0);
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, 5000).flow, 0.0);
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -3).flow, 0.0);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 1024.4).flow, 102.4);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 1024.5).flow, 0.0);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 5000).flow, 0.0);
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -3).flow, 0.0);
     table[0] = 7.0;
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -0.4).flow, 7.0);  // trunc(0.1) is entry 0
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -0.6).flow, 7.0);  // trunc(-0.1) is 0 too
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, 1, -1.6).flow, 0.0);  // trunc(-1.1) is -1: outside
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -0.4).flow, 7.0);  // trunc(0.1) is entry 0
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -0.6).flow, 7.0);  // trunc(-0.1) is 0 too
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -1.6).flow, 0.0);  // trunc(-1.1) is -1: outside
     // Inspiration never uses the table.
-    EXPECT_NEAR(inspiratory_flow(s, sw, 1, 100).flow, builtin_ins(100), 1e-12);
+    EXPECT_NEAR(inspiratory_flow(s, sw, core::WorkMode::testing, 100).flow, builtin_ins(100), 1e-12);
 }
 
 }  // namespace

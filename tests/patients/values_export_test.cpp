@@ -81,7 +81,7 @@ TEST(ValuesExport, PcpSheetHoldsTheTableNumbersFourRowsDown) {
 
     test::TempFolder folder;
     const auto file = folder / "values.xls";
-    ASSERT_FALSE(export_values_xls(file, table, *s, 0, kTexts));
+    ASSERT_FALSE(export_values_xls(file, table, *s, core::TestType::fvc, kTexts));
     auto cells = dump(file);
 
     EXPECT_EQ(at(cells, 0, 0), "Name");
@@ -133,7 +133,7 @@ TEST(ValuesExport, ACellThatIsNoNumberBecomesALabelAndTheFileIsComplete) {
 
     test::TempFolder folder;
     const auto file = folder / "values.xls";
-    ASSERT_FALSE(export_values_xls(file, table, *s, 0, kTexts));
+    ASSERT_FALSE(export_values_xls(file, table, *s, core::TestType::fvc, kTexts));
     auto cells = dump(file);  // succeeds only with the end record in place
     EXPECT_EQ(at(cells, 5, 7), std::string(table.at(1, 7)).substr(table.at(1, 7).find_first_not_of(' ')));
     EXPECT_EQ(at(cells, 7, 7), "2.5");
@@ -142,7 +142,7 @@ TEST(ValuesExport, ACellThatIsNoNumberBecomesALabelAndTheFileIsComplete) {
 TEST(ValuesExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
     test::TempFolder folder;
     const auto missing = folder / "no such folder" / "values.xls";
-    const auto error = export_values_xls(missing, testing::ValuesTable{}, core::ses{}, 0, kTexts);
+    const auto error = export_values_xls(missing, testing::ValuesTable{}, core::ses{}, core::TestType::fvc, kTexts);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("values.xls"), std::string::npos);
 }

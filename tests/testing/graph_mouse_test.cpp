@@ -42,7 +42,7 @@ TEST(PointerReadout, FlowVolumeShapeAndHintByArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " mode " << c.work_mode);
-        const PointerReadout r = pointer_readout(c.x, c.y, kDesign, c.work_mode, texts);
+        const PointerReadout r = pointer_readout(c.x, c.y, kDesign, core::WorkMode{c.work_mode}, texts);
         EXPECT_NEAR(r.flow, c.flow, 1e-12);
         EXPECT_NEAR(r.volume, c.volume, 1e-12);
         EXPECT_EQ(r.show_values, c.values);
@@ -55,13 +55,13 @@ TEST(PointerReadout, ScaledGraphUsesTheUnscaledUnits) {
     core::UiTexts texts;
     const GraphScale twice{2.0, 2.0};  // 1576 x 910 pixels
     // Zero line at 243 * 2 = 486; 30 pixels above: |Trunc(486 - 456)| / 15 / 2 = 1 L/s.
-    EXPECT_NEAR(pointer_readout(400, 486, twice, 1, texts).flow, 0.0, 1e-12);
-    EXPECT_NEAR(pointer_readout(400, 456, twice, 1, texts).flow, 1.0, 1e-12);
+    EXPECT_NEAR(pointer_readout(400, 486, twice, core::WorkMode::testing, texts).flow, 0.0, 1e-12);
+    EXPECT_NEAR(pointer_readout(400, 456, twice, core::WorkMode::testing, texts).flow, 1.0, 1e-12);
     // Right graph from 300 * 2 = 600: (660 - 600) / 30 / 2 = 1 L.
-    EXPECT_NEAR(pointer_readout(660, 456, twice, 1, texts).volume, 1.0, 1e-12);
+    EXPECT_NEAR(pointer_readout(660, 456, twice, core::WorkMode::testing, texts).volume, 1.0, 1e-12);
     // The panel starts beyond 600 * 2 = 1200 pixels.
-    EXPECT_TRUE(pointer_readout(1200, 100, twice, 1, texts).show_values);
-    EXPECT_FALSE(pointer_readout(1203, 100, twice, 1, texts).show_values);
+    EXPECT_TRUE(pointer_readout(1200, 100, twice, core::WorkMode::testing, texts).show_values);
+    EXPECT_FALSE(pointer_readout(1203, 100, twice, core::WorkMode::testing, texts).show_values);
 }
 
 // A click in the panel of a store of `tests` Pre tests (test 2 Post when asked), as the program applies it.

@@ -37,7 +37,7 @@ TEST(RecomputePredicted, FvcRunsTheNamedSetGliAndTheAdjustment) {
     auto s = consultation();
     testing::AdjustPercentages p;
     p.adjust_fvc = 90;
-    testing::recompute_predicted(norm, gli, *s, 0, p);
+    testing::recompute_predicted(norm, gli, *s, core::TestType::fvc, p);
     plain.norm_height_cm = 175;
     plain.norm_weight_kg = 80;
     plain.norm_age_years = 40;
@@ -53,7 +53,7 @@ TEST(RecomputePredicted, MvvRunsLindallWhateverTheSet) {
     norm.fvc_pred = 7;  // another consultation's value must not survive
     gli_block gli;
     auto s = consultation();
-    testing::recompute_predicted(norm, gli, *s, 2, {});
+    testing::recompute_predicted(norm, gli, *s, core::TestType::mvv, {});
     EXPECT_EQ(norm.fvc_pred, 0);
     EXPECT_GT(norm.mvv_pred, 0);
     EXPECT_GT(norm.mvv_high, norm.mvv_pred);
