@@ -55,7 +55,7 @@ TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
     };
     for (const auto& [mode, risk] : cases) {
         auto ws = std::make_unique<Workstation>();
-        ws->core.store.work_mode = mode;
+        ws->core.store.work_mode = core::WorkMode{mode};
         ws->session.test_count = 3;
         ws->testing.patient_saved = 0;
         EXPECT_EQ(reanalysis_risk(*ws), risk) << mode;
