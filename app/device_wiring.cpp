@@ -76,9 +76,31 @@ void DeviceWiring::start() {
         simulation_timer_.start();
     }
     poll_timer_.start();
-    acquisition_timer_.start();
-    led_timer_.start();
-    climate_display_timer_.start();
+    sync_timers();
+}
+
+// The threaded timers run only while they have work: the acquisition tick and the LED timer while a
+// spirometer is present (the tick returns at once without one, and the LED byte goes out only with its
+// status reports), the climate display while a climate device or weather station is attached (it shows
+// nothing otherwise). Presence changes only in the poll, the device timer's negotiation and the tick itself,
+// which all call this afterwards, so a spirometer's first tick comes at most one device-timer tick late; the
+// ring keeps its reports meanwhile.
+void DeviceWiring::sync_timers() {
+    if (inputs_.app_closing == 1 || ws_.core.app_closing == 1) return;  // stop_for_exit stops them
+    const device::DeviceLinkState& link = ws_.device.link;
+    const bool spirometer = link.device_present == 1;
+    acquisition_timer_.set_enabled(spirometer);
+    led_timer_.set_enabled(spirometer);
+    climate_display_timer_.set_enabled(link.climate_device_present == 1 || link.weather_station_present == 1);
+    // While the acquisition tick runs, it moves the simulated devices on itself, just before it walks the
+    // ring, so the user-interface thread wakes once for both.
+    if (backend_.simulated_bus() != nullptr) {
+        if (acquisition_timer_.enabled()) {
+            simulation_timer_.stop();
+        } else if (!simulation_timer_.isActive()) {
+            simulation_timer_.start();
+        }
+    }
 }
 
 void DeviceWiring::stop_for_exit() {
@@ -108,6 +130,7 @@ void DeviceWiring::device_timer_tick() {
     show_battery();
     device::negotiation_timer_tick(negotiation_);
     show_status();
+    sync_timers();
 }
 
 // The battery picture from the newest report in the ring; none while no spirometer is attached, so a
@@ -120,6 +143,7 @@ void DeviceWiring::show_battery() {
 void DeviceWiring::poll_changes() {
     backend_.poll_changes();
     show_status();
+    sync_timers();
 }
 
 void DeviceWiring::run_simulation() {
@@ -127,9 +151,12 @@ void DeviceWiring::run_simulation() {
 }
 
 void DeviceWiring::acquisition_tick() {
+    if (backend_.simulated_bus() != nullptr && !simulation_timer_.isActive() && inputs_.app_closing == 0)
+        run_simulation();
     inputs_.app_closing = ws_.core.app_closing;
     workstation::update_acquisition_inputs(ws_, inputs_);
     device::acquisition_tick(acquisition_);
+    sync_timers();
 }
 
 void DeviceWiring::led_tick() {

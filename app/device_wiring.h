@@ -2,12 +2,15 @@
 // The device side of the running program: the two HID controllers (real or simulated), the device link
 // over them, and the timers that keep it going:
 // - arrivals and removals are looked for at start and every 500 ms (hidapi has no hot-plug);
-// - simulated devices are moved on in real time every 5 ms and their reports handed over;
-// - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more);
+// - simulated devices are moved on in real time every 5 ms and their reports handed over (by the
+//   acquisition tick itself while it runs);
+// - the acquisition tick runs on the threaded timer `JvTimer2` (5 ms, so every 10 ms or more) while a
+//   spirometer is present;
 // - the main window's 100 ms device timer shows the About window once while no spirometer is present,
 //   the battery picture of a radio spirometer, and runs the connect negotiation (device_negotiation.h),
 //   which also binds the climate side;
-// - the LED timer `JvTimer1` (200 ms) and the climate display timer `JvTimer3` (100 ms), threaded timers;
+// - the LED timer `JvTimer1` (200 ms, while a spirometer is present) and the climate display timer `JvTimer3`
+//   (100 ms, while a climate device or weather station is attached), threaded timers;
 // - the climate device's and weather station's reports go to their decoder (climate_decoder.h);
 // and shows the device state in the main window's status bar, whose service gestures it answers.
 //
@@ -103,6 +106,8 @@ class DeviceWiring {
 
   private:
     void connect_gestures();
+    // Starts or stops the threaded timers by what is attached.
+    void sync_timers();
 
     workstation::Workstation& ws_;
     platform::Messages& messages_;

@@ -1,8 +1,11 @@
 // Reading and reprocessing a consultation of ten tests of 20,000 samples each (the 335 Hz sample limit), as
 // a simulated spirometer streams them: the file is parsed whole and every test is rebuilt from its raw
-// samples, segmented, analysed and ranked. Target: under 30 ms.
+// samples, segmented, analysed and ranked. Target: under 30 ms, and at most 2x its bare baseline in the same
+// run: reading the file's bytes into a buffer plus rebuilding the tests of a store that already holds the
+// raw samples.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -93,5 +96,42 @@ void BM_ReadAndReprocessTenTests(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ReadAndReprocessTenTests)->Unit(benchmark::kMillisecond);
+
+void BM_BareReadPlusRebuildTenTests(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = ten_test_consultation();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("spiro-bench-bare-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "ten_tests.spi";
+    if (auto error = spiro::core::write_file_atomically(file, bytes)) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    auto session = std::make_unique<ses>();
+    spiro::core::StoreState store;
+    if (!spiro::core::read_consultation_file(file, *session, store, {}).ok()) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    spiro::testing::ReprocessingOptions options;
+    options.flow.exp_use_extrapolation = 1;
+    options.flow.insp_use_extrapolation = 1;
+    std::vector<std::uint8_t> buffer(bytes.size());
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t got = 0;
+        while (got < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+        spiro::testing::reprocess_consultation(*session, options);
+        benchmark::DoNotOptimize(session->test(kTests).vol_flow.back());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BareReadPlusRebuildTenTests)->Unit(benchmark::kMillisecond);
 
 }  // namespace

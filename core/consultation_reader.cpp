@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -200,23 +203,66 @@ bool calibration_block_plausible(const ByteImage& image, const ses& s) {
     return true;
 }
 
-// Reads `count` int32 values from `offset` into `values`; the caller has checked that they lie in the image.
-void read_values(const ByteImage& image, std::size_t& offset, std::int64_t count,
-                 std::vector<std::int32_t>& values) {
-    values.resize(static_cast<std::size_t>(count));
-    const std::uint8_t* bytes = image.bytes().data() + offset;
-    for (auto& value : values) {
-        value = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
-        bytes += L::kBytesPerValue;
+// The little-endian int32 values of a byte range, as a random-access iterator, so that a series is filled
+// in one pass straight from the file's bytes (no zero-filled series written over again).
+class Int32Values {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::int32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::int32_t;
+
+    Int32Values() = default;
+    explicit Int32Values(const std::uint8_t* at) : at_(at) {}
+    std::int32_t operator*() const {
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(at_[0]) | static_cast<std::uint32_t>(at_[1]) << 8 |
+            static_cast<std::uint32_t>(at_[2]) << 16 | static_cast<std::uint32_t>(at_[3]) << 24);
     }
+    std::int32_t operator[](difference_type n) const { return *(*this + n); }
+    Int32Values& operator++() { return *this += 1; }
+    Int32Values operator++(int) {
+        Int32Values before = *this;
+        *this += 1;
+        return before;
+    }
+    Int32Values& operator--() { return *this -= 1; }
+    Int32Values operator--(int) {
+        Int32Values before = *this;
+        *this -= 1;
+        return before;
+    }
+    Int32Values& operator+=(difference_type n) {
+        at_ += n * static_cast<difference_type>(L::kBytesPerValue);
+        return *this;
+    }
+    Int32Values& operator-=(difference_type n) { return *this += -n; }
+    friend Int32Values operator+(Int32Values it, difference_type n) { return it += n; }
+    friend Int32Values operator+(difference_type n, Int32Values it) { return it += n; }
+    friend Int32Values operator-(Int32Values it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Int32Values& a, const Int32Values& b) {
+        return (a.at_ - b.at_) / static_cast<difference_type>(L::kBytesPerValue);
+    }
+    friend bool operator==(const Int32Values& a, const Int32Values& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const Int32Values& a, const Int32Values& b) { return a.at_ <=> b.at_; }
+
+  private:
+    const std::uint8_t* at_ = nullptr;
+};
+
+// Reads `count` int32 values from `offset` of the file's bytes into `values`; the caller has checked that
+// they lie in the bytes.
+void read_values(std::span<const std::uint8_t> file, std::size_t& offset, std::int64_t count,
+                 std::vector<std::int32_t>& values) {
+    const Int32Values first(file.data() + offset);
+    values.assign(first, first + static_cast<std::ptrdiff_t>(count));
     offset += L::kBytesPerValue * values.size();
 }
 
 // Each test's count, time of day, pre/post byte, raw samples and motion channels. File element k (from 1) is
 // store index k − 1. The derived series are sized to the samples and hold zeros until reprocessed.
-void read_tests(const ByteImage& image, ses& s) {
+void read_tests(const ByteImage& image, std::span<const std::uint8_t> file, ses& s) {
     for (int i = 1; i <= s.test_count; ++i) {
         tidal& test = s.test(i);
         test.n_samples = image.get_int32(L::n_samples_offset(i));
@@ -230,7 +276,7 @@ void read_tests(const ByteImage& image, ses& s) {
     std::size_t offset = L::kSamplesOffset;
     for (int i = 1; i <= s.test_count; ++i) {
         tidal& test = s.test(i);
-        read_values(image, offset, test.n_samples, test.samples);
+        read_values(file, offset, test.n_samples, test.samples);
         test.smoothed.assign(test.samples.size(), 0.0);
         test.vol_flow.assign(test.samples.size(), vol_flow_point{});
     }
@@ -240,15 +286,19 @@ void read_tests(const ByteImage& image, ses& s) {
     for (auto channel : {&tidal::accel1, &tidal::accel2, &tidal::accel3}) {
         for (int i = 1; i <= s.test_count; ++i) {
             tidal& test = s.test(i);
-            read_values(image, offset, test.n_channel, test.*channel);
+            read_values(file, offset, test.n_channel, test.*channel);
         }
     }
 }
 
 void read_picture(const ByteImage& image, ConsultationReadResult& result) {
-    result.patient_picture.resize(L::kPatientPictureSize);
-    for (std::size_t k = 0; k < L::kPatientPictureSize; ++k)
-        result.patient_picture[k] = image.get_byte(L::kPatientPicture + k);
+    // The stored bytes, zeros past the end of a short image.
+    const std::vector<std::uint8_t>& bytes = image.bytes();
+    const std::size_t from = std::min(L::kPatientPicture, bytes.size());
+    const std::size_t stored = std::min(L::kPatientPictureSize, bytes.size() - from);
+    result.patient_picture.assign(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(from + stored));
+    result.patient_picture.resize(L::kPatientPictureSize, 0);
     result.patient_picture_length = std::clamp<std::int32_t>(
         image.get_int32(L::kPatientPictureLength), 0, static_cast<std::int32_t>(L::kPatientPictureSize));
 }
@@ -270,8 +320,10 @@ void keep_pressure_in_range(ses& s, const std::filesystem::path& file, const Con
                              std::to_string(s.pressure) + " mmHg from the settings.");
 }
 
-// Fills the store from an image that holds the whole header and every byte the tests take (checked before).
-void read_consultation(const ByteImage& image, const std::filesystem::path& file, ses& s,
+// Fills the store from the header's image and the file's bytes, which hold every byte the tests take
+// (checked before).
+void read_consultation(const ByteImage& image, std::span<const std::uint8_t> file_bytes,
+                       const std::filesystem::path& file, ses& s,
                        const ConsultationReadOptions& options, ConsultationReadResult& result) {
     s.sample_rate = known_sample_rate(image.get_int32(L::kSampleRate));
     read_patient_texts(image, s);
@@ -302,7 +354,7 @@ void read_consultation(const ByteImage& image, const std::filesystem::path& file
     s.channels_offset = image.get_int32(L::kChannelsOffset);
     s.channel_flag = image.get_byte(L::kChannelFlag);
     if (s.test_count == 0) return;
-    read_tests(image, s);
+    read_tests(image, file_bytes, s);
     // A stored calibration block replaces the coefficients the tests are converted with.
     if (options.session_has_calibration && calibration_block_plausible(image, s)) {
         std::copy_n(s.session_exp_coef.begin(), 5, s.exp_coef.begin());
@@ -341,8 +393,8 @@ ConsultationReadResult refuse(std::string message, std::int64_t file_size) {
     return result;
 }
 
-// The steps shared by both entry points once the header is in memory. `read_body` supplies the image of the
-// first `length` bytes of the file.
+// The steps shared by both entry points once the header is in memory. `read_body` gives the first `length`
+// bytes of the file (the header among them), or nothing when they cannot be read.
 template <typename ReadBody>
 ConsultationReadResult read_checked(const ByteImage& header, std::int64_t file_size,
                                     const std::filesystem::path& file, ses& session, StoreState& store,
@@ -361,17 +413,18 @@ ConsultationReadResult read_checked(const ByteImage& header, std::int64_t file_s
     }
     if (!check.valid) return refuse(check.problem, file_size);
 
-    std::optional<ByteImage> image = read_body(check.required_length);
-    if (!image) return refuse("Cannot read " + platform::path_text(file) + ".", file_size);
+    const std::optional<std::span<const std::uint8_t>> body = read_body(check.required_length);
+    if (!body) return refuse("Cannot read " + platform::path_text(file) + ".", file_size);
 
+    // A valid file's required length takes in the whole header, which the header image holds.
     ConsultationReadResult result;
     result.outcome = ConsultationReadOutcome::read;
     result.file_size = file_size;
-    result.test_type = known_test_type(image->get_int32(L::kTestType));
+    result.test_type = known_test_type(header.get_int32(L::kTestType));
     store.test_type = result.test_type;
-    read_picture(*image, result);
-    result.header_bytes.assign(image->bytes().begin(), image->bytes().begin() + L::kHeaderSize);
-    read_consultation(*image, file, session, options, result);
+    read_picture(header, result);
+    result.header_bytes.assign(header.bytes().begin(), header.bytes().begin() + L::kHeaderSize);
+    read_consultation(header, *body, file, session, options, result);
     return result;
 }
 
@@ -383,11 +436,44 @@ ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> byt
     const std::size_t header_size = std::min(bytes.size(), L::kHeaderSize);
     const ByteImage header(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + header_size));
     const auto file_size = static_cast<std::int64_t>(bytes.size());
-    return read_checked(
-        header, file_size, file, session, store, options,
-        [&](std::int64_t length) -> std::optional<ByteImage> {
-            return ByteImage(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + length));
-        });
+    return read_checked(header, file_size, file, session, store, options,
+                        [&](std::int64_t length) -> std::optional<std::span<const std::uint8_t>> {
+                            return bytes.first(static_cast<std::size_t>(length));
+                        });
+}
+
+ConsultationReadResult read_consultation_header(const std::filesystem::path& file, ses& session,
+                                                const ConsultationReadOptions& options) {
+    RegularFile in(file);
+    if (!in.is_open()) {
+        return refuse("Cannot read " + platform::path_text(file) + ": " +
+                          short_file_error_text(in.error_number(), in.reason()) + ".",
+                      0);
+    }
+    const auto size = static_cast<std::int64_t>(in.size());
+    ByteImage header(static_cast<std::size_t>(std::min<std::int64_t>(size, kHeaderFieldsSize)));
+    std::size_t got = 0;
+    if (!in.read(header.bytes().data(), header.size(), got) || got != header.size())
+        return refuse("Cannot read " + platform::path_text(file) + ".", size);
+    // Every field the check reads lies in the first 5000 bytes; the file's size stands for the rest.
+    const ConsultationCheck check = check_consultation_header(header, size, file);
+    ConsultationReadResult result;
+    result.file_size = size;
+    result.test_type = known_test_type(header.get_int32(L::kTestType));
+    if (check.wrong_format) {
+        result.outcome = ConsultationReadOutcome::wrong_format;
+        result.message = options.invalid_test_file_text;
+        return result;
+    }
+    if (!check.valid) return refuse(check.problem, size);
+    result.outcome = ConsultationReadOutcome::read;
+    ses& s = session;
+    s.sample_rate = known_sample_rate(header.get_int32(L::kSampleRateAgain));
+    read_patient_texts(header, s);
+    read_dates_and_body(header, s);
+    s.bronch_hours = header.get_int32(L::kBronchHours);
+    read_coded_texts(header, s, options);
+    return result;
 }
 
 ConsultationReadResult read_consultation_file(const std::filesystem::path& file, ses& session,
@@ -406,16 +492,19 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
         clear_store(session, store, options);
         return refuse("Cannot read " + platform::path_text(file) + ".", size);
     }
+    // The file's bytes: the header copied in, the rest read straight after it. The buffer is not zeroed
+    // first, since the read fills every byte of it.
+    std::unique_ptr<std::uint8_t[]> body;
     return read_checked(header, size, file, session, store, options,
-                        [&](std::int64_t length) -> std::optional<ByteImage> {
-                            ByteImage image(std::move(header.bytes()));
-                            image.bytes().resize(static_cast<std::size_t>(length));
-                            const std::size_t rest = image.size() - L::kHeaderSize;
+                        [&](std::int64_t length) -> std::optional<std::span<const std::uint8_t>> {
+                            const auto total = static_cast<std::size_t>(length);
+                            body.reset(new std::uint8_t[total]);
+                            std::copy(header.bytes().begin(), header.bytes().end(), body.get());
+                            const std::size_t rest = total - header.size();
                             std::size_t body_got = 0;
-                            if (!in.read(image.bytes().data() + L::kHeaderSize, rest, body_got) ||
-                                body_got != rest)
+                            if (!in.read(body.get() + header.size(), rest, body_got) || body_got != rest)
                                 return std::nullopt;
-                            return image;
+                            return std::span<const std::uint8_t>(body.get(), total);
                         });
 }
 

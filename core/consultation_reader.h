@@ -67,6 +67,18 @@ struct ConsultationReadResult {
 ConsultationReadResult read_consultation_file(const std::filesystem::path& file, ses& session,
                                               StoreState& store, const ConsultationReadOptions& options);
 
+// The header fields a consultation's first 5000 bytes hold (`retrieve_buffer4`): the patient's texts, the
+// consultation and test dates and times, the birth date, height and weight, `bronch_hours`, the coded
+// fields with their texts, `quit_years`, `smoking_years` and the sample rate, each as read_consultation_file
+// gives it (the best-test choices as stored, `checked_date`, which lies at 5000, empty). Neither the samples
+// nor the picture are read. A file that
+// read_consultation_file would refuse is refused alike (its size and header decide that); the session is
+// filled only when the outcome is `read`, and starts from `session` as the caller gives it (a new record for
+// a scratch read). The result's picture, memos and header bytes stay empty.
+inline constexpr std::size_t kHeaderFieldsSize = 5000;
+ConsultationReadResult read_consultation_header(const std::filesystem::path& file, ses& session,
+                                                const ConsultationReadOptions& options);
+
 // The same from the file's bytes already in memory; `file` only names it in messages.
 ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> bytes,
                                                const std::filesystem::path& file, ses& session,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -78,10 +79,10 @@ std::optional<std::string> open_problem(const std::filesystem::path& file) {
 
 std::optional<std::string> record_for_file(const ListedName& listed, std::vector<std::uint8_t>& record) {
     if (auto problem = open_problem(listed.file)) return problem;
+    // The record takes header fields only: the samples and the picture are not read.
     core::ses scratch;
-    core::StoreState scratch_store;
     const core::ConsultationReadResult read =
-        core::read_consultation_file(listed.file, scratch, scratch_store, core::ConsultationReadOptions{});
+        core::read_consultation_header(listed.file, scratch, core::ConsultationReadOptions{});
     if (!read.ok()) scratch = core::ses{};  // not a consultation: its name and blank fields
     core::ByteImage image(kRecord);
     core::prepare_index_buffer(image, scratch, listed.name);
@@ -149,9 +150,19 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bo
                                                 LockedIndex& out) {
     FolderListing listing = list_consultation_files(folder.tests_folder);
     if (!listing.error.empty()) return listing.error;
-    const IndexFileBytes current = read_index_file(folder.index_file());
+    IndexFileBytes current = read_index_file(folder.index_file());
     if (!current.error.empty()) return current.error;
-    const bool usable = keep_records && current.exists && !get_Inamelist(current.bytes).damaged;
+    const IndexNames names = keep_records && current.exists ? get_Inamelist(current.bytes) : IndexNames{{}, true};
+    const bool usable = !names.damaged;
+    // An index whose records name the listed files in listing order is in line already: the merge would
+    // rebuild the same bytes, so nothing is copied, compared or written.
+    if (usable && names.names.size() == listing.names.size() &&
+        std::equal(names.names.begin(), names.names.end(), listing.names.begin(),
+                   [](const std::string& indexed, const ListedName& listed) { return indexed == listed.name; })) {
+        out.listing = std::move(listing.names);
+        out.index = std::move(current.bytes);
+        return std::nullopt;
+    }
 
     std::vector<std::uint8_t> index;
     if (auto problem =

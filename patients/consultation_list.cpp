@@ -23,8 +23,8 @@ StampRead consultation_stamp(const std::filesystem::path& file) {
     read.error = open_problem(file);
     if (read.error) return read;
     core::ses scratch;
-    core::StoreState scratch_store;
-    if (core::read_consultation_file(file, scratch, scratch_store, core::ConsultationReadOptions{}).ok()) {
+    // The stamp lies in the header: the samples are not read.
+    if (core::read_consultation_header(file, scratch, core::ConsultationReadOptions{}).ok()) {
         read.stamp = {scratch.consult_year, scratch.consult_month,  scratch.consult_day,
                       scratch.consult_hour, scratch.consult_minute, scratch.consult_second};
     }

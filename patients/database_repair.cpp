@@ -48,12 +48,10 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
             report.error = *problem;
             return report;
         }
-        const core::ConsultationCheck check = core::check_consultation_file(listed.file);
+        // The check and the fields of the canonical name lie in the header: the samples are not read.
         core::ses scratch;
-        core::StoreState scratch_store;
-        const bool valid = check.valid && core::read_consultation_file(listed.file, scratch, scratch_store,
-                                                                       core::ConsultationReadOptions{})
-                                              .ok();
+        const bool valid =
+            core::read_consultation_header(listed.file, scratch, core::ConsultationReadOptions{}).ok();
         if (!valid) {
             // Only files whose extension is exactly ".spi" are moved aside.
             if (listed.name.ends_with(".spi")) {

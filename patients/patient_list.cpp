@@ -58,17 +58,16 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         result.error = *problem + " The patient list could not be read; please try again.";
         return result;
     }
-    const IndexFileBytes current = read_index_file(folder.index_file());
-    if (!current.error.empty()) {
-        result.error = current.error;
-        return result;
-    }
-    if (!current.exists && !list_consultation_files(folder.tests_folder).names.empty()) {
+    // Whether an index exists; reading it (and its errors) is left to index_in_line_locked.
+    std::error_code status_error;
+    const bool index_exists = std::filesystem::symlink_status(folder.index_file(), status_error).type() !=
+                              std::filesystem::file_type::not_found;
+    if (!index_exists && !list_consultation_files(folder.tests_folder).names.empty()) {
         result.repair = correct_database_locked(folder);
         if (!result.repair->error.empty()) return result;
     }
     LockedIndex locked;
-    if (auto problem = index_in_line_locked(folder, current.exists, locked)) {
+    if (auto problem = index_in_line_locked(folder, index_exists, locked)) {
         result.error = *problem;
         return result;
     }

@@ -34,11 +34,72 @@ ThreadedTimer::~ThreadedTimer() {
     stop();
 }
 
+namespace {
+
+// The rest before the next tick: the interval in whole 10 ms steps, at least one.
+std::chrono::milliseconds rest_of(std::int64_t interval_ms) {
+    const std::int64_t step = ThreadedTimer::kStep.count();
+    return std::chrono::milliseconds(step * std::max<std::int64_t>(1, (interval_ms + step - 1) / step));
+}
+
+}  // namespace
+
 void ThreadedTimer::start() {
     if (enabled() || failed()) return;
     join_thread();  // a thread that ended after a handler error
     run_ = std::make_shared<Run>();
-    thread_ = std::thread(&ThreadedTimer::thread_loop, this, run_);
+    // With a dispatcher that keeps time itself the ticks are timed on the user-interface thread: no thread
+    // of ours wakes between ticks. Otherwise a thread of our own sleeps between them.
+    if (!schedule_tick(ui_, run_, shared_, name_)) thread_ = std::thread(&ThreadedTimer::thread_loop, this, run_);
+}
+
+bool ThreadedTimer::schedule_tick(UiDispatcher& ui, std::shared_ptr<Run> run, std::shared_ptr<Shared> shared,
+                                  std::string name) {
+    const std::chrono::milliseconds rest = rest_of(shared->interval_ms);
+    return ui.post_after(rest, [&ui, run, shared, name] {
+        {
+            std::lock_guard lock(run->mutex);
+            if (run->stop) return;  // stopped (or restarted) while this tick waited
+        }
+        run_handler(*run, *shared, name);
+        {
+            std::lock_guard lock(run->mutex);
+            if (run->stop) return;  // the handler failed or stopped its own timer
+        }
+        schedule_tick(ui, run, shared, name);
+    });
+}
+
+void ThreadedTimer::run_handler(Run& run, Shared& shared, const std::string& name) {
+    bool ended = false;
+    try {
+        shared.handler();
+    } catch (const std::exception& error) {
+        ended = true;
+        std::lock_guard lock(shared.mutex);
+        shared.failure = error.what();
+    } catch (...) {
+        ended = true;
+        std::lock_guard lock(shared.mutex);
+        shared.failure = "unknown error";
+    }
+    if (ended) shared.failed = true;
+    {
+        std::lock_guard lock(run.mutex);
+        run.tick_done = true;
+        if (ended) run.stop = true;
+    }
+    run.changed.notify_all();
+    if (ended) {
+        ErrorReport report;
+        std::string failure;
+        {
+            std::lock_guard lock(shared.mutex);
+            report = shared.report;
+            failure = shared.failure;
+        }
+        if (report) report(name, failure);
+    }
 }
 
 void ThreadedTimer::stop() {
@@ -90,8 +151,7 @@ void ThreadedTimer::thread_loop(std::shared_ptr<Run> run) {
     const std::string name = name_;
     for (;;) {
         // Sleep the interval in 10 ms steps (at least one), waking at once when stopped.
-        const std::int64_t steps =
-            std::max<std::int64_t>(1, (shared->interval_ms + kStep.count() - 1) / kStep.count());
+        const std::int64_t steps = rest_of(shared->interval_ms) / kStep;
         for (std::int64_t i = 0; i < steps; ++i) {
             std::unique_lock lock(run->mutex);
             if (run->changed.wait_for(lock, kStep, [&] { return run->stop; })) return;
@@ -106,35 +166,7 @@ void ThreadedTimer::thread_loop(std::shared_ptr<Run> run) {
                 std::lock_guard lock(run->mutex);
                 if (run->stop) return;  // stopped while this tick waited: drop it
             }
-            bool ended = false;
-            try {
-                shared->handler();
-            } catch (const std::exception& error) {
-                ended = true;
-                std::lock_guard lock(shared->mutex);
-                shared->failure = error.what();
-            } catch (...) {
-                ended = true;
-                std::lock_guard lock(shared->mutex);
-                shared->failure = "unknown error";
-            }
-            if (ended) shared->failed = true;
-            {
-                std::lock_guard lock(run->mutex);
-                run->tick_done = true;
-                if (ended) run->stop = true;
-            }
-            run->changed.notify_all();
-            if (ended) {
-                ErrorReport report;
-                std::string failure;
-                {
-                    std::lock_guard lock(shared->mutex);
-                    report = shared->report;
-                    failure = shared->failure;
-                }
-                if (report) report(name, failure);
-            }
+            run_handler(*run, *shared, name);
         });
         std::unique_lock lock(run->mutex);
         run->changed.wait(lock, [&] { return run->tick_done || run->stop; });

@@ -1,9 +1,12 @@
 #pragma once
-// A timer whose own thread sleeps in 10 ms steps and hands each tick to the user-interface thread, then waits
-// until the handler has returned before it sleeps again. So ticks never overlap and never queue up, and a
+// A timer whose ticks run on the user-interface thread, each at least the interval rounded up to whole 10 ms
+// steps (at least one step) after the previous one returned. So ticks never overlap and never queue up, and a
 // tick comes at least 10 ms after the previous one returned, whatever the interval (a 5 ms timer ticks every
-// 10 ms or more; a tick then does all the work that arrived since the last). A handler that throws ends that
-// timer for the rest of the run; other timers go on.
+// 10 ms or more; a tick then does all the work that arrived since the last). With a dispatcher that keeps
+// time (the program's Qt dispatcher) the next tick is a precise timer of the user-interface thread, armed
+// when the handler returns: no other thread wakes. With one that does not (tests and tools without an event
+// loop) the timer's own thread sleeps in 10 ms steps, hands the tick over and waits until the handler has
+// returned. A handler that throws ends that timer for the rest of the run; other timers go on.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -45,6 +48,11 @@ class ThreadedTimer {
     struct Run;     // one start..stop period of the thread
 
     void thread_loop(std::shared_ptr<Run> run);
+    // Arms the next tick of `run` on the dispatcher's clock; false when the dispatcher keeps no time.
+    static bool schedule_tick(UiDispatcher& ui, std::shared_ptr<Run> run, std::shared_ptr<Shared> shared,
+                              std::string name);
+    // Runs the handler once; a handler error ends the run, records the failure and reports it.
+    static void run_handler(Run& run, Shared& shared, const std::string& name);
     void join_thread();
 
     UiDispatcher& ui_;

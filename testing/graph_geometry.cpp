@@ -201,4 +201,35 @@ VolumeTimePicture volume_time_picture(const core::tidal& t, int curve_index, std
     return p;
 }
 
+PenPath thin_to_columns(const PenPath& path) {
+    PenPath thinned;
+    thinned.reserve(std::min<std::size_t>(path.size(), 4096));
+    std::size_t i = 0;
+    while (i < path.size()) {
+        // A run: line steps in the column of step i (a move starts a run of its own).
+        std::size_t end = i + 1;
+        if (path[i].draw) {
+            while (end < path.size() && path[end].draw && path[end].x == path[i].x) ++end;
+        }
+        if (end - i <= 4) {
+            thinned.insert(thinned.end(), path.begin() + static_cast<std::ptrdiff_t>(i),
+                           path.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            std::size_t lowest = i, highest = i;
+            for (std::size_t k = i + 1; k < end; ++k) {
+                if (path[k].y < path[lowest].y) lowest = k;
+                if (path[k].y > path[highest].y) highest = k;
+            }
+            std::size_t kept[4] = {i, std::min(lowest, highest), std::max(lowest, highest), end - 1};
+            std::size_t previous = path.size();
+            for (std::size_t k : kept) {
+                if (k != previous) thinned.push_back(path[k]);
+                previous = k;
+            }
+        }
+        i = end;
+    }
+    return thinned;
+}
+
 }  // namespace spiro::testing

@@ -93,4 +93,11 @@ struct VolumeTimePicture {
 VolumeTimePicture volume_time_picture(const core::tidal& test, int curve_index, std::int32_t sample_rate,
                                       bool test_running);
 
+// The same drawing with at most four points per pixel column and run of lines: where consecutive line
+// steps stay in one column, only the first, the lowest, the highest and the last of them are kept, in their
+// order. Within a column the lines cover the pixels from the lowest to the highest point either way, and
+// the lines between columns are the same, so the picture is the same; a test of 60,000 samples draws a few
+// hundred columns instead of 60,000 lines.
+PenPath thin_to_columns(const PenPath& path);
+
 }  // namespace spiro::testing

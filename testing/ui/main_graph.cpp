@@ -32,7 +32,28 @@ constexpr int kGraphFontWeight = 14;
 
 }  // namespace
 
-MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
+MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {
+    frame_timer_.setSingleShot(true);
+    frame_timer_.setInterval(kFrame);
+    QObject::connect(&frame_timer_, &QTimer::timeout, [this] { settle_live(); });
+}
+
+void MainGraph::defer_to_frame() {
+    if (!frame_timer_.isActive()) frame_timer_.start();
+}
+
+void MainGraph::settle_live() {
+    frame_timer_.stop();
+    if (pending_times_) {
+        const LiveTimes times = *pending_times_;
+        pending_times_.reset();
+        draw_test_data(true, times);
+    }
+    if (pending_status_) {
+        pending_status_ = false;
+        if (hooks_.status_changed) hooks_.status_changed();
+    }
+}
 
 void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
     paint_box_ = paint_box;
@@ -57,6 +78,7 @@ void MainGraph::resize_paint_box(int width, int height) {
 }
 
 void MainGraph::create_graph_surfaces() {
+    settle_live();
     predicted_undo_.reset();
     for (Surface* s : {&main_dib_, &main_back_dib_, &arrow_pre_, &arrow_post_, &vt_dib_, &vt_back_dib_,
                        &dolphin_dib_, &dolphin_back_dib_, &candle_back_dib_, &candle_dib_}) {
@@ -90,6 +112,7 @@ void MainGraph::draw_arrow(Surface& arrow, std::uint32_t colour, std::uint32_t b
 }
 
 void MainGraph::draw_main_grid() {
+    settle_live();
     const bool lt = light();
     const SchemeColours c = scheme_colours(lt);
     const GraphScale& s = scale_;
@@ -237,10 +260,12 @@ void MainGraph::paint(Surface& surface, const PenPath& path) {
 }
 
 void MainGraph::blit_main_graph() {
+    settle_live();
     if (paint_box_ != nullptr) paint_box_->update();
 }
 
 void MainGraph::clear_all() {
+    settle_live();
     predicted_undo_.reset();
     if (!main_dib_.has_size()) return;
     main_dib_.copy_rect(0, 0, main_dib_.width(), main_dib_.height(), main_back_dib_, 0, 0);
@@ -249,6 +274,7 @@ void MainGraph::clear_all() {
 }
 
 void MainGraph::clear_left_graph() {
+    settle_live();
     predicted_undo_.reset();
     const int x = scale_.px(1), y = scale_.py(2), w = scale_.px(300), h = scale_.py(464);
     main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
@@ -257,6 +283,7 @@ void MainGraph::clear_left_graph() {
 }
 
 void MainGraph::clear_right_graph() {
+    settle_live();
     const int x = scale_.px(301), y = scale_.py(2), w = scale_.px(299) - 1, h = scale_.py(464) - 1;
     main_dib_.copy_rect(x, y, w, h, main_back_dib_, x, y);
     show_main_area(x, y, x + w, y + h);
@@ -265,6 +292,7 @@ void MainGraph::clear_right_graph() {
 // ---- Curves ----
 
 void MainGraph::start_live_pen(std::uint32_t colour) {
+    settle_live();
     ws_.testing.graph.curve_colour = colour;
     live_segment_colour_ = colour;
     main_dib_.set_pen(PenStyle::solid, 1, colour);
@@ -274,6 +302,7 @@ void MainGraph::start_live_pen(std::uint32_t colour) {
 }
 
 void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
+    settle_live();
     if (test < 1 || test > core::kMaxTests) return;
     const PenPath path = selected_curve_path(ws_.session.test(test), curve, scale_);
     main_dib_.set_pen(PenStyle::solid, 1, colour);
@@ -282,6 +311,7 @@ void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
 }
 
 void MainGraph::p_graph(int test, int curve, int side, int target, std::uint32_t colour) {
+    settle_live();
     if (test < 1 || test > core::kMaxTests) return;
     const PenPath path =
         stored_curve_path(ws_.session.test(test), test, curve, side == 1 ? GraphSide::right : GraphSide::left,
@@ -293,6 +323,7 @@ void MainGraph::p_graph(int test, int curve, int side, int target, std::uint32_t
 }
 
 void MainGraph::draw_test_curves(int test) {
+    settle_live();
     if (test < 1 || test > core::kMaxTests) return;
     const core::tidal& t = ws_.session.test(test);
     const std::uint32_t colour = test_colour(light(), t.post == 1);
@@ -301,6 +332,7 @@ void MainGraph::draw_test_curves(int test) {
 }
 
 void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, double fef50, double fef75) {
+    settle_live();
     main_dib_.set_pen(PenStyle::solid, 1, scheme_colours(light()).predicted);
     ws_.device.acquisition.live.fv_zero_y = kZeroFlowY;
     const PenPath path = predicted_outline_path(pef, fvc, fef25, fef50, fef75, scale_);
@@ -323,6 +355,7 @@ void MainGraph::draw_predicted_graph(double pef, double fvc, double fef25, doubl
 }
 
 void MainGraph::remove_predicted_graph() {
+    settle_live();
     if (!predicted_undo_ || !main_dib_.has_size()) return;
     const OutlineUndo undo = std::move(*predicted_undo_);
     predicted_undo_.reset();
@@ -343,6 +376,7 @@ void MainGraph::remove_predicted_graph() {
 }
 
 void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
+    settle_live();
     if (test < 1 || test > core::kMaxTests) return;
     const core::tidal& t = ws_.session.test(test);
     Surface& vt = vt_dib_;
@@ -367,7 +401,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     if (hooks_.value_lists_changed) hooks_.value_lists_changed();
 
     // 4-5. The whole test, 27.4 pixels a litre with its lowest volume on y = 500.
-    paint(vt, picture.whole_test);
+    paint(vt, thin_to_columns(picture.whole_test));
     // 6. The box around the trial.
     if (picture.trial_box) {
         const auto [x1, y1, x2, y2] = *picture.trial_box;
@@ -380,7 +414,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
     }
     // 7. The integrated expiratory flow, in the test's colour.
     vt.set_pen(PenStyle::solid, 1, colour);
-    if (!picture.whole_test.empty()) paint(vt, picture.expired_trace);
+    if (!picture.whole_test.empty()) paint(vt, thin_to_columns(picture.expired_trace));
 
     // 8. The trial's own details, then the composite window shows the surface.
     draw_trial_quality(ws_, vt, test, curve, colour);
@@ -389,6 +423,7 @@ void MainGraph::vol_time1(int test, int curve, std::uint32_t colour) {
 }
 
 void MainGraph::show_grade(const SessionGrades& grades) {
+    settle_live();
     if (!main_dib_.has_size()) return;
     draw_grade_panel(ws_, main_dib_, main_back_dib_, scale_, grades);
     show_main_area(scale_.px(370), scale_.py(10), scale_.px(570), scale_.py(80));
@@ -396,6 +431,7 @@ void MainGraph::show_grade(const SessionGrades& grades) {
 }
 
 void MainGraph::clear_vol_time() {
+    settle_live();
     vt_dib_.copy_rect(0, 0, vt_dib_.width(), vt_dib_.height(), vt_back_dib_, 0, 0);
     composite_changed();
 }
@@ -421,17 +457,20 @@ void MainGraph::predicted_graph_click(platform::Messages& messages) {
 
 void MainGraph::progress_phase(device::ProgressPhase phase) {
     progress_phase_ = phase;
-    if (hooks_.status_changed) hooks_.status_changed();
+    pending_status_ = true;
+    defer_to_frame();
 }
 
 void MainGraph::progress(std::int32_t position) {
     ws_.device.link.status_bar.progress = position;
-    if (hooks_.status_changed) hooks_.status_changed();
+    pending_status_ = true;
+    defer_to_frame();
 }
 
 void MainGraph::status_prompt(device::StatusPrompt prompt, std::int32_t number) {
     ws_.device.link.status_bar.static_text3 = device::status_prompt_text(ws_.texts, prompt, number);
-    if (hooks_.status_changed) hooks_.status_changed();
+    pending_status_ = true;
+    defer_to_frame();
 }
 
 void MainGraph::flow_formula(device::FlowFormula formula) {
@@ -448,8 +487,14 @@ void MainGraph::flow_formula(device::FlowFormula formula) {
     }
 }
 
+// The counts of this sample; the block is drawn with the frame.
 void MainGraph::show_test_data() {
-    show_test_data(true);
+    if (!main_dib_.has_size()) return;
+    core::ses& s = ws_.session;
+    if (s.sample_rate == 0) s.sample_rate = kFallbackSampleRate;
+    const device::AcquisitionState& acq = ws_.device.acquisition;
+    pending_times_ = LiveTimes{acq.exp_sample_count, acq.insp_sample_count, acq.live.vt_points, s.sample_rate};
+    defer_to_frame();
 }
 
 void MainGraph::show_info(bool first_draw) {
@@ -479,6 +524,7 @@ void MainGraph::plot(const device::LivePoint& p) {
 }
 
 void MainGraph::raw_signal(const device::RawSignal& signal) {
+    settle_live();
     show_amp(signal.smoothed, signal.sample);
     const int x = scale_.px(1), y = scale_.py(5), w = scale_.px(40), h = scale_.py(15);
     const QPoint pen = main_dib_.pen_position();
@@ -509,6 +555,7 @@ double slot_middle_units(int slot) {
 }  // namespace
 
 void MainGraph::show_graph_slot(int slot, bool shown) {
+    settle_live();
     if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot)) - 20;
     const int y = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -17.0 : 13.0));
@@ -524,12 +571,14 @@ void MainGraph::show_graph_slot(int slot, bool shown) {
 }
 
 void MainGraph::update_showed_graphs() {
+    settle_live();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         show_graph_slot(slot, ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] == 1);
     }
 }
 
 void MainGraph::erase_best_markers() {
+    settle_live();
     if (!main_dib_.has_size()) return;
     const int w = scale_.px(20), h = scale_.py(20);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -556,6 +605,7 @@ void fill_marker(Surface& d, int anchor, int ym, int from, int to, int half, std
 }  // namespace
 
 void MainGraph::mark_best_test(int slot) {
+    settle_live();
     if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot));
     const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
@@ -564,6 +614,7 @@ void MainGraph::mark_best_test(int slot) {
 }
 
 void MainGraph::mark_best_test2(int slot) {
+    settle_live();
     if (slot < 1 || slot > kSlotCount || !main_dib_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot));
     const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
@@ -572,12 +623,14 @@ void MainGraph::mark_best_test2(int slot) {
 }
 
 void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
+    settle_live();
     erase_best_markers();
     for (int slot : markers.yellow) mark_best_test(slot);
     for (int slot : markers.blue) mark_best_test2(slot);
 }
 
 void MainGraph::display_pre_best(int test) {
+    settle_live();
     if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
     const core::ses& s = ws_.session;
     const std::int32_t type = ws_.core.store.test_type;
@@ -632,6 +685,7 @@ void MainGraph::display_pre_best(int test) {
 }
 
 void MainGraph::show_best_tests(const BestTests& tests) {
+    settle_live();
     if (!main_dib_.has_size()) return;
     const core::ses& s = ws_.session;
     const std::int32_t type = ws_.core.store.test_type;
@@ -706,6 +760,7 @@ void MainGraph::write_at(double x, double y, const std::string& text) {
 }
 
 void MainGraph::show_test_label(int test, const std::string& text) {
+    settle_live();
     if (test < 1 || test > core::kMaxTests || !main_dib_.has_size()) return;
     const bool first_column = test <= 5;
     const int row = first_column ? test : test - 5;
@@ -723,6 +778,7 @@ void MainGraph::show_test_label(int test, const std::string& text) {
 }
 
 void MainGraph::draw_shown_curves() {
+    settle_live();
     const core::ses& s = ws_.session;
     const int stored = std::clamp(s.test_count, 0, core::kMaxTests);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -736,6 +792,7 @@ void MainGraph::draw_shown_curves() {
 }
 
 void MainGraph::redraw_composite() {
+    settle_live();
     core::ses& s = ws_.session;
     const bool lt = light();
     clear_vol_time();
@@ -767,6 +824,7 @@ void MainGraph::show_grade_of_session() {
 }
 
 void MainGraph::show_recalled_tests() {
+    settle_live();
     if (!main_dib_.has_size()) return;
     const core::ses& s = ws_.session;
     clear_all();
@@ -786,6 +844,7 @@ void MainGraph::show_recalled_tests() {
 // ---- Mouse and read-outs ----
 
 void MainGraph::show_cursor(bool show, double flow, double volume) {
+    settle_live();
     if (!main_dib_.has_size()) return;
     Surface& d = main_dib_;
     const int x = scale_.px(520), y = scale_.py(425), w = scale_.px(75), h = scale_.py(25);
@@ -817,6 +876,7 @@ void MainGraph::pointer_left() {
 }
 
 void MainGraph::mouse_down(int x, int y, platform::Messages& messages) {
+    settle_live();
     TestingState& t = ws_.testing;
     if (t.test_running == 1) return;
     if (in_predicted_click_area(x, y, scale_)) messages.warning(ws_.texts.txt_patient_details_not_entered);
@@ -846,6 +906,15 @@ void MainGraph::mouse_down(int x, int y, platform::Messages& messages) {
 }
 
 void MainGraph::show_test_data(bool show) {
+    settle_live();
+    if (!main_dib_.has_size()) return;
+    core::ses& s = ws_.session;
+    if (show && s.sample_rate == 0) s.sample_rate = kFallbackSampleRate;
+    const device::AcquisitionState& acq = ws_.device.acquisition;
+    draw_test_data(show, {acq.exp_sample_count, acq.insp_sample_count, acq.live.vt_points, s.sample_rate});
+}
+
+void MainGraph::draw_test_data(bool show, const LiveTimes& counts) {
     if (!main_dib_.has_size()) return;
     Surface& d = main_dib_;
     const int x = scale_.px(160), y = scale_.py(20), w = scale_.px(120), h = scale_.py(45);
@@ -855,11 +924,8 @@ void MainGraph::show_test_data(bool show) {
     d.set_transparent_text(true);
     d.copy_rect(x, y, w, h, main_back_dib_, x, y);
     if (show) {
-        core::ses& s = ws_.session;
-        if (s.sample_rate == 0) s.sample_rate = kFallbackSampleRate;
-        const device::AcquisitionState& acq = ws_.device.acquisition;
         const TestTimes times =
-            test_times(acq.exp_sample_count, acq.insp_sample_count, acq.live.vt_points, s.sample_rate);
+            test_times(counts.exp_samples, counts.insp_samples, counts.all_samples, counts.sample_rate);
         const core::UiTexts& tx = ws_.texts;
         const auto seconds = [&](double value) { return format_fixed2(value) + " " + tx.txt_s; };
         d.set_text_colour(expiration_time_colour(times.expiration));
@@ -875,6 +941,7 @@ void MainGraph::show_test_data(bool show) {
 }
 
 void MainGraph::show_amp(int level, int raw) {
+    settle_live();
     if (!main_dib_.has_size()) return;
     // Every conversion here truncates (no rounding): a gauge value v stands at (1024 - v) / 5 + 20 units.
     const auto gx = [&](double v) { return static_cast<int>(v * scale_.x); };
@@ -917,6 +984,7 @@ void MainGraph::show_amp(int level, int raw) {
 }
 
 void MainGraph::show_graphic_info(bool show) {
+    settle_live();
     if (!show || !main_dib_.has_size()) return;
     set_graph_font(main_dib_);
     main_dib_.set_text_colour(light() ? 0x000000 : 0xE47833);

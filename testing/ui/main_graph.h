@@ -4,14 +4,20 @@
 // test (the acquisition's live-feedback sink). Everything is drawn into the surfaces; the paint box only
 // copies `main_dib` (blit_main_graph), and a drawer asks it to show the rectangle it changed.
 //
+// A running test feeds the graph per sample: the traces are drawn at once, while the times block and the
+// status line are drawn once per display frame from the latest sample (and before anything else is drawn, so
+// the picture is the same as if they had been drawn per sample).
+//
 // Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
 // the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
 // monitor grid, the candle picture, the mode header, the trial-quality details,
 // the read-outs) are drawn through hooks that those windows fill.
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -162,7 +168,11 @@ class MainGraph : public device::LiveFeedbackSink {
     device::ProgressPhase current_progress_phase() const { return progress_phase_; }
 
     // ---- Surfaces, for the windows that show them and for tests ----
-    platform::Surface& main_dib() { return main_dib_; }
+    // Drawers from outside first get what waits for the frame drawn, so they draw over the same picture.
+    platform::Surface& main_dib() {
+        settle_live();
+        return main_dib_;
+    }
     platform::Surface& main_back_dib() { return main_back_dib_; }
     platform::Surface& arrow_pre() { return arrow_pre_; }
     platform::Surface& arrow_post() { return arrow_post_; }
@@ -173,8 +183,19 @@ class MainGraph : public device::LiveFeedbackSink {
     platform::Surface& candle_back_dib() { return candle_back_dib_; }
     platform::Surface& candle_dib() { return candle_dib_; }
 
+    // Draws the times block and shows the status line now when they wait for the display frame.
+    void settle_live();
+    // The display frame of a running test: what the samples changed is drawn at most this often.
+    static constexpr std::chrono::milliseconds kFrame{16};
+
   private:
+    // The counts the times block shows.
+    struct LiveTimes {
+        std::int32_t exp_samples = 0, insp_samples = 0, all_samples = 0, sample_rate = 0;
+    };
     bool light() const { return ws_.core.colour_inverted == 1; }
+    void draw_test_data(bool show, const LiveTimes& times);
+    void defer_to_frame();
     void paint(platform::Surface& surface, const PenPath& path);
     void show_main_area(int x1, int y1, int x2, int y2);
     void show_path_area(const PenPath& path);
@@ -200,6 +221,9 @@ class MainGraph : public device::LiveFeedbackSink {
         QImage before, after;
     };
     std::optional<OutlineUndo> predicted_undo_;
+    std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
+    bool pending_status_ = false;             // the status line waits for the frame
+    QTimer frame_timer_;
 };
 
 }  // namespace spiro::testing

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -116,6 +118,136 @@ TEST_F(ThreadedTimerTest, HandlerMayStopAndRestartItsOwnTimer) {
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(timer.enabled());
     EXPECT_FALSE(timer.failed());
+}
+
+// A dispatcher that keeps time, as the program's Qt dispatcher does: a delayed task waits in the queue until
+// it is due and runs when the test thread, playing the user-interface thread, pumps the queue. post() is
+// counted: the timer must not use it (that is the hand-over from a thread of its own).
+class ClockedDispatcher : public UiDispatcher {
+  public:
+    void post(std::function<void()> task) override {
+        ++plain_posts;
+        post_after(Milliseconds(0), std::move(task));
+    }
+    bool post_after(Milliseconds delay, std::function<void()> task) override {
+        tasks_.push_back({Clock::now() + delay, std::move(task)});
+        return true;
+    }
+    // Runs the tasks as they fall due for `duration` of real time.
+    void run_for(Milliseconds duration) {
+        const auto end = Clock::now() + duration;
+        while (Clock::now() < end) {
+            bool ran = false;
+            for (std::size_t i = 0; i < tasks_.size(); ++i) {
+                if (tasks_[i].due > Clock::now()) continue;
+                auto task = std::move(tasks_[i].task);
+                tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(i));
+                task();
+                ran = true;
+                break;
+            }
+            if (!ran) std::this_thread::sleep_for(100us);
+        }
+    }
+    // Runs every queued task now, due or not.
+    void run_all_now() {
+        while (!tasks_.empty()) {
+            auto task = std::move(tasks_.front().task);
+            tasks_.erase(tasks_.begin());
+            task();
+        }
+    }
+    std::size_t queued() const { return tasks_.size(); }
+    int plain_posts = 0;
+
+  private:
+    struct Task {
+        Clock::time_point due;
+        std::function<void()> task;
+    };
+    std::vector<Task> tasks_;
+};
+
+// With a dispatcher that keeps time the ticks are armed on the user-interface thread: the same rest, the
+// same error handling, one tick waiting at a time, and nothing handed over from another thread.
+TEST(ThreadedTimerOnAClockedDispatcher, TicksRestTenMillisecondsAfterTheHandlerAndNeverQueue) {
+    ClockedDispatcher ui;
+    std::vector<Clock::time_point> starts, ends;
+    std::size_t most_waiting = 0;
+    ThreadedTimer timer(ui, "acquisition", 5ms, [&] {
+        starts.push_back(Clock::now());
+        std::this_thread::sleep_for(30ms);
+        most_waiting = std::max(most_waiting, ui.queued());
+        ends.push_back(Clock::now());
+    });
+    timer.start();
+    EXPECT_EQ(ui.queued(), 1u);
+    ui.run_for(400ms);
+    timer.stop();
+
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_EQ(most_waiting, 0u) << "a tick was armed while the handler ran";
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - ends[i - 1], 10ms) << "tick " << i;
+    // A 200 ms interval rests 200 ms: one tick in 300 ms, none before 200 ms.
+    int slow_ticks = 0;
+    ThreadedTimer slow(ui, "led", 200ms, [&] { ++slow_ticks; });
+    slow.start();
+    ui.run_for(150ms);
+    EXPECT_EQ(slow_ticks, 0);
+    ui.run_for(150ms);
+    EXPECT_EQ(slow_ticks, 1);
+    slow.stop();
+    EXPECT_EQ(ui.plain_posts, 0);
+}
+
+TEST(ThreadedTimerOnAClockedDispatcher, StopDropsTheArmedTickAndAFailureEndsOnlyThatTimer) {
+    ClockedDispatcher ui;
+    int ticks = 0;
+    ThreadedTimer stopped(ui, "posture", 10ms, [&] { ++ticks; });
+    stopped.start();
+    stopped.stop();
+    EXPECT_FALSE(stopped.enabled());
+    ui.run_all_now();
+    EXPECT_EQ(ticks, 0);
+
+    int failing_ticks = 0, healthy_ticks = 0, reports = 0;
+    ThreadedTimer failing(ui, "led", 10ms, [&] {
+        if (++failing_ticks == 3) throw std::runtime_error("device gone");
+    });
+    failing.set_error_report([&](const std::string& name, const std::string& what) {
+        ++reports;
+        EXPECT_EQ(name, "led");
+        EXPECT_EQ(what, "device gone");
+    });
+    ThreadedTimer healthy(ui, "climate", 10ms, [&] { ++healthy_ticks; });
+    failing.start();
+    healthy.start();
+    ui.run_for(200ms);
+    EXPECT_EQ(failing_ticks, 3);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_FALSE(failing.enabled());
+    EXPECT_EQ(reports, 1);
+    failing.start();
+    ui.run_for(50ms);
+    EXPECT_EQ(failing_ticks, 3);
+    EXPECT_TRUE(healthy.enabled());
+    EXPECT_GT(healthy_ticks, 3);
+
+    // A handler may stop and restart its own timer; the old run arms nothing more.
+    int own = 0;
+    ThreadedTimer* self = nullptr;
+    ThreadedTimer restarting(ui, "monitor", 10ms, [&] {
+        ++own;
+        self->stop();
+        if (own < 3) self->start();
+    });
+    self = &restarting;
+    healthy.stop();
+    restarting.start();
+    ui.run_for(200ms);
+    EXPECT_EQ(own, 3);
+    EXPECT_FALSE(restarting.enabled());
+    EXPECT_EQ(ui.queued(), 0u);
 }
 
 }  // namespace
