@@ -72,12 +72,12 @@ platform::MailProgramResult send_mail(std::string_view mail_program, std::string
     if (!attachment.empty()) {
         std::string problem;
         auto bytes = read_attachment(attachment, problem);
-        if (!bytes) return {kMailRefused, problem};
+        if (!bytes) return {kMailRefused, problem, {}};
         message.attachment = platform::MailAttachment{attachment.filename().string(),
                                                       content_type_of(attachment), std::move(*bytes)};
     }
     const platform::BuiltMail built = platform::build_mail(message);
-    if (!built.error.empty()) return {kMailRefused, built.error};
+    if (!built.error.empty()) return {kMailRefused, built.error, {}};
     return platform::pipe_to_mail_program(mail_program, built.text);
 }
 
