@@ -4,7 +4,7 @@
 // diagnostics window's fit steps and the settings window's extrapolation box.
 #include "app/window_set.h"
 #include "device/device_commands.h"
-#include "testing/ui/main_window.h"
+#include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {

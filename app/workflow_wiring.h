@@ -15,9 +15,9 @@
 #include "core/toolbar_state.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "testing/ui/candle_window.h"
-#include "testing/ui/main_window.h"
-#include "testing/ui/posture_window.h"
+#include "ui/testing/candle_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/posture_window.h"
 #include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
 
