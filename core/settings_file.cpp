@@ -112,10 +112,18 @@ decltype(auto) member_of(const Field& field, Record& s, Companions& c) {
 
 void write_field(ByteImage& image, const Field& field, const sett& s, const SettingsCompanions& c) {
     switch (field.kind) {
-        case FieldKind::byte: image.put_byte(field.offset, member_of<std::uint8_t>(field, s, c)); break;
-        case FieldKind::int32: image.put_int32(field.offset, member_of<std::int32_t>(field, s, c)); break;
-        case FieldKind::real: image.put_double(field.offset, member_of<double>(field, s, c)); break;
-        case FieldKind::text: put(image, field.text_field(), member_of<std::string>(field, s, c)); break;
+        case FieldKind::byte:
+            image.put_byte(field.offset, member_of<std::uint8_t>(field, s, c));
+            break;
+        case FieldKind::int32:
+            image.put_int32(field.offset, member_of<std::int32_t>(field, s, c));
+            break;
+        case FieldKind::real:
+            image.put_double(field.offset, member_of<double>(field, s, c));
+            break;
+        case FieldKind::text:
+            put(image, field.text_field(), member_of<std::string>(field, s, c));
+            break;
     }
 }
 
@@ -129,7 +137,9 @@ void read_field(const FieldReader& in, const Field& field, sett& s, SettingsComp
             member_of<std::int32_t>(field, s, c) =
                 in.int32(field.offset, static_cast<std::int32_t>(field.first_start));
             break;
-        case FieldKind::real: member_of<double>(field, s, c) = in.real(field.offset, field.first_start); break;
+        case FieldKind::real:
+            member_of<double>(field, s, c) = in.real(field.offset, field.first_start);
+            break;
         case FieldKind::text:
             member_of<std::string>(field, s, c) = in.text(field.text_field(), field.first_start_text);
             break;

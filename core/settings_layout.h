@@ -1,7 +1,7 @@
 #pragma once
-// The layout of settings.spi: one table of the plain fields (offset, field, kind and first-start value), which
-// both the writer and the reader of settings_file.cpp walk, and beside it the offsets of the fields that need
-// code of their own. A field added to the table is written and read back with no other change.
+// The layout of settings.spi: one table of the plain fields (offset, field, kind and first-start value),
+// which both the writer and the reader of settings_file.cpp walk, and beside it the offsets of the fields
+// that need code of their own. A field added to the table is written and read back with no other change.
 //
 // A plain field is written from the record as it is and read back as it is stored; when the image does not
 // hold it whole, it takes its first-start value. Range checks and other fixes after reading stay in the
@@ -20,8 +20,8 @@ namespace spiro::core::settings_layout {
 enum class FieldKind { byte, int32, real, text };
 
 // The member a table row stores: a settings field or a companion byte.
-using FieldMember = std::variant<std::uint8_t sett::*, std::int32_t sett::*, double sett::*, std::string sett::*,
-                                 std::uint8_t SettingsCompanions::*>;
+using FieldMember = std::variant<std::uint8_t sett::*, std::int32_t sett::*, double sett::*,
+                                 std::string sett::*, std::uint8_t SettingsCompanions::*>;
 
 struct Field {
     const char* name;

@@ -32,7 +32,8 @@ constexpr int kWorkModeFullCalibration = 3;
 // lies above the tail's limit and the work mode is not a full calibration.
 bool continuation_applies(std::uint8_t use_extrapolation, const core::FlowTail& tail, std::int32_t work_mode,
                           double signal) {
-    return use_extrapolation == 1 && tail.valid == 1 && tail.x2 < signal && work_mode != kWorkModeFullCalibration;
+    return use_extrapolation == 1 && tail.valid == 1 && tail.x2 < signal &&
+           work_mode != kWorkModeFullCalibration;
 }
 
 double continued_flow(const core::FlowTail& tail, double signal) {

@@ -277,11 +277,11 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
         const predicted::InterpretationLines& lines = *input.interpretation;
         // Each line wrapped inside the box (x from l + 8200 to the frame's right edge less a margin, down to
         // the lower box's bottom); the box keeps its size.
-        const InterpretationLayout layout =
-            layout_interpretation(std::vector<std::string>(lines.begin(), lines.begin() + 5),
-                                  "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
-                                      std::to_string(s.bronch_hours) + " hours ago",
-                                  InterpretationBox{l + 8200, r - 100, kInterpretationTop, kLowerBoxBottom - 20});
+        const InterpretationLayout layout = layout_interpretation(
+            std::vector<std::string>(lines.begin(), lines.begin() + 5),
+            "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
+                std::to_string(s.bronch_hours) + " hours ago",
+            InterpretationBox{l + 8200, r - 100, kInterpretationTop, kLowerBoxBottom - 20});
         canvas.font = report_font(state, layout.size_pt, false, kBlack);
         for (const PlacedLine& line : layout.lines) canvas.text_out(l + 8200, line.y, line.text);
         canvas.font = report_font(state, 8, false, kBlack);

@@ -40,7 +40,7 @@ constexpr std::int32_t right_edge(const Rect& page) {
 inline constexpr std::int32_t kHeaderBoxTop = 900;
 inline constexpr std::int32_t kHeaderBoxBottom = 3950;
 inline constexpr std::int32_t kGraphBoxTop = 4100;
-inline constexpr std::int32_t kGraphBoxBottom = 17000;            // the FVC page
+inline constexpr std::int32_t kGraphBoxBottom = 17000;              // the FVC page
 inline constexpr std::int32_t kSecondLayoutGraphBoxBottom = 20000;  // the SVC and MVV pages
 inline constexpr std::int32_t kSecondPageGraphBoxBottom = 20050;
 inline constexpr std::int32_t kLowerBoxTop = 17300;  // the FVC page's two boxes under the graph

@@ -27,10 +27,14 @@ struct Span {
 
 std::size_t value_size(FieldKind kind) {
     switch (kind) {
-        case FieldKind::byte: return 1;
-        case FieldKind::int32: return 4;
-        case FieldKind::real: return 8;
-        case FieldKind::text: return 0;
+        case FieldKind::byte:
+            return 1;
+        case FieldKind::int32:
+            return 4;
+        case FieldKind::real:
+            return 8;
+        case FieldKind::text:
+            return 0;
     }
     return 0;
 }
@@ -67,7 +71,8 @@ TEST(SettingsLayoutTest, EveryFieldLiesInsideTheFileAndNoTwoFieldsShareAByte) {
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
-            const bool apart = all[i].from + all[i].size <= all[j].from || all[j].from + all[j].size <= all[i].from;
+            const bool apart =
+                all[i].from + all[i].size <= all[j].from || all[j].from + all[j].size <= all[i].from;
             EXPECT_TRUE(apart) << all[i].name << " and " << all[j].name;
         }
     }
