@@ -118,7 +118,6 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
         store.curve_shown[static_cast<std::size_t>(2 * n - 1)] = 1;
     }
     store.consultation_path = store.current_consultation;
-    ws.testing.print_from_patients = 0;
     ws.report.print_from_patients = 0;
     store.post_mode = 0;
     store.work_mode = kWorkModeRecall;
@@ -133,7 +132,7 @@ ReanalysisRisk reanalysis_risk(const Workstation& ws) {
     const std::int32_t mode = ws.core.store.work_mode;
     const bool recording =
         mode == kWorkModeTesting || mode == kWorkModeFullCalibration || mode == kWorkModeQuickCalibration;
-    if (recording && ws.session.test_count > 0 && ws.testing.patient_saved != 1)
+    if (recording && ws.session.test_count > 0 && ws.testing.tests_saved != 1)
         return ReanalysisRisk::unsaved_tests;
     return ReanalysisRisk::none;
 }
