@@ -2,7 +2,7 @@
 # Starts the built workstation on a virtual display with a small window manager (so that window captions
 # show), waits, and saves a picture of the screen.
 #   bash scripts/screenshot.sh [picture.png] [seconds to wait] [program parameters...]
-# Needs the Debian packages xvfb xauth twm xfonts-base x11-apps imagemagick (scripts/install-deps.sh test).
+# Needs the Debian packages xvfb xauth twm xfonts-base imagemagick (scripts/install-deps.sh test).
 # The program uses $SPIROMETER_HOME when it is set, else a fresh temporary data folder.
 # $SCREENSHOT_XDOTOOL, when set, holds xdotool commands, one a line (package xdotool), run after the wait
 # and before the picture, to open a window or a page first; for example the Toolbox button opens Settings:
@@ -14,9 +14,9 @@ out="$(realpath -m "${1:-shot.png}")"
 seconds="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 
-for tool in xvfb-run twm xwd /usr/bin/convert; do
+for tool in xvfb-run twm /usr/bin/import /usr/bin/convert; do
   command -v "$tool" >/dev/null || {
-    echo "missing $tool: apt-get install xvfb xauth twm xfonts-base x11-apps imagemagick" >&2
+    echo "missing $tool: apt-get install xvfb xauth twm xfonts-base imagemagick" >&2
     exit 1
   }
 done
@@ -38,6 +38,10 @@ export SPIROMETER_HOME="${SPIROMETER_HOME:-$work/spirometer}"
 printf '%s\n' 'TitleFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' 'ResizeFont "fixed"' \
   'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' 'DecorateTransients' > "$work/twmrc"
 
+# The picture is one GetImage of the whole root window (ImageMagick's import). Not xwd -root: Qt gives its
+# windows a colormap of their own, so xwd rebuilds the screen window by window (its multi-colormap path),
+# and there a window lying over another of the program's windows (a message box, the About window) comes
+# out black.
 # Inside: $1 window manager settings, $2 seconds, $3 picture, $4 program, then the program's parameters.
 xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   rc="$1" seconds="$2" picture="$3" program="$4"
@@ -48,7 +52,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   app=$!
   sleep "$seconds"
   if [ -n "${SCREENSHOT_XDOTOOL:-}" ]; then printf "%s\n" "$SCREENSHOT_XDOTOOL" | xdotool -; sleep 1; fi
-  xwd -root -silent | /usr/bin/convert xwd:- "$picture"
+  /usr/bin/import -window root "$picture"
   kill "$app"
 ' screenshot "$work/twmrc" "$seconds" "$out" "$program" "$@"
 echo "$out"

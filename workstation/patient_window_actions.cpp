@@ -117,6 +117,7 @@ std::string patient_caption_part(Workstation& ws) {
     core::sessiondat(ws.session);
     const core::ses& s = ws.session;
     if (s.sex != 0 && s.sex != 1) return {};
+    if (s.last_name.empty() && s.first_name.empty()) return {};
     return s.last_name + ", " + s.first_name + "  (" + std::to_string(s.age) + " " + ws.texts.txt_years_old +
            " " + (s.sex == 0 ? ws.texts.txt_male : ws.texts.txt_female) + ")";
 }

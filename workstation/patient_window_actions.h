@@ -56,7 +56,9 @@ inline constexpr const char* kNoPatientsSelectedText = "No patients have been se
 bool continue_without_saving(const Workstation& ws, platform::Messages& messages);
 
 // The main window's caption part of the patient: last, ", ", first, "  (", age, " years old Male|Female",
-// ")". Empty for a sex other than 0 or 1. Computes age and body-mass index first.
+// ")". Empty for a sex other than 0 or 1, and while the session holds no patient (no last or first name):
+// closing the window before any patient was chosen must not caption the main window with an empty name and
+// an age worked out from no test date. Computes age and body-mass index first.
 std::string patient_caption_part(Workstation& ws);
 
 // Where a new consultation's weather comes from: the climate device, the weather station or the base's own

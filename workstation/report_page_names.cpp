@@ -41,12 +41,17 @@ std::string print_document_name(const core::ses& session, const PageNaming& nami
     if (!session.first_name.empty()) name += (name.empty() ? "" : ", ") + session.first_name;
     if (name.empty()) name = "Spirometry report";
     if (naming.kind == PageDocumentKind::trend) name += " Trend";
-    if (session.test_year != 0 && session.test_month != 0 && session.test_day != 0) {
+    const auto add_time = [&name](int year, int month, int day, int hour, int minute) {
         char when[48];
-        std::snprintf(when, sizeof when, " %04d-%02d-%02d %02d:%02d", int{session.test_year},
-                      int{session.test_month}, int{session.test_day}, int{session.test_hour},
-                      int{session.test_minute});
+        std::snprintf(when, sizeof when, " %04d-%02d-%02d %02d:%02d", year, month, day, hour, minute);
         name += when;
+    };
+    if (session.consult_year != 0 && session.consult_month != 0 && session.consult_day != 0) {
+        add_time(session.consult_year, session.consult_month, session.consult_day, session.consult_hour,
+                 session.consult_minute);
+    } else if (session.test_year != 0 && session.test_month != 0 && session.test_day != 0) {
+        add_time(session.test_year, session.test_month, session.test_day, session.test_hour,
+                 session.test_minute);
     }
     return name;
 }

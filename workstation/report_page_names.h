@@ -40,9 +40,11 @@ patients::BuiltPath jpeg_page_path(const PageNaming& naming, int page);
 // The PDF file that a print to a file is offered.
 patients::BuiltPath pdf_print_path(const PageNaming& naming);
 
-// The name a print job and a PDF file carry (Windows-1252): the patient and the consultation's test time,
-// "Smith, Anna 2024-03-05 09:30" ("Smith, Anna Trend 2024-03-05 09:30" for a trend document); a batch
-// document's is its base. Without a test date only the names; without names "Spirometry report".
+// The name a print job and a PDF file carry (Windows-1252): the patient and the consultation's date and
+// time, the one its file name and the PDF file's name carry, "Smith, Anna 2024-03-05 09:30" ("Smith, Anna
+// Trend 2024-03-05 09:30" for a trend document); the test session's time (its last Start) only for a
+// session without a consultation date. A batch document's is its base. Without any date only the names;
+// without names "Spirometry report".
 std::string print_document_name(const core::ses& session, const PageNaming& naming);
 
 }  // namespace spiro::workstation

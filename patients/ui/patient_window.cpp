@@ -852,6 +852,16 @@ void PatientWindow::set_texts() {
     consultation_list_->setToolTip(platform::shown_text(t.txt_click_select_consultation));
     position_label_->setText(platform::shown_text(t.txt_position));
     pages_->setTabText(3, platform::shown_text(t.txt_export));
+    // The items of the gender, ethnicity and smoking lists are texts of the table too: taken again like the
+    // captions, so a language tried after start-up (the Integration window's button) reaches them as it
+    // reaches the Export page's lists. An item's place is its stored index, so the chosen item stays.
+    const auto retext = [](QComboBox* box, const std::vector<std::string>& items) {
+        for (int i = 0; i < box->count() && i < static_cast<int>(items.size()); ++i)
+            box->setItemText(i, platform::shown_text(items[static_cast<std::size_t>(i)]));
+    };
+    retext(sex_, sex_items(t));
+    retext(ethnicity_, ethnicity_items(t));
+    retext(smoking_, smoking_items(t));
 }
 
 void PatientWindow::apply_limited_mode() {

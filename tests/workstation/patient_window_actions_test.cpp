@@ -95,6 +95,25 @@ TEST_F(PatientWindowActionsTest, NewPatientThenAddConsultationAndCloseLeavesMain
     EXPECT_EQ(main_caption.rfind("Orvo Spirometer ", 0), 0u);
 }
 
+// Opened at start-up and closed before any patient was chosen: the session holds no patient, so the main
+// window keeps its caption (it read ",   (-1967 years old Male)": no names, an age from no test date).
+TEST_F(PatientWindowActionsTest, ClosingBeforeAnyPatientWasChosenLeavesTheMainCaption) {
+    ASSERT_TRUE(ws.session.last_name.empty() && ws.session.first_name.empty());
+    bool captioned = false;
+    view.set_main_caption = [&](const std::string& caption) {
+        captioned = true;
+        main_caption = caption;
+    };
+    ASSERT_TRUE(close_window(context, view));
+    EXPECT_FALSE(captioned) << main_caption;
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Once a patient is saved the caption names it.
+    new_patient("Doe", "Jane");
+    ASSERT_TRUE(close_window(context, view));
+    EXPECT_NE(main_caption.find("Doe, Jane  ("), std::string::npos) << main_caption;
+}
+
 TEST_F(PatientWindowActionsTest, AddConsultationTwiceInOneSecondWarnsAndKeepsTheList) {
     new_patient("Doe", "Jane");
     time.advance(platform::Milliseconds(1000));

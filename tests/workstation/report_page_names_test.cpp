@@ -47,17 +47,24 @@ TEST(ReportPageNames, NamesByDocumentKindReportIdAndPageInsideTheReportsFolder) 
 }
 
 // A print to a file is named like the page files, and the print job and the PDF carry the patient and the
-// consultation's test time, so that a printer queue or a folder of PDF files tells reports apart.
+// consultation's date and time, so that a printer queue or a folder of PDF files tells reports apart.
 TEST(ReportPageNames, PrintToAFileAndThePrintJobsName) {
     test::TempFolder folder;
     core::ses session;
     session.last_name = "M\xfcller";  // Windows-1252 "Müller"
     session.first_name = "Jos\xe9";
+    // The consultation of 5 Mar 2024 09:07 whose last test started at 09:41: the consultation's time names
+    // the report, as its file name does (the page's header shows the first test's time).
+    session.consult_year = 2024;
+    session.consult_month = 3;
+    session.consult_day = 5;
+    session.consult_hour = 9;
+    session.consult_minute = 7;
     session.test_year = 2024;
     session.test_month = 3;
     session.test_day = 5;
     session.test_hour = 9;
-    session.test_minute = 7;
+    session.test_minute = 41;
     const std::string batch = batch_page_base(2024, 5, 17, 9, 5, 3);
 
     struct Case {
@@ -80,8 +87,11 @@ TEST(ReportPageNames, PrintToAFileAndThePrintJobsName) {
         EXPECT_EQ(print_document_name(session, naming), c.name);
     }
 
-    // No test time yet: the names alone; no names either: a general name.
+    // A session without a consultation date: its test time; neither: the names alone; no names either: a
+    // general name.
     const PageNaming naming{PageDocumentKind::consultation, folder.path(), "Smith", 0, ""};
+    session.consult_year = 0;
+    EXPECT_EQ(print_document_name(session, naming), "M\xfcller, Jos\xe9 2024-03-05 09:41");
     session.test_year = 0;
     EXPECT_EQ(print_document_name(session, naming), "M\xfcller, Jos\xe9");
     session.last_name.clear();

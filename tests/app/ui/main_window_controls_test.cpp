@@ -287,7 +287,10 @@ const std::vector<ControlRow>& control_table() {
          }},
         {"VolTimeCloses", "SpeedButton13", "the composite window shown by the button",
          "the composite window closes",
-         [](F& f) { f.shell->workflow()->press("SpeedButton13"); },
+         [](F& f) {
+             f.shell->workflow()->press("SpeedButton13");
+             ASSERT_TRUE(f.visible("Form12"));  // else a dead button would pass this row
+         },
          [](F& f) {
              EXPECT_FALSE(f.visible("Form12"));
              EXPECT_EQ(f.ws.testing.vt_window_shown, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -127,6 +128,37 @@ TEST_F(PatientWindowTextsTest, ALanguageFileTranslatesEveryCaptionAndHint) {
     for (const Caption& c : kCaptions)
         EXPECT_EQ(shown(c), QString("<%1>").arg(c.english)) << c.control;
     EXPECT_EQ(window.windowTitle(), "<Patient Data>");
+}
+
+// The window was made with the English texts; a language tried later (the Integration window's button)
+// reaches the items of the gender, ethnicity and smoking lists as well, and the chosen items stay chosen.
+TEST_F(PatientWindowTextsTest, ALanguageLoadedAfterTheWindowWasMadeTranslatesTheListItems) {
+    auto* sex = control<QComboBox>("JvComboBox2");
+    auto* ethnicity = control<QComboBox>("JvComboBox1");
+    auto* smoking = control<QComboBox>("ComboBox4");
+    ASSERT_EQ(sex->itemText(0), "Male");
+    // A patient who is female, Asian and smokes 11-20 a day.
+    ws->session.last_name = "Smith";
+    ws->session.sex = 1;
+    ws->session.ethnicity = 3;
+    ws->session.smoking = 2;
+    const std::vector<std::string> keys = {"Male",        "Female", "Caucasian",  "African",     "Mexican",
+                                           "Asian",       "Indian", "Other",      "0 per day",   "0-10 per day",
+                                           "11-20 per day", "21-40 per day", "over 40 per day"};
+    load_language(keys);
+    window.show();
+    const std::vector<std::pair<QComboBox*, std::vector<std::string>>> lists = {
+        {sex, {keys.begin(), keys.begin() + 2}},
+        {ethnicity, {keys.begin() + 2, keys.begin() + 8}},
+        {smoking, {keys.begin() + 8, keys.end()}}};
+    for (const auto& [box, english] : lists) {
+        ASSERT_EQ(box->count(), static_cast<int>(english.size())) << box->objectName().toStdString();
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_EQ(box->itemText(i).toStdString(), "<" + english[static_cast<std::size_t>(i)] + ">");
+    }
+    EXPECT_EQ(sex->currentIndex(), 1);
+    EXPECT_EQ(ethnicity->currentIndex(), 3);
+    EXPECT_EQ(smoking->currentIndex(), 2);
 }
 
 // Imperial units: the rows name inches and pounds, and the label beside the weight gives kilograms
