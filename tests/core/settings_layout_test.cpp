@@ -117,6 +117,8 @@ TEST(SettingsLayoutTest, EachRowIsWrittenAtItsOffsetAndNowhereElse) {
         } else {
             for (std::size_t i = 0; i < value_size(field.kind); ++i) owned.insert(field.offset + i);
         }
+        // The language byte is also written again at its second offset (one of the special cases).
+        if (std::string(field.name) == "language") owned.insert(kLanguageAgain);
         std::set<std::size_t> differing;
         for (std::size_t at = 0; at < kSettingsFileSize; ++at) {
             if (base.get_byte(at) != changed.get_byte(at)) differing.insert(at);
