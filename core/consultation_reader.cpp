@@ -445,6 +445,11 @@ ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> byt
 ConsultationReadResult read_consultation_header(const std::filesystem::path& file, ses& session,
                                                 const ConsultationReadOptions& options) {
     RegularFile in(file);
+    return read_consultation_header(in, file, session, options);
+}
+
+ConsultationReadResult read_consultation_header(RegularFile& in, const std::filesystem::path& file,
+                                                ses& session, const ConsultationReadOptions& options) {
     if (!in.is_open()) {
         return refuse("Cannot read " + platform::path_text(file) + ": " +
                           short_file_error_text(in.error_number(), in.reason()) + ".",

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/byte_image.h"
+#include "core/regular_file.h"
 #include "core/test_store.h"
 
 namespace spiro::core {
@@ -78,6 +79,10 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
 inline constexpr std::size_t kHeaderFieldsSize = 5000;
 ConsultationReadResult read_consultation_header(const std::filesystem::path& file, ses& session,
                                                 const ConsultationReadOptions& options);
+// The same from a file the caller opened already (`in` open and at its start), so that a caller that looks at
+// the open's outcome itself opens the file once; `file` only names it in messages.
+ConsultationReadResult read_consultation_header(RegularFile& in, const std::filesystem::path& file,
+                                                ses& session, const ConsultationReadOptions& options);
 
 // The same from the file's bytes already in memory; `file` only names it in messages.
 ConsultationReadResult read_consultation_bytes(std::span<const std::uint8_t> bytes,

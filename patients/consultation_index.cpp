@@ -77,13 +77,24 @@ std::optional<std::string> open_problem(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& session) {
+    ListedHeader result;
+    core::RegularFile in(file);
+    // The open's own error, or a folder, is the problem (error number 0 means "not a regular file").
+    if (!in.is_open() && in.error_number() != 0) {
+        result.problem = "Cannot open " + platform::path_text(file) + ": " + in.reason() + ".";
+        return result;
+    }
+    result.read = core::read_consultation_header(in, file, session, core::ConsultationReadOptions{});
+    return result;
+}
+
 std::optional<std::string> record_for_file(const ListedName& listed, std::vector<std::uint8_t>& record) {
-    if (auto problem = open_problem(listed.file)) return problem;
     // The record takes header fields only: the samples and the picture are not read.
     core::ses scratch;
-    const core::ConsultationReadResult read =
-        core::read_consultation_header(listed.file, scratch, core::ConsultationReadOptions{});
-    if (!read.ok()) scratch = core::ses{};  // not a consultation: its name and blank fields
+    const ListedHeader header = read_listed_header(listed.file, scratch);
+    if (header.problem) return header.problem;
+    if (!header.read.ok()) scratch = core::ses{};  // not a consultation: its name and blank fields
     core::ByteImage image(kRecord);
     core::prepare_index_buffer(image, scratch, listed.name);
     record = std::move(image.bytes());

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/consultation_reader.h"
 #include "patients/consultation_name.h"
 #include "patients/folder_listing.h"
 #include "patients/patients_state.h"
@@ -53,6 +54,15 @@ IndexNames get_Inamelist(const std::vector<std::uint8_t>& index_bytes);
 // Why a file cannot be opened for reading ("Cannot open FILE: reason."), or nothing. A folder in a file's
 // place cannot be opened.
 std::optional<std::string> open_problem(const std::filesystem::path& file);
+
+// One consultation's header read through a single open. `problem` is what open_problem says of the file (it
+// cannot be opened, or a folder lies in its place), and nothing is read then; otherwise `read` is the header
+// read's outcome, with the fields in `session` (anything else that is not a regular file is refused by it).
+struct ListedHeader {
+    std::optional<std::string> problem;
+    core::ConsultationReadResult read;
+};
+ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& session);
 
 // The index record of one listed file, read through a scratch record. A file that is not a consultation
 // gets a record with its name and blank fields. Returns the error when the file cannot be opened.

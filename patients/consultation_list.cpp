@@ -20,11 +20,12 @@ struct StampRead {
 
 StampRead consultation_stamp(const std::filesystem::path& file) {
     StampRead read;
-    read.error = open_problem(file);
-    if (read.error) return read;
     core::ses scratch;
     // The stamp lies in the header: the samples are not read.
-    if (core::read_consultation_header(file, scratch, core::ConsultationReadOptions{}).ok()) {
+    const ListedHeader header = read_listed_header(file, scratch);
+    read.error = header.problem;
+    if (read.error) return read;
+    if (header.read.ok()) {
         read.stamp = {scratch.consult_year, scratch.consult_month,  scratch.consult_day,
                       scratch.consult_hour, scratch.consult_minute, scratch.consult_second};
     }

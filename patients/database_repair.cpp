@@ -44,14 +44,14 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
         return report;
     }
     for (const ListedName& listed : listing.names) {
-        if (auto problem = open_problem(listed.file)) {
-            report.error = *problem;
-            return report;
-        }
         // The check and the fields of the canonical name lie in the header: the samples are not read.
         core::ses scratch;
-        const bool valid =
-            core::read_consultation_header(listed.file, scratch, core::ConsultationReadOptions{}).ok();
+        const ListedHeader header = read_listed_header(listed.file, scratch);
+        if (header.problem) {
+            report.error = *header.problem;
+            return report;
+        }
+        const bool valid = header.read.ok();
         if (!valid) {
             // Only files whose extension is exactly ".spi" are moved aside.
             if (listed.name.ends_with(".spi")) {

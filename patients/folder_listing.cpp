@@ -75,8 +75,20 @@ FolderListing list_consultation_files(const std::filesystem::path& folder) {
         listing.error = "Cannot list " + platform::path_text(folder) + ": " + error.message() + ".";
         return listing;
     }
-    std::sort(listing.names.begin(), listing.names.end(),
-              [](const ListedName& a, const ListedName& b) { return listing_before(a.name, b.name); });
+    // Sorted by listing_before's order, with each name folded once rather than in every comparison: the
+    // folded names compared bytewise (shorter first when one begins the other), then the names themselves.
+    struct Keyed {
+        std::string folded;
+        ListedName listed;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(listing.names.size());
+    for (ListedName& listed : listing.names) keyed.push_back({fold_upper(listed.name), std::move(listed)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int by_folded = a.folded.compare(b.folded);
+        return by_folded != 0 ? by_folded < 0 : a.listed.name < b.listed.name;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) listing.names[i] = std::move(keyed[i].listed);
     return listing;
 }
 
