@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "calibration/ui/calibration_curve_window.h"
-#include "calibration/ui/diagnostics_memo_window.h"
-#include "calibration/ui/diagnostics_window.h"
-#include "calibration/ui/lookup_table_window.h"
-#include "core/ui/settings_window.h"
-#include "testing/ui/values_window.h"
+#include "ui/calibration/calibration_curve_window.h"
+#include "ui/calibration/diagnostics_memo_window.h"
+#include "ui/calibration/diagnostics_window.h"
+#include "ui/calibration/lookup_table_window.h"
+#include "ui/core/settings_window.h"
+#include "ui/testing/values_window.h"
 #include "workstation/test_workflow.h"
 
 namespace spiro::app {

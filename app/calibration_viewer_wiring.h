@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "device/device_commands.h"
-#include "testing/ui/main_window.h"
+#include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {

@@ -5,7 +5,7 @@
 #include "device/battery_picture.h"
 #include "device/climate_decoder.h"
 #include "device/climate_display.h"
-#include "device/ui/status_bar_view.h"
+#include "ui/device/status_bar_view.h"
 #include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_commands.h"
 #include "workstation/workstation_identification.h"

@@ -13,7 +13,7 @@
 #include "app/shell.h"
 #include "core/data_folder.h"
 #include "platform/qt_time_service.h"
-#include "platform/ui/message_boxes.h"
+#include "ui/platform/message_boxes.h"
 #include "workstation/workstation.h"
 
 int main(int argc, char** argv) {

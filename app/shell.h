@@ -14,9 +14,9 @@
 #include "app/device_wiring.h"
 #include "app/workflow_wiring.h"
 #include "core/command_line_import.h"
-#include "core/ui/settings_window.h"
-#include "core/ui/window_context.h"
-#include "testing/ui/main_window.h"
+#include "ui/core/settings_window.h"
+#include "ui/core/window_context.h"
+#include "ui/testing/main_window.h"
 #include "workstation/lifecycle.h"
 
 namespace spiro::patients {

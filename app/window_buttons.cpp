@@ -1,10 +1,10 @@
 #include "app/window_buttons.h"
 
-#include "core/ui/settings_window.h"
-#include "predicted/ui/interpretation_window.h"
-#include "testing/ui/quality_control_window.h"
-#include "testing/ui/values_window.h"
-#include "testing/ui/volume_time_window.h"
+#include "ui/core/settings_window.h"
+#include "ui/predicted/interpretation_window.h"
+#include "ui/testing/quality_control_window.h"
+#include "ui/testing/values_window.h"
+#include "ui/testing/volume_time_window.h"
 
 namespace spiro::app {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/ui/window_context.h"
+#include "ui/core/window_context.h"
 
 namespace spiro::app {
 

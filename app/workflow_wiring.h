@@ -13,9 +13,9 @@
 #include "app/device_wiring.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "testing/ui/candle_window.h"
-#include "testing/ui/main_window.h"
-#include "testing/ui/posture_window.h"
+#include "ui/testing/candle_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/posture_window.h"
 #include "workstation/test_workflow.h"
 #include "workstation/workstation.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "bench_application.h"
-#include "platform/ui/surface_view.h"
 #include "testing/test_analysis.h"
-#include "testing/ui/main_graph.h"
+#include "ui/platform/surface_view.h"
+#include "ui/testing/main_graph.h"
 #include "workstation/workstation.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bench_application.h"
 #include "platform/virtual_time.h"
 #include "testing/flow_monitor.h"
-#include "testing/ui/flow_monitor_window.h"
+#include "ui/testing/flow_monitor_window.h"
 #include "workstation/workstation_flow_monitor.h"
 
 namespace {

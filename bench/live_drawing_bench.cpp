@@ -10,8 +10,8 @@
 
 #include "bench_application.h"
 #include "device/live_feedback.h"
-#include "platform/ui/surface_view.h"
-#include "testing/ui/main_graph.h"
+#include "ui/platform/surface_view.h"
+#include "ui/testing/main_graph.h"
 #include "workstation/workstation.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "report/parameter_table.h"
 #include "report/quality_box.h"
 #include "report/tilt_chart.h"
-#include "report/ui/page_files.h"
-#include "report/ui/page_replay.h"
+#include "ui/report/page_files.h"
+#include "ui/report/page_replay.h"
 
 namespace {
 

@@ -1,20 +1,14 @@
 # Sources are collected by folder so that new files need no edit here.
 #  - spiro_logic: records, file formats, device protocol, analysis, equations. No Qt Widgets.
-#  - spiro_ui:    window classes (any folder named ui/) and the application's window table (app/).
+#  - spiro_ui:    window classes (the ui/ tree) and the application's window table (app/).
 set(SPIRO_LOGIC_FOLDERS platform core calibration predicted device testing patients report workstation)
 
 set(SPIRO_LOGIC_SOURCES)
-set(SPIRO_UI_SOURCES)
 foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
-  foreach(src IN LISTS found)
-    if(src MATCHES "/ui/")
-      list(APPEND SPIRO_UI_SOURCES ${src})
-    else()
-      list(APPEND SPIRO_LOGIC_SOURCES ${src})
-    endif()
-  endforeach()
+  list(APPEND SPIRO_LOGIC_SOURCES ${found})
 endforeach()
+file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
 
 add_library(spiro_logic STATIC ${SPIRO_LOGIC_SOURCES})
 target_include_directories(spiro_logic PUBLIC ${PROJECT_SOURCE_DIR})

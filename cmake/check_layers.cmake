@@ -1,13 +1,15 @@
-# The layer check: every #include "..." of the source folders must point to a folder of a lower layer, or
-# to its own folder. The order is the table of layers in docs/architecture.md: one row per layer, bottom
-# first, with a number and the folders of that layer in backticks:
+# The layer check: every #include "..." and #include <...> of the source folders that names a file of the
+# tree must point to a folder of a lower layer, or to its own folder. The order is the table of layers in
+# docs/architecture.md: one row per layer, bottom first, with a number and the folders of that layer in
+# backticks:
 #
 #     | 2 | `core` | records, file formats, ... |
 #
-# A folder belongs to the longest table entry that starts it (`device/ui` before `device`), so `device/ui`
-# may have a layer of its own while `device/simulator` is part of `device`. Folders of one layer are beside
-# each other and may not include each other. An include is taken relative to the including file first, then
-# to ROOT; one that names neither (a generated or an outside header) is not checked.
+# A folder belongs to the longest table entry that starts it, so `device/simulator` is part of `device`
+# while a folder such as `ui/device` may have a layer of its own. Folders of one layer are beside
+# each other and may not include each other. An include "..." is taken relative to the including file first,
+# then to ROOT; an include <...> relative to ROOT only (as the compiler searches); one that names neither (a
+# generated or an outside header) is not checked.
 #
 #   cmake -DROOT=<source tree> -DTABLE=<file with the table> -DFOLDERS=<folders that must be in the table, separated by commas>
 #         -P check_layers.cmake
@@ -90,13 +92,17 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   get_filename_component(source_dir "${source}" DIRECTORY)
-  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    if(EXISTS "${ROOT}/${source_dir}/${included}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>).*" "\\1" spelled "${line}")
+    string(SUBSTRING "${spelled}" 0 1 quote)
+    string(LENGTH "${spelled}" length)
+    math(EXPR length "${length} - 2")
+    string(SUBSTRING "${spelled}" 1 ${length} included)
+    if(quote STREQUAL "\"" AND EXISTS "${ROOT}/${source_dir}/${included}")
       get_filename_component(target "${ROOT}/${source_dir}/${included}" ABSOLUTE)
       file(RELATIVE_PATH target "${ROOT}" "${target}")
-    elseif(EXISTS "${ROOT}/${included}")
+    elseif(EXISTS "${ROOT}/${included}" AND NOT IS_DIRECTORY "${ROOT}/${included}")
       set(target "${included}")
     else()
       continue()
@@ -108,9 +114,9 @@ foreach(source IN LISTS sources)
     set(from_layer ${layer_of_${from}})
     set(to_layer ${layer_of_${to}})
     if(to_layer GREATER from_layer)
-      list(APPEND problems "${source}: includes \"${included}\": ${from} (layer ${from_layer}) may not use ${to} (layer ${to_layer}, above it)")
+      list(APPEND problems "${source}: includes ${spelled}: ${from} (layer ${from_layer}) may not use ${to} (layer ${to_layer}, above it)")
     elseif(to_layer EQUAL from_layer)
-      list(APPEND problems "${source}: includes \"${included}\": ${from} may not use ${to} (beside it in layer ${to_layer})")
+      list(APPEND problems "${source}: includes ${spelled}: ${from} may not use ${to} (beside it in layer ${to_layer})")
     endif()
   endforeach()
 endforeach()

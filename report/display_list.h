@@ -2,7 +2,7 @@
 // The report's page display list: every drawing operation of a report page, recorded in the report's units
 // (hundredths of a millimetre on an A4 portrait page, y from the top) with the pen, brush and font it was
 // drawn with. A document is a list of pages. The list knows nothing of painting: the replay onto a QPainter
-// (screen, printer, image) lives in report/ui, and a page file writer can walk the same operations.
+// (screen, printer, image) lives in ui/report, and a page file writer can walk the same operations.
 //
 // Texts hold Windows-1252 bytes, like every stored text.
 #include <cstdint>

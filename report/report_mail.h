@@ -7,7 +7,7 @@
 // it must be one plain address: a line break, a second address or a leading "-" sends nothing. A page that
 // could not be sent is reported once after all pages, with the pages concerned; success stays silent.
 //
-// The report window's "Send Email" calls report::send_report_email (report/ui/report_email.h) with its
+// The report window's "Send Email" calls report::send_report_email (ui/report/report_email.h) with its
 // "To Email Address:" edit, the number of pages of the document in its preview, the JPEG page names of that
 // document (consultation, trend or batch) and the one-page JPEG writer.
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <memory>
 
-#include "core/ui/window_context.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "ui/core/window_context.h"
 #include "workstation/workstation.h"
 
 namespace spiro::test {

@@ -1,0 +1,403 @@
+// The program's start-up path with simulated devices (SPIROMETER_SIMULATOR): the spirometer identified,
+// bound and shown on the status bar, its reports flowing through the ring into the acquisition tick, and a
+// clean shut-down; an unknown simulator name reported while start-up goes on without devices.
+#include "app/device_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/hid_backend.h"
+#include "app/shell.h"
+#include "app/window_table.h"
+#include "core/data_folder.h"
+#include "device/simulator/simulator_setup.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+#include "ui/core/settings_window.h"
+#include "ui/device/status_bar_view.h"
+#include "ui/device/weather_station_window.h"
+#include "ui/testing/flow_monitor_window.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+namespace {
+
+using std::chrono::milliseconds;
+
+class DeviceWiringTest : public ::testing::Test {
+  protected:
+    DeviceWiringTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        // The device routines wait in virtual time; while they wait, the simulated devices send and the
+        // acquisition tick decodes their replies, as the program's timers do during a real wait.
+        time.add_event_source([this] {
+            if (!shell || shell->devices() == nullptr) return;
+            shell->devices()->run_simulation();
+            shell->devices()->acquisition_tick();
+        });
+    }
+    ~DeviceWiringTest() override {
+        shell.reset();
+        unsetenv("SPIROMETER_HOME");
+        unsetenv(device::simulator::kSimulatorVariable);
+    }
+
+    // Starts the program as `main` does, with SPIROMETER_SIMULATOR set to `simulator`.
+    void start_program(const char* simulator, std::vector<std::string> arguments = {}) {
+        setenv(device::simulator::kSimulatorVariable, simulator, 1);
+        shell = std::make_unique<Shell>(ws, messages, time,
+                                        ShellOptions{core::default_data_folder(), std::move(arguments),
+                                                     simulator_setting_from_environment()},
+                                        [this] { ++exits; });
+        shell->start();
+    }
+
+    // The simulated devices follow the virtual clock; the timers run in real time. Each step moves the clock
+    // on by 10 ms (about one report of a 335 Hz spirometer) and lets Qt's timers run for a little longer
+    // than that, so the devices send at about their real pace. Returns whether `done` came true.
+    template <typename Done>
+    bool run_until(Done done, milliseconds limit = milliseconds(3000)) {
+        for (milliseconds t{0}; t < limit; t += milliseconds(10)) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    void step() {
+        time.advance(milliseconds(10));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 12) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+
+    QString lamp_text() { return shell->main_window().status_bar_view().lamp_text()->text(); }
+    bool spirometer_bound() {
+        const platform::hid::HidDevice* device = shell->devices()->link().spiro_device();
+        return device != nullptr && device->has_input_report_callback();
+    }
+
+    test::TempFolder home;
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    std::unique_ptr<Shell> shell;
+    int exits = 0;
+};
+
+// Reports stored since `previous` (the ring's newest slot then), by the ring's write index.
+int stored_since(const device::ReportRing& ring, std::int32_t& previous) {
+    const int stored = (ring.hid_ring_write - previous + device::kRingSlots) % device::kRingSlots;
+    previous = ring.hid_ring_write;
+    return stored;
+}
+
+// A sample of a ring slot by the report layout: (high AND 0x3F) x 64 + (low AND 0x3F), / 4 rounded.
+int first_sample(const device::RingSlot& slot) {
+    return static_cast<int>(((slot[7] & 0x3F) * 64 + (slot[8] & 0x3F)) / 4.0 + 0.5);
+}
+
+TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsIntoTheRingUntilShutDown) {
+    start_program("spiro100");
+    ASSERT_NE(shell->devices(), nullptr);
+    ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Found at start-up and shown on the status bar at the first show.
+    const device::DeviceLinkState& link = ws.device.link;
+    EXPECT_EQ(link.device_present, 1);
+    EXPECT_EQ(link.history_list.lines.front(), "Arrival of Cumbra spiro 100");
+    EXPECT_EQ(lamp_text(), "ONLINE");
+    EXPECT_EQ(shell->main_window().status_bar_view().lamp()->brush(), QColor(0, 255, 0));
+    EXPECT_EQ(shell->main_window().status_bar_view().lamp()->toolTip(), "Cumbra spiro 100");
+
+    // The device timer negotiates with it (its first tick does nothing; then one stage a tick): reports
+    // bound, idle command, memory and serial number read, settings saved, calibration read twice.
+    ASSERT_TRUE(run_until([&] { return link.device_ready == 1; }));
+    EXPECT_TRUE(spirometer_bound());
+    EXPECT_EQ(link.negotiation_started, 1);
+    EXPECT_EQ(link.device_name_text, "Cumbra spiro 100");
+    EXPECT_EQ(link.device_version_hex, "0112");
+    EXPECT_EQ(ws.settings.last_spirometer, "Cumbra spiro 100");
+    const auto& memo = shell->devices()->memo().lines();
+    EXPECT_NE(std::find(memo.begin(), memo.end(), "Calibration Read OK"), memo.end());
+    // The diagnostics window shows the memo's lines and the negotiated sample rate.
+    const QWidget* diagnostics = shell->window("Form19");
+    EXPECT_TRUE(
+        diagnostics->findChild<QPlainTextEdit*>("Memo1")->toPlainText().contains("Calibration Read OK"));
+    EXPECT_EQ(diagnostics->findChild<QLabel*>("Label3")->text(), "sample rate: 335");
+    EXPECT_EQ(link.status_bar.static_text3, "");        // "Negotiating with Hardware..." while it ran
+    EXPECT_TRUE(shell->window("Form28")->isVisible());  // started without parameters: About shown once
+    EXPECT_TRUE(shell->devices()->acquisition_timer().enabled());
+
+    // About 84 reports a second arrive (335 Hz, four samples a report); the acquisition tick walks each,
+    // leaving at most a few pending.
+    const device::ReportRing& ring = ws.device.ring;
+    std::int32_t previous = ring.hid_ring_write;
+    int stored = 0;
+    int most_pending = 0;
+    for (int i = 0; i < 100; ++i) {  // one second of virtual time
+        step();
+        stored += stored_since(ring, previous);
+        most_pending = std::max(most_pending, device::pending_reports(ring));
+    }
+    EXPECT_GE(stored, 80);
+    EXPECT_LE(stored, 90);
+    EXPECT_LT(most_pending, device::kMaxPendingReports);
+    EXPECT_EQ(ring.hid_ring_overflow, 0);
+    ASSERT_TRUE(run_until([&] { return device::pending_reports(ring) == 0; }, milliseconds(200)));
+    // The demonstration rests at the spirometer's baseline of 512 counts with a noise of 1 for 8 seconds.
+    EXPECT_NEAR(first_sample(ring.hid_ring[static_cast<std::size_t>(ring.hid_ring_write)]), 512, 1);
+    EXPECT_EQ(link.status_bar.static_text2, "");  // no link reset for silence, no failed memory request
+
+    // Closing: the spirometer unbound, the timers stopped, nothing stored any more.
+    ASSERT_TRUE(shell->main_window().close());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ws.core.app_closing, 1);
+    EXPECT_FALSE(spirometer_bound());
+    EXPECT_EQ(link.read_button_down, 0);
+    EXPECT_EQ(ws.testing.test_finished, 1);
+    EXPECT_FALSE(shell->devices()->timers_active());
+    EXPECT_FALSE(shell->main_window().device_timer().isActive());
+    previous = ring.hid_ring_write;
+    for (int i = 0; i < 20; ++i) step();
+    EXPECT_EQ(stored_since(ring, previous), 0);
+    shell.reset();
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(DeviceWiringTest, TheCommandLineImportWaitsForTheNegotiation) {
+    const std::string import_file = (home.path() / "Practice Files" / "In.txt").string();
+    std::filesystem::create_directories(home.path() / "Practice Files");
+    test::write_file_bytes(import_file, {'"', 'I', 'D', '"', ',', '"', '1', '"'});
+    start_program("spiro100", {"import", import_file, (home.path() / "Results.txt").string(),
+                               (home.path() / "Flag.txt").string()});
+    const device::DeviceLinkState& link = ws.device.link;
+    bool imported_while_negotiating = false;
+    ASSERT_TRUE(run_until([&] {
+        if (ws.core.command_line.command_line_done == 1 && link.device_ready != 1)
+            imported_while_negotiating = true;
+        return ws.core.command_line.command_line_done == 1;
+    }));
+    EXPECT_FALSE(imported_while_negotiating);
+    EXPECT_EQ(link.device_ready, 1);
+    EXPECT_TRUE(shell->window("Form16")->isVisible());
+    EXPECT_FALSE(
+        shell->window("Form28")->isVisible());  // started with parameters: no About during negotiation
+}
+
+TEST_F(DeviceWiringTest, StatusReportsBetweenTestsReachTheIdleDecoder) {
+    start_program("mobile");  // the radio model sends status reports
+    ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
+    EXPECT_EQ(ws.device.link.radio_device, 1);
+    // Only the idle decoder of the acquisition tick sets the device status (report byte 1 AND C8).
+    EXPECT_TRUE(run_until([&] { return ws.device.link.device_status == 0xC8; }, milliseconds(1000)));
+    // Its climate read-out shows on the status bar with the device timer's next tick.
+    EXPECT_TRUE(run_until(
+        [&] { return shell->main_window().status_bar_view().climate_text()->text().contains(" mmHg  "); }));
+}
+
+// The battery picture of the status bar follows the radio spirometer's status reports on every device
+// timer tick, and goes with the spirometer.
+TEST_F(DeviceWiringTest, TheRadioSpirometersBatteryPictureShowsOnTheStatusBarUntilItGoes) {
+    start_program("mobile");
+    device::StatusBarView& bar = shell->main_window().status_bar_view();
+    // The simulated battery reads 3.9 V, sent as byte 154 (3.9 / (0.01985 x 1.274) = 154.2) and read back as
+    // 154 x 0.01985 x 1.274 = 3.894 V: trunc((3.894 - 3) / 2 x 17 + 0.5) + 2 = trunc(8.10) + 2 = picture 10.
+    ASSERT_TRUE(run_until([&] { return bar.battery_shown().has_value(); }));
+    EXPECT_EQ(bar.battery_shown(), 10);
+    EXPECT_FALSE(bar.battery()->pixmap().isNull());
+    EXPECT_EQ(bar.battery()->pixmap().size(), QSize(59, 17));
+    EXPECT_TRUE(bar.battery()->toolTip().isEmpty());
+
+    // Unplugged: no picture of a battery that is not there.
+    shell->devices()->backend().simulated_bus()->detach(1);
+    shell->devices()->poll_changes();
+    ASSERT_EQ(ws.device.link.device_present, 0);
+    ASSERT_TRUE(run_until([&] { return !bar.battery_shown().has_value(); }, milliseconds(500)));
+    EXPECT_TRUE(bar.battery()->pixmap().isNull());
+}
+
+// A spirometer without status reports shows no battery.
+TEST_F(DeviceWiringTest, ASpirometerWithoutStatusReportsShowsNoBattery) {
+    start_program("spiro100");
+    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    run_until([] { return false; }, milliseconds(300));
+    EXPECT_FALSE(shell->main_window().status_bar_view().battery_shown().has_value());
+}
+
+// The settings window, open while a spirometer is negotiated, shows its identity and calibration on the
+// hardware and calibration pages; when the spirometer goes, the hardware page is emptied.
+TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmptiesWhenItGoes) {
+    start_program("spiro100");
+    QWidget* settings = shell->window("Form13");
+    settings->show();
+    const auto box = [settings](const char* name) {
+        return settings->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(box("SerialBox"), "---");  // the serial is not read yet: four empty groups
+    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    // The simulated spirometer: version 0112 (model digits "11": SM/SN, firmware "1." + "0" + "2") and
+    // serial bytes 10 20 30 17 00 00 39 05 (hexadecimal).
+    EXPECT_EQ(box("SerialBox"), "1020-3017-0000-3905");
+    EXPECT_EQ(box("ModelBox"), "SM/SN");
+    EXPECT_EQ(box("FirmwareBox"), "1.02");
+    EXPECT_EQ(box("SerialBytesBox"), "16 32 48 23 0 0 57 5");
+    bool named = false;
+    for (QGroupBox* group : settings->findChildren<QGroupBox*>()) named |= group->title() == "Cumbra spiro 100";
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(settings->findChild<QPlainTextEdit*>("Memo2")->toPlainText().isEmpty());
+
+    shell->devices()->backend().simulated_bus()->detach(1);
+    shell->devices()->poll_changes();
+    ASSERT_EQ(ws.device.link.device_present, 0);
+    ASSERT_TRUE(run_until([&] { return box("SerialBox").isEmpty(); }, milliseconds(500)));
+    for (const char* name : {"ModelBox", "FirmwareBox", "SerialBytesBox", "OemSerialBox", "DateBox"})
+        EXPECT_EQ(box(name), "") << name;
+    named = false;
+    for (QGroupBox* group : settings->findChildren<QGroupBox*>())
+        named |= group->title() == "No Spirometer attached";
+    EXPECT_TRUE(named);
+    // Showing the page again does not bring back the identity of the spirometer that went.
+    static_cast<core::SettingsWindow*>(settings)->update_display();
+    EXPECT_EQ(box("SerialBox"), "");
+    settings->hide();
+}
+
+TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDevices) {
+    start_program("spiro100, nosuch");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        "SPIROMETER_SIMULATOR: unknown device \"nosuch\"; known devices: spiro100, mobile, ver5, brevix, "
+        "climate, weather");
+
+    EXPECT_TRUE(shell->main_window().isVisible());
+    EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
+    run_until([] { return false; }, milliseconds(300));
+    EXPECT_EQ(ws.device.link.device_present, 0);
+    EXPECT_TRUE(ws.device.link.history_list.lines.empty());
+    EXPECT_EQ(lamp_text(), "OFFLINE");
+    EXPECT_TRUE(shell->window("Form28")->isVisible());  // the device timer shows About without a spirometer
+    EXPECT_TRUE(shell->devices()->timers_active());
+
+    ASSERT_TRUE(shell->main_window().close());
+    EXPECT_FALSE(shell->devices()->timers_active());
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DeviceWiringTest, WithoutTheVariableTheRealDevicesAreListed) {
+    unsetenv(device::simulator::kSimulatorVariable);
+    shell = std::make_unique<Shell>(
+        ws, messages, time,
+        ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()},
+        [this] { ++exits; });
+    shell->start();
+    EXPECT_EQ(shell->devices()->backend().simulated_bus(), nullptr);
+    EXPECT_TRUE(shell->devices()->timers_active());
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_TRUE(shell->main_window().close());
+    EXPECT_FALSE(shell->devices()->timers_active());
+}
+
+TEST_F(DeviceWiringTest, StatusBarGesturesOpenTheServiceWindows) {
+    start_program("spiro100");
+    device::StatusBarView& bar = shell->main_window().status_bar_view();
+    ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
+
+    // The right-hand status text opens the flow monitor, unlocks the other gestures and re-enumerates: the
+    // spirometer stays chosen without reports until a test or the flow monitor binds it.
+    emit bar.status_text2_clicked();
+    EXPECT_TRUE(shell->window("Form34")->isVisible());
+    EXPECT_EQ(ws.device.link.service_unlocked, 1);
+    EXPECT_FALSE(spirometer_bound());
+
+    emit bar.lamp_text_clicked();
+    EXPECT_FALSE(shell->window("Form19")->isVisible());
+    emit bar.lamp_text_clicked();  // the second click, unlocked: diagnostics
+    EXPECT_TRUE(shell->window("Form19")->isVisible());
+    EXPECT_EQ(ws.device.link.debug_level, 10);
+
+    emit bar.climate_text_clicked();
+    EXPECT_TRUE(shell->window("Form41")->isVisible());
+}
+
+TEST_F(DeviceWiringTest, TheWeatherStationShowsInBlueOnTheStatusBarAndOnTheGaugesWhileTheyAreShown) {
+    start_program("spiro100,weather");
+    const device::ClimateReadings& climate = ws.device.climate;
+    QLabel* readout = shell->main_window().status_bar_view().climate_text();
+    // The station reports every 250 ms from 760 mmHg, 40 %, 22 °C; the means count only what it sent, so the
+    // first read-out is already near the truth.
+    ASSERT_TRUE(run_until([&] { return !readout->text().isEmpty(); }));
+    EXPECT_EQ(ws.device.link.weather_station_present, 1);
+    EXPECT_EQ(readout->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NEAR(climate.weather_pressure, 760, 3);
+    EXPECT_NEAR(ws.device.readings.weather_temperature, 22, 0.05);
+    EXPECT_EQ(readout->text().toStdString(), climate.climate_readout);
+    // The charge current comes from a spirometer's status reports, which this model does not send.
+    EXPECT_EQ(climate.charge_current_text, "0.00 mA");
+
+    auto* gauges = static_cast<device::WeatherStationWindow*>(shell->window("Form41"));
+    EXPECT_EQ(gauges->humidity()->value(), gauges->humidity()->minimum()) << "not set while hidden";
+    emit shell->main_window().status_bar_view().climate_text_clicked();
+    ASSERT_TRUE(gauges->isVisible());
+    ASSERT_TRUE(run_until([&] { return gauges->humidity()->value() == climate.weather_humidity; }));
+    EXPECT_EQ(gauges->pressure_mmhg()->value(), std::trunc(climate.weather_pressure + 0.5));
+    EXPECT_NEAR(gauges->thermometer()->value(), 22, 0.05);
+}
+
+TEST_F(DeviceWiringTest, TheFlowMonitorBindsTheSpirometerAgainAndRunsUntilStoppedNotUntilClosed) {
+    start_program("spiro100");
+    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    const std::int32_t next_test = ws.session.next_test;
+    // The gesture that opens the monitor re-enumerates: the spirometer sends nothing until Start binds it.
+    emit shell->main_window().status_bar_view().status_text2_clicked();
+    auto* window = static_cast<testing::FlowMonitorWindow*>(shell->window("Form34"));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_FALSE(spirometer_bound());
+    window->findChild<QPushButton*>("SpeedButton2")->click();  // Stop before Start: nothing happens
+    EXPECT_EQ(ws.testing.dolphin_running, 0);
+
+    window->findChild<QPushButton*>("SpeedButton1")->click();
+    EXPECT_EQ(ws.testing.dolphin_running, 1);
+    EXPECT_TRUE(spirometer_bound());
+    EXPECT_EQ(window->monitor().log_path().parent_path(), core::default_data_folder());
+    // 476 samples of baseline (about 1.4 s), then samples are converted.
+    ASSERT_TRUE(run_until([&] { return window->monitor().sample_count() > 100; }));
+    window->close();
+    const std::int32_t at_close = window->monitor().sample_count();
+    ASSERT_TRUE(run_until([&] { return window->monitor().sample_count() > at_close + 100; }));
+
+    window->findChild<QPushButton*>("SpeedButton2")->click();
+    EXPECT_EQ(ws.testing.dolphin_running, 0);
+    const std::int32_t at_stop = window->monitor().sample_count();
+    run_until([] { return false; }, milliseconds(200));
+    EXPECT_EQ(window->monitor().sample_count(), at_stop);
+    EXPECT_TRUE(std::filesystem::exists(window->monitor().log_path()));
+    EXPECT_EQ(ws.session.next_test, next_test);
+    EXPECT_TRUE(ws.session.test(next_test).samples.empty());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+}  // namespace
+}  // namespace spiro::app

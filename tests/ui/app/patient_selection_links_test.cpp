@@ -1,0 +1,137 @@
+// What selecting a patient or a consultation in the patient window does to the other windows of the running
+// program: the report window closes, a hand-picked best-test choice is forgotten, the main graph draws the
+// recalled tests (labels, thumbnails, markers), the values window and the composite window show the store
+// again.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include "app/shell.h"
+#include "core/consultation_file.h"
+#include "core/consultation_fixture.h"
+#include "core/data_folder.h"
+#include "patients/consultation_name.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "started_shell.h"
+#include "support/temp_folder.h"
+#include "ui/patients/patient_window.h"
+#include "ui/testing/values_window.h"
+#include "workstation/patient_recall.h"
+#include "workstation/workflow_fixture.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+namespace {
+
+using PatientSelectionLinks = StartedShellTest;
+
+using namespace std::chrono_literals;
+
+// Two Pre tests recorded through the workflow with a simulated spirometer, for patient Doe, Jane.
+std::unique_ptr<core::ses> recorded_consultation() {
+    workstation::WorkflowFixture f;
+    f.blow_and_accept(4.0);
+    f.blow_and_accept(4.4);
+    auto s = std::make_unique<core::ses>(f.ws().session);
+    s->last_name = "Doe";
+    s->first_name = "Jane";
+    s->birth_day = 5;
+    s->birth_month = 3;
+    s->birth_year = 1960;
+    s->sex = 1;
+    s->height_cm = 170;
+    return s;
+}
+
+void write_at(const std::filesystem::path& folder, core::ses s, std::array<int, 3> day) {
+    s.consult_year = static_cast<std::uint16_t>(day[0]);
+    s.consult_month = static_cast<std::uint16_t>(day[1]);
+    s.consult_day = static_cast<std::uint16_t>(day[2]);
+    s.consult_hour = 9;
+    const std::filesystem::path file =
+        folder / patients::consultation_path(folder, s, "",
+                                             patients::MonthTexts{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
+                     .name;
+    core::StoreState store;
+    const auto error = core::prepare_buffer5(folder, file, s, store, test::known_inputs());
+    ASSERT_FALSE(error.has_value()) << *error;
+}
+
+void click_row(QListWidget* list, int row) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), row);
+    list->setCurrentRow(row);
+    emit list->itemClicked(list->item(row));
+}
+
+TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsTheMainWindow) {
+    const std::unique_ptr<core::ses> recorded = recorded_consultation();
+    ASSERT_EQ(recorded->test_count, 2);
+
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    write_at(tests, *recorded, {2024, 5, 6});
+    write_at(tests, *recorded, {2024, 6, 7});
+
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    ASSERT_TRUE(graph.main_dib().has_size());
+    const testing::GraphScale scale = graph.scale();
+    graph.main_dib().log_texts(true);
+    std::string composite_caption;
+    QWidget* composite = shell->window("Form12");
+    auto* values = dynamic_cast<testing::ValuesWindow*>(shell->window("Form10"));
+    ASSERT_NE(values, nullptr);
+
+    // A best test picked by hand in the consultation on screen, the report and composite windows open.
+    const auto picked_by_hand = [&] {
+        ws.testing.best_tests_chosen = 1;
+        ws.testing.best_toggle_clicked = 1;
+        shell->window("Form20")->show();
+        ws.testing.vt_window_shown = 1;
+        composite->setWindowTitle(QString());
+        graph.main_dib().drawn_texts().clear();
+    };
+
+    values->show();  // built from the empty store
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();  // lists the stored patient
+    picked_by_hand();
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+    ASSERT_EQ(ws.session.test_count, 2);
+    EXPECT_EQ(ws.session.consult_month, 6);  // the newest consultation is recalled
+    EXPECT_EQ(ws.testing.best_tests_chosen, 0);
+    EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
+    EXPECT_FALSE(shell->window("Form20")->isVisible());
+    EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
+    // The main graph shows the recalled tests: each test's time label in its row (test 1 at 630 units,
+    // row top 45.4 + 32 = 77.4; test 2 at 3 * 45.4 + 32 = 168.2) and the rank-1 markers.
+    const auto label_at = [&](double x, double y, const std::string& text) {
+        for (const auto& t : graph.main_dib().drawn_texts())
+            if (t.x == scale.px(x) && t.y == scale.py(y) && t.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
+    EXPECT_TRUE(label_at(630, 168.2, ws.session.test(2).time_text));
+    ASSERT_GT(ws.session.rank1_pre_test, 0);
+    const int slot = 2 * ws.session.rank1_pre_test - 1;
+    const int k = 2 * ws.session.rank1_pre_test - 1;
+    EXPECT_EQ(graph.main_dib().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
+
+    // Another consultation of the same patient: the choice is forgotten again, the report closes, the
+    // values window and the composite show the consultation now in the store.
+    picked_by_hand();
+    const auto values_before = values->table().cells;  // selecting the patient left them as they were
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox2")), 0);
+    EXPECT_EQ(ws.session.consult_month, 5);
+    EXPECT_EQ(ws.testing.best_tests_chosen, 0);
+    EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
+    EXPECT_FALSE(shell->window("Form20")->isVisible());
+    EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
+    EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
+    EXPECT_NE(values->table().cells, values_before);
+}
+
+}  // namespace
+}  // namespace spiro::app

@@ -1,0 +1,284 @@
+// The command-line link end to end, offscreen and without a device: the program started by a practice
+// system with "import <file> <results> <flag> unlock formoff" imports the patient and closes the patient
+// window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/shell.h"
+#include "core/consultation_reader.h"
+#include "core/data_folder.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "qt_application.h"
+#include "support/temp_folder.h"
+#include "ui/core/settings_window.h"
+#include "ui/testing/main_window.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string line(const std::string& key, const std::string& value) {
+    return "\"" + key + "\",\"" + value + "\"\r\n";
+}
+
+std::string patient_file() {
+    return line("Last Name", "Smith") + line("First Name", "John") + line("ID", "A12") +
+           line("Gender", "Male") + line("Birth Year", "1960") + line("Birth Month", "3") +
+           line("Birth Day", "12") + line("Operator", "Nurse Ann") + line("Height", "180") +
+           line("Weight", "80") + line("Smoking Per Day", "12") + line("Room Temp", "24") +
+           line("Reference", "nhanes iii") + line("Company", "Acme Works") +
+           line("Manual Report", "Referred for a yearly check");
+}
+
+class PracticeImportTest : public ::testing::Test {
+  protected:
+    PracticeImportTest() {
+        test::ensure_qt_application();
+        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+        fs::create_directories(practice);
+    }
+    ~PracticeImportTest() override { unsetenv("SPIROMETER_HOME"); }
+
+    // The program's message timers that take part in an import, run in virtual time instead of the wall
+    // clock until the import has run (at most 3 s): the command-line timer every 100 ms and the settings
+    // window's ambient timer (which copies a weather station's readings into the settings) every 500 ms,
+    // window messages handled between the ticks.
+    void run_timers_until_imported(Shell& shell) {
+        auto& settings = *static_cast<core::SettingsWindow*>(shell.window("Form13"));
+        shell.main_window().command_line_timer().stop();
+        settings.ambient_timer().stop();
+        for (int tick = 1; tick <= 30 && ws->core.command_line.command_line_done != 1; ++tick) {
+            time.advance(std::chrono::milliseconds(100));
+            QApplication::processEvents();
+            if (tick % 5 == 1) settings.ambient_tick();  // at 100, 600, ... ms: before the first import tick
+            shell.command_line_tick();
+        }
+    }
+
+    // One run of the program with the practice system's parameters, until its import has run.
+    // `devices` sets what the device side would know (a weather station and its readings) before the
+    // import's timer first ticks.
+    void run_program(const std::string& import_text,
+                     const std::function<void(workstation::Workstation&)>& devices = {}) {
+        test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
+        ws = std::make_unique<workstation::Workstation>();
+        messages.clear();
+        auto shell = std::make_unique<Shell>(
+            *ws, messages, time,
+            ShellOptions{core::default_data_folder(),
+                         {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                          (practice / "Flag File.TXT").string(), "unlock", "formoff"},
+                         std::nullopt},
+            [] {});
+        shell->start();
+        if (devices) devices(*ws);
+        run_timers_until_imported(*shell);
+        patient_window_visible = shell->window("Form16")->isVisible();
+        weather_caption = shell->window("Form16")->findChild<QGroupBox*>("Weather")->title().toStdString();
+    }
+
+    std::vector<fs::path> consultations() const {
+        std::vector<fs::path> files;
+        const fs::path tests = home.path() / "spirometer" / "tests";
+        if (!fs::exists(tests)) return files;
+        for (const auto& entry : fs::directory_iterator(tests)) {
+            if (entry.path().extension() == ".spi") files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    core::ses read(const fs::path& file) const {
+        core::ses session;
+        core::StoreState store;
+        const core::ConsultationReadResult result = core::read_consultation_file(file, session, store, {});
+        EXPECT_TRUE(result.ok()) << result.message;
+        return session;
+    }
+
+    // Starts the program with the practice system's parameters and waits for its import; the shell stays up
+    // for the test to go on with.
+    std::unique_ptr<Shell> start_with_import() {
+        const std::string import_text = patient_file();
+        test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
+        ws = std::make_unique<workstation::Workstation>();
+        auto shell = std::make_unique<Shell>(
+            *ws, messages, time,
+            ShellOptions{core::default_data_folder(),
+                         {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                          (practice / "Flag File.TXT").string(), "unlock", "formoff"},
+                         std::nullopt},
+            [] {});
+        shell->start();
+        run_timers_until_imported(*shell);
+        EXPECT_EQ(ws->core.store.work_mode, 1);
+        messages.clear();
+        return shell;
+    }
+
+    // Two accepted tests of a few samples each, as the test loop leaves them.
+    void record_two_tests() {
+        core::ses& s = ws->session;
+        s.sample_rate = 335;
+        for (int n = 1; n <= 2; ++n) {
+            core::tidal& t = s.test(n);
+            t.n_samples = 400;
+            t.samples.assign(400, 2048 + n);
+        }
+        s.test_count = 2;
+        s.next_test = 3;
+    }
+
+    fs::path reports_folder() const { return home.path() / "spirometer" / "reports"; }
+
+    // A plain file where the reports folder should be: nothing can be written into it, not even by root.
+    void block_reports_folder() {
+        fs::remove_all(reports_folder());
+        test::write_file_bytes(reports_folder(), {'x'});
+    }
+
+    test::TempFolder home;
+    fs::path practice = home.path() / "Practice Link";
+    fs::path import_file = practice / "Import File.TXT";
+    std::unique_ptr<workstation::Workstation> ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    bool patient_window_visible = true;
+    std::string weather_caption;
+};
+
+TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
+    run_program(patient_file());
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    EXPECT_FALSE(patient_window_visible);  // "formoff"
+    ASSERT_EQ(consultations().size(), 1u);
+    core::ses first = read(consultations()[0]);
+    EXPECT_EQ(first.last_name, "Smith");
+    EXPECT_EQ(first.first_name, "John");
+    EXPECT_EQ(first.patient_id, "A12");
+    EXPECT_EQ(first.sex, 0);
+    EXPECT_EQ(first.birth_year, 1960);
+    EXPECT_EQ(first.height_cm, 180);
+    EXPECT_EQ(first.weight_kg, 80);
+    EXPECT_EQ(first.reference, "NHANES III");     // the list's entry, found without regard to case
+    EXPECT_EQ(first.operator_name, "Nurse Ann");  // the imported operator in command-line mode
+    EXPECT_EQ(first.company, "Acme Works");
+    ASSERT_EQ(ws->patients.patient_list.size(), 1u);
+
+    // The same patient again in a later run (a new consultation a second later): one list entry, two
+    // consultations; the refill takes the import's weather, with 760 for the missing "Pressure".
+    time.advance(std::chrono::milliseconds(1500));
+    run_program(patient_file());
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    ASSERT_EQ(consultations().size(), 2u);
+    EXPECT_EQ(ws->patients.patient_list.size(), 1u);
+    EXPECT_EQ(weather_caption, "Weather - read from import file");
+    const core::ses second = read(ws->core.store.current_consultation);
+    EXPECT_EQ(second.last_name, "Smith");
+    EXPECT_EQ(second.pressure, 760);
+    EXPECT_EQ(second.room_temp, 24);
+    EXPECT_EQ(second.test_count, 0);
+}
+
+TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
+    const auto station = [](workstation::Workstation& w) {
+        w.device.link.weather_station_present = 1;
+        w.device.climate.weather_temp_c = 19;
+        w.device.climate.weather_humidity = 35;
+        w.device.climate.weather_pressure_mmhg = 1600;  // outside 300..1500: the settings' pressure
+    };
+    run_program(patient_file(), station);
+    ASSERT_EQ(consultations().size(), 1u);
+    const core::ses first = read(consultations()[0]);
+    EXPECT_EQ(first.room_temp, 19);
+    EXPECT_EQ(first.humidity, 35);
+    // The station's pressure reached neither the settings (the ambient timer ran) nor the consultation.
+    EXPECT_EQ(ws->settings.pressure, 760);
+    EXPECT_EQ(first.pressure, 760);
+
+    time.advance(std::chrono::milliseconds(1500));
+    run_program(patient_file(), station);
+    EXPECT_EQ(weather_caption, "Weather - read from weather station");
+    EXPECT_EQ(read(ws->core.store.current_consultation).room_temp, 19);
+}
+
+TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesNothing) {
+    for (const auto& [extra, message] :
+         {std::pair<std::string, std::string>{line("Height", "17O"), "'17O' is not a valid integer value"},
+          {line("Birth Month", "2") + line("Birth Day", "30"), "Invalid argument to date encode"}}) {
+        run_program(patient_file() + extra);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, message);
+        EXPECT_TRUE(consultations().empty());
+    }
+}
+
+// After the import the program is ready for testing; Save writes the consultation with its tests, the
+// results and flag files the practice system waits for, and the report's metafile and JPEG pages.
+TEST_F(PracticeImportTest, SaveAfterAnImportWritesTheTestsTheResultsAndTheReportPages) {
+    auto shell = start_with_import();
+    record_two_tests();
+    shell->workflow()->press("SpeedButton14");
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).test_count, 2);
+    EXPECT_TRUE(fs::exists(practice / "Results File.TXT"));
+    EXPECT_TRUE(fs::exists(practice / "Flag File.TXT"));
+    int emf_pages = 0, jpeg_pages = 0;
+    for (const auto& entry : fs::directory_iterator(reports_folder())) {
+        emf_pages += entry.path().extension() == ".emf";
+        jpeg_pages += entry.path().extension() == ".jpg";
+    }
+    EXPECT_GE(emf_pages, 1);
+    EXPECT_EQ(jpeg_pages, emf_pages);
+    shell.reset();
+}
+
+// The report pages are the last step of Save: when they cannot be written, the consultation and the
+// practice system's results file are saved all the same, and the page failure is one message.
+TEST_F(PracticeImportTest, AnUnwritableReportsFolderCostsOnlyThePages) {
+    auto shell = start_with_import();
+    record_two_tests();
+    block_reports_folder();
+    shell->workflow()->press("SpeedButton14");
+
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.shown()[0].text.find(".emf"), std::string::npos) << messages.shown()[0].text;
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).test_count, 2);
+    EXPECT_TRUE(fs::exists(practice / "Results File.TXT"));
+    EXPECT_TRUE(fs::exists(practice / "Flag File.TXT"));
+    shell.reset();
+}
+
+// Without a practice-system command line the results file goes to the reports folder too, so a blocked
+// folder gives the results file's own message and then the pages' one; the consultation is still saved.
+TEST_F(PracticeImportTest, WithoutACommandLineABlockedReportsFolderGivesTheResultsAndThePagesMessage) {
+    auto shell = start_with_import();
+    ws->core.command_line.command_line_mode = 0;
+    record_two_tests();
+    block_reports_folder();
+    shell->workflow()->press("SpeedButton14");
+
+    ASSERT_EQ(messages.shown().size(), 2u);
+    // Save makes a missing reports folder again; here a file stands in its place, so the message names
+    // the results file that could not be written and the folder that could not be made.
+    EXPECT_NE(messages.shown()[0].text.find("results file"), std::string::npos) << messages.shown()[0].text;
+    EXPECT_NE(messages.shown()[1].text.find(".emf"), std::string::npos) << messages.shown()[1].text;
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).test_count, 2);
+    EXPECT_FALSE(fs::exists(practice / "Results File.TXT"));
+    shell.reset();
+}
+
+}  // namespace
+}  // namespace spiro::app

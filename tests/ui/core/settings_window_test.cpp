@@ -1,0 +1,397 @@
+// The settings window offscreen over a settings.spi in a temporary data folder.
+#include "ui/core/settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <memory>
+
+#include "core/settings_test_support.h"
+#include "platform/scripted_messages.h"
+#include "platform/virtual_time.h"
+#include "support/file_faults.h"
+#include "support/temp_folder.h"
+#include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
+
+namespace spiro::core {
+namespace {
+
+using settings_test::kDoctorAt;
+
+class SettingsWindowTest : public ::testing::Test {
+  protected:
+    SettingsWindowTest() {
+        ws->core.data_folder = folder.path();
+        ws->settings.app_folder = folder.path().string();
+        check_adjust_percentages(ws->settings);
+        ws->settings.reference = "ERS93";
+        ws->settings.pressure = 760;
+        ws->settings.room_temp = 22;
+        ws->settings.flow_temp = 37;
+        ws->settings.humidity = 50;
+        ws->settings.doctor = "Dr Who";
+        ws->settings.spiro_mode = 101;
+        ws->settings.unit_type = 100;
+        ws->settings.recalculate = 101;
+        ws->settings.tests_folder = (folder.path() / "tests").string();
+        ws->settings.reports_folder = (folder.path() / "reports").string();
+        ws->settings.calibrations_folder = (folder.path() / "calibrations").string();
+        save();
+        SettingsWindow::Hooks hooks;
+        hooks.show_factory_window = [this] { ++factory_shown; };
+        hooks.load_company_filter = [this] { ++company_filter_loads; };
+        hooks.choose_folder = [this](const std::string&) { return chosen_folder; };
+        window.set_hooks(hooks);
+    }
+
+    void save() { ASSERT_FALSE(workstation::save_settings(*ws, {})); }
+    std::vector<unsigned char> file() { return test::read_file_bytes(folder / "settings.spi"); }
+    std::string file_text(const settings_test::LaidOutText& t) {
+        const auto bytes = file();
+        const std::size_t n = bytes[t.length_at];
+        return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(t.text_at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(t.text_at + n));
+    }
+    QLineEdit* edit(const char* name) { return window.findChild<QLineEdit*>(name); }
+    QLabel* label(const char* name) { return window.findChild<QLabel*>(name); }
+    void press(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    void double_click(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    void release_mouse(QWidget* widget) {
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+    void release_key(QWidget* widget) {
+        QKeyEvent e(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+
+    int argc_ = 1;
+    char name_[16] = "test_core_ui";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_{argc_, argv_};
+    test::TempFolder folder;
+    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    WindowContext context{*ws, messages, time};
+    SettingsWindow window{context};
+    int factory_shown = 0;
+    int company_filter_loads = 0;
+    std::optional<std::string> chosen_folder;
+};
+
+TEST_F(SettingsWindowTest, ShowingReloadsTheFileAndFillsTheControls) {
+    ws->settings.doctor = "changed in memory only";
+    window.show();
+    EXPECT_EQ(edit("Edit6")->text(), "Dr Who");
+    EXPECT_EQ(edit("Edit7")->text(), "100");
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "760");
+    EXPECT_EQ(label("Conversion1")->text(), "( 1012 mbar)");  // 760 x 1.3328 = 1012.928
+    EXPECT_EQ(label("Conversion2")->text(), "( 72 F)");       // 22 x 9 / 5 + 32.5 = 72.1
+    EXPECT_EQ(label("Conversion3")->text(), "( 99 F)");       // 37 x 9 / 5 + 32.5 = 99.1
+    EXPECT_EQ(window.findChild<QComboBox*>("ComboBox1")->currentText(), "ERS93");
+    EXPECT_EQ(window.findChild<QCheckBox*>("CheckBox17")->isChecked(), true);
+    EXPECT_EQ(edit("DateBox")->text(), "");
+    bool no_spirometer = false;
+    for (QGroupBox* box : window.findChildren<QGroupBox*>())
+        no_spirometer |= box->title() == "No Spirometer attached";
+    EXPECT_TRUE(no_spirometer);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+// A little-endian int32 into a file image.
+void put_int32(std::vector<unsigned char>& bytes, std::size_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+TEST_F(SettingsWindowTest, ClosingStoresTheControlsAndWritesTheFile) {
+    // A first show and close settles the texts that saving fills in (an empty date becomes "Default").
+    window.show();
+    window.close();
+    window.show();
+    // Only the bytes of the changed fields differ: the doctor's length (50) and text (100), fvc_adjust2
+    // (340), adjust_fvc (410) and recalculate (3156).
+    std::vector<unsigned char> expected = file();
+    put_int32(expected, kDoctorAt.length_at, 8);
+    for (std::size_t i = 0; i < 8; ++i)
+        expected[kDoctorAt.text_at + i] = static_cast<unsigned char>("Dr Jones"[i]);
+    put_int32(expected, 340, 10);
+    put_int32(expected, settings_test::adjust_at(0), 5);
+    expected[3156] = 100;
+    edit("Edit6")->setText("Dr Jones");
+    edit("Edit7")->setText("5");
+    window.findChild<QCheckBox*>("CheckBox17")->setChecked(false);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
+    EXPECT_EQ(ws->settings.adjust_fvc, 5);
+    EXPECT_EQ(ws->settings.fvc_adjust2, 10);
+    EXPECT_EQ(ws->settings.recalculate, 100);
+    EXPECT_EQ(settings_test::first_difference(file(), expected), "");
+}
+
+// Saving keeps an empty text as one blank in the file; the edits never show it as an invisible first
+// character, and a practice address is stored without blanks around it, so Send Email takes it.
+TEST_F(SettingsWindowTest, TextEditsStartWithoutAnInvisibleBlankAndTheAddressIsStoredTrimmed) {
+    ASSERT_EQ(ws->settings.email, " ");  // what the save of the fixture left for the empty texts
+    window.show();
+    for (const char* name : {"Edit31", "Edit32", "JvEdit3", "JvEdit4", "Edit3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(edit(name)->text(), "");
+    }
+    // Typed at the end of what the edit shows, as a clinician does; pasted with blanks around it.
+    edit("JvEdit4")->end(false);
+    edit("JvEdit4")->insert(QStringLiteral("clinic@example.org"));
+    EXPECT_EQ(edit("JvEdit4")->text(), "clinic@example.org");
+    edit("JvEdit4")->setText(QStringLiteral("  clinic@example.org "));
+    window.close();
+    EXPECT_EQ(ws->settings.email, "clinic@example.org");
+    EXPECT_EQ(file_text(settings_test::kEmailAt), "clinic@example.org");
+}
+
+// The restart warning of "Fit to screen" stores the controls at once, but the doctor's names and e-mail
+// only at the close; the window stays open.
+TEST_F(SettingsWindowTest, RestartWarningStoresTheControlsAndKeepsTheWindowOpen) {
+    ws->settings.doctor_first_name = "Ann";
+    save();
+    window.show();
+    window.findChild<QCheckBox*>("CheckBox17")->setChecked(false);
+    edit("Edit6")->setText("Dr Jones");
+    edit("Edit31")->setText("Bea");
+    QCheckBox* fit = window.findChild<QCheckBox*>("CheckBox3");
+    release_mouse(fit);
+    fit->setChecked(!fit->isChecked());  // what the click does after its release
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "The software needs to be restarted for this change to take effect.");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(file()[3156], 100);
+    EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
+    EXPECT_EQ(file_text(settings_test::kDoctorFirstNameAt), "Ann");
+    window.close();
+    EXPECT_EQ(file_text(settings_test::kDoctorFirstNameAt), "Bea");
+}
+
+// The device box names the bound spirometer.
+TEST_F(SettingsWindowTest, DeviceBoxNamesTheSpirometer) {
+    ws->device.link.device_present = 1;
+    ws->device.link.device_name_text = "Cumbra spiro 100";
+    window.show();
+    bool named = false;
+    for (QGroupBox* box : window.findChildren<QGroupBox*>()) named |= box->title() == "Cumbra spiro 100";
+    EXPECT_TRUE(named);
+}
+
+// The backup from the Folders page: silent when all was copied or already there; files that could not be
+// copied are listed in one message at the end.
+TEST_F(SettingsWindowTest, BackupListsOnlyTheFilesThatCouldNotBeCopied) {
+    const std::filesystem::path tests = folder.path() / "tests";
+    std::filesystem::create_directories(tests);
+    for (const char* name : {"Doe_John_1.spi", "Roe_Ann_1.spi"}) test::write_file_bytes(tests / name, {'x'});
+    window.show();
+    chosen_folder = (folder.path() / "backup").string();
+    std::filesystem::create_directories(*chosen_folder);
+    QToolButton* backup = window.findChild<QToolButton*>("SpeedButton21");
+    backup->click();
+    backup->click();  // everything is there already
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "backup" / "tests" / "Roe_Ann_1.spi"));
+
+    std::filesystem::permissions(tests / "Roe_Ann_1.spi", std::filesystem::perms::none);
+    chosen_folder = (folder.path() / "second").string();
+    std::filesystem::create_directories(*chosen_folder);
+    {
+        const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+        ASSERT_TRUE(as_any_user.active());
+        backup->click();
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text.rfind("These files could not be copied:", 0), 0u);
+    EXPECT_NE(messages.shown()[0].text.find("Roe_Ann_1.spi"), std::string::npos);
+    EXPECT_EQ(messages.shown()[0].text.find("Doe_John_1.spi"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "second" / "tests" / "Doe_John_1.spi"));
+}
+
+TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
+    window.show();
+    const auto before = file();
+    edit("Edit6")->setText("Dr Jones");
+    edit("Edit12")->setText("");
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(ws->settings.doctor, "Dr Who");
+}
+
+TEST_F(SettingsWindowTest, UnlistedLanguageAndReferenceSurviveAnOpenAndClose) {
+    ws->settings.language = 3;
+    ws->settings.reference = "Schoenberg";
+    save();
+    window.show();
+    EXPECT_EQ(window.findChild<QComboBox*>("ComboBox2")->currentIndex(), -1);
+    window.close();
+    EXPECT_EQ(ws->settings.language, 3);
+    EXPECT_EQ(ws->settings.reference, "Schoenberg");
+}
+
+TEST_F(SettingsWindowTest, SpinEditsConvertLiveAndRefuseNonIntegers) {
+    window.show();
+    window.findChild<QToolButton*>("JvSpinEdit1Up")->click();
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "761");
+    EXPECT_EQ(ws->settings.pressure, 761);
+    EXPECT_EQ(label("Conversion1")->text(), "( 1014 mbar )");  // 761 x 1.3328 = 1014.26
+    window.findChild<QToolButton*>("JvSpinEdit1Down")->click();
+    EXPECT_EQ(label("Conversion1")->text(), "( 1012 mbar )");  // 760 x 1.3328 = 1012.928
+
+    edit("JvSpinEdit2")->setText("-5");
+    release_key(edit("JvSpinEdit2"));
+    EXPECT_EQ(ws->settings.room_temp, -5);
+    EXPECT_EQ(label("Conversion2")->text(), "( 23 F)");  // -9 + 32.5 = 23.5
+
+    edit("JvSpinEdit2")->setText("");
+    release_key(edit("JvSpinEdit2"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
+    EXPECT_EQ(ws->settings.room_temp, -5);
+}
+
+TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden) {
+    ws->device.link.weather_station_present = 1;
+    ws->device.climate.weather_temp_c = 19;
+    ws->device.climate.weather_humidity = 61;
+    ws->device.climate.weather_pressure_mmhg = 748;
+    ASSERT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.ambient_timer().isActive());  // Timer1 runs from creation, shown or not
+    EXPECT_EQ(window.ambient_timer().interval(), 500);
+    window.ambient_tick();
+    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_EQ(ws->settings.humidity, 61);
+    EXPECT_EQ(ws->settings.pressure, 748);
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "748");
+    EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("blue"));
+    EXPECT_TRUE(edit("JvSpinEdit4")->styleSheet().contains("blue"));
+    EXPECT_FALSE(edit("JvSpinEdit3")->styleSheet().contains("blue"));
+    // New readings are followed at the next tick.
+    ws->device.climate.weather_pressure_mmhg = 752;
+    window.ambient_tick();
+    EXPECT_EQ(ws->settings.pressure, 752);
+    EXPECT_EQ(edit("JvSpinEdit1")->text(), "752");
+
+    window.findChild<QCheckBox*>("CheckBox16")->setChecked(false);
+    ws->device.climate.weather_temp_c = 25;
+    window.ambient_tick();
+    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("black"));
+}
+
+// A read pressure reaches the settings only inside 300..1500 mmHg (what the patient window's box holds);
+// outside it the settings' pressure stands, while temperature and humidity are still followed.
+TEST_F(SettingsWindowTest, AReadPressureOutsideWhatThePatientWindowHoldsLeavesTheSettingsPressure) {
+    ws->device.link.weather_station_present = 1;
+    ws->device.climate.weather_temp_c = 19;
+    ws->device.climate.weather_humidity = 61;
+    for (const auto& [read, expected] : {std::pair{1600, 760}, std::pair{1501, 760}, std::pair{1500, 1500},
+                                         std::pair{299, 1500}, std::pair{300, 300}}) {
+        ws->device.climate.weather_pressure_mmhg = read;
+        window.ambient_tick();
+        EXPECT_EQ(ws->settings.pressure, expected) << read;
+        EXPECT_EQ(edit("JvSpinEdit1")->text(), QString::number(expected)) << read;
+    }
+    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_EQ(ws->settings.humidity, 61);
+}
+
+TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
+    window.show();
+    for (int i = 0; i < 3; ++i) press(edit("SerialBox"));
+    press(label("FirmwareLabel"));
+    EXPECT_EQ(factory_shown, 0);
+    press(edit("DateBox"));
+    EXPECT_EQ(factory_shown, 1);
+
+    // Three quick clicks on the serial box (the second arrives as a double click) count three.
+    press(edit("SerialBytesBox"));  // both counters back to 0
+    press(edit("SerialBox"));
+    double_click(edit("SerialBox"));
+    press(edit("SerialBox"));
+    press(label("FirmwareLabel"));
+    press(edit("DateBox"));
+    EXPECT_EQ(factory_shown, 2);
+}
+
+TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreatesNothing) {
+    ws->core.store.work_mode = 1;
+    ws->session.test_count = 1;
+    window.settings_button();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Unable to change settings while test in progress.");
+    EXPECT_EQ(company_filter_loads, 0);
+
+    ws->session.test_count = 0;
+    ws->settings.site_tag = " ward 3";
+    window.settings_button();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Settings ward 3");
+    EXPECT_EQ(company_filter_loads, 1);  // Company.lst into the patient window's company filter
+
+    const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+    window.findChild<QToolButton*>("SpeedButton21")->click();  // the folder dialog is cancelled
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), before);
+}
+
+TEST_F(SettingsWindowTest, CalibrationPageControlsReachTheirHandlers) {
+    int tips = 0;
+    workstation::CalibrationPageHooks hooks;
+    hooks.show_tips = [&tips] { ++tips; };
+    window.calibration_page().set_hooks(hooks);
+    window.show();
+    for (const char* name : {"SpeedButton1", "SpeedButton34", "SpeedButton2", "SpeedButton3", "SpeedButton19"})
+        EXPECT_NE(window.findChild<QToolButton*>(name), nullptr) << name;
+    window.findChild<QToolButton*>("SpeedButton5")->click();
+    EXPECT_EQ(tips, 1);
+    // Two presses on the tips picture do nothing; the third asks. The corner shape without a spirometer
+    // does nothing.
+    QLabel* picture = label("Image1");
+    press(picture);
+    press(picture);
+    press(label("Shape1"));
+    EXPECT_TRUE(messages.shown().empty());
+    press(picture);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Restore default settings and calibration?");
+    // The coefficient group stays hidden; the page fills it and Memo2 when it is shown.
+    ws->device.normal_ecoef[0] = 0.5;
+    window.findChild<QTabWidget*>()->setCurrentWidget(window.findChild<QWidget*>("TabSheet9"));
+    EXPECT_FALSE(window.findChild<QGroupBox*>("CoefficientGroup")->isVisible());
+    EXPECT_EQ(label("Coefficient1_1")->text(), "0.5000000000");
+    EXPECT_EQ(label("Coefficient1_3")->text(), "----");
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("Memo2")->toPlainText().split('\n').size(), 8);
+}
+
+}  // namespace
+}  // namespace spiro::core

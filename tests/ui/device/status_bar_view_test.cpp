@@ -1,0 +1,64 @@
+#include "ui/device/status_bar_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <memory>
+
+#include "device/identification.h"
+#include "support/window_test.h"
+#include "workstation/workstation_identification.h"
+
+namespace spiro::device {
+namespace {
+
+// One application per test, gone before the program's statics are.
+class StatusBarViewTest : public ::testing::Test, protected test::WindowTestApplication {};
+
+TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
+    auto ws = std::make_unique<workstation::Workstation>();
+    StatusBarView view;
+    view.show_state(ws->device.link);
+    EXPECT_EQ(view.lamp()->brush(), QColor(255, 0, 0));
+
+    hid_arrival(workstation::identification_targets(*ws), "Bre Vix Spirometer Ver4");
+    view.show_state(ws->device.link);
+    EXPECT_EQ(view.lamp()->brush(), QColor(0, 255, 0));
+    EXPECT_EQ(view.lamp()->pen(), QColor(255, 0, 0));  // this model's arrival leaves the pen
+    EXPECT_EQ(view.lamp()->toolTip(), "Bre Vix Spirometer Ver4");
+    EXPECT_EQ(view.lamp_text()->text(), "ONLINE");
+    EXPECT_EQ(view.findChild<QLabel*>("Label1"), view.lamp_text());
+
+    hid_removal(workstation::identification_targets(*ws), "Brevix Spirometer Ver4");
+    ws->device.link.status_bar.static_text2 = "R";
+    view.show_state(ws->device.link);
+    EXPECT_EQ(view.lamp()->brush(), QColor(255, 0, 0));
+    EXPECT_EQ(view.lamp_text()->text(), "OFFLINE");
+    EXPECT_EQ(view.status_text2()->text(), "R");
+}
+
+void send_mouse(QWidget* widget, QEvent::Type type) {
+    const QPointF inside(2, 2);
+    QMouseEvent event(type, inside, widget->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(StatusBarViewTest, ReportsTheGestures) {
+    StatusBarView view;
+    view.resize(400, 24);
+    int lamp = 0, text = 0, status = 0;
+    QObject::connect(&view, &StatusBarView::lamp_pressed, [&] { ++lamp; });
+    QObject::connect(&view, &StatusBarView::lamp_text_clicked, [&] { ++text; });
+    QObject::connect(&view, &StatusBarView::status_text2_clicked, [&] { ++status; });
+    send_mouse(view.findChild<QWidget*>("Shape1"), QEvent::MouseButtonPress);
+    send_mouse(view.findChild<QLabel*>("Label1"), QEvent::MouseButtonRelease);
+    send_mouse(view.findChild<QLabel*>("StaticText2"), QEvent::MouseButtonRelease);
+    EXPECT_EQ(lamp, 1);
+    EXPECT_EQ(text, 1);
+    EXPECT_EQ(status, 1);
+}
+
+}  // namespace
+}  // namespace spiro::device

@@ -1,0 +1,126 @@
+// The patient window's Patient and Consultations pages, offscreen: the controls under their names, filled by
+// show_patient, and a new patient started by typing in Last Name.
+#include "ui/patients/patient_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <memory>
+
+#include "patient_window_fixture.h"
+
+namespace spiro::patients {
+namespace {
+
+class PatientWindowTest : public test::PatientWindowFixture {
+  protected:
+    void type(QWidget* target, Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    }
+};
+
+TEST_F(PatientWindowTest, ControlsOfBothPagesExistUnderTheirNames) {
+    for (const char* name : {"Edit6", "Edit3", "Edit4", "Edit1", "Edit2", "Edit5", "Edit12"})
+        control<QLineEdit>(name);
+    for (const char* name :
+         {"JvComboBox2", "JvComboBox1", "ComboBox4", "ComboBox2", "ComboBox18", "ComboBox1", "ComboBox7",
+          "ComboBox5", "ComboBox6", "ComboBox11", "ComboBox12"}) {
+        control<QComboBox>(name);
+    }
+    for (const char* name : {"JvSpinEdit1", "JvSpinEdit2", "JvSpinEdit3", "JvSpinEdit4", "JvSpinEdit5",
+                             "JvSpinEdit6", "JvSpinEdit7", "JvSpinEdit8"}) {
+        control<QSpinBox>(name);
+    }
+    control<QDateEdit>("JvDateTimePicker1");
+    control<QPlainTextEdit>("Memo1");
+    control<QPlainTextEdit>("jvmemo1");
+    control<QLabel>("Image2");
+    control<QWidget>("SpeedButton8");
+    control<QWidget>("SpeedButton4");
+    EXPECT_EQ(control<QComboBox>("ComboBox18")->count(), 14);
+    EXPECT_EQ(control<QComboBox>("ComboBox18")->itemText(13), "African SANS451");
+    EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->minimumDate(), QDate(1700, 1, 1));
+}
+
+TEST_F(PatientWindowTest, ShowPatientFillsTheControls) {
+    core::ses& s = ws->session;
+    s.last_name = "M\xFCller-" + std::string(30, 'x');  // longer than the 25 a user may type: shown whole
+    s.first_name = "Eva";
+    s.sex = 1;
+    s.ethnicity = 3;
+    s.birth_day = 5;
+    s.birth_month = 3;
+    s.birth_year = 1960;
+    s.height_cm = 180;
+    s.height_in = 71;
+    s.weight_kg = 75;
+    s.smoking = 2;
+    s.smoking_years = 15;
+    s.reference = "ERS93";
+    s.company = "Mill";
+    s.pressure = 745;
+    window.show_patient();
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text().toStdString(), "M\xC3\xBCller-" + std::string(30, 'x'));
+    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), "Eva");
+    EXPECT_EQ(control<QComboBox>("JvComboBox2")->currentText(), "Female");
+    EXPECT_EQ(control<QComboBox>("JvComboBox1")->currentText(), "Asian");
+    EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->date(), QDate(1960, 3, 5));
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit1")->value(), 180);
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit2")->value(), 75);
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit8")->value(), 745);
+    EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "ERS93");
+    EXPECT_EQ(control<QComboBox>("ComboBox7")->currentText(), "Mill");
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              "Patient Record  [M\xC3\xBCller-" + std::string(30, 'x') + ", Eva]");
+
+    // What the controls hold reads back as the same fields.
+    const PatientFields read = window.fields_from_controls();
+    EXPECT_EQ(read.last_name, s.last_name);
+    EXPECT_EQ(read.reference_index, 9);
+    EXPECT_EQ(read.sex_index, 1);
+}
+
+TEST_F(PatientWindowTest, TypingInLastNameStartsANewPatientWithTheDefaults) {
+    ws->session.last_name = "Previous";
+    ws->session.height_cm = 190;
+    ws->session.reference = "Knudson";
+    ws->core.store.patient_selected = 1;
+    window.show_patient();
+    type(control<QLineEdit>("Edit6"), Qt::Key_D, QStringLiteral("D"));
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "D");
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit1")->value(), 170);
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit2")->value(), 60);
+    EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "ECCS");
+    EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->date(), QDate(1966, 6, 15));
+    EXPECT_EQ(ws->patients.new_patient_pending, 1);
+    EXPECT_EQ(ws->patients.patient_entry_active, 1);
+    EXPECT_EQ(ws->patients.patient_index, -1);
+    EXPECT_EQ(ws->core.store.patient_selected, 0);
+    EXPECT_EQ(ws->session.last_name, "");  // the store is cleared; the window holds the new patient
+    EXPECT_TRUE(messages.shown().empty());
+
+    // While entering, Enter moves on and is swallowed; the other boxes take keys without a message.
+    type(control<QLineEdit>("Edit3"), Qt::Key_A, QStringLiteral("A"));
+    EXPECT_EQ(control<QLineEdit>("Edit3")->text(), "A");
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(PatientWindowTest, OtherPatientIdBoxesAskForAPatientFirst) {
+    type(control<QLineEdit>("Edit1"), Qt::Key_5, QStringLiteral("5"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "Please select a patient, or click \"New Patient\" to create a new patient.");
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "5");
+    EXPECT_EQ(ws->patients.patient_entry_active, 0);
+}
+
+}  // namespace
+}  // namespace spiro::patients

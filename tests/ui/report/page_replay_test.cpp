@@ -1,0 +1,195 @@
+#include "ui/report/page_replay.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "report/canvas.h"
+#include "report/colours.h"
+#include "report/page_model.h"
+#include "ui/report/page_files.h"
+
+namespace spiro::report {
+namespace {
+
+// One application per test, gone before the program's statics are.
+class PageReplayTest : public ::testing::Test {
+  protected:
+    // The JPEG page size: A4 at 300 dots per inch.
+    static constexpr int kWidth = 2480;
+    static constexpr int kHeight = 3508;
+
+    QImage replay(const Page& page, const ReplayOptions& options = {}) {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        replay_page(page, kA4PageBounds, painter, QRectF(0, 0, kWidth, kHeight), options);
+        painter.end();
+        return image;
+    }
+
+    int argc_ = 1;
+    char name_[16] = "test_report_ui";
+    char* argv_[2] = {name_, nullptr};
+    QGuiApplication app_{argc_, argv_};
+};
+
+struct InkBox {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+
+// The bounding box of the pixels darker than mid-grey.
+InkBox ink_of(const QImage& image) {
+    InkBox box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) >= 128) continue;
+            if (box.left < 0 || x < box.left) box.left = x;
+            if (box.right < 0 || x > box.right) box.right = x;
+            if (box.top < 0) box.top = y;
+            box.bottom = y;
+        }
+    }
+    return box;
+}
+
+TEST_F(PageReplayTest, TextCellIsAnchoredAtItsTopLeftWithAnEmOfItsPointSize) {
+    Document document;
+    Canvas canvas(document);
+    canvas.font = Font{"Calibri", 11, true, kBlack};
+    canvas.brush.hollow = true;
+    canvas.text_out(900, 1200, "Flow Volume Test");
+    const InkBox ink = ink_of(replay(document.pages.front()));
+
+    // Report units to pixels: 2480 / 21000 across, 3508 / 29700 down (both close to 300 / 2540).
+    const double x0 = 900.0 * kWidth / 21000;    // 106.3
+    const double y0 = 1200.0 * kHeight / 29700;  // 141.7
+    const double em = 11.0 / 72 * 300;           // 45.8 pixels at 300 dots per inch
+    ASSERT_GE(ink.left, 0) << "nothing drawn";
+    // The F starts at the anchor, give or take its side bearing.
+    EXPECT_GE(ink.left, x0 - 1);
+    EXPECT_LE(ink.left, x0 + 0.25 * em);
+    // Capitals start below the cell's top (the font's internal leading) but within half an em of it.
+    EXPECT_GT(ink.top, y0);
+    EXPECT_LE(ink.top, y0 + 0.5 * em);
+    // The descender of "y" ends below the baseline, within the cell of about 1.2 em.
+    EXPECT_GE(ink.bottom, y0 + 0.9 * em);
+    EXPECT_LE(ink.bottom, y0 + 1.3 * em);
+    // Sixteen characters of a proportional font: wider than 5 em, narrower than 16 × 0.7 em.
+    EXPECT_GE(ink.right, x0 + 5 * em);
+    EXPECT_LE(ink.right, x0 + 16 * 0.7 * em);
+}
+
+TEST_F(PageReplayTest, FillsLinesAndHollowBrushesMapToThePage) {
+    Document document;
+    Canvas canvas(document);
+    canvas.brush = Brush{colour_from_bgr(0xFFF0F0), false};
+    canvas.fill_rect({2100, 2970, 4200, 5940});  // 10 % of the page each way from 10 %
+    canvas.brush.hollow = true;
+    canvas.fill_rect({10500, 14850, 21000, 29700});  // hollow: nothing
+    canvas.pen = Pen{kBlack, 30, PenStyle::solid};
+    canvas.move_to(0, 20000);
+    canvas.line_to(21000, 20000);
+    const QImage image = replay(document.pages.front());
+
+    EXPECT_EQ(image.pixelColor(248 + 100, 351 + 100), QColor(240, 240, 255));
+    EXPECT_EQ(image.pixelColor(248 - 5, 351 + 100), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(2000, 3000), QColor(Qt::white));
+    // The line at y = 20000 units: row 20000 x 3508 / 29700 = 2362.3, about 3.5 pixels thick.
+    EXPECT_LT(qGray(image.pixel(1000, 2362)), 64);
+    EXPECT_EQ(image.pixelColor(1000, 2356), QColor(Qt::white));
+
+    const QImage grey = replay(document.pages.front(), {true});
+    const QColor shade = grey.pixelColor(348, 451);
+    EXPECT_EQ(shade.red(), shade.green());
+    EXPECT_EQ(shade.green(), shade.blue());
+}
+
+TEST(SimplifyPolyline, DropsOnlyPointsWithinTheToleranceOfTheKeptLine) {
+    struct Case {
+        const char* what;
+        QPolygonF line;
+        double tolerance;
+        QPolygonF kept;
+    };
+    const std::vector<Case> cases = {
+        {"points in line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, 0.1, {{0, 0}, {4, 0}}},
+        // 0.05 from the chord (0,0)-(4,0) is within 0.1; 0.15 is not.
+        {"a point just inside", {{0, 0}, {2, 0.05}, {4, 0}}, 0.1, {{0, 0}, {4, 0}}},
+        {"a point just outside", {{0, 0}, {2, 0.15}, {4, 0}}, 0.1, {{0, 0}, {2, 0.15}, {4, 0}}},
+        {"a corner", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 0.1, {{0, 0}, {2, 0}, {2, 2}}},
+        // A line that turns back onto its start: the chord has no length, the far end is 5 away.
+        {"out and back", {{0, 0}, {5, 0}, {0, 0}}, 0.1, {{0, 0}, {5, 0}, {0, 0}}},
+        // Beyond the chord's end, the distance is to that end: (6,0) lies 2 beyond (4,0).
+        {"overshoot in line", {{0, 0}, {6, 0}, {4, 0}}, 0.1, {{0, 0}, {6, 0}, {4, 0}}},
+        {"no tolerance", {{0, 0}, {1, 0}, {2, 0}}, 0, {{0, 0}, {1, 0}, {2, 0}}},
+        {"two points", {{0, 0}, {0, 0}}, 0.1, {{0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPolygonF line = c.line;
+        simplify_polyline(line, c.tolerance);
+        EXPECT_EQ(line, c.kept);
+    }
+}
+
+// A JPEG page draws its curves within a tenth of a pixel of every recorded point: compared with the page
+// drawn point by point, a pixel may differ only at a line's edge, where its neighbour in the other picture
+// has its colour.
+TEST_F(PageReplayTest, JpegPageCurvesDifferFromEveryPointDrawnOnlyAtTheirEdges) {
+    Document document;
+    Canvas canvas(document);
+    // A loop of 3,000 samples, most of them a fraction of a pixel apart, in the curves' pen.
+    canvas.pen = Pen{colour_from_bgr(0xFF0000), 20, PenStyle::solid};
+    for (int i = 0; i <= 3000; ++i) {
+        const double t = i / 3000.0;
+        const auto x = static_cast<std::int32_t>(std::lround(3000 + 12000 * t));
+        const auto y =
+            static_cast<std::int32_t>(std::lround(12000 - 6000 * std::sin(3.1 * t) * std::exp(-2 * t)));
+        if (i == 0) {
+            canvas.move_to(x, y);
+        } else {
+            canvas.line_to(x, y);
+        }
+    }
+    ReplayOptions exact;
+    exact.antialiasing = false;
+    ReplayOptions jpeg = exact;
+    jpeg.line_tolerance = kJpegLineTolerance;
+    const QImage a = replay(document.pages.front(), exact);
+    const QImage b = replay(document.pages.front(), jpeg);
+    const InkBox ink = ink_of(a);
+    ASSERT_GE(ink.left, 0);
+    int differing = 0, inked = 0;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            inked += pa != qRgb(255, 255, 255);
+            if (pa == pb) continue;
+            ++differing;
+            // Each picture has the other's colour right beside this pixel: the edge moved by a pixel.
+            bool a_beside = false, b_beside = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    a_beside = a_beside || a.pixel(x + dx, y + dy) == pb;
+                    b_beside = b_beside || b.pixel(x + dx, y + dy) == pa;
+                }
+            }
+            const bool edge = a_beside && b_beside;
+            EXPECT_TRUE(edge) << x << "," << y;
+        }
+    }
+    // An edge moves by at most 0.1 pixel, so at most about one pixel in ten along each of the line's two
+    // edges can change: for a line 20 x 2480 / 21000 = 2.36 pixels wide, 2 x 0.1 / 2.36 = 8.5 % of its
+    // pixels.
+    EXPECT_GT(differing, 0);  // the tolerance took effect
+    EXPECT_LT(differing * 1000, inked * 85) << differing << " of " << inked;
+}
+
+}  // namespace
+}  // namespace spiro::report

@@ -1,0 +1,133 @@
+#pragma once
+// Form13: the settings. Its pages show and edit the settings record (practice, display, adjust percentages,
+// hardware, calibration options, folders); showing reloads settings.spi, closing stores every control (all
+// or nothing) and writes the file. A 500 ms timer follows a climate device or weather station, also while
+// the window is hidden. The Folders page starts the database backup and repair. Created once at start-up,
+// shown and hidden, kept until the program ends.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/settings_form.h"
+#include "ui/core/decay_cutoff_edits.h"
+#include "ui/core/window_context.h"
+#include "workstation/calibration_page.h"
+
+class QButtonGroup;
+class QFormLayout;
+class QPlainTextEdit;
+
+namespace spiro::core {
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SettingsWindow(core::WindowContext& context);
+
+    // Hooks other windows provide: the factory window, the database repair, the charge-rate command, the
+    // folder dialog (tests answer it), and closing the candle window when it shows.
+    struct Hooks {
+        std::function<void()> show_factory_window;
+        std::function<void()> close_candle_window;
+        std::function<void()> database_fix;
+        std::function<void(int charge_rate)> set_power;
+        std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
+        // Company.lst into the patient window's company filter (work mode 1, before the window shows).
+        std::function<void()> load_company_filter;
+    };
+    void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // The diagnostics window's decay-cutoff edits, filled on show and stored on close (none: the two
+    // settings keep their values).
+    void set_decay_cutoff_edits(DecayCutoffEdits* edits) { decay_edits_ = edits; }
+    // Fills the calibration-curve viewer's extrapolation box from the stored switch whenever the controls
+    // are filled.
+    void set_extrapolation_box_hook(std::function<void()> hook) { fill_extrapolation_box_ = std::move(hook); }
+
+    // The main window's Settings button and menu item.
+    void settings_button();
+    // Reloads settings.spi and fills the controls.
+    void show_settings();
+    // Stores every control and writes the settings file; the conversion message on a bad entry.
+    bool store_and_save(StoreScope scope = StoreScope::everything);
+    // The device identity boxes of the hardware page; empty while no spirometer is attached.
+    void update_display();
+    // The hardware page's identity boxes emptied (the spirometer went away).
+    void clear_hardware_texts();
+    // The print grid colour box shows the stored `grid_colour` (the main window's Print sets it).
+    void show_grid_colour();
+    // One tick of the ambient timer.
+    void ambient_tick();
+    // Runs the backup into `folder` (the button asks for it first).
+    void backup_into(const std::string& folder);
+
+    QTimer& ambient_timer() { return timer_; }
+
+    // The Calibration page's handlers; the program gives them the main window, the viewer and the device.
+    workstation::CalibrationPage& calibration_page() { return calibration_page_; }
+    // Fills the hidden coefficient group and appends the device's normal set to Memo2.
+    void show_calibration_coefficients();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void build_pages();
+    // The Calibration page's buttons, tips picture, hidden coefficient group and Memo2.
+    void build_calibration_controls(QWidget* page, QFormLayout* layout);
+    void fill_controls();
+    SettingsForm form_from_controls() const;
+    void restart_warning();
+    void spin_changed(int index, int step);
+    void gesture(GestureTarget target);
+    void browse(QLineEdit* edit);
+    SettingsEnvironment environment() const;
+
+    core::WindowContext& context_;
+    Hooks hooks_;
+    DecayCutoffEdits* decay_edits_ = nullptr;
+    std::function<void()> fill_extrapolation_box_;
+    SettingsForm form_;
+    FactoryGesture gesture_;
+    QTimer timer_;  // Timer1
+    QTabWidget* pages_ = nullptr;
+    // Practice and display.
+    QLineEdit *edit31_, *edit32_, *jvedit3_, *jvedit4_, *edit6_, *edit3_;
+    QComboBox *language_, *reference_, *colours_;
+    std::array<QLineEdit*, 4> spins_{};     // JvSpinEdit1 .. 4
+    std::array<QLabel*, 3> conversions_{};  // pressure, room and flow temperature labels
+    QCheckBox* read_weather_ = nullptr;     // CheckBox16
+    struct Check {
+        QCheckBox* box;
+        bool SettingsForm::*field;
+    };
+    std::vector<Check> checks_;
+    QButtonGroup *interpretation_, *under18_, *unit_type_, *spiro_mode_, *charge_rate_;
+    // Adjust%.
+    std::array<QLineEdit*, kAdjustEdits> adjust_{};
+    // Hardware.
+    QGroupBox* device_box_ = nullptr;
+    QLineEdit *serial_box_, *model_box_, *firmware_box_, *date_box_, *bytes_box_, *oem_box_;
+    QLabel* charge_current_ = nullptr;
+    // Calibration.
+    QLabel *calibrated_, *checked_;
+    workstation::CalibrationPage calibration_page_;
+    std::array<std::array<QLabel*, 4>, 8> coefficient_labels_{};
+    QPlainTextEdit* memo2_ = nullptr;
+    // Folders.
+    QLineEdit *edit24_, *edit28_, *edit29_;
+};
+
+}  // namespace spiro::core

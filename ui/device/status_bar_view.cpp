@@ -1,0 +1,197 @@
+#include "ui/device/status_bar_view.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "device/battery_picture.h"
+#include "ui/platform/qt_text.h"
+
+namespace spiro::device {
+
+QColor lamp_colour(LampColour colour) {
+    return colour == LampColour::lime ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0x00, 0x00);
+}
+
+QPixmap battery_pixmap(int index) {
+    constexpr int kWidth = 59, kHeight = 17;
+    const int level = std::clamp(index, kFirstBatteryPicture, kLastBatteryPicture) - kFirstBatteryPicture;
+    constexpr int kLevels = kLastBatteryPicture - kFirstBatteryPicture;  // 14 steps from empty to full
+    QPixmap picture(kWidth, kHeight);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // The body 2..52 x 1..15 with its terminal at the right.
+    const QRect body(2, 1, 51, 15);
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    painter.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    painter.drawRect(body);
+    painter.setBrush(QColor(0x20, 0x20, 0x20));
+    painter.drawRect(QRect(53, 5, 3, 7));
+    const QColor fill = level <= 3 ? QColor(0xE0, 0x00, 0x00)
+                        : level <= 6 ? QColor(0xF0, 0xA0, 0x00)
+                                     : QColor(0x00, 0xB0, 0x00);
+    const int inner = body.width() - 3;  // 48 pixels inside the outline
+    const int filled = (inner * level + kLevels / 2) / kLevels;
+    if (filled > 0) painter.fillRect(QRect(body.left() + 2, body.top() + 2, filled, body.height() - 3), fill);
+    return picture;
+}
+
+StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) {
+    setObjectName("Shape1");
+    setFixedSize(20, 20);
+    set_colours(lamp_colour(LampColour::red), lamp_colour(LampColour::red));
+}
+
+void StatusLamp::set_colours(QColor brush, QColor pen) {
+    if (brush == brush_ && pen == pen_) return;  // shown again on every device tick: repaint only changes
+    brush_ = brush;
+    pen_ = pen;
+    update();
+}
+
+void StatusLamp::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(brush_);
+    painter.setPen(QPen(pen_, 1));
+    painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+void StatusLamp::mousePressEvent(QMouseEvent* event) {
+    emit pressed();
+    QWidget::mousePressEvent(event);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+GradientProgress::GradientProgress(QWidget* parent) : QWidget(parent) {
+    setFixedSize(120, 16);
+}
+
+void GradientProgress::set_value(int percent) {
+    const int value = std::clamp(percent, 0, 100);
+    if (value == value_) return;
+    value_ = value;
+    update();
+}
+
+void GradientProgress::set_baseline_phase(bool baseline) {
+    if (baseline == baseline_) return;
+    baseline_ = baseline;
+    update();
+}
+
+void GradientProgress::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    const int filled = width() * value_ / 100;
+    if (filled > 0) {
+        QLinearGradient gradient(0, 0, width(), 0);
+        gradient.setColorAt(0, baseline_ ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x00, 0xFF));
+        gradient.setColorAt(1, baseline_ ? QColor(0x80, 0x00, 0x00) : QColor(0x00, 0x00, 0x80));
+        painter.fillRect(QRect(0, 0, filled, height()), gradient);
+    }
+    painter.setPen(palette().mid().color());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// Presses are taken here so that the release comes here too, and a click on the bar is not also one on the
+// panel around it.
+void GradientProgress::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void GradientProgress::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    event->accept();
+}
+
+void ClickablePanel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ClickablePanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    event->accept();
+}
+
+StatusBarView::StatusBarView(QWidget* parent)
+    : QWidget(parent),
+      lamp_(new StatusLamp(this)),
+      label1_(new ClickableLabel(this)),
+      image1_(new QLabel(this)),
+      static_text1_(new ClickableLabel(this)),
+      static_text2_(new ClickableLabel(this)),
+      static_text3_(new QLabel(this)),
+      panel4_(new ClickablePanel(this)),
+      progress_(new GradientProgress(panel4_)) {
+    label1_->setObjectName("Label1");
+    image1_->setObjectName("Image1");
+    image1_->setFixedSize(59, 17);
+    static_text1_->setObjectName("StaticText1");
+    static_text2_->setObjectName("StaticText2");
+    static_text3_->setObjectName("StaticText3");
+    progress_->setObjectName("JvSpecialProgress1");
+    panel4_->setObjectName("Panel4");
+    auto* panel_layout = new QHBoxLayout(panel4_);
+    panel_layout->setContentsMargins(4, 2, 4, 2);
+    panel_layout->addWidget(progress_);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(lamp_);
+    layout->addWidget(label1_);
+    layout->addWidget(image1_);
+    layout->addWidget(static_text1_);
+    layout->addStretch(1);
+    layout->addWidget(static_text3_);
+    layout->addWidget(panel4_);
+    layout->addWidget(static_text2_);
+    connect(lamp_, &StatusLamp::pressed, this, &StatusBarView::lamp_pressed);
+    connect(label1_, &ClickableLabel::clicked, this, &StatusBarView::lamp_text_clicked);
+    connect(static_text1_, &ClickableLabel::clicked, this, &StatusBarView::climate_text_clicked);
+    connect(static_text2_, &ClickableLabel::clicked, this, &StatusBarView::status_text2_clicked);
+    connect(progress_, &GradientProgress::clicked, this, &StatusBarView::progress_clicked);
+    connect(panel4_, &ClickablePanel::clicked, this, &StatusBarView::panel4_clicked);
+}
+
+void StatusBarView::show_state(const DeviceLinkState& link) {
+    const StatusBar& bar = link.status_bar;
+    lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
+    lamp_->setToolTip(platform::shown_text(bar.lamp_hint));
+    label1_->setText(platform::shown_text(bar.label1_text));
+    label1_->setToolTip(platform::shown_text(bar.label1_hint));
+    static_text2_->setText(platform::shown_text(bar.static_text2));
+    static_text3_->setText(platform::shown_text(bar.static_text3));
+    // A style sheet set again is parsed and the label polished again, even when it is the same.
+    const QString text3_style = bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString();
+    if (static_text3_->styleSheet() != text3_style) static_text3_->setStyleSheet(text3_style);
+    progress_->set_value(bar.progress);
+    progress_->set_baseline_phase(bar.progress_baseline == 1);
+}
+
+void StatusBarView::show_battery(std::optional<int> index) {
+    if (index == battery_shown_) return;
+    battery_shown_ = index;
+    if (index) {
+        image1_->setPixmap(battery_pixmap(*index));
+    } else {
+        image1_->clear();
+    }
+    image1_->setToolTip(QString());
+}
+
+void StatusBarView::show_climate_readout(const std::string& text, bool blue) {
+    static_text1_->setText(platform::shown_text(text));
+    const QColor colour = blue ? QColor(0, 0, 255) : QColor(0, 0, 0);
+    if (static_text1_->palette().color(QPalette::WindowText) == colour) return;
+    QPalette palette = static_text1_->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    static_text1_->setPalette(palette);
+}
+
+}  // namespace spiro::device

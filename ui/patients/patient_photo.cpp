@@ -1,0 +1,118 @@
+#include "ui/patients/patient_photo.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include "patients/patient_photo.h"
+#include "ui/platform/qt_text.h"
+
+namespace spiro::patients {
+
+namespace {
+PhotoChooser file_dialog(QWidget* parent) {
+    return [parent]() -> std::optional<std::filesystem::path> {
+        const QString file = QFileDialog::getOpenFileName(
+            parent, QString(), QString(),
+            QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP);;"
+                           "JPEG Image File (*.jpg *.JPG);;JPEG Image File (*.jpeg *.JPEG);;"
+                           "Bitmaps (*.bmp *.BMP);;All files (*)"));
+        if (file.isEmpty()) return std::nullopt;
+        return std::filesystem::path(file.toStdString());
+    };
+}
+}  // namespace
+
+PatientPhoto::PatientPhoto(core::WindowContext& context, QLabel& portrait, PatientFields& fields,
+                           QObject* parent)
+    : QObject(parent), context_(context), portrait_(portrait), fields_(fields) {
+    setObjectName(QStringLiteral("PatientPhoto"));
+    chooser_ = file_dialog(portrait_.window());
+    portrait_.setFixedSize(kShownWidth, kShownHeight);
+    portrait_.installEventFilter(this);
+    show_empty();
+}
+
+void PatientPhoto::show_empty() {
+    // The empty portrait: a pale frame with the "No Photo" text at (20, 40).
+    QPixmap empty(kShownWidth, kShownHeight);
+    empty.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter painter(&empty);
+    painter.setPen(QColor(0xA0, 0xA0, 0xA0));
+    painter.drawRect(0, 0, kShownWidth - 1, kShownHeight - 1);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(20, 40, kShownWidth - 20, kShownHeight - 40), Qt::AlignLeft | Qt::AlignTop,
+                     platform::shown_text(context_.workstation.texts.txt_no_photo));
+    painter.end();
+    portrait_.setPixmap(empty);
+    portrait_.setProperty("no_photo", true);
+}
+
+void PatientPhoto::show_stored() {
+    const ShownPhoto photo = stored_photo(fields_);
+    if (!photo.picture) {
+        show_empty();
+        if (!photo.error.empty()) {
+            const std::size_t length =
+                std::min<std::size_t>(static_cast<std::size_t>(std::max(0, fields_.patient_picture_length)),
+                                      fields_.patient_picture.size());
+            std::vector<std::uint8_t> bytes(
+                fields_.patient_picture.begin(),
+                fields_.patient_picture.begin() + static_cast<std::ptrdiff_t>(length));
+            if (bytes != reported_) {
+                reported_ = std::move(bytes);
+                context_.messages.warning(photo.error);
+            }
+        }
+        return;
+    }
+    const platform::RgbPicture& picture = *photo.picture;
+    const QImage image(picture.rgb.data(), picture.width, picture.height, picture.width * 3,
+                       QImage::Format_RGB888);
+    // Stretched to the box, as it was chosen.
+    portrait_.setPixmap(QPixmap::fromImage(
+        image.scaled(kShownWidth, kShownHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    portrait_.setProperty("no_photo", false);
+}
+
+void PatientPhoto::clicked() {
+    workstation::Workstation& ws = context_.workstation;
+    if (ws.patients.patient_entry_active != 1) {
+        context_.messages.information(ws.texts.txt_no_patient_has_been_selected);
+        return;
+    }
+    ws.patients.patient_saved = 0;
+    choose();
+}
+
+void PatientPhoto::choose() {
+    // A cancelled dialog changes nothing.
+    const std::optional<std::filesystem::path> file = chooser_ ? chooser_() : std::nullopt;
+    if (!file) return;
+    const ReducedPhoto reduced = reduce_photo_file(*file);
+    if (!reduced.error.empty()) {
+        context_.messages.error(reduced.error);
+        return;
+    }
+    if (reduced.too_big) {
+        context_.messages.warning(kPhotoTooBigText);
+        return;
+    }
+    take_chosen_photo(reduced.jpeg, fields_, context_.workstation.patients);
+    reported_.clear();
+    show_stored();
+    if (chosen_) chosen_();
+}
+
+bool PatientPhoto::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &portrait_ && event->type() == QEvent::MouseButtonRelease) {
+        clicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,33 @@
+#include "ui/patients/patient_spin_box.h"
+
+#include <QLineEdit>
+#include <limits>
+
+#include "patients/field_rules.h"
+
+namespace spiro::patients {
+
+void PatientSpinBox::stepBy(int steps) {
+    const QString text = lineEdit()->text();
+    const std::optional<std::int32_t> number = spin_box_number(text.toStdString());
+    if (!number) {
+        if (not_a_number_) not_a_number_(text);
+        return;
+    }
+    const long long stepped = static_cast<long long>(*number) + static_cast<long long>(steps) * singleStep();
+    const int value = static_cast<int>(
+        std::clamp<long long>(stepped, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (rule_) {
+        rule_(value);
+    } else {
+        setValue(value);
+    }
+}
+
+QValidator::State PatientSpinBox::validate(QString& input, int& pos) const {
+    // Anything may be typed; an arrow or the end of editing decides what it means.
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,186 @@
+#pragma once
+// Form16: patients and consultations: selection, data, trends and export. Created once at start-up, shown and
+// hidden, kept until the program ends.
+//
+// The "Patient" and "Consultations" pages hold the patient's and the consultation's fields under their
+// controls' names; show_patient fills them from the test store and the two save buttons read them back
+// through patients::PatientFields (patients/patient_fields.h), so the rules live in the logic.
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "patients/patient_fields.h"
+#include "ui/core/window_context.h"
+#include "workstation/patient_recall.h"
+#include "workstation/patient_saving.h"
+#include "workstation/patient_window_actions.h"
+#include "workstation/test_save.h"
+
+class QComboBox;
+class QGroupBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace spiro::patients {
+
+class ExportPage;
+class PatientFieldHandlers;
+class PatientPhoto;
+class PickListControls;
+
+// What the patient window does to the main window; the shell connects it. Every member may be empty.
+struct MainWindowLink {
+    std::function<void(const std::string&)> set_caption;
+    std::function<void()> toolbar_changed;  // the toolbar state changed: show it
+    std::function<void(bool post)> pre_post_look;
+    std::function<void()> press_pre_post;
+    std::function<void()> clear_displays;    // the main window's tests and graphs cleared
+    std::function<void()> clear_view_flags;  // show-all-tests, predicted overlay, print-from-patients
+    std::function<void()> predicted_overlay_off;  // the predicted overlay off and its outline taken away
+    std::function<void()> clear_best_choice;
+    std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
+    std::function<void()> opened;       // the window was opened from the main window
+
+    std::function<void()> close_report;         // the report window closes
+    std::function<void()> refresh_values;       // the values window shows the store again
+    std::function<void()> redraw_composite;     // the volume-time composite window, while shown
+    std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
+    std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
+};
+
+class TrendsPage;
+
+class PatientWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PatientWindow(core::WindowContext& context);
+
+    void set_main_window_link(MainWindowLink link) { main_ = std::move(link); }
+    // The main window's Patient button and "Patient Data" menu item: the question of the work mode, the pick
+    // lists and page captions, then the window shown.
+    void open_from_main();
+    // The pick-list files of the data folder into the work, health and search boxes and the company filter.
+    void load_pick_lists();
+    // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
+    void load_company_filter();
+    // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
+    // them, the results file and the report (workstation/test_save.h).
+    workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
+
+    // The command-line import: refill the pick lists from the list files and set the page captions, then
+    // import the practice system's file (path
+    // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
+    // A file that cannot be read, a bad integer or an impossible birth date shows its message and saves
+    // nothing.
+    void prepare_for_import();
+    void add_import(const std::string& path);
+
+    // `show_patient`: the store's patient and consultation into the controls.
+    void show_patient();
+    // What a recall hands the window (memo texts, picture, the file's header bytes), then show_patient.
+    void show_recalled(const core::ConsultationReadResult& read);
+    // The hooks the consultation database's recall calls on this window.
+    workstation::RecallHooks recall_hooks();
+
+    // The controls' values as the logic sees them.
+    PatientFields fields_from_controls() const;
+
+    // The Export page: search criteria, export and batch print.
+    ExportPage& export_page() { return *export_page_; }
+
+    // The manual-report memo (`jvmemo1`), which the interpretation window keeps in step with its own.
+    std::string manual_report_text() const;
+    void set_manual_report_text(const std::string& text);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void build_patient_page(QWidget* page);
+    void build_consultations_page(QWidget* page);
+    void show_fields();
+    // The first key typed in Last Name while no patient is being entered starts a new patient.
+    void start_new_patient();
+    void save_patient_page();
+    void save_consultation_page();
+    workstation::SaveContext save_context();
+    // The weather group's caption back to "Weather" and its values in black (no longer marked as taken
+    // from a device or as to be entered).
+    void reset_weather();
+    void show_weather(const workstation::WeatherSource& weather);
+    workstation::PatientWindowView view();
+    // The patient and consultation lists from the state, without firing their click handlers.
+    void show_lists();
+    void show_path(const std::filesystem::path& file);
+    void set_texts();
+    // Captions, titles and hints that set_texts takes from the text table each time the window is shown.
+    void caption(QLabel* label, std::string core::UiTexts::*text);
+    void title(QGroupBox* group, std::string core::UiTexts::*text);
+    void hint(QWidget* control, std::string core::UiTexts::*text);
+    void set_page_captions();
+    void apply_limited_mode();
+    void patient_clicked(int row);
+    void consultation_clicked(int row);
+    void new_patient_clicked();
+    void page_changed(int index);
+    // The trend table's part of a page change, and the Trends page's Print.
+    void trends_page_changed(int index);
+    void print_trends();
+    void company_filter_changed();
+    void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
+    // Before a leave that asks the unsaved-data question: the data counts as saved exactly when every field
+    // still holds what the window last showed from the store (or saved), so clicks and edits undone ask
+    // nothing and a changed field always asks.
+    void settle_unchanged();
+    // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
+    void import_into_stored_patient(int entry);
+
+    core::WindowContext& context_;
+    PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
+    PatientFields shown_;   // the controls as last filled from the store (show_fields)
+
+    QTabWidget* pages_ = nullptr;
+    QLineEdit *last_name_ = nullptr, *first_name_ = nullptr, *patient_id_ = nullptr, *telephone_ = nullptr,
+              *personnel_ = nullptr, *medical_ = nullptr, *illness_ = nullptr;
+    QComboBox *sex_ = nullptr, *ethnicity_ = nullptr, *smoking_ = nullptr, *bronchodilator_ = nullptr,
+              *reference_ = nullptr, *position_ = nullptr, *company_ = nullptr, *department_ = nullptr,
+              *industry_ = nullptr, *occupation_ = nullptr, *medication_ = nullptr;
+    QDateEdit* birth_date_ = nullptr;
+    QGroupBox* weather_ = nullptr;
+    QPlainTextEdit *background_ = nullptr, *manual_report_ = nullptr;
+    QLabel *portrait_ = nullptr, *height_label_ = nullptr, *weight_label_ = nullptr,
+           *pack_years_label_ = nullptr;
+    QSpinBox *height_ = nullptr, *weight_ = nullptr, *smoking_years_ = nullptr, *quit_years_ = nullptr,
+             *bronch_hours_ = nullptr, *room_temp_ = nullptr, *humidity_ = nullptr, *pressure_ = nullptr;
+    QToolButton *save_patient_button_ = nullptr, *save_consultation_button_ = nullptr;
+
+    MainWindowLink main_;
+    QListWidget *patient_list_ = nullptr, *consultation_list_ = nullptr;  // ListBox1, ListBox2
+    QComboBox* company_filter_ = nullptr;                                 // ComboBox19
+    QLabel *status_line_ = nullptr, *position_label_ = nullptr;
+    QLabel *height_caption_ = nullptr, *weight_caption_ = nullptr;  // their units follow the unit setting
+    std::vector<std::function<void(const core::UiTexts&)>> text_setters_;
+    QGroupBox *id_group_ = nullptr, *particulars_ = nullptr, *background_group_ = nullptr, *work_ = nullptr,
+              *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
+    QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
+              *search_occupation_ = nullptr, *search_medication_ = nullptr;
+    ExportPage* export_page_ = nullptr;
+    TrendsPage* trends_page_ = nullptr;
+    int shown_page_ = 0;
+    bool reverting_page_ = false;
+    bool closing_checked_ = false;  // a Close button already asked and allowed the close
+    PatientPhoto* photo_ = nullptr;
+    PickListControls* pick_lists_ = nullptr;
+    PatientFieldHandlers* field_handlers_ = nullptr;
+};
+
+}  // namespace spiro::patients

@@ -1,0 +1,110 @@
+#include "ui/patients/trend_picture.h"
+
+#include <QFont>
+#include <QPainter>
+#include <cmath>
+
+#include "core/number_text.h"
+#include "patients/trend_graphs.h"
+#include "platform/cp1252.h"
+#include "ui/platform/surface.h"
+
+namespace spiro::patients {
+
+namespace {
+
+QColor colour_of(std::uint32_t rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+QString shown(const std::string& text) {
+    return QString::fromStdString(platform::cp1252_to_utf8(text));
+}
+
+const QColor kGridGray(128, 128, 128);
+const QColor kSelectedMarker(255, 255, 0);
+const QColor kOtherMarker(192, 192, 192);
+
+}  // namespace
+
+TrendPicture::TrendPicture() : image_(kTrendPictureWidth, kTrendPictureHeight, QImage::Format_RGB32) {
+    platform::install_font_substitutes();
+    image_.fill(Qt::white);
+}
+
+void TrendPicture::set_font(const std::string& family, int points) {
+    font_family_ = family;
+    font_points_ = points;
+}
+
+void TrendPicture::clear(core::trend& table) {
+    image_.fill(Qt::white);
+    const int n = table.trend_count;
+    if (n > 1) {
+        QPainter painter(&image_);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(kGridGray, 0));
+        for (int i = 0; i < n; ++i) {
+            const int x = trend_column_x(i, n) + kTrendColumnLeft;
+            painter.drawLine(x, 0, x, kTrendPictureHeight);
+        }
+    }
+    table.trend_graph_shown.fill(0);
+}
+
+void TrendPicture::draw_graph(core::trend& table, int graph) {
+    const int n = std::min<int>(table.trend_count, static_cast<int>(table.trend_values.size()));
+    if (graph < 0 || graph >= core::kTrendGraphs || n < 2) return;
+    const TrendGraph& g = kTrendGraphTable[static_cast<std::size_t>(graph)];
+    table.trend_graph_shown[static_cast<std::size_t>(graph)] = 1;
+    const int h = kTrendPictureHeight;
+    const auto x_of = [n](int i) { return trend_column_x(i, n) + kTrendColumnLeft; };
+    const auto height_of = [&](int i) {
+        return trend_value_height(
+            table.trend_values[static_cast<std::size_t>(i)][static_cast<std::size_t>(g.element)], g.scale);
+    };
+
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont font(shown(font_family_));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font_points_ * 96.0 / 72.0))));
+    painter.setFont(font);
+    const int ascent = painter.fontMetrics().ascent();
+
+    // Labels in black without background: the value above each column's date.
+    painter.setPen(Qt::black);
+    for (int i = 0; i < n; ++i) {
+        const double v = table.trend_values[static_cast<std::size_t>(i)][static_cast<std::size_t>(g.element)];
+        const int x = trend_column_x(i, n) + kTrendLabelLeft;
+        painter.drawText(x, h - 25 - height_of(i) + ascent, shown(core::format_fixed(v, 4, 2)));
+        const std::string date = static_cast<std::size_t>(i) < table.trend_dates.size()
+                                     ? table.trend_dates[static_cast<std::size_t>(i)]
+                                     : "";
+        painter.drawText(x, h - 10 + ascent, shown(date));
+    }
+
+    // The line through the columns, then a marker on each.
+    const QPen pen(colour_of(g.rgb), 0);
+    painter.setPen(pen);
+    for (int i = 1; i < n; ++i) {
+        painter.drawLine(x_of(i - 1), h - kTrendBaselineAbove - height_of(i - 1), x_of(i),
+                         h - kTrendBaselineAbove - height_of(i));
+    }
+    for (int i = 0; i < n; ++i) {
+        painter.setBrush(i == table.trend_selected ? kSelectedMarker : kOtherMarker);
+        // The box (x - 4, y - 4) to (x + 4, y + 4) with its right and bottom edge outside the ellipse.
+        const int x = x_of(i);
+        const int y = h - kTrendBaselineAbove - height_of(i);
+        painter.drawEllipse(QRect(x - 4, y - 4, 7, 7));
+    }
+}
+
+void TrendPicture::draw(core::trend& table, const std::array<bool, core::kTrendGraphs>& checked) {
+    clear(table);
+    for (int k = 0; k < core::kTrendGraphs; ++k) {
+        if (checked[static_cast<std::size_t>(k)]) draw_graph(table, k);
+    }
+}
+
+}  // namespace spiro::patients

@@ -1,0 +1,192 @@
+#include "ui/platform/surface.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPen>
+#include <algorithm>
+#include <mutex>
+
+#include "platform/cp1252.h"
+
+namespace spiro::platform {
+
+namespace {
+
+QColor to_qcolor(Rgb c) {
+    return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+Qt::PenStyle to_qt(PenStyle style) {
+    switch (style) {
+        case PenStyle::dash:
+            return Qt::DashLine;
+        case PenStyle::dot:
+            return Qt::DotLine;
+        case PenStyle::none:
+            return Qt::NoPen;
+        case PenStyle::solid:
+            break;
+    }
+    return Qt::SolidLine;
+}
+
+}  // namespace
+
+void install_font_substitutes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    });
+}
+
+Surface::Surface() {
+    install_font_substitutes();
+}
+
+Surface::~Surface() {
+    end_painting();
+}
+
+void Surface::begin_painting() {
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    apply_pen();
+    painter_->setFont(font_);
+}
+
+void Surface::end_painting() {
+    if (painter_) painter_->end();
+    painter_.reset();
+}
+
+void Surface::set_size(int width, int height) {
+    end_painting();
+    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image_.fill(Qt::black);
+    begin_painting();
+}
+
+void Surface::release() {
+    end_painting();
+    image_ = QImage();
+}
+
+void Surface::apply_pen() {
+    if (!painter_) return;
+    QPen pen(to_qcolor(pen_colour_));
+    pen.setStyle(to_qt(pen_style_));
+    // Width 1 is Qt's cosmetic one-pixel pen, which matches the thin lines of the graphs pixel for pixel.
+    pen.setWidth(pen_width_ <= 1 ? 0 : pen_width_);
+    pen.setCapStyle(Qt::SquareCap);
+    painter_->setPen(pen);
+}
+
+void Surface::set_pen(PenStyle style, int width, Rgb colour) {
+    pen_style_ = style;
+    pen_width_ = width;
+    pen_colour_ = colour;
+    apply_pen();
+}
+
+void Surface::set_pen_colour(Rgb colour) {
+    if (colour == pen_colour_) return;
+    pen_colour_ = colour;
+    apply_pen();
+}
+
+void Surface::set_brush(BrushStyle style, Rgb colour) {
+    brush_style_ = style;
+    brush_colour_ = colour;
+}
+
+void Surface::set_font(const std::string& family, int char_width, int char_height, int weight) {
+    QFont font(QString::fromStdString(cp1252_to_utf8(family)));
+    font.setPixelSize(std::max(char_height, 1));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+    if (char_width > 0) {
+        const int average = QFontMetrics(font).averageCharWidth();
+        if (average > 0) font.setStretch(std::clamp(char_width * 100 / average, 1, 4000));
+    }
+    font_ = font;
+    if (painter_) painter_->setFont(font_);
+}
+
+void Surface::set_text_colour(Rgb colour) {
+    text_colour_ = colour;
+}
+
+void Surface::set_transparent_text(bool transparent) {
+    transparent_text_ = transparent;
+}
+
+void Surface::fill_rect(int x1, int y1, int x2, int y2) {
+    if (!painter_ || x2 <= x1 || y2 <= y1) return;
+    painter_->fillRect(x1, y1, x2 - x1, y2 - y1, to_qcolor(brush_colour_));
+}
+
+void Surface::move_to(int x, int y) {
+    pen_position_ = QPoint(x, y);
+}
+
+void Surface::line_to(int x, int y) {
+    const QPoint to(x, y);
+    if (painter_ && pen_style_ != PenStyle::none) {
+        if (to == pen_position_) {
+            painter_->drawPoint(to);
+        } else {
+            painter_->drawLine(pen_position_, to);
+        }
+    }
+    pen_position_ = to;
+}
+
+void Surface::rectangle(int x1, int y1, int x2, int y2) {
+    if (!painter_ || x2 <= x1 || y2 <= y1) return;
+    if (brush_style_ == BrushStyle::solid) fill_rect(x1, y1, x2, y2);
+    if (pen_style_ == PenStyle::none) return;
+    painter_->drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void Surface::text_out(int x, int y, const std::string& text) {
+    if (!painter_) return;
+    if (log_texts_) drawn_texts_.push_back({x, y, text, text_colour_});
+    const QString shown = QString::fromStdString(cp1252_to_utf8(text));
+    const QFontMetrics metrics(font_);
+    if (!transparent_text_) {
+        painter_->fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(),
+                           to_qcolor(brush_colour_));
+    }
+    const QPen pen = painter_->pen();
+    painter_->setPen(to_qcolor(text_colour_));
+    painter_->drawText(x, y + metrics.ascent(), shown);
+    painter_->setPen(pen);
+}
+
+void Surface::copy_rect(int x, int y, int w, int h, const Surface& source, int sx, int sy) {
+    if (!painter_ || w <= 0 || h <= 0 || source.image_.isNull()) return;
+    painter_->drawImage(QPoint(x, y), source.image_, QRect(sx, sy, w, h));
+}
+
+void Surface::draw_image(int x, int y, const QImage& image) {
+    if (!painter_) return;
+    painter_->drawImage(QPoint(x, y), image);
+}
+
+void Surface::blit(QPainter& painter, int x, int y, int w, int h, int sx, int sy) const {
+    if (image_.isNull()) return;
+    painter.drawImage(QPoint(x, y), image_, QRect(sx, sy, w, h));
+}
+
+Rgb Surface::pixel(int x, int y) const {
+    if (image_.isNull() || !image_.rect().contains(x, y)) return 0;
+    return image_.pixel(x, y) & 0xFFFFFF;
+}
+
+bool Surface::save_png(const std::string& path) const {
+    return image_.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace spiro::platform

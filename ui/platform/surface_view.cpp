@@ -1,0 +1,85 @@
+#include "ui/platform/surface_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+
+namespace spiro::platform {
+
+SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {
+    // The picture covers the whole widget: Qt need not erase the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    frame_timer_.setSingleShot(true);
+    frame_timer_.setInterval(kFrameMs);
+    connect(&frame_timer_, &QTimer::timeout, this, &SurfaceView::show_changed_areas);
+}
+
+void SurfaceView::set_surface(const Surface* surface) {
+    surface_ = surface;
+    update();
+}
+
+void SurfaceView::show_area(int x1, int y1, int x2, int y2) {
+    changed_ += QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+    if (!frame_timer_.isActive()) frame_timer_.start();
+}
+
+void SurfaceView::show_changed_areas() {
+    frame_timer_.stop();
+    if (changed_.isEmpty()) return;
+    update(changed_);
+    changed_ = QRegion();
+}
+
+void SurfaceView::paintEvent(QPaintEvent* event) {
+    // A paint for any reason shows the areas waiting for the frame too, if it covers them.
+    changed_ -= event->region();
+    if (!painted_) {
+        painted_ = true;
+        if (first_paint_) first_paint_();
+    }
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (surface_ == nullptr || !surface_->has_size()) {
+        painter.fillRect(area, Qt::black);
+        return;
+    }
+    // Beyond the picture (a widget grown after its surface was sized) the widget shows black.
+    const QRegion outside = QRegion(area).subtracted(QRegion(surface_->image().rect()));
+    for (const QRect& r : outside) painter.fillRect(r, Qt::black);
+    surface_->blit(painter, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+}
+
+void SurfaceView::on_mouse_move(std::function<void(int x, int y)> handler) {
+    moved_ = std::move(handler);
+    // Moves arrive without a button held as well.
+    setMouseTracking(moved_ != nullptr);
+}
+
+void SurfaceView::mouseMoveEvent(QMouseEvent* event) {
+    if (!moved_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // Handled here: the window behind must not take the move as one outside the picture.
+    event->accept();
+    moved_(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void SurfaceView::mousePressEvent(QMouseEvent* event) {
+    if (!pressed_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    pressed_(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void SurfaceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (resized_) resized_(event->size().width(), event->size().height());
+}
+
+}  // namespace spiro::platform

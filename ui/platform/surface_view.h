@@ -1,0 +1,52 @@
+#pragma once
+// A widget that shows a surface: its paint event copies the surface's picture (blit only, nothing is drawn
+// from data), and it reports its resizes. Drawers change the surface and then ask for the changed rectangle
+// to be shown again (show_area); the changed areas are gathered and shown once per display frame, so a
+// running test that changes the picture per sample repaints at most at the frame rate.
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "ui/platform/surface.h"
+
+namespace spiro::platform {
+
+class SurfaceView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SurfaceView(QWidget* parent = nullptr);
+
+    // The surface shown; none shows the background only.
+    void set_surface(const Surface* surface);
+    const Surface* surface() const { return surface_; }
+    void on_resize(std::function<void(int width, int height)> handler) { resized_ = std::move(handler); }
+    // Runs once, at the first paint (the picture is on screen).
+    void on_first_paint(std::function<void()> handler) { first_paint_ = std::move(handler); }
+    // Pointer moves (with or without a button held) and button presses, in pixels of the widget.
+    void on_mouse_move(std::function<void(int x, int y)> handler);
+    void on_mouse_press(std::function<void(int x, int y)> handler) { pressed_ = std::move(handler); }
+    // The rectangle x1..x2-1, y1..y2-1 of the surface changed; it is shown with the next display frame.
+    void show_area(int x1, int y1, int x2, int y2);
+    // The areas changed since the last frame are handed to the paint now.
+    void show_changed_areas();
+    static constexpr int kFrameMs = 16;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    const Surface* surface_ = nullptr;
+    std::function<void(int, int)> resized_;
+    std::function<void()> first_paint_;
+    std::function<void(int, int)> moved_;
+    std::function<void(int, int)> pressed_;
+    bool painted_ = false;
+    QRegion changed_;     // shown with the next frame
+    QTimer frame_timer_;  // single shot: the next frame
+};
+
+}  // namespace spiro::platform

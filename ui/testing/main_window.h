@@ -1,0 +1,95 @@
+#pragma once
+// Form1: the main window. Created first and kept until the program ends; closing it ends the program.
+// Its start-up and shut-down work is done by workstation::Lifecycle; the window reports its first show,
+// activations and close requests to whoever runs the lifecycle (the application shell).
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+
+#include "ui/core/window_context.h"
+#include "ui/device/status_bar_view.h"
+#include "ui/platform/surface_view.h"
+#include "ui/testing/main_graph.h"
+#include "ui/testing/toolbar_panel.h"
+
+class QAction;
+class QMenu;
+
+namespace spiro::testing {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(core::WindowContext& context);
+
+    void on_first_show(std::function<void()> handler) { first_show_ = std::move(handler); }
+    void on_activate(std::function<void()> handler) { activate_ = std::move(handler); }
+    // Returns false to refuse the close.
+    void on_close_request(std::function<bool()> handler) { close_request_ = std::move(handler); }
+    // The key handler (`FormKeyPress`): each typed character.
+    void on_key(std::function<void(char)> handler) { key_ = std::move(handler); }
+    // The hint handler (`show_hint`): the hint of the control under the mouse (Windows-1252).
+    void on_hint(std::function<void(const std::string&)> handler) { hint_ = std::move(handler); }
+    // The menu items `About1`, `PatientData1` and `Settings1`.
+    void on_about(std::function<void()> handler) { about_ = std::move(handler); }
+    void on_patient_data(std::function<void()> handler) { patient_data_ = std::move(handler); }
+    void on_settings(std::function<void()> handler) { settings_ = std::move(handler); }
+    // The "Integration" menu item (`Integration1`): the practice-system link settings.
+    void on_integration(std::function<void()> handler) { integration_ = std::move(handler); }
+
+    // Captions from the text table (Windows-1252 texts).
+    void set_caption(const std::string& caption);
+    void set_menu_captions(const std::string& file, const std::string& help, const std::string& patient_data,
+                           const std::string& settings, const std::string& about);
+
+    QTimer& device_timer() { return device_timer_; }              // Timer1, 100 ms
+    QTimer& command_line_timer() { return command_line_timer_; }  // Timer4, 100 ms
+    // The device part of the status bar: hardware lamp, its text and the status texts.
+    device::StatusBarView& status_bar_view() { return *status_bar_view_; }
+    // The toolbar of the bottom panel (`Panel1`).
+    testing::ToolbarPanel& toolbar_panel() { return *toolbar_panel_; }
+    // The graphs of the client area, drawn off-screen and shown by the paint box `paintbox1`.
+    testing::MainGraph& main_graph() { return main_graph_; }
+    platform::SurfaceView& paint_box() { return *paint_box_; }
+    // Keeps the window at the size its graphs were first shown at (after the first paint of the paint box).
+    void fix_size();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    // The pointer over the window or its bottom panel, outside the graph: the read-out values disappear. The
+    // bottom panel tracks the pointer so that its moves reach the window.
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    core::WindowContext& context_;
+    QTimer device_timer_;
+    QTimer command_line_timer_;
+    device::StatusBarView* status_bar_view_ = nullptr;
+    testing::ToolbarPanel* toolbar_panel_ = nullptr;
+    testing::MainGraph main_graph_;
+    platform::SurfaceView* paint_box_ = nullptr;
+    QMenu* file_menu_ = nullptr;
+    QMenu* help_menu_ = nullptr;
+    QAction* patient_data_action_ = nullptr;
+    QAction* settings_action_ = nullptr;
+    QAction* integration_action_ = nullptr;
+    QAction* about_action_ = nullptr;
+    std::string graph_hint_;  // the hint of the graph area under the pointer, as last reported
+    bool shown_before_ = false;
+    bool size_fixed_ = false;
+    std::function<void()> first_show_;
+    std::function<void()> activate_;
+    std::function<bool()> close_request_;
+    std::function<void(char)> key_;
+    std::function<void(const std::string&)> hint_;
+    std::function<void()> about_;
+    std::function<void()> patient_data_;
+    std::function<void()> settings_;
+    std::function<void()> integration_;
+};
+
+}  // namespace spiro::testing
