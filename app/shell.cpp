@@ -176,7 +176,6 @@ void Shell::connect_patient_window() {
     link.clear_view_flags = [this] {
         ws_.testing.show_all_tests = 0;
         ws_.testing.graph.predicted_shown = 0;
-        ws_.testing.print_from_patients = 0;
         ws_.report.print_from_patients = 0;
     };
     link.predicted_overlay_off = [this] {

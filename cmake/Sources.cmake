@@ -1,6 +1,8 @@
 # Sources are collected by folder so that new files need no edit here.
 #  - spiro_logic: records, file formats, device protocol, analysis, equations. No Qt Widgets.
-#  - spiro_ui:    window classes (the ui/ tree) and the application's window table (app/).
+#  - spiro_gui:   what draws with Qt Gui and needs no widgets: the drawing surface, the report page replay and
+#                 the page files. The windows and spirotool share it.
+#  - spiro_ui:    window classes (the rest of the ui/ tree) and the application's window table (app/).
 set(SPIRO_LOGIC_FOLDERS platform core calibration predicted device testing patients report workstation)
 
 set(SPIRO_LOGIC_SOURCES)
@@ -8,7 +10,10 @@ foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   list(APPEND SPIRO_LOGIC_SOURCES ${found})
 endforeach()
+set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SOURCE_DIR}/ui/report/page_replay.cpp
+    ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp)
 file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
+list(REMOVE_ITEM SPIRO_UI_SOURCES ${SPIRO_GUI_SOURCES})
 
 add_library(spiro_logic STATIC ${SPIRO_LOGIC_SOURCES})
 target_include_directories(spiro_logic PUBLIC ${PROJECT_SOURCE_DIR})
@@ -35,6 +40,8 @@ endif()
 
 file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/app/*.cpp")
 list(FILTER app_sources EXCLUDE REGEX "/app/main\\.cpp$")
+add_library(spiro_gui STATIC ${SPIRO_GUI_SOURCES})
+target_link_libraries(spiro_gui PUBLIC spiro_logic Qt6::Gui)
 add_library(spiro_ui STATIC ${SPIRO_UI_SOURCES} ${app_sources})
 set_target_properties(spiro_ui PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(spiro_ui PUBLIC spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Network)
+target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Network)

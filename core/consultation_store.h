@@ -100,25 +100,24 @@ struct test_record {
     const curve& curve_at(std::int32_t k) const;
 };
 
+// The straight continuation of a flow polynomial above its second anchor x2: through (x1, y1) and (x2, y2)
+// with `slope`, up to the end count x_end and its flow y_end. `valid` is 1 once it has been computed.
+struct FlowTail {
+    double slope = 0;
+    std::uint8_t valid = 0;
+    std::int32_t x1 = 0;
+    double y1 = 0;
+    std::int32_t x2 = 0;
+    double y2 = 0;
+    std::int32_t x_end = 0;
+    double y_end = 0;
+};
+
 // The test store. Field order follows the record's definition.
 struct ses {
     // Straight continuations of the flow polynomials above their second anchor.
-    double exp_tail_slope = 0;
-    std::uint8_t exp_tail_valid = 0;
-    std::int32_t exp_tail_x1 = 0;
-    double exp_tail_y1 = 0;
-    std::int32_t exp_tail_x2 = 0;
-    double exp_tail_y2 = 0;
-    std::int32_t exp_tail_x_end = 0;
-    double exp_tail_y_end = 0;
-    double ins_tail_slope = 0;
-    std::uint8_t ins_tail_valid = 0;
-    std::int32_t ins_tail_x1 = 0;
-    double ins_tail_y1 = 0;
-    std::int32_t ins_tail_x2 = 0;
-    double ins_tail_y2 = 0;
-    std::int32_t ins_tail_x_end = 0;
-    double ins_tail_y_end = 0;
+    FlowTail exp_tail;
+    FlowTail ins_tail;
 
     // Repeatability: largest and second-largest value among pre tests, then among post tests.
     double rep_fvc_pre_max = 0, rep_fvc_pre_second = 0, rep_fvc_post_max = 0, rep_fvc_post_second = 0;

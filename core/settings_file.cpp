@@ -8,6 +8,8 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/ambient_pressure.h"
@@ -15,6 +17,7 @@
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
 #include "core/regular_file.h"
+#include "core/settings_layout.h"
 #include "core/text_field.h"
 #include "platform/cp1252.h"
 
@@ -22,98 +25,18 @@ namespace spiro::core {
 
 namespace {
 
-// Where each field lies in settings.spi.
-constexpr TextField kDoctor{100, 50, 100};
-constexpr TextField kOperator{200, 60, 40};
-constexpr TextField kCalibratedDate{240, 80, 30};
-constexpr TextField kReference{270, 70, 30};
-constexpr TextField kSiteTag{300, 90, 20};
-constexpr TextField kPhone{320, 40, 20};
-constexpr TextField kLanguageFile{400, 30, 10};  // only its first 10 characters; never read back
-constexpr TextField kCheckedDate{500, 10, 50};
-constexpr TextField kTestsFolder{610, 600, 390};
-constexpr TextField kCalibrationsFolder{1410, 1400, 390};
-constexpr TextField kReportsFolder{1810, 1800, 1190};
-constexpr TextField kSecondReference{3620, 3600, 380};
-constexpr TextField kDoctorFirstName{4700, 4600, 50};
-constexpr TextField kDoctorLastName{4750, 4610, 50};
-constexpr TextField kEmail{4800, 4550, 100};
-constexpr TextField kLastSpirometer{4930, 4920, 70};
+using namespace settings_layout;
 
-constexpr std::size_t kLanguage = 20;
-constexpr std::size_t kLanguageAgain = 380;  // written, never read
-constexpr std::size_t kFvcAdjust2 = 340;
-constexpr std::size_t kPressure = 350;
-constexpr std::size_t kRoomTemp = 360;
-constexpr std::size_t kFlowTemp = 370;
-constexpr std::size_t kPrintCalibration = 390;
-constexpr std::size_t kCandles = 399;
-constexpr std::size_t kAdjustPercentages = 410;  // sixteen int32, 4 bytes apart
-constexpr std::size_t kUnitType = 474;
-constexpr std::size_t kInterpretation = 478;
-constexpr std::size_t kInterpretationUnder18 = 482;
-constexpr std::size_t kSpiroMode = 486;
-constexpr std::size_t kAdjustFev1Fev6 = 490;
-constexpr std::size_t kShowVt = 550;
-constexpr std::size_t kFitToScreen = 560;
-constexpr std::size_t kSecondPage = 570;
-constexpr std::size_t kInvertColour = 580;
-constexpr std::size_t kImportFlags = 3000;
-constexpr std::size_t kEditFlags = 3100;
-constexpr std::size_t kMonochrome = 3150;
-constexpr std::size_t kGrayscale = 3151;
-constexpr std::size_t kAutoMetafile = 3152;
-constexpr std::size_t kReportId = 3153;
-constexpr std::size_t kAutoButtonPress = 3154;
-constexpr std::size_t kShowThreeBest = 3155;
-constexpr std::size_t kRecalculate = 3156;
-constexpr std::size_t kRememberPositions = 3200;
-constexpr std::size_t kShowQc = 3201;
-constexpr std::size_t kCalStrokes = 3202;
-constexpr std::size_t kExpUseExtrapolation = 3210;
-constexpr std::size_t kTilt3d = 3220;
-constexpr std::size_t kChargeRate = 3230;
-constexpr std::size_t kWindowSlots0To8 = 3300;
-constexpr std::size_t kWindowSlots9To15 = 3380;
-constexpr std::size_t kHumidity = 3500;
-constexpr std::size_t kDecayCutoffFlow = 4000;
-constexpr std::size_t kDecayCutoffTime = 4010;
-constexpr std::size_t kGridColour = 4050;
-constexpr std::size_t kGridColourMark = 4060;
-constexpr std::size_t kSerialDate = 4900;
-
-constexpr std::int32_t kGridColourValid = 112;
-constexpr std::int32_t kLastSpirometerLengthLimit = 100;  // longer names are not stored
-
-std::size_t window_slot_offset(int slot) {
-    return slot < 9 ? kWindowSlots0To8 + 8 * slot : kWindowSlots9To15 + 8 * (slot - 9);
-}
-
-// Values a first start gives; a field that a file does not hold takes the same.
-namespace first_start {
-constexpr std::int32_t kPressure = 760;
-constexpr std::int32_t kRoomTemp = 22;
-constexpr std::int32_t kFlowTemp = 32;
-constexpr std::int32_t kHumidity = 30;
-constexpr std::int32_t kSpiroMode = 101;
-constexpr std::int32_t kGridColour = 17;
-constexpr std::int32_t kAdjust = 100;
-constexpr std::uint8_t kExpUseExtrapolation = 1;
-constexpr char kReference[] = "ERS93";
-}  // namespace first_start
-
-// Replacements of the range checks.
-constexpr std::int32_t kUnmarkedGridColour = 14;
 constexpr std::int32_t kSpiroModeGridColour = 17;
 constexpr std::int32_t kPressureDefault = 759;
 constexpr std::int32_t kRoomTempDefault = 22;
 constexpr std::int32_t kHumidityDefault = 50;
 constexpr std::int32_t kSpiroModeDefault = 101;
-constexpr std::int32_t kUnitTypeDefault = 100;
-constexpr std::uint8_t kRecalculateDefault = 101;
-constexpr double kDecayCutoffFlowDefault = 0.025;
-constexpr double kDecayCutoffTimeDefault = 1.0;
 constexpr char kSecondReferenceDefault[] = "ECCS";
+
+std::size_t window_slot_offset(int slot) {
+    return slot < 9 ? kWindowSlots0To8 + 8 * slot : kWindowSlots9To15 + 8 * (slot - 9);
+}
 
 void put(ByteImage& image, const TextField& field, std::string_view text) {
     image.put_text(field.offset, field.length_offset, field.room, text);
@@ -152,9 +75,8 @@ bool outside(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value < low || value > high;
 }
 
-void read_decay_cutoffs(const FieldReader& in, sett& s) {
-    s.decay_cutoff_flow = in.real(kDecayCutoffFlow, kDecayCutoffFlowDefault);
-    s.decay_cutoff_time = in.real(kDecayCutoffTime, kDecayCutoffTimeDefault);
+// The decay cutoffs as read: a value out of its range becomes its default.
+void check_decay_cutoffs(sett& s) {
     // A stored value that is not a number would pass every comparison below unchanged.
     if (!std::isfinite(s.decay_cutoff_time)) s.decay_cutoff_time = kDecayCutoffTimeDefault;
     if (!std::isfinite(s.decay_cutoff_flow)) s.decay_cutoff_flow = kDecayCutoffFlowDefault;
@@ -167,14 +89,61 @@ void read_decay_cutoffs(const FieldReader& in, sett& s) {
     if (s.decay_cutoff_flow > 0.2) s.decay_cutoff_flow = 0.02;
 }
 
-void read_room_temp(const FieldReader& in, sett& s, const SettingsEnvironment& env) {
-    if (env.hardware_version < 4) {
-        s.room_temp = in.int32(kRoomTemp, first_start::kRoomTemp);
-    } else if (env.hardware_version == 4) {
+// The room temperature as read from the file is used only with hardware before version 4; version 4 takes
+// the spirometer's own reading when it is usable, and later hardware keeps the value that was in memory.
+void choose_room_temp(sett& s, std::int32_t in_memory, const SettingsEnvironment& env) {
+    if (env.hardware_version == 4) {
         const bool device_reading_usable = env.temperature_c >= 1 && env.temperature_c <= 54;
-        s.room_temp = device_reading_usable ? env.temperature_c : in.int32(kRoomTemp, first_start::kRoomTemp);
+        if (device_reading_usable) s.room_temp = env.temperature_c;
+    } else if (env.hardware_version > 4) {
+        s.room_temp = in_memory;
     }
-    // Later hardware keeps the value already in memory.
+}
+
+// The member of a table row, of the type its kind names (const when the record is).
+template <typename T, typename Record, typename Companions>
+decltype(auto) member_of(const Field& field, Record& s, Companions& c) {
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (const auto* in_companions = std::get_if<std::uint8_t SettingsCompanions::*>(&field.member))
+            return (c.**in_companions);
+    }
+    return (s.*std::get<T sett::*>(field.member));
+}
+
+void write_field(ByteImage& image, const Field& field, const sett& s, const SettingsCompanions& c) {
+    switch (field.kind) {
+        case FieldKind::byte:
+            image.put_byte(field.offset, member_of<std::uint8_t>(field, s, c));
+            break;
+        case FieldKind::int32:
+            image.put_int32(field.offset, member_of<std::int32_t>(field, s, c));
+            break;
+        case FieldKind::real:
+            image.put_double(field.offset, member_of<double>(field, s, c));
+            break;
+        case FieldKind::text:
+            put(image, field.text_field(), member_of<std::string>(field, s, c));
+            break;
+    }
+}
+
+void read_field(const FieldReader& in, const Field& field, sett& s, SettingsCompanions& c) {
+    switch (field.kind) {
+        case FieldKind::byte:
+            member_of<std::uint8_t>(field, s, c) =
+                in.byte(field.offset, static_cast<std::uint8_t>(field.first_start));
+            break;
+        case FieldKind::int32:
+            member_of<std::int32_t>(field, s, c) =
+                in.int32(field.offset, static_cast<std::int32_t>(field.first_start));
+            break;
+        case FieldKind::real:
+            member_of<double>(field, s, c) = in.real(field.offset, field.first_start);
+            break;
+        case FieldKind::text:
+            member_of<std::string>(field, s, c) = in.text(field.text_field(), field.first_start_text);
+            break;
+    }
 }
 
 void read_window_slots(const FieldReader& in, SettingsCompanions& c) {
@@ -204,72 +173,18 @@ void read_window_slots(const FieldReader& in, SettingsCompanions& c) {
 ByteImage build_settings_image(sett& s, const SettingsCompanions& c, const SettingsEnvironment& env,
                                std::string_view txt_default) {
     ByteImage image(kSettingsFileSize);
+    for (const Field& field : kFields) write_field(image, field, s, c);
 
-    image.put_byte(kLanguage, s.language);
-    put(image, kDoctor, s.doctor);
-    put(image, kOperator, s.operator_name);
-    put(image, kCalibratedDate, s.calibrated_date);
-    put(image, kReference, s.reference);
-    put(image, kSiteTag, s.site_tag);
-    put(image, kPhone, s.phone);
-
-    image.put_int32(kFvcAdjust2, s.fvc_adjust2);
-    image.put_int32(kPressure, s.pressure);
-    image.put_int32(kRoomTemp, s.room_temp);
-    image.put_int32(kFlowTemp, s.flow_temp);
     image.put_byte(kLanguageAgain, s.language);
-    image.put_int32(kPrintCalibration, s.print_calibration);
-    image.put_byte(kCandles, s.candles);
-
-    put(image, kEmail, s.email);
-    put(image, kDoctorFirstName, s.doctor_first_name);
-    put(image, kDoctorLastName, s.doctor_last_name);
-    image.put_double(kDecayCutoffFlow, s.decay_cutoff_flow);
-    image.put_double(kDecayCutoffTime, s.decay_cutoff_time);
-    image.put_int32(kGridColour, s.grid_colour);
-    image.put_int32(kGridColourMark, kGridColourValid);
     put(image, kLanguageFile, s.language_file);
-
-    for (std::size_t i = 0; i < kStoredAdjustPercentages.size(); ++i) {
-        image.put_int32(kAdjustPercentages + 4 * i, s.*kStoredAdjustPercentages[i]);
-    }
-    image.put_int32(kUnitType, s.unit_type);
-    image.put_int32(kInterpretation, s.interpretation);
-    image.put_int32(kInterpretationUnder18, s.interpretation_under18);
-    image.put_int32(kSpiroMode, s.spiro_mode);
-    image.put_int32(kAdjustFev1Fev6, s.adjust_fev1_fev6);
-    put(image, kCheckedDate, s.checked_date);
-    image.put_int32(kShowVt, s.show_vt);
-    image.put_int32(kFitToScreen, s.fit_to_screen);
-    image.put_int32(kSecondPage, s.second_page);
-    image.put_int32(kInvertColour, s.invert_colour);
-
-    put(image, kTestsFolder, s.tests_folder);
-    put(image, kCalibrationsFolder, s.calibrations_folder);
-    put(image, kReportsFolder, s.reports_folder);
-
+    image.put_int32(kGridColourMark, kGridColourValid);
     image.put_bytes(kImportFlags, c.import_flags.data(), c.import_flags.size());
     image.put_bytes(kEditFlags, c.edit_flags.data(), c.edit_flags.size());
-    image.put_byte(kMonochrome, s.monochrome);
-    image.put_byte(kGrayscale, s.grayscale);
-    image.put_byte(kAutoMetafile, s.auto_metafile);
-    image.put_byte(kReportId, s.report_id);
-    image.put_byte(kAutoButtonPress, s.auto_button_press);
-    image.put_byte(kShowThreeBest, s.show_three_best);
-    image.put_byte(kRecalculate, s.recalculate);
-    image.put_byte(kRememberPositions, c.remember_positions);
-    image.put_byte(kShowQc, c.show_qc);
     image.put_byte(kCalStrokes, static_cast<std::uint8_t>(c.cal_strokes));
-    image.put_byte(kExpUseExtrapolation, c.exp_use_extrapolation);
-    image.put_byte(kTilt3d, s.tilt_3d);
-
     for (int slot = 0; slot < kWindowSlotCount; ++slot) {
         image.put_int32(window_slot_offset(slot), c.window_left[slot]);
         image.put_int32(window_slot_offset(slot) + 4, c.window_top[slot]);
     }
-
-    image.put_byte(kSerialDate, s.serial_date);
-    image.put_byte(kChargeRate, s.charge_rate);
     // The attached spirometer's name replaces the remembered one in the file (the record keeps the earlier
     // run's name). A name of 100 or more characters is stored as its length alone, which the loader skips.
     const std::string& spirometer = env.device_present == 1 ? env.device_name_text : s.last_spirometer;
@@ -278,9 +193,6 @@ ByteImage build_settings_image(sett& s, const SettingsCompanions& c, const Setti
     } else {
         image.put_int32(kLastSpirometer.length_offset, static_cast<std::int32_t>(spirometer.size()));
     }
-
-    image.put_int32(kHumidity, s.humidity);
-    put(image, kSecondReference, s.second_reference);
 
     // The record's changes (the file above keeps the texts as they were).
     for (std::string* text :
@@ -298,46 +210,15 @@ ByteImage build_settings_image(sett& s, const SettingsCompanions& c, const Setti
 void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
                          const SettingsEnvironment& env) {
     const FieldReader in(image);
+    const std::int32_t room_temp_in_memory = s.room_temp;
+    for (const Field& field : kFields) read_field(in, field, s, c);
 
-    s.language = in.byte(kLanguage, 0);
-    s.doctor = in.text(kDoctor, "");
-    s.operator_name = in.text(kOperator, "");
-    s.calibrated_date = in.text(kCalibratedDate, "");
-    s.reference = in.text(kReference, first_start::kReference);
-    s.site_tag = in.text(kSiteTag, "");
-    s.phone = in.text(kPhone, "");
-    s.checked_date = in.text(kCheckedDate, "");
-
-    s.fvc_adjust2 = in.int32(kFvcAdjust2, first_start::kAdjust);
-    s.pressure = in.int32(kPressure, first_start::kPressure);
-    read_room_temp(in, s, env);
-
-    s.doctor_first_name = in.text(kDoctorFirstName, "");
-    s.doctor_last_name = in.text(kDoctorLastName, "");
-    s.email = in.text(kEmail, "");
-    read_decay_cutoffs(in, s);
-    s.grid_colour = in.int32(kGridColourMark, 0) == kGridColourValid
-                        ? in.int32(kGridColour, kUnmarkedGridColour)
-                        : kUnmarkedGridColour;
-
-    s.flow_temp = in.int32(kFlowTemp, first_start::kFlowTemp);
-    s.print_calibration = in.int32(kPrintCalibration, 1);
-    s.candles = in.byte(kCandles, 0);
-    s.show_vt = in.int32(kShowVt, 0);
-    s.fit_to_screen = in.int32(kFitToScreen, 1);
-    s.second_page = in.int32(kSecondPage, 0);
-    s.invert_colour = in.int32(kInvertColour, 0);
+    // The special cases and the checks, in this order.
+    choose_room_temp(s, room_temp_in_memory, env);
+    check_decay_cutoffs(s);
+    if (in.int32(kGridColourMark, 0) != kGridColourValid) s.grid_colour = kUnmarkedGridColour;
     if (s.invert_colour == 0 || s.invert_colour == 1)
         c.colour_inverted = static_cast<std::uint8_t>(s.invert_colour);
-
-    for (std::size_t i = 0; i < kStoredAdjustPercentages.size(); ++i) {
-        s.*kStoredAdjustPercentages[i] = in.int32(kAdjustPercentages + 4 * i, first_start::kAdjust);
-    }
-    s.adjust_fev1_fev6 = in.int32(kAdjustFev1Fev6, first_start::kAdjust);
-    s.unit_type = in.int32(kUnitType, kUnitTypeDefault);
-    s.interpretation = in.int32(kInterpretation, 0);
-    s.interpretation_under18 = in.int32(kInterpretationUnder18, 0);
-    s.spiro_mode = in.int32(kSpiroMode, first_start::kSpiroMode);
     if (s.spiro_mode == 0 || s.spiro_mode == 1 || outside(s.spiro_mode, 100, 102)) {
         s.spiro_mode = kSpiroModeDefault;
         s.grid_colour = kSpiroModeGridColour;
@@ -345,44 +226,27 @@ void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
     if (outside(s.interpretation, 0, 1)) s.interpretation = 0;
     if (outside(s.interpretation_under18, 0, 1)) s.interpretation_under18 = 0;
     if (outside(s.unit_type, 100, 101)) s.unit_type = kUnitTypeDefault;
-
-    s.tests_folder = in.text(kTestsFolder, "");
-    s.calibrations_folder = in.text(kCalibrationsFolder, "");
-    s.reports_folder = in.text(kReportsFolder, "");
-    s.humidity = in.int32(kHumidity, first_start::kHumidity);
     if (outside(s.room_temp, -10, 60)) s.room_temp = kRoomTempDefault;
     if (outside(s.humidity, 0, 100)) s.humidity = kHumidityDefault;
     if (!pressure_in_range(s.pressure)) s.pressure = kPressureDefault;
 
     for (std::size_t i = 0; i < c.import_flags.size(); ++i) c.import_flags[i] = in.byte(kImportFlags + i, 0);
     for (std::size_t i = 0; i < c.edit_flags.size(); ++i) c.edit_flags[i] = in.byte(kEditFlags + i, 0);
-    s.monochrome = in.byte(kMonochrome, 0);
-    s.grayscale = in.byte(kGrayscale, 0);
-    s.auto_metafile = in.byte(kAutoMetafile, 0);
-    s.report_id = in.byte(kReportId, 0);
-    s.auto_button_press = in.byte(kAutoButtonPress, 0);
-    s.show_three_best = in.byte(kShowThreeBest, 1);
-    s.recalculate = in.byte(kRecalculate, kRecalculateDefault);
     if (s.recalculate < 100 || s.recalculate > 102) s.recalculate = kRecalculateDefault;
-    s.tilt_3d = in.byte(kTilt3d, 0);
-    s.serial_date = in.byte(kSerialDate, 0);
-    c.remember_positions = in.byte(kRememberPositions, 0);
-    c.show_qc = in.byte(kShowQc, 0);
     c.cal_strokes = in.byte(kCalStrokes, 0);
-    c.exp_use_extrapolation = in.byte(kExpUseExtrapolation, first_start::kExpUseExtrapolation);
     c.insp_use_extrapolation = c.exp_use_extrapolation;
     if (const auto stored = in.length(kLastSpirometer); !stored) {
         s.last_spirometer.clear();
     } else if (*stored < kLastSpirometerLengthLimit) {
         s.last_spirometer = in.text(kLastSpirometer, "");
     }
-    s.charge_rate = in.byte(kChargeRate, 0);
 
     read_window_slots(in, c);
 
-    s.second_reference = kSecondReferenceDefault;
-    if (const auto stored = in.length(kSecondReference); stored && *stored >= 2 && *stored <= 99) {
-        s.second_reference = in.text(kSecondReference, "");
+    // The second equation set is read only when its stored length is 2..99.
+    const auto second_reference_length = in.length(kSecondReference);
+    if (!second_reference_length || *second_reference_length < 2 || *second_reference_length > 99) {
+        s.second_reference = kSecondReferenceDefault;
     }
     if (s.second_reference.empty()) s.second_reference = kSecondReferenceDefault;
 }

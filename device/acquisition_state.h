@@ -33,6 +33,18 @@ struct AcquisitionState {
     std::int32_t hid_stall_count = 0;
     std::uint8_t climate_label_done = 0;
     LiveFeedbackState live;
+
+    // Start's resets before the spirometer is checked: the sample count and the baseline's settling.
+    void reset_counts_for_start() {
+        samples_counted = 0;
+        baseline.skip_settle = 0;
+    }
+    // Start's resets once a spirometer is present: no breath, no samples of either phase, no baseline.
+    void reset_breath_for_start() {
+        breath_started = 0;
+        exp_sample_count = insp_sample_count = 0;
+        baseline.baseline_taken = 0;
+    }
 };
 
 }  // namespace spiro::device

@@ -12,42 +12,40 @@ double flow_polynomial(const std::array<double, 8>& c, double x) {
 
 namespace {
 
-struct Tail {
-    std::int32_t x1, x2, x_end;
-    double y1, y2, slope, y_end;
-};
-
-Tail continuation(const std::array<double, 8>& c, std::int32_t x1, std::int32_t x2) {
-    Tail t{x1, x2, kTailXEnd, flow_polynomial(c, x1), flow_polynomial(c, x2), 0, 0};
+// The turning point of one polynomial: its continuation above x2.
+core::FlowTail continuation(const std::array<double, 8>& c, std::int32_t x1, std::int32_t x2) {
+    core::FlowTail t;
+    t.x1 = x1;
+    t.y1 = flow_polynomial(c, x1);
+    t.x2 = x2;
+    t.y2 = flow_polynomial(c, x2);
+    t.x_end = kTailXEnd;
     t.slope = std::fabs(t.y2 - t.y1) / (x2 - x1);
     t.y_end = t.y2 + t.slope * (kTailXEnd - x2);
+    t.valid = 1;
     return t;
+}
+
+// True when the continuation gives the flow of `signal`: its switch is on, the tail is valid, the signal
+// lies above the tail's limit and the work mode is not a full calibration.
+bool continuation_applies(std::uint8_t use_extrapolation, const core::FlowTail& tail, core::WorkMode work_mode,
+                          double signal) {
+    return use_extrapolation == 1 && tail.valid == 1 && tail.x2 < signal &&
+           work_mode != core::WorkMode::full_calibration;
+}
+
+double continued_flow(const core::FlowTail& tail, double signal) {
+    return tail.y2 + (signal - tail.x2) * tail.slope;
 }
 
 }  // namespace
 
 void session_find_turning_point(core::ses& s) {
-    const Tail t = continuation(s.exp_coef, kExpTailX1, kExpTailX2);
-    s.exp_tail_x1 = t.x1;
-    s.exp_tail_y1 = t.y1;
-    s.exp_tail_x2 = t.x2;
-    s.exp_tail_y2 = t.y2;
-    s.exp_tail_x_end = t.x_end;
-    s.exp_tail_y_end = t.y_end;
-    s.exp_tail_slope = t.slope;
-    s.exp_tail_valid = 1;
+    s.exp_tail = continuation(s.exp_coef, kExpTailX1, kExpTailX2);
 }
 
 void isession_find_turning_point(core::ses& s) {
-    const Tail t = continuation(s.ins_coef, kInsTailX1, kInsTailX2);
-    s.ins_tail_x1 = t.x1;
-    s.ins_tail_y1 = t.y1;
-    s.ins_tail_x2 = t.x2;
-    s.ins_tail_y2 = t.y2;
-    s.ins_tail_x_end = t.x_end;
-    s.ins_tail_y_end = t.y_end;
-    s.ins_tail_slope = t.slope;
-    s.ins_tail_valid = 1;
+    s.ins_tail = continuation(s.ins_coef, kInsTailX1, kInsTailX2);
 }
 
 void compute_session_continuations(core::ses& session) {
@@ -61,18 +59,16 @@ ConvertedFlow expiratory_flow(const core::ses& s, const FlowSwitches& sw, core::
         if (sw.flow_table == nullptr) return {0, FlowFormula::table};
         return {calibration::table_flow(*sw.flow_table, exp_signal), FlowFormula::table};
     }
-    if (sw.exp_use_extrapolation == 1 && s.exp_tail_valid == 1 && s.exp_tail_x2 < exp_signal &&
-        work_mode != core::WorkMode::full_calibration) {
-        return {s.exp_tail_y2 + (exp_signal - s.exp_tail_x2) * s.exp_tail_slope, FlowFormula::continuation};
+    if (continuation_applies(sw.exp_use_extrapolation, s.exp_tail, work_mode, exp_signal)) {
+        return {continued_flow(s.exp_tail, exp_signal), FlowFormula::continuation};
     }
     return {flow_polynomial(s.exp_coef, exp_signal), FlowFormula::polynomial};
 }
 
 ConvertedFlow inspiratory_flow(const core::ses& s, const FlowSwitches& sw, core::WorkMode work_mode,
                                double insp_signal) {
-    if (sw.insp_use_extrapolation == 1 && s.ins_tail_valid == 1 && s.ins_tail_x2 < insp_signal &&
-        work_mode != core::WorkMode::full_calibration) {
-        return {s.ins_tail_y2 + (insp_signal - s.ins_tail_x2) * s.ins_tail_slope, FlowFormula::continuation};
+    if (continuation_applies(sw.insp_use_extrapolation, s.ins_tail, work_mode, insp_signal)) {
+        return {continued_flow(s.ins_tail, insp_signal), FlowFormula::continuation};
     }
     return {flow_polynomial(s.ins_coef, insp_signal), FlowFormula::polynomial};
 }

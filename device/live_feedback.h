@@ -12,11 +12,13 @@
 namespace spiro::device {
 
 inline constexpr int kCandles = 10;
+inline constexpr double kCandleVolumeStart = 20000;    // the lowest volume before an expiration has any
+inline constexpr std::int32_t kFlowVolumeZeroY = 243;  // the zero-flow line of the main graph, window units
 
 struct LiveFeedbackState {
     // Candle incentive (the candle window animates these).
-    double candle_vol_min = 20000, candle_vol_max = 0;  // L, range of the current expiration
-    std::int32_t candles_to_blow = 0;                   // 0..10
+    double candle_vol_min = kCandleVolumeStart, candle_vol_max = 0;  // L, range of the current expiration
+    std::int32_t candles_to_blow = 0;                                // 0..10
     std::uint8_t candles_live = 0;
     std::array<std::int32_t, kCandles + 1> candle_step{}, candle_height{}, candle_dir{};  // [1..10]
     std::array<std::uint8_t, kCandles + 1> candle_blown{};                                // [1..10]
@@ -33,6 +35,25 @@ struct LiveFeedbackState {
     double vt_x = 16, vt_y = 0;
     double vt_x_px = 16, vt_y_px = 0, vt_prev_x_px = 16, vt_prev_y_px = 0;
     std::int32_t vt_points = 0;
+
+    // Start's resets, in the order Start makes them: the stroke automation of a new stroke; the candles'
+    // volume range and the graph's zero line; then, once a spirometer is known to be present, the read-outs
+    // and the live plot.
+    void reset_stroke_automation() {
+        auto_exp_done = auto_insp_done = 0;
+        auto_exp_quiet_count = auto_insp_quiet_count = 0;
+        auto_exp_volume = auto_insp_volume = 0;
+    }
+    void reset_candles_and_zero_line() {
+        candle_vol_min = kCandleVolumeStart;
+        candle_vol_max = 0;
+        fv_zero_y = kFlowVolumeZeroY;
+    }
+    void reset_live_plot() {
+        info_first_draw = 1;
+        vt_points = 0;
+        acq_query_flag = 0;
+    }
 };
 
 // Prompts of the status line during a test, and the progress bar's colour pair.

@@ -58,9 +58,7 @@ struct PatientsState {
     int remembered_position = 0;
     int patient_list_index = -1;  // the selected entry of the patient list; -1 none
 
-    // The consultations of the selected patient: in listing order, then oldest first (the list shown).
-    std::vector<std::filesystem::path> session_files_raw;
-    std::vector<std::string> session_dates_raw;
+    // The consultations of the selected patient, oldest first (the list shown).
     std::vector<std::filesystem::path> session_files;
     std::vector<std::string> session_dates;
     int selected_consultation = -1;     // index into session_files; -1 none

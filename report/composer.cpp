@@ -36,7 +36,7 @@ constexpr Rect kRightLogoBox{9700, 600, 13700, 2000};
 
 // The photo box (R-1700, 1750)-(R-100, 3900).
 Rect photo_box(const Rect& page) {
-    const std::int32_t r = page.right - kMarginRight;
+    const std::int32_t r = right_edge(page);
     return {r - 1700, 1750, r - 100, 3900};
 }
 
@@ -82,8 +82,8 @@ void draw_photo_and_logos(Canvas& canvas, const ReportInput& input, const Rect& 
 }
 
 void draw_bands(Canvas& canvas, const Rect& page) {
-    const std::int32_t l = page.left + kMarginLeft;
-    const std::int32_t r = page.right - kMarginRight;
+    const std::int32_t l = left_edge(page);
+    const std::int32_t r = right_edge(page);
     for (const Band& band : kBands) {
         canvas.brush = Brush{colour_from_bgr(band.bgr), false};
         canvas.fill_rect({l + 20, band.top, r - 30, band.bottom});
@@ -95,7 +95,7 @@ void draw_bands(Canvas& canvas, const Rect& page) {
 // The grey path of the consultation file; on the FVC page also the red line with the device serial and the
 // doctor's name.
 void draw_footer(Canvas& canvas, const ReportInput& input, const Rect& page, bool serial_line) {
-    const std::int32_t l = page.left + kMarginLeft;
+    const std::int32_t l = left_edge(page);
     canvas.font = report_font(input.report, 6, false, kGray);
     // The path as on disk (UTF-8) becomes a text of the report here, and only here.
     canvas.text_out(l + 100, 27370, platform::path_text(input.current_consultation));

@@ -5,6 +5,7 @@
 
 #include "report/colours.h"
 #include "report/graph_geometry.h"
+#include "report/page_model.h"
 #include "report/trial_access.h"
 
 namespace spiro::report {
@@ -83,7 +84,7 @@ void draw_flow_volume_loop(Canvas& canvas, const ReportInput& input, const Rect&
     canvas.pen.width = kLoopPen;
     if (c->peak != 0) {
         if (large) {
-            large_loop(canvas, t, *c, page.left + 700 + (comparison ? 8000 : 0), comparison);
+            large_loop(canvas, t, *c, left_edge(page) + (comparison ? 8000 : 0), comparison);
         } else {
             tile_loop(canvas, t, *c, tile_origin(page, test));
         }
@@ -116,7 +117,7 @@ void draw_volume_time_curve(Canvas& canvas, const ReportInput& input, const Rect
     const core::test_record& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kLoopPen;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     trace_trial(canvas, t, *c, [l](double time, double volume) {
         return Point{l + round_half_up(time), kVolumeTimeY - round_half_up(kVolumeTimeVolumeScale * volume)};
     });
@@ -130,7 +131,7 @@ void draw_volume_time_drop(Canvas& canvas, const ReportInput& input, const Rect&
     const core::test_record& t = *test_of(*input.session, test);
     canvas.pen.colour = colour;
     canvas.pen.width = kThinPen;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     trace_trial(canvas, t, *c, [l](double time, double volume) {
         return Point{l + round_half_up(kDropVolumeScale * volume), kDropY + round_half_up(time)};
     });
@@ -139,7 +140,7 @@ void draw_volume_time_drop(Canvas& canvas, const ReportInput& input, const Rect&
 
 void draw_predicted_curve(Canvas& canvas, const ReportInput& input, const Rect& page) {
     const predicted::NormBlock& n = *input.norm;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     canvas.pen.colour = ink(kLime, input.settings->monochrome);
     canvas.pen.width = kLoopPen;
     const auto point = [&](double litres, double flow) {

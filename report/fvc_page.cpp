@@ -34,14 +34,14 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 Point tile_caption_point(const Rect& page, std::int32_t test) {
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t r = right_edge(page);
     if (test <= 5) return {r - 2300, kTileRowY[static_cast<std::size_t>(test - 1)]};
     // The right column's first caption stands 110 higher than the left column's.
     return {r - 800, test == 6 ? 4000 : kTileRowY[static_cast<std::size_t>(test - 6)]};
 }
 
 Point tile_time_point(const Rect& page, std::int32_t test) {
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t r = right_edge(page);
     if (test <= 5) return {r - 2900, 5850 + 2170 * (test - 1)};
     return {r - 1400, 5850 + 2170 * (test - 6)};
 }
@@ -55,20 +55,20 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     const std::uint8_t mono = settings.monochrome;
     const bool patient = is_patient_report(state.report_patient_session, s.last_name);
     const testing::BestTests best = testing::best_tests_in_force(s);
-    const std::int32_t l = page.left + 700;
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t l = left_edge(page);
+    const std::int32_t r = right_edge(page);
     const Colour grid = grid_colour(settings);
     const auto bold = [&](std::int32_t points) { canvas.font = report_font(state, points, true, kBlack); };
 
     canvas.pen = Pen{grid, kGridPen, PenStyle::solid};
 
     // 1. Volume-time grid, each horizontal line ending in a short black mark at the left.
-    for (std::int32_t i = 1; i <= 7; ++i) canvas.line(l + 1000 * i, 17300, l + 1000 * i, 21300);
+    for (std::int32_t i = 1; i <= 7; ++i) canvas.line(l + 1000 * i, kLowerBoxTop, l + 1000 * i, 21300);
     for (std::int32_t i = 1; i <= 8; ++i) {
         canvas.pen.colour = grid;
-        canvas.line(l, 17300 + 500 * i, l + 7980, 17300 + 500 * i);
+        canvas.line(l, kLowerBoxTop + 500 * i, l + 7980, kLowerBoxTop + 500 * i);
         canvas.pen.colour = kBlack;
-        canvas.line(l, 17300 + 500 * i, l + 20, 17300 + 500 * i);
+        canvas.line(l, kLowerBoxTop + 500 * i, l + 20, kLowerBoxTop + 500 * i);
     }
 
     // 2. Flow-volume and comparison grid; the comparison graph's volume marks on its zero axis.
@@ -276,12 +276,12 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     if (patient && settings.interpretation == 0) {
         const predicted::InterpretationLines& lines = *input.interpretation;
         // Each line wrapped inside the box (x from l + 8200 to the frame's right edge less a margin, down to
-        // the frame's bottom at 21700); the box keeps its size.
-        const InterpretationLayout layout =
-            layout_interpretation(std::vector<std::string>(lines.begin(), lines.begin() + 5),
-                                  "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
-                                      std::to_string(s.bronch_hours) + " hours ago",
-                                  InterpretationBox{l + 8200, r - 100, kInterpretationTop, 21700 - 20});
+        // the lower box's bottom); the box keeps its size.
+        const InterpretationLayout layout = layout_interpretation(
+            std::vector<std::string>(lines.begin(), lines.begin() + 5),
+            "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
+                std::to_string(s.bronch_hours) + " hours ago",
+            InterpretationBox{l + 8200, r - 100, kInterpretationTop, kLowerBoxBottom - 20});
         canvas.font = report_font(state, layout.size_pt, false, kBlack);
         for (const PlacedLine& line : layout.lines) canvas.text_out(l + 8200, line.y, line.text);
         canvas.font = report_font(state, 8, false, kBlack);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "report/colours.h"
+#include "report/page_model.h"
 #include "testing/aligned_number_text.h"
 
 namespace spiro::report {
@@ -35,7 +36,7 @@ void display_gold(Canvas& canvas, const ReportInput& input, const Rect& page, bo
     if (!has_values) return;
     const predicted::gli_block& gli = *input.gli;
     const bool has_post = input.session->best_post_test > 0;
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t r = right_edge(page);
     const auto& sizes = input.report.report_font_size;
 
     // The font name stays the one the canvas has.

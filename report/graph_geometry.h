@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "report/display_list.h"
+#include "report/page_model.h"
 
 namespace spiro::report {
 
@@ -39,7 +40,7 @@ struct GraphRegion {
     double y_down = 0;
 
     constexpr Point origin(const Rect& page) const {
-        return edge == Edge::left ? Point{page.left + 700 + dx, y} : Point{page.right - 1200 - dx, y};
+        return edge == Edge::left ? Point{left_edge(page) + dx, y} : Point{right_edge(page) - dx, y};
     }
 };
 
@@ -51,7 +52,7 @@ struct LeftBox {
     std::int32_t y2 = 0;
 
     constexpr Rect on(const Rect& page) const {
-        return {page.left + 700 + dx1, y1, page.left + 700 + dx2, y2};
+        return {left_edge(page) + dx1, y1, left_edge(page) + dx2, y2};
     }
 };
 
@@ -106,7 +107,7 @@ inline constexpr GraphRegion kTrend{Edge::left, 800, 10500, 0, 500, 500};
 // The origin of trial tile k (1..10): tests 1 to 5 at (R - 3000, 5085 + 2170 (k - 1)), tests 6 to 10 at
 // (R - 1500, 5085 + 2170 (k - 6)).
 constexpr Point tile_origin(const Rect& page, std::int32_t k) {
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t r = right_edge(page);
     return k <= 5 ? Point{r - 3000, 5085 + 2170 * (k - 1)} : Point{r - 1500, 5085 + 2170 * (k - 6)};
 }
 

@@ -89,8 +89,8 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
     // 1. The rule under the title.
     canvas.pen.colour = kBlack;
     canvas.pen.width = kRulePenWidth;
-    canvas.move_to(left + 700, kRuleY);
-    canvas.line_to(page.right - canvas.pen.width - 1200, kRuleY);
+    canvas.move_to(left_edge(page), kRuleY);
+    canvas.line_to(right_edge(page) - canvas.pen.width, kRuleY);
 
     // 2.-4. Version, time and date of the test.
     canvas.font = report_font(state, 9, false, kBlack);

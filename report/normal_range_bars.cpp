@@ -44,8 +44,8 @@ Percentages percentages(const NormalBarRow& v) {
 
 // The wide layout's percent scale above the bars and the table's row lines, the same on every call.
 void draw_scale_and_rows(Canvas& canvas, const Rect& page, std::int32_t row_height) {
-    const std::int32_t l = page.left + 700;
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t l = left_edge(page);
+    const std::int32_t r = right_edge(page);
     for (std::int32_t i = 1; i <= 10; ++i) {
         const std::int32_t x = l + 8100 + 600 * i - (i >= 5 ? 100 : 0);
         canvas.text_out(x, 22200, std::to_string(20 * i));
@@ -89,7 +89,7 @@ void draw_bar(Canvas& canvas, const ReportInput& input, const Rect& page, const 
               const BarLayout& layout, bool with_scale) {
     const std::uint8_t monochrome = input.settings->monochrome;
     const std::int32_t row_height = input.report.report_row_height;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     const std::int32_t o = row_height * (values.row - 1);
 
     canvas.font = report_font(input.report, 9, false, kBlack);

@@ -89,24 +89,24 @@ const core::curve* parameter_trial(const core::ses& session, ReportParameter par
 }
 
 std::vector<Rect> page_frames(const Rect& page, std::uint8_t report_page_two, core::TestType test_type) {
-    const std::int32_t l = page.left + 700;
-    const std::int32_t r = page.right - 1200;
-    const std::int32_t bottom = page.bottom - 1800;
+    const std::int32_t l = left_edge(page);
+    const std::int32_t r = right_edge(page);
+    const std::int32_t bottom = page.bottom - kTableBoxMarginBottom;
     const std::int32_t t = page.top;
     const bool fvc = test_type == core::TestType::fvc;
     const bool svc_or_mvv = test_type == core::TestType::svc || test_type == core::TestType::mvv;
 
     std::vector<Rect> frames;
-    frames.push_back({l, t + 900, r, t + 3950});  // header box
+    frames.push_back({l, t + kHeaderBoxTop, r, t + kHeaderBoxBottom});
     if (report_page_two == 0 && fvc) {
-        frames.push_back({l, t + 4100, r, t + 17000});          // graph box
-        frames.push_back({l, t + 17300, l + 8000, t + 21700});  // lower-left box
-        frames.push_back({l + 8100, t + 17300, r, t + 21700});  // lower-right box
+        frames.push_back({l, t + kGraphBoxTop, r, t + kGraphBoxBottom});
+        frames.push_back({l, t + kLowerBoxTop, l + kLowerLeftBoxWidth, t + kLowerBoxBottom});
+        frames.push_back({l + kLowerRightBoxLeft, t + kLowerBoxTop, r, t + kLowerBoxBottom});
     }
-    if (fvc) frames.push_back({l, t + 21900, r, bottom});                     // table box
-    if (svc_or_mvv) frames.push_back({l, t + 4100, r, t + 20000});            // graph box, second layout
-    if (report_page_two == 1) frames.push_back({l, t + 4100, r, t + 20050});  // graph box, second page
-    if (svc_or_mvv) frames.push_back({l, t + 20400, r, bottom});              // table box, second layout
+    if (fvc) frames.push_back({l, t + kTableBoxTop, r, bottom});
+    if (svc_or_mvv) frames.push_back({l, t + kGraphBoxTop, r, t + kSecondLayoutGraphBoxBottom});
+    if (report_page_two == 1) frames.push_back({l, t + kGraphBoxTop, r, t + kSecondPageGraphBoxBottom});
+    if (svc_or_mvv) frames.push_back({l, t + kSecondLayoutTableBoxTop, r, bottom});
     return frames;
 }
 

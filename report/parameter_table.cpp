@@ -127,8 +127,8 @@ bool below_lower_limit(double value, double lower) {
 }
 
 void draw_table_grid(Canvas& canvas, const Rect& page) {
-    const std::int32_t l = page.left + 700;
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t l = left_edge(page);
+    const std::int32_t r = right_edge(page);
     canvas.pen = Pen{kBlack, kGridPen, PenStyle::solid};
     for (const std::int32_t y : {22200, 22520, 27320}) {
         canvas.move_to(l, y);
@@ -137,7 +137,7 @@ void draw_table_grid(Canvas& canvas, const Rect& page) {
     canvas.move_to(l + 1460, 22520);
     canvas.line_to(l + 1460, 27320);
     for (const std::int32_t dx : {2500, 4500, 6500, 8500, 14500, 18300}) {
-        canvas.move_to(l + dx, 21900);
+        canvas.move_to(l + dx, kTableBoxTop);
         canvas.line_to(l + dx, 27320);
     }
 }
@@ -151,7 +151,7 @@ void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& 
     const bool fev6_mode = settings.spiro_mode == testing::kSpiroModePcp;
     const bool three_best = settings.show_three_best == 1;
     const testing::BestTests tests = testing::best_tests_in_force(s);
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     const auto row_y = [&](std::int32_t k) { return table_row_y(k, state.report_row_height); };
     const std::span<const ParameterRow> rows =
         fev6_mode ? std::span<const ParameterRow>(kFev6Rows) : std::span<const ParameterRow>(kNormalRows);

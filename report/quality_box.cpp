@@ -41,7 +41,7 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
     const core::ses& s = *input.session;
     const core::UiTexts& t = *input.texts;
     const ReportState& state = input.report;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
 
     canvas.pen.colour = colour;
     canvas.pen.width = kThinPen;
@@ -112,7 +112,7 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
 void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& page) {
     const core::ses& s = *input.session;
     const core::UiTexts& t = *input.texts;
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t r = right_edge(page);
 
     canvas.move_to(r - 3000, kCalibrationAxisY);
     canvas.line_to(r - 400, kCalibrationAxisY);

@@ -80,8 +80,8 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
     const bool fvc = test_type != core::TestType::svc && test_type != core::TestType::mvv;
     const bool fev6_mode = fvc && settings.spiro_mode == testing::kSpiroModePcp;
     const std::uint8_t mono = settings.monochrome;
-    const std::int32_t l = page.left + 700;
-    const std::int32_t r = page.right - 1200;
+    const std::int32_t l = left_edge(page);
+    const std::int32_t r = right_edge(page);
     const std::int32_t tests = std::clamp(s.test_count, 0, core::kMaxTests);
     const auto row_y = [&](std::int32_t k) { return table_row_y(k, state.report_row_height); };
 
@@ -95,7 +95,7 @@ void draw_second_page(Canvas& canvas, const ReportInput& input, const Rect& page
 
     // 3. Table grid.
     if (fvc) {
-        canvas.line(l + 1480, 21900, l + 1480, 27300);
+        canvas.line(l + 1480, kTableBoxTop, l + 1480, 27300);
         for (std::int32_t dx = 2500; dx <= 16500; dx += 1000) canvas.line(l + dx, 22150, l + dx, 27300);
         for (const std::int32_t y : {22150, 22500, 22500 + 6 * 320, 22500 + 11 * 320, 22500 + 15 * 320}) {
             canvas.line(l, y, r - canvas.pen.width, y);

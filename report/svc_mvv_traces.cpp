@@ -6,6 +6,7 @@
 
 #include "report/colours.h"
 #include "report/graph_geometry.h"
+#include "report/page_model.h"
 #include "report/trial_access.h"
 
 namespace spiro::report {
@@ -37,7 +38,7 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
     const core::test_record& t = *test_of(*input.session, test);
     const std::int64_t e = c->end_index;
     const std::int64_t s = std::min<std::int64_t>(c->start_index, e);
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
 
     double v0 = 0;
     for (std::int64_t i = kZeroLevelFirst; i <= kZeroLevelLast; ++i) {
@@ -81,7 +82,7 @@ void draw_cumulative_volume(Canvas& canvas, const ReportInput& input, const Rect
                             Colour colour) {
     const core::test_record* t = test_of(*input.session, test);
     if (!t) return;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     const std::int32_t rate = input.session->sample_rate;
     canvas.pen.colour = colour;
     canvas.move_to(l + 100, kCumulativeY);

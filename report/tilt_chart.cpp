@@ -38,7 +38,7 @@ void draw_flow_time_inset(Canvas& canvas, const ReportInput& input, const Rect& 
     if (!c) return;
     const core::test_record& t = *test_of(*input.session, test);
     const std::uint8_t monochrome = input.settings->monochrome;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
 
     canvas.pen.colour = kBlack;
     canvas.round_rect(regions::kFlowTimeInsetBox.on(page), kCornerRadius, kCornerRadius);
@@ -60,7 +60,7 @@ void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page,
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
     const core::test_record& t = *test_of(*input.session, test);
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
 
     // Frames and labels.
     canvas.pen.colour = kBlack;
@@ -145,7 +145,7 @@ void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page,
 void draw_tilt_verdicts(Canvas& canvas, const ReportInput& input, const Rect& page,
                         const TiltMaxima& maxima) {
     if (input.session->channel_flag != kMotionChannels) return;
-    const std::int32_t l = page.left + 700;
+    const std::int32_t l = left_edge(page);
     canvas.font = report_font(input.report, 7, true, kBlack);
     const auto verdict = [&](double largest, std::int32_t y) {
         const bool beyond = largest > kTiltLimit;

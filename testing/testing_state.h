@@ -11,10 +11,13 @@
 
 namespace spiro::testing {
 
+// Amplitude gauge's lowest level before a test has any.
+inline constexpr double kAmpLowStart = 10000;
+
 struct TestingState : device::TestLoop {
     std::uint8_t show_qc = 0;  // quality-control window shown; kept in the settings file
-    // 1 while the quality-criteria text window is meant to be shown (its toolbar button toggles it).
-    std::uint8_t qc_window_shown = 0;
+    // True while the quality-criteria text window is meant to be shown (its toolbar button toggles it).
+    bool qc_window_shown = false;
     // The grade letter of each phase (grades.h), recomputed with every repeatability panel; empty until
     // the phase is graded.
     std::string grade_pre;
@@ -23,30 +26,41 @@ struct TestingState : device::TestLoop {
     ExtrapolationMode extrapolation_mode = ExtrapolationMode::kNew;
 
     // ---- Test workflow (workstation/recording_workflow.h) ----
-    std::uint8_t start_pressed = 0;         // a Start loop runs; read by the graph's mouse handler
-    std::uint8_t test_type_locked = 0;      // the manoeuvre type may not be changed
+    bool start_pressed = false;             // a Start loop runs; read by the graph's mouse handler
+    bool test_type_locked = false;          // the manoeuvre type may not be changed
     std::int32_t progress_click_count = 0;  // clicks on the progress bar
-    std::uint8_t calibration_analysed = 0;  // Save has analysed the calibration strokes
-    std::uint8_t patient_saved = 0;
-    std::uint8_t predicted_click_flag = 0;
-    std::uint8_t show_all_tests = 0;  // last state of the all-tests arrow of the main graph
-    // 1 once the operator picked a best test in the test panel (the report and the export then use the
+    bool calibration_analysed = false;      // Save has analysed the calibration strokes
+    // The tests of the main window are saved (Start clears it, a save sets it); the patient window's own
+    // saved state is patients::PatientsState::patient_saved.
+    bool tests_saved = false;
+    bool show_all_tests = false;  // last state of the all-tests arrow of the main graph
+    // True once the operator picked a best test in the test panel (the report and the export then use the
     // choices); the patient window clears it when another patient or consultation is shown.
-    std::uint8_t best_tests_chosen = 0;
-    std::uint8_t best_toggle_clicked = 0;  // set by a best-test click, cleared when a consultation is read
-    std::uint8_t print_from_patients = 0;
+    bool best_tests_chosen = false;
+    bool best_toggle_clicked = false;  // set by a best-test click, cleared when a consultation is read
     // Lowest and highest level of the raw-signal gauge since Start (gauge units, 1024 - level).
-    double amp_low = 10000, amp_high = 0;
+    double amp_low = kAmpLowStart, amp_high = 0;
     // Stroke automation: what was pressed for the current stroke, and Save for the run.
-    std::uint8_t auto_test_ended = 0;
-    std::uint8_t auto_test_accepted = 0;
-    std::uint8_t auto_saved = 0;
+    bool auto_test_ended = false;
+    bool auto_test_accepted = false;
+    bool auto_saved = false;
     // ---- end of test workflow ----
 
-    std::uint8_t vt_window_shown = 0;  // the volume-time composite window is meant to be shown
+    bool vt_window_shown = false;  // the volume-time composite window is meant to be shown
 
-    GraphState graph;                    // the main window's graphs (graph_state.h)
-    std::uint8_t test_type_changed = 0;  // the test type was changed since the consultation was loaded
+    GraphState graph;                // the main window's graphs (graph_state.h)
+    bool test_type_changed = false;  // the test type was changed since the consultation was loaded
+
+    // Start's resets: the stroke automation of a new stroke; and, once a spirometer is present, the gauge's
+    // range, the predicted overlay, the locked test type and the all-tests arrow.
+    void reset_stroke_automation() { auto_test_ended = auto_test_accepted = auto_saved = false; }
+    void reset_for_start() {
+        amp_low = kAmpLowStart;
+        amp_high = 0;
+        graph.predicted_shown = false;
+        test_type_locked = true;
+        show_all_tests = true;
+    }
 };
 
 }  // namespace spiro::testing

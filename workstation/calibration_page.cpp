@@ -282,7 +282,6 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
         call(hooks_.draw_best_curve, test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve, colour);
     }
     store.consultation_path = store.current_consultation;
-    ws_.testing.print_from_patients = 0;
     store.post_mode = 0;
     store.work_mode = core::WorkMode::recall;
 }

@@ -134,7 +134,7 @@ void Save::store_quick_run(const std::string& file_name, const std::string& last
     show_mode();
     if (!write_run_file(file_name, last, first, false)) return;
     finishing_block();
-    ws_.testing.patient_saved = 1;
+    ws_.testing.tests_saved = 1;
     call(c_.hooks.compose_report);
 }
 
@@ -168,7 +168,7 @@ bool Save::store_calibration() {
         call(c_.hooks.redraw_stored_curves);
     }
     finishing_block();
-    ws_.testing.patient_saved = 1;
+    ws_.testing.tests_saved = 1;
     call(c_.hooks.compose_report);
     return true;
 }
@@ -313,7 +313,7 @@ CalibrationSaveResult Save::run() {
         }
         if (ws_.settings.recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
         finishing_block();
-        ws_.testing.patient_saved = 1;
+        ws_.testing.tests_saved = 1;
         // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal
         // alone, which the save wrote before.
         if (written) {

@@ -115,7 +115,6 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
         store.curve_shown[static_cast<std::size_t>(2 * n - 1)] = 1;
     }
     store.consultation_path = store.current_consultation;
-    ws.testing.print_from_patients = 0;
     ws.report.print_from_patients = 0;
     store.post_mode = 0;
     store.work_mode = core::WorkMode::recall;
@@ -129,7 +128,7 @@ ReanalysisRisk reanalysis_risk(const Workstation& ws) {
     const core::WorkMode mode = ws.core.store.work_mode;
     const bool recording = mode == core::WorkMode::testing || mode == core::WorkMode::full_calibration ||
                            mode == core::WorkMode::quick_calibration;
-    if (recording && ws.session.test_count > 0 && ws.testing.patient_saved != 1)
+    if (recording && ws.session.test_count > 0 && ws.testing.tests_saved != 1)
         return ReanalysisRisk::unsaved_tests;
     return ReanalysisRisk::none;
 }

@@ -47,8 +47,6 @@ SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks) {
     if (hooks.show_path) hooks.show_path(entry.file);
 
     patients::PatientConsultations list = patients::patient_consultations(state, entry);
-    state.session_files_raw = std::move(list.files_raw);
-    state.session_dates_raw = std::move(list.dates_raw);
     state.session_files = std::move(list.files);
     state.session_dates = std::move(list.dates);
     state.selected_consultation = -1;

@@ -51,7 +51,6 @@ void build_sessions(SaveContext& c) {
 void clear_main_view_flags(Workstation& ws) {
     ws.testing.show_all_tests = 0;
     ws.testing.graph.predicted_shown = 0;
-    ws.testing.print_from_patients = 0;
     ws.report.print_from_patients = 0;
 }
 
@@ -215,7 +214,6 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
     if (row < 0 || row >= static_cast<int>(ws.patients.session_files.size())) return true;
     if (ws.patients.patient_data_saved == 1) {
         ws.testing.show_all_tests = 0;
-        ws.testing.print_from_patients = 0;
         ws.report.print_from_patients = 0;
         call(view.clear_main_view_flags);
         ws.core.store.post_mode = 0;

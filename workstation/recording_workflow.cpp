@@ -22,9 +22,6 @@ using namespace spiro::testing;
 namespace {
 
 constexpr std::uint8_t kMotionChannelFlag = 60;  // the tests carry the three motion channels
-constexpr double kCandleVolumeStart = 20000;
-constexpr std::int32_t kFlowVolumeZeroY = 243;  // the zero-flow line of the main graph, window units
-constexpr double kAmpLowStart = 10000;
 
 std::int32_t effective_rate(std::int32_t rate) {
     return rate == 0 ? 335 : rate;
@@ -112,11 +109,9 @@ void TestWorkflow::start_test() {
     const core::WorkMode work_mode = store.work_mode;
 
     // Stroke automation of the new stroke.
-    t.auto_test_ended = t.auto_test_accepted = t.auto_saved = 0;
+    t.reset_stroke_automation();
     device::LiveFeedbackState& live = acq.live;
-    live.auto_exp_done = live.auto_insp_done = 0;
-    live.auto_exp_quiet_count = live.auto_insp_quiet_count = 0;
-    live.auto_exp_volume = live.auto_insp_volume = 0;
+    live.reset_stroke_automation();
 
     testing::prepare_predicted(ws.predicted.norm, ws.session, store.test_type);
 
@@ -139,12 +134,9 @@ void TestWorkflow::start_test() {
     }
 
     ws.session.sample_rate = link.device_sample_rate;
-    t.calibration_analysed = 0;
-    acq.samples_counted = 0;
-    live.candle_vol_min = kCandleVolumeStart;
-    live.candle_vol_max = 0;
-    acq.baseline.skip_settle = 0;
-    live.fv_zero_y = kFlowVolumeZeroY;
+    t.calibration_analysed = false;
+    acq.reset_counts_for_start();
+    live.reset_candles_and_zero_line();
 
     if (link.device_present == 0) {
         messages_.warning(ws.texts.txt_spirometer_offline_connect);
@@ -155,19 +147,10 @@ void TestWorkflow::start_test() {
         screen_.clear_vol_time();
     }
 
-    t.amp_low = kAmpLowStart;
-    t.amp_high = 0;
-    t.print_from_patients = 0;
+    t.reset_for_start();
+    acq.reset_breath_for_start();
+    live.reset_live_plot();
     ws.report.print_from_patients = 0;  // the report of this consultation is no trend report
-    t.graph.predicted_shown = 0;
-    t.test_type_locked = 1;
-    acq.breath_started = 0;
-    live.info_first_draw = 1;
-    acq.exp_sample_count = acq.insp_sample_count = 0;
-    live.vt_points = 0;
-    acq.baseline.baseline_taken = 0;
-    live.acq_query_flag = 0;
-    t.show_all_tests = 1;
 
     screen_.hide_windows_for_test();
 
@@ -210,7 +193,7 @@ void TestWorkflow::start_test() {
 
     t.test_finished = 0;
     device::reset_acquisition_for_start(acq);
-    t.patient_saved = 0;
+    t.tests_saved = 0;
     if (ws.session.test_count == 0) store.curve_shown.fill(0);
     ws.session.next_test = std::min(ws.session.next_test, core::kMaxTests);
     stamp_test();
@@ -578,7 +561,6 @@ void TestWorkflow::clear() {
     }
     testing::TestingState& t = ws_.testing;
     t.test_type_locked = 0;
-    t.predicted_click_flag = 0;
     t.awaiting_accept = 0;
     set_progress(0);
     set_status("");
@@ -601,7 +583,6 @@ void TestWorkflow::clear() {
 
 void TestWorkflow::reset_graphs() {
     testing::TestingState& t = ws_.testing;
-    t.predicted_click_flag = 0;
     t.awaiting_accept = 0;
     set_progress(0);
     set_status("");

@@ -41,13 +41,11 @@ TrendPageSwitch trend_page_switch(Workstation& ws, TrendPage page) {
 
 void prepare_trend_print(Workstation& ws) {
     ws.report.print_from_patients = 1;
-    ws.testing.print_from_patients = 1;
 }
 
 void trend_print_closed(Workstation& ws, bool closed) {
     if (!closed) {
         ws.report.print_from_patients = 0;
-        ws.testing.print_from_patients = 0;
         return;
     }
     ws.core.store.work_mode = core::WorkMode::recall;

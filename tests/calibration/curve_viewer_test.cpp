@@ -55,10 +55,10 @@ TEST(CurveViewer, ContinuationAnchorsOfTheBuiltInSet) {
     session.exp_coef = eight(e);
     session.ins_coef = eight(i);
     device::compute_session_continuations(session);
-    EXPECT_EQ(session.exp_tail_x2, exp.x2);
-    EXPECT_EQ(session.ins_tail_x2, ins.x2);
-    EXPECT_NEAR(session.exp_tail_slope, exp.slope, 1e-12);
-    EXPECT_NEAR(session.ins_tail_slope, ins.slope, 1e-12);
+    EXPECT_EQ(session.exp_tail.x2, exp.x2);
+    EXPECT_EQ(session.ins_tail.x2, ins.x2);
+    EXPECT_NEAR(session.exp_tail.slope, exp.slope, 1e-12);
+    EXPECT_NEAR(session.ins_tail.slope, ins.slope, 1e-12);
 }
 
 // f(k) = 0.03·k + 0.000021·k² (inspiration the same): the polynomial passes 20 L/s between 495

@@ -38,22 +38,22 @@ TEST(FlowConversion, PolynomialHasNoConstantTerm) {
 
 TEST(FlowConversion, SessionContinuationRecordsUseAnchors370And390Then270And290) {
     const core::ses s = builtin_session();
-    EXPECT_EQ(s.exp_tail_x1, 370);
-    EXPECT_EQ(s.exp_tail_x2, 390);
-    EXPECT_EQ(s.exp_tail_x_end, 500);
-    EXPECT_NEAR(s.exp_tail_y1, builtin_exp(370), 1e-9);
-    EXPECT_NEAR(s.exp_tail_y2, builtin_exp(390), 1e-9);
+    EXPECT_EQ(s.exp_tail.x1, 370);
+    EXPECT_EQ(s.exp_tail.x2, 390);
+    EXPECT_EQ(s.exp_tail.x_end, 500);
+    EXPECT_NEAR(s.exp_tail.y1, builtin_exp(370), 1e-9);
+    EXPECT_NEAR(s.exp_tail.y2, builtin_exp(390), 1e-9);
     const double exp_slope = std::fabs(builtin_exp(390) - builtin_exp(370)) / 20;
-    EXPECT_NEAR(s.exp_tail_slope, exp_slope, 1e-12);
-    EXPECT_NEAR(s.exp_tail_y_end, builtin_exp(390) + exp_slope * 110, 1e-9);
-    EXPECT_EQ(s.exp_tail_valid, 1);
+    EXPECT_NEAR(s.exp_tail.slope, exp_slope, 1e-12);
+    EXPECT_NEAR(s.exp_tail.y_end, builtin_exp(390) + exp_slope * 110, 1e-9);
+    EXPECT_EQ(s.exp_tail.valid, 1);
 
-    EXPECT_EQ(s.ins_tail_x1, 270);
-    EXPECT_EQ(s.ins_tail_x2, 290);
+    EXPECT_EQ(s.ins_tail.x1, 270);
+    EXPECT_EQ(s.ins_tail.x2, 290);
     const double ins_slope = std::fabs(builtin_ins(290) - builtin_ins(270)) / 20;
-    EXPECT_NEAR(s.ins_tail_slope, ins_slope, 1e-12);
-    EXPECT_NEAR(s.ins_tail_y_end, builtin_ins(290) + ins_slope * 210, 1e-9);
-    EXPECT_EQ(s.ins_tail_valid, 1);
+    EXPECT_NEAR(s.ins_tail.slope, ins_slope, 1e-12);
+    EXPECT_NEAR(s.ins_tail.y_end, builtin_ins(290) + ins_slope * 210, 1e-9);
+    EXPECT_EQ(s.ins_tail.valid, 1);
 }
 
 TEST(FlowConversion, ContinuationAppliesAboveItsAnchorWhenSwitchedOnOutsideFullCalibration) {

@@ -169,8 +169,8 @@ TEST(StoredTestSeries, UsesTheContinuationAboveItsAnchor) {
     s->test_count = 1;
     set_samples(s->test(1), 1000, 500, 450, 2000);  // 450 counts out: 60 above the anchor at 390
     prepare_stored_session(*s);
-    EXPECT_EQ(s->exp_tail_x2, 390);
-    EXPECT_EQ(s->ins_tail_x2, 290);
+    EXPECT_EQ(s->exp_tail.x2, 390);
+    EXPECT_EQ(s->ins_tail.x2, 290);
 
     ReprocessingOptions options = without_btps();
     options.flow.exp_use_extrapolation = 1;

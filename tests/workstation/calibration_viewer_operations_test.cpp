@@ -57,9 +57,9 @@ TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
         auto ws = std::make_unique<Workstation>();
         ws->core.store.work_mode = core::WorkMode{mode};
         ws->session.test_count = 3;
-        ws->testing.patient_saved = 0;
+        ws->testing.tests_saved = 0;
         EXPECT_EQ(reanalysis_risk(*ws), risk) << mode;
-        ws->testing.patient_saved = 1;
+        ws->testing.tests_saved = 1;
         EXPECT_EQ(reanalysis_risk(*ws), ReanalysisRisk::none) << mode;
     }
 }

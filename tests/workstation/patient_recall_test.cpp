@@ -1,6 +1,7 @@
 // The consultation list of the selected patient and the recall of its newest consultation.
 #include <gtest/gtest.h>
 
+#include "patients/consultation_list.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
 #include "workstation/patient_recall.h"
@@ -58,7 +59,8 @@ TEST_F(ConsultationListTest, OrderedByConsultationStampShowingTestDates) {
     EXPECT_EQ(ws.patients.session_files, (std::vector<std::filesystem::path>{oldest, middle, newest}));
     EXPECT_EQ(ws.patients.session_dates,
               (std::vector<std::string>{" 7 Apr 2015", " 2 May 2015", "10 Apr 2015"}));
-    EXPECT_EQ(ws.patients.session_files_raw, (std::vector<std::filesystem::path>{newest, oldest, middle}));
+    EXPECT_EQ(patients::patient_consultations(ws.patients, ws.patients.patient_list.at(0)).files_raw,
+              (std::vector<std::filesystem::path>{newest, oldest, middle}));
     EXPECT_EQ(ws.patients.selected_consultation, 2);
     EXPECT_EQ(ws.patients.consultations_caption, "Consultations 3");
 

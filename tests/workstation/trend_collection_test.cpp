@@ -196,7 +196,6 @@ TEST(TrendPrint, ARefusedCloseAndANewTestLeaveTheNextReportTheConsultations) {
     f.ws().core.store.work_mode = core::WorkMode::testing;
     f.blow_and_accept(3.5);
     EXPECT_EQ(f.ws().report.print_from_patients, 0);
-    EXPECT_EQ(f.ws().testing.print_from_patients, 0);
 }
 
 TEST(TrendDayLabel, DayWithoutLeadingZeroAndTheMonthAbbreviation) {

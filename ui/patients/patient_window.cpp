@@ -466,7 +466,7 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
     workstation::SaveContext c = save_context();
     const workstation::TestSaveResult result = workstation::save_tests(c, hooks);
     if (result.outcome == workstation::TestSaveOutcome::saved) {
-        context_.workstation.testing.patient_saved = 1;
+        context_.workstation.testing.tests_saved = 1;
         shown_ = fields_from_controls();  // the consultation was written with the fields as they are
     }
     show_lists();
@@ -475,7 +475,7 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
 
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
-    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.patient_saved == 1;
+    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.tests_saved == 1;
     if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
     load_pick_lists();
     set_page_captions();
@@ -483,7 +483,7 @@ void PatientWindow::open_from_main() {
     show();
     raise();
     ws.testing.test_type_locked = 0;
-    ws.testing.patient_saved = 1;
+    ws.testing.tests_saved = 1;
     if (main_.opened) main_.opened();
 }
 

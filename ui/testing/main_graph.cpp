@@ -604,23 +604,20 @@ void fill_marker(Surface& d, int anchor, int ym, int from, int to, int half, std
 
 }  // namespace
 
-void MainGraph::mark_best_test(int slot) {
+// A marker beside a slot's curve: columns `from`..`to` after the slot's anchor, `half` rows above and below
+// the point 15 units off the curve's middle (above an expiration, below an inspiration).
+void MainGraph::mark_slot(int slot, int from, int to, int half, std::uint32_t colour) {
     settle_live();
     if (slot < 1 || slot > kSlotCount || !main_surface_.has_size()) return;
     const int x = scale_.px(slot_anchor_units(slot));
     const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
-    fill_marker(main_surface_, x, ym, 9, 20, 6, 0xFFFF00);
-    show_main_area(x + 9, ym - 6, x + 21, ym + 7);
+    fill_marker(main_surface_, x, ym, from, to, half, colour);
+    show_main_area(x + from, ym - half, x + to + 1, ym + half + 1);
 }
 
-void MainGraph::mark_best_test2(int slot) {
-    settle_live();
-    if (slot < 1 || slot > kSlotCount || !main_surface_.has_size()) return;
-    const int x = scale_.px(slot_anchor_units(slot));
-    const int ym = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -15.0 : 15.0));
-    fill_marker(main_surface_, x, ym, 11, 18, 4, 0x0000FF);
-    show_main_area(x + 11, ym - 4, x + 19, ym + 5);
-}
+void MainGraph::mark_best_test(int slot) { mark_slot(slot, 9, 20, 6, 0xFFFF00); }
+
+void MainGraph::mark_best_test2(int slot) { mark_slot(slot, 11, 18, 4, 0x0000FF); }
 
 void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
     settle_live();

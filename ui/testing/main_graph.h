@@ -189,6 +189,8 @@ class MainGraph : public device::LiveFeedbackSink {
     static constexpr std::chrono::milliseconds kFrame{16};
 
   private:
+    // Draws a best-test marker beside a slot's curve (the yellow and blue markers above).
+    void mark_slot(int slot, int from, int to, int half, std::uint32_t colour);
     // The counts the times block shows.
     struct LiveTimes {
         std::int32_t exp_samples = 0, insp_samples = 0, all_samples = 0, sample_rate = 0;

@@ -146,11 +146,6 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::fix_size() {
     if (size_fixed_) return;
     size_fixed_ = true;
-    testing::GraphState& graph = context_.workstation.testing.graph;
-    graph.main_left = x();
-    graph.main_top = y();
-    graph.main_width = width();
-    graph.main_height = height();
     setFixedSize(size());
 }
 

@@ -27,7 +27,7 @@ QualityControlWindow::QualityControlWindow(core::WindowContext& context)
 }
 
 void QualityControlWindow::quality_button() {
-    std::uint8_t& flag = context_.workstation.testing.qc_window_shown;
+    bool& flag = context_.workstation.testing.qc_window_shown;
     flag = flag == 1 ? 0 : 1;
     if (flag == 1) {
         show();

@@ -94,7 +94,7 @@ void VolumeTimeWindow::connect_graph(MainGraph& graph) {
 
 void VolumeTimeWindow::toolbar_button() {
     workstation::Workstation& ws = context_.workstation;
-    std::uint8_t& shown = ws.testing.vt_window_shown;
+    bool& shown = ws.testing.vt_window_shown;
     shown = shown == 0 ? 1 : 0;
     if (shown == 0) {
         hide();

@@ -163,7 +163,7 @@ TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
 
     ws.testing.test_running = 0;
     ws.core.store.work_mode = core::WorkMode::testing;
-    ws.testing.patient_saved = 0;
+    ws.testing.tests_saved = 0;
     messages.clear();
     messages.answer_next(platform::Answer::No);
     click("SpeedButton12");
@@ -181,7 +181,7 @@ TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
     EXPECT_EQ(messages.shown()[1].text, "Please load a test or calibration file and retry");
 
     // Saved tests are not asked about.
-    ws.testing.patient_saved = 1;
+    ws.testing.tests_saved = 1;
     messages.clear();
     click("SpeedButton12");
     ASSERT_EQ(messages.shown().size(), 1u);

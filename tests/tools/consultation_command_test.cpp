@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "consultation_fixture.h"
 #include "core/consultation_file.h"
+#include "core/consultation_fixture.h"
 #include "support/temp_folder.h"
 
 int spirotool_consultation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report_file_fixture.h"
+#include "report/report_file_fixture.h"
 #include "support/temp_folder.h"
 
 int spirotool_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "database_fixture.h"
+#include "patients/database_fixture.h"
 
 int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

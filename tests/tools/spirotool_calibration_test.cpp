@@ -9,9 +9,9 @@
 
 #include "calibration/calibration_file.h"
 #include "calibration/calvals_file.h"
+#include "calibration/synthetic_strokes.h"
 #include "calibration/working_set.h"
 #include "support/temp_folder.h"
-#include "synthetic_strokes.h"
 
 int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "settings_test_support.h"
+#include "core/settings_test_support.h"
 
 int spirotool_settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
