@@ -66,7 +66,8 @@ TEST_F(FramePacerTest, TheTimerWaitsBeyondTheNextTickWhileTicksCome) {
     EXPECT_FALSE(pacer.timer_armed());
 
     // Frame at 1000; ticks at 1010 and 1020, a request at 1012 between them: the frame is due at 1016 and
-    // the timer waits 20 ms more for a tick, so 4 + 20 = 24 ms. The tick at 1020 shows it and stops the timer.
+    // the timer waits 20 ms more for a tick, so 4 + 20 = 24 ms. The tick at 1020 shows it and stops the
+    // timer.
     now = milliseconds(1010);
     pacer.tick();
     now = milliseconds(1012);
