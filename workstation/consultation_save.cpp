@@ -102,6 +102,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
         result.results_written = !results_file.empty();
     }
     call(hooks.compose_report);
+    ws.testing.tests_saved = true;  // the main window's tests
     return result;
 }
 

@@ -45,6 +45,7 @@ std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Work
 // The patient window's bronchodilator item text, "" without a selection.
 std::string bronchodilator_text(const patients::PatientFields& fields);
 
+// Saved, the main window's tests count as saved (`tests_saved`).
 TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks);
 
 // Save's serial refresh: with a spirometer attached that keeps its own memory, its input queue is flushed

@@ -336,6 +336,7 @@ bool save_button(SaveContext& c) {
     if (clamp_birth_date_for_save(c.fields))
         c.messages.show(platform::MessageKind::Information, ws.texts.txt_invalid_date, platform::Buttons::Ok);
     ws.core.session_loaded = 0;
+    ws.testing.graph.predicted_shown = false;
     if (c.predicted_overlay_off) c.predicted_overlay_off();
 
     if (ws.core.store.patient_selected == 1) {

@@ -31,7 +31,8 @@ struct SaveContext {
     platform::TimeService& time;
     patients::PatientFields& fields;
     RecallHooks hooks;  // the consultation list's recall and the mode header
-    // The main window's predicted overlay is switched off.
+    // The main window's predicted overlay is switched off (the saves clear `predicted_shown` first) and its
+    // outline taken away.
     std::function<void()> predicted_overlay_off;
     // The weather group's caption back to "Weather" and its boxes' text black.
     std::function<void()> weather_reset;

@@ -1,8 +1,10 @@
 #include "workstation/patient_window_actions.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "device/read_pressure.h"
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patient_list.h"
 #include "patients/pick_lists.h"
@@ -28,16 +30,6 @@ bool refused_in_limited_mode(SaveContext& c) {
 
 std::string shown_path(const fs::path& file) {
     return platform::utf8_to_cp1252(file.string());
-}
-
-// Rebuilds the patient list and selects `patient_index` in it again.
-void rebuild_patient_list(SaveContext& c) {
-    PatientsState& state = c.ws.patients;
-    const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
-    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
-    const int count = static_cast<int>(state.patient_list.size());
-    state.patient_list_index =
-        state.patient_index >= 0 && state.patient_index < count ? state.patient_index : -1;
 }
 
 // The consultation list of the selected patient, its newest consultation recalled.
@@ -108,6 +100,48 @@ void do_listbox2(SaveContext& c, int row) {
 }
 
 }  // namespace
+
+void rebuild_patient_list(SaveContext& c) {
+    PatientsState& state = c.ws.patients;
+    const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
+    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    const int count = static_cast<int>(state.patient_list.size());
+    state.patient_list_index =
+        state.patient_index >= 0 && state.patient_index < count ? state.patient_index : -1;
+}
+
+void filter_patients_by_company(SaveContext& c, const std::string& company) {
+    PatientsState& state = c.ws.patients;
+    state.company_filter = company;
+    const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
+    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    state.patient_list_index = -1;
+}
+
+void patient_window_created(Workstation& ws) {
+    ws.core.gates.patient_window_ready = 1;
+}
+
+void patient_window_opened(Workstation& ws) {
+    ws.patients.new_patient_pending = 0;
+    ws.testing.test_type_locked = false;
+    ws.testing.tests_saved = true;
+}
+
+void prepare_window_show(SaveContext& c) {
+    Workstation& ws = c.ws;
+    const core::ses& s = ws.session;
+    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
+        new_patient_defaults(ws.session, ws.settings, ws.texts);
+    const std::string caption = c.fields.caption;
+    show_patient(ws.session, ws.settings.unit_type, ws.texts, c.fields, ws.patients);
+    c.fields.caption = caption;  // showing the window keeps its caption
+    if (ws.settings.unit_type == kImperial) c.fields.weight_label = kilograms_label(ws.session.weight_lbs);
+}
+
+void smoking_rate_chosen(Workstation& ws, int index) {
+    ws.session.smoking = static_cast<std::uint8_t>(std::clamp(index, 0, 4));
+}
 
 bool continue_without_saving(const Workstation& ws, platform::Messages& messages) {
     return messages.ask_yes_no(platform::MessageKind::Warning, ws.texts.txt_patient_data_not_saved);

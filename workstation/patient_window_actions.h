@@ -43,11 +43,15 @@ struct PatientWindowView {
     std::function<void()> show_lists;                        // the two lists and their selections again
     std::function<void()> show_patient;                      // the store's patient into the fields
     std::function<void(const std::string&)> set_save_patient_hint;
-    std::function<void()> clear_memos;
-    std::function<void(bool post)> pre_post_look;
-    std::function<void()>
-        press_pre_post;  // the main window's pre/post switch  // the Pre/Post button's pre or post picture //
-                         // the Illness box and the manual report memo emptied
+    std::function<void()> clear_memos;  // the Illness box and the manual report memo emptied
+    std::function<void(bool post)> pre_post_look;  // the Pre/Post button's pre or post picture
+    std::function<void()> press_pre_post;          // the main window's pre/post switch
+    // The fields (SaveContext::fields) into the controls, as they now stand.
+    std::function<void()> show_fields;
+    // The portrait shows "No Photo" and the background memo is empty.
+    std::function<void()> show_picture_and_background;
+    // The company filter box back to "All" (not as a choice of the user); true when it read otherwise.
+    std::function<bool()> reset_company_filter;
 };
 
 inline constexpr const char* kNoPatientsSelectedText = "No patients have been selected.";
@@ -103,6 +107,28 @@ bool close_window(SaveContext& c, const PatientWindowView& view);
 // (Yes selects that patient again); with no patient selected the page changes without a question. True: the
 // page may change.
 bool page_may_change(SaveContext& c, const PatientWindowView& view);
+
+// The window was created: the command-line import, which waits for it, may run.
+void patient_window_created(Workstation& ws);
+
+// The window was opened from the main window: no new patient pending, the main window's test type may change
+// again and its tests count as saved.
+void patient_window_opened(Workstation& ws);
+
+// The window is being shown: a store without a patient (no names and no ID) takes the new-patient defaults;
+// the store's patient goes into the fields, which keep their caption; in pounds the weight's label gives the
+// kilograms.
+void prepare_window_show(SaveContext& c);
+
+// Rebuilds the patient list (a failure is reported) and selects `patient_index` in it again when it is
+// listed.
+void rebuild_patient_list(SaveContext& c);
+
+// The company filter chose `company` ("All" or empty: every patient): the list rebuilt, nothing selected.
+void filter_patients_by_company(SaveContext& c, const std::string& company);
+
+// The smoking-rate box chose `index`: the store's smoking rate (0 to 4).
+void smoking_rate_chosen(Workstation& ws, int index);
 
 // The main window's Patient button: true when the window may open, after the question of the work mode.
 // `tests_saved` is the main window's saved state of its tests.

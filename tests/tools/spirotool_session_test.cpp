@@ -8,6 +8,7 @@
 
 #include "command_dispatch.h"
 #include "core/number_text.h"
+#include "core/settings_layout.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -156,6 +157,26 @@ TEST(SpirotoolSession, AnotherDateGivesTheSamePatientASecondConsultation) {
     EXPECT_NE(second_name.find("(1 Jun 2025"), std::string::npos) << second_name;
     EXPECT_TRUE(std::filesystem::is_regular_file(data / "tests" / first_name));
     EXPECT_TRUE(std::filesystem::is_regular_file(data / "tests" / second_name));
+}
+
+// The patient is started as the patient window's New Patient starts one (workstation/new_patient.h): without
+// a SET the consultation takes the equation set of the data folder's settings (a first start writes ERS93
+// there), where typing a name alone would keep "ECCS"; the test type given is kept for the strokes.
+TEST(SpirotoolSession, APatientWithoutASetTakesTheSettingsSetAsNewPatientDoes) {
+    ASSERT_STRNE(spiro::core::settings_layout::first_start::kReference, "ECCS");
+    spiro::test::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    int status = 0;
+    std::string errors;
+    auto v = run({"session", "--device", "spiro100", "--type", "1", "--patient", "Doe,Jo,03021970,F,165,60",
+                  "--save", data.string(), "forced:4,9"},
+                 status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    auto stored = run({"consultation", "show", v["consultation_file"]}, status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    EXPECT_EQ(stored["reference"], spiro::core::settings_layout::first_start::kReference);
+    EXPECT_EQ(stored["last_name"], "Doe");
+    EXPECT_EQ(stored["test_type"], "1");
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // is selected, then per stroke Start, the stroke, End and Accept, questions answered Yes. The virtual clock
 // starts at 09:30 on --date (5 Mar 2024 without it).
 //
-// With --patient and --save, the patient (height in cm, weight in kg, SET an equation set's name) is saved
-// as a new patient in the data folder DATA_DIR through the patient window's Save/Edit Patient, the strokes
+// With --patient and --save, the patient (height in cm, weight in kg, SET an equation set's name; without it
+// the settings' set) is saved as a new patient in the data folder DATA_DIR through the patient window's New
+// Patient and Save/Edit Patient, the strokes
 // are recorded for that patient and the toolbar's Save stores them: the consultation file and its index
 // record in the tests folder, the practice system's results file in the reports folder (the consultation's
 // name with
@@ -56,6 +57,7 @@
 #include "testing/grades.h"
 #include "testing/test_summary.h"
 #include "text_input.h"
+#include "workstation/new_patient.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
@@ -482,26 +484,27 @@ void print_messages(const spiro::platform::ScriptedMessages& messages, std::ostr
         err << "  message: " << spiro::platform::cp1252_to_utf8(shown.text) << '\n';
 }
 
-// The patient window's Save/Edit Patient for a new patient, then the window closed for testing.
+// The patient window's New Patient (workstation/new_patient.h: the defaults, the settings' equation set and
+// weather), the patient typed in and Save/Edit Patient, then the window closed for testing.
 bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument& p,
                       spiro::platform::ScriptedMessages& messages, std::ostream& err) {
     spiro::workstation::Workstation& ws = c.ws;
     ws.settings.unit_type = spiro::patients::kMetric;  // the height and weight given are cm and kg
-    spiro::patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
-    spiro::patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, c.fields, ws.patients);
-    c.fields.last_name = p.last_name;
-    c.fields.first_name = p.first_name;
-    c.fields.birth_day = p.day;
-    c.fields.birth_month = p.month;
-    c.fields.birth_year = p.year;
-    c.fields.sex_index = p.sex_index;
-    c.fields.height = p.height_cm;
-    c.fields.weight = p.weight_kg;
-    if (p.reference_index >= 0) c.fields.reference_index = p.reference_index;
-    ws.patients.new_patient_pending = 1;
-    if (!spiro::workstation::save_button(c) ||
-        !spiro::workstation::close_window(c, spiro::workstation::PatientWindowView{}) ||
-        ws.core.store.work_mode != spiro::core::WorkMode::testing) {
+    const spiro::workstation::PatientWindowView no_window;
+    bool saved = spiro::workstation::new_patient(c, no_window);
+    if (saved) {
+        c.fields.last_name = p.last_name;
+        c.fields.first_name = p.first_name;
+        c.fields.birth_day = p.day;
+        c.fields.birth_month = p.month;
+        c.fields.birth_year = p.year;
+        c.fields.sex_index = p.sex_index;
+        c.fields.height = p.height_cm;
+        c.fields.weight = p.weight_kg;
+        if (p.reference_index >= 0) c.fields.reference_index = p.reference_index;
+        saved = spiro::workstation::save_button(c) && spiro::workstation::close_window(c, no_window);
+    }
+    if (!saved || ws.core.store.work_mode != spiro::core::WorkMode::testing) {
         err << "spirotool session: the patient was not saved\n";
         print_messages(messages, err);
         return false;
@@ -587,7 +590,6 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     ws.settings.flow_temp = 32;
     ws.settings.spiro_mode = arguments.spiro_mode;
     ws.settings.auto_button_press = arguments.auto_press ? 1 : 0;
-    ws.core.store.test_type = arguments.test_type;
     sim->attach(spirometer, kNegotiationTime);
     if (!sim->wait_until_ready(kNegotiationLimit)) {
         err << "spirotool session: the spirometer did not finish its connect negotiation\n";
@@ -606,6 +608,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         ws.session.birth_year = today.year - arguments.age;
         ws.session.height_cm = 170;
     }
+    // The test type is chosen once the patient is selected (a new patient starts with FVC).
+    ws.core.store.test_type = arguments.test_type;
 
     int stroke_number = 0;
     for (const Stroke& stroke : arguments.strokes) {

@@ -15,6 +15,7 @@
 #include "patients/practice_import.h"
 #include "ui/patients/patient_spin_box.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/patient_window_actions.h"
 
 namespace spiro::patients {
 
@@ -65,7 +66,7 @@ PatientFieldHandlers::PatientFieldHandlers(core::WindowContext& context, const F
             [this] { limit_lines(c_.manual_report, kManualReportLines); });
     connect(c_.smoking, &QComboBox::activated, this, [this](int index) {
         data_edited_if_selected();
-        context_.workstation.session.smoking = static_cast<std::uint8_t>(std::clamp(index, 0, 4));
+        workstation::smoking_rate_chosen(context_.workstation, index);
         refresh_pack_years();
     });
     connect(c_.reference, &QComboBox::activated, this, [this] { reference_chosen(); });

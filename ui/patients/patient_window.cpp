@@ -29,6 +29,7 @@
 #include "ui/patients/pick_list_controls.h"
 #include "ui/patients/trends_page.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/new_patient.h"
 #include "workstation/patient_saving.h"
 #include "workstation/practice_import_saving.h"
 #include "workstation/trend_actions.h"
@@ -158,7 +159,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     set_texts();
     show_fields();
     // Creating this window opens a gate: the command-line import may run.
-    context_.workstation.core.gates.patient_window_ready = 1;
+    workstation::patient_window_created(context_.workstation);
 }
 
 void PatientWindow::build_patient_page(QWidget* page) {
@@ -465,25 +466,21 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
     const workstation::TestSaveResult result = workstation::save_tests(c, hooks);
-    if (result.outcome == workstation::TestSaveOutcome::saved) {
-        context_.workstation.testing.tests_saved = 1;
-        shown_ = fields_from_controls();  // the consultation was written with the fields as they are
-    }
+    // The consultation was written with the fields as they are.
+    if (result.outcome == workstation::TestSaveOutcome::saved) shown_ = fields_from_controls();
     show_lists();
     return result;
 }
 
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
-    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.tests_saved == 1;
+    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.tests_saved;
     if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
     load_pick_lists();
     set_page_captions();
-    ws.patients.new_patient_pending = 0;
     show();
     raise();
-    ws.testing.test_type_locked = 0;
-    ws.testing.tests_saved = 1;
+    workstation::patient_window_opened(ws);
     if (main_.opened) main_.opened();
 }
 
@@ -643,29 +640,8 @@ bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PatientWindow::start_new_patient() {
-    workstation::Workstation& ws = context_.workstation;
-    PatientsState& state = ws.patients;
-    state.patient_saved = 0;
-    state.new_patient_pending = 1;
-    state.patient_entry_active = 1;
-    save_patient_button_->setToolTip(platform::shown_text(ws.texts.txt_save_patient));
-    state.session_files.clear();
-    state.session_dates.clear();
-    state.selected_consultation = -1;
-    new_patient_defaults(ws.session, ws.settings, ws.texts);
-    show_patient();
-    core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
-    fields_.patient_picture.clear();
-    fields_.patient_picture_length = 0;
-    fields_.photo_file_name.clear();
-    fields_.header_bytes.clear();
-    fields_.background.clear();
-    photo_->show_stored();
-    background_->clear();
-    state.patient_index = -1;
-    state.patient_list_index = -1;
-    state.photo_loaded = 0;
-    ws.core.store.patient_selected = 0;
+    workstation::SaveContext c = save_context();
+    workstation::start_new_patient(c, view());
     shown_ = fields_from_controls();  // the new patient's defaults, with no picture and no background
     last_name_->setFocus();
 }
@@ -676,10 +652,7 @@ workstation::SaveContext PatientWindow::save_context() {
                                     context_.time,
                                     fields_,
                                     recall_hooks(),
-                                    [this] {
-                                        context_.workstation.testing.graph.predicted_shown = 0;
-                                        if (main_.predicted_overlay_off) main_.predicted_overlay_off();
-                                    },
+                                    main_.predicted_overlay_off,
                                     [this] { reset_weather(); },
                                     [this](int entry) { import_into_stored_patient(entry); }};
 }
@@ -758,6 +731,18 @@ workstation::PatientWindowView PatientWindow::view() {
     v.weather_reset = [this] { reset_weather(); };
     v.show_lists = [this] { show_lists(); };
     v.show_patient = [this] { show_patient(); };
+    v.show_fields = [this] { show_fields(); };
+    v.show_picture_and_background = [this] {
+        photo_->show_stored();
+        background_->clear();
+    };
+    v.reset_company_filter = [this] {
+        if (company_filter_->currentText() == platform::shown_text(context_.workstation.texts.txt_all))
+            return false;
+        const QSignalBlocker block(company_filter_);
+        company_filter_->setCurrentIndex(0);
+        return true;
+    };
     v.set_save_patient_hint = [this](const std::string& hint) {
         save_patient_button_->setToolTip(platform::shown_text(hint));
     };
@@ -874,21 +859,11 @@ void PatientWindow::apply_limited_mode() {
 void PatientWindow::showEvent(QShowEvent* event) {
     workstation::Workstation& ws = context_.workstation;
     set_texts();
-    const core::ses& s = ws.session;
-    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
-        new_patient_defaults(ws.session, ws.settings, ws.texts);
-    const std::string caption = fields_.caption;
-    patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, fields_, ws.patients);
-    fields_.caption = caption;  // showing the window keeps its caption
-    // In pounds the weight's label gives the kilograms.
-    if (ws.settings.unit_type == kImperial) fields_.weight_label = kilograms_label(ws.session.weight_lbs);
+    workstation::SaveContext c = save_context();
+    workstation::prepare_window_show(c);
     show_fields();
     // The lists are rebuilt without touching the test store.
-    const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
-    if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
-    const int count = static_cast<int>(ws.patients.patient_list.size());
-    ws.patients.patient_list_index =
-        ws.patients.patient_index >= 0 && ws.patients.patient_index < count ? ws.patients.patient_index : -1;
+    workstation::rebuild_patient_list(c);
     show_lists();
     if (ws.core.command_line.param_command == "import") {
         const QSignalBlocker block(pages_);
@@ -952,40 +927,15 @@ void PatientWindow::consultation_clicked(int row) {
 }
 
 void PatientWindow::new_patient_clicked() {
-    workstation::Workstation& ws = context_.workstation;
-    if (ws.core.limited_mode == 1) {
-        context_.messages.warning(workstation::kLimitedModeText);
-        return;
-    }
-    if (company_filter_->currentText() != platform::shown_text(ws.texts.txt_all)) {
-        const QSignalBlocker block(company_filter_);
-        company_filter_->setCurrentIndex(0);
-        company_filter_changed();
-    }
-    start_new_patient();
-    consultation_list_->clear();
-    manual_report_->clear();
-    if (main_.clear_displays) main_.clear_displays();
-    ws.core.store.post_mode = 0;
-    if (main_.pre_post_look) main_.pre_post_look(false);
-    ws.testing.toolbar.pre_post_enabled = 0;
-    ws.session.reference = ws.settings.reference;
-    ws.session.room_temp = ws.settings.room_temp;
-    ws.session.humidity = ws.settings.humidity;
-    ws.session.pressure = ws.settings.pressure;
-    show_patient();
-    reset_weather();
-    show_lists();
+    workstation::SaveContext c = save_context();
+    if (!workstation::new_patient(c, view())) return;
     if (main_.toolbar_changed) main_.toolbar_changed();
     last_name_->setFocus();
 }
 
 void PatientWindow::company_filter_changed() {
-    workstation::Workstation& ws = context_.workstation;
-    ws.patients.company_filter = platform::stored_text(company_filter_->currentText());
-    const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
-    if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
-    ws.patients.patient_list_index = -1;
+    workstation::SaveContext c = save_context();
+    workstation::filter_patients_by_company(c, platform::stored_text(company_filter_->currentText()));
     show_lists();
 }
 

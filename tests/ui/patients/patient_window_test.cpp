@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "patient_window_fixture.h"
 
@@ -120,6 +123,49 @@ TEST_F(PatientWindowTest, OtherPatientIdBoxesAskForAPatientFirst) {
               "Please select a patient, or click \"New Patient\" to create a new patient.");
     EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "5");
     EXPECT_EQ(ws->patients.patient_entry_active, 0);
+}
+
+// New Patient after a recalled consultation reaches the workstation's new-patient action: the settings'
+// equation set and weather show, the main window goes back to pre-bronchodilator, and the manual report of
+// the consultation shown before is emptied (kept in the window, Save/Edit Patient would store it with the new
+// patient).
+TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmptyManualReport) {
+    ws->settings.reference = "Knudson";
+    ws->settings.room_temp = 25;
+    ws->settings.humidity = 45;
+    ws->settings.pressure = 740;
+    ws->session.last_name = "Previous";
+    ws->core.store.patient_selected = 1;
+    ws->core.store.post_mode = 1;
+    ws->testing.toolbar.pre_post_enabled = 1;
+    core::ConsultationReadResult read;
+    read.manual_report = "Mild obstruction";
+    read.patient_background = "Asthma since 2010";
+    window.show_recalled(read);
+    ASSERT_EQ(control<QPlainTextEdit>("jvmemo1")->toPlainText(), "Mild obstruction");
+    ASSERT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText(), "Asthma since 2010");
+    std::vector<std::string> main_window;
+    MainWindowLink link;
+    link.pre_post_look = [&](bool post) { main_window.push_back(post ? "post look" : "pre look"); };
+    link.clear_displays = [&] { main_window.push_back("cleared"); };
+    link.toolbar_changed = [&] { main_window.push_back("toolbar"); };
+    window.set_main_window_link(link);
+
+    control<QAbstractButton>("SpeedButton6")->click();
+    EXPECT_EQ(control<QPlainTextEdit>("jvmemo1")->toPlainText().toStdString(), "");
+    EXPECT_EQ(window.fields_from_controls().manual_report, "");
+    EXPECT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText().toStdString(), "");
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
+    EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "Knudson");
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit6")->value(), 25);   // room temperature
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit7")->value(), 45);   // humidity
+    EXPECT_EQ(control<QSpinBox>("JvSpinEdit8")->value(), 740);  // pressure
+    EXPECT_EQ(main_window, (std::vector<std::string>{"cleared", "pre look", "toolbar"}));
+    EXPECT_EQ(ws->session.reference, "Knudson");
+    EXPECT_EQ(ws->core.store.post_mode, 0);
+    EXPECT_EQ(ws->testing.toolbar.pre_post_enabled, 0);
+    EXPECT_EQ(ws->patients.new_patient_pending, 1);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 }  // namespace

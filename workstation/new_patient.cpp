@@ -1,0 +1,80 @@
+#include "workstation/new_patient.h"
+
+#include "patients/patient_fields.h"
+
+namespace spiro::workstation {
+
+namespace {
+
+template <class F, class... Args>
+void call(const F& f, Args&&... args) {
+    if (f) f(std::forward<Args>(args)...);
+}
+
+// The store's patient into the fields, and the fields into the controls.
+void show_store(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, c.fields, ws.patients);
+    call(view.show_fields);
+}
+
+// The company filter back to all patients when the window showed one: the list rebuilt, nothing selected.
+void reset_company_filter(SaveContext& c, const PatientWindowView& view) {
+    if (!view.reset_company_filter || !view.reset_company_filter()) return;
+    filter_patients_by_company(c, c.ws.texts.txt_all);
+    call(view.show_lists);
+}
+
+}  // namespace
+
+void start_new_patient(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    patients::PatientsState& state = ws.patients;
+    state.patient_saved = 0;
+    state.new_patient_pending = 1;
+    state.patient_entry_active = 1;
+    call(view.set_save_patient_hint, ws.texts.txt_save_patient);
+    state.session_files.clear();
+    state.session_dates.clear();
+    state.selected_consultation = -1;
+    patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
+    show_store(c, view);
+    core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
+    // No picture and no background: the portrait shows "No Photo".
+    c.fields.patient_picture.clear();
+    c.fields.patient_picture_length = 0;
+    c.fields.photo_file_name.clear();
+    c.fields.header_bytes.clear();
+    c.fields.background.clear();
+    call(view.show_picture_and_background);
+    state.patient_index = -1;
+    state.patient_list_index = -1;
+    state.photo_loaded = 0;
+    ws.core.store.patient_selected = 0;
+}
+
+bool new_patient(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
+    if (ws.core.limited_mode == 1) {
+        c.messages.warning(kLimitedModeText);
+        return false;
+    }
+    reset_company_filter(c, view);
+    // The manual report of the patient shown before must not stay with the new one.
+    c.fields.manual_report.clear();
+    start_new_patient(c, view);
+    call(view.clear_main_displays);
+    ws.core.store.post_mode = 0;
+    call(view.pre_post_look, false);
+    ws.testing.toolbar.pre_post_enabled = 0;
+    ws.session.reference = ws.settings.reference;
+    ws.session.room_temp = ws.settings.room_temp;
+    ws.session.humidity = ws.settings.humidity;
+    ws.session.pressure = ws.settings.pressure;
+    show_store(c, view);
+    call(view.weather_reset);
+    call(view.show_lists);
+    return true;
+}
+
+}  // namespace spiro::workstation
