@@ -109,7 +109,10 @@ TEST(MainGraphComposite, TheTestAwaitingAcceptIsAnalysedAgainAndShownInItsPhases
     const int test = ws.session.next_test;
     core::test_record& t = ws.session.test(test);
     ASSERT_GT(t.best_exp_curve, 0);
-    // Its best trial's values are computed again from the samples: an FVC spoilt here comes back.
+    // Its best trial's values are computed again from the samples: an FVC spoilt here comes back as End
+    // computed it (litres of the blow).
+    const double ended_fvc = t.curve_at(t.best_exp_curve).fvc;
+    EXPECT_GT(ended_fvc, 3.5);
     t.curve_at(t.best_exp_curve).fvc = 0;
     ws.core.store.post_mode = 1;
     const std::vector<CompositeCurve> curves = composite_curves(ws);
@@ -117,7 +120,7 @@ TEST(MainGraphComposite, TheTestAwaitingAcceptIsAnalysedAgainAndShownInItsPhases
     EXPECT_EQ(curves[0].test, test);
     EXPECT_EQ(curves[0].curve, t.best_exp_curve);
     EXPECT_EQ(curves[0].colour, 0xFF00FFu);  // post mode: fuchsia
-    EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, 4.0, 0.1);
+    EXPECT_DOUBLE_EQ(t.curve_at(t.best_exp_curve).fvc, ended_fvc);
 }
 
 TEST_F(MainGraphActionsTest, GradesAndTheLiveValuesAreKeptInTheWorkstation) {
