@@ -21,6 +21,7 @@
 #include "ui/testing/flow_monitor_window.h"
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
+#include "workstation/main_window_flags.h"
 #include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
@@ -129,7 +130,7 @@ void Shell::create_windows() {
         predicted::ManualReportMemo memo;
         memo.text = [this] { return patient_window_->manual_report_text(); };
         memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
-        memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
+        memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
         comment->set_manual_report_memo(std::move(memo));
     }
     // The report prints the consultation's own photo and manual report, which the patient window holds.
@@ -164,20 +165,13 @@ void Shell::connect_patient_window() {
         main_window_->main_graph().clear_all();
         main_window_->main_graph().clear_vol_time();
     };
-    link.clear_view_flags = [this] {
-        ws_.testing.show_all_tests = 0;
-        ws_.testing.graph.predicted_shown = 0;
-        ws_.report.print_from_patients = 0;
-    };
+    link.clear_view_flags = [this] { workstation::clear_main_view_flags(ws_); };
     link.predicted_overlay_off = [this] {
-        ws_.testing.graph.predicted_shown = 0;
+        workstation::predicted_overlay_off(ws_);
         main_window_->main_graph().remove_predicted_graph();
     };
     // Choices picked by hand belong to the consultation they were picked in.
-    link.clear_best_choice = [this] {
-        ws_.testing.best_tests_chosen = 0;
-        ws_.testing.best_toggle_clicked = 0;
-    };
+    link.clear_best_choice = [this] { workstation::clear_best_choice(ws_); };
     link.close_report = [this] {
         if (QWidget* report_window = window<report::ReportWindow>()) report_window->close();
     };

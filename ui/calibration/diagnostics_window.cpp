@@ -96,11 +96,9 @@ void DiagnosticsWindow::show_sample_rate(std::string_view text) {
 }
 
 void DiagnosticsWindow::sample_timer_tick() {
-    std::int32_t& counted = context_.workstation.device.acquisition.samples_counted;
-    if (context_.workstation.device.link.status_label_clicks > 3)
-        label2_->setText(QString("Samples: %1").arg(counted));
-    second_count_->setText(QString::number(counted));
-    counted = 0;
+    const workstation::SecondCount count = workstation::take_second_count(context_.workstation);
+    if (count.samples_label) label2_->setText(QString("Samples: %1").arg(count.samples));
+    second_count_->setText(QString::number(count.samples));
 }
 
 // ---- Comms ----
