@@ -3,9 +3,10 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build; then, with clang (whose libFuzzer they need), builds and
 # runs the fuzz targets under the same sanitizers. Both builds go through ccache, whose
 # cache lies outside the clone ($CCACHE_DIR, else ~/.cache/ccache), so that a second run rebuilds little.
-# The sanitizer build leaves out what it does not run (the benchmarks). Nothing reads debug information in
-# the normal build, so it has none; the sanitizer builds keep line tables (-g1) for the file and line of
-# each frame of a sanitizer report. After the normal build its Debian package is made and looked into.
+# The sanitizer build leaves out what it does not run (the benchmarks), and runs each test program as four
+# shards of its tests: there a process start and its leak check cost more than most tests (the normal build
+# keeps one process a test). Nothing reads debug information in the normal build, so it has none; the
+# sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After the normal build its Debian package is made and looked into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -51,7 +52,7 @@ echo "== $deb: made and checked in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
-  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF
+  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4
 
 # The fuzz targets need clang's libFuzzer. Only they are built with clang: clang 14 crashes on some of the
 # test programs, which the g++ passes above already build and run.
