@@ -1,5 +1,5 @@
 // The spreadsheet of the consultation database: the row layout on a hand-made store, then whole exports over
-// a folder of consultation files written by the program's own writer, read back with "spirotool xls dump".
+// a folder of consultation files written by the program's own writer, read back with the program's spreadsheet reader.
 #include "patients/database_export.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +13,21 @@
 #include "patients/xls_reader.h"
 #include "report/report_file_fixture.h"
 #include "support/temp_folder.h"
-
-int spirotool_xls(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+#include "support/xls_cells.h"
 
 namespace spiro::patients {
 namespace {
 
 const core::UiTexts kTexts;
-using Cells = std::map<std::pair<int, int>, std::string>;
+using Cells = test::XlsCells;
 
 std::string at(const Cells& cells, int row, int column) {
     const auto found = cells.find({row, column});
     return found == cells.end() ? "(none)" : found->second;
 }
 
-// Every cell as "spirotool xls dump" prints it ("row,col=value"); a repeated header keeps its last value.
-Cells cells_of_dump(const std::string& dump) {
-    Cells cells;
-    std::istringstream lines(dump);
-    for (std::string line; std::getline(lines, line);) {
-        const auto comma = line.find(',');
-        const auto equals = line.find('=');
-        cells[{std::stoi(line.substr(0, comma)), std::stoi(line.substr(comma + 1, equals - comma - 1))}] =
-            line.substr(equals + 1);
-    }
-    return cells;
-}
-
-Cells dump(const std::filesystem::path& file) {
-    std::ostringstream out, err;
-    EXPECT_EQ(spirotool_xls({"dump", file.string()}, out, err), 0) << err.str();
-    return cells_of_dump(out.str());
-}
+// Every cell of the file; a repeated header keeps its last value.
+Cells dump(const std::filesystem::path& file) { return test::xls_cells(file); }
 
 // The cells of a row written into memory, read back.
 class RowCells {

@@ -10,10 +10,9 @@
 #include <utility>
 
 #include "support/temp_folder.h"
+#include "support/xls_cells.h"
 #include "testing/best_test_fixture.h"
 #include "testing/spiro_mode.h"
-
-int spirotool_xls(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 namespace spiro::patients {
 namespace {
@@ -22,28 +21,15 @@ using testing::fixture::Trial;
 
 const core::UiTexts kTexts;
 
-using Cells = std::map<std::pair<int, int>, std::string>;
+using Cells = test::XlsCells;
 
 std::string at(const Cells& cells, int row, int column) {
     const auto found = cells.find({row, column});
     return found == cells.end() ? "(none)" : found->second;
 }
 
-// The cells as "spirotool xls dump" lists them, by (row, column); the tool must succeed.
-Cells dump(const std::filesystem::path& file) {
-    std::ostringstream out, err;
-    EXPECT_EQ(spirotool_xls({"dump", file.string()}, out, err), 0) << err.str();
-    Cells cells;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        const auto comma = line.find(',');
-        const auto equals = line.find('=');
-        cells[std::make_pair(std::stoi(line.substr(0, comma)),
-                             std::stoi(line.substr(comma + 1, equals - comma - 1)))] =
-            line.substr(equals + 1);
-    }
-    return cells;
-}
+// The cells of the file by (row, column).
+Cells dump(const std::filesystem::path& file) { return test::xls_cells(file); }
 
 TEST(ValuesExport, CellNumbers) {
     const struct {

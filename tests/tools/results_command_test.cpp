@@ -1,0 +1,45 @@
+// spirotool results on a stored consultation: the results printed, or written with the practice system's flag.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "patients/database_fixture.h"
+#include "support/temp_folder.h"
+
+int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+namespace spiro::workstation {
+namespace {
+
+TEST(ResultsCommand, PrintsOrWritesTheResultsOfAStoredConsultation) {
+    test::TempFolder folder;
+    test::PatientFile jane;  // Doe, Jane, female, no tests
+    const std::filesystem::path file = test::write_consultation(folder.path(), jane);
+    std::ostringstream out, err;
+    ASSERT_EQ(spirotool_results({"--consultation", file.string(), "--bronchodilator", "none"}, out, err), 0)
+        << err.str();
+    std::istringstream printed(out.str());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "\"Last Name\",\"Doe\"");
+    EXPECT_EQ(lines[4], "\"Gender\",\"Female\"");
+    EXPECT_EQ(lines[26], "\"Bronchodilator\",\"none\"");
+    EXPECT_EQ(lines[49], "\"Results\"");
+
+    std::ostringstream written, written_err;
+    const std::string results = (folder / "r.txt").string(), flag = (folder / "f.txt").string();
+    ASSERT_EQ(spirotool_results({"--consultation", file.string(), "--out", results, "--flag", flag}, written,
+                                written_err),
+              0)
+        << written_err.str();
+    EXPECT_EQ(written.str(), "results=" + results + "\nflag=" + flag + "\n");
+    const auto bytes = test::read_file_bytes(flag);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), results + " Created\r\n");
+}
+
+}  // namespace
+}  // namespace spiro::workstation
