@@ -156,6 +156,8 @@ void DeviceWiring::acquisition_tick() {
     inputs_.app_closing = ws_.core.app_closing;
     workstation::update_acquisition_inputs(ws_, inputs_);
     device::acquisition_tick(acquisition_);
+    // What the tick drew is shown from this wakeup when a display frame is due.
+    live_feedback_.tick_ended();
     sync_timers();
 }
 

@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
                   << spiro::core::default_data_folder().string()
                   << " will belong to root. Start it from the account of the person who uses it.\n";
     }
+    // On X11 the windows send their changed pixels through the connection instead of shared memory: a
+    // shared-memory picture comes back with a completion event, which wakes the program once more after each
+    // frame of a running test (about 50 a second), while the areas a frame changes are small. The variable
+    // set by hand wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spirometer");
     // The menu entry's id (Wayland matches windows to it) and the icon every window shows.

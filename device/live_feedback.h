@@ -102,6 +102,10 @@ class LiveFeedbackSink {
     // The live pen goes on to this point on both graphs.
     virtual void plot(const LivePoint&) {}
     virtual void raw_signal(const RawSignal&) {}
+    // The acquisition tick ended (every 10 ms or more while a spirometer is attached, whether or not a test
+    // runs): a sink that shows its drawing once per display frame can show it now, without a wakeup of its
+    // own.
+    virtual void tick_ended() {}
 };
 
 // The inputs of one sample's feedback.

@@ -40,4 +40,8 @@ void StatusLineFeedback::raw_signal(const RawSignal& signal) {
     if (graphs_ != nullptr) graphs_->raw_signal(signal);
 }
 
+void StatusLineFeedback::tick_ended() {
+    if (graphs_ != nullptr) graphs_->tick_ended();
+}
+
 }  // namespace spiro::device

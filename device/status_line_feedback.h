@@ -22,6 +22,7 @@ class StatusLineFeedback : public LiveFeedbackSink {
     void show_info(bool first_draw) override;
     void plot(const LivePoint& point) override;
     void raw_signal(const RawSignal& signal) override;
+    void tick_ended() override;
 
   private:
     StatusBar& bar_;

@@ -59,6 +59,7 @@ SimulatedWorkstation::~SimulatedWorkstation() {
 void SimulatedWorkstation::tick() {
     update_acquisition_inputs(*ws_, inputs_);
     device::acquisition_tick(acquisition_);
+    feedback_.tick_ended();  // as the program's tick does
 }
 
 std::shared_ptr<device::simulator::SimulatedSpirometer> SimulatedWorkstation::attach(

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spiro::device::StandaloneSetup setup;
     setup.hardware_version = data[0] & 1 ? 4 : 0;
     setup.sample_rate = data[0] & 2 ? 1000 : 335;
-    setup.test_type = (data[0] >> 2) % 3;
+    setup.test_type = spiro::core::TestType{(data[0] >> 2) % 3};
     setup.exp_coef = {0.0869386968993765, -0.000482494293752666, 3.97020008182745e-06, -1.65704084684709e-08,
                       2.42155393340212e-11};
     setup.ins_coef = {0.0754008684119769, -0.00025524387897886, 4.54741893613945e-07, 0, 0};

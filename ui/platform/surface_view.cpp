@@ -11,9 +11,6 @@ namespace spiro::platform {
 SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {
     // The picture covers the whole widget: Qt need not erase the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    frame_timer_.setSingleShot(true);
-    frame_timer_.setInterval(kFrameMs);
-    connect(&frame_timer_, &QTimer::timeout, this, &SurfaceView::show_changed_areas);
 }
 
 void SurfaceView::set_surface(const Surface* surface) {
@@ -23,11 +20,10 @@ void SurfaceView::set_surface(const Surface* surface) {
 
 void SurfaceView::show_area(int x1, int y1, int x2, int y2) {
     changed_ += QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-    if (!frame_timer_.isActive()) frame_timer_.start();
+    pacer_->request();
 }
 
 void SurfaceView::show_changed_areas() {
-    frame_timer_.stop();
     if (changed_.isEmpty()) return;
     update(changed_);
     changed_ = QRegion();

@@ -2,12 +2,14 @@
 // A widget that shows a surface: its paint event copies the surface's picture (blit only, nothing is drawn
 // from data), and it reports its resizes. Drawers change the surface and then ask for the changed rectangle
 // to be shown again (show_area); the changed areas are gathered and shown once per display frame, so a
-// running test that changes the picture per sample repaints at most at the frame rate.
+// running test that changes the picture per sample repaints at most at the frame rate. The frames come from
+// the view's own pacer, or from the pacer of whoever draws the surface (the main graph paces its paint box by
+// the acquisition tick).
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
+#include "ui/platform/frame_pacer.h"
 #include "ui/platform/surface.h"
 
 namespace spiro::platform {
@@ -30,7 +32,11 @@ class SurfaceView : public QWidget {
     void show_area(int x1, int y1, int x2, int y2);
     // The areas changed since the last frame are handed to the paint now.
     void show_changed_areas();
-    static constexpr int kFrameMs = 16;
+    // Changed areas wait for the next frame.
+    bool has_changed_areas() const { return !changed_.isEmpty(); }
+    // The frames come from `pacer`, whose frame must call show_changed_areas; none: the view's own pacer.
+    // The pacer must outlive the view or be taken away first.
+    void set_frame_pacer(FramePacer* pacer) { pacer_ = pacer != nullptr ? pacer : &own_pacer_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,8 +51,9 @@ class SurfaceView : public QWidget {
     std::function<void(int, int)> moved_;
     std::function<void(int, int)> pressed_;
     bool painted_ = false;
-    QRegion changed_;     // shown with the next frame
-    QTimer frame_timer_;  // single shot: the next frame
+    QRegion changed_;  // shown with the next frame
+    FramePacer own_pacer_{[this] { show_changed_areas(); }};
+    FramePacer* pacer_ = &own_pacer_;
 };
 
 }  // namespace spiro::platform

@@ -32,18 +32,26 @@ constexpr int kGraphFontWeight = 14;
 
 }  // namespace
 
-MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {
-    frame_timer_.setSingleShot(true);
-    frame_timer_.setInterval(kFrame);
-    QObject::connect(&frame_timer_, &QTimer::timeout, [this] { settle_live(); });
+MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
+
+MainGraph::~MainGraph() {
+    if (paint_box_) paint_box_->set_frame_pacer(nullptr);
 }
 
 void MainGraph::defer_to_frame() {
-    if (!frame_timer_.isActive()) frame_timer_.start();
+    frame_.request();
+}
+
+void MainGraph::tick_ended() {
+    frame_.tick();
+}
+
+void MainGraph::show_frame() {
+    settle_live();
+    if (paint_box_) paint_box_->show_changed_areas();
 }
 
 void MainGraph::settle_live() {
-    frame_timer_.stop();
     if (pending_times_) {
         const LiveTimes times = *pending_times_;
         pending_times_.reset();
@@ -53,11 +61,19 @@ void MainGraph::settle_live() {
         pending_status_ = false;
         if (hooks_.status_changed) hooks_.status_changed();
     }
+    if (pending_composite_) {
+        pending_composite_ = false;
+        composite_changed();
+    }
 }
 
 void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
+    if (paint_box_) paint_box_->set_frame_pacer(nullptr);
     paint_box_ = paint_box;
-    if (paint_box_ != nullptr) paint_box_->set_surface(&main_surface_);
+    if (paint_box_) {
+        paint_box_->set_surface(&main_surface_);
+        paint_box_->set_frame_pacer(&frame_);
+    }
 }
 
 void MainGraph::resize_paint_box(int width, int height) {
@@ -89,7 +105,7 @@ void MainGraph::create_graph_surfaces() {
 void MainGraph::free_fast_surfaces() {
     create_graph_surfaces();
     ws_.testing.graph.resize_done = 0;
-    if (paint_box_ != nullptr) paint_box_->update();
+    if (paint_box_) paint_box_->update();
 }
 
 void MainGraph::set_graph_font(Surface& surface) {
@@ -234,11 +250,11 @@ void MainGraph::draw_main_grid() {
 }
 
 void MainGraph::show_main_area(int x1, int y1, int x2, int y2) {
-    if (paint_box_ != nullptr) paint_box_->show_area(x1, y1, x2, y2);
+    if (paint_box_) paint_box_->show_area(x1, y1, x2, y2);
 }
 
 void MainGraph::show_path_area(const PenPath& path) {
-    if (paint_box_ == nullptr || path.empty()) return;
+    if (!paint_box_ || path.empty()) return;
     int x1 = path.front().x, x2 = x1, y1 = path.front().y, y2 = y1;
     for (const PenStep& p : path) {
         x1 = std::min(x1, p.x);
@@ -261,7 +277,7 @@ void MainGraph::paint(Surface& surface, const PenPath& path) {
 
 void MainGraph::blit_main_graph() {
     settle_live();
-    if (paint_box_ != nullptr) paint_box_->update();
+    if (paint_box_) paint_box_->update();
 }
 
 void MainGraph::clear_all() {
@@ -520,7 +536,9 @@ void MainGraph::plot(const device::LivePoint& p) {
         volume_time_surface_.move_to(p.vt_px, p.vt_py);
         vt_trace_begun_ = true;
     }
-    composite_changed();
+    // The composite window shows the trace with the frame.
+    pending_composite_ = true;
+    defer_to_frame();
 }
 
 void MainGraph::raw_signal(const device::RawSignal& signal) {

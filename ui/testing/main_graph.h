@@ -4,17 +4,20 @@
 // test (the acquisition's live-feedback sink). Everything is drawn into the surfaces; the paint box only
 // copies `main_surface` (blit_main_graph), and a drawer asks it to show the rectangle it changed.
 //
-// A running test feeds the graph per sample: the traces are drawn at once, while the times block and the
-// status line are drawn once per display frame from the latest sample (and before anything else is drawn, so
-// the picture is the same as if they had been drawn per sample).
+// A running test feeds the graph per sample: the traces are drawn at once, while the times block, the status
+// line and the composite window are shown once per display frame from the latest sample (the times block is
+// also drawn before anything else is drawn, so the picture is the same as if it had been drawn per sample).
+// The frame comes at the end of an acquisition tick (tick_ended) once a frame's time has passed, so a running
+// test wakes the program no more often than its acquisition tick; the paint box takes its frames from the
+// same pacer.
 //
 // Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
 // the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
 // monitor grid, the candle picture, the mode header, the trial-quality details,
 // the read-outs) are drawn through hooks that those windows fill.
 #include <QImage>
+#include <QPointer>
 #include <QRect>
-#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <chrono>
@@ -29,6 +32,7 @@
 #include "testing/graph_geometry.h"
 #include "testing/graph_mouse.h"
 #include "testing/test_panel.h"
+#include "ui/platform/frame_pacer.h"
 #include "ui/platform/surface.h"
 #include "ui/platform/surface_view.h"
 #include "workstation/workstation.h"
@@ -60,6 +64,9 @@ struct MainGraphHooks {
 class MainGraph : public device::LiveFeedbackSink {
   public:
     explicit MainGraph(workstation::Workstation& ws);
+    ~MainGraph() override;
+    MainGraph(const MainGraph&) = delete;
+    MainGraph& operator=(const MainGraph&) = delete;
 
     MainGraphHooks& hooks() { return hooks_; }
     // The paint box that shows `main_surface`; none draws only off-screen.
@@ -165,6 +172,8 @@ class MainGraph : public device::LiveFeedbackSink {
     void show_info(bool first_draw) override;
     void plot(const device::LivePoint& point) override;
     void raw_signal(const device::RawSignal& signal) override;
+    // The acquisition tick ended: the frame is shown now once a frame's time has passed since the last.
+    void tick_ended() override;
     device::ProgressPhase current_progress_phase() const { return progress_phase_; }
 
     // ---- Surfaces, for the windows that show them and for tests ----
@@ -183,10 +192,13 @@ class MainGraph : public device::LiveFeedbackSink {
     platform::Surface& candle_background() { return candle_background_; }
     platform::Surface& candle_surface() { return candle_surface_; }
 
-    // Draws the times block and shows the status line now when they wait for the display frame.
+    // Draws the times block and shows the status line and the composite now when they wait for the display
+    // frame.
     void settle_live();
-    // The display frame of a running test: what the samples changed is drawn at most this often.
-    static constexpr std::chrono::milliseconds kFrame{16};
+    // The display frame of a running test: what the samples changed is shown at most this often.
+    static constexpr std::chrono::milliseconds kFrame = platform::FramePacer::kFrame;
+    // The pacer of the graph's frames (tests move its clock).
+    platform::FramePacer& frame_pacer() { return frame_; }
 
   private:
     // Draws a best-test marker beside a slot's curve (the yellow and blue markers above).
@@ -198,6 +210,8 @@ class MainGraph : public device::LiveFeedbackSink {
     bool light() const { return ws_.core.colour_inverted == 1; }
     void draw_test_data(bool show, const LiveTimes& times);
     void defer_to_frame();
+    // The display frame: what waits is drawn, then the paint box shows every area changed since the last.
+    void show_frame();
     void paint(platform::Surface& surface, const PenPath& path);
     void show_main_area(int x1, int y1, int x2, int y2);
     void show_path_area(const PenPath& path);
@@ -210,7 +224,7 @@ class MainGraph : public device::LiveFeedbackSink {
 
     workstation::Workstation& ws_;
     MainGraphHooks hooks_;
-    platform::SurfaceView* paint_box_ = nullptr;
+    QPointer<platform::SurfaceView> paint_box_;
     GraphScale scale_;
     platform::Surface main_surface_, main_background_, arrow_pre_, arrow_post_, volume_time_surface_, volume_time_background_, dolphin_surface_,
         dolphin_background_, candle_background_, candle_surface_;
@@ -225,7 +239,8 @@ class MainGraph : public device::LiveFeedbackSink {
     std::optional<OutlineUndo> predicted_undo_;
     std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
     bool pending_status_ = false;             // the status line waits for the frame
-    QTimer frame_timer_;
+    bool pending_composite_ = false;          // the composite window waits for the frame
+    platform::FramePacer frame_{[this] { show_frame(); }};
 };
 
 }  // namespace spiro::testing

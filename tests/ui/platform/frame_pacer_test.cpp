@@ -1,0 +1,124 @@
+// The frame pacer: a regular tick carries the frame once a frame's time has passed since the last one, so a
+// running test needs no wakeup of its own; the timer is a safety net for when no tick comes.
+#include "ui/platform/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <vector>
+
+namespace spiro::platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+class FramePacerTest : public ::testing::Test {
+  protected:
+    FramePacerTest() {
+        pacer.set_clock([this] { return FramePacer::Clock::time_point{} + now; });
+    }
+    int argc_ = 1;
+    char name_[20] = "test_platform_ui";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication app_{argc_, argv_};
+    milliseconds now{1000};
+    int frames = 0;
+    FramePacer pacer{[this] { ++frames; }};
+};
+
+TEST_F(FramePacerTest, TicksCarryTheFrameOnceAFramesTimeHasPassed) {
+    // Each step: the clock, whether something asks for a frame, then a tick; the frames counted after it
+    // and whether something still waits.
+    struct Step {
+        int ms;
+        bool request;
+        int frames;
+        bool waiting;
+    };
+    const std::vector<Step> steps = {
+        {1000, false, 0, false},  // nothing waits: a tick shows nothing
+        {1001, true, 1, false},   // the first frame: none was shown before
+        {1011, true, 1, true},    // 10 ms after the frame at 1001
+        {1016, false, 1, true},   // 15 ms
+        {1017, false, 2, false},  // 16 ms: due
+        {1027, false, 2, false},  // nothing waits any more
+        {1040, true, 3, false},   // 23 ms after the frame at 1017: at once
+    };
+    for (const Step& step : steps) {
+        now = milliseconds(step.ms);
+        if (step.request) pacer.request();
+        pacer.tick();
+        EXPECT_EQ(frames, step.frames) << "at " << step.ms << " ms";
+        EXPECT_EQ(pacer.waiting(), step.waiting) << "at " << step.ms << " ms";
+    }
+    // A frame stops the safety-net timer.
+    EXPECT_FALSE(pacer.timer_armed());
+}
+
+TEST_F(FramePacerTest, TheTimerWaitsBeyondTheNextTickWhileTicksCome) {
+    // No tick seen yet: the timer shows the frame 16 ms after the request, as a plain frame timer would.
+    pacer.request();
+    ASSERT_TRUE(pacer.timer_armed());
+    EXPECT_EQ(pacer.timer_delay(), milliseconds(16));
+    pacer.flush_now();
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(pacer.timer_armed());
+
+    // Frame at 1000; ticks at 1010 and 1020, a request at 1012 between them: the frame is due at 1016 and
+    // the timer waits 20 ms more for a tick, so 4 + 20 = 24 ms. The tick at 1020 shows it and stops the
+    // timer.
+    now = milliseconds(1010);
+    pacer.tick();
+    now = milliseconds(1012);
+    pacer.request();
+    EXPECT_EQ(pacer.timer_delay(), milliseconds(24));
+    now = milliseconds(1020);
+    pacer.tick();
+    EXPECT_EQ(frames, 2);
+    EXPECT_FALSE(pacer.timer_armed());
+
+    // The ticks stopped (the last one 31 ms ago, more than 30): a request waits 16 ms again.
+    now = milliseconds(1051);
+    pacer.request();
+    EXPECT_EQ(pacer.timer_delay(), milliseconds(16));
+    // A request 30 ms after the last tick still counts the ticks as coming; the frame at 1020 is long due,
+    // so only the 20 ms.
+    pacer.flush_now();
+    now = milliseconds(1060);
+    pacer.tick();
+    now = milliseconds(1090);
+    pacer.request();
+    EXPECT_EQ(pacer.timer_delay(), milliseconds(20));
+}
+
+TEST_F(FramePacerTest, WhatTheFrameAsksForBelongsToThatFrame) {
+    int inner = 0;
+    FramePacer nested{[&] {
+        ++inner;
+        nested.request();  // a drawer in the frame marks an area the frame then shows
+    }};
+    nested.request();
+    nested.flush_now();
+    EXPECT_EQ(inner, 1);
+    EXPECT_FALSE(nested.waiting());
+    EXPECT_FALSE(nested.timer_armed());
+    nested.flush_now();  // nothing waits
+    EXPECT_EQ(inner, 1);
+}
+
+TEST_F(FramePacerTest, WithoutTicksTheTimerShowsTheFrame) {
+    FramePacer real{[this] { ++frames; }};  // the steady clock
+    real.request();
+    real.request();
+    QElapsedTimer waited;
+    waited.start();
+    while (frames == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(real.waiting());
+    EXPECT_FALSE(real.timer_armed());
+}
+
+}  // namespace
+}  // namespace spiro::platform

@@ -1,0 +1,50 @@
+#include "ui/platform/frame_pacer.h"
+
+#include <algorithm>
+
+namespace spiro::platform {
+
+FramePacer::FramePacer(std::function<void()> flush)
+    : flush_(std::move(flush)), clock_([] { return Clock::now(); }) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { run_frame(); });
+}
+
+void FramePacer::request() {
+    if (flushing_) return;  // the running frame shows it
+    waiting_ = true;
+    if (timer_.isActive()) return;
+    const Clock::time_point now = clock_();
+    std::chrono::milliseconds delay = kFrame;
+    if (ticked_ && now - last_tick_ <= kTicksGone) {
+        // The ticks run the frame; the timer is there for when they stop.
+        const auto due = std::chrono::ceil<std::chrono::milliseconds>(last_frame_ + kFrame - now);
+        delay = std::max(due, std::chrono::milliseconds{0}) + kTickGrace;
+    }
+    timer_.start(delay);
+}
+
+void FramePacer::tick() {
+    const Clock::time_point now = clock_();
+    last_tick_ = now;
+    ticked_ = true;
+    if (waiting_ && now - last_frame_ >= kFrame) run_frame();
+}
+
+void FramePacer::flush_now() {
+    if (waiting_) run_frame();
+}
+
+void FramePacer::run_frame() {
+    timer_.stop();
+    waiting_ = false;
+    last_frame_ = clock_();
+    struct Flushing {
+        bool& flag;
+        explicit Flushing(bool& f) : flag(f) { flag = true; }
+        ~Flushing() { flag = false; }
+    } flushing(flushing_);
+    flush_();
+}
+
+}  // namespace spiro::platform
