@@ -33,7 +33,8 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
       negotiation_(workstation::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device, windows),
       live_feedback_(live_feedback),
-      acquisition_(workstation::acquisition_context(ws, inputs_, hooks_, live_feedback_)),
+      status_line_(ws.device.link.status_bar, ws.texts),
+      acquisition_(workstation::acquisition_context(ws, inputs_, hooks_, status_line_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }),
       led_timer_(dispatcher_, "JvTimer1", kLedInterval, [this] { led_tick(); }),
       climate_display_timer_(dispatcher_, "JvTimer3", kClimateDisplayInterval,
@@ -41,6 +42,7 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
     poll_timer_.setInterval(static_cast<int>(kPollInterval.count()));
     simulation_timer_.setInterval(static_cast<int>(kSimulationInterval.count()));
     simulation_timer_.setTimerType(Qt::PreciseTimer);
+    status_line_.set_graphs(&live_feedback_);
     QObject::connect(&poll_timer_, &QTimer::timeout, &connections_, [this] { poll_changes(); });
     QObject::connect(&simulation_timer_, &QTimer::timeout, &connections_, [this] { run_simulation(); });
     QObject::connect(&device_timer, &QTimer::timeout, &connections_, [this] { device_timer_tick(); });
@@ -157,7 +159,7 @@ void DeviceWiring::acquisition_tick() {
     workstation::update_acquisition_inputs(ws_, inputs_);
     device::acquisition_tick(acquisition_);
     // What the tick drew is shown from this wakeup when a display frame is due.
-    live_feedback_.tick_ended();
+    status_line_.tick_ended();
     sync_timers();
 }
 

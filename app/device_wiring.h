@@ -35,6 +35,7 @@
 #include "device/device_negotiation.h"
 #include "device/hid_command_link.h"
 #include "device/live_feedback.h"
+#include "device/status_line_feedback.h"
 #include "platform/messages.h"
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
@@ -57,7 +58,8 @@ class DeviceWiring {
 
     // `simulator_setting`: the devices to simulate, or none for the real devices. `device_timer` is the main
     // window's 100 ms timer, `status_bar` its status-bar view, `live_feedback` what draws the live traces of
-    // a running test; they and `windows` must outlive this object.
+    // a running test and shows the status line (the prompts and progress are written into the device state
+    // before it is called); they and `windows` must outlive this object.
     DeviceWiring(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  const std::optional<std::string>& simulator_setting, QTimer& device_timer,
                  device::StatusBarView& status_bar, DeviceWindows& windows,
@@ -127,6 +129,8 @@ class DeviceWiring {
     device::NegotiationContext negotiation_;
     ProgramAcquisitionHooks hooks_;
     device::LiveFeedbackSink& live_feedback_;
+    // The acquisition's sink: writes the status line and progress bar, then hands everything to the graphs.
+    device::StatusLineFeedback status_line_;
     device::AcquisitionContext acquisition_;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;

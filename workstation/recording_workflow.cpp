@@ -13,6 +13,7 @@
 #include "testing/repeatability.h"
 #include "testing/test_analysis.h"
 #include "testing/toolbar_texts.h"
+#include "workstation/main_graph_actions.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::workstation {
@@ -428,10 +429,7 @@ void TestWorkflow::rank_and_grade() {
 }
 
 void TestWorkflow::show_grade() {
-    const SessionGrades grades = grade_session(ws_.session, ws_.settings.spiro_mode, ws_.texts);
-    ws_.testing.grade_pre = grades.grade_pre;
-    ws_.testing.grade_post = grades.grade_post;
-    screen_.show_grade(grades);
+    screen_.show_grade(grade_tests(ws_));
 }
 
 void TestWorkflow::draw_best_on_volume_time() {

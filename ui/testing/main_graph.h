@@ -19,8 +19,8 @@
 #include <QPointer>
 #include <QRect>
 #include <array>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -174,7 +174,6 @@ class MainGraph : public device::LiveFeedbackSink {
     void raw_signal(const device::RawSignal& signal) override;
     // The acquisition tick ended: the frame is shown now once a frame's time has passed since the last.
     void tick_ended() override;
-    device::ProgressPhase current_progress_phase() const { return progress_phase_; }
 
     // ---- Surfaces, for the windows that show them and for tests ----
     // Drawers from outside first get what waits for the frame drawn, so they draw over the same picture.
@@ -201,6 +200,7 @@ class MainGraph : public device::LiveFeedbackSink {
     platform::FramePacer& frame_pacer() { return frame_; }
 
   private:
+    static constexpr int kArrowWidth = 20, kArrowHeight = 10;  // a slot's arrow picture
     // Draws a best-test marker beside a slot's curve (the yellow and blue markers above).
     void mark_slot(int slot, int from, int to, int half, std::uint32_t colour);
     // The counts the times block shows.
@@ -226,11 +226,10 @@ class MainGraph : public device::LiveFeedbackSink {
     MainGraphHooks hooks_;
     QPointer<platform::SurfaceView> paint_box_;
     GraphScale scale_;
-    platform::Surface main_surface_, main_background_, arrow_pre_, arrow_post_, volume_time_surface_, volume_time_background_, dolphin_surface_,
-        dolphin_background_, candle_background_, candle_surface_;
+    platform::Surface main_surface_, main_background_, arrow_pre_, arrow_post_, volume_time_surface_,
+        volume_time_background_, dolphin_surface_, dolphin_background_, candle_background_, candle_surface_;
     bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
     std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
-    device::ProgressPhase progress_phase_ = device::ProgressPhase::baseline;
     // The area of main_surface under the last predicted outline, before and after it was drawn.
     struct OutlineUndo {
         QRect area;

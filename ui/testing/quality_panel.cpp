@@ -7,6 +7,7 @@
 
 #include "testing/aligned_number_text.h"
 #include "testing/quality_criteria.h"
+#include "workstation/main_graph_actions.h"
 
 namespace spiro::testing {
 
@@ -34,7 +35,7 @@ int round_half_up(double v) {
 
 void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int test, int curve_index,
                         std::uint32_t colour) {
-    core::ses& s = ws.session;
+    const core::ses& s = ws.session;
     if (!vt.has_size() || test < 1 || static_cast<std::size_t>(test) >= s.tests.size()) return;
     const core::test_record& t = s.test(test);
     if (curve_index < 1 || curve_index > t.curve_count ||
@@ -42,10 +43,9 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
         return;
     const core::curve& c = t.curves[static_cast<std::size_t>(curve_index)];
     // The live volume-time position doubles as the table's origin until Start sets it again.
-    ws.device.acquisition.live.vt_x = kTableX;
-    ws.device.acquisition.live.vt_y = kTableY;
-    if (s.sample_rate == 0) s.sample_rate = kFallbackRate;
-    const double rate = s.sample_rate > 0 ? s.sample_rate : kFallbackRate;
+    workstation::place_trial_quality_table(ws, kTableX, kTableY);
+    const std::int32_t session_rate = workstation::session_sample_rate(ws);
+    const double rate = session_rate > 0 ? session_rate : kFallbackRate;
     const bool light = ws.core.colour_inverted == 1;
 
     // The curve from (25, 250), the last second of the trial in green.

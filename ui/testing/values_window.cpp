@@ -5,6 +5,7 @@
 #include "patients/values_export.h"
 #include "platform/cp1252.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/main_graph_actions.h"
 
 namespace spiro::testing {
 
@@ -75,7 +76,7 @@ ValuesWindow::ValuesWindow(core::WindowContext& context)
 }
 
 void ValuesWindow::values_button() {
-    core::derive_age_and_bmi(context_.workstation.session);
+    workstation::values_button_pressed(context_.workstation);
     grid_->setColumnWidth(0, kTitleColumnWidth);
     if (isVisible()) {
         show_numbers();
@@ -95,13 +96,7 @@ void ValuesWindow::showEvent(QShowEvent* event) {
 }
 
 void ValuesWindow::show_numbers() {
-    workstation::Workstation& ws = context_.workstation;
-    ValuesContext values_context;
-    values_context.work_mode = ws.core.store.work_mode;
-    values_context.test_type = ws.core.store.test_type;
-    values_context.session_calibration_shown = ws.core.session_calibration_shown;
-    table_ = testing::show_numbers(ws.session, ws.predicted.norm, ws.predicted.gli, ws.settings,
-                                   values_context, ws.texts);
+    table_ = workstation::values_table(context_.workstation);
     for (int r = 0; r < kValuesRows; ++r) {
         for (int c = 0; c < kValuesColumns; ++c) {
             auto* item = new QTableWidgetItem(platform::shown_text(table_.at(r, c)));

@@ -8,12 +8,11 @@
 
 #include "core/series_export.h"
 #include "platform/cp1252.h"
-#include "testing/back_extrapolation.h"
 #include "testing/graph_geometry.h"
 #include "testing/listbox_clipboard.h"
-#include "testing/trial_parameters.h"
 #include "ui/platform/qt_text.h"
 #include "ui/testing/main_graph.h"
+#include "workstation/main_graph_actions.h"
 
 namespace spiro::testing {
 
@@ -105,28 +104,11 @@ void VolumeTimeWindow::toolbar_button() {
     g.vt_labels_flow.clear();
     if (graph_ != nullptr) graph_->clear_vol_time();
 
-    const bool light = ws.core.colour_inverted == 1;
-    core::ses& s = ws.session;
-    const auto draw = [&](int test, bool post) {
-        g.vt_labels_volume.push_back(post ? "Volume vs. Time Post" : "Volume vs. Time Pre");
-        g.vt_labels_flow.push_back(post ? "Flow vs. Time Post" : "Flow vs. Time Pre");
-        if (graph_ != nullptr) graph_->draw_test_volume_time(test, s.test(test).best_exp_curve, test_colour(light, post));
-    };
-    if (ws.testing.awaiting_accept == 1) {
-        // The test waiting for Accept or Reject, with its values computed again.
-        const int t = s.next_test;
-        if (t >= 1 && t <= core::kMaxTests) {
-            find_mvv(s, t);
-            const int best = s.test(t).best_exp_curve;
-            if (best > 0) {
-                find_values(s, t, best);
-                back_extrapolate(s, t, best, ExtrapolationMode::kNew);
-            }
-            draw(t, ws.core.store.post_mode == 1);
-        }
-    } else {
-        if (s.best_pre_test > 0) draw(s.best_pre_test, false);
-        if (s.best_post_test > 0) draw(s.best_post_test, true);
+    // The test waiting for Accept or Reject, with its values computed again, or the best tests.
+    for (const workstation::CompositeCurve& c : workstation::composite_curves(ws)) {
+        g.vt_labels_volume.push_back(c.post ? "Volume vs. Time Post" : "Volume vs. Time Pre");
+        g.vt_labels_flow.push_back(c.post ? "Flow vs. Time Post" : "Flow vs. Time Pre");
+        if (graph_ != nullptr) graph_->draw_test_volume_time(c.test, c.curve, c.colour);
     }
     setWindowTitle(platform::shown_text(ws.texts.txt_volume_versus_time_composite));
     show();

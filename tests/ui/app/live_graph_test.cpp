@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/shell.h"
 #include "core/data_folder.h"
@@ -25,6 +26,7 @@
 #include "support/temp_folder.h"
 #include "testing/graph_geometry.h"
 #include "testing/test_analysis.h"
+#include "ui/device/status_bar_view.h"
 #include "ui/testing/volume_time_window.h"
 #include "workstation/workstation.h"
 
@@ -177,6 +179,32 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
               0);
     graph.volume_time_surface().save_png(test::picture_file(home, "composite_volume_time.png").string());
     composite->grab().save(QString::fromStdString(test::picture_file(home, "composite_window.png").string()));
+}
+
+// The status line of the running program follows the acquisition: while the baseline is sought the progress
+// bar shows its red baseline colours, once the baseline is found the blue recording colours.
+TEST_F(LiveGraphTest, TheProgressBarShowsTheBaselinePhaseThenTheRecording) {
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    device::StatusBarView& bar = shell->main_window().status_bar_view();
+    QApplication::processEvents();
+    std::vector<bool> shown_red;  // the bar's look each time the graph showed the status line
+    const auto shown = graph.hooks().status_changed;
+    graph.hooks().status_changed = [&, shown] {
+        shown();
+        shown_red.push_back(bar.progress()->baseline_phase());
+    };
+    for (int i = 0; i < 100 && ws.device.link.device_ready == 0; ++i) {
+        advance(milliseconds(100));
+        shell->devices()->device_timer_tick();
+    }
+    ASSERT_EQ(ws.device.link.device_ready, 1);
+    start_recording();
+    advance(milliseconds(12000));
+    graph.frame_pacer().flush_now();
+    ASSERT_FALSE(shown_red.empty());
+    EXPECT_TRUE(shown_red.front());
+    EXPECT_FALSE(shown_red.back());
+    EXPECT_EQ(ws.device.link.status_bar.progress_baseline, 0);
 }
 
 }  // namespace
