@@ -1,8 +1,5 @@
 #include "app/shell.h"
 
-#include <algorithm>
-
-#include <QFileDialog>
 #include <QTimer>
 
 #include "app/calibration_viewer_wiring.h"
@@ -10,11 +7,8 @@
 #include "calibration/calibration_file.h"
 #include "core/language_file.h"
 #include "device/lamp_text.h"
-#include "patients/database_repair.h"
-#include "platform/cp1252.h"
 #include "report/composer.h"
 #include "ui/calibration/calibration_curve_window.h"
-#include "ui/calibration/calibration_tips_window.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "ui/core/settings_window.h"
 #include "ui/device/factory_window.h"
@@ -24,12 +18,10 @@
 #include "ui/predicted/interpretation_window.h"
 #include "ui/report/about_window.h"
 #include "ui/report/report_window.h"
-#include "ui/testing/candle_window.h"
 #include "ui/testing/flow_monitor_window.h"
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
-#include "workstation/left_over_files.h"
-#include "workstation/patient_recall.h"
+#include "workstation/main_window_flags.h"
 #include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation_negotiation.h"
@@ -138,7 +130,7 @@ void Shell::create_windows() {
         predicted::ManualReportMemo memo;
         memo.text = [this] { return patient_window_->manual_report_text(); };
         memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
-        memo.mark_unsaved = [this] { ws_.patients.patient_data_saved = 0; };
+        memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
         comment->set_manual_report_memo(std::move(memo));
     }
     // The report prints the consultation's own photo and manual report, which the patient window holds.
@@ -173,20 +165,13 @@ void Shell::connect_patient_window() {
         main_window_->main_graph().clear_all();
         main_window_->main_graph().clear_vol_time();
     };
-    link.clear_view_flags = [this] {
-        ws_.testing.show_all_tests = 0;
-        ws_.testing.graph.predicted_shown = 0;
-        ws_.report.print_from_patients = 0;
-    };
+    link.clear_view_flags = [this] { workstation::clear_main_view_flags(ws_); };
     link.predicted_overlay_off = [this] {
-        ws_.testing.graph.predicted_shown = 0;
+        workstation::predicted_overlay_off(ws_);
         main_window_->main_graph().remove_predicted_graph();
     };
     // Choices picked by hand belong to the consultation they were picked in.
-    link.clear_best_choice = [this] {
-        ws_.testing.best_tests_chosen = 0;
-        ws_.testing.best_toggle_clicked = 0;
-    };
+    link.clear_best_choice = [this] { workstation::clear_best_choice(ws_); };
     link.close_report = [this] {
         if (QWidget* report_window = window<report::ReportWindow>()) report_window->close();
     };
@@ -220,86 +205,13 @@ void Shell::connect_devices() {
     devices_->start();
     connect_calibration_viewers(windows_by_class_, *main_window_, ws_, devices_->commands());
     if (auto* factory = window<device::FactoryWindow>()) factory->set_memory(&devices_->calibration_memory());
-    if (auto* settings = window<core::SettingsWindow>()) {
-        core::SettingsWindow::Hooks hooks;
-        hooks.show_factory_window = [this] { window<device::FactoryWindow>()->show(); };
-        hooks.close_candle_window = [this] {
-            if (QWidget* candles = window<testing::CandleWindow>();
-                candles != nullptr && candles->isVisible())
-                candles->close();
-        };
-        hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
-        hooks.database_fix = [this] {
-            patients::RepairReport report =
-                patients::correct_database(workstation::database_folder(ws_), context_.time);
-            const core::StaleTemporaries stale = workstation::remove_left_over_temporaries(ws_);
-            for (const std::string& problem : stale.problems) {  // the tests folder's are there already
-                if (std::find(report.problems.begin(), report.problems.end(), problem) == report.problems.end())
-                    report.problems.push_back(problem);
-            }
-            if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
-        };
-        hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
-        settings->set_hooks(std::move(hooks));
-        connect_calibration_page(*settings);
-    }
+    if (auto* settings = window<core::SettingsWindow>()) connect_settings_window(*settings);
     if (auto* factory = window<device::FactoryWindow>()) {
         auto* settings = window<core::SettingsWindow>();
         factory->on_written([settings] {
             if (settings != nullptr) settings->update_display();
         });
     }
-}
-
-// The settings window's Calibration page reaches the main window, the spirometer and the calibration
-// windows through these.
-void Shell::connect_calibration_page(core::SettingsWindow& settings) {
-    workstation::CalibrationPageHooks hooks;
-    hooks.memory = [this] { return &devices_->calibration_memory(); };
-    hooks.reset_graphs = [this] { workflow_->workflow().reset_graphs(); };
-    hooks.show_mode = [this] { workflow_->workflow().show_mode(); };
-    hooks.main_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
-    hooks.status_text = [this](const std::string&) {
-        main_window_->status_bar_view().show_state(ws_.device.link);
-    };
-    hooks.toolbar_changed = [this] { workflow_->show_toolbar(); };
-    hooks.close_settings = [&settings] { settings.close(); };
-    // "Advanced": the curve viewer shows the working set the page has just set.
-    hooks.show_curve_viewer = [this] { show_curve_viewer(windows_by_class_); };
-    hooks.show_tips = [this] {
-        if (QWidget* tips = window<calibration::CalibrationTipsWindow>()) tips->showMaximized();
-    };
-    hooks.reload_page = [&settings] {
-        settings.show_settings();
-        settings.show_calibration_coefficients();
-    };
-    hooks.choose_run_file = [this, &settings](const std::string& folder) -> std::optional<std::string> {
-        const QString file = QFileDialog::getOpenFileName(
-            &settings, QString::fromStdString(platform::cp1252_to_utf8(ws_.texts.txt_calibration)),
-            QString::fromStdString(folder));
-        if (file.isEmpty()) return std::nullopt;
-        return file.toStdString();
-    };
-    hooks.update_showed_graphs = [this] { main_window_->main_graph().update_showed_graphs(); };
-    hooks.draw_best_curve = [this](int test, int curve, std::uint32_t colour) {
-        constexpr int kRightGraph = 1;
-        constexpr int kInGraph = 1;
-        main_window_->main_graph().draw_best_curve(test, curve, kRightGraph, kInGraph, colour);
-    };
-    hooks.save_settings = [this] { return save_settings(); };
-    settings.calibration_page().set_hooks(std::move(hooks));
-}
-
-void Shell::show_calibration_coefficients() {
-    if (auto* settings = window<core::SettingsWindow>()) settings->show_calibration_coefficients();
-}
-
-void Shell::refresh_hardware_page() {
-    if (auto* settings = window<core::SettingsWindow>()) settings->update_display();
-}
-
-void Shell::clear_hardware_texts() {
-    if (auto* settings = window<core::SettingsWindow>()) settings->clear_hardware_texts();
 }
 
 void Shell::show_service_window(device::ServiceWindow service_window) {

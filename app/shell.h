@@ -97,6 +97,8 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
   private:
     void create_windows();
     void connect_devices();
+    // The settings window's hooks and its Calibration page's (shell_settings_window.cpp).
+    void connect_settings_window(core::SettingsWindow& settings);
     void connect_calibration_page(core::SettingsWindow& settings);
     // The main window's Patient Data menu item and caption, reached by the patient window.
     void connect_patient_window();

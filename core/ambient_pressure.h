@@ -6,11 +6,19 @@
 
 namespace spiro::core {
 
-inline constexpr std::int32_t kLowestPressure = 150;    // mmHg
-inline constexpr std::int32_t kHighestPressure = 2000;  // mmHg
+// A range of barometric pressures in mmHg, both ends included.
+struct PressureRange {
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+    constexpr bool contains(std::int32_t mmhg) const { return mmhg >= lowest && mmhg <= highest; }
+};
+
+inline constexpr PressureRange kAcceptedPressures{150, 2000};
+inline constexpr std::int32_t kLowestPressure = kAcceptedPressures.lowest;    // mmHg
+inline constexpr std::int32_t kHighestPressure = kAcceptedPressures.highest;  // mmHg
 
 inline bool pressure_in_range(std::int32_t mmhg) {
-    return mmhg >= kLowestPressure && mmhg <= kHighestPressure;
+    return kAcceptedPressures.contains(mmhg);
 }
 
 }  // namespace spiro::core

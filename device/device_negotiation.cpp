@@ -48,13 +48,12 @@ CalibrationMemory& memory(NegotiationContext& c) {
     return c.spirometer.memory();
 }
 
-// ---- Stage 1: bind ----
-void start_negotiation(NegotiationContext& c) {
+// What every negotiation does first, once its memo lines are written: the negotiation has started, nothing
+// read from an earlier device counts for this one, and nothing may start a test until the negotiation is
+// done.
+void begin_negotiation(NegotiationContext& c) {
     NegotiationState& n = c.device.negotiation;
-    c.host.memo(hardware_version_line(c));
     c.device.link.negotiation_started = 1;
-    // Nothing read from an earlier device counts for this one, and nothing may start a test until the
-    // negotiation is done.
     forget_device_calibration_source(c.device);
     n.cal_read_ok = 0;
     n.first_round_taken = 0;
@@ -62,31 +61,29 @@ void start_negotiation(NegotiationContext& c) {
     for (const ToolbarButton button : kTestButtons) c.host.set_button_enabled(button, false);
     c.host.set_status_text(c.texts.txt_negotiating_with_hardware + "...", true);
     c.host.set_progress(0);
+}
+
+// ---- Stage 1: bind ----
+void start_negotiation(NegotiationContext& c) {
+    c.host.memo(hardware_version_line(c));
+    begin_negotiation(c);
     if (is_sixty_five_byte_device(c)) {
         c.spirometer.bind_reports();
     } else if (is_nine_byte_device(c)) {
         c.spirometer.query_spiro();
     }
-    n.stage = Stage::bound;
+    c.device.negotiation.stage = Stage::bound;
 }
 
 // ---- A spirometer without device memory: bind, idle, ready ----
 // It keeps no serial number, settings or calibration: the working set stays the one of calibration.cal or
 // the built-in set. It is bound at once, so that its reports keep the link alive between tests.
 void start_without_memory(NegotiationContext& c) {
-    NegotiationState& n = c.device.negotiation;
     c.host.memo(hardware_version_line(c));
     c.host.memo(kNoDeviceMemoryLine);
-    c.device.link.negotiation_started = 1;
-    forget_device_calibration_source(c.device);
-    n.cal_read_ok = 0;
-    n.first_round_taken = 0;
-    c.device.link.device_ready = 0;
-    for (const ToolbarButton button : kTestButtons) c.host.set_button_enabled(button, false);
-    c.host.set_status_text(c.texts.txt_negotiating_with_hardware + "...", true);
-    c.host.set_progress(0);
+    begin_negotiation(c);
     c.spirometer.bind_reports();
-    n.stage = Stage::bound;
+    c.device.negotiation.stage = Stage::bound;
 }
 
 void finish(NegotiationContext& c);

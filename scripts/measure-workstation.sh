@@ -27,19 +27,15 @@ case "$interval" in
 esac
 program="$(realpath -m "${MEASURE_PROGRAM:-build/app/spirometer}")"
 [ -x "$program" ] || { echo "build the program first (see README): $program" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "missing xvfb-run: apt-get install xvfb xauth" >&2; exit 1; }
-if [ -n "${MEASURE_KEYS:-}" ] && ! command -v xdotool >/dev/null; then
-  echo "missing xdotool: apt-get install xdotool" >&2
-  exit 1
-fi
+. scripts/virtual-display.sh
+need_tools "xvfb xauth" xvfb-run
+need_xdotool_for "${MEASURE_KEYS:-}"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export SPIROMETER_HOME="${SPIROMETER_HOME:-$work/spirometer}"
+make_work_folder
 export MEASURE_MINUTES="$minutes" MEASURE_INTERVAL="$interval"
 
 # Inside the virtual display: $1 program, then its parameters.
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+on_virtual_display bash -c '
   program="$1"
   shift
   "$program" "$@" &

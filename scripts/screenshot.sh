@@ -14,12 +14,8 @@ out="$(realpath -m "${1:-shot.png}")"
 seconds="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 
-for tool in xvfb-run twm /usr/bin/import /usr/bin/convert; do
-  command -v "$tool" >/dev/null || {
-    echo "missing $tool: apt-get install xvfb xauth twm xfonts-base imagemagick" >&2
-    exit 1
-  }
-done
+. scripts/virtual-display.sh
+need_tools "xvfb xauth twm xfonts-base imagemagick" xvfb-run twm /usr/bin/import /usr/bin/convert
 # $SCREENSHOT_PROGRAM (an installed program, say), else the test build's program (build/), else the run
 # command's (build-release/).
 program=""
@@ -27,14 +23,9 @@ for candidate in "${SCREENSHOT_PROGRAM:-}" build/app/spirometer build-release/ap
   [ -n "$candidate" ] && [ -x "$candidate" ] && { program="$(realpath "$candidate")"; break; }
 done
 [ -n "$program" ] || { echo "build the program first (see README)" >&2; exit 1; }
-if [ -n "${SCREENSHOT_XDOTOOL:-}" ] && ! command -v xdotool >/dev/null; then
-  echo "missing xdotool: apt-get install xdotool" >&2
-  exit 1
-fi
+need_xdotool_for "${SCREENSHOT_XDOTOOL:-}"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export SPIROMETER_HOME="${SPIROMETER_HOME:-$work/spirometer}"
+make_work_folder
 printf '%s\n' 'TitleFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' 'ResizeFont "fixed"' \
   'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' 'DecorateTransients' > "$work/twmrc"
 
@@ -43,7 +34,7 @@ printf '%s\n' 'TitleFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' 'ResizeF
 # and there a window lying over another of the program's windows (a message box, the About window) comes
 # out black.
 # Inside: $1 window manager settings, $2 seconds, $3 picture, $4 program, then the program's parameters.
-xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+on_virtual_display sh -c '
   rc="$1" seconds="$2" picture="$3" program="$4"
   shift 4
   LC_ALL=C twm -f "$rc" >/dev/null 2>&1 &

@@ -84,6 +84,13 @@ std::optional<std::string> save_decay_cutoffs(Workstation& ws, const std::string
     return save_settings(ws, env);
 }
 
+SecondCount take_second_count(Workstation& ws) {
+    std::int32_t& counted = ws.device.acquisition.samples_counted;
+    const SecondCount count{counted, ws.device.link.status_label_clicks > 3};
+    counted = 0;
+    return count;
+}
+
 double read_device_temperature(Workstation& ws, device::DeviceCommands& commands) {
     device::DeviceMemory& memory = ws.device.memory;
     memory.temp_ring_pos = 0;

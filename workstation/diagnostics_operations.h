@@ -40,6 +40,13 @@ std::optional<std::string> save_decay_cutoffs(Workstation& ws, const std::string
                                               const core::SettingsEnvironment& env);
 
 // ---- Comms page ----
+// The sample counter, once a second: the samples counted since the last call (the count then starts again)
+// and whether the "Samples:" label shows them too (the status text was clicked more than three times).
+struct SecondCount {
+    std::int32_t samples = 0;
+    bool samples_label = false;
+};
+SecondCount take_second_count(Workstation& ws);
 // "Temp": the ring position set to 0, the temperature command, a 50 ms wait; the reply the ring took is
 // decoded ((hi AND 7F) x 64 + lo div 4) / 32 into temperature_avg, which is returned.
 double read_device_temperature(Workstation& ws, device::DeviceCommands& commands);

@@ -10,6 +10,7 @@
 #include "patients/pick_lists.h"
 #include "platform/cp1252.h"
 #include "workstation/hook_call.h"
+#include "workstation/main_window_flags.h"
 
 namespace spiro::workstation {
 
@@ -33,13 +34,6 @@ void build_sessions(SaveContext& c) {
     const SessionsResult sessions = rebuild_sessions(c.ws, c.hooks);
     if (!sessions.error.empty()) c.messages.error(sessions.error);
     if (sessions.recall && !sessions.recall->ok()) c.messages.error(sessions.recall->message);
-}
-
-// The main window's show-all-tests, predicted-overlay and print-from-patients flags.
-void clear_main_view_flags(Workstation& ws) {
-    ws.testing.show_all_tests = 0;
-    ws.testing.graph.predicted_shown = 0;
-    ws.report.print_from_patients = 0;
 }
 
 void disable_test_buttons(Workstation& ws) {

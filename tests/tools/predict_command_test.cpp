@@ -9,36 +9,26 @@
 
 #include "predicted/norm_block.h"
 #include "predicted/set_catalogue.h"
+#include "tools/tool_output.h"
 
 int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 namespace spiro::predicted {
 namespace {
 
-struct PredictOutput {
-    int status;
-    std::map<std::string, std::string> values;
-    std::vector<std::string> order;
-    std::string err;
-};
+using PredictOutput = test::ToolOutput;
 
+// Every line the command prints is a name=value line.
 PredictOutput predict(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    PredictOutput run{spirotool_predict(args, out, err), {}, {}, err.str()};
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        EXPECT_NE(eq, std::string::npos) << line;
-        run.order.push_back(line.substr(0, eq));
-        run.values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    PredictOutput run = test::run_tool(spirotool_predict, args);
+    EXPECT_TRUE(run.other_lines.empty()) << run.other_lines.front();
     return run;
 }
 
 TEST(PredictCommand, PrintsEveryFieldOfTheBlockWithFullPrecision) {
     const PredictOutput run =
         predict({"--set", "ECCS-12", "--sex", "M", "--age", "40", "--height", "180", "--weight", "81"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.error;
     EXPECT_EQ(run.values.at("set"), "ECCS-12");
     EXPECT_EQ(run.values.at("routine"), "pred_eccs12_adult");
 
@@ -46,7 +36,7 @@ TEST(PredictCommand, PrintsEveryFieldOfTheBlockWithFullPrecision) {
     std::vector<std::string> expected_order = {"set", "routine"};
     const NormBlock empty;
     visit_norm_fields(empty, [&](const char* name, const auto&) { expected_order.push_back(name); });
-    EXPECT_EQ(run.order, expected_order);
+    EXPECT_EQ(run.names, expected_order);
 
     EXPECT_EQ(run.values.at("norm_height_cm"), "180");
     EXPECT_EQ(run.values.at("norm_weight_kg"), "81");
@@ -69,7 +59,7 @@ TEST(PredictCommand, EthnicCodeAndSexReachTheSet) {
     // An Asian woman under NHANES III: the set runs but gives no values.
     const PredictOutput asian =
         predict({"--set", "NHANES III", "--sex", "F", "--age", "50", "--height", "160", "--ethnic", "200"});
-    ASSERT_EQ(asian.status, 0) << asian.err;
+    ASSERT_EQ(asian.status, 0) << asian.error;
     EXPECT_EQ(asian.values.at("routine"), "pred_nhanes3");
     EXPECT_EQ(asian.values.at("norm_sex"), "128");
     EXPECT_EQ(asian.values.at("norm_ethnic"), "200");
@@ -79,7 +69,7 @@ TEST(PredictCommand, EthnicCodeAndSexReachTheSet) {
     // = 0.3433 − 0.6415 − 0.2425 + 2.776576 = 2.235876 L.
     const PredictOutput african =
         predict({"--set", "NHANES III", "--sex", "f", "--age", "50", "--height", "160", "--ethnic", "128"});
-    ASSERT_EQ(african.status, 0) << african.err;
+    ASSERT_EQ(african.status, 0) << african.error;
     EXPECT_NEAR(std::strtod(african.values.at("fev1_pred").c_str(), nullptr), 2.235876, 1e-12);
 }
 
@@ -90,7 +80,7 @@ TEST(PredictCommand, CoversEverySetOfTheCatalogue) {
             const std::string name(entry.set_name);
             const PredictOutput run = predict({"--set", name, "--sex", "F", "--age", age, "--height", "150",
                                                "--weight", "45", "--ethnic", "128"});
-            EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+            EXPECT_EQ(run.status, 0) << name << ": " << run.error;
             const SetRoutine* routine = routine_for_age(entry, std::atoi(age));
             EXPECT_EQ(run.values.at("routine"), routine ? routine->name : "") << name << " at " << age;
         }
@@ -101,7 +91,7 @@ TEST(PredictCommand, PrintsTheLindallBandAndTheSchoenbergBodySurface) {
     // A man of 40 and 175 cm: MVV 162.7 L/min, band 56.8 % either side: 70.2864 and 255.1136 L/min.
     const PredictOutput lindall =
         predict({"--set", "Lindall", "--sex", "M", "--age", "40", "--height", "175"});
-    ASSERT_EQ(lindall.status, 0) << lindall.err;
+    ASSERT_EQ(lindall.status, 0) << lindall.error;
     EXPECT_EQ(lindall.values.at("routine"), "pred_lindall");
     EXPECT_NEAR(std::strtod(lindall.values.at("mvv_pred").c_str(), nullptr), 162.7, 1e-12);
     EXPECT_NEAR(std::strtod(lindall.values.at("mvv_low").c_str(), nullptr), 70.2864, 1e-12);
@@ -111,7 +101,7 @@ TEST(PredictCommand, PrintsTheLindallBandAndTheSchoenbergBodySurface) {
     // The weight reaches the one set that uses it: BSA = 0.007184 × 80^0.425 × 175^0.725 = 1.956060 m².
     const PredictOutput schoenberg =
         predict({"--set", "Schoenberg", "--sex", "M", "--age", "40", "--height", "175", "--weight", "80"});
-    ASSERT_EQ(schoenberg.status, 0) << schoenberg.err;
+    ASSERT_EQ(schoenberg.status, 0) << schoenberg.error;
     EXPECT_NEAR(std::strtod(schoenberg.values.at("norm_bsa").c_str(), nullptr), 1.956060, 1e-6);
 }
 
@@ -121,15 +111,16 @@ TEST(PredictCommand, UnknownSetIsABadValueWithoutOutput) {
     const PredictOutput run = predict({"--set", "eccs", "--sex", "M", "--age", "40", "--height", "180"});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.values.empty());
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+    EXPECT_EQ(run.error.substr(0, run.error.find('\n') + 1),
               "spirotool predict: --set takes the name of an equation set, not 'eccs'\n");
 }
 
 TEST(PredictCommand, RefusesBadOrMissingOptionsWithoutOutput) {
-    const struct {
+    struct Case {
         std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
+        std::string message;
+    };
+    std::vector<Case> cases = {
         {{"--sex", "M", "--age", "40", "--height", "180"}, "spirotool predict: --set is required\n"},
         {{"--set", "ECCS", "--age", "40", "--height", "180"}, "spirotool predict: --sex is required\n"},
         {{"--set", "ECCS", "--sex", "M", "--height", "180"}, "spirotool predict: --age is required\n"},
@@ -144,27 +135,18 @@ TEST(PredictCommand, RefusesBadOrMissingOptionsWithoutOutput) {
          "spirotool predict: --height takes whole centimetres above 0, not '0'\n"},
         {{"--set", "ECCS", "--sex", "M", "--age", "99999999999", "--height", "180"},
          "spirotool predict: --age takes whole years, not '99999999999'\n"},
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "256"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '256'\n"},
-        // Bytes that are none of the block's codes (the neighbours of each code).
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "1"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '1'\n"},
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "127"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '127'\n"},
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "129"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '129'\n"},
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "199"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '199'\n"},
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "201"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '201'\n"},
-        {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", "254"},
-         "spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '254'\n"},
         {{"--set", "Unknown", "--sex", "M", "--age", "40", "--height", "180"},
          "spirotool predict: --set takes the name of an equation set, not 'Unknown'\n"},
         {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--weight"},
          "spirotool predict: --weight needs a value\n"},
         {{"--set", "ECCS", "--colour", "red"}, "spirotool predict: unknown option '--colour'\n"},
     };
+    // An ethnic byte that is none of the block's codes: past a byte, and the neighbours of each code.
+    for (const char* code : {"256", "1", "127", "129", "199", "201", "254"}) {
+        cases.push_back({{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", code},
+                         std::string("spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '") +
+                             code + "'\n"});
+    }
     for (const auto& c : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(spirotool_predict(c.args, out, err), 2) << c.message;

@@ -11,33 +11,20 @@
 
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
+#include "tools/tool_output.h"
 
 int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 namespace {
 
-struct ReplayRun {
-    int status = 0;
-    std::map<std::string, std::string> values;
-    std::string error;
-    double number(const std::string& name) const { return std::stod(values.at(name)); }
-};
+using ReplayRun = spiro::test::ToolOutput;
 
 ReplayRun replay(const std::string& script, std::vector<std::string> options = {}) {
     spiro::test::TempFolder folder;
     const auto path = folder / "script.txt";
     std::ofstream(path) << script;
     options.insert(options.begin(), path.string());
-    std::ostringstream out, err;
-    ReplayRun run;
-    run.status = spirotool_replay(options, out, err);
-    run.error = err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos) run.values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return run;
+    return spiro::test::run_tool(spirotool_replay, options);
 }
 
 // P_e(100) of the built-in set: 8.69386968993765 − 4.82494293752666 + 3.97020008182745 − 1.65704084684709

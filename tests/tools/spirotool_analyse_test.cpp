@@ -9,27 +9,17 @@
 #include "core/consultation_store.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
+#include "tools/tool_output.h"
 
 int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 namespace spiro::testing {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::map<std::string, std::string> values;
-    std::string errors;
-};
+using test::ToolOutput;
 
-ToolRun analyse(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    ToolRun run{spirotool_analyse(args, out, err), {}, err.str()};
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos) run.values[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return run;
+ToolOutput analyse(const std::vector<std::string>& args) {
+    return test::run_tool(spirotool_analyse, args);
 }
 
 void write_text(const std::filesystem::path& file, const std::string& text) {
@@ -57,8 +47,8 @@ std::string short_blow_text() {
 TEST(SpirotoolAnalyse, PrintsTheBestSegmentsAndMvv) {
     test::TempFolder folder;
     write_text(folder / "short.txt", short_blow_text());
-    const ToolRun run = analyse({"--rate", "335", "--mode", "2", (folder / "short.txt").string()});
-    ASSERT_EQ(run.status, 0) << run.errors;
+    const ToolOutput run = analyse({"--rate", "335", "--mode", "2", (folder / "short.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.error;
     EXPECT_EQ(run.values.at("n_samples"), "420");
     EXPECT_EQ(run.values.at("curve_count"), "1");
     EXPECT_EQ(run.values.at("mvv"), "0");
@@ -91,8 +81,8 @@ TEST(SpirotoolAnalyse, MvvTestType) {
     }
     for (int i = 240; i < 1340; ++i) text << "0,0\n";
     write_text(folder / "mvv.txt", text.str());
-    const ToolRun run = analyse({"--type", "2", (folder / "mvv.txt").string()});
-    ASSERT_EQ(run.status, 0) << run.errors;
+    const ToolOutput run = analyse({"--type", "2", (folder / "mvv.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.error;
     EXPECT_NEAR(std::stod(run.values.at("mvv")), 60, 1e-9);
 }
 
@@ -130,15 +120,15 @@ TEST(SpirotoolAnalyse, RefusesBadArgumentsAndBadFiles) {
         {{(folder / "nan.txt").string()}, 1, "line 2:"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = analyse(c.args);
-        EXPECT_EQ(run.status, c.status) << run.errors;
-        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        const ToolOutput run = analyse(c.args);
+        EXPECT_EQ(run.status, c.status) << run.error;
+        EXPECT_NE(run.error.find(c.message), std::string::npos) << run.error;
         EXPECT_TRUE(run.values.empty());
     }
 
     // An empty series analyses to nothing.
     write_text(folder / "empty.txt", "");
-    const ToolRun empty = analyse({(folder / "empty.txt").string()});
+    const ToolOutput empty = analyse({(folder / "empty.txt").string()});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.values.at("curve_count"), "0");
     EXPECT_EQ(empty.values.at("exp.curve"), "0");
@@ -176,8 +166,8 @@ TEST(SpirotoolAnalyse, AConsultationOfFourTests) {
     const std::string plain = (folder / "plain.txt").string();
     const std::string strong = (folder / "strong.txt").string();
     // Pre tests 1 (plain), 2 (strong), 3 (plain), post test 4 (plain); a 9-year-old patient.
-    const ToolRun run = analyse({"--age", "9", plain, strong, plain, "post:" + plain});
-    ASSERT_EQ(run.status, 0) << run.errors;
+    const ToolOutput run = analyse({"--age", "9", plain, strong, plain, "post:" + plain});
+    ASSERT_EQ(run.status, 0) << run.error;
     const auto& v = run.values;
 
     // FVC + FEV1 is the same for the three pre tests: each later test goes before the earlier ones.

@@ -12,6 +12,7 @@
 #include "calibration/synthetic_strokes.h"
 #include "calibration/working_set.h"
 #include "support/temp_folder.h"
+#include "tools/tool_output.h"
 
 int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -19,22 +20,10 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
 namespace spiro::calibration {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::map<std::string, std::string> values;
-    std::string error;
-};
+using ToolRun = test::ToolOutput;
 
-ToolRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
-            const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    ToolRun result{command(args, out, err), {}, err.str()};
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        result.values[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return result;
+ToolRun run(test::ToolCommand command, const std::vector<std::string>& args) {
+    return test::run_tool(command, args);
 }
 
 TEST(SpirotoolCalibration, CalfileShowPrintsEveryCoefficientExactly) {

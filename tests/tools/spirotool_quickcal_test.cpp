@@ -7,27 +7,17 @@
 #include "calibration/calibration_file.h"
 #include "calibration/working_set.h"
 #include "support/temp_folder.h"
+#include "tools/tool_output.h"
 
 int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 namespace spiro::calibration {
 namespace {
 
-struct QuickRun {
-    int status;
-    std::map<std::string, std::string> values;
-    std::string error;
-};
+using QuickRun = test::ToolOutput;
 
 QuickRun quickcal(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    QuickRun result{spirotool_quickcal(args, out, err), {}, err.str()};
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        result.values[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return result;
+    return test::run_tool(spirotool_quickcal, args);
 }
 
 TEST(SpirotoolQuickcal, PrintsTheFlagsTheOutcomeAndTheNewCoefficients) {

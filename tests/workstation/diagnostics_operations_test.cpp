@@ -163,6 +163,21 @@ TEST(DiagnosticsOperations, LedCommandGoesOutAtOnce) {
     EXPECT_EQ(f.ws->device.readings.led_send_request, 0);
 }
 
+// The counter shows each second's samples and starts again; the "Samples:" label shows them from the fourth
+// click on the status text (three clicks: not yet).
+TEST(DiagnosticsOperations, SecondCountTakesTheSamplesAndStartsAgain) {
+    auto ws = std::make_unique<Workstation>();
+    for (const auto& [clicks, label] : {std::pair{3, false}, std::pair{4, true}}) {
+        ws->device.link.status_label_clicks = clicks;
+        ws->device.acquisition.samples_counted = 12;  // three reports of four samples
+        const SecondCount count = take_second_count(*ws);
+        EXPECT_EQ(count.samples, 12);
+        EXPECT_EQ(count.samples_label, label) << clicks;
+        EXPECT_EQ(ws->device.acquisition.samples_counted, 0);
+        EXPECT_EQ(take_second_count(*ws).samples, 0);  // no reports in the next second
+    }
+}
+
 TEST(DiagnosticsSettings, ExtrapolationCyclesAndTheAnalysisReadsIt) {
     Workstation ws;
     EXPECT_EQ(extrapolation_caption(ws.testing.extrapolation_mode), "Extrapolation New");

@@ -74,6 +74,9 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The pages: Comms in diagnostics_window.cpp, Advertising and Other in diagnostics_settings_pages.cpp,
+    // EEPROM, older devices and Motion in diagnostics_device_pages.cpp, the workbench and the fit steps in
+    // diagnostics_fit_pages.cpp.
     QWidget* build_comms_page();
     QWidget* build_advert_page();
     QWidget* build_other_page();

@@ -1,6 +1,6 @@
-// The settings window's Calibration page: the run buttons, the tips picture with its hidden corner shape,
-// the clickable date labels, the hidden coefficient group and Memo2. The handlers are the calibration
-// page's (workstation/calibration_page.h).
+// The settings window's Calibration page: the calibration options, the run buttons, the tips picture with
+// its hidden corner shape, the clickable date labels, the hidden coefficient group and Memo2. The handlers
+// are the calibration page's (workstation/calibration_page.h).
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -15,10 +15,12 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "platform/cp1252.h"
+#include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
 
 namespace spiro::core {
+
+using namespace settings_controls;
 
 namespace {
 
@@ -51,10 +53,6 @@ void on_press(QWidget* widget, std::function<void()> action) {
     widget->installEventFilter(new PressFilter(widget, std::move(action)));
 }
 
-QString text(const std::string& cp1252) {
-    return QString::fromStdString(platform::cp1252_to_utf8(cp1252));
-}
-
 // The tips picture: a 3-litre syringe pushed through the sensor, drawn here.
 QPixmap syringe_picture() {
     QPixmap picture(kPictureWidth, kPictureHeight);
@@ -79,6 +77,32 @@ QPixmap syringe_picture() {
 }
 
 }  // namespace
+
+// Calibration options, dates, the run buttons and the tips (build_calibration_controls).
+QWidget* SettingsWindow::build_calibration_page() {
+    const UiTexts& t = context_.workstation.texts;
+    auto* calibration = new QWidget;
+    calibration->setObjectName(QStringLiteral("TabSheet9"));
+    auto* cl = new QFormLayout(calibration);
+    const CheckControl calibration_checks[] = {
+        {"CheckBox1", shown(t.txt_display_on_printout), &SettingsForm::print_calibration},
+        {"CheckBox14", shown(t.txt_auto_button_press), &SettingsForm::auto_button_press},
+        {"CheckBox17", QStringLiteral("Re-Calculate"), &SettingsForm::recalculate},
+    };
+    for (const auto& c : calibration_checks) {
+        auto* b = check_box(calibration, c);
+        checks_.push_back({b, c.field});
+        cl->addRow(b);
+    }
+    calibrated_ = new QLabel(calibration);
+    calibrated_->setObjectName(QStringLiteral("CalibratedDate"));
+    checked_ = new QLabel(calibration);
+    checked_->setObjectName(QStringLiteral("CheckedDate"));
+    cl->addRow(new QLabel(shown(t.txt_calibrated), calibration), calibrated_);
+    cl->addRow(new QLabel(shown(t.txt_checked), calibration), checked_);
+    build_calibration_controls(calibration, cl);
+    return calibration;
+}
 
 void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layout) {
     const UiTexts& t = context_.workstation.texts;
@@ -108,10 +132,10 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layo
     // "Calibrated:" and "Checked:" run service operations when clicked.
     const QList<QLabel*> labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (QLabel* label : labels) {
-        if (label->text() == text(t.txt_calibrated)) {
+        if (label->text() == shown(t.txt_calibrated)) {
             label->setObjectName(QStringLiteral("Label5"));
             on_press(label, [this] { calibration_page_.calibrated_label_click(); });
-        } else if (label->text() == text(t.txt_checked)) {
+        } else if (label->text() == shown(t.txt_checked)) {
             label->setObjectName(QStringLiteral("Label49"));
             on_press(label, [this] { calibration_page_.checked_label_click(); });
         }

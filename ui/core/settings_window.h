@@ -85,6 +85,14 @@ class SettingsWindow : public QWidget {
 
   private:
     void build_pages();
+    // The pages, each in its own file: settings_display_page.cpp (Practice, Display),
+    // settings_hardware_page.cpp (Adjust%, Hardware), settings_calibration_page.cpp, settings_folders_page.cpp.
+    QWidget* build_practice_page();
+    QWidget* build_display_page();
+    QWidget* build_adjust_page();
+    QWidget* build_hardware_page();
+    QWidget* build_calibration_page();
+    QWidget* build_folders_page();
     // The Calibration page's buttons, tips picture, hidden coefficient group and Memo2.
     void build_calibration_controls(QWidget* page, QFormLayout* layout);
     void fill_controls();

@@ -6,22 +6,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "platform/cp1252.h"
-#include "report/page_model.h"
-#include "ui/platform/qt_text.h"
 #include "ui/report/page_files.h"
-#include "ui/report/page_replay.h"
 #include "ui/report/report_email.h"
 #include "workstation/batch_report.h"
+#include "workstation/print_actions.h"
 #include "workstation/report_input.h"
 
 namespace spiro::report {
@@ -82,9 +78,7 @@ ReportWindow::ReportWindow(core::WindowContext& context)
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       print_dialog_(run_print_dialog) {
     setWindowTitle(QStringLiteral("Print Preview"));
-    ReportState& state = context_.workstation.report;
-    state.report_row_height = 320;
-    state.report_page_two = 0;
+    workstation::reset_report_layout(context_.workstation.report);
     printer_->setPageSize(QPageSize(QPageSize::A4));
     printer_->setPageOrientation(QPageLayout::Portrait);
     printer_->setFullPage(true);
@@ -204,8 +198,7 @@ void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::stri
         preview_->setFocus();
         set_caption("");
     }
-    ws.report.report_built = 1;
-    if (ws.report.report_from_list == 1) run_batch();
+    if (workstation::report_shown(ws.report)) run_batch();
     set_caption(ws.texts.txt_print_preview);
     print_->setText(q(ws.texts.txt_print));
     metafile_->setText(q(ws.texts.txt_metafile_export));
@@ -258,7 +251,7 @@ void ReportWindow::run_batch() {
                                                started.minute, started.second);
     preview_->set_document(std::move(batch.document.document));
     preview_->set_state(PreviewState::idle);
-    ws.report.report_from_list = 0;
+    workstation::batch_composed(ws.report);
     print_->setEnabled(preview_->page_count() > 0);
     preview_->setFocus();
     set_caption("");
@@ -275,78 +268,6 @@ std::optional<std::string> ReportWindow::save_to_jpeg() {
     return page_jpeg_export(document(), page_naming());
 }
 
-void ReportWindow::prepare_printer() {
-    const workstation::Workstation& ws = context_.workstation;
-    const workstation::PageNaming naming = page_naming();
-    printer_->setDocName(platform::shown_text(workstation::print_document_name(ws.session, naming)));
-    // With no printer queue, or after a print to a file, the dialog starts on a PDF file in the reports
-    // folder named like the page files; a printer queue that was chosen stays chosen.
-    if (printer_->outputFormat() == QPrinter::PdfFormat || QPrinterInfo::availablePrinterNames().isEmpty()) {
-        const patients::BuiltPath pdf = workstation::pdf_print_path(naming);
-        if (pdf.ok()) {
-            printer_->setOutputFileName(QString::fromStdString(pdf.path.string()));
-        } else {
-            printer_->setOutputFormat(QPrinter::PdfFormat);
-        }
-    }
-}
-
-void ReportWindow::print() {
-    const int pages = preview_->page_count();
-    if (preview_->state() == PreviewState::idle && pages > 0) {
-        prepare_printer();
-        const std::optional<PrintChoice> choice = print_dialog_(*printer_, pages, preview_->current_page());
-        if (choice && preview_->state() == PreviewState::idle) {
-            int from = 1, to = pages;
-            if (choice->range == PrintRange::selection) from = to = preview_->current_page();
-            if (choice->range == PrintRange::pages) {
-                from = std::clamp(choice->from, 1, pages);
-                to = std::clamp(choice->to, from, pages);
-            }
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            print_pages(*printer_, from, to);
-            QApplication::restoreOverrideCursor();
-        }
-        preview_->setFocus();
-    }
-    if (context_.workstation.settings.auto_metafile == 1) {
-        if (auto error = metafile_export()) context_.messages.error(*error);
-    }
-}
-
-void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
-    preview_->set_state(PreviewState::printing);
-    ReplayOptions options;
-    options.grayscale = context_.workstation.settings.grayscale == 1;
-    QPainter painter;
-    if (painter.begin(&printer)) {
-        const int count = to - from + 1;
-        for (int page = from; page <= to; ++page) {
-            const int done = page - from;
-            char text[128];
-            std::snprintf(text, sizeof text,
-                          ("%%%d - " + context_.workstation.texts.txt_printing_page + " %d of %d...").c_str(),
-                          done * 100 / count, done + 1, count);
-            set_caption(text);
-            if (page > from) printer.newPage();
-            const QRectF target(0, 0, printer.width(), printer.height());
-            replay_page(document().pages[static_cast<std::size_t>(page - 1)], kA4PageBounds, painter, target,
-                        options);
-        }
-        painter.end();
-    } else {
-        // Nothing was printed: a PDF file that cannot be made (a missing folder, no permission) or a queue
-        // that refused the job.
-        const QString file = printer.outputFileName();
-        context_.messages.error(file.isEmpty() ? std::string("The report could not be printed.")
-                                               : "The report could not be printed to " +
-                                                     platform::stored_text(file) +
-                                                     ": the file cannot be written.");
-    }
-    set_caption("");  // 100 %
-    preview_->set_state(PreviewState::idle);
-}
-
 EmailPagesOutcome ReportWindow::send_email(const QString& to_address) {
     const workstation::PageNaming naming = page_naming();
     const auto page_file = [naming](int page) {
@@ -361,53 +282,6 @@ EmailPagesOutcome ReportWindow::send_email(const QString& to_address) {
     };
     return send_report_email(context_, to_address, static_cast<int>(document().pages.size()), page_file,
                              write_page);
-}
-
-bool save_report_pages(ReportWindow& window, core::WindowContext& context,
-                       std::shared_ptr<const Picture> photo, const std::string& manual_report) {
-    window.do_show(std::move(photo), manual_report);
-    std::optional<std::string> error = window.metafile_export();
-    if (!error) error = window.save_to_jpeg();
-    if (error) {
-        context.messages.error(*error);
-        return false;
-    }
-    context.workstation.report.report_page_saved = 1;
-    return true;
-}
-
-bool print_button(ReportWindow& window, core::WindowContext& context) {
-    workstation::Workstation& ws = context.workstation;
-    ws.report.report_page_two = 0;
-    ws.report.report_from_list = 0;
-    ws.report.report_page_saved = 0;
-    const core::StoreState& store = ws.core.store;
-    if (store.work_mode == core::WorkMode::recall) {
-        if (store.patient_selected != 1 || store.consultation_path.empty()) return false;
-        ws.report.report_patient_session = 1;
-        if (ws.report.profile_report_mode != 1) core::derive_age_and_bmi(ws.session);
-        if (window.isVisible()) {
-            window.do_show();
-        } else {
-            window.show();  // showing composes the report held in memory
-        }
-        return true;
-    }
-    if (store.work_mode == core::WorkMode::testing)
-        context.messages.warning(ws.texts.txt_save_first_then_print);
-    return false;
-}
-
-void start_batch(ReportWindow& window) {
-    workstation::Workstation& ws = window.context().workstation;
-    window.close();
-    ws.core.store.work_mode = core::WorkMode::recall;
-    ws.patients.no_patient = 0;
-    ws.report.report_patient_session = 1;
-    ws.report.report_built = 1;
-    ws.report.report_from_list = 1;
-    ws.report.report_page_saved = 0;
-    window.show();  // showing runs the batch
 }
 
 }  // namespace spiro::report

@@ -127,16 +127,15 @@ class ReportWindow : public QWidget {
 bool save_report_pages(ReportWindow& window, core::WindowContext& context,
                        std::shared_ptr<const Picture> photo, const std::string& manual_report);
 
-// The main window's Print button: clears the one-shot report flags; in work mode 2 with a selected patient
-// and a consultation path it composes the consultation in memory and shows the window (true); in work mode 1
-// it says "Save first then print."; in other modes it does nothing.
+// The main window's Print button: when workstation::print_button lets it print (recall mode, a selected
+// patient and a consultation path; the report's flags are set there, and "Save first then print." in testing
+// mode), composes the consultation in memory and shows the window (true).
 bool print_button(ReportWindow& window, core::WindowContext& context);
 inline bool print_button(ReportWindow& window) {
     return print_button(window, window.context());
 }
 
-// The Export page's Print: closes the window, asks for a batch for a patient session (`work_mode` 2,
-// `report_patient_session`, `report_built` and `report_from_list` 1, `report_page_saved` 0) and shows the
+// The Export page's Print: closes the window, asks for a batch (workstation::start_batch) and shows the
 // window, which runs the batch. The consultation in the store is not touched.
 void start_batch(ReportWindow& window);
 

@@ -10,81 +10,61 @@
 #include <cmath>
 
 #include "calibration/working_set.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "workstation/workstation.h"
+#include "ui/calibration/calibration_window_fixture.h"
 
 namespace spiro::calibration {
 namespace {
 
-class LookupTableWindowTest : public ::testing::Test {
+class LookupTableWindowTest : public CalibrationWindowTest<LookupTableWindow> {
   protected:
-    LookupTableWindowTest() { set_working_set(ws.calibration, default_calibration); }
-
-    template <typename T = QPushButton>
-    T* child(const char* name) {
-        T* found = window->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     void mouse(QEvent::Type type, int x, int y, Qt::MouseButtons held) {
         const QPointF at(x, y);
         QMouseEvent event(type, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                           Qt::NoModifier);
         QApplication::sendEvent(child<QWidget>("Image1"), &event);
     }
-
-    int argc_ = 1;
-    char name_[24] = "test_calibration_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{ws, messages, time};
-    std::unique_ptr<LookupTableWindow> window = std::make_unique<LookupTableWindow>(context);
 };
 
 // The settings' set into the table: both curves coincide, so the table's blue trace covers the reference's
 // green one; the loaded consultation's set is read the same way.
 TEST_F(LookupTableWindowTest, ReadButtonsFillTheTables) {
     child("SpeedButton4")->click();
-    const double f100 = ws.calibration.flow_table[100];
+    const double f100 = ws->calibration.flow_table[100];
     EXPECT_NEAR(f100,
                 0.0869386968993765 * 100 - 0.000482494293752666 * 1e4 + 3.97020008182745e-06 * 1e6 -
                     1.65704084684709e-08 * 1e8 + 2.42155393340212e-11 * 1e10,
                 1e-9);
-    EXPECT_EQ(ws.calibration.flow_table_reference[100], f100);
+    EXPECT_EQ(ws->calibration.flow_table_reference[100], f100);
     const int row = 300 - static_cast<int>(std::lround(10 * f100));
     EXPECT_EQ(window->picture().pixel(100, row), 0x0000FFu);
 
-    ws.session.exp_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
-    ws.session.ins_coef = {0.02, 0, 0, 0, 0, 0, 0, 0};
+    ws->session.exp_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
+    ws->session.ins_coef = {0.02, 0, 0, 0, 0, 0, 0, 0};
     child("SpeedButton2")->click();
-    EXPECT_DOUBLE_EQ(ws.calibration.flow_table[300], 3.0);
-    EXPECT_DOUBLE_EQ(ws.calibration.insp_flow_table[300], 6.0);
+    EXPECT_DOUBLE_EQ(ws->calibration.flow_table[300], 3.0);
+    EXPECT_DOUBLE_EQ(ws->calibration.insp_flow_table[300], 6.0);
 }
 
 // A press at (100, 250) sets 5 L/s; a drag with the left button writes where it passes; a drag that leaves
 // the picture, or a move without the button, writes nothing.
 TEST_F(LookupTableWindowTest, MouseEditing) {
     mouse(QEvent::MouseButtonPress, 100, 250, Qt::LeftButton);
-    EXPECT_EQ(ws.calibration.flow_table[100], 5.0);
+    EXPECT_EQ(ws->calibration.flow_table[100], 5.0);
     mouse(QEvent::MouseMove, 101, 280, Qt::LeftButton);
-    EXPECT_EQ(ws.calibration.flow_table[101], 2.0);
-    const auto before = ws.calibration.flow_table;
+    EXPECT_EQ(ws->calibration.flow_table[101], 2.0);
+    const auto before = ws->calibration.flow_table;
     mouse(QEvent::MouseMove, 102, 200, Qt::NoButton);
     mouse(QEvent::MouseMove, -3, 250, Qt::LeftButton);
     mouse(QEvent::MouseMove, LookupTableWindow::kPictureWidth, 250, Qt::LeftButton);
     mouse(QEvent::MouseMove, 103, LookupTableWindow::kPictureHeight + 5, Qt::LeftButton);
-    EXPECT_EQ(ws.calibration.flow_table, before);
+    EXPECT_EQ(ws->calibration.flow_table, before);
 }
 
 TEST_F(LookupTableWindowTest, CheckBoxPutsTheTableInUse) {
     child<QCheckBox>("CheckBox1")->click();
-    EXPECT_EQ(ws.calibration.use_table_calibration, 1);
+    EXPECT_EQ(ws->calibration.use_table_calibration, 1);
     child<QCheckBox>("CheckBox1")->click();
-    EXPECT_EQ(ws.calibration.use_table_calibration, 0);
+    EXPECT_EQ(ws->calibration.use_table_calibration, 0);
 }
 
 TEST_F(LookupTableWindowTest, UpdateWithoutALoadedConsultationShowsItsMessage) {
@@ -98,7 +78,7 @@ TEST_F(LookupTableWindowTest, SearchRunsInChunksUntilStopped) {
     window->set_search_random(FlowTableSearch::seeded(11));
     child("SpeedButton1")->click();
     EXPECT_TRUE(window->search_timer().isActive());
-    EXPECT_EQ(ws.calibration.flow_table[8], 1.0);  // the straight start, i / 8
+    EXPECT_EQ(ws->calibration.flow_table[8], 1.0);  // the straight start, i / 8
     window->search_tick();
     window->search_tick();
     EXPECT_EQ(window->search().iteration(), 2 * LookupTableWindow::kSearchChunk);

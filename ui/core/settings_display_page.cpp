@@ -1,0 +1,215 @@
+// The settings window's Practice and Display pages: the practice's and doctor's names, language, reference
+// set, the ambient values with their arrows and conversions (followed from a climate device or weather
+// station by the ambient timer), the display and report switches, the radio groups and the print grid
+// colour.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "device/read_pressure.h"
+#include "ui/core/settings_controls.h"
+#include "ui/core/settings_window.h"
+
+namespace spiro::core {
+
+using namespace settings_controls;
+
+namespace {
+
+// The print grid colours in the order of `grid_colour`.
+struct GridColour {
+    const char* name;
+    QRgb rgb;
+};
+constexpr GridColour kGridColours[20] = {
+    {"Black", 0x000000},       {"Maroon", 0x800000},   {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},        {"Purple", 0x800080},   {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},      {"Red", 0xFF0000},      {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},        {"Fuchsia", 0xFF00FF},  {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0}, {"Medium Gray", 0xA0A0A4},
+};
+
+}  // namespace
+
+QWidget* SettingsWindow::build_practice_page() {
+    const UiTexts& t = context_.workstation.texts;
+    auto* practice = new QWidget;
+    auto* pl = new QFormLayout(practice);
+    doctor_first_name_ = named_edit(practice, "Edit31");
+    doctor_last_name_ = named_edit(practice, "Edit32");
+    phone_ = named_edit(practice, "JvEdit3");
+    email_ = named_edit(practice, "JvEdit4");
+    doctor_first_name_->installEventFilter(this);
+    doctor_last_name_->installEventFilter(this);
+    pl->addRow(shown(t.txt_first_name), doctor_first_name_);
+    pl->addRow(shown(t.txt_last_name), doctor_last_name_);
+    pl->addRow(shown(t.txt_phone), phone_);
+    pl->addRow(shown(t.txt_email), email_);
+    return practice;
+}
+
+QWidget* SettingsWindow::build_display_page() {
+    const UiTexts& t = context_.workstation.texts;
+    auto* display = new QWidget;
+    auto* dl = new QFormLayout(display);
+    doctor_ = named_edit(display, "Edit6");
+    operator_ = named_edit(display, "Edit3");
+    dl->addRow(QStringLiteral("Doctor"), doctor_);
+    dl->addRow(shown(t.txt_operator), operator_);
+    language_ = new QComboBox(display);
+    language_->setObjectName(QStringLiteral("ComboBox2"));
+    connect(language_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        context_.messages.warning(context_.workstation.texts.txt_software_needs_restart);
+        if (index >= 0) context_.workstation.settings.language = static_cast<std::uint8_t>(index);
+    });
+    dl->addRow(shown(t.txt_language), language_);
+    reference_ = new QComboBox(display);
+    reference_->setObjectName(QStringLiteral("ComboBox1"));
+    for (const std::string_view name : reference_names())
+        reference_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    dl->addRow(shown(t.txt_reference), reference_);
+    const char* spin_names[] = {"JvSpinEdit1", "JvSpinEdit2", "JvSpinEdit3", "JvSpinEdit4"};
+    const QString spin_captions[] = {shown(t.txt_pressure), shown(t.txt_room_temp), shown(t.txt_flow_temp),
+                                     QStringLiteral("Humidity")};
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new QHBoxLayout;
+        spins_[static_cast<std::size_t>(i)] = named_edit(display, spin_names[i]);
+        spins_[static_cast<std::size_t>(i)]->installEventFilter(this);
+        row->addWidget(spins_[static_cast<std::size_t>(i)]);
+        if (i < 3) {
+            for (const int step : {1, -1}) {
+                auto* arrow = new QToolButton(display);
+                arrow->setObjectName(QString::fromLatin1(spin_names[i]) + (step > 0 ? "Up" : "Down"));
+                arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+                connect(arrow, &QToolButton::clicked, this, [this, i, step] { spin_changed(i, step); });
+                row->addWidget(arrow);
+            }
+            conversions_[static_cast<std::size_t>(i)] = new QLabel(display);
+            conversions_[static_cast<std::size_t>(i)]->setObjectName(
+                QStringLiteral("Conversion%1").arg(i + 1));
+            row->addWidget(conversions_[static_cast<std::size_t>(i)]);
+        }
+        dl->addRow(spin_captions[i], row);
+    }
+    read_weather_ = new QCheckBox(QStringLiteral("Read Weather Station"), display);
+    read_weather_->setObjectName(QStringLiteral("CheckBox16"));
+    read_weather_->setChecked(true);
+    read_weather_->setVisible(false);
+    dl->addRow(read_weather_);
+    const CheckControl checks[] = {
+        {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
+        {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
+        {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
+        {"CheckBox8", shown(t.txt_remember_positions), &SettingsForm::remember_positions},
+        {"CheckBox4", shown(t.txt_2nd_page), &SettingsForm::second_page},
+        {"CheckBox9", shown(t.txt_monochrome), &SettingsForm::monochrome},
+        {"CheckBox10", shown(t.txt_grayscale), &SettingsForm::grayscale},
+        {"CheckBox12", shown(t.txt_report_id), &SettingsForm::report_id},
+        {"CheckBox13", shown(t.txt_auto_metafile), &SettingsForm::auto_metafile},
+        {"CheckBox6", QStringLiteral("Show 3 Best"), &SettingsForm::show_three_best},
+        {"CheckBox15", shown(t.txt_display), &SettingsForm::show_qc},
+        {"CheckBox7", shown(t.txt_candles), &SettingsForm::candles},
+        {"CheckBox18", QStringLiteral("3D Tilt"), &SettingsForm::tilt_3d},
+    };
+    auto* boxes = new QGridLayout;
+    int n = 0;
+    for (const auto& c : checks) {
+        auto* box = check_box(display, c);
+        checks_.push_back({box, c.field});
+        boxes->addWidget(box, n / 3, n % 3);
+        ++n;
+        // Fit to screen and Invert Color need a restart: released over them, the settings are stored at once.
+        if (c.field == &SettingsForm::fit_to_screen || c.field == &SettingsForm::invert_colour)
+            box->installEventFilter(this);
+    }
+    dl->addRow(boxes);
+    interpretation_ = radio_group(display, dl, "RadioGroup3", shown(t.txt_interpretation),
+                                  {shown(t.txt_on), shown(t.txt_off)});
+    under18_ = radio_group(display, dl, "RadioGroup4", shown(t.txt_interpretation_under_18),
+                           {shown(t.txt_on), shown(t.txt_off)});
+    unit_type_ = radio_group(display, dl, "RadioGroup2", shown(t.txt_unit_type),
+                             {shown(t.txt_metric), shown(t.txt_imperial)});
+    spiro_mode_ = radio_group(display, dl, "RadioGroup5", shown(t.txt_spirometer_mode),
+                              {shown(t.txt_pcp), shown(t.txt_normal)});
+    colours_ = new QComboBox(display);
+    colours_->setObjectName(QStringLiteral("ColorBox1"));
+    for (const GridColour& c : kGridColours) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor::fromRgb(c.rgb));
+        colours_->addItem(QIcon(swatch), QString::fromLatin1(c.name));
+    }
+    dl->addRow(shown(t.txt_print_grid_color), colours_);
+    // The radio groups act at once.
+    connect(unit_type_, &QButtonGroup::idClicked, this,
+            [this](int id) { context_.workstation.settings.unit_type = id + 100; });
+    connect(spiro_mode_, &QButtonGroup::idClicked, this,
+            [this](int id) { context_.workstation.settings.spiro_mode = id + 100; });
+    connect(interpretation_, &QButtonGroup::idClicked, this,
+            [this](int id) { context_.workstation.settings.interpretation = id; });
+    connect(under18_, &QButtonGroup::idClicked, this,
+            [this](int id) { context_.workstation.settings.interpretation_under18 = id; });
+    return display;
+}
+
+void SettingsWindow::spin_changed(int index, int step) {
+    QLineEdit* spin = spins_[static_cast<std::size_t>(index)];
+    const auto value = integer_of_text(stored(spin->text()));
+    if (!value) {
+        context_.messages.error(not_an_integer_message(stored(spin->text())));
+        return;
+    }
+    const std::int32_t v = *value + step;
+    if (step != 0) spin->setText(QString::number(v));
+    sett& s = context_.workstation.settings;
+    if (index == 0) {
+        s.pressure = v;
+        conversions_[0]->setText(shown(pressure_label(v, true)));
+    } else if (index == 1) {
+        s.room_temp = v;
+        conversions_[1]->setText(shown(temperature_label(v)));
+    } else {
+        s.flow_temp = v;
+        conversions_[2]->setText(shown(temperature_label(v)));
+    }
+}
+
+void SettingsWindow::ambient_tick() {
+    workstation::Workstation& ws = context_.workstation;
+    const bool reading = ws.device.link.climate_device_present == 1 ||
+                         ws.device.link.weather_station_present == 1 || ws.device.climate.climate_valid == 1;
+    const std::array<QLineEdit*, 3> followed{spins_[0], spins_[1], spins_[3]};
+    QString colour = QStringLiteral("color: black");
+    if (reading) {
+        read_weather_->setVisible(true);
+        sett& s = ws.settings;
+        if (read_weather_->isChecked()) {
+            s.room_temp = ws.device.climate.weather_temp_c;
+            s.humidity = ws.device.climate.weather_humidity;
+            // A pressure outside what the patient window can hold is no reading: the settings' stands.
+            if (device::read_pressure_usable(ws.device.climate.weather_pressure_mmhg))
+                s.pressure = ws.device.climate.weather_pressure_mmhg;
+            colour = QStringLiteral("color: blue");
+        }
+        spins_[0]->setText(QString::number(s.pressure));
+        spins_[1]->setText(QString::number(s.room_temp));
+        spins_[3]->setText(QString::number(s.humidity));
+        conversions_[0]->setText(shown(pressure_label(s.pressure, true)));
+        conversions_[1]->setText(shown(temperature_label(s.room_temp)));
+    } else {
+        read_weather_->setVisible(false);
+    }
+    // A style sheet set again is parsed and applied again even when it is the same.
+    for (QLineEdit* e : followed) {
+        if (e->styleSheet() != colour) e->setStyleSheet(colour);
+    }
+    if (isVisible()) charge_current_->setText(shown(ws.device.climate.charge_current_text));
+}
+
+void SettingsWindow::show_grid_colour() {
+    const std::int32_t index = context_.workstation.settings.grid_colour;
+    colours_->setCurrentIndex(index >= 0 && index < colours_->count() ? index : -1);
+}
+
+}  // namespace spiro::core
