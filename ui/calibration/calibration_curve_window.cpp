@@ -29,12 +29,12 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
     setWindowTitle(shown(context.workstation.texts.txt_hardware));
     resize(kWindowWidth, kFirstHeight);
 
-    image1_ = new platform::SurfaceView(this);
-    image1_->setObjectName("Image1");
-    image1_->setGeometry(kMargin, kMargin, kViewerPictureWidth, kViewerPictureHeight);
-    image1_->set_surface(&picture_);
-    image1_->installEventFilter(this);
-    image1_->setCursor(Qt::PointingHandCursor);
+    curve_view_ = new platform::SurfaceView(this);
+    curve_view_->setObjectName("Image1");
+    curve_view_->setGeometry(kMargin, kMargin, kViewerPictureWidth, kViewerPictureHeight);
+    curve_view_->set_surface(&picture_);
+    curve_view_->installEventFilter(this);
+    curve_view_->setCursor(Qt::PointingHandCursor);
 
     int y = kMargin;
     labels_[5] = label("Label5", "Calibration Curves", kColumnX, y, kColumnWidth, 18);
@@ -95,10 +95,10 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
                        "* When performing a test, the graph will appear BLUE in the area of the extapolated "
                        "line.[Only once this special area is open]",
                        kMargin, kBelowY, kViewerPictureWidth, 16);
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName("Memo1");
-    memo1_->setGeometry(kMargin, kBelowY + 20, kViewerPictureWidth, kRevealedHeight - kBelowY - 28);
-    memo1_->setPlainText("Memo1");
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setGeometry(kMargin, kBelowY + 20, kViewerPictureWidth, kRevealedHeight - kBelowY - 28);
+    memo_->setPlainText("Memo1");
     to_buffer_ = button("SpeedButton3", "Device -> Buffer", kColumnX, kBelowY + 20, kColumnWidth,
                         &CalibrationCurveWindow::device_to_buffer_clicked);
     from_buffer_ = button("SpeedButton2", "Buffer -> Device", kColumnX, kBelowY + 50, kColumnWidth,
@@ -136,7 +136,7 @@ void CalibrationCurveWindow::draw_graphs() {
     labels_[3]->setText(shown(drawing_.ins.flow_label));
     labels_[7]->setText(shown(drawing_.ins.marker_label));
     // The memo keeps every drawing's lines.
-    for (const std::string& line : drawing_.memo_lines) memo1_->appendPlainText(shown(line));
+    for (const std::string& line : drawing_.memo_lines) memo_->appendPlainText(shown(line));
 }
 
 void CalibrationCurveWindow::paint(const CurveDrawing& d) {
@@ -159,7 +159,7 @@ void CalibrationCurveWindow::paint(const CurveDrawing& d) {
         s.set_text_colour(text.colour);
         s.text_out(text.x, text.y, text.text);
     }
-    image1_->show_area(0, 0, s.width(), s.height());
+    curve_view_->show_area(0, 0, s.width(), s.height());
 }
 
 void CalibrationCurveWindow::show_extrapolation_setting() {
@@ -176,7 +176,7 @@ void CalibrationCurveWindow::showEvent(QShowEvent* event) {
 
 bool CalibrationCurveWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == image1_) {
+        if (watched == curve_view_) {
             picture_clicked();
             return true;
         }

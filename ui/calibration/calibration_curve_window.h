@@ -81,10 +81,10 @@ class CalibrationCurveWindow : public QWidget {
     device::DeviceCommands* commands_ = nullptr;
     CurveDrawing drawing_;
     platform::Surface picture_;
-    platform::SurfaceView* image1_ = nullptr;
+    platform::SurfaceView* curve_view_ = nullptr;
     std::array<QLabel*, 9> labels_{};  // Label1 .. Label8 (index 0 unused)
     QCheckBox* check_box1_ = nullptr;
-    QPlainTextEdit* memo1_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
     QPushButton* to_buffer_ = nullptr;    // SpeedButton3
     QPushButton* from_buffer_ = nullptr;  // SpeedButton2
 };

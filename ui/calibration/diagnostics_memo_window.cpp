@@ -7,16 +7,16 @@ namespace spiro::calibration {
 DiagnosticsMemoWindow::DiagnosticsMemoWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Window),
       context_(context),
-      memo1_(new QPlainTextEdit),
+      memo_(new QPlainTextEdit),
       update_(new QPushButton(QStringLiteral("Update"))) {
     setWindowTitle(QStringLiteral("Form38"));
-    memo1_->setObjectName("Memo1");
+    memo_->setObjectName("Memo1");
     update_->setObjectName("SpeedButton1");
     update_->setToolTip(QStringLiteral("Reads the loaded test or calibration file again with the present calibration"));
     connect(update_, &QPushButton::clicked, this, &DiagnosticsMemoWindow::update_clicked);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(memo1_);
+    layout->addWidget(memo_);
     layout->addWidget(update_, 0, Qt::AlignLeft);
     resize(500, 400);
 }

@@ -15,7 +15,7 @@ class DiagnosticsMemoWindow : public QWidget {
   public:
     explicit DiagnosticsMemoWindow(core::WindowContext& context);
 
-    QPlainTextEdit& memo() { return *memo1_; }
+    QPlainTextEdit& memo() { return *memo_; }
     // What "Update" redraws after the replay (the main graph and the values window).
     void set_reanalysis_hooks(ReanalysisHooks hooks) { reanalysis_ = std::move(hooks); }
     // "Update": the loaded consultation read again as a calibration replay (no BTPS), as the
@@ -24,7 +24,7 @@ class DiagnosticsMemoWindow : public QWidget {
 
   private:
     core::WindowContext& context_;
-    QPlainTextEdit* memo1_;
+    QPlainTextEdit* memo_;
     QPushButton* update_;
     ReanalysisHooks reanalysis_;
 };

@@ -34,12 +34,12 @@ LookupTableWindow::LookupTableWindow(core::WindowContext& context)
     setWindowTitle(QStringLiteral("Form32"));
     resize(kColumnX + kColumnWidth + kMargin, kMargin + kPictureHeight + kMargin);
 
-    image1_ = new platform::SurfaceView(this);
-    image1_->setObjectName("Image1");
-    image1_->setGeometry(kMargin, kMargin, kPictureWidth, kPictureHeight);
-    image1_->set_surface(&picture_);
-    image1_->installEventFilter(this);
-    image1_->setCursor(Qt::CrossCursor);
+    table_view_ = new platform::SurfaceView(this);
+    table_view_->setObjectName("Image1");
+    table_view_->setGeometry(kMargin, kMargin, kPictureWidth, kPictureHeight);
+    table_view_->set_surface(&picture_);
+    table_view_->installEventFilter(this);
+    table_view_->setCursor(Qt::CrossCursor);
     picture_.set_size(kPictureWidth, kPictureHeight);
 
     int y = kMargin;
@@ -101,11 +101,11 @@ void LookupTableWindow::draw_tables() {
     };
     trace(cal.flow_table_reference, kGreen);
     trace(cal.flow_table, kBlue);
-    image1_->show_area(0, 0, s.width(), s.height());
+    table_view_->show_area(0, 0, s.width(), s.height());
 }
 
 bool LookupTableWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == image1_) {
+    if (watched == table_view_) {
         const auto* mouse = dynamic_cast<QMouseEvent*>(event);
         const bool press = event->type() == QEvent::MouseButtonPress;
         const bool drag = event->type() == QEvent::MouseMove && mouse != nullptr &&

@@ -69,7 +69,7 @@ class LookupTableWindow : public QWidget {
     FlowTableSearch search_;
     QTimer timer_;
     platform::Surface picture_;
-    platform::SurfaceView* image1_ = nullptr;
+    platform::SurfaceView* table_view_ = nullptr;
     QCheckBox* check_box1_ = nullptr;
     std::array<QLabel*, 15> labels_{};  // Label1 .. Label14 (index 0 unused)
 };

@@ -123,48 +123,48 @@ void ClickablePanel::mouseReleaseEvent(QMouseEvent* event) {
 StatusBarView::StatusBarView(QWidget* parent)
     : QWidget(parent),
       lamp_(new StatusLamp(this)),
-      label1_(new ClickableLabel(this)),
-      image1_(new QLabel(this)),
+      lamp_label_(new ClickableLabel(this)),
+      battery_label_(new QLabel(this)),
       static_text1_(new ClickableLabel(this)),
       static_text2_(new ClickableLabel(this)),
       static_text3_(new QLabel(this)),
-      panel4_(new ClickablePanel(this)),
-      progress_(new GradientProgress(panel4_)) {
-    label1_->setObjectName("Label1");
-    image1_->setObjectName("Image1");
-    image1_->setFixedSize(59, 17);
+      progress_panel_(new ClickablePanel(this)),
+      progress_(new GradientProgress(progress_panel_)) {
+    lamp_label_->setObjectName("Label1");
+    battery_label_->setObjectName("Image1");
+    battery_label_->setFixedSize(59, 17);
     static_text1_->setObjectName("StaticText1");
     static_text2_->setObjectName("StaticText2");
     static_text3_->setObjectName("StaticText3");
     progress_->setObjectName("JvSpecialProgress1");
-    panel4_->setObjectName("Panel4");
-    auto* panel_layout = new QHBoxLayout(panel4_);
+    progress_panel_->setObjectName("Panel4");
+    auto* panel_layout = new QHBoxLayout(progress_panel_);
     panel_layout->setContentsMargins(4, 2, 4, 2);
     panel_layout->addWidget(progress_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(lamp_);
-    layout->addWidget(label1_);
-    layout->addWidget(image1_);
+    layout->addWidget(lamp_label_);
+    layout->addWidget(battery_label_);
     layout->addWidget(static_text1_);
     layout->addStretch(1);
     layout->addWidget(static_text3_);
-    layout->addWidget(panel4_);
+    layout->addWidget(progress_panel_);
     layout->addWidget(static_text2_);
     connect(lamp_, &StatusLamp::pressed, this, &StatusBarView::lamp_pressed);
-    connect(label1_, &ClickableLabel::clicked, this, &StatusBarView::lamp_text_clicked);
+    connect(lamp_label_, &ClickableLabel::clicked, this, &StatusBarView::lamp_text_clicked);
     connect(static_text1_, &ClickableLabel::clicked, this, &StatusBarView::climate_text_clicked);
     connect(static_text2_, &ClickableLabel::clicked, this, &StatusBarView::status_text2_clicked);
     connect(progress_, &GradientProgress::clicked, this, &StatusBarView::progress_clicked);
-    connect(panel4_, &ClickablePanel::clicked, this, &StatusBarView::panel4_clicked);
+    connect(progress_panel_, &ClickablePanel::clicked, this, &StatusBarView::panel4_clicked);
 }
 
 void StatusBarView::show_state(const DeviceLinkState& link) {
     const StatusBar& bar = link.status_bar;
     lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
     lamp_->setToolTip(platform::shown_text(bar.lamp_hint));
-    label1_->setText(platform::shown_text(bar.label1_text));
-    label1_->setToolTip(platform::shown_text(bar.label1_hint));
+    lamp_label_->setText(platform::shown_text(bar.label1_text));
+    lamp_label_->setToolTip(platform::shown_text(bar.label1_hint));
     static_text2_->setText(platform::shown_text(bar.static_text2));
     static_text3_->setText(platform::shown_text(bar.static_text3));
     // A style sheet set again is parsed and the label polished again, even when it is the same.
@@ -178,11 +178,11 @@ void StatusBarView::show_battery(std::optional<int> index) {
     if (index == battery_shown_) return;
     battery_shown_ = index;
     if (index) {
-        image1_->setPixmap(battery_pixmap(*index));
+        battery_label_->setPixmap(battery_pixmap(*index));
     } else {
-        image1_->clear();
+        battery_label_->clear();
     }
-    image1_->setToolTip(QString());
+    battery_label_->setToolTip(QString());
 }
 
 void StatusBarView::show_climate_readout(const std::string& text, bool blue) {

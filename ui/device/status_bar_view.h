@@ -101,13 +101,13 @@ class StatusBarView : public QWidget {
     std::optional<int> battery_shown() const { return battery_shown_; }
 
     StatusLamp* lamp() const { return lamp_; }
-    QLabel* lamp_text() const { return label1_; }
-    QLabel* battery() const { return image1_; }
+    QLabel* lamp_text() const { return lamp_label_; }
+    QLabel* battery() const { return battery_label_; }
     QLabel* status_text2() const { return static_text2_; }
     QLabel* climate_text() const { return static_text1_; }
     QLabel* status_text3() const { return static_text3_; }
     GradientProgress* progress() const { return progress_; }
-    ClickablePanel* panel4() const { return panel4_; }
+    ClickablePanel* progress_panel() const { return progress_panel_; }
 
   signals:
     void lamp_pressed();          // Shape1MouseDown
@@ -119,13 +119,13 @@ class StatusBarView : public QWidget {
 
   private:
     StatusLamp* lamp_;
-    ClickableLabel* label1_;
-    QLabel* image1_;
+    ClickableLabel* lamp_label_;
+    QLabel* battery_label_;
     std::optional<int> battery_shown_;
     ClickableLabel* static_text1_;
     ClickableLabel* static_text2_;
     QLabel* static_text3_;
-    ClickablePanel* panel4_;
+    ClickablePanel* progress_panel_;
     GradientProgress* progress_;
 };
 

@@ -144,9 +144,9 @@ FlowMonitorWindow::FlowMonitorWindow(core::WindowContext& context)
         connect(button(span_names[static_cast<std::size_t>(k)], QString::number(scale), 190 + 34 * k, 30),
                 &QPushButton::clicked, this, [this, scale] { span_clicked(scale); });
     }
-    label10_ = new QLabel(QString::number(kDefaultScale), this);
-    label10_->setObjectName(QStringLiteral("Label10"));
-    label10_->setGeometry(365, 598, 30, 18);
+    scale_label_ = new QLabel(QString::number(kDefaultScale), this);
+    scale_label_->setObjectName(QStringLiteral("Label10"));
+    scale_label_->setGeometry(365, 598, 30, 18);
     picture_box_ = new QCheckBox(QStringLiteral("Davuziz Pic"), this);
     picture_box_->setObjectName(QStringLiteral("CheckBox1"));
     picture_box_->setGeometry(410, 596, 100, 20);
@@ -182,7 +182,7 @@ void FlowMonitorWindow::start_clicked() {
         context_.messages.error(*error);
         return;
     }
-    label10_->setText(QString::number(kDefaultScale));
+    scale_label_->setText(QString::number(kDefaultScale));
     surface_.set_pen_colour(Qt::white);
     blit_timer_.start();
 }
@@ -194,7 +194,7 @@ void FlowMonitorWindow::stop_clicked() {
 
 void FlowMonitorWindow::span_clicked(int scale) {
     monitor_.set_scale(scale);
-    label10_->setText(QString::number(scale));
+    scale_label_->setText(QString::number(scale));
 }
 
 }  // namespace spiro::testing

@@ -70,7 +70,7 @@ class FlowMonitorWindow : public QWidget {
     FlowMonitor monitor_;
     MonitorSurface surface_;
     QWidget* paint_box_;
-    QLabel* label10_;
+    QLabel* scale_label_;
     QCheckBox* picture_box_;
     QCheckBox* small_graph_box_;
     platform::QtUiDispatcher dispatcher_;

@@ -72,7 +72,7 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
     EXPECT_EQ(ws.testing.progress_click_count, 1);
     EXPECT_EQ(ws.device.acquisition.baseline.force_baseline, 1);
     ws.device.acquisition.baseline.skip_settle = 0;
-    click(bar.panel4(), QPoint(1, 1));
+    click(bar.progress_panel(), QPoint(1, 1));
     EXPECT_EQ(ws.device.acquisition.baseline.skip_settle, 1);
     EXPECT_EQ(ws.testing.progress_click_count, 1);  // the panel's click is not the bar's
 }
