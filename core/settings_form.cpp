@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "core/trimmed_text.h"
 
 namespace spiro::core {
 
@@ -65,20 +66,14 @@ std::string not_a_number_message(std::string_view text) {
     return "'" + std::string(text) + "' is not a valid floating point value";
 }
 
-std::string without_surrounding_blanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 void fill_settings_form(SettingsForm& form, const sett& s, const SettingsCompanions& companions,
                         std::span<const std::string_view> reference_names) {
-    form.doctor_first_name = without_surrounding_blanks(s.doctor_first_name);
-    form.doctor_last_name = without_surrounding_blanks(s.doctor_last_name);
-    form.phone = without_surrounding_blanks(s.phone);
-    form.email = without_surrounding_blanks(s.email);
-    form.doctor = without_surrounding_blanks(s.doctor);
-    form.operator_name = without_surrounding_blanks(s.operator_name);
+    form.doctor_first_name = trimmed(s.doctor_first_name);
+    form.doctor_last_name = trimmed(s.doctor_last_name);
+    form.phone = trimmed(s.phone);
+    form.email = trimmed(s.email);
+    form.doctor = trimmed(s.doctor);
+    form.operator_name = trimmed(s.operator_name);
     form.language_index = s.language < kLanguageItems ? s.language : -1;
     form.reference_index = -1;
     for (std::size_t i = 0; i < reference_names.size(); ++i) {
@@ -168,7 +163,7 @@ std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s
     if (scope == StoreScope::everything) {
         s.doctor_first_name = form.doctor_first_name;
         s.doctor_last_name = form.doctor_last_name;
-        s.email = without_surrounding_blanks(form.email);
+        s.email = trimmed(form.email);
     }
     if (form.language_index >= 0) s.language = static_cast<std::uint8_t>(form.language_index);
     s.tests_folder = form.tests_folder;

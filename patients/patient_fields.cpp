@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/trimmed_text.h"
 #include "patients/consultation_name.h"
 #include "predicted/set_catalogue.h"
 
@@ -21,12 +22,12 @@ int sex_box_index(int index) {
 }
 
 void take_patient_id(const PatientFields& f, core::ses& s) {
-    s.last_name = trimmed(f.last_name);
-    s.first_name = trimmed(f.first_name);
-    s.patient_id = trimmed(f.patient_id);
-    s.telephone = trimmed(f.telephone);
-    s.personnel_number = trimmed(f.personnel_number);
-    s.medical_number = trimmed(f.medical_number);
+    s.last_name = core::trimmed(f.last_name);
+    s.first_name = core::trimmed(f.first_name);
+    s.patient_id = core::trimmed(f.patient_id);
+    s.telephone = core::trimmed(f.telephone);
+    s.personnel_number = core::trimmed(f.personnel_number);
+    s.medical_number = core::trimmed(f.medical_number);
     s.birth_day = f.birth_day;
     s.birth_month = f.birth_month;
     s.birth_year = f.birth_year;
@@ -70,12 +71,12 @@ void take_consultation(const PatientFields& f, std::int32_t unit_type, const cor
     s.position = static_cast<std::uint8_t>(std::max(0, f.position_index));
     s.bronchodilator = static_cast<std::uint8_t>(std::max(0, f.bronchodilator_index));
     s.bronch_hours = f.bronch_hours.value_or(0);
-    s.company = trimmed(f.company);
-    s.department = trimmed(f.department);
-    s.industry = trimmed(f.industry);
-    s.occupation = trimmed(f.occupation);
-    s.medication = trimmed(f.medication);
-    s.illness = trimmed(f.illness);
+    s.company = core::trimmed(f.company);
+    s.department = core::trimmed(f.department);
+    s.industry = core::trimmed(f.industry);
+    s.occupation = core::trimmed(f.occupation);
+    s.medication = core::trimmed(f.medication);
+    s.illness = core::trimmed(f.illness);
 }
 }  // namespace
 
@@ -100,13 +101,6 @@ std::vector<std::string> reference_items() {
     return {predicted::kSelectableSetNames.begin(), predicted::kSelectableSetNames.end()};
 }
 
-std::string trimmed(std::string_view text) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::int32_t packyears(int smoking_index, std::int32_t smoking_years) {
     static constexpr std::int32_t kCigarettes[] = {0, 10, 20, 30, 45};
     const std::int32_t a_day = smoking_index >= 0 && smoking_index <= 4 ? kCigarettes[smoking_index] : 0;
@@ -116,10 +110,10 @@ std::int32_t packyears(int smoking_index, std::int32_t smoking_years) {
 bool same_entries(const PatientFields& a, const PatientFields& b) {
     const auto texts = [](const PatientFields& f) {
         return std::array<std::string, 12>{
-            trimmed(f.last_name),  trimmed(f.first_name),       trimmed(f.patient_id),
-            trimmed(f.telephone),  trimmed(f.personnel_number), trimmed(f.medical_number),
-            trimmed(f.company),    trimmed(f.department),       trimmed(f.industry),
-            trimmed(f.occupation), trimmed(f.medication),       trimmed(f.illness)};
+            core::trimmed(f.last_name),  core::trimmed(f.first_name),       core::trimmed(f.patient_id),
+            core::trimmed(f.telephone),  core::trimmed(f.personnel_number), core::trimmed(f.medical_number),
+            core::trimmed(f.company),    core::trimmed(f.department),       core::trimmed(f.industry),
+            core::trimmed(f.occupation), core::trimmed(f.medication),       core::trimmed(f.illness)};
     };
     const auto numbers = [](const PatientFields& f) {
         return std::array<std::int64_t, 18>{f.sex_index,
@@ -268,8 +262,8 @@ void make_patient_key(PatientFields& f, const std::string& site_tag, core::ses& 
     s.birth_day = f.birth_day;
     s.birth_month = f.birth_month;
     s.birth_year = f.birth_year;
-    s.last_name = trimmed(f.last_name);
-    s.first_name = trimmed(f.first_name);
+    s.last_name = core::trimmed(f.last_name);
+    s.first_name = core::trimmed(f.first_name);
     f.sex_index = sex_box_index(f.sex_index);
     s.sex = static_cast<std::uint8_t>(f.sex_index);
     s.site_tag = site_tag;

@@ -81,9 +81,6 @@ std::vector<std::string> bronchodilator_items();
 std::vector<std::string> position_items();
 std::vector<std::string> reference_items();
 
-// Removes surrounding blanks and control characters.
-std::string trimmed(std::string_view text);
-
 // Whole units rounded half up: trunc(value + 0.5).
 using core::cm_from_inches;
 using core::inches_from_cm;

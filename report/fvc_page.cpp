@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/trimmed_text.h"
 #include "report/colours.h"
 #include "report/composer.h"
 #include "report/curves.h"
@@ -22,14 +23,6 @@ namespace {
 
 constexpr std::int32_t kGridPen = 15;
 constexpr std::array<std::int32_t, 5> kTileRowY{4110, 6170, 8340, 10510, 12680};
-
-std::string trimmed(const std::string& text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    std::size_t b = 0, e = text.size();
-    while (b < e && blank(text[b])) ++b;
-    while (e > b && blank(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
 
 }  // namespace
 
@@ -173,7 +166,7 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
         const Point caption = tile_caption_point(page, k);
         canvas.text_out(caption.x, caption.y, test.post == 1 ? t.txt_post : t.txt_pre);
         const Point time = tile_time_point(page, k);
-        canvas.text_out(time.x, time.y, trimmed(test.time_text));
+        canvas.text_out(time.x, time.y, core::trimmed(test.time_text));
     }
 
     // 16. Titles.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/trimmed_text.h"
 #include "report/colours.h"
 #include "report/page_model.h"
 #include "testing/aligned_number_text.h"
@@ -23,15 +24,6 @@ constexpr std::int32_t kValueColumn1X = 2950;
 constexpr std::int32_t kValueColumn2X = 9500;
 constexpr std::int32_t kValueColumn3X = 13600;
 constexpr std::array<std::int32_t, 7> kRowY = {1800, 2100, 2400, 2700, 3000, 3300, 3600};
-
-// Removes blanks and control characters at both ends.
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-    return text.substr(first, last - first);
-}
 
 std::string number(std::int64_t value) {
     return std::to_string(value);
@@ -95,7 +87,7 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
     // 2.-4. Version, time and date of the test.
     canvas.font = report_font(state, 9, false, kBlack);
     canvas.text_out(14050, 1270, "v " + input.header.version_text);
-    const std::string time = trimmed(s.test(1).time_text);
+    const std::string time = core::trimmed(s.test(1).time_text);
     if (!time.empty()) canvas.text_out(17800, 1350, time);
     if (s.test_year != 0 && s.test_month != 0 && s.test_day != 0) {
         canvas.text_out(17800, 1000,
@@ -174,7 +166,7 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
         std::int32_t strokes = input.header.cal_strokes;
         if (strokes == 0 || strokes > 10) strokes = 10;
         canvas.text_out(kValueColumn3X, kRowY[4], " " + s.calibrated_date + " (" + number(strokes) + ")");
-        canvas.text_out(kValueColumn3X, kRowY[5], " " + trimmed(s.checked_date));
+        canvas.text_out(kValueColumn3X, kRowY[5], " " + core::trimmed(s.checked_date));
     }
 
     // 11. The test environment.

@@ -1,7 +1,7 @@
 #include "report/report_mail.h"
 
 #include "core/regular_file.h"
-#include "core/settings_form.h"
+#include "core/trimmed_text.h"
 #include "platform/cp1252.h"
 #include "platform/mail_message.h"
 
@@ -86,7 +86,7 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
     EmailPagesOutcome outcome;
     // Everything that goes into a header is checked before the first page is written.
     // Blanks around an address (typed, or kept by the settings file for an empty text) are no part of it.
-    const std::string to = core::without_surrounding_blanks(request.to_address);
+    const std::string to = core::trimmed(request.to_address);
     if (!platform::is_plain_mail_address(to)) {
         outcome.refused = true;
         messages.warning(to.empty() || has_control(to)
@@ -96,7 +96,7 @@ EmailPagesOutcome send_email_pages(const EmailPagesRequest& request, const core:
                                    "name@example.org.");
         return outcome;
     }
-    const std::string from = platform::cp1252_to_utf8(core::without_surrounding_blanks(settings.email));
+    const std::string from = platform::cp1252_to_utf8(core::trimmed(settings.email));
     const std::string from_name = platform::cp1252_to_utf8(settings.doctor_first_name) + " " +
                                   platform::cp1252_to_utf8(settings.doctor_last_name);
     if (!platform::is_plain_mail_address(from) || has_control(from_name)) {

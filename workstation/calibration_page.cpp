@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/hook_call.h"
 #include "workstation/settings_loading.h"
 #include "workstation/recording_workflow.h"
 
@@ -25,11 +26,6 @@ constexpr std::uint8_t kStatusReport = 0xC8;
 constexpr std::uint8_t kRadioBaseLink = 0xB1;
 constexpr std::uint8_t kRecalculateOn = 101;
 constexpr std::uint8_t kRecalculateOff = 100;
-
-template <class F, class... Args>
-void call(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
 
 // The eight values the group shows of a set: e1..e5, i1..i3.
 std::array<double, 8> shown_values(const calibration::CoefficientSet& set) {

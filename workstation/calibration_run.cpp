@@ -14,6 +14,7 @@
 #include "platform/cp1252.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/hook_call.h"
 #include "workstation/patient_saving.h"
 #include "workstation/settings_loading.h"
 
@@ -27,11 +28,6 @@ constexpr std::chrono::milliseconds kDeviceWriteWait{50};
 constexpr std::uint8_t kRadioBaseStatus = 0xC8;
 constexpr std::uint8_t kRadioBaseLink = 0xB1;
 constexpr std::uint8_t kRecalculate = 101;
-
-template <class F, class... Args>
-void call(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
 
 calibration::CoefficientSet session_set(const core::ses& s) {
     calibration::CoefficientSet set;

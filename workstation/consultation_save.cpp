@@ -4,15 +4,11 @@
 #include "device/serial_number.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
+#include "workstation/hook_call.h"
 
 namespace spiro::workstation {
 
 namespace {
-template <class F, class... Args>
-void call(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
-
 // After a save the toolbar allows only viewing, commenting and printing.
 void finishing_block(Workstation& ws, const TestSaveHooks& hooks) {
     core::ToolbarState& bar = ws.testing.toolbar;

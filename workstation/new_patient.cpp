@@ -1,15 +1,11 @@
 #include "workstation/new_patient.h"
 
 #include "patients/patient_fields.h"
+#include "workstation/hook_call.h"
 
 namespace spiro::workstation {
 
 namespace {
-
-template <class F, class... Args>
-void call(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
 
 // The store's patient into the fields, and the fields into the controls.
 void show_store(SaveContext& c, const PatientWindowView& view) {

@@ -9,6 +9,7 @@
 #include "patients/patient_list.h"
 #include "patients/pick_lists.h"
 #include "platform/cp1252.h"
+#include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
 
 namespace spiro::workstation {
@@ -17,11 +18,6 @@ using namespace patients;
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class F, class... Args>
-void call(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
 
 bool refused_in_limited_mode(SaveContext& c) {
     if (c.ws.core.limited_mode != 1) return false;

@@ -51,6 +51,26 @@ TEST(SettingsForm, FillThenStoreKeepsEveryField) {
     EXPECT_EQ(back.show_qc, 1);
 }
 
+// The six texts show without blanks or control characters around them (the file's empty text is one blank),
+// and the e-mail address is stored without them: a line break pasted with it stays out of the settings.
+TEST(SettingsForm, TextsShowAndTheAddressIsStoredWithoutBlanksOrLineBreaksAround) {
+    sett s = stored_settings();
+    s.doctor_first_name = " ";
+    s.doctor_last_name = "\tvan der Berg \r\n";
+    s.email = "\r\nclinic@example.org\r\n";
+    SettingsCompanions companions;
+    SettingsForm form;
+    fill_settings_form(form, s, companions, kNames);
+    EXPECT_EQ(form.doctor_first_name, "");
+    EXPECT_EQ(form.doctor_last_name, "van der Berg");
+    EXPECT_EQ(form.email, "clinic@example.org");
+
+    form.email = " clinic@example.org\r\n";
+    SettingsCompanions back;
+    ASSERT_FALSE(store_settings_form(form, s, back, kNames));
+    EXPECT_EQ(s.email, "clinic@example.org");
+}
+
 TEST(SettingsForm, UnlistedLanguageAndReferenceSurviveAnOpenAndClose) {
     sett s = stored_settings();
     s.language = 3;

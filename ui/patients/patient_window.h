@@ -2,38 +2,33 @@
 // Form16: patients and consultations: selection, data, trends and export. Created once at start-up, shown and
 // hidden, kept until the program ends.
 //
-// The "Patient" and "Consultations" pages hold the patient's and the consultation's fields under their
-// controls' names; show_patient fills them from the test store and the two save buttons read them back
-// through patients::PatientFields (patients/patient_fields.h), so the rules live in the logic.
+// The "Patient" and "Consultations" pages (patient_page.h, consultation_page.h) hold the patient's and the
+// consultation's fields under their controls' names; show_patient fills them from the test store and the two
+// save buttons read them back through patients::PatientFields (patients/patient_fields.h), so the rules live
+// in the logic. What the window's lists and buttons do is in workstation/patient_window_actions.h and
+// workstation/new_patient.h; this file and patient_window_edits.cpp connect them to the pages.
 #include <QWidget>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "patients/patient_fields.h"
 #include "ui/core/window_context.h"
+#include "workstation/consultation_save.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/patient_window_actions.h"
-#include "workstation/consultation_save.h"
 
-class QComboBox;
-class QGroupBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QSpinBox;
 class QTabWidget;
-class QToolButton;
 
 namespace spiro::patients {
 
+class ConsultationPage;
 class ExportPage;
 class PatientFieldHandlers;
-class PatientPhoto;
+class PatientPage;
 class PickListControls;
+class TrendsPage;
 
 // What the patient window does to the main window; the shell connects it. Every member may be empty.
 struct MainWindowLink {
@@ -54,8 +49,6 @@ struct MainWindowLink {
     std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
     std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
 };
-
-class TrendsPage;
 
 class PatientWindow : public QWidget {
     Q_OBJECT
@@ -105,80 +98,54 @@ class PatientWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void build_patient_page(QWidget* page);
-    void build_consultations_page(QWidget* page);
+    // patient_window.cpp: the pages, the window's show and close, texts, lists and page changes.
+    void connect_patient_page();
+    void connect_consultation_page();
     void show_fields();
-    // The first key typed in Last Name while no patient is being entered starts a new patient.
-    void start_new_patient();
-    void save_patient_page();
-    void save_consultation_page();
     workstation::SaveContext save_context();
-    // The weather group's caption back to "Weather" and its values in black (no longer marked as taken
-    // from a device or as to be entered).
-    void reset_weather();
-    void show_weather(const workstation::WeatherSource& weather);
     workstation::PatientWindowView view();
     // The patient and consultation lists from the state, without firing their click handlers.
     void show_lists();
     void show_path(const std::filesystem::path& file);
     void set_texts();
-    // Captions, titles and hints that set_texts takes from the text table each time the window is shown.
-    void caption(QLabel* label, std::string core::UiTexts::*text);
-    void title(QGroupBox* group, std::string core::UiTexts::*text);
-    void hint(QWidget* control, std::string core::UiTexts::*text);
     void set_page_captions();
     void apply_limited_mode();
-    void patient_clicked(int row);
-    void consultation_clicked(int row);
-    void new_patient_clicked();
     void page_changed(int index);
     // The trend table's part of a page change, and the Trends page's Print.
     void trends_page_changed(int index);
     void print_trends();
-    void company_filter_changed();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
     // Before a leave that asks the unsaved-data question: the data counts as saved exactly when every field
     // still holds what the window last showed from the store (or saved), so clicks and edits undone ask
     // nothing and a changed field always asks.
     void settle_unchanged();
+
+    // patient_window_edits.cpp: what the two pages' lists and buttons do.
+    // The first key typed in Last Name while no patient is being entered starts a new patient.
+    void start_new_patient();
+    void new_patient_clicked();
+    void patient_clicked(int row);
+    void consultation_clicked(int row);
+    void company_filter_changed();
+    void save_patient_page();
+    void save_consultation_page();
     // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
     void import_into_stored_patient(int entry);
 
     core::WindowContext& context_;
     PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
     PatientFields shown_;   // the controls as last filled from the store (show_fields)
+    MainWindowLink main_;
 
     QTabWidget* pages_ = nullptr;
-    QLineEdit *last_name_ = nullptr, *first_name_ = nullptr, *patient_id_ = nullptr, *telephone_ = nullptr,
-              *personnel_ = nullptr, *medical_ = nullptr, *illness_ = nullptr;
-    QComboBox *sex_ = nullptr, *ethnicity_ = nullptr, *smoking_ = nullptr, *bronchodilator_ = nullptr,
-              *reference_ = nullptr, *position_ = nullptr, *company_ = nullptr, *department_ = nullptr,
-              *industry_ = nullptr, *occupation_ = nullptr, *medication_ = nullptr;
-    QDateEdit* birth_date_ = nullptr;
-    QGroupBox* weather_ = nullptr;
-    QPlainTextEdit *background_ = nullptr, *manual_report_ = nullptr;
-    QLabel *portrait_ = nullptr, *height_label_ = nullptr, *weight_label_ = nullptr,
-           *pack_years_label_ = nullptr;
-    QSpinBox *height_ = nullptr, *weight_ = nullptr, *smoking_years_ = nullptr, *quit_years_ = nullptr,
-             *bronch_hours_ = nullptr, *room_temp_ = nullptr, *humidity_ = nullptr, *pressure_ = nullptr;
-    QToolButton *save_patient_button_ = nullptr, *save_consultation_button_ = nullptr;
-
-    MainWindowLink main_;
-    QListWidget *patient_list_ = nullptr, *consultation_list_ = nullptr;  // ListBox1, ListBox2
-    QComboBox* company_filter_ = nullptr;                                 // ComboBox19
-    QLabel *status_line_ = nullptr, *position_label_ = nullptr;
-    QLabel *height_caption_ = nullptr, *weight_caption_ = nullptr;  // their units follow the unit setting
-    std::vector<std::function<void(const core::UiTexts&)>> text_setters_;
-    QGroupBox *id_group_ = nullptr, *particulars_ = nullptr, *background_group_ = nullptr, *work_ = nullptr,
-              *report_group_ = nullptr, *patients_group_ = nullptr, *consultations_group_ = nullptr;
-    QComboBox *search_company_ = nullptr, *search_department_ = nullptr, *search_industry_ = nullptr,
-              *search_occupation_ = nullptr, *search_medication_ = nullptr;
-    ExportPage* export_page_ = nullptr;
+    PatientPage* patient_page_ = nullptr;
+    ConsultationPage* consultation_page_ = nullptr;
     TrendsPage* trends_page_ = nullptr;
+    ExportPage* export_page_ = nullptr;
+    QLabel* status_line_ = nullptr;  // StatusBar1
     int shown_page_ = 0;
     bool reverting_page_ = false;
     bool closing_checked_ = false;  // a Close button already asked and allowed the close
-    PatientPhoto* photo_ = nullptr;
     PickListControls* pick_lists_ = nullptr;
     PatientFieldHandlers* field_handlers_ = nullptr;
 };
