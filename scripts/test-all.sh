@@ -6,7 +6,8 @@
 # The sanitizer build leaves out what it does not run (the benchmarks), and runs each test program as four
 # shards of its tests: there a process start and its leak check cost more than most tests (the normal build
 # keeps one process a test). Nothing reads debug information in the normal build, so it has none; the
-# sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After the normal build its Debian package is made and looked into.
+# sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After
+# the normal build its Debian package is made and looked into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
