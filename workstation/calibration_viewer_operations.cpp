@@ -12,6 +12,7 @@
 #include "device/device_calibration_sets.h"
 #include "workstation/calibration_run.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -97,6 +98,12 @@ bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands
 std::vector<std::string> run_calibration_computation(Workstation& ws) {
     const CalibrationComputation computed = calibration_computation(ws);
     return computed.full ? computed.full->messages : std::vector<std::string>{};
+}
+
+std::vector<std::string> recalibrate(Workstation& ws) {
+    ws.core.store.work_mode = core::WorkMode::full_calibration;
+    ws.calibration.cal_strokes = calibration::kCalibrationStrokes;
+    return run_calibration_computation(ws);
 }
 
 Reanalysis reanalyse_loaded_consultation(Workstation& ws) {

@@ -10,9 +10,10 @@
 #include "calibration/curve_viewer.h"
 #include "device/device_commands.h"
 #include "platform/messages.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The picture's inputs: the working set, the switches, the calibration climate and the device's sample
 // rate (0 is taken, and stored, as 335).
@@ -43,6 +44,9 @@ bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands
 // in work mode 3, whose messages are returned, the quick check in work mode 5; in every mode the running
 // volume is cleared.
 std::vector<std::string> run_calibration_computation(Workstation& ws);
+// "Recalibrate": the full calibration (work mode 3, ten strokes) computed whatever the mode was; its
+// messages.
+std::vector<std::string> recalibrate(Workstation& ws);
 
 // "Update": the loaded consultation read again and re-analysed with the present calibration, every curve
 // selected for display, recall mode, age and body-mass index. Without a loaded consultation nothing

@@ -1,6 +1,6 @@
 #pragma once
-// `load_consultation`: loads a consultation file into the Workstation's test store and rebuilds every test, as
-// the patient window, the report and the calibration replays do when they open a consultation.
+// `load_consultation`: loads a consultation file into the Workstation's test store and rebuilds every test,
+// as the patient window, the report and the calibration replays do when they open a consultation.
 //
 // Maintenance reads that must not touch the consultation on screen (index rebuild, export, trend collection,
 // batch work) use core::read_consultation_file and testing::reprocess_consultation on a scratch record
@@ -9,9 +9,10 @@
 
 #include "core/consultation_reader.h"
 #include "testing/consultation_reprocessing.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The reader's options from the Workstation: the settings' set name, the patient window's editing flags,
 // the caller's `session_has_calibration`, the patient defaults and the format message in the current

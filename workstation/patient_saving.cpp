@@ -12,6 +12,8 @@
 #include "patients/patient_list.h"
 #include "platform/cp1252.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/main_window_flags.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -167,12 +169,13 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             inputs.photo_file_name = read.photo_file_name;
         }
         ws.core.store.consultation_path = r.new_file.string();
-        if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session, ws.core.store,
-                                               inputs, read.header_bytes)) {
-            c.messages.error(*error + (written == 0 ? std::string(" None of the patient's consultations was changed.")
-                                             : std::string(" The consultations before it were saved with the "
-                                                           "new patient data; it and those after it were not "
-                                                           "changed.")));
+        if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session,
+                                                       ws.core.store, inputs, read.header_bytes)) {
+            c.messages.error(*error + (written == 0
+                                           ? std::string(" None of the patient's consultations was changed.")
+                                           : std::string(" The consultations before it were saved with the "
+                                                         "new patient data; it and those after it were not "
+                                                         "changed.")));
             failed = true;
             break;
         }
@@ -268,7 +271,8 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
-    if (auto write_error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
+    if (auto write_error =
+            core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
         c.messages.error(*write_error);
         return false;
     }
@@ -336,8 +340,8 @@ bool save_button(SaveContext& c) {
     if (clamp_birth_date_for_save(c.fields))
         c.messages.show(platform::MessageKind::Information, ws.texts.txt_invalid_date, platform::Buttons::Ok);
     ws.core.session_loaded = 0;
-    ws.testing.graph.predicted_shown = false;
-    if (c.predicted_overlay_off) c.predicted_overlay_off();
+    predicted_overlay_off(ws);
+    if (c.remove_predicted_outline) c.remove_predicted_outline();
 
     if (ws.core.store.patient_selected == 1) {
         const RewriteOutcome outcome = rewrite_patient(c);

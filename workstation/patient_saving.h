@@ -17,9 +17,10 @@
 #include "platform/messages.h"
 #include "platform/time_service.h"
 #include "workstation/patient_recall.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 inline constexpr const char* kLimitedModeText = "This function is disabled in limited mode.";
 inline constexpr const char* kEccs10AdviceText = "It is advisable to use ECCS-10 for African";
@@ -31,9 +32,8 @@ struct SaveContext {
     platform::TimeService& time;
     patients::PatientFields& fields;
     RecallHooks hooks;  // the consultation list's recall and the mode header
-    // The main window's predicted overlay is switched off (the saves clear `predicted_shown` first) and its
-    // outline taken away.
-    std::function<void()> predicted_overlay_off;
+    // The main graph takes the predicted overlay's outline away (the saves switch the overlay off first).
+    std::function<void()> remove_predicted_outline;
     // The weather group's caption back to "Weather" and its boxes' text black.
     std::function<void()> weather_reset;
     // A new patient who already exists while the program imports from the practice system: the import

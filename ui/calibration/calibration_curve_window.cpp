@@ -5,6 +5,7 @@
 
 #include "platform/cp1252.h"
 #include "workstation/calibration_viewer_operations.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 
@@ -218,10 +219,7 @@ void CalibrationCurveWindow::refit(int coef_count) {
 }
 
 void CalibrationCurveWindow::recalibrate_clicked() {
-    workstation::Workstation& ws = context_.workstation;
-    ws.core.store.work_mode = core::WorkMode::full_calibration;
-    ws.calibration.cal_strokes = kCalibrationStrokes;
-    show_messages(workstation::run_calibration_computation(ws));
+    show_messages(workstation::recalibrate(context_.workstation));
 }
 
 void CalibrationCurveWindow::picture_clicked() {

@@ -7,6 +7,7 @@
 #include "ui/calibration/diagnostics_controls.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "workstation/diagnostics_operations.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 
@@ -51,7 +52,7 @@ QWidget* DiagnosticsWindow::build_eeprom_page() {
         workstation::write_radio_base_test_pattern(context_.workstation, *commands_, context_.messages);
     });
     side->addWidget(write);
-    device::DeviceState& device = context_.workstation.device;
+    const device::DeviceState& device = context_.workstation.device;
     const auto set_button = [&](const char* name, const char* caption, auto action, bool factory) {
         auto* b = new QPushButton(caption);
         b->setObjectName(name);

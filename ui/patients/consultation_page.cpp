@@ -20,6 +20,7 @@
 #include "ui/patients/patient_spin_box.h"
 #include "ui/patients/pick_list_controls.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 
@@ -236,7 +237,11 @@ void ConsultationPage::show_list(const PatientsState& state) {
             consultation_list_->addItem(platform::shown_text(date));
         consultation_list_->setCurrentRow(state.selected_consultation);
     }
-    consultations_group_->setTitle(platform::shown_text(state.consultations_caption));
+    // An empty list (no patient yet, a new or a deleted patient) has the plain caption, never the count of
+    // the patient listed before.
+    const std::string& caption = state.session_dates.empty() ? context_.workstation.texts.txt_consultations
+                                                             : state.consultations_caption;
+    consultations_group_->setTitle(platform::shown_text(caption));
 }
 
 void ConsultationPage::set_texts(const core::UiTexts& t) {

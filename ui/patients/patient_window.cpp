@@ -21,6 +21,7 @@
 #include "ui/platform/qt_text.h"
 #include "workstation/new_patient.h"
 #include "workstation/trend_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 
@@ -175,15 +176,13 @@ workstation::SaveContext PatientWindow::save_context() {
                                     context_.time,
                                     fields_,
                                     recall_hooks(),
-                                    main_.predicted_overlay_off,
+                                    main_.remove_predicted_outline,
                                     [this] { consultation_page_->reset_weather(); },
                                     [this](int entry) { import_into_stored_patient(entry); }};
 }
 
 workstation::PatientWindowView PatientWindow::view() {
     workstation::PatientWindowView v;
-    v.clear_main_view_flags = main_.clear_view_flags;
-    v.clear_best_choice = main_.clear_best_choice;
     v.clear_main_displays = main_.clear_displays;
     v.close_report = main_.close_report;
     v.refresh_values = main_.refresh_values;
@@ -287,7 +286,6 @@ void PatientWindow::closeEvent(QCloseEvent* event) {
     settle_unchanged();
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
-    closing_checked_ = false;
     if (!workstation::close_window(c, view())) {
         event->ignore();
         return;
@@ -301,7 +299,6 @@ void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
     settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!ask(c, view())) return;
-    closing_checked_ = true;
     close();
 }
 
