@@ -80,24 +80,10 @@ std::vector<std::string> load_calibration(const std::filesystem::path& data_fold
     return messages;
 }
 
-std::vector<std::string> read_default_calibration(const std::optional<std::filesystem::path>& default_file,
-                                                  CalibrationState& state) {
+std::vector<std::string> read_default_calibration(const std::optional<std::filesystem::path>& default_file) {
     if (!default_file) return {};
     const CoefficientFile file = read_coefficient_file(*default_file);
-    switch (file.status) {
-        case CoefficientFile::Status::unreadable:
-            return {file.error};
-        case CoefficientFile::Status::complete:
-            state.default_set = get_coefficients(file.image);
-            state.default_set_loaded = true;
-            break;
-        case CoefficientFile::Status::short_file:
-            state.default_set = default_calibration;
-            state.default_set_loaded = true;
-            break;
-        case CoefficientFile::Status::missing:
-            break;
-    }
+    if (file.status == CoefficientFile::Status::unreadable) return {file.error};
     return {};
 }
 
@@ -134,7 +120,7 @@ std::vector<std::string> load_calibration_files(const std::filesystem::path& dat
                                                 CalibrationState& state,
                                                 const std::optional<CoefficientSet>& device_normal_set) {
     std::vector<std::string> messages = load_calibration(data_folder, state, device_normal_set);
-    for (auto& message : read_default_calibration(find_default_calibration_file(data_folder), state)) {
+    for (auto& message : read_default_calibration(find_default_calibration_file(data_folder))) {
         messages.push_back(std::move(message));
     }
     return messages;

@@ -51,10 +51,10 @@ std::vector<std::string> load_calibration(
     const std::filesystem::path& data_folder, CalibrationState& state,
     const std::optional<CoefficientSet>& device_normal_set = std::nullopt);
 
-// `read_default_calibration`: `default.cal` (when found) into the default set; a short file gives the
-// built-in set; no file leaves the default set as it is. The working and reference sets are not touched.
-std::vector<std::string> read_default_calibration(const std::optional<std::filesystem::path>& default_file,
-                                                  CalibrationState& state);
+// `read_default_calibration`: checks at start-up that `default.cal` (when found) can be read; the message of
+// an unreadable file is returned. Nothing is kept: Restore (`load_default_calibration`) reads the file again
+// when the set is needed. A short file is no error here (Restore then takes the built-in set).
+std::vector<std::string> read_default_calibration(const std::optional<std::filesystem::path>& default_file);
 
 // `load_default_calibration` (Restore): `default.cal` into the working set (the built-in set when it is
 // missing; when it is short the built-in set is also written to `calibration.cal`), then into the

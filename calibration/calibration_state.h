@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "calibration/coefficient_set.h"
-#include "calibration/quick_check.h"
 #include "calibration/stroke_features.h"
 #include "core/byte_image.h"
 
@@ -25,11 +24,9 @@ struct CalibrationState {
     std::array<double, 1025> flow_table{};
     std::uint8_t use_table_calibration = 0;
     // The editor's other tables (flow_lookup_table.h): the previous value of each entry the random search
-    // changed, the expiratory reference curve, and the inspiratory table and reference (filled, never used).
+    // changed, and the expiratory reference curve.
     std::array<double, 1025> flow_table_backup{};
     std::array<double, 1025> flow_table_reference{};
-    std::array<double, 1025> insp_flow_table{};
-    std::array<double, 1025> insp_flow_table_reference{};
     // 1: the live curve's pen shows which flow formula each sample used.
     std::uint8_t show_flow_segments = 0;
     // ---- end of lookup table ----
@@ -49,11 +46,6 @@ struct CalibrationState {
     std::array<double, kMaxCoefficients> ref_ecoef{};
     std::array<double, kMaxCoefficients> ref_icoef{};
 
-    // The default set, shown beside the working set: what `default.cal` held at start-up (the built-in set
-    // for a short file). It enters the working set only through Restore (load_default_calibration).
-    CoefficientSet default_set{};
-    bool default_set_loaded = false;
-
     // `cal_image`: the bytes of `calibration.cal` as last read or written. Its reserved bytes 80..99 are
     // written back unchanged; they are zeros until a file has been read.
     core::ByteImage cal_image{kCalibrationFileSize};
@@ -68,10 +60,6 @@ struct CalibrationState {
     StrokeFeatureTable cal_stroke_exp;
     StrokeFeatureTable cal_stroke_insp;
 
-    // Results of the last fit, highest power first: entry 0 is c_n, entry n−1 is c1.
-    std::array<double, kMaxCoefficients> efit_coef{};
-    std::array<double, kMaxCoefficients> ifit_coef{};
-
     // The session calibration sets (c1..c8): what the consultation writer stores in a file's calibration
     // block. Set by the full calibration and by refits.
     std::array<double, kMaxCoefficients> cal_session_exp{};
@@ -80,12 +68,6 @@ struct CalibrationState {
     // Per-stroke figures of the last full calibration: sum of x / 335, and seconds at 335 Hz per litre.
     std::array<double, kCalibrationStrokes> cal_diag_integral{};
     std::array<double, kCalibrationStrokes> cal_diag_time_per_litre{};
-
-    // `curve_variation`: the last curve quality measure (curve_quality.h).
-    long double curve_variation = 0.0L;
-
-    // The last quick check (`syringe_exp_*`, `syringe_insp_*`, `exp_factor`, `insp_factor`).
-    SyringeCheck syringe;
 };
 
 }  // namespace spiro::calibration

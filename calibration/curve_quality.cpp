@@ -24,10 +24,4 @@ long double curve_variation(const std::array<double, kStoredCoefficients>& c1_to
     return total;
 }
 
-long double check_curve_quality(CalibrationState& state,
-                                const std::array<double, kStoredCoefficients>& c1_to_c5) {
-    state.curve_variation = curve_variation(c1_to_c5);
-    return state.curve_variation;
-}
-
 }  // namespace spiro::calibration

@@ -20,10 +20,6 @@ inline constexpr double kCurveVariationLimit = 30.0;
 // x = 1..300 of |f(x) − f(x − 1)|, with f(0) = 0. Equals f(300) for a curve that only rises.
 long double curve_variation(const std::array<double, kStoredCoefficients>& c1_to_c5);
 
-// `check_curve_quality`: computes the measure of c1..c5, keeps it in `state.curve_variation` and returns it.
-long double check_curve_quality(CalibrationState& state,
-                                const std::array<double, kStoredCoefficients>& c1_to_c5);
-
 // True when the measure says the set deviates widely from a sensor's normal curve. The measure is compared
 // as the decimal flow it stands for (to a millionth of a L/s), so a set of c1 = 0.1 (30 L/s at 300 counts,
 // 30.0000000000000017 in binary) keeps its calibration.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calibration/calibration_state.h"
+#include "calibration/least_squares_fit.h"
 
 namespace spiro::calibration {
 
@@ -60,8 +61,8 @@ class FitSteps {
 
 // The diagnostics window's "new ecalibrate": the stroke count becomes the full run's ten, then the expiratory
 // strokes are fitted with the working set's coefficient count (five when none is set), starting from the
-// working expiratory coefficients. The result goes into `efit_coef` (the working set stays as it is); a
-// refused fit leaves `efit_coef` and gives the message to show.
-std::optional<std::string> new_ecalibrate(CalibrationState& state);
+// working expiratory coefficients. Returns the fit (the working set stays as it is); a refused fit carries
+// the message to show.
+FitResult new_ecalibrate(CalibrationState& state);
 
 }  // namespace spiro::calibration

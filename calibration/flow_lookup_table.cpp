@@ -14,13 +14,10 @@ double table_flow(const LookupTable& table, double counts) {
     return table[static_cast<std::size_t>(position)];
 }
 
-void read_coefficients_into_tables(CalibrationState& state, const std::array<double, 8>& exp_c,
-                                   const std::array<double, 8>& ins_c) {
+void read_coefficients_into_tables(CalibrationState& state, const std::array<double, 8>& exp_c) {
     for (int i = 0; i <= kTableFilled; ++i) {
         const auto at = static_cast<std::size_t>(i);
         state.flow_table[at] = state.flow_table_reference[at] = static_cast<double>(polynomial5(exp_c, i));
-        state.insp_flow_table[at] = state.insp_flow_table_reference[at] =
-            static_cast<double>(polynomial5(ins_c, i));
     }
 }
 

@@ -21,9 +21,8 @@ using LookupTable = std::array<double, kTableEntries>;
 double table_flow(const LookupTable& table, double counts);
 
 // "Read ... into Lookup Table": entries 0..512 of the expiratory table and its reference take the expiratory
-// polynomial (c1..c5) at the entry's count, those of the inspiratory ones the inspiratory polynomial.
-void read_coefficients_into_tables(CalibrationState& state, const std::array<double, 8>& exp_c,
-                                   const std::array<double, 8>& ins_c);
+// polynomial (c1..c5) at the entry's count. Only the expiratory table is used, so no inspiratory one is kept.
+void read_coefficients_into_tables(CalibrationState& state, const std::array<double, 8>& exp_c);
 
 // Mouse editing on the editor's picture (`width` x `height` pixels, zero flow at y = 300, 10 pixels per
 // L/s): the entry X takes (300 − Y) / 10. A position outside the picture writes nothing (false).

@@ -100,8 +100,6 @@ CalibrationOutcome run_full_calibration(core::ses& session, CalibrationState& st
         return outcome;
     }
 
-    state.efit_coef = exp_fit.coefficients;
-    state.ifit_coef = ins_fit.coefficients;
     install_fit_result(state, Direction::expiratory, exp_fit, n);
     install_fit_result(state, Direction::inspiratory, ins_fit, n);
     state.cal_session_exp = working_coefficients(state, Direction::expiratory);

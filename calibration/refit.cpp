@@ -44,8 +44,6 @@ std::optional<std::string> refit_calibration(const std::filesystem::path& data_f
         return exp_fit.error ? exp_fit.error : ins_fit.error;
     }
 
-    state.efit_coef = exp_fit.coefficients;
-    state.ifit_coef = ins_fit.coefficients;
     install_fit_result(state, Direction::expiratory, exp_fit, n);
     install_fit_result(state, Direction::inspiratory, ins_fit, n);
     for (int k = 1; k <= from_reference; ++k) {

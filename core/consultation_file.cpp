@@ -420,11 +420,4 @@ ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_
     return check;
 }
 
-ConsultationCheck check_valid(const std::filesystem::path& file, CoreState& core) {
-    ConsultationCheck check = check_consultation_file(file);
-    core.file_valid = check.valid ? 1 : 0;
-    core.settings_file_size = check.file_size;
-    return check;
-}
-
 }  // namespace spiro::core

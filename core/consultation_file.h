@@ -1,5 +1,5 @@
 #pragma once
-// The consultation file: its writer `write_consultation_file` and its format check `check_valid`.
+// The consultation file: its writer `write_consultation_file` and its format check `check_consultation_file`.
 // The layout is in core/consultation_layout.h.
 //
 // The writer builds the whole file in an image of its own size: a new file starts from zeros, a rewrite from
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/byte_image.h"
-#include "core/core_state.h"
 #include "core/consultation_store.h"
 
 namespace spiro::core {
@@ -124,8 +123,5 @@ ConsultationCheck check_consultation_file(const std::filesystem::path& file);
 // `file_size` is the size of the whole file, `file` names it in the message.
 ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_t file_size,
                                             const std::filesystem::path& file);
-
-// The same, also keeping the result in `file_valid` and the size in `settings_file_size`.
-ConsultationCheck check_valid(const std::filesystem::path& file, CoreState& core);
 
 }  // namespace spiro::core

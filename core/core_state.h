@@ -23,9 +23,6 @@ struct CoreState {
     StoreState store;                    // work_mode, test_type, post_mode, curve_shown, ...
     std::filesystem::path data_folder;   // the data folder (settings, consultations): see data_folder.h
     std::uint8_t limited_mode = 0;       // 1: patient and report functions are disabled
-    // Result of the last consultation-file check, and the size of the last file checked or read whole.
-    std::uint8_t file_valid = 0;
-    std::int64_t settings_file_size = 0;
     // 1 while the data folder's settings.spi exists but could not be read: no save replaces it until a load
     // reads it or the user saves from the settings window, so that a file the program could not read is
     // never overwritten with defaults.
@@ -37,7 +34,6 @@ struct CoreState {
 
     std::string version_text = SPIRO_VERSION_TEXT;  // "2.53"
     std::string brand_name = "Orvo";
-    std::int32_t utc_offset_hours = 0;   // the system's standard-time offset from UTC, whole hours
     std::int32_t locale_country_code = 0;  // international dialling code of the system locale, 0 unknown
     std::string locale_country_name;       // Windows-1252, empty when unknown
 

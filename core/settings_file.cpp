@@ -440,7 +440,6 @@ std::optional<std::string> load(SettingsParts& parts, const SettingsEnvironment&
         apply_first_start_values(s);
         errors.note(save_settings(parts, env));
     } else {
-        parts.core.settings_file_size = static_cast<std::int64_t>(file.file_size);
         read_settings_image(file.image, s, parts.companions, env);
         derive_folders_after_read(s, file.image.size() <= kOlderSettingsLayoutMaxSize, errors);
         // Derived before the write-back too, so the file written back does not depend on what was in memory.

@@ -87,7 +87,7 @@ std::filesystem::path settings_file_path(const std::filesystem::path& data_folde
 struct SettingsParts {
     sett& settings;
     SettingsCompanions& companions;
-    CoreState& core;                 // data_folder; loading sets settings_file_size
+    CoreState& core;                 // data_folder, settings_file_kept
     ses& session;                    // loading copies the people and ambient values into it
     const std::string& txt_default;  // the UI text an empty date is saved as
 };

@@ -29,7 +29,6 @@ struct AcquisitionState {
     std::int32_t current_test = 1;
     double accel_x = 0, accel_y = 0, accel_z = 0;
     TiltState tilt;
-    std::int32_t acq_report_seen = 0;
     std::int32_t hid_stall_count = 0;
     std::uint8_t climate_label_done = 0;
     LiveFeedbackState live;

@@ -50,7 +50,6 @@ class TestPath {
         }
         a_.samples_counted += kSamplesPerReport;
         live_.candles_live = 1;
-        a_.acq_report_seen = 32;
         decode_samples();
 
         c_.hooks.process_messages();
@@ -258,7 +257,6 @@ void reset_acquisition_for_start(AcquisitionState& a) {
     a.exp_sample_count = a.insp_sample_count = 0;
     a.volume = 0;
     a.signed_flow = 0;
-    a.acq_report_seen = 0;
 
     LiveFeedbackState& live = a.live;
     live.candle_vol_min = 20000;

@@ -12,7 +12,6 @@ enum class LampColour { red, lime };
 // A log list of the main window ("Arrival of ...", "Removal of ..."), the newest line selected.
 struct LogList {
     std::vector<std::string> lines;
-    int selected = -1;
 };
 
 // The status bar's hardware lamp (`Shape1`), its text (`Label1`) and the status texts beside it.
@@ -35,7 +34,6 @@ struct DeviceLinkState {
     std::uint8_t hardware_version = 0;      // 0 nine-byte reports, 4 sixty-five-byte, 5 the "Ver5" model
     std::int32_t device_sample_rate = 335;  // Hz; 0 is taken as 335
     std::uint8_t brevix_family_enabled = 1;
-    std::string last_device_name;   // canonical name of the last recognised arrival
     std::string device_name_text;   // canonical name chosen by the binding
     std::uint8_t radio_device = 0;  // 1: the spirometer has a motion sensor (three extra channels)
     std::int32_t device_version_word = 0;

@@ -354,7 +354,6 @@ void negotiation_timer_tick(NegotiationContext& c) {
 
     if (c.device.link.device_present != 1) {
         c.host.clear_hardware_texts();
-        n.use_file_calibration = 0;
         if (n.stage_running == 0) n.stage = Stage::not_started;
         return;
     }

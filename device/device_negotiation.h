@@ -106,8 +106,8 @@ struct NegotiationContext {
 
 // The device part of one timer tick (the main window shows the About window and the battery picture
 // first): counts the tick; binds a newly attached climate device or weather station once; with a
-// spirometer present runs the next stage of its negotiation; without one, empties the hardware texts and
-// clears use_file_calibration. A spirometer without device memory (no_device_mode 1) has a short
+// spirometer present runs the next stage of its negotiation; without one, empties the hardware texts. A
+// spirometer without device memory (no_device_mode 1) has a short
 // negotiation: the memo notes "old_spiro=true" once, its reports are bound, a sixty-five-byte one gets the
 // idle command, and it is ready without memory or calibration reads.
 // Nothing happens on the first tick, while the settings window does not exist yet, or while the program

@@ -17,20 +17,18 @@ struct ArrivalRow {
     std::uint8_t no_device_mode;
     std::uint8_t hardware_version;
     bool family;           // only while brevix_family_enabled is 1
-    bool keeps_last_name;  // "?": last_device_name unchanged
     bool lamp_brush_only;  // the lamp's pen is not changed
     bool resets_extended_calibration;
 };
 
 constexpr ArrivalRow kArrivalRows[] = {
-    {{"?", ""}, "Bre Vix Spirometer ver <2.00", 1, 0, true, true, false, false},
-    {{"Bre Vix Spirometer", "Brevix Spirometer"}, "Bre Vix Spirometer", 0, 0, true, false, false, false},
+    {{"?", ""}, "Bre Vix Spirometer ver <2.00", 1, 0, true, false, false},
+    {{"Bre Vix Spirometer", "Brevix Spirometer"}, "Bre Vix Spirometer", 0, 0, true, false, false},
     {{"Bre Vix Spirometer Ver4", "Brevix Spirometer Ver4"},
      "Bre Vix Spirometer Ver4",
      0,
      4,
      true,
-     false,
      true,
      false},
     {{"Bre Vix Spirometer Ver5", "Brevix Spirometer Ver5"},
@@ -39,18 +37,17 @@ constexpr ArrivalRow kArrivalRows[] = {
      5,
      true,
      false,
-     false,
      false},
-    {{"Cumbra spiro mobile", ""}, "Cumbra spiro mobile", 0, 4, false, false, false, false},
-    {{"Cumbra spiro 100", ""}, "Cumbra spiro 100", 0, 4, false, false, false, false},
-    {{"Cumbra spiro 110", ""}, "Cumbra spiro 110", 0, 4, false, false, false, false},
-    {{"Cumbra spiro 200", ""}, "Cumbra spiro 200", 0, 4, false, false, false, false},
-    {{"Cumbra spiro 300", ""}, "Cumbra spiro 300", 0, 4, false, false, false, false},
-    {{"Orvo Radio Spirometer", ""}, "Orvo Radio Spirometer", 0, 4, false, false, false, false},
-    {{"Fluvane Spirometer", ""}, "Fluvane Spirometer", 0, 4, false, false, false, false},
-    {{"Orvo Spirometer", ""}, "Orvo Spirometer", 0, 4, false, false, false, true},
-    {{"Orvo300 Spirometer", ""}, "Orvo300 Spirometer", 0, 4, false, false, false, false},
-    {{"Fluvane spirometer", ""}, "Fluvane spirometer", 0, 4, false, false, false, false},
+    {{"Cumbra spiro mobile", ""}, "Cumbra spiro mobile", 0, 4, false, false, false},
+    {{"Cumbra spiro 100", ""}, "Cumbra spiro 100", 0, 4, false, false, false},
+    {{"Cumbra spiro 110", ""}, "Cumbra spiro 110", 0, 4, false, false, false},
+    {{"Cumbra spiro 200", ""}, "Cumbra spiro 200", 0, 4, false, false, false},
+    {{"Cumbra spiro 300", ""}, "Cumbra spiro 300", 0, 4, false, false, false},
+    {{"Orvo Radio Spirometer", ""}, "Orvo Radio Spirometer", 0, 4, false, false, false},
+    {{"Fluvane Spirometer", ""}, "Fluvane Spirometer", 0, 4, false, false, false},
+    {{"Orvo Spirometer", ""}, "Orvo Spirometer", 0, 4, false, false, true},
+    {{"Orvo300 Spirometer", ""}, "Orvo300 Spirometer", 0, 4, false, false, false},
+    {{"Fluvane spirometer", ""}, "Fluvane spirometer", 0, 4, false, false, false},
 };
 
 bool row_matches(const std::array<std::string_view, 2>& names, const std::string& display_name) {
@@ -129,7 +126,6 @@ void spirometer_arrived(DeviceState& device) {
 void append_log_line(LogList& list, std::string line) {
     if (list.lines.size() >= kMaxLogLines) list.lines.erase(list.lines.begin());
     list.lines.push_back(std::move(line));
-    list.selected = static_cast<int>(list.lines.size()) - 1;
 }
 
 void hid_arrival(const IdentificationTargets& t, const std::string& display_name) {
@@ -149,7 +145,6 @@ void hid_arrival(const IdentificationTargets& t, const std::string& display_name
         link.device_sample_rate = 335;
         link.status_bar.lamp_hint = std::string(row.canonical);
         link.status_bar.label1_hint = std::string(row.canonical);
-        if (!row.keeps_last_name) link.last_device_name = link.status_bar.lamp_hint;
         if (row.resets_extended_calibration) t.calibration.extended_calibration = 0;
     }
     if (recognised) spirometer_arrived(t.device);

@@ -22,7 +22,7 @@ struct IdentificationTargets {
 
 // `TForm1.HidCtlArrival`: logs "Arrival of " + name and applies the matching rows of the identification
 // table: lamp lime, "ONLINE", device_present 1, the row's no_device_mode and hardware_version, 335 Hz, the
-// canonical name as the lamp's hint and as last_device_name. A recognised spirometer also clears the device
+// canonical name as the lamp's hint. A recognised spirometer also clears the device
 // read images and restarts the climate means (spirometer_arrived).
 void hid_arrival(const IdentificationTargets& targets, const std::string& display_name);
 
@@ -42,7 +42,7 @@ void climate_removal(DeviceLinkState& link, const std::string& display_name);
 // device_version_hex, device_model_code and device_firmware_text from device_version_word.
 void derive_version_texts(DeviceLinkState& link);
 
-// Appends a line to a log list and selects it.
+// Appends a line to a log list; past 1000 lines the oldest is dropped.
 void append_log_line(LogList& list, std::string line);
 
 }  // namespace spiro::device

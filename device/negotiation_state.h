@@ -32,7 +32,6 @@ struct NegotiationState {
     // Every set read of the first round was taken.
     std::uint8_t first_round_taken = 0;
     // Set to 0 on every tick without a spirometer (the calibration file loaders read it).
-    std::uint8_t use_file_calibration = 0;
 };
 
 }  // namespace spiro::device

@@ -68,15 +68,12 @@ struct PatientsState {
     std::uint8_t patient_saved = 1;         // the Patient page holds no unsaved change
     std::uint8_t patient_data_saved = 1;    // the window's data counts as saved
     std::uint8_t patient_entry_active = 0;  // a new patient is being typed in
-    std::uint8_t new_patient_pending = 0;   // the patient being typed is not saved yet
     // 1 after Save/Edit Patient, 0 after the Consultations page's Save/Edit: while 1 a rewritten consultation
     // keeps its own equation set instead of taking the Reference box.
     std::uint8_t keep_consultation_reference = 0;
     std::uint8_t photo_loaded = 0;       // a new picture was chosen for the patient
     std::uint8_t trends_built = 0;       // the trend table matches the saved data
     int patient_index = 0;               // the selected patient list entry; -1 none
-    // The main window has no working patient: set when the patient window closes without one.
-    std::uint8_t no_patient = 0;
     std::int32_t pack_years = 0;         // of the patient shown, for the report header
     std::string consultation_file_name;  // the results-file path of the consultation last re-saved
 

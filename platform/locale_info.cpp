@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/cp1252.h"
 
@@ -14,12 +13,6 @@ namespace spiro::platform {
 void use_decimal_point() {
     ::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
-}
-
-std::int32_t utc_offset_hours() {
-    ::tzset();
-    // `timezone` is the standard-time offset in seconds west of UTC.
-    return static_cast<std::int32_t>(-::timezone / 3600);
 }
 
 LocaleCountry locale_country() {

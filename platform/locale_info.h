@@ -1,5 +1,5 @@
 #pragma once
-// What the program takes from the system's locale and time zone. Numbers are always written with ".",
+// What the program takes from the system's locale. Numbers are always written with ".",
 // whatever the user's locale says.
 #include <cstdint>
 #include <string>
@@ -8,9 +8,6 @@ namespace spiro::platform {
 
 // Makes "." the decimal separator of the C library and of Qt's default locale, for the whole process.
 void use_decimal_point();
-
-// The system's standard-time offset from UTC in whole hours, truncated towards zero (UTC+5:30 gives 5).
-std::int32_t utc_offset_hours();
 
 struct LocaleCountry {
     std::int32_t dialling_code = 0;  // international dialling code, 0 when the locale does not say

@@ -21,7 +21,6 @@ struct ReportState {
     std::uint8_t print_from_patients = 0;  // 1: the patient window asked for the trend report
     std::uint8_t report_from_list = 0;     // 1: this composition is one of a batch document
     std::uint8_t report_built = 0;         // in a batch, 1 asks for a new document (and is cleared)
-    std::uint8_t report_page_saved = 0;    // 1 once the composed pages were written as page files
     // 1: the session is a patient's consultation; 0 after a calibration run was loaded. Print and a
     // patient Save set 1; it starts as 1 so that a report composed before either shows the patient.
     std::uint8_t report_patient_session = 1;

@@ -140,7 +140,6 @@ void FlowMonitor::report(const device::RingSlot& slot) {
     if (!running()) return;
     device::AcquisitionState& shared = p_.device.acquisition;
     shared.samples_counted += device::kSamplesPerReport;
-    shared.acq_report_seen = 32;
 
     // Each device by its own report layout: the nine-byte device's samples are report bytes 1..8.
     if (p_.device.link.hardware_version < 4) {

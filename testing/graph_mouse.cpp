@@ -112,8 +112,6 @@ PanelClickOutcome apply_panel_click(const PanelHit& hit, core::ses& session, cor
     outcome.test = test;
     if (hit.best_click) {
         outcome.best = true;
-        testing.best_tests_chosen = 1;
-        testing.best_toggle_clicked = 1;
         const bool post = session.test(test).post == kPostTest;
         if (slot_is_expiratory(hit.row)) {
             (post ? session.chosen_post_test : session.chosen_pre_test) = test;

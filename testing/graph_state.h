@@ -17,8 +17,6 @@ struct GraphState {
     // number format, and the raw sample values; and the captions of the composite window's two lists.
     std::vector<std::string> volume_time_lines, flow_time_lines, time_lines;
     std::vector<std::string> vt_list_captions;
-    // The Pre/Post labels the volume-time button gives the tests it draws.
-    std::vector<std::string> vt_labels_volume, vt_labels_flow;
 };
 
 }  // namespace spiro::testing

@@ -34,10 +34,6 @@ struct TestingState : device::TestLoop {
     // saved state is patients::PatientsState::patient_saved.
     bool tests_saved = false;
     bool show_all_tests = false;  // last state of the all-tests arrow of the main graph
-    // True once the operator picked a best test in the test panel (the report and the export then use the
-    // choices); the patient window clears it when another patient or consultation is shown.
-    bool best_tests_chosen = false;
-    bool best_toggle_clicked = false;  // set by a best-test click, cleared when a consultation is read
     // Lowest and highest level of the raw-signal gauge since Start (gauge units, 1024 - level).
     double amp_low = kAmpLowStart, amp_high = 0;
     // Stroke automation: what was pressed for the current stroke, and Save for the run.

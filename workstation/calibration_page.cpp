@@ -115,7 +115,7 @@ void CalibrationPage::calibrate() {
     if (d.link.no_device_mode == 0 && device_attached()) {
         // A device set far from any sensor's curve is reset to the built-in set before it is calibrated.
         const calibration::CoefficientSet normal = device::normal_set(d);
-        if (calibration::curve_deviates(calibration::check_curve_quality(ws_.calibration, normal.exp))) {
+        if (calibration::curve_deviates(calibration::curve_variation(normal.exp))) {
             messages_.information(kCalibrationDeviates);
             device::put_stored_coefficients(d.normal_ecoef, d.normal_icoef, calibration::default_calibration);
             if (device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr) {

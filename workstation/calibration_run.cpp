@@ -365,7 +365,6 @@ CalibrationComputation calibration_computation(Workstation& ws) {
     } else if (mode == core::WorkMode::quick_calibration) {
         const calibration::SyringeCheck check =
             calibration::quick_check(syringe_volumes(ws.session, true), syringe_volumes(ws.session, false));
-        ws.calibration.syringe = check;
         if (!check.any_failed()) {
             calibration::set_working_set(ws.calibration,
                                          calibration::rescaled_set(check, session_set(ws.session),

@@ -52,7 +52,7 @@ struct CalibrationComputation {
 };
 
 // `calibration`: clears the running volume; in work mode 3 the full fit of the session's ten strokes; in
-// work mode 5 the quick check of its three, kept in `ws.calibration.syringe`, with each rescaled
+// work mode 5 the quick check of its three (returned in `quick`), with each rescaled
 // direction's working c1..c5 set to the session's c1..c5 (the set the strokes were converted with) times
 // its factor.
 CalibrationComputation calibration_computation(Workstation& ws);

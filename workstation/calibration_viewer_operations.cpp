@@ -143,12 +143,11 @@ ReanalysisRisk reanalysis_risk(const Workstation& ws) {
 void read_working_set_into_tables(Workstation& ws) {
     using calibration::Direction;
     calibration::read_coefficients_into_tables(
-        ws.calibration, calibration::working_coefficients(ws.calibration, Direction::expiratory),
-        calibration::working_coefficients(ws.calibration, Direction::inspiratory));
+        ws.calibration, calibration::working_coefficients(ws.calibration, Direction::expiratory));
 }
 
 void read_session_coefficients_into_tables(Workstation& ws) {
-    calibration::read_coefficients_into_tables(ws.calibration, ws.session.exp_coef, ws.session.ins_coef);
+    calibration::read_coefficients_into_tables(ws.calibration, ws.session.exp_coef);
 }
 
 }  // namespace spiro::workstation

@@ -50,14 +50,12 @@ core::ConsultationReadResult load_consultation(const std::filesystem::path& file
     ws.testing.test_running = 0;
     core::ConsultationReadResult result =
         core::read_consultation_file(file, ws.session, ws.core.store, recall_read_options(ws));
-    ws.core.settings_file_size = result.file_size;
     if (result.ok()) {
         ws.core.session_loaded = 0;
         if (!result.calibration_block_used) ws.core.session_has_calibration = 0;
         if (ws.session.test_count >= 1) {
             // The test type is the file's, read just now.
             testing::reprocess_consultation(ws.session, recall_reprocessing_options(ws));
-            ws.testing.best_toggle_clicked = 0;
             const testing::SessionGrades grades =
                 testing::grade_session(ws.session, ws.settings.spiro_mode, ws.texts);
             ws.testing.grade_pre = grades.grade_pre;

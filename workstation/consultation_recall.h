@@ -29,10 +29,10 @@ testing::ReprocessingOptions recall_reprocessing_options(const Workstation& ws);
 core::ConsultationReadOptions scratch_read_options(const Workstation& ws);
 testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws);
 
-// Reads `file` into `ws.session` and reprocesses it. Afterwards `settings_file_size` holds the file's size,
-// `session_calibration_shown` whether the file's calibration block was used, and `session_has_calibration`
-// is 0 again. A consultation with tests leaves `work_mode` 2. The result carries what belongs to the patient
-// window (picture, memo texts) and, when the file was not read, the message to show.
+// Reads `file` into `ws.session` and reprocesses it. Afterwards `session_calibration_shown` holds whether
+// the file's calibration block was used, and `session_has_calibration` is 0 again. A consultation with tests
+// leaves `work_mode` 2. The result carries what belongs to the patient window (picture, memo texts) and,
+// when the file was not read, the message to show.
 core::ConsultationReadResult load_consultation(const std::filesystem::path& file, Workstation& ws);
 
 }  // namespace spiro::workstation

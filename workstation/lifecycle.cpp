@@ -26,7 +26,6 @@ void Lifecycle::report(const std::vector<std::string>& messages) {
 
 void Lifecycle::set_start_values() {
     core::CoreState& core = ws_.core;
-    core.utc_offset_hours = platform::utc_offset_hours();
     const platform::LocaleCountry country = platform::locale_country();
     core.locale_country_code = country.dialling_code;
     core.locale_country_name = country.name;

@@ -28,7 +28,7 @@ struct LifecycleFiles {
     std::function<std::optional<std::string>()> save_settings;
     // service.conf of the data folder (a missing file gives no values and no message).
     std::function<std::optional<std::string>()> load_service_settings;
-    // calibration.cal into the working set, then default.cal into the default set; returns the messages to
+    // calibration.cal into the working set, then default.cal checked for reading; returns the messages to
     // show. On an error the built-in set is the working set.
     std::function<std::vector<std::string>()> load_calibrations;
     // The language file of the settings, when the language is not English and the file exists.

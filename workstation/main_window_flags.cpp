@@ -14,11 +14,6 @@ void predicted_overlay_off(Workstation& ws) {
     ws.testing.graph.predicted_shown = 0;
 }
 
-void clear_best_choice(Workstation& ws) {
-    ws.testing.best_tests_chosen = 0;
-    ws.testing.best_toggle_clicked = 0;
-}
-
 void mark_patient_data_unsaved(Workstation& ws) {
     ws.patients.patient_data_saved = 0;
 }

@@ -14,9 +14,6 @@ void clear_main_view_flags(Workstation& ws);
 // The predicted overlay is off (the main graph then takes its outline away).
 void predicted_overlay_off(Workstation& ws);
 
-// Best tests picked by hand belong to the consultation they were picked in.
-void clear_best_choice(Workstation& ws);
-
 // The patient window's data counts as unsaved (the interpretation window changed the manual report).
 void mark_patient_data_unsaved(Workstation& ws);
 

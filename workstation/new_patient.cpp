@@ -28,7 +28,6 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     patients::PatientsState& state = ws.patients;
     state.patient_saved = 0;
-    state.new_patient_pending = 1;
     state.patient_entry_active = 1;
     call(view.set_save_patient_hint, ws.texts.txt_save_patient);
     state.session_files.clear();

@@ -12,7 +12,7 @@
 
 namespace spiro::workstation {
 
-// The first key typed in Last Name: the Patient page unsaved, a new patient pending and being entered (the
+// The first key typed in Last Name: the Patient page unsaved, a new patient being entered (the
 // Save/Edit Patient hint "Save Patient"), no consultation listed or selected, the main window's displays
 // cleared, the new-patient defaults in the store and in the fields (shown), the test store cleared, no
 // picture and no background, no patient selected in the list or the store. The equation set stays "ECCS"; the

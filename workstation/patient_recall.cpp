@@ -28,7 +28,6 @@ core::ConsultationReadResult recall_consultation(Workstation& ws, const std::fil
     ws.core.editing_patient = 0;
     store.calibration_replay = 0;
     core::ConsultationReadResult result = load_consultation(file, ws);
-    ws.testing.best_tests_chosen = 0;
     if (hooks.show_patient) hooks.show_patient(result);
     if (hooks.show_tests) hooks.show_tests();
     store.work_mode = core::WorkMode::recall;

@@ -32,9 +32,8 @@ struct RecallHooks {
 
 // Loads a consultation for viewing: the path becomes `current_consultation` and `consultation_path`, the
 // store is cleared, no patient rewrite or calibration replay is under way, the file is read and its tests
-// rebuilt, the windows show it, `work_mode` becomes 2 and `test_type_changed` 0. No best test counts as
-// picked by hand in this run (`best_tests_chosen` 0): the file's own choices are already in the best tests. A
-// file that is not read leaves an empty store; the result then carries the message to show.
+// rebuilt, the windows show it, `work_mode` becomes 2 and `test_type_changed` 0. A file that is not read
+// leaves an empty store; the result then carries the message to show.
 core::ConsultationReadResult recall_consultation(Workstation& ws, const std::filesystem::path& file,
                                                  const RecallHooks& hooks);
 

@@ -368,7 +368,6 @@ bool save_button(SaveContext& c) {
         c.messages.warning(ws.texts.txt_patient_exists_enter_new);
         return false;
     }
-    state.new_patient_pending = 0;
     if (!save_patient(c)) return false;
     remember_patient(state, ws.session);
     state.patient_saved = 1;

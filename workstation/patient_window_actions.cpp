@@ -52,13 +52,11 @@ void mark_saved(Workstation& ws) {
 void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
-    state.new_patient_pending = 0;
     call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
     state.patient_list_index = row;
     build_sessions(c);
     if (!state.session_files.empty()) {
         ws.core.store.patient_selected = 1;
-        clear_best_choice(ws);
         state.patient_saved = 1;
         state.patient_entry_active = 1;
     }
@@ -114,7 +112,6 @@ void patient_window_created(Workstation& ws) {
 }
 
 void patient_window_opened(Workstation& ws) {
-    ws.patients.new_patient_pending = 0;
     ws.testing.test_type_locked = false;
     ws.testing.tests_saved = true;
 }
@@ -189,7 +186,6 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
         bar.start_enabled = bar.end_test_enabled = bar.clear_enabled = bar.fvc_enabled = 1;
         bar.pre_post_enabled = 1;
         bar.save_enabled = 0;
-        ws.patients.no_patient = 0;
     } else {
         store.work_mode = core::WorkMode::recall;
         if (loaded_for_post) {
@@ -201,13 +197,11 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
             bar.start_enabled = bar.end_test_enabled = 0;
         }
         bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
-        ws.patients.no_patient = 0;
     }
     if (ws.patients.listed.empty() || ws.core.store.patient_selected == 0) {
         store.work_mode = core::WorkMode::recall;
         if (!loaded_for_post) bar.start_enabled = bar.end_test_enabled = bar.pre_post_enabled = 0;
         bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
-        ws.patients.no_patient = 1;
     }
     ws.testing.test_type_changed = 1;
 }
@@ -301,7 +295,6 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
         return false;
     }
     state.patient_saved = 1;
-    state.new_patient_pending = 0;
     call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
     call(view.weather_reset);
     // Every file that Yes deletes is named in the question.

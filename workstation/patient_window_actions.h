@@ -108,8 +108,8 @@ bool page_may_change(SaveContext& c, const PatientWindowView& view);
 // The window was created: the command-line import, which waits for it, may run.
 void patient_window_created(Workstation& ws);
 
-// The window was opened from the main window: no new patient pending, the main window's test type may change
-// again and its tests count as saved.
+// The window was opened from the main window: the main window's test type may change again and its tests
+// count as saved.
 void patient_window_opened(Workstation& ws);
 
 // The window is being shown: a store without a patient (no names and no ID) takes the new-patient defaults;

@@ -5,13 +5,12 @@
 namespace spiro::workstation {
 
 PrintContext print_context(Workstation& ws, platform::Messages& messages) {
-    return PrintContext{ws.core.store, ws.report, ws.patients, ws.session, ws.texts, messages};
+    return PrintContext{ws.core.store, ws.report, ws.session, ws.texts, messages};
 }
 
 bool print_button(const PrintContext& c) {
     c.report.report_page_two = 0;
     c.report.report_from_list = 0;
-    c.report.report_page_saved = 0;
     if (c.store.work_mode == core::WorkMode::recall) {
         if (c.store.patient_selected != 1 || c.store.consultation_path.empty()) return false;
         c.report.report_patient_session = 1;
@@ -24,11 +23,9 @@ bool print_button(const PrintContext& c) {
 
 void start_batch(const PrintContext& c) {
     c.store.work_mode = core::WorkMode::recall;
-    c.patients.no_patient = 0;
     c.report.report_patient_session = 1;
     c.report.report_built = 1;
     c.report.report_from_list = 1;
-    c.report.report_page_saved = 0;
 }
 
 bool report_shown(report::ReportState& report) {
@@ -38,10 +35,6 @@ bool report_shown(report::ReportState& report) {
 
 void batch_composed(report::ReportState& report) {
     report.report_from_list = 0;
-}
-
-void report_pages_saved(report::ReportState& report) {
-    report.report_page_saved = 1;
 }
 
 void reset_report_layout(report::ReportState& report) {

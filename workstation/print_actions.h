@@ -9,9 +9,6 @@ struct StoreState;
 struct UiTexts;
 struct ses;
 }  // namespace spiro::core
-namespace spiro::patients {
-struct PatientsState;
-}  // namespace spiro::patients
 namespace spiro::report {
 struct ReportState;
 }  // namespace spiro::report
@@ -22,26 +19,24 @@ struct Workstation;
 
 // The parts Print and the batch Print reach (print_context takes them from the Workstation).
 struct PrintContext {
-    core::StoreState& store;            // work mode, selected patient, consultation path
-    report::ReportState& report;        // the report's flags
-    patients::PatientsState& patients;  // `no_patient`
-    core::ses& session;                 // age and body-mass index of the consultation printed
+    core::StoreState& store;      // work mode, selected patient, consultation path
+    report::ReportState& report;  // the report's flags
+    core::ses& session;           // age and body-mass index of the consultation printed
     const core::UiTexts& texts;
     platform::Messages& messages;
 };
 
 PrintContext print_context(Workstation& ws, platform::Messages& messages);
 
-// The main window's Print: the one-shot flags are cleared (second page, batch, pages saved). In recall mode
+// The main window's Print: the one-shot flags are cleared (second page, batch). In recall mode
 // with a selected patient and a consultation path the report is the patient's (`report_patient_session`
 // 1), the age and body-mass index are worked out again (not in the profile report mode) and the answer is
 // true: the window composes the consultation in memory and shows it. In testing mode "Save first then
 // print."; in the calibration modes nothing.
 bool print_button(const PrintContext& c);
 
-// The Export page's Print: recall mode, a patient's report (`no_patient` 0, `report_patient_session` 1), a
-// batch that starts a new document (`report_from_list` and `report_built` 1) whose pages are not saved
-// (`report_page_saved` 0). The consultation in the store is not touched.
+// The Export page's Print: recall mode, a patient's report (`report_patient_session` 1), a batch that starts
+// a new document (`report_from_list` and `report_built` 1). The consultation in the store is not touched.
 void start_batch(const PrintContext& c);
 
 // The window has composed or is about to run the report it shows: the report counts as built. True when
@@ -50,9 +45,6 @@ bool report_shown(report::ReportState& report);
 
 // The batch document is composed: later compositions are the store's consultation again.
 void batch_composed(report::ReportState& report);
-
-// Every page file of the composed report was written.
-void report_pages_saved(report::ReportState& report);
 
 // The report window is created: table rows at their standard pitch, first-page layout.
 void reset_report_layout(report::ReportState& report);

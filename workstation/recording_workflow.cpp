@@ -268,7 +268,6 @@ void TestWorkflow::stamp_test() {
 }
 
 void TestWorkflow::send_start_command() {
-    ws_.device.acquisition.acq_report_seen = 0;
     if (ws_.device.link.no_device_mode == 0) {
         device_.flush_input_queue();
         time_.sleep(kStartCommandGap);

@@ -151,7 +151,7 @@ TEST(CalibrationFile, AnUnreadableFileIsReportedAndChangesNothing) {
     }
 }
 
-// At start-up default.cal goes into the default set only; the working and reference sets come from
+// At start-up default.cal is only checked for reading; the working and reference sets come from
 // calibration.cal.
 TEST(CalibrationFile, StartUpKeepsDefaultCalOutOfTheWorkingSet) {
     test::TempFolder folder;
@@ -162,23 +162,14 @@ TEST(CalibrationFile, StartUpKeepsDefaultCalOutOfTheWorkingSet) {
     EXPECT_TRUE(load_calibration_files(folder.path(), state).empty());
     EXPECT_EQ(working_set(state), kDistinct);
     EXPECT_EQ(reference_set(state), kDistinct);
-    EXPECT_TRUE(state.default_set_loaded);
-    EXPECT_EQ(state.default_set, installed);
 }
 
 TEST(CalibrationFile, StartUpWithAShortOrMissingDefaultCal) {
     test::TempFolder folder;
     test::write_file_bytes(folder / "default.cal", Bytes(40, 1));
-    CalibrationState state;
-    EXPECT_TRUE(read_default_calibration(folder / "default.cal", state).empty());
-    EXPECT_TRUE(state.default_set_loaded);
-    EXPECT_EQ(state.default_set, default_calibration);
-
-    CalibrationState untouched;
-    EXPECT_TRUE(read_default_calibration(folder / "absent.cal", untouched).empty());
-    EXPECT_TRUE(read_default_calibration(std::nullopt, untouched).empty());
-    EXPECT_FALSE(untouched.default_set_loaded);
-    EXPECT_EQ(untouched.default_set, CoefficientSet{});
+    EXPECT_TRUE(read_default_calibration(folder / "default.cal").empty());
+    EXPECT_TRUE(read_default_calibration(folder / "absent.cal").empty());
+    EXPECT_TRUE(read_default_calibration(std::nullopt).empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "calibration.cal"));
 }
 

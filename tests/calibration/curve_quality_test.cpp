@@ -7,9 +7,7 @@ namespace {
 
 TEST(CurveQuality, RisingCurveMeasuresItsValueAt300) {
     // f(x) = 0.1·x + 0.0001·x² rises everywhere: f(300) = 30 + 9 = 39.
-    CalibrationState state;
-    EXPECT_NEAR(static_cast<double>(check_curve_quality(state, {0.1, 0.0001, 0, 0, 0})), 39.0, 1e-9);
-    EXPECT_NEAR(static_cast<double>(state.curve_variation), 39.0, 1e-9);
+    EXPECT_NEAR(static_cast<double>(curve_variation({0.1, 0.0001, 0, 0, 0})), 39.0, 1e-9);
 }
 
 TEST(CurveQuality, CurveThatTurnsCountsBothWays) {

@@ -15,19 +15,14 @@ TEST(FlowLookupTable, ReadFromTheBuiltInSetEqualsThePolynomial) {
     CalibrationState state;
     state.flow_table.fill(9);  // entries past 512 keep what they hold
     const auto& e = default_calibration.exp;
-    const auto& i = default_calibration.ins;
-    read_coefficients_into_tables(state, {e[0], e[1], e[2], e[3], e[4], 0, 0, 0},
-                                  {i[0], i[1], i[2], i[3], i[4], 0, 0, 0});
+    read_coefficients_into_tables(state, {e[0], e[1], e[2], e[3], e[4], 0, 0, 0});
     EXPECT_EQ(state.flow_table[0], 0.0);
     for (int k : {1, 100, 390, 512}) {
         const double x = k;
         const double exp =
             e[0] * x + e[1] * x * x + e[2] * x * x * x + e[3] * x * x * x * x + e[4] * x * x * x * x * x;
-        const double ins = i[0] * x + i[1] * x * x + i[2] * x * x * x;
         EXPECT_NEAR(state.flow_table[k], exp, 1e-9) << k;
         EXPECT_EQ(state.flow_table_reference[k], state.flow_table[k]) << k;  // both curves coincide
-        EXPECT_NEAR(state.insp_flow_table[k], ins, 1e-9) << k;
-        EXPECT_EQ(state.insp_flow_table_reference[k], state.insp_flow_table[k]) << k;
     }
     EXPECT_EQ(state.flow_table[513], 9.0);
 }

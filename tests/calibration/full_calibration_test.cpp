@@ -183,8 +183,6 @@ TEST(FullCalibration, FitsStrokesReadingThreeLitresBackToTheirPolynomials) {
     EXPECT_EQ(state.ecoeff, 0.5);
     EXPECT_EQ(state.cal_session_exp, working_coefficients(state, Direction::expiratory));
     EXPECT_EQ(state.cal_session_insp, working_coefficients(state, Direction::inspiratory));
-    EXPECT_EQ(state.efit_coef[0], state.ecoefe);
-    EXPECT_EQ(state.efit_coef[4], state.ecoefa);
 
     EXPECT_EQ(crlf_line_count(folder / "calvals2.txt"), 120);
     std::filesystem::copy_file(folder / "calvals2.txt", folder / "calvals.txt");
@@ -233,7 +231,6 @@ TEST(FullCalibration, ARefusedFitChangesNothingAndWritesNothing) {
     EXPECT_EQ(outcome.messages[0], fit_refused_message(5));
     EXPECT_EQ(working_set(state), default_calibration);
     EXPECT_EQ(state.cal_session_exp, before.cal_session_exp);
-    EXPECT_EQ(state.efit_coef, before.efit_coef);
     EXPECT_EQ(test::read_file_bytes(folder / "calvals2.txt"), (std::vector<unsigned char>{'o', 'l', 'd'}));
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;

@@ -112,7 +112,6 @@ TEST(Refit, FailuresLeaveTheWorkingSetAsItWas) {
                   working_coefficients(before, Direction::inspiratory))
             << c.what;
         EXPECT_EQ(state.cal_session_exp, before.cal_session_exp) << c.what;
-        EXPECT_EQ(state.efit_coef, before.efit_coef) << c.what;
     }
 }
 

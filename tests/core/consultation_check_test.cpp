@@ -109,21 +109,17 @@ TEST(ConsultationCheck, ASettingsFileIsNotAConsultation) {
     test::TempFolder folder;
     const auto file = folder / "settings.spi";
     test::write_file_bytes(file, Bytes(5000, 0));
-    CoreState core;
-    core.file_valid = 1;
-    const ConsultationCheck check = check_valid(file, core);
+    const ConsultationCheck check = check_consultation_file(file);
     EXPECT_FALSE(check.valid);
-    EXPECT_EQ(core.file_valid, 0);
-    EXPECT_EQ(core.settings_file_size, 5000);
+    EXPECT_EQ(check.file_size, 5000);
 }
 
 TEST(ConsultationCheck, KeepsTheResultAndTheSizeOfAValidFile) {
     test::TempFolder folder;
     written_file(folder);
-    CoreState core;
-    EXPECT_TRUE(check_valid(folder / "valid.spi", core).valid);
-    EXPECT_EQ(core.file_valid, 1);
-    EXPECT_EQ(core.settings_file_size, 30088);
+    const ConsultationCheck check = check_consultation_file(folder / "valid.spi");
+    EXPECT_TRUE(check.valid);
+    EXPECT_EQ(check.file_size, 30088);
 }
 
 TEST(ConsultationCheck, AMissingFileIsReportedByName) {

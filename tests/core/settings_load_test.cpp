@@ -379,7 +379,6 @@ TEST_F(SettingsLoadTest, AFileOf6000BytesLoadsItsFieldsAndIsWrittenBackAt5000) {
     write_settings(bytes);
     ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
     EXPECT_EQ(ws->settings.doctor, "Dr. A. M\xFCller");
-    EXPECT_EQ(ws->core.settings_file_size, 6000);
     EXPECT_EQ(first_difference(file_bytes(), saved), "");
 }
 

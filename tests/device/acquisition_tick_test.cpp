@@ -267,7 +267,6 @@ TEST(AcquisitionTick, MotionChannelsAndTheStatusReportsOfVersion4) {
     EXPECT_EQ(f.test().accel2[1], 0);     // byte 38: (1020 % 4) × 64
     EXPECT_EQ(f.test().accel3[1], 255);
     EXPECT_EQ(f.acq().baseline.channel_index1, 2);
-    EXPECT_EQ(f.acq().acq_report_seen, 32);
     EXPECT_EQ(f.acq().samples_counted, 8);
 }
 

@@ -368,10 +368,8 @@ TEST_F(Negotiation, ReplugRunsTheNegotiationAgainAndRemovalMidwayEndsIt) {
     device_present = 0;
     negotiation_started = 0;
     device_ready = 0;
-    device.negotiation.use_file_calibration = 1;
     tick();
     EXPECT_EQ(host.hardware_text_clears, 1);
-    EXPECT_EQ(device.negotiation.use_file_calibration, 0);
 
     device_present = 1;
     tick(3);  // bind, idle, memory

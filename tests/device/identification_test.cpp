@@ -56,13 +56,11 @@ TEST(Identification, EveryKnownNameIsRecognisedOnArrival) {
     for (const ArrivalCase& c : kArrivals) {
         auto ws = workstation();
         DeviceLinkState& link = ws->device.link;
-        link.last_device_name = "before";
         link.device_sample_rate = 1000;
         link.no_device_mode = 7;
         ws->calibration.extended_calibration = 10;
         hid_arrival(workstation::identification_targets(*ws), c.name);
         EXPECT_EQ(link.history_list.lines.back(), "Arrival of " + c.name);
-        EXPECT_EQ(link.history_list.selected, 0);
         EXPECT_EQ(link.device_present, 1) << c.name;
         EXPECT_EQ(link.no_device_mode, c.no_device_mode) << c.name;
         EXPECT_EQ(link.hardware_version, c.hardware_version) << c.name;
@@ -72,7 +70,6 @@ TEST(Identification, EveryKnownNameIsRecognisedOnArrival) {
         EXPECT_EQ(link.status_bar.label1_text, "ONLINE");
         EXPECT_EQ(link.status_bar.lamp_hint, c.canonical);
         EXPECT_EQ(link.status_bar.label1_hint, c.canonical);
-        EXPECT_EQ(link.last_device_name, c.name == "?" ? "before" : c.canonical) << c.name;
         EXPECT_EQ(ws->calibration.extended_calibration, c.name == "Orvo Spirometer" ? 0 : 10) << c.name;
     }
 }

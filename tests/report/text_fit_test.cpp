@@ -84,7 +84,9 @@ TEST(TextFit, LongLinesWrapInsideTheBoxWhichKeepsItsSize) {
         EXPECT_LE(estimated_text_width(line.text, layout.size_pt), kBox.right - kBox.left);
         EXPECT_GE(line.y, kBox.top);
         EXPECT_LE(line.y + em_units(layout.size_pt) * 1.25, kBox.bottom);
-        if (i > 0) EXPECT_EQ(line.y - layout.lines[i - 1].y, 40 * layout.size_pt);
+        if (i > 0) {
+            EXPECT_EQ(line.y - layout.lines[i - 1].y, 40 * layout.size_pt);
+        }
         placed.push_back(line.text);
     }
     std::vector<std::string> originals = lines;

@@ -99,7 +99,6 @@ TEST(PanelClick, HitAreasRowsAndEffects) {
         EXPECT_EQ(c.outcome.test, 1);
         EXPECT_EQ(c.store.curve_shown[0], 1);
         EXPECT_EQ(c.shown(), 1);
-        EXPECT_EQ(c.testing.best_tests_chosen, 0);  // only a best click sets it
     }
     {
         SCOPED_TRACE("show click in the second column, row 4: test 7's inspiration, slot 14");
@@ -114,8 +113,6 @@ TEST(PanelClick, HitAreasRowsAndEffects) {
         EXPECT_EQ(c.s->chosen_pre_ins_test, 4);
         EXPECT_EQ(c.s->chosen_pre_test, 0);
         EXPECT_EQ(c.shown(), 0);  // a best click shows nothing
-        EXPECT_EQ(c.testing.best_tests_chosen, 1);
-        EXPECT_EQ(c.testing.best_toggle_clicked, 1);
     }
     {
         SCOPED_TRACE("best click on the upper half of test 2's row (Post)");
@@ -135,7 +132,6 @@ TEST(PanelClick, HitAreasRowsAndEffects) {
         Click beyond(3, false, 670, 300);
         EXPECT_FALSE(beyond.outcome.redraw);
         EXPECT_EQ(beyond.s->chosen_pre_test, 0);
-        EXPECT_EQ(beyond.testing.best_tests_chosen, 0);
     }
     {
         SCOPED_TRACE("no test stored: a click in the panel changes nothing");
@@ -143,7 +139,6 @@ TEST(PanelClick, HitAreasRowsAndEffects) {
             Click c(0, false, x, y);
             EXPECT_FALSE(c.outcome.redraw);
             EXPECT_EQ(c.shown(), 0);
-            EXPECT_EQ(c.testing.best_tests_chosen, 0);
         }
     }
     {

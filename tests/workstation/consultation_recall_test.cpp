@@ -234,7 +234,6 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
     EXPECT_EQ(ws.core.session_calibration_shown, 0);
     EXPECT_EQ(ws.core.session_has_calibration, 0);
     EXPECT_EQ(ws.core.session_loaded, 0);
-    EXPECT_EQ(ws.core.settings_file_size, static_cast<std::int64_t>(std::filesystem::file_size(file())));
 
     Bytes b = test::read_file_bytes(file());
     b[50] = 69;

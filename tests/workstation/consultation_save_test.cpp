@@ -32,7 +32,7 @@ class TestSaveTest : public ::testing::Test {
     PatientFields fields;
     SaveContext context{ws, messages, time, fields, RecallHooks{}, nullptr, nullptr, nullptr};
     int reports = 0;
-    TestSaveHooks hooks{nullptr, nullptr, nullptr, [this] { ++reports; }};
+    TestSaveHooks hooks{nullptr, nullptr, nullptr, [this] { ++reports; }, nullptr};
     fs::path tests_folder, reports_folder;
 
     void SetUp() override {
@@ -49,7 +49,6 @@ class TestSaveTest : public ::testing::Test {
         fields.last_name = "Doe";
         fields.first_name = "Jane";
         fields.sex_index = 1;
-        ws.patients.new_patient_pending = 1;
         ASSERT_TRUE(save_button(context));
         ASSERT_TRUE(close_window(context, PatientWindowView{}));  // the window closed for testing
         ASSERT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
@@ -148,7 +147,7 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     ws.core.store.work_mode = core::WorkMode::recall;
     std::string status;
     int serial_reads = 0;
-    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr,
+    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr, nullptr,
                          nullptr};
     EXPECT_EQ(save_tests(context, recall).outcome, TestSaveOutcome::not_testing);
     EXPECT_EQ(serial_reads, 1);

@@ -110,7 +110,6 @@ TEST_P(NewPatientWayTest, StartsANewPatientFromAViewedOne) {
     // The patient window's state: a new patient being entered, nothing listed or selected.
     const PatientsState& state = ws.patients;
     EXPECT_EQ(state.patient_saved, 0);
-    EXPECT_EQ(state.new_patient_pending, 1);
     EXPECT_EQ(state.patient_entry_active, 1);
     EXPECT_TRUE(state.session_files.empty());
     EXPECT_TRUE(state.session_dates.empty());
@@ -167,7 +166,6 @@ TEST_F(NewPatientTest, NewPatientInLimitedModeWarnsAndChangesNothing) {
     EXPECT_EQ(messages.shown()[0].text, kLimitedModeText);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(ws.patients.new_patient_pending, 0);
     EXPECT_EQ(ws.patients.session_files.size(), 2u);
     EXPECT_EQ(ws.core.store.patient_selected, 1);
     EXPECT_EQ(ws.core.store.post_mode, 1);

@@ -20,7 +20,7 @@ class ConsultationListTest : public ::testing::Test {
     int patient_shown = 0;
     int mode_shown = 0;
     RecallHooks hooks{[this](const core::ConsultationReadResult&) { ++patient_shown; },
-                      [this] { ++mode_shown; }, nullptr};
+                      [this] { ++mode_shown; }, nullptr, nullptr};
 
     void SetUp() override { ws.settings.tests_folder = folder.path().string(); }
     // Indexes the folder as it is, so that the rebuild does not repair names first.

@@ -31,7 +31,7 @@ class PatientSaveFixture : public ::testing::Test {
                                                                fields, ws.patients);
                                         take_read_result(read, fields);
                                     },
-                                    nullptr, nullptr},
+                                    nullptr, nullptr, nullptr},
                         nullptr,
                         nullptr,
                         nullptr};

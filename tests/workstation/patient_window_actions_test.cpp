@@ -41,7 +41,6 @@ class PatientWindowActionsTest : public PatientSaveFixture {
     // A new patient typed in and saved with Save/Edit Patient, as the window does.
     void new_patient(const std::string& last, const std::string& first) {
         ws.patients.patient_saved = 0;
-        ws.patients.new_patient_pending = 1;
         ws.patients.patient_entry_active = 1;
         new_patient_defaults(ws.session, ws.settings, ws.texts);
         show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
@@ -144,8 +143,8 @@ TEST_F(PatientWindowActionsTest, SelectingAConsultationIsForViewing) {
 }
 
 // Choosing a patient or a consultation shows that consultation's own tests: the main window's view flags
-// go, and with a patient a best-test choice made by hand, without the window passing anything for them.
-TEST_F(PatientWindowActionsTest, SelectingClearsTheMainWindowViewFlagsAndTheBestChoice) {
+// go, without the window passing anything for them.
+TEST_F(PatientWindowActionsTest, SelectingClearsTheMainWindowViewFlags) {
     set_up_two_consultations();
     const std::function<bool()> selections[] = {[this] { return select_patient(context, view, 0); },
                                                 [this] { return select_consultation(context, view, 1); }};
@@ -154,16 +153,10 @@ TEST_F(PatientWindowActionsTest, SelectingClearsTheMainWindowViewFlagsAndTheBest
         ws.testing.show_all_tests = 1;
         ws.testing.graph.predicted_shown = true;
         ws.report.print_from_patients = 1;
-        ws.testing.best_tests_chosen = 1;
-        ws.testing.best_toggle_clicked = 1;
         ASSERT_TRUE(selections[i]());
         EXPECT_EQ(ws.testing.show_all_tests, 0);
         EXPECT_FALSE(ws.testing.graph.predicted_shown);
         EXPECT_EQ(ws.report.print_from_patients, 0);
-        if (i == 0) {  // a patient chosen: the best-test choice picked by hand goes too
-            EXPECT_EQ(ws.testing.best_tests_chosen, 0);
-            EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
-        }
     }
 }
 

@@ -22,7 +22,6 @@ class PrintActionsTest : public ::testing::Test {
     void leave_flags_of_an_earlier_report() {
         ws->report.report_page_two = 1;
         ws->report.report_from_list = 1;
-        ws->report.report_page_saved = 1;
         ws->report.report_patient_session = 0;  // a calibration run was loaded
     }
 };
@@ -53,7 +52,6 @@ TEST_F(PrintActionsTest, PrintByWorkModeClearsTheOneShotFlagsAndSaysWhenToSaveFi
         EXPECT_EQ(print_button(context), c.prints);
         EXPECT_EQ(ws->report.report_page_two, 0);
         EXPECT_EQ(ws->report.report_from_list, 0);
-        EXPECT_EQ(ws->report.report_page_saved, 0);
         // Only a print marks the report as a patient's.
         EXPECT_EQ(ws->report.report_patient_session, c.prints ? 1 : 0);
         EXPECT_EQ(ws->core.store.work_mode, c.mode);
@@ -85,22 +83,19 @@ TEST_F(PrintActionsTest, PrintWorksOutTheAgeAndBodyMassIndexOutsideTheProfileRep
     }
 }
 
-// The batch Print: recall mode and a patient's report whatever was going on, a new batch document whose
-// pages are not saved; showing the window then runs the batch once, and its end gives the store's
-// consultation back to later compositions.
+// The batch Print: recall mode and a patient's report whatever was going on, a new batch document; showing
+// the window then runs the batch once, and its end gives the store's consultation back to later
+// compositions.
 TEST_F(PrintActionsTest, BatchPrintAsksForOneNewBatchDocument) {
     ws->core.store.work_mode = core::WorkMode::testing;
-    ws->patients.no_patient = 1;
     leave_flags_of_an_earlier_report();
     ws->report.report_from_list = 0;
     ws->report.report_built = 0;
     start_batch(context);
     EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws->patients.no_patient, 0);
     EXPECT_EQ(ws->report.report_patient_session, 1);
     EXPECT_EQ(ws->report.report_built, 1);
     EXPECT_EQ(ws->report.report_from_list, 1);
-    EXPECT_EQ(ws->report.report_page_saved, 0);
     EXPECT_TRUE(messages.shown().empty());
 
     EXPECT_TRUE(report_shown(ws->report));  // the window runs the batch

@@ -82,7 +82,6 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     fields.first_name = "Anna";
     fields.sex_index = 1;
     fields.height = 165;
-    ws.patients.new_patient_pending = 1;
     ASSERT_TRUE(save_button(c));
     ASSERT_TRUE(close_window(c, PatientWindowView{}));
     f.sim->select_patient();

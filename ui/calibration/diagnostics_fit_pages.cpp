@@ -269,8 +269,8 @@ void DiagnosticsWindow::calibrate_clicked() {
 }
 
 void DiagnosticsWindow::new_ecalibrate_clicked() {
-    if (const std::optional<std::string> error = new_ecalibrate(context_.workstation.calibration))
-        error_message(*error);
+    if (const FitResult fit = new_ecalibrate(context_.workstation.calibration); fit.error)
+        error_message(*fit.error);
 }
 
 }  // namespace spiro::calibration

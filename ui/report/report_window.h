@@ -123,7 +123,7 @@ class ReportWindow : public QWidget {
 
 // The report step of Save: composes the report without showing it, then writes its metafile and JPEG pages.
 // A failure is shown once, naming the file; the consultation itself is already saved and stays so. Returns
-// whether every page file was written (`report_page_saved` becomes 1 then).
+// whether every page file was written.
 bool save_report_pages(ReportWindow& window, core::WindowContext& context,
                        std::shared_ptr<const Picture> photo, const std::string& manual_report);
 

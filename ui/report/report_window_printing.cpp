@@ -108,7 +108,6 @@ bool save_report_pages(ReportWindow& window, core::WindowContext& context,
         context.messages.error(*error);
         return false;
     }
-    workstation::report_pages_saved(context.workstation.report);
     return true;
 }
 

@@ -99,15 +99,10 @@ void VolumeTimeWindow::toolbar_button() {
         hide();
         return;
     }
-    GraphState& g = ws.testing.graph;
-    g.vt_labels_volume.clear();
-    g.vt_labels_flow.clear();
     if (graph_ != nullptr) graph_->clear_vol_time();
 
     // The test waiting for Accept or Reject, with its values computed again, or the best tests.
     for (const workstation::CompositeCurve& c : workstation::composite_curves(ws)) {
-        g.vt_labels_volume.push_back(c.post ? "Volume vs. Time Post" : "Volume vs. Time Pre");
-        g.vt_labels_flow.push_back(c.post ? "Flow vs. Time Post" : "Flow vs. Time Pre");
         if (graph_ != nullptr) graph_->draw_test_volume_time(c.test, c.curve, c.colour);
     }
     setWindowTitle(platform::shown_text(ws.texts.txt_volume_versus_time_composite));

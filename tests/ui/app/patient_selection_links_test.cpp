@@ -66,7 +66,7 @@ void click_row(QListWidget* list, int row) {
     emit list->itemClicked(list->item(row));
 }
 
-TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsTheMainWindow) {
+TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
     const std::unique_ptr<core::ses> recorded = recorded_consultation();
     ASSERT_EQ(recorded->test_count, 2);
 
@@ -84,10 +84,8 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
     auto* values = dynamic_cast<testing::ValuesWindow*>(shell->window("Form10"));
     ASSERT_NE(values, nullptr);
 
-    // A best test picked by hand in the consultation on screen, the report and composite windows open.
-    const auto picked_by_hand = [&] {
-        ws.testing.best_tests_chosen = 1;
-        ws.testing.best_toggle_clicked = 1;
+    // The report and composite windows open.
+    const auto windows_open = [&] {
         shell->window("Form20")->show();
         ws.testing.vt_window_shown = 1;
         composite->setWindowTitle(QString());
@@ -97,12 +95,10 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
     values->show();  // built from the empty store
     auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
     patient->show();  // lists the stored patient
-    picked_by_hand();
+    windows_open();
     click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
     ASSERT_EQ(ws.session.test_count, 2);
     EXPECT_EQ(ws.session.consult_month, 6);  // the newest consultation is recalled
-    EXPECT_EQ(ws.testing.best_tests_chosen, 0);
-    EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
     EXPECT_FALSE(shell->window("Form20")->isVisible());
     EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
     // The main graph shows the recalled tests: each test's time label in its row (test 1 at 630 units,
@@ -119,14 +115,12 @@ TEST_F(PatientSelectionLinks, SelectionClearsTheChoiceClosesTheReportAndRedrawsT
     const int k = 2 * ws.session.rank1_pre_test - 1;
     EXPECT_EQ(graph.main_surface().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
 
-    // Another consultation of the same patient: the choice is forgotten again, the report closes, the
-    // values window and the composite show the consultation now in the store.
-    picked_by_hand();
+    // Another consultation of the same patient: the report closes, the values window and the composite
+    // show the consultation now in the store.
+    windows_open();
     const auto values_before = values->table().cells;  // selecting the patient left them as they were
     click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox2")), 0);
     EXPECT_EQ(ws.session.consult_month, 5);
-    EXPECT_EQ(ws.testing.best_tests_chosen, 0);
-    EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
     EXPECT_FALSE(shell->window("Form20")->isVisible());
     EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
     EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));

@@ -39,10 +39,8 @@ TEST_F(LookupTableWindowTest, ReadButtonsFillTheTables) {
     EXPECT_EQ(window->picture().pixel(100, row), 0x0000FFu);
 
     ws->session.exp_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
-    ws->session.ins_coef = {0.02, 0, 0, 0, 0, 0, 0, 0};
     child("SpeedButton2")->click();
     EXPECT_DOUBLE_EQ(ws->calibration.flow_table[300], 3.0);
-    EXPECT_DOUBLE_EQ(ws->calibration.insp_flow_table[300], 6.0);
 }
 
 // A press at (100, 250) sets 5 L/s; a drag with the left button writes where it passes; a drag that leaves

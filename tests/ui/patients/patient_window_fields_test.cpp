@@ -402,7 +402,6 @@ TEST_F(PatientWindowFieldsTest, SmokingRateAndClicksMarkTheDataEdited) {
 // is checked: nothing has computed it in the store yet. The virtual clock's day is 5 March 2024.
 TEST_F(PatientWindowFieldsTest, TheAgeCheckOfANewPatientUsesTheTypedBirthDate) {
     key(control<QLineEdit>("Edit6"), Qt::Key_D, QStringLiteral("D"));  // starts a new patient
-    ASSERT_EQ(ws->patients.new_patient_pending, 1);
     auto* birth = control<QDateEdit>("JvDateTimePicker1");
     auto* reference = control<QComboBox>("ComboBox18");
     const auto choose = [&](const char* set) {

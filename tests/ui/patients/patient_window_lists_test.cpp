@@ -37,6 +37,14 @@ class PatientWindowListsTest : public test::PatientWindowFixture {
         window.set_main_window_link(link);
     }
     void click(const char* name) { control<QAbstractButton>(name)->click(); }
+    // One stored patient with two consultations (7 Apr 2015 and 8 May 2016), the window shown.
+    void show_one_patient_with_two_consultations() {
+        test::PatientFile p;
+        test::write_consultation(folder.path(), p);
+        p.stamp = {2016, 5, 8, 10, 0, 0};
+        test::write_consultation(folder.path(), p);
+        window.show();
+    }
     static void click_row(QListWidget* list, int row) {
         list->setCurrentRow(row);
         emit list->itemClicked(list->item(row));
@@ -55,7 +63,6 @@ TEST_F(PatientWindowListsTest, NewPatientAndConsultationFromAnEmptyFolderLeaveTh
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(opened, 1);
     type("Edit6", QStringLiteral("Doe"));  // the first key starts a new patient
-    EXPECT_EQ(ws->patients.new_patient_pending, 1);
     type("Edit3", QStringLiteral("Jane"));
     control<QComboBox>("JvComboBox2")->setCurrentIndex(1);  // Female
     click("SpeedButton8");
@@ -96,11 +103,7 @@ TEST_F(PatientWindowListsTest, PatientButtonWithUnsavedTestsAnsweredNoKeepsTheWi
 }
 
 TEST_F(PatientWindowListsTest, SelectingAConsultationInTheListRecallsIt) {
-    test::PatientFile p;
-    test::write_consultation(folder.path(), p);
-    p.stamp = {2016, 5, 8, 10, 0, 0};
-    test::write_consultation(folder.path(), p);
-    window.show();
+    show_one_patient_with_two_consultations();
     auto* patients = control<QListWidget>("ListBox1");
     ASSERT_EQ(patients->count(), 1);
     click_row(patients, 0);
@@ -119,11 +122,7 @@ TEST_F(PatientWindowListsTest, SelectingAConsultationInTheListRecallsIt) {
 // "Consultations 2"; an empty list, before a patient is chosen and after New Patient or Delete Patient
 // empties it, gets the plain "Consultations", not the count of the patient shown before.
 TEST_F(PatientWindowListsTest, TheConsultationCaptionCountsTheListShown) {
-    test::PatientFile p;
-    test::write_consultation(folder.path(), p);
-    p.stamp = {2016, 5, 8, 10, 0, 0};
-    test::write_consultation(folder.path(), p);
-    window.show();
+    show_one_patient_with_two_consultations();
     auto* patients = control<QListWidget>("ListBox1");
     auto* consultations = control<QListWidget>("ListBox2");
     auto* group = control<QGroupBox>("GroupBox6");
@@ -262,8 +261,7 @@ TEST_F(PatientWindowListsTest, TheUnsavedDataQuestionComesOnlyWhenAFieldDiffers)
 
     // A new patient being entered: page changes keep the typed name and ask nothing; closing asks.
     messages.clear();
-    click("SpeedButton6");  // New Patient
-    ASSERT_EQ(ws->patients.new_patient_pending, 1);
+    click("SpeedButton6");                                       // New Patient
     for (const int page : {1, 0}) pages->setCurrentIndex(page);  // the defaults alone
     type("Edit6", QStringLiteral("Poe"));
     for (const int page : {1, 0, 1, 0}) pages->setCurrentIndex(page);

@@ -103,7 +103,6 @@ TEST_F(PatientWindowTest, TypingInLastNameStartsANewPatientWithTheDefaults) {
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit2")->value(), 60);
     EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "ECCS");
     EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->date(), QDate(1966, 6, 15));
-    EXPECT_EQ(ws->patients.new_patient_pending, 1);
     EXPECT_EQ(ws->patients.patient_entry_active, 1);
     EXPECT_EQ(ws->patients.patient_index, -1);
     EXPECT_EQ(ws->core.store.patient_selected, 0);
@@ -164,7 +163,6 @@ TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmpty
     EXPECT_EQ(ws->session.reference, "Knudson");
     EXPECT_EQ(ws->core.store.post_mode, 0);
     EXPECT_EQ(ws->testing.toolbar.pre_post_enabled, 0);
-    EXPECT_EQ(ws->patients.new_patient_pending, 1);
     EXPECT_TRUE(messages.shown().empty());
 }
 

@@ -105,7 +105,9 @@ TEST_F(InterpretationWindowTest, LongLinesWrapInsideTheWindowAndPushWhatFollowsD
     window.setFont(QFont(QStringLiteral("Arial")));
     for (int i = 0; i < 6; ++i) window.line_label(i)->setFont(QFont(QStringLiteral("Arial")));
     comment();
-    if (window.line_label(0)->heightForWidth(488) <= 17) EXPECT_EQ(window.height(), 228);
+    if (window.line_label(0)->heightForWidth(488) <= 17) {
+        EXPECT_EQ(window.height(), 228);
+    }
 }
 
 TEST_F(InterpretationWindowTest, HeightOfTenCentimetresWarnsAndShowsNothing) {

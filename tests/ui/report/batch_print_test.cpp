@@ -74,7 +74,6 @@ TEST_F(BatchPrintTest, PrintComposesTheBatchAndItsPagesTakeTheBatchBase) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(ws->report.report_from_list, 0);  // cleared when the document ended
-    EXPECT_EQ(ws->report.report_page_saved, 0);
     const Document& document = window->document();
     for (const char* name : {"Adams", "Brown", "Clark"})
         EXPECT_TRUE(footer_names(document, (tests / (std::string(name) + ".spi")).string())) << name;

@@ -166,19 +166,16 @@ TEST_F(PageFilesTest, ReportStepOfSaveWritesEveryPageOrShowsOneMessage) {
          {"Smith AnnaTest1.emf", "Smith AnnaTest2.emf", "Smith Anna1.jpg", "Smith Anna2.jpg"}) {
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     }
-    EXPECT_EQ(ws->report.report_page_saved, 1);
     EXPECT_EQ(ws->report.report_built, 1);
     EXPECT_TRUE(messages.shown().empty());
 
     // A reports folder that cannot take files (a regular file stands there): one error naming the file.
-    ws->report.report_page_saved = 0;
     std::ofstream(folder / "blocked") << "x";
     ws->settings.reports_folder = (folder / "blocked").string();
     EXPECT_FALSE(save_report_pages(window, context, nullptr, "Normal"));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].text.find("Smith AnnaTest1.emf"), std::string::npos)
         << messages.shown()[0].text;
-    EXPECT_EQ(ws->report.report_page_saved, 0);
 }
 
 }  // namespace

@@ -241,7 +241,6 @@ TEST_F(ReportWindowTest, APrintThatCannotBeWrittenSaysSo) {
 TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
     ws->session.last_name = "Smith";
     ws->report.report_page_two = 1;
-    ws->report.report_page_saved = 1;
     struct Case {
         std::int32_t work_mode;
         std::uint8_t patient_selected;
@@ -266,7 +265,6 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
             EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
             EXPECT_EQ(messages.shown()[0].buttons, platform::Buttons::Ok);
         }
-        EXPECT_EQ(ws->report.report_page_saved, 0);
     }
     // Shown in work mode 2: the composer's one FVC page of the session in memory.
     EXPECT_EQ(window->document().pages.size(), 1u);

@@ -140,8 +140,11 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     EXPECT_EQ(s.rank1_post_test, 4);
     EXPECT_TRUE(yellow_marker(5));  // test 3's expiration
     EXPECT_TRUE(yellow_marker(7));  // test 4's expiration
-    for (std::int32_t ins : {s.rank1_pre_ins_test, s.rank1_post_ins_test})
-        if (ins > 0) EXPECT_TRUE(yellow_marker(2 * ins));
+    for (std::int32_t ins : {s.rank1_pre_ins_test, s.rank1_post_ins_test}) {
+        if (ins > 0) {
+            EXPECT_TRUE(yellow_marker(2 * ins));
+        }
+    }
     EXPECT_FALSE(yellow_marker(1));
     EXPECT_FALSE(blue_marker(1));
 
@@ -158,8 +161,12 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     for (const BestTestsRow& row : table.rows) {
         SCOPED_TRACE(row.label);
         EXPECT_TRUE(written(row.label == f.ws().texts.txt_fev1_fev6 ? 130 : 150, row.y, row.label));
-        if (row.pre) EXPECT_TRUE(written(195, row.y, *row.pre));
-        if (row.post) EXPECT_TRUE(written(235, row.y, *row.post));
+        if (row.pre) {
+            EXPECT_TRUE(written(195, row.y, *row.pre));
+        }
+        if (row.post) {
+            EXPECT_TRUE(written(235, row.y, *row.post));
+        }
     }
     EXPECT_TRUE(written(630, 349.8, s.test(4).time_text));
 
@@ -178,7 +185,6 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     graph->mouse_down(670, 20, messages);
     EXPECT_EQ(s.chosen_pre_test, 1);
     EXPECT_EQ(s.best_pre_test, 1);
-    EXPECT_EQ(f.ws().testing.best_tests_chosen, 1);
     EXPECT_TRUE(blue_marker(1));
     EXPECT_TRUE(yellow_marker(5));
     EXPECT_TRUE(yellow_marker(7));

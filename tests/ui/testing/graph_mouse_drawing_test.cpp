@@ -53,8 +53,6 @@ TEST_F(GraphMouseTest, BestClickPicksTheTestMarksItBlueAndRedrawsTheComposite) {
     EXPECT_EQ(s.chosen_pre_ins_test, 4);
     EXPECT_EQ(s.best_pre_ins_test, 4);  // the choice is the test in force
     EXPECT_EQ(s.best_pre_test, 5);      // the rank-1 test where nothing was picked
-    EXPECT_EQ(ws->testing.best_tests_chosen, 1);
-    EXPECT_EQ(ws->testing.best_toggle_clicked, 1);
     // Slot 8's blue marker: Ym = 45.4 * 7 + 15 = 332.8 -> 333, columns 664 + 11 .. 664 + 18, rows 329..337;
     // no yellow around it (test 4 is not rank 1).
     EXPECT_TRUE(filled(675, 329, 682, 337, kBlue));
@@ -72,7 +70,6 @@ TEST_F(GraphMouseTest, ShowClickTogglesTheSlotArrow) {
     EXPECT_EQ(ws->core.store.curve_shown[0], 1);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(at(644 + x, 28 + y), graph->arrow_pre().pixel(x, y));
-    EXPECT_EQ(ws->testing.best_tests_chosen, 0);
     EXPECT_EQ(ws->session.chosen_pre_test, 0);
 
     graph->mouse_down(640, 20, messages);
@@ -96,7 +93,6 @@ TEST_F(GraphMouseTest, ClicksDuringATestChangeNothing) {
     graph->mouse_down(670, 340, messages);
     EXPECT_EQ(ws->core.store.show_new_tests, 1);
     EXPECT_EQ(ws->session.chosen_pre_ins_test, 0);
-    EXPECT_EQ(ws->testing.best_tests_chosen, 0);
 }
 
 TEST_F(GraphMouseTest, LeftEdgeRaisesTheDiagnosticLevelAndThePredictedAreaWarns) {

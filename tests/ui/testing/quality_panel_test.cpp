@@ -123,8 +123,12 @@ TEST_F(QualityPanelTest, ValueColumnFollowsTheTrialColour) {
         const int y1 = row_y(0), y2 = row_y(6);
         EXPECT_EQ(count(vt(), kPreX, y1, kPostX, y2, c.colour) > 0, c.pre);
         EXPECT_EQ(count(vt(), kPostX, y1, kLimitX, y2, c.colour) > 0, c.post);
-        if (!c.pre) EXPECT_TRUE(same_area(vt(), graph->volume_time_background(), kPreX, y1, kPostX, y2));
-        if (!c.post) EXPECT_TRUE(same_area(vt(), graph->volume_time_background(), kPostX, y1, kLimitX, y2));
+        if (!c.pre) {
+            EXPECT_TRUE(same_area(vt(), graph->volume_time_background(), kPreX, y1, kPostX, y2));
+        }
+        if (!c.post) {
+            EXPECT_TRUE(same_area(vt(), graph->volume_time_background(), kPostX, y1, kLimitX, y2));
+        }
     }
 }
 

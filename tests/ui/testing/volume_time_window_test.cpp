@@ -123,8 +123,6 @@ TEST_F(VolumeTimeWindowTest, ToolbarButtonDrawsTheWaitingTestOrTheBestTestsAndCl
     EXPECT_EQ(ws->testing.vt_window_shown, 1);
     EXPECT_GT(drawn(0x00FFFF), 50);  // the best pre test in aqua
     EXPECT_GT(drawn(0xFF00FF), 50);  // the best post test in fuchsia
-    EXPECT_EQ(ws->testing.graph.vt_labels_volume,
-              (std::vector<std::string>{"Volume vs. Time Pre", "Volume vs. Time Post"}));
 
     // Closed with its close box: the next press shows it again.
     window.close();
@@ -137,7 +135,6 @@ TEST_F(VolumeTimeWindowTest, ToolbarButtonDrawsTheWaitingTestOrTheBestTestsAndCl
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(drawn(0x00FFFF), 0);
     EXPECT_GT(drawn(0xFF00FF), 50);
-    EXPECT_EQ(ws->testing.graph.vt_labels_flow, (std::vector<std::string>{"Flow vs. Time Post"}));
     EXPECT_NEAR(ws->session.test(2).curves[1].fvc, 200.0 / 30, 1e-9);  // recomputed: 0 to 200 units
 
     window.toolbar_button();  // a second press hides it
