@@ -165,13 +165,7 @@ void Shell::connect_patient_window() {
         main_window_->main_graph().clear_all();
         main_window_->main_graph().clear_vol_time();
     };
-    link.clear_view_flags = [this] { workstation::clear_main_view_flags(ws_); };
-    link.predicted_overlay_off = [this] {
-        workstation::predicted_overlay_off(ws_);
-        main_window_->main_graph().remove_predicted_graph();
-    };
-    // Choices picked by hand belong to the consultation they were picked in.
-    link.clear_best_choice = [this] { workstation::clear_best_choice(ws_); };
+    link.remove_predicted_outline = [this] { main_window_->main_graph().remove_predicted_graph(); };
     link.close_report = [this] {
         if (QWidget* report_window = window<report::ReportWindow>()) report_window->close();
     };

@@ -88,4 +88,14 @@ FitSteps::StepOutcome FitSteps::fit_step(CalibrationState& state) {
     return out;
 }
 
+std::optional<std::string> new_ecalibrate(CalibrationState& state) {
+    state.cal_strokes = kCalibrationStrokes;
+    const int n = state.coef_count == 0 ? kStepCoefficients : state.coef_count;
+    const FitResult fit = fit_flow_polynomial(state.cal_stroke_exp, n, state.extended_calibration,
+                                              working_coefficients(state, Direction::expiratory));
+    if (fit.error) return fit.error;
+    state.efit_coef = fit.coefficients;
+    return std::nullopt;
+}
+
 }  // namespace spiro::calibration

@@ -58,4 +58,10 @@ class FitSteps {
     std::array<double, kStepCoefficients> poly_{};  // p0 .. p4, p0 the highest power
 };
 
+// The diagnostics window's "new ecalibrate": the stroke count becomes the full run's ten, then the expiratory
+// strokes are fitted with the working set's coefficient count (five when none is set), starting from the
+// working expiratory coefficients. The result goes into `efit_coef` (the working set stays as it is); a
+// refused fit leaves `efit_coef` and gives the message to show.
+std::optional<std::string> new_ecalibrate(CalibrationState& state);
+
 }  // namespace spiro::calibration

@@ -12,6 +12,7 @@
 #include "patients/patient_list.h"
 #include "platform/cp1252.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/main_window_flags.h"
 
 namespace spiro::workstation {
 
@@ -336,8 +337,8 @@ bool save_button(SaveContext& c) {
     if (clamp_birth_date_for_save(c.fields))
         c.messages.show(platform::MessageKind::Information, ws.texts.txt_invalid_date, platform::Buttons::Ok);
     ws.core.session_loaded = 0;
-    ws.testing.graph.predicted_shown = false;
-    if (c.predicted_overlay_off) c.predicted_overlay_off();
+    predicted_overlay_off(ws);
+    if (c.remove_predicted_outline) c.remove_predicted_outline();
 
     if (ws.core.store.patient_selected == 1) {
         const RewriteOutcome outcome = rewrite_patient(c);

@@ -31,9 +31,8 @@ struct SaveContext {
     platform::TimeService& time;
     patients::PatientFields& fields;
     RecallHooks hooks;  // the consultation list's recall and the mode header
-    // The main window's predicted overlay is switched off (the saves clear `predicted_shown` first) and its
-    // outline taken away.
-    std::function<void()> predicted_overlay_off;
+    // The main graph takes the predicted overlay's outline away (the saves switch the overlay off first).
+    std::function<void()> remove_predicted_outline;
     // The weather group's caption back to "Weather" and its boxes' text black.
     std::function<void()> weather_reset;
     // A new patient who already exists while the program imports from the practice system: the import

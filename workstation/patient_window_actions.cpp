@@ -57,7 +57,7 @@ void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
     build_sessions(c);
     if (!state.session_files.empty()) {
         ws.core.store.patient_selected = 1;
-        call(view.clear_best_choice);
+        clear_best_choice(ws);
         state.patient_saved = 1;
         state.patient_entry_active = 1;
     }
@@ -216,7 +216,6 @@ bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
     call(view.close_report);
     if (row < 0 || row >= static_cast<int>(ws.patients.patient_list.size())) return true;
     clear_main_view_flags(ws);
-    call(view.clear_main_view_flags);
     ws.core.store.post_mode = 0;
     ws.report.report_patient_session = 1;
     if (ws.patients.patient_saved == 1) {
@@ -237,9 +236,7 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
     call(view.close_report);
     if (row < 0 || row >= static_cast<int>(ws.patients.session_files.size())) return true;
     if (ws.patients.patient_data_saved == 1) {
-        ws.testing.show_all_tests = 0;
-        ws.report.print_from_patients = 0;
-        call(view.clear_main_view_flags);
+        clear_main_view_flags(ws);
         ws.core.store.post_mode = 0;
         ws.report.report_patient_session = 1;
         do_listbox2(c, row);

@@ -28,10 +28,6 @@ struct WeatherSource {
 
 struct PatientWindowView {
     std::function<void()> close_report;  // the report window closes
-    // The main window's show-all-tests, predicted-overlay and print-from-patients flags cleared.
-    std::function<void()> clear_main_view_flags;
-    // The main window's chosen-best-tests and best-toggle flags cleared.
-    std::function<void()> clear_best_choice;
     // The main window's tests and displays cleared (a new consultation starts empty).
     std::function<void()> clear_main_displays;
     std::function<void()> refresh_values;    // the values window shows the store again

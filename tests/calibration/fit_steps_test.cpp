@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "calibration/calvals_file.h"
+#include "calibration/least_squares_fit.h"
 #include "calibration/working_set.h"
 #include "support/temp_folder.h"
 #include "synthetic_strokes.h"
@@ -66,6 +67,43 @@ TEST_F(FitStepsTest, AMissingFileChangesNothing) {
     EXPECT_FALSE(steps.set_up());
     EXPECT_EQ(state.cal_stroke_exp, before.cal_stroke_exp);
     EXPECT_EQ(state.ecoefa, before.ecoefa);
+}
+
+// "new ecalibrate" fits the expiratory strokes held in the state into efit_coef (highest power first) and
+// leaves the working set: with no coefficient count it fits five, which the strokes reading 3 L with the
+// known polynomial give back.
+TEST_F(FitStepsTest, NewEcalibrateFitsFiveCoefficientsIntoTheFitResultOnly) {
+    state.cal_stroke_exp = synthetic::features_reading_3_litres(synthetic::kKnownExp, 5);
+    state.cal_strokes = 3;
+    ASSERT_EQ(new_ecalibrate(state), std::nullopt);
+    EXPECT_EQ(state.cal_strokes, 10);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_NEAR(state.efit_coef[5 - k], synthetic::kKnownExp[k - 1],
+                    1e-9 * std::fabs(synthetic::kKnownExp[k - 1]))
+            << k;
+        EXPECT_EQ(exp_c(k), 1.1 * synthetic::kKnownExp[k - 1]) << k;
+    }
+    for (int j = 5; j < kMaxCoefficients; ++j) EXPECT_EQ(state.efit_coef[j], 0.0) << j;
+}
+
+// The coefficient count set in the state is the one fitted: with one, c1 = 3·ΣF1 / ΣF1². F1 = 10, 20, ...,
+// 100: ΣF1 = 550, ΣF1² = 38500, so c1 = 1650 / 38500 = 3/70. Strokes without samples determine nothing:
+// the message, and efit_coef keeps what it held.
+TEST_F(FitStepsTest, NewEcalibrateTakesTheSetCountAndKeepsTheResultWhenRefused) {
+    state.coef_count = 1;
+    for (int s = 1; s <= kCalibrationStrokes; ++s) {
+        state.cal_stroke_exp.feature(1, s) = 10.0 * s;
+        for (int k = 2; k <= kMaxFeatures; ++k) state.cal_stroke_exp.feature(k, s) = 1e3 * s * k;
+        state.cal_stroke_exp.residual(s) = -1;
+    }
+    ASSERT_EQ(new_ecalibrate(state), std::nullopt);
+    EXPECT_NEAR(state.efit_coef[0], 3.0 / 70.0, 1e-15);
+
+    state.coef_count = 0;
+    state.cal_stroke_exp = StrokeFeatureTable{};
+    state.efit_coef.fill(0.25);
+    EXPECT_EQ(new_ecalibrate(state), fit_refused_message(5));
+    for (double c : state.efit_coef) EXPECT_EQ(c, 0.25);
 }
 
 }  // namespace

@@ -143,6 +143,30 @@ TEST_F(PatientWindowActionsTest, SelectingAConsultationIsForViewing) {
     EXPECT_EQ(ws.session.consult_year, 2015);
 }
 
+// Choosing a patient or a consultation shows that consultation's own tests: the main window's view flags
+// go, and with a patient a best-test choice made by hand, without the window passing anything for them.
+TEST_F(PatientWindowActionsTest, SelectingClearsTheMainWindowViewFlagsAndTheBestChoice) {
+    set_up_two_consultations();
+    const std::function<bool()> selections[] = {[this] { return select_patient(context, view, 0); },
+                                                [this] { return select_consultation(context, view, 1); }};
+    for (std::size_t i = 0; i < std::size(selections); ++i) {
+        SCOPED_TRACE(i == 0 ? "patient" : "consultation");
+        ws.testing.show_all_tests = 1;
+        ws.testing.graph.predicted_shown = true;
+        ws.report.print_from_patients = 1;
+        ws.testing.best_tests_chosen = 1;
+        ws.testing.best_toggle_clicked = 1;
+        ASSERT_TRUE(selections[i]());
+        EXPECT_EQ(ws.testing.show_all_tests, 0);
+        EXPECT_FALSE(ws.testing.graph.predicted_shown);
+        EXPECT_EQ(ws.report.print_from_patients, 0);
+        if (i == 0) {  // a patient chosen: the best-test choice picked by hand goes too
+            EXPECT_EQ(ws.testing.best_tests_chosen, 0);
+            EXPECT_EQ(ws.testing.best_toggle_clicked, 0);
+        }
+    }
+}
+
 TEST_F(PatientWindowActionsTest, DeletingAConsultationLeavesTheOtherRecalledButNeverTheLastOne) {
     set_up_two_consultations();
     const fs::path newest = ws.patients.session_files[1];

@@ -7,8 +7,6 @@
 #include <QVBoxLayout>
 
 #include "calibration/calvals_file.h"
-#include "calibration/least_squares_fit.h"
-#include "calibration/working_set.h"
 #include "ui/calibration/diagnostics_controls.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "workstation/diagnostics_operations.h"
@@ -270,16 +268,8 @@ void DiagnosticsWindow::calibrate_clicked() {
 }
 
 void DiagnosticsWindow::new_ecalibrate_clicked() {
-    CalibrationState& state = context_.workstation.calibration;
-    state.cal_strokes = kCalibrationStrokes;
-    const int n = state.coef_count == 0 ? kStepCoefficients : state.coef_count;
-    const FitResult fit = fit_flow_polynomial(state.cal_stroke_exp, n, state.extended_calibration,
-                                              working_coefficients(state, Direction::expiratory));
-    if (fit.error) {
-        error_message(*fit.error);
-        return;
-    }
-    state.efit_coef = fit.coefficients;
+    if (const std::optional<std::string> error = new_ecalibrate(context_.workstation.calibration))
+        error_message(*error);
 }
 
 }  // namespace spiro::calibration

@@ -8,9 +8,9 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "device/read_pressure.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
+#include "workstation/settings_window_actions.h"
 
 namespace spiro::core {
 
@@ -176,22 +176,16 @@ void SettingsWindow::spin_changed(int index, int step) {
 }
 
 void SettingsWindow::ambient_tick() {
-    workstation::Workstation& ws = context_.workstation;
-    const bool reading = ws.device.link.climate_device_present == 1 ||
-                         ws.device.link.weather_station_present == 1 || ws.device.climate.climate_valid == 1;
+    const workstation::Workstation& ws = context_.workstation;
+    using workstation::AmbientReading;
+    const AmbientReading reading =
+        workstation::follow_climate_reading(context_.workstation, read_weather_->isChecked());
     const std::array<QLineEdit*, 3> followed{spins_[0], spins_[1], spins_[3]};
     QString colour = QStringLiteral("color: black");
-    if (reading) {
+    if (reading != AmbientReading::none) {
         read_weather_->setVisible(true);
-        sett& s = ws.settings;
-        if (read_weather_->isChecked()) {
-            s.room_temp = ws.device.climate.weather_temp_c;
-            s.humidity = ws.device.climate.weather_humidity;
-            // A pressure outside what the patient window can hold is no reading: the settings' stands.
-            if (device::read_pressure_usable(ws.device.climate.weather_pressure_mmhg))
-                s.pressure = ws.device.climate.weather_pressure_mmhg;
-            colour = QStringLiteral("color: blue");
-        }
+        const sett& s = ws.settings;
+        if (reading == AmbientReading::followed) colour = QStringLiteral("color: blue");
         spins_[0]->setText(QString::number(s.pressure));
         spins_[1]->setText(QString::number(s.room_temp));
         spins_[3]->setText(QString::number(s.humidity));

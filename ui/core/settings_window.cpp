@@ -8,6 +8,7 @@
 
 #include "ui/core/settings_controls.h"
 #include "workstation/settings_loading.h"
+#include "workstation/settings_window_actions.h"
 
 namespace spiro::core {
 
@@ -196,15 +197,8 @@ SettingsForm SettingsWindow::form_from_controls() const {
 }
 
 bool SettingsWindow::store_and_save(StoreScope scope) {
-    workstation::Workstation& ws = context_.workstation;
-    SettingsCompanions companions = workstation::companions_of(ws);
-    if (const auto error =
-            store_settings_form(form_from_controls(), ws.settings, companions, reference_names(), scope)) {
-        context_.messages.error(*error);
-        return false;
-    }
-    workstation::store_companions(ws, companions);
-    if (const auto error = workstation::save_settings(ws, environment())) {
+    if (const auto error = workstation::store_settings_form(context_.workstation, form_from_controls(),
+                                                            reference_names(), environment(), scope)) {
         context_.messages.error(*error);
         return false;
     }

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/language_file.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/settings_loading.h"
+#include "workstation/test_language.h"
 
 namespace spiro::patients {
 
@@ -82,10 +82,8 @@ void IntegrationWindow::open_from_menu() {
 }
 
 void IntegrationWindow::load_test_language() {
-    workstation::Workstation& ws = context_.workstation;
-    const core::LanguageLoad load =
-        core::load_language_file(ws.texts, ws.core.data_folder / std::string(core::kLanguageTestFileName));
-    if (load.error) context_.messages.error(*load.error);
+    if (const auto error = workstation::load_test_language(context_.workstation))
+        context_.messages.error(*error);
     set_texts();
 }
 

@@ -175,15 +175,13 @@ workstation::SaveContext PatientWindow::save_context() {
                                     context_.time,
                                     fields_,
                                     recall_hooks(),
-                                    main_.predicted_overlay_off,
+                                    main_.remove_predicted_outline,
                                     [this] { consultation_page_->reset_weather(); },
                                     [this](int entry) { import_into_stored_patient(entry); }};
 }
 
 workstation::PatientWindowView PatientWindow::view() {
     workstation::PatientWindowView v;
-    v.clear_main_view_flags = main_.clear_view_flags;
-    v.clear_best_choice = main_.clear_best_choice;
     v.clear_main_displays = main_.clear_displays;
     v.close_report = main_.close_report;
     v.refresh_values = main_.refresh_values;

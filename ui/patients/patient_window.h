@@ -36,10 +36,8 @@ struct MainWindowLink {
     std::function<void()> toolbar_changed;  // the toolbar state changed: show it
     std::function<void(bool post)> pre_post_look;
     std::function<void()> press_pre_post;
-    std::function<void()> clear_displays;    // the main window's tests and graphs cleared
-    std::function<void()> clear_view_flags;  // show-all-tests, predicted overlay, print-from-patients
-    std::function<void()> predicted_overlay_off;  // the predicted overlay off and its outline taken away
-    std::function<void()> clear_best_choice;
+    std::function<void()> clear_displays;            // the main window's tests and graphs cleared
+    std::function<void()> remove_predicted_outline;  // the main graph's predicted overlay outline
     std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
     std::function<void()> opened;       // the window was opened from the main window
 

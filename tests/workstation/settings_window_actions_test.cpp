@@ -1,0 +1,106 @@
+// The settings window's two writes of the settings record, without a window: the ambient timer's copy of a
+// climate reading, and Save/OK's store of the form, its companions and the settings file.
+#include "workstation/settings_window_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_folder.h"
+#include "workstation/settings_loading.h"
+
+namespace spiro::workstation {
+namespace {
+
+constexpr std::string_view kNames[] = {"ECCS", "NHANES III", "Knudson", "ERS93"};
+
+struct AmbientCase {
+    const char* name;
+    bool climate_device, weather_station, status_report, follow;
+    std::int32_t read_pressure;
+    AmbientReading expected;
+    std::int32_t room_temp, humidity, pressure;  // the settings after the tick
+};
+
+// The settings hold 25 °C, 45 % and 740 mmHg; the reading is 21 °C, 38 % and the pressure of the row. A
+// reading is usable from 300 to 1500 mmHg, so 299 and 1501 leave the settings' 740.
+const AmbientCase kAmbientCases[] = {
+    {"nothing attached", false, false, false, true, 755, AmbientReading::none, 25, 45, 740},
+    {"not followed", true, false, false, false, 755, AmbientReading::shown, 25, 45, 740},
+    {"climate device", true, false, false, true, 755, AmbientReading::followed, 21, 38, 755},
+    {"weather station", false, true, false, true, 755, AmbientReading::followed, 21, 38, 755},
+    {"status report", false, false, true, true, 755, AmbientReading::followed, 21, 38, 755},
+    {"lowest pressure", true, false, false, true, 300, AmbientReading::followed, 21, 38, 300},
+    {"highest pressure", true, false, false, true, 1500, AmbientReading::followed, 21, 38, 1500},
+    {"pressure too low", true, false, false, true, 299, AmbientReading::followed, 21, 38, 740},
+    {"pressure too high", true, false, false, true, 1501, AmbientReading::followed, 21, 38, 740},
+};
+
+TEST(SettingsWindowActions, AmbientTickCopiesTheClimateReadingOnlyWhenFollowed) {
+    for (const AmbientCase& c : kAmbientCases) {
+        SCOPED_TRACE(c.name);
+        Workstation ws;
+        ws.settings.room_temp = 25;
+        ws.settings.humidity = 45;
+        ws.settings.pressure = 740;
+        ws.settings.flow_temp = 34;
+        ws.device.link.climate_device_present = c.climate_device ? 1 : 0;
+        ws.device.link.weather_station_present = c.weather_station ? 1 : 0;
+        ws.device.climate.climate_valid = c.status_report ? 1 : 0;
+        ws.device.climate.weather_temp_c = 21;
+        ws.device.climate.weather_humidity = 38;
+        ws.device.climate.weather_pressure_mmhg = c.read_pressure;
+        EXPECT_EQ(follow_climate_reading(ws, c.follow), c.expected);
+        EXPECT_EQ(ws.settings.room_temp, c.room_temp);
+        EXPECT_EQ(ws.settings.humidity, c.humidity);
+        EXPECT_EQ(ws.settings.pressure, c.pressure);
+        EXPECT_EQ(ws.settings.flow_temp, 34);  // the flow temperature is never read from the room
+    }
+}
+
+class SettingsStore : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    Workstation ws;
+    core::SettingsForm form;
+
+    void SetUp() override {
+        ws.core.data_folder = folder.path();
+        ws.settings.doctor_first_name = "Ann";
+        ws.settings.pressure = 760;
+        core::fill_settings_form(form, ws.settings, companions_of(ws), kNames);
+    }
+};
+
+TEST_F(SettingsStore, TheFormGoesIntoTheSettingsTheirCompanionsAndTheFile) {
+    form.doctor_first_name = "Beth";
+    form.pressure = "745";
+    form.show_qc = true;
+    ASSERT_EQ(store_settings_form(ws, form, kNames, current_settings_environment(ws)), std::nullopt);
+    EXPECT_EQ(ws.settings.doctor_first_name, "Beth");
+    EXPECT_EQ(ws.settings.pressure, 745);
+    EXPECT_EQ(ws.testing.show_qc, 1);
+
+    Workstation again;  // what the next start reads
+    again.core.data_folder = folder.path();
+    ASSERT_TRUE(std::filesystem::exists(settings_file_path(again)));
+    ASSERT_EQ(load_settings(again, current_settings_environment(again)), std::nullopt);
+    EXPECT_EQ(again.settings.doctor_first_name, "Beth");
+    EXPECT_EQ(again.settings.pressure, 745);
+    EXPECT_EQ(again.testing.show_qc, 1);
+}
+
+TEST_F(SettingsStore, AnEntryThatIsNoNumberStoresNothingAndWritesNoFile) {
+    form.doctor_first_name = "Beth";
+    form.show_qc = true;
+    form.pressure = "7x0";
+    EXPECT_EQ(store_settings_form(ws, form, kNames, current_settings_environment(ws)),
+              "'7x0' is not a valid integer value");
+    EXPECT_EQ(ws.settings.doctor_first_name, "Ann");
+    EXPECT_EQ(ws.settings.pressure, 760);
+    EXPECT_EQ(ws.testing.show_qc, 0);
+    EXPECT_FALSE(std::filesystem::exists(settings_file_path(ws)));
+}
+
+}  // namespace
+}  // namespace spiro::workstation

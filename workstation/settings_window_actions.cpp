@@ -1,0 +1,33 @@
+#include "workstation/settings_window_actions.h"
+
+#include "device/read_pressure.h"
+#include "workstation/settings_loading.h"
+
+namespace spiro::workstation {
+
+AmbientReading follow_climate_reading(Workstation& ws, bool follow) {
+    const device::DeviceLinkState& link = ws.device.link;
+    const device::ClimateReadings& climate = ws.device.climate;
+    if (link.climate_device_present != 1 && link.weather_station_present != 1 && climate.climate_valid != 1)
+        return AmbientReading::none;
+    if (!follow) return AmbientReading::shown;
+    core::sett& s = ws.settings;
+    s.room_temp = climate.weather_temp_c;
+    s.humidity = climate.weather_humidity;
+    // A pressure outside what the patient window can hold is no reading: the settings' stands.
+    if (device::read_pressure_usable(climate.weather_pressure_mmhg))
+        s.pressure = climate.weather_pressure_mmhg;
+    return AmbientReading::followed;
+}
+
+std::optional<std::string> store_settings_form(Workstation& ws, const core::SettingsForm& form,
+                                               std::span<const std::string_view> reference_names,
+                                               const core::SettingsEnvironment& env, core::StoreScope scope) {
+    core::SettingsCompanions companions = companions_of(ws);
+    if (auto error = core::store_settings_form(form, ws.settings, companions, reference_names, scope))
+        return error;
+    store_companions(ws, companions);
+    return save_settings(ws, env);
+}
+
+}  // namespace spiro::workstation

@@ -1,0 +1,12 @@
+#include "workstation/test_language.h"
+
+#include "core/language_file.h"
+
+namespace spiro::workstation {
+
+std::optional<std::string> load_test_language(Workstation& ws) {
+    return core::load_language_file(ws.texts, ws.core.data_folder / std::string(core::kLanguageTestFileName))
+        .error;
+}
+
+}  // namespace spiro::workstation
