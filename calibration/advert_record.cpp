@@ -162,7 +162,8 @@ AdvertRecordRead read_advert_file(const std::filesystem::path& file, std::string
         return read;
     }
     if (bytes.file_size != kAdvertRecordSize || bytes.bytes.size() != kAdvertRecordSize) {
-        read.error = platform::path_text(file) + " is not an advertising file: " + std::to_string(bytes.file_size) +
+        read.error = platform::path_text(file) +
+                     " is not an advertising file: " + std::to_string(bytes.file_size) +
                      " bytes instead of " + std::to_string(kAdvertRecordSize);
         return read;
     }

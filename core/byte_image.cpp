@@ -67,7 +67,8 @@ std::int32_t ByteImage::get_int32(std::size_t offset) const {
 }
 
 std::uint16_t ByteImage::get_uint16_slot(std::size_t offset) const {
-    return static_cast<std::uint16_t>(byte_of_field(bytes_, offset, 0) | (byte_of_field(bytes_, offset, 1) << 8));
+    return static_cast<std::uint16_t>(byte_of_field(bytes_, offset, 0) |
+                                      (byte_of_field(bytes_, offset, 1) << 8));
 }
 
 double ByteImage::get_double(std::size_t offset) const {
@@ -82,7 +83,8 @@ std::string ByteImage::get_text(std::size_t text_offset, std::size_t length_offs
     return get_text_of_length(text_offset, get_int32(length_offset), room);
 }
 
-std::string ByteImage::get_text_of_length(std::size_t text_offset, std::int64_t length, std::size_t room) const {
+std::string ByteImage::get_text_of_length(std::size_t text_offset, std::int64_t length,
+                                          std::size_t room) const {
     if (length <= 0 || text_offset >= bytes_.size()) return {};
     std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), room);
     n = std::min(n, bytes_.size() - text_offset);

@@ -32,7 +32,8 @@ public:
     void put_double(std::size_t offset, double value);
     void put_bytes(std::size_t offset, const std::uint8_t* data, std::size_t length);
     // Stores `text` at text_offset, cut to `room` bytes, and its stored length as int32 at length_offset.
-    void put_text(std::size_t text_offset, std::size_t length_offset, std::size_t room, std::string_view text);
+    void put_text(std::size_t text_offset, std::size_t length_offset, std::size_t room,
+                  std::string_view text);
 
     // Readers: bytes outside the image read as 0, so a short file never makes a read go outside it.
     std::uint8_t get_byte(std::size_t offset) const;

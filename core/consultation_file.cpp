@@ -333,8 +333,8 @@ std::optional<std::string> write_consultation_file(const std::filesystem::path& 
                                            const ConsultationWriteInputs& inputs,
                                            std::span<const std::uint8_t> original_bytes) {
     if (!lies_inside_folder(folder, file)) {
-        return "Cannot write " + platform::path_text(file) + ": it does not lie inside the folder " + platform::path_text(folder) +
-               ".";
+        return "Cannot write " + platform::path_text(file) + ": it does not lie inside the folder " +
+               platform::path_text(folder) + ".";
     }
     if (auto problem = check_store_fits_file(session))
         return "Cannot write " + platform::path_text(file) + ": " + *problem + ".";
@@ -377,8 +377,8 @@ ConsultationCheck check_consultation_header(const ByteImage& header, std::int64_
     const std::int32_t format = header.get_int32(L::kFormatNumber);
     if (format != L::kFormatNumberValue) {
         check.wrong_format = true;
-        check.problem =
-            platform::path_text(file) + " is not a consultation file (format number " + std::to_string(format) + ").";
+        check.problem = platform::path_text(file) + " is not a consultation file (format number " +
+                        std::to_string(format) + ").";
         return check;
     }
 

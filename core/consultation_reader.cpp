@@ -314,10 +314,10 @@ void keep_pressure_in_range(ses& s, const std::filesystem::path& file, const Con
     if (pressure_in_range(s.pressure)) return;
     const std::int32_t stored = s.pressure;
     s.pressure = pressure_in_range(options.settings_pressure) ? options.settings_pressure : kStandardPressure;
-    result.notices.push_back(platform::path_text(file) + ": the stored pressure of " + std::to_string(stored) +
-                             " mmHg lies outside " + std::to_string(kLowestPressure) + ".." +
-                             std::to_string(kHighestPressure) + " mmHg; the tests use " +
-                             std::to_string(s.pressure) + " mmHg from the settings.");
+    result.notices.push_back(
+        platform::path_text(file) + ": the stored pressure of " + std::to_string(stored) +
+        " mmHg lies outside " + std::to_string(kLowestPressure) + ".." + std::to_string(kHighestPressure) +
+        " mmHg; the tests use " + std::to_string(s.pressure) + " mmHg from the settings.");
 }
 
 // Fills the store from the header's image and the file's bytes, which hold every byte the tests take
@@ -367,7 +367,8 @@ void read_consultation(const ByteImage& image, std::span<const std::uint8_t> fil
 // consultation shown before survives. The series keep their memory for the tests about to be read.
 void empty_test_slot(test_record& test) {
     test_record empty;
-    for (auto series : {&test_record::samples, &test_record::accel1, &test_record::accel2, &test_record::accel3}) {
+    for (auto series :
+         {&test_record::samples, &test_record::accel1, &test_record::accel2, &test_record::accel3}) {
         std::swap(empty.*series, test.*series);
         (empty.*series).clear();
     }

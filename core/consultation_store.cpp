@@ -9,12 +9,14 @@ namespace {
 
 template <typename T>
 void grow_to_index(std::vector<T>& values, std::int64_t last_index) {
-    if (static_cast<std::int64_t>(values.size()) <= last_index) values.resize(static_cast<std::size_t>(last_index) + 1);
+    if (static_cast<std::int64_t>(values.size()) <= last_index)
+        values.resize(static_cast<std::size_t>(last_index) + 1);
 }
 
 template <typename T>
 void zero_first_entries(std::vector<T>& values, std::size_t count) {
-    std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(count, values.size())), T{});
+    std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(count, values.size())),
+              T{});
 }
 
 // The reset that all three clear operations share. `curves_to_clear` is how many leading trial records of
@@ -24,12 +26,13 @@ void common_reset(ses& session, StoreState& state, int curves_to_clear) {
     session.next_test = 1;
     state.curve_shown.fill(0);
 
-    for (double* rep : {&session.rep_fvc_pre_max,  &session.rep_fvc_pre_second,  &session.rep_fvc_post_max,
-                        &session.rep_fvc_post_second, &session.rep_pef_pre_max,  &session.rep_pef_pre_second,
-                        &session.rep_pef_post_max, &session.rep_pef_post_second, &session.rep_fev6_pre_max,
-                        &session.rep_fev6_pre_second, &session.rep_fev6_post_max, &session.rep_fev6_post_second,
-                        &session.rep_fev1_pre_max, &session.rep_fev1_pre_second, &session.rep_fev1_post_max,
-                        &session.rep_fev1_post_second}) {
+    for (double* rep :
+         {&session.rep_fvc_pre_max, &session.rep_fvc_pre_second, &session.rep_fvc_post_max,
+          &session.rep_fvc_post_second, &session.rep_pef_pre_max, &session.rep_pef_pre_second,
+          &session.rep_pef_post_max, &session.rep_pef_post_second, &session.rep_fev6_pre_max,
+          &session.rep_fev6_pre_second, &session.rep_fev6_post_max, &session.rep_fev6_post_second,
+          &session.rep_fev1_pre_max, &session.rep_fev1_pre_second, &session.rep_fev1_post_max,
+          &session.rep_fev1_post_second}) {
         *rep = 0;
     }
 
@@ -118,9 +121,10 @@ void clear_tests(ses& session, StoreState& state) {
 
 void clear_session(ses& session, StoreState& state, const PatientDefaults& defaults) {
     common_reset(session, state, 500);
-    for (std::string* text : {&session.patient_id, &session.last_name, &session.first_name, &session.device_serial,
-                              &session.telephone, &session.spare_text3, &session.personnel_number,
-                              &session.medical_number, &session.practice_phone, &session.doctor}) {
+    for (std::string* text :
+         {&session.patient_id, &session.last_name, &session.first_name, &session.device_serial,
+          &session.telephone, &session.spare_text3, &session.personnel_number, &session.medical_number,
+          &session.practice_phone, &session.doctor}) {
         text->clear();
     }
     session.birth_day = 15;

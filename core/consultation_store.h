@@ -1,12 +1,14 @@
 #pragma once
-// The consultation store: everything known about the consultation on screen. One `ses` record (`session`, owned by
-// the Workstation) holds the patient, the session's ambient values and calibration, the best-test choices and
-// up to ten tests (`test_record`), each with its raw samples, derived series and trial segments (`curve`).
+// The consultation store: everything known about the consultation on screen. One `ses` record (`session`,
+// owned by the Workstation) holds the patient, the session's ambient values and calibration, the best-test
+// choices and up to ten tests (`test_record`), each with its raw samples, derived series and trial segments
+// (`curve`).
 //
 // Field names are the system's own names; texts hold Windows-1252 bytes. Test numbers run from 1 (0 = none).
-// The per-sample arrays grow with what is recorded instead of being reserved at their limits. Samples are held
-// at indices 0..n_samples-1, both while recording and after a consultation file is read (the file stores them as
-// its elements 1..n_samples), so a recalled test is analysed exactly as it was live and a re-save loses nothing.
+// The per-sample arrays grow with what is recorded instead of being reserved at their limits. Samples are
+// held at indices 0..n_samples-1, both while recording and after a consultation file is read (the file stores
+// them as its elements 1..n_samples), so a recalled test is analysed exactly as it was live and a re-save
+// loses nothing.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -89,8 +91,8 @@ struct test_record {
     std::int32_t best_ins_curve = 0;          // best inspiratory trial (0 none)
     std::string time_text;                    // time of day of the test, 11 characters
 
-    // Grows the per-sample arrays (samples, smoothed, vol_flow) to hold index `last_index`; new entries are 0.
-    // Indices above kMaxSamples are refused (returns false).
+    // Grows the per-sample arrays (samples, smoothed, vol_flow) to hold index `last_index`; new entries are
+    // 0. Indices above kMaxSamples are refused (returns false).
     bool ensure_sample_index(std::int64_t last_index);
     // Grows the three motion channels to hold index `last_index`; new entries are 0.
     bool ensure_channel_index(std::int64_t last_index);
@@ -145,7 +147,8 @@ struct ses {
     std::int32_t rank3_post_test = 0, rank3_pre_test = 0, rank3_post_ins_test = 0, rank3_pre_ins_test = 0;
     std::int32_t chosen_post_test = 0, chosen_pre_test = 0, chosen_post_ins_test = 0, chosen_pre_ins_test = 0;
 
-    std::uint16_t test_year = 0, test_month = 0, test_day = 0, test_hour = 0, test_minute = 0, test_second = 0;
+    std::uint16_t test_year = 0, test_month = 0, test_day = 0, test_hour = 0, test_minute = 0,
+                  test_second = 0;
     std::int32_t bronch_hours = 0;
     std::uint16_t consult_year = 0, consult_month = 0, consult_day = 0, consult_hour = 0, consult_minute = 0,
                   consult_second = 0;

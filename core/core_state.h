@@ -33,7 +33,7 @@ struct CoreState {
     CommandLine command_line;
     WindowGates gates;
     std::uint8_t about_shown = 0;        // the device timer showed the About window once
-    std::uint8_t app_closing = 0;        // 1 once closing was accepted: timer and device handlers return at once
+    std::uint8_t app_closing = 0;  // 1 once closing was accepted: timer and device handlers return at once
 
     std::string version_text = SPIRO_VERSION_TEXT;  // "2.53"
     std::string brand_name = "Orvo";

@@ -35,7 +35,8 @@ std::optional<std::string> ensure_private_folder(const std::filesystem::path& fo
     if (std::filesystem::is_directory(folder, ec)) return std::nullopt;
     if (folder.has_parent_path() && folder.parent_path() != folder) {
         std::filesystem::create_directories(folder.parent_path(), ec);
-        if (ec) return "Cannot create folder " + platform::path_text(folder.parent_path()) + ": " + ec.message();
+        if (ec)
+            return "Cannot create folder " + platform::path_text(folder.parent_path()) + ": " + ec.message();
     }
     if (::mkdir(folder.c_str(), 0700) != 0) {
         const int error_number = errno;  // before any other call can change it

@@ -82,7 +82,8 @@ std::string positional_text(const Decimal& d, int min_decimals) {
         integer_part = "0";
         fraction = std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
     }
-    if (static_cast<int>(fraction.size()) < min_decimals) fraction.append(min_decimals - fraction.size(), '0');
+    if (static_cast<int>(fraction.size()) < min_decimals)
+        fraction.append(min_decimals - fraction.size(), '0');
     std::string text = (d.negative && !d.digits.empty()) ? "-" : "";
     text += integer_part;
     if (!fraction.empty()) text += "." + fraction;

@@ -6,8 +6,8 @@
 namespace spiro::core {
 
 // General format: the shortest text that gives the value to 15 significant digits. Values of 1E15 and above,
-// and below 0.00001 (but not zero), are written in exponent form "2.42155393340212E-11" (upper-case E, no "+",
-// no padded exponent). Infinite values give "INF" / "-INF", undefined ones "NAN".
+// and below 0.00001 (but not zero), are written in exponent form "2.42155393340212E-11" (upper-case E, no
+// "+", no padded exponent). Infinite values give "INF" / "-INF", undefined ones "NAN".
 std::string format_general(double value);
 
 // Fixed format: the value rounded to at most `precision` significant digits and at most `decimals` decimals,

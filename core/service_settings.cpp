@@ -65,8 +65,8 @@ ServiceSettingsLoad read_service_settings(const std::filesystem::path& file) {
     const RegularFileBytes read = read_regular_file(file, kServiceSettingsByteLimit);
     if (read.status == RegularFile::Status::missing) return load;
     if (!read.ok()) {
-        load.error =
-            "Cannot read " + platform::path_text(file) + ": " + short_file_error_text(read.error_number, read.reason);
+        load.error = "Cannot read " + platform::path_text(file) + ": " +
+                     short_file_error_text(read.error_number, read.reason);
         return load;
     }
     load.settings = parse_service_settings(

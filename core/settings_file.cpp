@@ -418,7 +418,8 @@ constexpr const char* kKeptFileNote =
     " The program starts with default settings and leaves the file as it is; it is replaced only when the "
     "settings are saved from the settings window.";
 
-std::optional<std::string> load(SettingsParts& parts, const SettingsEnvironment& env, OnReadError on_read_error) {
+std::optional<std::string> load(SettingsParts& parts, const SettingsEnvironment& env,
+                                OnReadError on_read_error) {
     if (parts.core.data_folder.empty()) return std::string("Cannot load the settings: no data folder is set");
     const SettingsFileBytes file = read_settings_file(settings_file_path(parts.core.data_folder));
     const bool failed = file.status == SettingsFileBytes::Status::failed;

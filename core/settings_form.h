@@ -55,20 +55,21 @@ struct SettingsForm {
 
 // Fills the form from the settings and their companions. The six texts (doctor's names, phone, e-mail,
 // doctor, operator) are shown without blanks or control characters at either end (core/trimmed_text.h): the
-// settings file holds an empty text as one blank, which an edit must not show as an invisible first character. A check box of a 0/1 field is set only
-// when the field is 0 or 1 ("Re-Calculate" only for 101 or 100); otherwise it keeps its state. A reference
-// that is not one of `reference_names` and a language index above 1 show no selection.
+// settings file holds an empty text as one blank, which an edit must not show as an invisible first
+// character. A check box of a 0/1 field is set only when the field is 0 or 1 ("Re-Calculate" only for 101 or
+// 100); otherwise it keeps its state. A reference that is not one of `reference_names` and a language index
+// above 1 show no selection.
 void fill_settings_form(SettingsForm& form, const sett& settings, const SettingsCompanions& companions,
                         std::span<const std::string_view> reference_names);
 
 // Which fields a store takes: a restart warning stores everything but the doctor's names and e-mail.
 enum class StoreScope { everything, for_restart };
 
-// Stores the form. The e-mail address is stored without blanks or control characters at either end. Returns the conversion message
-// quoting the first text that is not an integer (adjust and spin edits) or not a number (decay-cutoff edits),
-// and then changes nothing; otherwise every field takes its control. No selection in the language, reference
-// or a radio group keeps the stored value; a decay-cutoff text still as it was filled keeps the stored value
-// exactly (the text has 15 digits only).
+// Stores the form. The e-mail address is stored without blanks or control characters at either end. Returns
+// the conversion message quoting the first text that is not an integer (adjust and spin edits) or not a
+// number (decay-cutoff edits), and then changes nothing; otherwise every field takes its control. No
+// selection in the language, reference or a radio group keeps the stored value; a decay-cutoff text still as
+// it was filled keeps the stored value exactly (the text has 15 digits only).
 std::optional<std::string> store_settings_form(const SettingsForm& form, sett& settings,
                                                SettingsCompanions& companions,
                                                std::span<const std::string_view> reference_names,

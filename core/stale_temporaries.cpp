@@ -40,8 +40,8 @@ StaleTemporaries remove_stale_temporaries(const std::filesystem::path& folder, s
         if (::unlink(file.c_str()) == 0) {
             result.removed.push_back(file);
         } else if (errno != ENOENT) {  // gone already: another workstation removed it
-            result.problems.push_back("Cannot remove the left-over temporary file " + platform::path_text(file) +
-                                      ": " + std::strerror(errno) + ".");
+            result.problems.push_back("Cannot remove the left-over temporary file " +
+                                      platform::path_text(file) + ": " + std::strerror(errno) + ".");
         }
     }
     return result;

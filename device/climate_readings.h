@@ -51,8 +51,8 @@ struct ClimateReadings {
 };
 
 // The pressure the ambient values may take from the readings (`weather_pressure_mmhg`): only one inside
-// the range the BTPS factor accepts (core/ambient_pressure.h), so that a garbled or absent reading (a pressure
-// byte of 0 gives 79 mmHg, no report at all 0) never reaches the factor.
+// the range the BTPS factor accepts (core/ambient_pressure.h), so that a garbled or absent reading (a
+// pressure byte of 0 gives 79 mmHg, no report at all 0) never reaches the factor.
 std::optional<std::int32_t> ambient_pressure(const ClimateReadings& climate);
 
 // A new climate source: the running means start again from the next status report.

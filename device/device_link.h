@@ -18,8 +18,9 @@ class DeviceLink {
 public:
     // `targets` are what arrivals and removals change; `inputs` supplies app_closing to the report handler;
     // all references must outlive the link.
-    DeviceLink(core::ses& session, const IdentificationTargets& targets, platform::hid::HidController& spirometers,
-               platform::hid::HidController& climate, const AcquisitionInputs& inputs);
+    DeviceLink(core::ses& session, const IdentificationTargets& targets,
+               platform::hid::HidController& spirometers, platform::hid::HidController& climate,
+               const AcquisitionInputs& inputs);
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
@@ -40,7 +41,8 @@ public:
     // The bound spirometer (`spiro_device`): the device commands write to it. None while unbound.
     platform::hid::HidDevice* spiro_device() const;
     // The climate decoders (`TForm13.ShowRead1`, `TForm13.ShowRead2`); without them nothing is bound there.
-    void set_climate_decoders(platform::hid::InputReportCallback sensor, platform::hid::InputReportCallback weather);
+    void set_climate_decoders(platform::hid::InputReportCallback sensor,
+                              platform::hid::InputReportCallback weather);
 
 private:
     platform::hid::InputReportCallback spirometer_callback(platform::hid::HidDevice& device);

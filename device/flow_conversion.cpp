@@ -28,8 +28,8 @@ core::FlowTail continuation(const std::array<double, 8>& c, std::int32_t x1, std
 
 // True when the continuation gives the flow of `signal`: its switch is on, the tail is valid, the signal
 // lies above the tail's limit and the work mode is not a full calibration.
-bool continuation_applies(std::uint8_t use_extrapolation, const core::FlowTail& tail, core::WorkMode work_mode,
-                          double signal) {
+bool continuation_applies(std::uint8_t use_extrapolation, const core::FlowTail& tail,
+                          core::WorkMode work_mode, double signal) {
     return use_extrapolation == 1 && tail.valid == 1 && tail.x2 < signal &&
            work_mode != core::WorkMode::full_calibration;
 }

@@ -14,8 +14,8 @@ namespace spiro::device {
 class HidDeviceList : public DeviceListPort {
 public:
     // The callback for a route, for the listed device it is installed on.
-    using CallbackMaker =
-        std::function<platform::hid::InputReportCallback(ReportRoute route, platform::hid::HidDevice& device)>;
+    using CallbackMaker = std::function<platform::hid::InputReportCallback(ReportRoute route,
+                                                                           platform::hid::HidDevice& device)>;
 
     HidDeviceList(platform::hid::HidController& controller, CallbackMaker make_callback);
     ~HidDeviceList() override;

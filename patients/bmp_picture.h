@@ -14,7 +14,7 @@ namespace spiro::patients {
 
 // The picture, or why the bytes are not a bitmap this decoder reads.
 // A bitmap whose header claims more than `max_pixels` pixels is refused before its pixels are read.
-std::variant<platform::RgbPicture, std::string> decode_bmp(std::span<const std::uint8_t> bytes,
-                                                           std::int64_t max_pixels = platform::kMaxJpegPixels);
+std::variant<platform::RgbPicture, std::string> decode_bmp(
+    std::span<const std::uint8_t> bytes, std::int64_t max_pixels = platform::kMaxJpegPixels);
 
 }  // namespace spiro::patients

@@ -69,7 +69,8 @@ BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view s
     }
     built.path = path_in_folder(folder, built.name);
     if (!core::lies_inside_folder(folder, built.path)) {
-        built.error = "The file name \"" + built.name + "\" does not lie inside " + platform::path_text(folder) + ".";
+        built.error =
+            "The file name \"" + built.name + "\" does not lie inside " + platform::path_text(folder) + ".";
         built.path.clear();
     }
     return built;

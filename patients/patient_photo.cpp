@@ -156,7 +156,8 @@ void take_chosen_photo(std::span<const std::uint8_t> jpeg, PatientFields& fields
 ShownPhoto stored_photo(const PatientFields& fields) {
     const std::size_t length = static_cast<std::size_t>(std::clamp<std::int32_t>(
         fields.patient_picture_length, 0, static_cast<std::int32_t>(fields.patient_picture.size())));
-    return stored_photo(fields.photo_file_name, std::span<const std::uint8_t>(fields.patient_picture.data(), length));
+    return stored_photo(fields.photo_file_name,
+                        std::span<const std::uint8_t>(fields.patient_picture.data(), length));
 }
 
 ShownPhoto stored_photo(std::string_view photo_file_name, std::span<const std::uint8_t> bytes) {

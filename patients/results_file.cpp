@@ -346,7 +346,8 @@ KeptFolders kept_folders(const fs::path& data_folder, const core::sett& settings
 
 std::optional<std::string> practice_path_problem(const fs::path& file, const KeptFolders& kept) {
     const std::string named = platform::path_text(file);
-    if (const auto what = not_a_file(file)) return named + " is " + *what + ", not a file; it is left as it is.";
+    if (const auto what = not_a_file(file))
+        return named + " is " + *what + ", not a file; it is left as it is.";
     if (inside(kept.tests_folder, file))
         return named + " lies in the program's tests folder, whose files (consultations, index.idx, "
                        "index.lock) only the program writes.";

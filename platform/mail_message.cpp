@@ -166,7 +166,8 @@ BuiltMail build_mail(const MailMessage& message) {
     text += "Date: " + (message.date.empty() ? mail_date_now() : message.date) + "\n";
     text += "Message-ID: " +
             (message.message_id.empty()
-                 ? new_message_id(std::string_view(message.from.address).substr(message.from.address.find('@') + 1))
+                 ? new_message_id(
+                       std::string_view(message.from.address).substr(message.from.address.find('@') + 1))
                  : message.message_id) +
             "\n";
     text += "From: " + mailbox(message.from) + "\n";

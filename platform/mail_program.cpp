@@ -148,7 +148,8 @@ MailProgramResult pipe_to_mail_program(std::string_view program, std::string_vie
         const std::optional<std::filesystem::path> found = find_default_mail_program();
         if (!found) {
             std::string places;
-            for (const std::string_view fallback : kMailProgramFallbacks) places += ", nor " + std::string(fallback);
+            for (const std::string_view fallback : kMailProgramFallbacks)
+                places += ", nor " + std::string(fallback);
             return {1, "No mail program was found: there is no " + std::string(kDefaultMailProgram) +
                            " on the PATH" + places + ". The service settings can name one (mail_program).",
                     {}};
@@ -160,13 +161,15 @@ MailProgramResult pipe_to_mail_program(std::string_view program, std::string_vie
     int input[2];   // the message, to the program's standard input
     int output[2];  // the program's standard output and error
     if (pipe2(input, O_CLOEXEC) != 0) {
-        return {1, "The mail program " + in_quotes(name) + " could not be started: " + std::strerror(errno), {}};
+        return {
+            1, "The mail program " + in_quotes(name) + " could not be started: " + std::strerror(errno), {}};
     }
     if (pipe2(output, O_CLOEXEC) != 0) {
         const int error = errno;
         close(input[0]);
         close(input[1]);
-        return {1, "The mail program " + in_quotes(name) + " could not be started: " + std::strerror(error), {}};
+        return {
+            1, "The mail program " + in_quotes(name) + " could not be started: " + std::strerror(error), {}};
     }
 
     posix_spawn_file_actions_t actions;
@@ -201,9 +204,10 @@ MailProgramResult pipe_to_mail_program(std::string_view program, std::string_vie
     if (spawn_error != 0) {
         close(input[1]);
         close(output[0]);
-        return {1,
-                "The mail program " + in_quotes(name) + " could not be started: " + std::strerror(spawn_error),
-                {}};
+        return {
+            1,
+            "The mail program " + in_quotes(name) + " could not be started: " + std::strerror(spawn_error),
+            {}};
     }
 
     // Writes the message and reads what the program says, both without blocking, until the message is
@@ -245,7 +249,8 @@ MailProgramResult pipe_to_mail_program(std::string_view program, std::string_vie
             if (to_program >= 0) fds[count++] = {to_program, POLLOUT, 0};
             if (from_program >= 0) fds[count++] = {from_program, POLLIN, 0};
             // Once the message is written the program's end is looked for every few milliseconds.
-            const int timeout = static_cast<int>(to_program >= 0 ? left.count() : std::min<long long>(left.count(), 5));
+            const int timeout =
+                static_cast<int>(to_program >= 0 ? left.count() : std::min<long long>(left.count(), 5));
             if (count == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
                 continue;
@@ -292,8 +297,8 @@ MailProgramResult pipe_to_mail_program(std::string_view program, std::string_vie
     }
     if (WIFSIGNALED(status)) {
         return {128 + WTERMSIG(status),
-                "The mail program " + in_quotes(name) + " was ended by signal " + std::to_string(WTERMSIG(status)) +
-                    "." + it_said,
+                "The mail program " + in_quotes(name) + " was ended by signal " +
+                    std::to_string(WTERMSIG(status)) + "." + it_said,
                 output_text};
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;

@@ -50,7 +50,8 @@ void ThreadedTimer::start() {
     run_ = std::make_shared<Run>();
     // With a dispatcher that keeps time itself the ticks are timed on the user-interface thread: no thread
     // of ours wakes between ticks. Otherwise a thread of our own sleeps between them.
-    if (!schedule_tick(ui_, run_, shared_, name_)) thread_ = std::thread(&ThreadedTimer::thread_loop, this, run_);
+    if (!schedule_tick(ui_, run_, shared_, name_))
+        thread_ = std::thread(&ThreadedTimer::thread_loop, this, run_);
 }
 
 bool ThreadedTimer::schedule_tick(UiDispatcher& ui, std::shared_ptr<Run> run, std::shared_ptr<Shared> shared,

@@ -13,7 +13,9 @@ public:
     // Runs `task` on the user-interface thread once `delay` has passed, never earlier; call it on that
     // thread. False when this dispatcher has no clock of its own (nothing is queued then): the caller keeps
     // its own thread to wait.
-    virtual bool post_after(std::chrono::milliseconds /*delay*/, std::function<void()> /*task*/) { return false; }
+    virtual bool post_after(std::chrono::milliseconds /*delay*/, std::function<void()> /*task*/) {
+        return false;
+    }
 };
 
 }  // namespace spiro::platform

@@ -41,12 +41,12 @@ void set_gli_ethnicity(gli_block& gli, std::int32_t group);
 // value, height (cm) and age (years), storing the coefficients, splines, L, M, S, LLN and z in the block.
 // Returns false, leaving L, M, S, LLN and z at 0, for an unknown key or an age outside the lookup table
 // (3 to 95 years; 3 to 90 for FEF25-75 and FEF75).
-bool compute_gli_lms(gli_block& gli, std::string_view key, std::int32_t group, double measured, double height_cm,
-                     double age_years);
+bool compute_gli_lms(gli_block& gli, std::string_view key, std::int32_t group, double measured,
+                     double height_cm, double age_years);
 
 // The GLI-2012 pass over the consultation in `session`: the measured values of the best pre and post tests,
-// then M, LLN and the z-scores of the five parameters for the patient's sex, height, whole-year age and group.
-// Without a best pre-bronchodilator test no parameter gets values.
+// then M, LLN and the z-scores of the five parameters for the patient's sex, height, whole-year age and
+// group. Without a best pre-bronchodilator test no parameter gets values.
 void compute_gli_pass(gli_block& gli, const core::ses& session);
 
 // The GLI group of the patient's ethnicity: African gives 1, Asian 3 (South-East Asian), all others 0.

@@ -75,7 +75,8 @@ void draw_no_photo(Canvas& canvas, const ReportInput& input, const Rect& box) {
 }
 
 void draw_photo_and_logos(Canvas& canvas, const ReportInput& input, const Rect& page, bool patient) {
-    if (patient && input.patient_picture) canvas.draw_picture(photo_box(page), input.patient_picture, kPhotoFit);
+    if (patient && input.patient_picture)
+        canvas.draw_picture(photo_box(page), input.patient_picture, kPhotoFit);
     if (patient && !input.patient_picture) draw_no_photo(canvas, input, photo_box(page));
     canvas.draw_picture(kLeftLogoBox, input.logo_left, kLogoFit);
     canvas.draw_picture(kRightLogoBox, input.logo_right, kLogoFit);

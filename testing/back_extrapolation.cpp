@@ -22,7 +22,8 @@ struct SteepestWindow {
 
 // The first window (of L = min(peak - start, 27) samples, starting between the segment start and peak - L)
 // whose volume rise is larger than every earlier one. None when no window rises at all.
-bool find_steepest_window(const core::test_record& test, std::int32_t s, std::int32_t pk, SteepestWindow& out) {
+bool find_steepest_window(const core::test_record& test, std::int32_t s, std::int32_t pk,
+                          SteepestWindow& out) {
     const std::int32_t length = std::min(pk - s, kMaxWindow);
     double best = 0;
     std::int32_t best_start = -1;

@@ -105,7 +105,8 @@ std::optional<std::string> FlowMonitor::open_log(const std::filesystem::path& pa
     if (log_ == nullptr) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
-        return "The flow monitor log " + platform::path_text(path) + " could not be created: " + std::strerror(error);
+        return "The flow monitor log " + platform::path_text(path) +
+               " could not be created: " + std::strerror(error);
     }
     std::setvbuf(log_, log_buffer_.data(), _IOFBF, log_buffer_.size());
     return std::nullopt;

@@ -90,8 +90,8 @@ struct VolumeTimePicture {
     // The value lists, empty while a test runs.
     std::vector<std::string> volume_lines, flow_lines, time_lines;
 };
-VolumeTimePicture volume_time_picture(const core::test_record& test, int curve_index, std::int32_t sample_rate,
-                                      bool test_running);
+VolumeTimePicture volume_time_picture(const core::test_record& test, int curve_index,
+                                      std::int32_t sample_rate, bool test_running);
 
 // The same drawing with at most four points per pixel column and run of lines: where consecutive line
 // steps stay in one column, only the first, the lowest, the highest and the last of them are kept, in their

@@ -33,7 +33,8 @@ void record_ends(const core::test_record& test, core::curve& c) {
 
 // FEV over `seconds` from the segment start, in litres. A segment that ends before that time has
 // breathed out its whole FVC by then; the volume there is never read past the segment's end.
-double fev_from_start(const core::test_record& test, const core::curve& c, std::int32_t sample_rate, int seconds) {
+double fev_from_start(const core::test_record& test, const core::curve& c, std::int32_t sample_rate,
+                      int seconds) {
     const std::int32_t s = c.start_index;
     const std::int32_t at = s + seconds * sample_rate;
     if (c.end_index < at) return c.fvc;

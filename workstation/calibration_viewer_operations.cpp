@@ -99,6 +99,12 @@ std::vector<std::string> run_calibration_computation(Workstation& ws) {
     return computed.full ? computed.full->messages : std::vector<std::string>{};
 }
 
+std::vector<std::string> recalibrate(Workstation& ws) {
+    ws.core.store.work_mode = core::WorkMode::full_calibration;
+    ws.calibration.cal_strokes = calibration::kCalibrationStrokes;
+    return run_calibration_computation(ws);
+}
+
 Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     core::StoreState& store = ws.core.store;
     if (store.current_consultation.size() < 2) return {false, kNoConsultationLoaded};

@@ -43,6 +43,9 @@ bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands
 // in work mode 3, whose messages are returned, the quick check in work mode 5; in every mode the running
 // volume is cleared.
 std::vector<std::string> run_calibration_computation(Workstation& ws);
+// "Recalibrate": the full calibration (work mode 3, ten strokes) computed whatever the mode was; its
+// messages.
+std::vector<std::string> recalibrate(Workstation& ws);
 
 // "Update": the loaded consultation read again and re-analysed with the present calibration, every curve
 // selected for display, recall mode, age and body-mass index. Without a loaded consultation nothing

@@ -1,6 +1,6 @@
 #pragma once
-// `load_consultation`: loads a consultation file into the Workstation's test store and rebuilds every test, as
-// the patient window, the report and the calibration replays do when they open a consultation.
+// `load_consultation`: loads a consultation file into the Workstation's test store and rebuilds every test,
+// as the patient window, the report and the calibration replays do when they open a consultation.
 //
 // Maintenance reads that must not touch the consultation on screen (index rebuild, export, trend collection,
 // batch work) use core::read_consultation_file and testing::reprocess_consultation on a scratch record

@@ -6,17 +6,13 @@
 #include "testing/back_extrapolation.h"
 #include "testing/repeatability.h"
 #include "testing/trial_parameters.h"
+#include "workstation/hook_call.h"
 
 namespace spiro::workstation {
 
 namespace {
 
 constexpr std::uint32_t kPostColour = 0xFF00FF;
-
-template <typename F, typename... Args>
-void call(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-}
 
 bool stored_test(int test) {
     return test >= 1 && test <= core::kMaxTests;

@@ -168,12 +168,13 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             inputs.photo_file_name = read.photo_file_name;
         }
         ws.core.store.consultation_path = r.new_file.string();
-        if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session, ws.core.store,
-                                               inputs, read.header_bytes)) {
-            c.messages.error(*error + (written == 0 ? std::string(" None of the patient's consultations was changed.")
-                                             : std::string(" The consultations before it were saved with the "
-                                                           "new patient data; it and those after it were not "
-                                                           "changed.")));
+        if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session,
+                                                       ws.core.store, inputs, read.header_bytes)) {
+            c.messages.error(*error + (written == 0
+                                           ? std::string(" None of the patient's consultations was changed.")
+                                           : std::string(" The consultations before it were saved with the "
+                                                         "new patient data; it and those after it were not "
+                                                         "changed.")));
             failed = true;
             break;
         }
@@ -269,7 +270,8 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
-    if (auto write_error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
+    if (auto write_error =
+            core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
         c.messages.error(*write_error);
         return false;
     }

@@ -440,7 +440,8 @@ void TestWorkflow::draw_best_on_volume_time() {
                           test_colour(0, ws_.core.colour_inverted));
     }
     if (s.best_post_test > 0) {
-        screen_.draw_test_volume_time(s.best_post_test, s.test(s.best_post_test).best_exp_curve, kColourFuchsia);
+        screen_.draw_test_volume_time(s.best_post_test, s.test(s.best_post_test).best_exp_curve,
+                                      kColourFuchsia);
     }
 }
 

@@ -109,8 +109,9 @@ TEST(InstalledShareFolder, FollowsTheExecutableAndFallsBackToTheSourceOnlyInTheB
             << c.executable;
     }
     // The build folder named with a trailing separator, as a configured path may be.
-    EXPECT_EQ(share_folder_for_executable(build / "app" / "spirometer", relative, build.string() + "/", source),
-              source);
+    EXPECT_EQ(
+        share_folder_for_executable(build / "app" / "spirometer", relative, build.string() + "/", source),
+        source);
 }
 
 // A test program runs from the build folder, so the installed files are the source tree's.

@@ -88,7 +88,8 @@ TEST(RegularFile, AConsultationWithA255ByteNameSavesAndReadsBack) {
     ses session = test::known_session();
     test::add_test(session, 40, 100);
     StoreState store;
-    ASSERT_EQ(write_consultation_file(folder.path(), file, session, store, test::known_inputs()), std::nullopt);
+    ASSERT_EQ(write_consultation_file(folder.path(), file, session, store, test::known_inputs()),
+              std::nullopt);
     ses read_back;
     StoreState read_store;
     const ConsultationReadResult read = read_consultation_file(file, read_back, read_store, {});

@@ -28,8 +28,11 @@ constexpr ExpectedText kOwnTexts[] = {
     {"txt_no_expiration_no_verdict",
      "No normal, obstructive or restrictive verdict: the test has no expiratory trial",
      "No normal, obstructive or restrictive verdict: the test has no expiratory trial"},
-    {"txt_sample_rate_differs", "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new consultation to record further tests.",
-     "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new consultation to record further tests."},
+    {"txt_sample_rate_differs",
+     "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new "
+     "consultation to record further tests.",
+     "This consultation was recorded at another sample rate than the attached spirometer uses. Start a new "
+     "consultation to record further tests."},
     {"txt_files_left_out", "These consultation files could not be read and were left out:",
      "These consultation files could not be read and were left out:"},
 };

@@ -1,5 +1,5 @@
-// Byte layouts of every command against the command layouts, byte by byte. Each case starts from an output report
-// full of 0xEE left by an earlier command: bytes a command does not set must go out as 0.
+// Byte layouts of every command against the command layouts, byte by byte. Each case starts from an output
+// report full of 0xEE left by an earlier command: bytes a command does not set must go out as 0.
 #include "device/command_layouts.h"
 
 #include <gtest/gtest.h>

@@ -72,7 +72,8 @@ TEST(FlowConversion, ContinuationAppliesAboveItsAnchorWhenSwitchedOnOutsideFullC
     EXPECT_NEAR(expiratory_flow(s, on, core::WorkMode::testing, 390).flow, builtin_exp(390), 1e-9);
     // Work mode 3 (full calibration) and the switch off give the polynomial.
     EXPECT_NEAR(expiratory_flow(s, on, core::WorkMode::full_calibration, 450).flow, builtin_exp(450), 1e-9);
-    EXPECT_NEAR(expiratory_flow(s, FlowSwitches{}, core::WorkMode::testing, 450).flow, builtin_exp(450), 1e-9);
+    EXPECT_NEAR(expiratory_flow(s, FlowSwitches{}, core::WorkMode::testing, 450).flow, builtin_exp(450),
+                1e-9);
 
     const ConvertedFlow insp = inspiratory_flow(s, on, core::WorkMode::testing, 350);
     EXPECT_EQ(insp.formula, FlowFormula::continuation);
@@ -98,7 +99,8 @@ TEST(FlowConversion, TableModeWinsForExpirationAndRoundsTheSignal) {
     sw.flow_table = &table;
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 100.4).flow, 10.0);          // entry 100
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 100.5).flow, 10.1);          // entry 101
-    EXPECT_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 450).formula, FlowFormula::table);  // over the continuation
+    // over the continuation
+    EXPECT_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 450).formula, FlowFormula::table);
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 450).flow, 45.0);
     // A signal whose entry lies outside 0..1024 gives 0 flow: the last entry is 1024 (102.4 L/s here) up to
     // 1024.4999 counts, and an inspiratory sample inside the curve (a negative signal) reads no entry.
@@ -107,9 +109,12 @@ TEST(FlowConversion, TableModeWinsForExpirationAndRoundsTheSignal) {
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, 5000).flow, 0.0);
     EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -3).flow, 0.0);
     table[0] = 7.0;
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -0.4).flow, 7.0);  // trunc(0.1) is entry 0
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -0.6).flow, 7.0);  // trunc(-0.1) is 0 too
-    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -1.6).flow, 0.0);  // trunc(-1.1) is -1: outside
+    // trunc(0.1) is entry 0
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -0.4).flow, 7.0);
+    // trunc(-0.1) is 0 too
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -0.6).flow, 7.0);
+    // trunc(-1.1) is -1: outside
+    EXPECT_DOUBLE_EQ(expiratory_flow(s, sw, core::WorkMode::testing, -1.6).flow, 0.0);
     // Inspiration never uses the table.
     EXPECT_NEAR(inspiratory_flow(s, sw, core::WorkMode::testing, 100).flow, builtin_ins(100), 1e-12);
 }

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
     bytes.resize(std::max<std::size_t>(bytes.size(), spiro::calibration::kCalibrationFileSize), 0);
-    const spiro::calibration::CoefficientSet set = spiro::calibration::get_coefficients(spiro::core::ByteImage(bytes));
+    const spiro::calibration::CoefficientSet set =
+        spiro::calibration::get_coefficients(spiro::core::ByteImage(bytes));
     (void)set;
     (void)spiro::device::judge_coefficient_block(std::span(data, size));
     return 0;

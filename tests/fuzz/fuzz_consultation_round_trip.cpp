@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace spiro::core;
     auto first = std::make_unique<ses>();
     StoreState store;
-    const ConsultationReadResult read = read_consultation_bytes(std::span(data, size), "a.spi", *first, store, {});
+    const ConsultationReadResult read =
+        read_consultation_bytes(std::span(data, size), "a.spi", *first, store, {});
     if (!read.ok() || check_store_fits_file(*first)) return 0;
     ConsultationWriteInputs inputs;
     inputs.recalled_without_new_tests = true;
-    const ByteImage image = build_consultation_image(*first, read.test_type, derive_written_fields(*first, inputs),
-                                                     inputs, read.header_bytes);
+    const ByteImage image = build_consultation_image(
+        *first, read.test_type, derive_written_fields(*first, inputs), inputs, read.header_bytes);
     auto second = std::make_unique<ses>();
     StoreState again;
     const ConsultationReadResult reread = read_consultation_bytes(image.bytes(), "b.spi", *second, again, {});

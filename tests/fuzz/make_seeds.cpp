@@ -71,7 +71,8 @@ std::vector<std::uint8_t> consultation() {
     s->test_count = 2;
     s->next_test = 3;
     const spiro::core::ConsultationWriteInputs inputs;
-    return spiro::core::build_consultation_image(*s, spiro::core::TestType::fvc, spiro::core::derive_written_fields(*s, inputs), inputs)
+    return spiro::core::build_consultation_image(*s, spiro::core::TestType::fvc,
+                                                 spiro::core::derive_written_fields(*s, inputs), inputs)
         .bytes();
 }
 

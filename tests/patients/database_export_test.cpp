@@ -1,5 +1,6 @@
 // The spreadsheet of the consultation database: the row layout on a hand-made store, then whole exports over
-// a folder of consultation files written by the program's own writer, read back with the program's spreadsheet reader.
+// a folder of consultation files written by the program's own writer, read back with the program's
+// spreadsheet reader.
 #include "patients/database_export.h"
 
 #include <gtest/gtest.h>

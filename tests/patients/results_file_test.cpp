@@ -271,7 +271,8 @@ TEST(ResultsFile, PathsThatNameTheProgramsFilesOrNoFileAreRefusedAndLeftAsTheyAr
     };
     const fs::path ok = f.practice / "results.txt";
     const Case cases[] = {
-        {"a consultation as results, the index as flag", f.consultation, f.tests / "index.idx", "tests folder"},
+        {"a consultation as results, the index as flag", f.consultation, f.tests / "index.idx",
+         "tests folder"},
         {"the index lock as flag", ok, f.tests / "index.lock", "tests folder"},
         {"a new name in the tests folder", f.tests / "results.txt", {}, "tests folder"},
         {"the settings file", f.data / "settings.spi", {}, "data folder"},

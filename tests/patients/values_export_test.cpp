@@ -128,7 +128,8 @@ TEST(ValuesExport, ACellThatIsNoNumberBecomesALabelAndTheFileIsComplete) {
 TEST(ValuesExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
     test::TempFolder folder;
     const auto missing = folder / "no such folder" / "values.xls";
-    const auto error = export_values_xls(missing, testing::ValuesTable{}, core::ses{}, core::TestType::fvc, kTexts);
+    const auto error =
+        export_values_xls(missing, testing::ValuesTable{}, core::ses{}, core::TestType::fvc, kTexts);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("values.xls"), std::string::npos);
 }

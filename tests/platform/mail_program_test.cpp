@@ -41,8 +41,8 @@ TEST(MailProgram, FailuresGiveTheirCodeAndAReason) {
 }
 
 // A script in `folder` under `name` with the given shell lines; executable unless told otherwise.
-std::filesystem::path script(const std::filesystem::path& folder, const std::string& name, const std::string& lines,
-                             bool executable = true) {
+std::filesystem::path script(const std::filesystem::path& folder, const std::string& name,
+                             const std::string& lines, bool executable = true) {
     std::filesystem::create_directories(folder);
     const auto file = folder / name;
     std::ofstream(file) << "#!/bin/sh\n" << lines;
@@ -86,7 +86,8 @@ TEST(MailProgram, TheDefaultIsSendmailOnThePathElseTheSystemsPlaces) {
         EXPECT_EQ(find_default_mail_program(c.path, c.fallbacks), c.found);
     }
     std::filesystem::current_path(here);
-    EXPECT_EQ(kMailProgramFallbacks, (std::array<std::string_view, 2>{"/usr/sbin/sendmail", "/usr/lib/sendmail"}));
+    EXPECT_EQ(kMailProgramFallbacks,
+              (std::array<std::string_view, 2>{"/usr/sbin/sendmail", "/usr/lib/sendmail"}));
 }
 
 // "exit status 78" alone does not tell a clinic what to mend; the program's own words do.
@@ -102,9 +103,10 @@ TEST(MailProgram, AFailingProgramsOwnWordsAreInTheProblem) {
     const MailProgramResult result = pipe_to_mail_program(failing.string(), "To: a@example.org\n\nx\n");
     EXPECT_EQ(result.code, 78);
     // Control characters become blanks; five lines at most; blank lines left out.
-    EXPECT_EQ(result.output,
-              "sendmail: fatal: clinic@example.org: no such user\nsecond line [31m red\non the output too\nline 4\n"
-              "line 5");
+    EXPECT_EQ(
+        result.output,
+        "sendmail: fatal: clinic@example.org: no such user\nsecond line [31m red\non the output too\nline 4\n"
+        "line 5");
     EXPECT_EQ(result.problem, "The mail program \"" + failing.string() +
                                   "\" refused the message (exit status 78). It said:\n" + result.output);
 
@@ -115,7 +117,8 @@ TEST(MailProgram, AFailingProgramsOwnWordsAreInTheProblem) {
     EXPECT_NE(crashed.problem.find("It said:\nout of memory"), std::string::npos) << crashed.problem;
 
     // A line longer than 200 characters is cut; a byte that is no UTF-8 becomes "?".
-    const auto long_line = script(folder.path(), "long", "printf 'caf\\351 ' >&2\nhead -c 500 /dev/zero | tr '\\0' x >&2\nexit 1\n");
+    const auto long_line = script(folder.path(), "long",
+                                  "printf 'caf\\351 ' >&2\nhead -c 500 /dev/zero | tr '\\0' x >&2\nexit 1\n");
     const MailProgramResult cut = pipe_to_mail_program(long_line.string(), "x");
     EXPECT_EQ(cut.output, "caf? " + std::string(195, 'x'));
 }

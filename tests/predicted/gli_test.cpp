@@ -25,7 +25,8 @@ TEST(GliTable, ColumnLengthsAndSampleRows) {
         const GliKey* k = find_gli_key(key);
         return spline == 'L' ? k->l_spline : spline == 'M' ? k->m_spline : k->s_spline;
     };
-    for (const auto& c : columns) EXPECT_EQ(column(c.key, c.spline).size(), c.rows) << c.key << ' ' << c.spline;
+    for (const auto& c : columns)
+        EXPECT_EQ(column(c.key, c.spline).size(), c.rows) << c.key << ' ' << c.spline;
     EXPECT_TRUE(find_gli_key("FEV1_Males")->l_spline.empty()) << "only two keys have an L spline";
     EXPECT_TRUE(find_gli_key("FEF75_Males")->l_spline.empty());
 

@@ -16,12 +16,14 @@ const std::string kObstructionCaveat =
     "Interpretation and Severity of Obstruction may differ from clinical assessments";
 const std::string kRestrictionCaveat =
     "Interpretation and Severity of Restriction may differ from clinical assessments";
-const std::string kRestrictionSuggest = "A reduced FVC with normal FEV1% may only suggest Restriction, not Diagnose";
+const std::string kRestrictionSuggest =
+    "A reduced FVC with normal FEV1% may only suggest Restriction, not Diagnose";
 const std::string kAirTrapping = "Air Trapping may be present:(FIVC/FVC>1.1)";
 const std::string kLowVc = "Low vital capacity, perhaps due to restriction of lung volumes";
 const std::string kFev1Fev6 = "Airway Obstruction (FEV1FEV6<FEV1FEV6LLN)";
 const std::string kPositive = "Positive Bronchodilator Response: (FVC and/or FEV1 improved>=12% and>=200ml";
-const std::string kNegative = "Bronchodilator Response<12%: (requires FVC and/or FEV1 improve>=12% and>=200ml)";
+const std::string kNegative =
+    "Bronchodilator Response<12%: (requires FVC and/or FEV1 improve>=12% and>=200ml)";
 
 // Predicted FVC 5.0 L (LLN 4.0), FEV1 5.0 L, FEV1% LLN 70; no FEV1/FEV6 limit unless a case sets one.
 NormBlock limits() {
@@ -51,7 +53,8 @@ std::unique_ptr<core::ses> store(const Trial& pre, int age = 40) {
     return s;
 }
 
-Lines interpret(const Trial& pre, NormBlock norm = limits(), int age = 40, InterpretationSettings settings = {}) {
+Lines interpret(const Trial& pre, NormBlock norm = limits(), int age = 40,
+                InterpretationSettings settings = {}) {
     Lines lines;
     lines.fill("stale");
     const core::UiTexts texts;
@@ -75,50 +78,51 @@ TEST(Interpretation, VerdictTable) {
           "(FEV1%<FEV1%LLN but FEV1 is within normal limits)", kObstructionCaveat, "", "", ""}},
         {"p 70 (3.5 / 5.0 × 100 = 70.0): mild",
          {5.0, 3.5, 60},
-         {"MILD Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<100% of predicted)", kObstructionCaveat, "", "",
-          "", ""}},
+         {"MILD Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<100% of predicted)", kObstructionCaveat, "",
+          "", "", ""}},
         {"p 68: moderate",
          {5.0, 3.4, 60},
-         {"MODERATE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<70% of predicted)", kObstructionCaveat, "",
-          "", "", ""}},
+         {"MODERATE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<70% of predicted)", kObstructionCaveat,
+          "", "", "", ""}},
         {"p 55: moderately severe",
          {4.5, 2.75, 60},
          {"MODERATELY SEVERE Obstructive abnormality:", "(FEV1%<FEV1%LLN and FEV1<60% of predicted)",
           kObstructionCaveat, "", "", ""}},
         {"p 34 (1.7 / 5.0 × 100 = 34.0): severe",
          {4.5, 1.7, 60},
-         {"SEVERE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<50% of predicted)", kObstructionCaveat, "", "",
-          "", ""}},
+         {"SEVERE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<50% of predicted)", kObstructionCaveat, "",
+          "", "", ""}},
         {"p 30: very severe",
          {4.5, 1.5, 60},
-         {"VERY SEVERE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<34% of predicted)", kObstructionCaveat, "",
-          "", "", ""}},
+         {"VERY SEVERE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<34% of predicted)",
+          kObstructionCaveat, "", "", "", ""}},
         // Restriction: FVC < 4.0 with FEV1% 80 ≥ 70; q = FVC / 5.0 × 100. Without an FEV1/FEV6 limit (0) the
         // low-vital-capacity line follows whenever FVC is below its limit.
         {"q 75: mild",
          {3.75, 3.0, 80},
-         {"MILD Restrictive abnormality:(FEV1%>=FEV1%LLN but FVC<FVCLLN)", kRestrictionCaveat, kRestrictionSuggest,
-          kLowVc, "", ""}},
+         {"MILD Restrictive abnormality:(FEV1%>=FEV1%LLN but FVC<FVCLLN)", kRestrictionCaveat,
+          kRestrictionSuggest, kLowVc, "", ""}},
         {"q 60: moderate",
          {3.0, 2.4, 80},
          {"MODERATE Restrictive abnormality:(FEV1%>=FEV1%LLN but FVC<70% of predicted)", kRestrictionCaveat,
           kRestrictionSuggest, kLowVc, "", ""}},
         {"q 55: moderately severe, followed directly by the caveat",
          {2.75, 2.2, 80},
-         {"MODERATELY SEVERE Restrictive abnormality:", kRestrictionCaveat, kRestrictionSuggest, kLowVc, "", ""}},
+         {"MODERATELY SEVERE Restrictive abnormality:", kRestrictionCaveat, kRestrictionSuggest, kLowVc, "",
+          ""}},
         {"q 40: severe",
          {2.0, 1.6, 80},
          {"SEVERE Restrictive abnormality:(FEV1%>=FEV1%LLN but FVC<50% of predicted)", kRestrictionCaveat,
           kRestrictionSuggest, kLowVc, "", ""}},
         {"q 30: very severe",
          {1.5, 1.2, 80},
-         {"VERY SEVERE Restrictive abnormality:(FEV1%>=FEV1%LLN but FVC<34% of predicted)", kRestrictionCaveat,
-          kRestrictionSuggest, kLowVc, "", ""}},
+         {"VERY SEVERE Restrictive abnormality:(FEV1%>=FEV1%LLN but FVC<34% of predicted)",
+          kRestrictionCaveat, kRestrictionSuggest, kLowVc, "", ""}},
         // Mixed: FVC below its limit and FEV1% below its limit grade as obstruction (p = 2.0 / 5.0 = 40 %).
         {"mixed grades as obstruction",
          {3.0, 2.0, 60},
-         {"SEVERE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<50% of predicted)", kObstructionCaveat, kLowVc,
-          "", "", ""}},
+         {"SEVERE Obstructive abnormality:(FEV1%<FEV1%LLN and FEV1<50% of predicted)", kObstructionCaveat,
+          kLowVc, "", "", ""}},
         // Air trapping: FIVC / FVC = 5.0 / 4.5 = 1.11 > 1.1; 4.95 / 4.5 = 1.1 exactly is not.
         {"air trapping", {4.5, 3.6, 80, 5.0}, {kNormal, kAssessed, kAirTrapping, "", "", ""}},
         {"FIVC/FVC of 1.1 is no air trapping", {4.5, 3.6, 80, 4.95}, {kNormal, kAssessed, "", "", "", ""}},
@@ -137,7 +141,8 @@ TEST(Interpretation, ModerateObstructionCompactsItsCaveatToLineTwo) {
 TEST(Interpretation, Fev1Fev6LineNeedsAnFvcLimit) {
     NormBlock norm = limits();
     norm.fev1fev6_lln = 75;
-    // FEV1/FEV6 70 < 75: airway obstruction on line 5; one compaction pass of [N, A, -, -, F, -] leaves one gap.
+    // FEV1/FEV6 70 < 75: airway obstruction on line 5; one compaction pass of [N, A, -, -, F, -] leaves one
+    // gap.
     EXPECT_EQ(interpret({4.5, 3.6, 80, 0, 70}, norm), (Lines{kNormal, kAssessed, "", kFev1Fev6, "", ""}));
     // FEV1/FEV6 at its limit with FVC below its limit: low vital capacity.
     EXPECT_EQ(interpret({3.75, 3.0, 80, 0, 75}, norm)[3], kLowVc);
@@ -149,7 +154,8 @@ TEST(Interpretation, Fev1Fev6LineNeedsAnFvcLimit) {
 TEST(Interpretation, AgeGateOnlyWhenTheSettingIsOff) {
     InterpretationSettings off;
     off.interpretation_under18 = 1;
-    EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 18, off), (Lines{"No interpretation for under 19", "", "", "", "", ""}));
+    EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 18, off),
+              (Lines{"No interpretation for under 19", "", "", "", "", ""}));
     EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 19, off)[0], kNormal);
     EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 18, {})[0], kNormal);
 }
@@ -158,7 +164,8 @@ TEST(Interpretation, ASetWithoutLimitsGivesNoVerdict) {
     NormBlock norm = limits();
     norm.fev1pct_lln = 0;  // HSU, Polgar and SANS451 give no FEV1% limit
     const std::string no_verdict =
-        "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or FEV1%";
+        "No normal, obstructive or restrictive verdict: the equation set gives no lower limit for FVC or "
+        "FEV1%";
     // [V, -, -, T, -, -] compacts to [V, -, T, -, -, -].
     EXPECT_EQ(interpret({4.5, 3.6, 80, 5.0}, norm), (Lines{no_verdict, "", kAirTrapping, "", "", ""}));
     norm = limits();
@@ -172,7 +179,8 @@ TEST(Interpretation, MvvClearsAndSvcOnlyCompacts) {
     EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 40, mvv), (Lines{"", "", "", "", "", ""}));
     InterpretationSettings svc;
     svc.test_type = core::TestType::svc;
-    EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 40, svc), (Lines{"stale", "stale", "stale", "stale", "stale", "stale"}));
+    EXPECT_EQ(interpret({4.5, 3.6, 80}, limits(), 40, svc),
+              (Lines{"stale", "stale", "stale", "stale", "stale", "stale"}));
 }
 
 TEST(RemoveSpaces, OnePassLeavesOneOfTwoAdjacentGaps) {

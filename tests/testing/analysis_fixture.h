@@ -29,7 +29,8 @@ inline core::test_record& record(core::ses& session, int number, int n, const Sa
 }
 
 // A test holding one hand-made segment (record 1) over a recorded series.
-inline core::curve& one_segment(core::test_record& test, int start, int end, int peak_index, bool expiratory) {
+inline core::curve& one_segment(core::test_record& test, int start, int end, int peak_index,
+                                bool expiratory) {
     test.curve_count = 1;
     core::curve& c = test.curve_at(1);
     c.expiratory = expiratory ? 1 : 0;

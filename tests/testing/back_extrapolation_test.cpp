@@ -59,7 +59,9 @@ TEST(BackExtrapolation, ShortRiseUsesAWindowOfPeakMinusStart) {
     auto session = make_session(335);
     // V = i, peak 10 samples after the start (s = 0, pk = 10): L = 10, the only window starts at 0,
     // idx = 0 + 5, slope 1. d(a) = 5 - (5 - a) = a: d(0) = 0, so t0 = 1.
-    core::test_record& test = record(*session, 1, 60, [](int i) { return core::vol_flow_point{1.0 * i, -15}; });
+    core::test_record& test = record(*session, 1, 60, [](int i) {
+        return core::vol_flow_point{1.0 * i, -15};
+    });
     core::curve& c = one_segment(test, 0, 50, 10, true);
     c.fvc = 50.0 / 30;
     back_extrapolate(*session, 1, 1, ExtrapolationMode::kNew);

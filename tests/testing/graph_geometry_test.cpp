@@ -30,8 +30,8 @@ PenStep ln(int x, int y) {
 }
 
 // A test whose samples hold the given volume (x 30) and flow (x 15) pairs, with one trial over all of them.
-core::test_record test_of(const std::vector<std::pair<double, double>>& points, double peak, double start_volume,
-                    double end_volume) {
+core::test_record test_of(const std::vector<std::pair<double, double>>& points, double peak,
+                          double start_volume, double end_volume) {
     core::test_record t;
     t.n_samples = static_cast<std::int32_t>(points.size());
     for (const auto& [v, f] : points) t.vol_flow.push_back({v, f});
@@ -102,7 +102,8 @@ TEST(StoredCurvePath, NoCurveOrACurveTheTestDoesNotHoldDrawsNothing) {
 TEST(SelectedCurvePath, StartsAtMostAt100UnitsAndSkipsPointsRightOfTheLeftGraph) {
     // Start volume 120 is drawn at 150 + 100; 149.4 rounds to 149 (inside), 149.5 to 150 (x 300: skipped);
     // the last sample (end_index) is not drawn.
-    const core::test_record t = test_of({{120, -15}, {149.4, -30}, {149.5, -30}, {60, 0}, {30, 0}}, -2.0, 120, 30);
+    const core::test_record t =
+        test_of({{120, -15}, {149.4, -30}, {149.5, -30}, {60, 0}, {30, 0}}, -2.0, 120, 30);
     const Path expected{mv(250, 228), ln(299, 213), ln(210, 243)};
     EXPECT_EQ(selected_curve_path(t, 1, kUnitScale), expected);
 }

@@ -37,7 +37,8 @@ TEST(PreparePredicted, RunsTheSetChosenByNameAndAge) {
 }
 
 TEST(PreparePredicted, NamesWithoutARoutineLeaveTheBlockCleared) {
-    for (auto [name, age] : {std::pair{"Polgar79", 30}, {"Crapo", 15}, {"Morris", 15}, {"eccs", 40}, {"", 40}}) {
+    for (auto [name, age] :
+         {std::pair{"Polgar79", 30}, {"Crapo", 15}, {"Morris", 15}, {"eccs", 40}, {"", 40}}) {
         predicted::NormBlock norm;
         norm.fvc_pred = 9;
         auto s = patient(name, age);

@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrialParameters, ZeroSampleRateBecomes335BeforeDividing) {
     auto session = make_session(0);
-    core::test_record& test = record(*session, 1, 10, [](int i) { return core::vol_flow_point{30.0 * i, -20}; });
+    core::test_record& test = record(*session, 1, 10, [](int i) {
+        return core::vol_flow_point{30.0 * i, -20};
+    });
     core::curve& c = one_segment(test, 0, 5, 2, true);
     extrapolate_graph(*session, 1, 1);
     find_values(*session, 1, 1);

@@ -11,17 +11,18 @@ namespace {
 
 TEST(GliTool, PrintsTheFiveValues) {
     std::ostringstream out, err;
-    ASSERT_EQ(spirotool_gli({"--key", "FEV1_Males", "--group", "1", "--age", "40", "--height", "175", "--value",
-                             "3.5"},
-                            out, err),
+    ASSERT_EQ(spirotool_gli(
+                  {"--key", "FEV1_Males", "--group", "1", "--age", "40", "--height", "175", "--value", "3.5"},
+                  out, err),
               0);
     const std::string text = out.str();
     for (const char* name : {"gli_l=", "gli_m=", "gli_s=", "gli_lln=", "gli_z="}) {
         EXPECT_NE(text.find(name), std::string::npos) << name;
     }
     std::ostringstream out2, err2;
-    EXPECT_NE(spirotool_gli({"--key", "FEV1_Males", "--age", "2", "--height", "175", "--value", "3.5"}, out2, err2),
-              0);
+    EXPECT_NE(
+        spirotool_gli({"--key", "FEV1_Males", "--age", "2", "--height", "175", "--value", "3.5"}, out2, err2),
+        0);
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ const std::string kPositive = "Positive Bronchodilator Response: (FVC and/or FEV
 
 TEST(InterpretTool, PrintsSixLinesForAKnownSet) {
     std::ostringstream out, err;
-    // ECCS adult man, 40 years, 175 cm: predicted FVC well above 2.0 L, so FVC 2.0 with FEV1% 85 is restrictive.
-    ASSERT_EQ(spirotool_interpret({"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "175", "--fvc", "2.0",
-                                   "--fev1", "1.7", "--post-fvc", "2.5", "--post-fev1", "2.0"},
+    // ECCS adult man, 40 years, 175 cm: predicted FVC well above 2.0 L, so FVC 2.0 with FEV1% 85 is
+    // restrictive.
+    ASSERT_EQ(spirotool_interpret({"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "175", "--fvc",
+                                   "2.0", "--fev1", "1.7", "--post-fvc", "2.5", "--post-fev1", "2.0"},
                                   out, err),
               0)
         << err.str();

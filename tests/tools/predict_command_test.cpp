@@ -143,9 +143,10 @@ TEST(PredictCommand, RefusesBadOrMissingOptionsWithoutOutput) {
     };
     // An ethnic byte that is none of the block's codes: past a byte, and the neighbours of each code.
     for (const char* code : {"256", "1", "127", "129", "199", "201", "254"}) {
-        cases.push_back({{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", code},
-                         std::string("spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '") +
-                             code + "'\n"});
+        cases.push_back(
+            {{"--set", "ECCS", "--sex", "M", "--age", "40", "--height", "180", "--ethnic", code},
+             std::string("spirotool predict: --ethnic takes one of the codes 0, 128, 255, 200, not '") +
+                 code + "'\n"});
     }
     for (const auto& c : cases) {
         std::ostringstream out, err;

@@ -1,4 +1,5 @@
-// spirotool results on a stored consultation: the results printed, or written with the practice system's flag.
+// spirotool results on a stored consultation: the results printed, or written with the practice system's
+// flag.
 #include <gtest/gtest.h>
 
 #include <filesystem>

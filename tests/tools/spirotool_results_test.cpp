@@ -110,7 +110,8 @@ TEST_F(SpirotoolResults, PathsThatNameTheProgramsFilesAFifoOrAFolderAreRefusedAn
         SCOPED_TRACE(c.what);
         const auto data_before = everything(data);
         const auto practice_before = everything(practice);
-        std::vector<std::string> args{"results", "--consultation", max_file.string(), "--out", c.out.string()};
+        std::vector<std::string> args{"results", "--consultation", max_file.string(), "--out",
+                                      c.out.string()};
         if (!c.flag.empty()) args.insert(args.end(), {"--flag", c.flag.string()});
         const Answer a = run(args);
         EXPECT_EQ(a.status, 1);

@@ -48,7 +48,8 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
 std::string waveform_stroke(const std::filesystem::path& folder, const std::string& table_text,
                             const std::string& name = "stroke.txt") {
     write_text(folder / (name + ".table"), table_text);
-    write_text(folder / name, "rest 2000\nwaveform " + name + ".table   # the recorded manoeuvre\nrest 1000\n");
+    write_text(folder / name,
+               "rest 2000\nwaveform " + name + ".table   # the recorded manoeuvre\nrest 1000\n");
     return (folder / name).string();
 }
 
@@ -70,12 +71,14 @@ TEST(SpirotoolSessionInput, MalformedStrokesExitTwoAndUnreadableOnesOneBeforeAny
         {(folder / "no-table-name.txt").string(), 2, "line 2: not understood"},
         // Tables: a time that does not rise, a value that is no number, a third column, a single row, a
         // flow the sensor cannot carry, longer than two minutes.
-        {waveform_stroke(folder.path(), good_table + "2.1 0\n", "same-time"), 2, "line 4: the time does not rise"},
+        {waveform_stroke(folder.path(), good_table + "2.1 0\n", "same-time"), 2,
+         "line 4: the time does not rise"},
         {waveform_stroke(folder.path(), "0 0\n0.1 four\n", "word"), 2, "line 2: expected TIME FLOW"},
         {waveform_stroke(folder.path(), "0 0 0\n0.1 4 0\n", "columns"), 2, "line 1: expected TIME FLOW"},
         {waveform_stroke(folder.path(), "0 0\n", "one-row"), 2, "at least two rows"},
         {waveform_stroke(folder.path(), "0 0\n0.1 20.5\n1 0\n", "too-fast"), 2, "line 2: the flow 20.5 L/s"},
-        {waveform_stroke(folder.path(), "0 0\n0.1 -20.5\n1 0\n", "too-deep"), 2, "line 2: the flow -20.5 L/s"},
+        {waveform_stroke(folder.path(), "0 0\n0.1 -20.5\n1 0\n", "too-deep"), 2,
+         "line 2: the flow -20.5 L/s"},
         {waveform_stroke(folder.path(), "0 0\n121 0\n", "too-long"), 2, "longer than 120 s"},
         // Files that are not there.
         {(folder / "missing-table.txt").string(), 1, "none.table"},
@@ -91,8 +94,8 @@ TEST(SpirotoolSessionInput, MalformedStrokesExitTwoAndUnreadableOnesOneBeforeAny
     }
 
     // With --save nothing is written into the data folder either.
-    const Answer saved = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
-                              (folder / "data").string(), "forced:4,9", "forced:4"});
+    const Answer saved = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60",
+                              "--save", (folder / "data").string(), "forced:4,9", "forced:4"});
     EXPECT_EQ(saved.status, 2);
     EXPECT_FALSE(std::filesystem::exists(folder / "data"));
 }
@@ -102,8 +105,8 @@ TEST(SpirotoolSessionInput, ARelativeDataFolderIsTheFolderItNames) {
     spiro::test::TempFolder folder;
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    const Answer a = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
-                          "clinic/data", "forced:4,9"});
+    const Answer a = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60",
+                          "--save", "clinic/data", "forced:4,9"});
     std::filesystem::current_path(here);
     ASSERT_EQ(a.status, 0) << a.err;
     const std::filesystem::path consultation = a.values.at("consultation_file");
@@ -125,8 +128,8 @@ TEST(SpirotoolSessionInput, AHeldIndexLockIsWaitedForInRealTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         other_workstation.release();
     });
-    const Answer a = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
-                          data.string(), "forced:4,9"});
+    const Answer a = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60",
+                          "--save", data.string(), "forced:4,9"});
     finishes.join();
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(a.values.at("consultation_file")));
@@ -141,8 +144,8 @@ TEST(SpirotoolSessionInput, ARecordedWaveformRunsThroughTheWorkflowAndIsSaved) {
                                                "0, 0\n0.1, 4\n0.3, 4\n2.3, 0\n2.8, 0\n4.05, -4\n5.3, 0\r\n");
     for (const char* device : {"spiro100", "ver5"}) {
         SCOPED_TRACE(device);
-        const Answer a = run({"session", "--device", device, "--patient", "Doe,Jo,03021970,F,165,60", "--save",
-                              (folder / device).string(), stroke, stroke});
+        const Answer a = run({"session", "--device", device, "--patient", "Doe,Jo,03021970,F,165,60",
+                              "--save", (folder / device).string(), stroke, stroke});
         ASSERT_EQ(a.status, 0) << a.err;
         EXPECT_EQ(a.values.at("test_count"), "2");
         // Exhaled: 0.5 × 4 × 0.1 + 4 × 0.2 + 0.5 × 4 × 2 = 0.2 + 0.8 + 4.0 = 5.0 L; the program's BTPS factor

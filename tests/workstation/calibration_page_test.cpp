@@ -33,7 +33,9 @@ struct PageFixture : WorkflowFixture {
         hooks.close_settings = [this] { ++closes; };
         hooks.reload_page = [this] { ++reloads; };
         hooks.choose_run_file = [this](const std::string&) { return chosen; };
-        hooks.draw_best_curve = [this](int test, int curve, std::uint32_t) { drawn.emplace_back(test, curve); };
+        hooks.draw_best_curve = [this](int test, int curve, std::uint32_t) {
+            drawn.emplace_back(test, curve);
+        };
         page.set_hooks(std::move(hooks));
         messages.clear();
     }

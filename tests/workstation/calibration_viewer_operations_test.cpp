@@ -64,5 +64,15 @@ TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
     }
 }
 
+// "Recalibrate" runs the full calibration of ten strokes also from a quick calibration's mode and count.
+TEST(CalibrationViewerOperations, RecalibrateIsTheFullCalibrationOfTenStrokes) {
+    auto ws = std::make_unique<Workstation>();
+    ws->core.store.work_mode = core::WorkMode::quick_calibration;
+    ws->calibration.cal_strokes = 3;
+    recalibrate(*ws);
+    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::full_calibration);
+    EXPECT_EQ(ws->calibration.cal_strokes, 10);
+}
+
 }  // namespace
 }  // namespace spiro::workstation

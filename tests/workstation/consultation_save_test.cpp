@@ -241,10 +241,11 @@ TEST_F(TestSaveTest, UnderAHeldIndexLockTheMessageSaysTheConsultationWasSaved) {
     ASSERT_EQ(messages.shown().size(), 1u);
     const std::string& text = messages.shown()[0].text;
     EXPECT_EQ(text.find("Nothing was changed"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind(spi().string() + " was saved, but its entry in the consultation index was not updated: "
-                                          "The consultation index is in use by another workstation",
-                         0),
-              0u)
+    EXPECT_EQ(
+        text.rfind(spi().string() + " was saved, but its entry in the consultation index was not updated: "
+                                    "The consultation index is in use by another workstation",
+                   0),
+        0u)
         << text;
     // What the message says was saved is there, and the list takes it in once the lock is free.
     EXPECT_TRUE(fs::is_regular_file(spi()));

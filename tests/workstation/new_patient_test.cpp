@@ -82,7 +82,8 @@ struct Way {
 };
 
 const Way kWays[] = {
-    {"FirstKeyInLastName", false, "ECCS", 1, 1, "Mild obstruction", {"hint Save Patient", "fields ECCS", "picture"}},
+    {"FirstKeyInLastName", false, "ECCS", 1, 1, "Mild obstruction",
+     {"hint Save Patient", "fields ECCS", "picture"}},
     {"NewPatientButton", true, "Knudson", 0, 0, "",
      {"filter", "hint Save Patient", "fields ECCS", "picture", "main displays", "pre look", "fields Knudson",
       "weather", "lists"}},
@@ -152,7 +153,9 @@ TEST_P(NewPatientWayTest, StartsANewPatientFromAViewedOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NewPatientWayTest, ::testing::ValuesIn(kWays),
-                         [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.how); });
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                             return std::string(info.param.how);
+                         });
 
 TEST_F(NewPatientTest, NewPatientInLimitedModeWarnsAndChangesNothing) {
     view_a_patient();

@@ -59,7 +59,8 @@ class PhotoSavingTest : public PatientSaveFixture {
         inputs.photo_file_name = name;
         const std::string file = consultation_path(folder.path(), s, "", month_texts(ws.texts)).name;
         core::StoreState store;
-        ASSERT_FALSE(core::write_consultation_file(folder.path(), folder / file, s, store, inputs).has_value());
+        ASSERT_FALSE(
+            core::write_consultation_file(folder.path(), folder / file, s, store, inputs).has_value());
     }
     int entry_of(const std::string& last_name) {
         EXPECT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());

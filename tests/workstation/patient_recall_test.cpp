@@ -49,7 +49,8 @@ TEST_F(ConsultationListTest, OrderedByConsultationStampShowingTestDates) {
         middle_session.test_day = 2;
         middle_session.test_month = 5;
         core::StoreState store;
-        ASSERT_FALSE(core::write_consultation_file(folder.path(), middle, middle_session, store, {}).has_value());
+        ASSERT_FALSE(
+            core::write_consultation_file(folder.path(), middle, middle_session, store, {}).has_value());
     }
     rebuild_and_select(0);
     ASSERT_EQ(ws.patients.patient_list.at(0).names, "Doe, Jane");

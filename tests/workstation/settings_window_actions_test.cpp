@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "support/temp_folder.h"
 #include "workstation/settings_loading.h"
@@ -39,7 +40,8 @@ const AmbientCase kAmbientCases[] = {
 TEST(SettingsWindowActions, AmbientTickCopiesTheClimateReadingOnlyWhenFollowed) {
     for (const AmbientCase& c : kAmbientCases) {
         SCOPED_TRACE(c.name);
-        Workstation ws;
+        auto owned = std::make_unique<Workstation>();
+        Workstation& ws = *owned;
         ws.settings.room_temp = 25;
         ws.settings.humidity = 45;
         ws.settings.pressure = 740;

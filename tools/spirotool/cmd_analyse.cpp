@@ -261,7 +261,8 @@ constexpr CurveField kCurveFields[] = {
 };
 
 // "<prefix>.curve=<k>", then the segment's fields when there is one (k > 0).
-void print_segment(std::ostream& out, const char* prefix, const spiro::core::test_record& test, std::int32_t k) {
+void print_segment(std::ostream& out, const char* prefix, const spiro::core::test_record& test,
+                   std::int32_t k) {
     out << prefix << ".curve=" << k << '\n';
     if (k <= 0) return;
     const curve& c = test.curve_at(k);

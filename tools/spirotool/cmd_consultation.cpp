@@ -191,7 +191,8 @@ bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& 
         err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';
         return false;
     }
-    for (const std::string& notice : result.notices) err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(notice) << '\n';
+    for (const std::string& notice : result.notices)
+        err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(notice) << '\n';
     const spiro::core::ses& s = ws->session;
     for (int i = 1; i <= s.test_count; ++i) {
         const spiro::core::test_record& test = s.test(i);

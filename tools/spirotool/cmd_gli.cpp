@@ -63,7 +63,8 @@ int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::
         {"--age", age, [](double v) { return v >= 0; }, "years"},
         {"--height", height, [](double v) { return v > 0; }, "centimetres above 0"},
         {"--value", value, [](double) { return true; }, "a number"},
-        {"--group", group, [](double v) { return v >= 0 && v <= 4 && v == std::trunc(v); }, "0, 1, 2, 3 or 4"},
+        {"--group", group, [](double v) { return v >= 0 && v <= 4 && v == std::trunc(v); },
+         "0, 1, 2, 3 or 4"},
     };
     for (const auto& n : numbers) {
         if (!options.count(n.option)) continue;
@@ -79,7 +80,8 @@ int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::
         return 2;
     }
     spiro::predicted::gli_block gli;
-    if (!spiro::predicted::compute_gli_lms(gli, options["--key"], static_cast<int>(group), value, height, age)) {
+    if (!spiro::predicted::compute_gli_lms(gli, options["--key"], static_cast<int>(group), value, height,
+                                           age)) {
         err << "spirotool gli: no GLI-2012 value for " << options["--key"] << " at age " << options["--age"]
             << " (outside the lookup table)\n";
         return 1;

@@ -82,14 +82,16 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         return 2;
     }
     if (spiro::predicted::find_set(options["--set"]) == nullptr) {
-        err << "spirotool interpret: --set takes the name of an equation set, not '" << options["--set"] << "'\n";
+        err << "spirotool interpret: --set takes the name of an equation set, not '" << options["--set"]
+            << "'\n";
         return 2;
     }
     if (options.count("--post-fvc") != options.count("--post-fev1")) {
         err << "spirotool interpret: --post-fvc and --post-fev1 go together\n" << kUsage;
         return 2;
     }
-    // Every number with its option's range: whole years, centimetres and kilograms, an ethnicity code, litres.
+    // Every number with its option's range: whole years, centimetres and kilograms, an ethnicity code,
+    // litres.
     const struct {
         const char* option;
         double low, high;
@@ -115,7 +117,8 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < n.low ||
             value > n.high || (n.whole && value != std::trunc(value))) {
-            err << "spirotool interpret: " << n.option << " takes " << n.expected << ", not '" << text << "'\n";
+            err << "spirotool interpret: " << n.option << " takes " << n.expected << ", not '" << text
+                << "'\n";
             return 2;
         }
         number[n.option] = value;

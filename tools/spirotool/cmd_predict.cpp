@@ -30,7 +30,8 @@ constexpr const char* kUsage =
 // The block's ethnic codes; any other byte is no group.
 bool is_ethnic_code(std::int64_t code) {
     using namespace spiro::predicted;
-    return code == kEthnicCaucasian || code == kEthnicAfrican || code == kEthnicMexican || code == kEthnicAsian;
+    return code == kEthnicCaucasian || code == kEthnicAfrican || code == kEthnicMexican ||
+           code == kEthnicAsian;
 }
 
 std::optional<std::int64_t> parse_whole_number(std::string_view text, std::int64_t low, std::int64_t high) {

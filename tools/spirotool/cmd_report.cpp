@@ -160,7 +160,9 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
     if (!settings_file.empty()) {
         spiro::core::SettingsFileBytes file = spiro::core::read_settings_file(settings_file);
         if (file.status != spiro::core::SettingsFileBytes::Status::read) {
-            err << "spirotool report: " << (file.error.empty() ? "cannot read " + settings_file : spiro::platform::cp1252_to_utf8(file.error))
+            err << "spirotool report: "
+                << (file.error.empty() ? "cannot read " + settings_file
+                                       : spiro::platform::cp1252_to_utf8(file.error))
                 << '\n';
             return 1;
         }

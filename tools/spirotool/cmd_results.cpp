@@ -87,7 +87,8 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
     // The data folder's own files, and its tests, calibrations and reports folders as its settings name
     // them, are never replaced by a results or flag file.
     spiro::core::sett folders;
-    if (const auto file = spiro::core::read_settings_file(spiro::core::settings_file_path(ws->core.data_folder));
+    if (const auto file =
+            spiro::core::read_settings_file(spiro::core::settings_file_path(ws->core.data_folder));
         file.status == spiro::core::SettingsFileBytes::Status::read) {
         spiro::core::SettingsCompanions ignored;
         spiro::core::read_settings_image(file.image, folders, ignored, spiro::core::SettingsEnvironment{});

@@ -128,13 +128,17 @@ void print_usage(std::ostream& err) {
            "  forced FVC PEF      a forced expiration and its full inspiration\n"
            "  syringe MS LITRES   a syringe pushed out and pulled back\n"
            "  waveform TABLE      a recorded flow-time waveform played through the simulated sensor at the\n"
-           "                      device's sample rate. TABLE (relative to the stroke file's folder) holds one\n"
+           "                      device's sample rate. TABLE (relative to the stroke file's folder) holds "
+           "one\n"
            "                      'TIME FLOW' pair a line (blanks or a comma between them, '#' comments):\n"
            "                      time in seconds, rising; flow in L/s as the sensor meets it (before the\n"
            "                      program's BTPS correction), expiration positive, inspiration negative, at\n"
-           "                      most 20 either way; between two rows the flow is interpolated linearly, and\n"
-           "                      it is played from the first row's time to the last's (two minutes at most).\n"
-           "A stroke file or table that cannot be read exits 1; a malformed one exits 2, before anything runs.\n";
+           "                      most 20 either way; between two rows the flow is interpolated linearly, "
+           "and\n"
+           "                      it is played from the first row's time to the last's (two minutes at "
+           "most).\n"
+           "A stroke file or table that cannot be read exits 1; a malformed one exits 2, before anything "
+           "runs.\n";
 }
 
 bool parse_int(std::string_view text, int& value) {
@@ -308,8 +312,9 @@ SensorRange sensor_range(int baseline) {
     const SensorCalibration calibration = default_sensor_calibration();
     const FlowToCounts counts(calibration, baseline);
     const int base = counts.baseline();
-    return {std::min(kMaxWaveformFlow, polynomial_flow(calibration.expiratory, counts.count_for(1e9) - base)),
-            std::min(kMaxWaveformFlow, polynomial_flow(calibration.inspiratory, base - counts.count_for(-1e9)))};
+    return {
+        std::min(kMaxWaveformFlow, polynomial_flow(calibration.expiratory, counts.count_for(1e9) - base)),
+        std::min(kMaxWaveformFlow, polynomial_flow(calibration.inspiratory, base - counts.count_for(-1e9)))};
 }
 
 std::string one_decimal(double value) {
@@ -349,8 +354,9 @@ StrokeStatus read_waveform(const std::filesystem::path& table, int rate, const S
         if (!rows.empty() && !(time > rows.back().first))
             return bad("the time does not rise above the line before");
         if (flow > range.expiratory || flow < -range.inspiratory) {
-            return bad("the flow " + fields[1] + " L/s is outside " + one_decimal(-range.inspiratory) + " to " +
-                       one_decimal(range.expiratory) + " L/s (what a person blows and the sensor carries)");
+            return bad("the flow " + fields[1] + " L/s is outside " + one_decimal(-range.inspiratory) +
+                       " to " + one_decimal(range.expiratory) +
+                       " L/s (what a person blows and the sensor carries)");
         }
         rows.emplace_back(time, flow);
     }
@@ -434,7 +440,8 @@ StrokeStatus read_stroke(Stroke& stroke, const spiro::device::simulator::Spirome
                 std::filesystem::path path(table);
                 if (path.is_relative()) path = std::filesystem::path(text).parent_path() / path;
                 step.kind = StrokeStep::Kind::flows;
-                if (const StrokeStatus status = read_waveform(path, profile.sample_rate, range, step.flows, err);
+                if (const StrokeStatus status =
+                        read_waveform(path, profile.sample_rate, range, step.flows, err);
                     status != kStrokeRead) {
                     return status;
                 }
@@ -535,7 +542,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         return 2;
     }
     for (Stroke& stroke : arguments.strokes) {
-        if (const StrokeStatus status = read_stroke(stroke, spirometer->profile(), err); status != kStrokeRead)
+        if (const StrokeStatus status = read_stroke(stroke, spirometer->profile(), err);
+            status != kStrokeRead)
             return status;
     }
     if (!arguments.save_folder.empty()) {
@@ -543,8 +551,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         std::error_code ec;
         const std::filesystem::path absolute = std::filesystem::absolute(arguments.save_folder, ec);
         if (ec) {
-            err << "spirotool session: cannot use " << arguments.save_folder.string() << " as the data folder: "
-                << ec.message() << '\n';
+            err << "spirotool session: cannot use " << arguments.save_folder.string()
+                << " as the data folder: " << ec.message() << '\n';
             return 1;
         }
         arguments.save_folder = absolute.lexically_normal();

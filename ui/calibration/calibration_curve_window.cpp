@@ -218,10 +218,7 @@ void CalibrationCurveWindow::refit(int coef_count) {
 }
 
 void CalibrationCurveWindow::recalibrate_clicked() {
-    workstation::Workstation& ws = context_.workstation;
-    ws.core.store.work_mode = core::WorkMode::full_calibration;
-    ws.calibration.cal_strokes = kCalibrationStrokes;
-    show_messages(workstation::run_calibration_computation(ws));
+    show_messages(workstation::recalibrate(context_.workstation));
 }
 
 void CalibrationCurveWindow::picture_clicked() {

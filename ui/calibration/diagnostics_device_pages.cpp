@@ -51,7 +51,7 @@ QWidget* DiagnosticsWindow::build_eeprom_page() {
         workstation::write_radio_base_test_pattern(context_.workstation, *commands_, context_.messages);
     });
     side->addWidget(write);
-    device::DeviceState& device = context_.workstation.device;
+    const device::DeviceState& device = context_.workstation.device;
     const auto set_button = [&](const char* name, const char* caption, auto action, bool factory) {
         auto* b = new QPushButton(caption);
         b->setObjectName(name);

@@ -66,13 +66,13 @@ QWidget* DiagnosticsWindow::build_other_page() {
     decay_group_ = new QGroupBox("Decay Cutoff");
     decay_group_->setObjectName("DecayGroup");
     auto* decay = new QGridLayout(decay_group_);
-    edit5_ = new QLineEdit("0.025");
-    edit5_->setObjectName("Edit5");
-    edit6_ = new QLineEdit("1.00");
-    edit6_->setObjectName("Edit6");
-    decay->addWidget(edit5_, 0, 0);
+    decay_flow_edit_ = new QLineEdit("0.025");
+    decay_flow_edit_->setObjectName("Edit5");
+    decay_time_edit_ = new QLineEdit("1.00");
+    decay_time_edit_->setObjectName("Edit6");
+    decay->addWidget(decay_flow_edit_, 0, 0);
     decay->addWidget(new QLabel("L/s"), 0, 1);
-    decay->addWidget(edit6_, 1, 0);
+    decay->addWidget(decay_time_edit_, 1, 0);
     decay->addWidget(new QLabel("Time (s)"), 1, 1);
     extrapolation_group_ = new QGroupBox("Extrapolation");
     extrapolation_group_->setObjectName("ExtrapolationGroup");
@@ -168,22 +168,22 @@ void DiagnosticsWindow::save_settings_clicked() {
     workstation::Workstation& ws = context_.workstation;
     core::SettingsEnvironment env;
     env.command_line_mode = ws.core.command_line.command_line_mode;
-    const std::optional<std::string> error =
-        workstation::save_decay_cutoffs(ws, utf8_of(edit5_->text()), utf8_of(edit6_->text()), env);
+    const std::optional<std::string> error = workstation::save_decay_cutoffs(
+        ws, utf8_of(decay_flow_edit_->text()), utf8_of(decay_time_edit_->text()), env);
     if (error) error_message(*error);
 }
 
 void DiagnosticsWindow::set_decay_cutoff_texts(const std::string& flow, const std::string& time) {
-    edit5_->setText(text_of_1252(flow));
-    edit6_->setText(text_of_1252(time));
+    decay_flow_edit_->setText(text_of_1252(flow));
+    decay_time_edit_->setText(text_of_1252(time));
 }
 
 std::string DiagnosticsWindow::decay_cutoff_flow_text() const {
-    return platform::utf8_to_cp1252(utf8_of(edit5_->text()));
+    return platform::utf8_to_cp1252(utf8_of(decay_flow_edit_->text()));
 }
 
 std::string DiagnosticsWindow::decay_cutoff_time_text() const {
-    return platform::utf8_to_cp1252(utf8_of(edit6_->text()));
+    return platform::utf8_to_cp1252(utf8_of(decay_time_edit_->text()));
 }
 
 }  // namespace spiro::calibration

@@ -82,22 +82,22 @@ void DiagnosticsWindow::showEvent(QShowEvent* event) {
     const workstation::Workstation& ws = context_.workstation;
     extrapolation_button_->setText(
         text_of(workstation::extrapolation_caption(ws.testing.extrapolation_mode)));
-    edit5_->setText(text_of(core::format_general(ws.settings.decay_cutoff_flow)));
-    edit6_->setText(text_of(core::format_general(ws.settings.decay_cutoff_time)));
+    decay_flow_edit_->setText(text_of(core::format_general(ws.settings.decay_cutoff_flow)));
+    decay_time_edit_->setText(text_of(core::format_general(ws.settings.decay_cutoff_time)));
     QWidget::showEvent(event);
 }
 
 void DiagnosticsWindow::add_line(std::string_view line) {
-    memo1_->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    comms_memo_->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 void DiagnosticsWindow::show_sample_rate(std::string_view text) {
-    label3_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    sample_rate_label_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void DiagnosticsWindow::sample_timer_tick() {
     const workstation::SecondCount count = workstation::take_second_count(context_.workstation);
-    if (count.samples_label) label2_->setText(QString("Samples: %1").arg(count.samples));
+    if (count.samples_label) samples_label_->setText(QString("Samples: %1").arg(count.samples));
     second_count_->setText(QString::number(count.samples));
 }
 
@@ -106,23 +106,23 @@ void DiagnosticsWindow::sample_timer_tick() {
 QWidget* DiagnosticsWindow::build_comms_page() {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
-    memo1_ = memo("Memo1");
-    memo1_->setMaximumBlockCount(kMemoLines);
-    memo1_->setStyleSheet("QPlainTextEdit { background: black; color: #00ff00; }");
-    layout->addWidget(memo1_, 3);
+    comms_memo_ = memo("Memo1");
+    comms_memo_->setMaximumBlockCount(kMemoLines);
+    comms_memo_->setStyleSheet("QPlainTextEdit { background: black; color: #00ff00; }");
+    layout->addWidget(comms_memo_, 3);
 
     auto* side = new QVBoxLayout;
-    label2_ = new QLabel("Samples:");
-    label2_->setObjectName("Label2");
+    samples_label_ = new QLabel("Samples:");
+    samples_label_->setObjectName("Label2");
     second_count_ = new QLabel("0");
     second_count_->setObjectName("SecondCountLabel");
     second_count_->setStyleSheet("color: red;");
-    label3_ = new QLabel;
-    label3_->setObjectName("Label3");
+    sample_rate_label_ = new QLabel;
+    sample_rate_label_->setObjectName("Label3");
     temp_button_ = button("SpeedButton2", "Temp", &DiagnosticsWindow::temperature_clicked);
-    side->addWidget(label2_);
+    side->addWidget(samples_label_);
     side->addWidget(second_count_);
-    side->addWidget(label3_);
+    side->addWidget(sample_rate_label_);
     side->addWidget(temp_button_);
     side->addWidget(button("ReadClimateButton", "read climate", &DiagnosticsWindow::read_climate_clicked));
     const char* climate_names[] = {"PressureLabel", "TemperatureLabel", "HumidityLabel"};

@@ -133,9 +133,9 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
 
     QTabWidget* pages_;
     // Comms
-    QPlainTextEdit* memo1_;
-    QLabel* label2_;
-    QLabel* label3_;
+    QPlainTextEdit* comms_memo_;
+    QLabel* samples_label_;
+    QLabel* sample_rate_label_;
     QLabel* second_count_;
     QPushButton* temp_button_;
     QLabel* climate_labels_[3];
@@ -151,8 +151,8 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
     // Other
     QGroupBox* decay_group_;
     QGroupBox* extrapolation_group_;
-    QLineEdit* edit5_;
-    QLineEdit* edit6_;
+    QLineEdit* decay_flow_edit_;
+    QLineEdit* decay_time_edit_;
     QPushButton* extrapolation_button_;
     // EEPROM
     QTableWidget* eeprom_grid_;

@@ -117,7 +117,8 @@ void SettingsWindow::update_display() {
 
 void SettingsWindow::clear_hardware_texts() {
     device_box_->setTitle(QStringLiteral("No Spirometer attached"));
-    for (QLineEdit* box : {serial_box_, model_box_, firmware_box_, date_box_, bytes_box_, oem_box_}) box->clear();
+    for (QLineEdit* box : {serial_box_, model_box_, firmware_box_, date_box_, bytes_box_, oem_box_})
+        box->clear();
 }
 
 }  // namespace spiro::core

@@ -219,7 +219,8 @@ void SettingsWindow::restart_warning() {
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == doctor_first_name_ || watched == doctor_last_name_)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == doctor_first_name_ || watched == doctor_last_name_)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             focusNextChild();

@@ -86,7 +86,8 @@ class SettingsWindow : public QWidget {
   private:
     void build_pages();
     // The pages, each in its own file: settings_display_page.cpp (Practice, Display),
-    // settings_hardware_page.cpp (Adjust%, Hardware), settings_calibration_page.cpp, settings_folders_page.cpp.
+    // settings_hardware_page.cpp (Adjust%, Hardware), settings_calibration_page.cpp,
+    // settings_folders_page.cpp.
     QWidget* build_practice_page();
     QWidget* build_display_page();
     QWidget* build_adjust_page();

@@ -285,7 +285,6 @@ void PatientWindow::closeEvent(QCloseEvent* event) {
     settle_unchanged();
     fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
-    closing_checked_ = false;
     if (!workstation::close_window(c, view())) {
         event->ignore();
         return;
@@ -299,7 +298,6 @@ void PatientWindow::close_with(bool (*ask)(workstation::SaveContext&,
     settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!ask(c, view())) return;
-    closing_checked_ = true;
     close();
 }
 

@@ -6,7 +6,7 @@
 // consultation's fields under their controls' names; show_patient fills them from the test store and the two
 // save buttons read them back through patients::PatientFields (patients/patient_fields.h), so the rules live
 // in the logic. What the window's lists and buttons do is in workstation/patient_window_actions.h and
-// workstation/new_patient.h; this file and patient_window_edits.cpp connect them to the pages.
+// workstation/new_patient.h; this file and patient_window_handlers.cpp connect them to the pages.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -118,15 +118,15 @@ class PatientWindow : public QWidget {
     // nothing and a changed field always asks.
     void settle_unchanged();
 
-    // patient_window_edits.cpp: what the two pages' lists and buttons do.
+    // patient_window_handlers.cpp: what the two pages' lists and buttons do.
     // The first key typed in Last Name while no patient is being entered starts a new patient.
     void start_new_patient();
     void new_patient_clicked();
     void patient_clicked(int row);
     void consultation_clicked(int row);
     void company_filter_changed();
-    void save_patient_page();
-    void save_consultation_page();
+    // Save/Edit Patient on either page: the controls into the fields, `save`, then the fields shown again.
+    void save_with(bool (*save)(workstation::SaveContext&));
     // Save/Edit Patient's import branch for a patient already stored at list entry `entry`.
     void import_into_stored_patient(int entry);
 
@@ -143,7 +143,6 @@ class PatientWindow : public QWidget {
     QLabel* status_line_ = nullptr;  // StatusBar1
     int shown_page_ = 0;
     bool reverting_page_ = false;
-    bool closing_checked_ = false;  // a Close button already asked and allowed the close
     PickListControls* pick_lists_ = nullptr;
     PatientFieldHandlers* field_handlers_ = nullptr;
 };

@@ -23,7 +23,8 @@ namespace spiro::patients {
 void PatientWindow::connect_patient_page() {
     PatientPage& page = *patient_page_;
     for (QLineEdit* box : page.id_boxes()) box->installEventFilter(this);
-    connect(page.save_button(), &QToolButton::clicked, this, &PatientWindow::save_patient_page);
+    connect(page.save_button(), &QToolButton::clicked, this,
+            [this] { save_with(&workstation::save_button); });
     // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
     connect(page.patient_list(), &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { patient_clicked(patient_page_->patient_list()->row(item)); });
@@ -43,7 +44,8 @@ void PatientWindow::connect_consultation_page() {
     connect(page.consultation_list(), &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         consultation_clicked(consultation_page_->consultation_list()->row(item));
     });
-    connect(page.save_button(), &QToolButton::clicked, this, &PatientWindow::save_consultation_page);
+    connect(page.save_button(), &QToolButton::clicked, this,
+            [this] { save_with(&workstation::save_consultation_button); });
     connect(page.add_button(), &QToolButton::clicked, this, [this] {
         fields_ = fields_from_controls();
         workstation::SaveContext c = save_context();
@@ -66,7 +68,6 @@ void PatientWindow::connect_consultation_page() {
         const int ethnicity = fields_from_controls().ethnicity_index;
         workstation::SaveContext c = save_context();
         if (!workstation::consultations_page_close(c, view(), ethnicity)) return;
-        closing_checked_ = true;
         close();
     });
 }
@@ -143,21 +144,11 @@ void PatientWindow::company_filter_changed() {
     show_lists();
 }
 
-void PatientWindow::save_patient_page() {
+void PatientWindow::save_with(bool (*save)(workstation::SaveContext&)) {
     fields_ = fields_from_controls();
-    workstation::SaveContext save = save_context();
+    workstation::SaveContext c = save_context();
     const PatientFields before = shown_;
-    const bool saved = workstation::save_button(save);
-    show_fields();
-    if (!saved) shown_ = before;  // what was typed is still not stored
-    show_lists();
-}
-
-void PatientWindow::save_consultation_page() {
-    fields_ = fields_from_controls();
-    workstation::SaveContext save = save_context();
-    const PatientFields before = shown_;
-    const bool saved = workstation::save_consultation_button(save);
+    const bool saved = save(c);
     show_fields();
     if (!saved) shown_ = before;  // what was typed is still not stored
     show_lists();
@@ -189,7 +180,7 @@ void PatientWindow::add_import(const std::string& path) {
     fill_fields_from_import(*plan.patient, ImportFill::new_patient, fields_);
     show_fields();
     // Step 12: Save/Edit Patient.
-    save_patient_page();
+    save_with(&workstation::save_button);
 }
 
 }  // namespace spiro::patients

@@ -108,7 +108,8 @@ void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& sur
     // with its triangle) and the grade line, so that no text of an earlier call shows through a new one.
     const int left = s.px(kPanelLeft);
     surface.copy_rect(left, 0, s.px(kPanelRight) - left, s.py(kPanelBottom), back, left, 0);
-    surface.set_font(ws.report.report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight), kPanelFontWeight);
+    surface.set_font(ws.report.report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight),
+                     kPanelFontWeight);
     surface.set_transparent_text(true);
     const std::uint32_t pre = light ? kQualityBlue : kQualityAqua;
     for (std::size_t i = 0; i < grades.rows.size(); ++i) {

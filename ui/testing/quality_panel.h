@@ -28,8 +28,8 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
                         std::uint32_t colour);
 
 // Draws the repeatability rows, their triangles and (when present) the grade line of `grades` on
-// `main_surface` in window units of `scale`, after restoring the panel from `main_background`. Returns nothing;
-// the caller shows the rectangles (370, 10) 200 x 70 and (310, 5) 280 x 15.
+// `main_surface` in window units of `scale`, after restoring the panel from `main_background`. Returns
+// nothing; the caller shows the rectangles (370, 10) 200 x 70 and (310, 5) 280 x 15.
 void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& main_surface,
                       const platform::Surface& main_background, const GraphScale& scale,
                       const SessionGrades& grades);

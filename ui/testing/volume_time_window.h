@@ -1,7 +1,7 @@
 #pragma once
 // Form12: the volume-time composite and MVV spirogram, a stay-on-top window. It shows the composite surface
-// `volume_time_surface` of the main graph (PaintBox1, 800 x 520), the volume and flow lines of the test drawn last
-// (ListBox1, ListBox2; the raw samples go to a hidden third list), buttons that copy a list to the
+// `volume_time_surface` of the main graph (PaintBox1, 800 x 520), the volume and flow lines of the test drawn
+// last (ListBox1, ListBox2; the raw samples go to a hidden third list), buttons that copy a list to the
 // clipboard, and a button that writes the test-data file. Created once at start-up, shown and hidden, kept
 // until the program ends; closing or hiding it clears `vt_window_shown`.
 #include <QListView>

@@ -263,7 +263,8 @@ TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmpti
     EXPECT_EQ(box("FirmwareBox"), "1.02");
     EXPECT_EQ(box("SerialBytesBox"), "16 32 48 23 0 0 57 5");
     bool named = false;
-    for (QGroupBox* group : settings->findChildren<QGroupBox*>()) named |= group->title() == "Cumbra spiro 100";
+    for (QGroupBox* group : settings->findChildren<QGroupBox*>())
+        named |= group->title() == "Cumbra spiro 100";
     EXPECT_TRUE(named);
     EXPECT_FALSE(settings->findChild<QPlainTextEdit*>("Memo2")->toPlainText().isEmpty());
 

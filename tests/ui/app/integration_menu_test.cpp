@@ -37,8 +37,8 @@ class IntegrationMenu : public ::testing::Test {
         platform::VirtualTime time;
         std::unique_ptr<Shell> shell;
         Run() {
-            shell = std::make_unique<Shell>(ws, messages, time,
-                                            ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+            shell = std::make_unique<Shell>(
+                ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
             shell->start();
             messages.clear();
         }
@@ -46,7 +46,9 @@ class IntegrationMenu : public ::testing::Test {
         ~Run() { shell.reset(); }
         QWidget* integration() { return shell->window("Form5"); }
         void open_from_menu() { shell->main_window().findChild<QAction*>("Integration1")->trigger(); }
-        QCheckBox* box(int n) { return integration()->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n)); }
+        QCheckBox* box(int n) {
+            return integration()->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
+        }
     };
 
     test::TempFolder home;
@@ -88,7 +90,9 @@ TEST_F(IntegrationMenu, LanguageButtonAppliesTheDataFoldersLanguageFile) {
     Run run;
     {
         std::ofstream file(run.ws.core.data_folder / "language.txt", std::ios::binary);
-        file << "\"Height\" \"Gr\xF6\xDF" "e\"\r\n\"Patient Record\" \"Patientenakte\"\r\n\"Close\" \"Schlie\xDF" "en\"\r\n";
+        file << "\"Height\" \"Gr\xF6\xDF" "e\"\r\n"
+                "\"Patient Record\" \"Patientenakte\"\r\n"
+                "\"Close\" \"Schlie\xDF" "en\"\r\n";
     }
     run.open_from_menu();
     auto* window = run.integration();

@@ -168,15 +168,20 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     ws.session.best_pre_test = ws.session.next_test;
     composite->toolbar_button();
     ASSERT_TRUE(composite->isVisible());
-    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), testing::kTrialBoxColour, 25, 260, 800, 501), 20);
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), testing::kTrialBoxColour, 25,
+                    260, 800, 501),
+              20);
     EXPECT_GT(composite->list_model(1).rowCount(), 4000);
     // The trial's own drawing on the upper plot: its last second and the back-extrapolation marks in green,
     // the table's labels in white from x 560, y 35 on, its pre values (aqua trial colour) from x 655.
-    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0x008000, 25, 0, 460, 255), 10);
-    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0xFFFFFF, 560, 35, 650, 155), 0);
-    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0x00FFFF, 655, 35, 705, 155) +
-                  drawn(graph.volume_time_surface(), graph.volume_time_background(), 0xFF0000, 655, 35, 705, 155),
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0x008000, 25, 0, 460, 255),
+              10);
+    EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), 0xFFFFFF, 560, 35, 650, 155),
               0);
+    EXPECT_GT(
+        drawn(graph.volume_time_surface(), graph.volume_time_background(), 0x00FFFF, 655, 35, 705, 155) +
+            drawn(graph.volume_time_surface(), graph.volume_time_background(), 0xFF0000, 655, 35, 705, 155),
+        0);
     graph.volume_time_surface().save_png(test::picture_file(home, "composite_volume_time.png").string());
     composite->grab().save(QString::fromStdString(test::picture_file(home, "composite_window.png").string()));
 }

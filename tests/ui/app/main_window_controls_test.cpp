@@ -45,7 +45,8 @@ std::ostream& operator<<(std::ostream& out, const ControlRow& row) {
 void click(QWidget* widget) {
     const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
     const QPointF global(widget->mapToGlobal(local));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
@@ -122,7 +123,9 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
         ws.core.store.test_type = core::TestType::fvc;
     }
     // The last message shown, or "" when none was.
-    std::string last_message() { return messages.shown().empty() ? std::string() : messages.shown().back().text; }
+    std::string last_message() {
+        return messages.shown().empty() ? std::string() : messages.shown().back().text;
+    }
     // Pixels of the left graph (window units x 1..300) that differ from `picture`.
     int left_graph_changes(const QImage& picture) {
         const QImage& now = main().main_graph().main_surface().image();
@@ -233,9 +236,10 @@ const std::vector<ControlRow>& control_table() {
              f.ws.session.test_count = 9;
          },
          [](F& f) {
-             EXPECT_EQ(f.last_message(),
-                       "Unable to calibrate. Please complete 10 full maneuvres with the calibration syringe and "
-                       "then retry.");
+             EXPECT_EQ(
+                 f.last_message(),
+                 "Unable to calibrate. Please complete 10 full maneuvres with the calibration syringe and "
+                 "then retry.");
          }},
         {"PredictedDraws", "SpeedButton9", "a patient with predicted values, no outline",
          "the predicted outline is drawn in the left graph",

@@ -48,7 +48,8 @@ class ReportPhotoWiringTest : public StartedShellTest {
         });
     }
 
-    std::vector<std::uint8_t> jpeg = platform::encode_jpeg({8, 12, std::vector<std::uint8_t>(8 * 12 * 3, 0x40)}, 70).bytes;
+    std::vector<std::uint8_t> jpeg =
+        platform::encode_jpeg({8, 12, std::vector<std::uint8_t>(8 * 12 * 3, 0x40)}, 70).bytes;
     report::ReportWindow* report = nullptr;
 };
 

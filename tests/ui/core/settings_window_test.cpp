@@ -370,7 +370,8 @@ TEST_F(SettingsWindowTest, CalibrationPageControlsReachTheirHandlers) {
     hooks.show_tips = [&tips] { ++tips; };
     window.calibration_page().set_hooks(hooks);
     window.show();
-    for (const char* name : {"SpeedButton1", "SpeedButton34", "SpeedButton2", "SpeedButton3", "SpeedButton19"})
+    for (const char* name :
+         {"SpeedButton1", "SpeedButton34", "SpeedButton2", "SpeedButton3", "SpeedButton19"})
         EXPECT_NE(window.findChild<QToolButton*>(name), nullptr) << name;
     window.findChild<QToolButton*>("SpeedButton5")->click();
     EXPECT_EQ(tips, 1);

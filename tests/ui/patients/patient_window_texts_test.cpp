@@ -142,9 +142,9 @@ TEST_F(PatientWindowTextsTest, ALanguageLoadedAfterTheWindowWasMadeTranslatesThe
     ws->session.sex = 1;
     ws->session.ethnicity = 3;
     ws->session.smoking = 2;
-    const std::vector<std::string> keys = {"Male",        "Female", "Caucasian",  "African",     "Mexican",
-                                           "Asian",       "Indian", "Other",      "0 per day",   "0-10 per day",
-                                           "11-20 per day", "21-40 per day", "over 40 per day"};
+    const std::vector<std::string> keys = {
+        "Male",  "Female",    "Caucasian",    "African",       "Mexican",       "Asian",          "Indian",
+        "Other", "0 per day", "0-10 per day", "11-20 per day", "21-40 per day", "over 40 per day"};
     load_language(keys);
     window.show();
     const std::vector<std::pair<QComboBox*, std::vector<std::string>>> lists = {

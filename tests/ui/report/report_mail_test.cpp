@@ -70,7 +70,8 @@ TEST_F(ReportMailTest, TwoPagesSendTwoMessagesEachWithItsOwnPage) {
         EXPECT_EQ(mail.headers.at("Subject"), "Orvo Spirometer Report " + std::to_string(n));
         // Dated, and each message its own identity.
         EXPECT_EQ(mail.headers.count("Date"), 1u);
-        EXPECT_TRUE(mail.headers.at("Message-ID").ends_with("@example.org>")) << mail.headers.at("Message-ID");
+        EXPECT_TRUE(mail.headers.at("Message-ID").ends_with("@example.org>"))
+            << mail.headers.at("Message-ID");
         if (n == 2) {
             EXPECT_NE(mail.headers.at("Message-ID"),
                       test::read_mime(program.message(1)).headers.at("Message-ID"));
@@ -176,8 +177,9 @@ TEST_F(ReportMailTest, AMissingMailProgramWritesThePagesAndReportsOnce) {
 // What the mail program said is what a clinic needs to mend it: a wrong address, a full queue, no relay.
 TEST_F(ReportMailTest, AFailingMailProgramsOwnWordsAreShown) {
     std::filesystem::create_directories(folder / "refusing");
-    const test::FakeMailProgram refusing(folder / "refusing", 78, "sendmail",
-                                         "sendmail: fatal: open /etc/mail/sendmail.cf: No such file or directory");
+    const test::FakeMailProgram refusing(
+        folder / "refusing", 78, "sendmail",
+        "sendmail: fatal: open /etc/mail/sendmail.cf: No such file or directory");
     EmailPagesRequest r = request("patient@example.org", 2);
     r.mail_program = refusing.path().string();
     const EmailPagesOutcome outcome = send_email_pages(r, settings, messages);

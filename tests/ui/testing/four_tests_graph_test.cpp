@@ -194,7 +194,8 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
         int n = 0;
         for (int y = 0; y < vt.height(); ++y)
             for (int x = 0; x < vt.width(); ++x)
-                n += vt.pixel(x, y) == colour && graph->volume_time_background().pixel(x, y) != colour ? 1 : 0;
+                n +=
+                    vt.pixel(x, y) == colour && graph->volume_time_background().pixel(x, y) != colour ? 1 : 0;
         return n;
     };
     graph->mouse_down(640, 110, messages);

@@ -1,5 +1,5 @@
-// The main graph's mouse handling and read-outs drawn on main_surface at the design size (788 x 455 pixels, one
-// pixel per window unit): clicks in the test panel with their markers, arrows and composite redraw, the
+// The main graph's mouse handling and read-outs drawn on main_surface at the design size (788 x 455 pixels,
+// one pixel per window unit): clicks in the test panel with their markers, arrows and composite redraw, the
 // flow/volume read-out, the times block, the raw-signal gauge and the test labels.
 #include <gtest/gtest.h>
 

@@ -253,7 +253,8 @@ TEST_F(QualityPanelTest, EveryPanelRowIsDrawnOnceOnAClearedBackground) {
         SessionGrades pcp;
         pcp.rows = {row(false, "Fev1 (2 best)", false), row(true, "Fev1 (2 best)", false)};
         graph->show_grade(pcp);
-        EXPECT_TRUE(same_area(graph->main_surface(), graph->main_background(), left, scale.py(48), right, bottom));
+        EXPECT_TRUE(
+            same_area(graph->main_surface(), graph->main_background(), left, scale.py(48), right, bottom));
     }
 }
 

@@ -51,8 +51,10 @@ class VolumeTimeWindowTest : public test::WindowTest {
         int n = 0;
         for (int y = 260; y <= 500; ++y) {
             for (int x = 26; x < 800; ++x) {
-                n +=
-                    graph.volume_time_surface().pixel(x, y) == colour && graph.volume_time_background().pixel(x, y) != colour ? 1 : 0;
+                n += graph.volume_time_surface().pixel(x, y) == colour &&
+                             graph.volume_time_background().pixel(x, y) != colour
+                         ? 1
+                         : 0;
             }
         }
         return n;
