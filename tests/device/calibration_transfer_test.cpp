@@ -308,7 +308,9 @@ TEST(CalibrationTransfer, WritersSayWhetherTheDeviceAcceptedTheSet) {
             DeviceState state;
             state.normal_set_from_device = 1;
             EXPECT_EQ(c.write(device, state), !refused);
-            if (c.writes_normal_set) EXPECT_EQ(state.normal_set_from_device, refused ? 0 : 1);
+            if (c.writes_normal_set) {
+                EXPECT_EQ(state.normal_set_from_device, refused ? 0 : 1);
+            }
         }
     }
     // A device that keeps no calibration is not written, and nothing written is nothing accepted.

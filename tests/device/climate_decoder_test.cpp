@@ -80,9 +80,15 @@ TEST(ClimateDecoder, MeansSettleAfterAHundredAndFiftyReports) {
     const double new_temperature = ir_celsius(14800);  // 22.858 °C
     for (int k = 1; k <= 100; ++k) {
         f.decode(climate_report(236, 110, 14800));
-        if (k == 49) EXPECT_NE(f.readings.weather_temperature, new_temperature);
-        if (k == 50) EXPECT_NEAR(f.readings.weather_temperature, new_temperature, 1e-9);
-        if (k == 99) EXPECT_GT(std::abs(f.climate.weather_pressure - mmhg_of_byte(236)), 0.1);
+        if (k == 49) {
+            EXPECT_NE(f.readings.weather_temperature, new_temperature);
+        }
+        if (k == 50) {
+            EXPECT_NEAR(f.readings.weather_temperature, new_temperature, 1e-9);
+        }
+        if (k == 99) {
+            EXPECT_GT(std::abs(f.climate.weather_pressure - mmhg_of_byte(236)), 0.1);
+        }
     }
     EXPECT_NEAR(f.climate.weather_pressure, mmhg_of_byte(236), 1e-9);
     // ((110 / 256 × 4.4) / 5 − 0.16) / 0.0062 = (0.378125 − 0.16) / 0.0062 = 35.18 → 35.

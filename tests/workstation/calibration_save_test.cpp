@@ -329,8 +329,9 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
             EXPECT_EQ(run.ws().settings.checked_date, "March 05, 2026, 02:07:09 PM");
             EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
         }
-        if (c.outcome == CalibrationSaveOutcome::not_within)
+        if (c.outcome == CalibrationSaveOutcome::not_within) {
             EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::quick_calibration);
+        }
     }
 }
 

@@ -236,7 +236,11 @@ void ConsultationPage::show_list(const PatientsState& state) {
             consultation_list_->addItem(platform::shown_text(date));
         consultation_list_->setCurrentRow(state.selected_consultation);
     }
-    consultations_group_->setTitle(platform::shown_text(state.consultations_caption));
+    // An empty list (no patient yet, a new or a deleted patient) has the plain caption, never the count of
+    // the patient listed before.
+    const std::string& caption = state.session_dates.empty() ? context_.workstation.texts.txt_consultations
+                                                             : state.consultations_caption;
+    consultations_group_->setTitle(platform::shown_text(caption));
 }
 
 void ConsultationPage::set_texts(const core::UiTexts& t) {

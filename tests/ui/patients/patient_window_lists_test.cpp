@@ -115,6 +115,38 @@ TEST_F(PatientWindowListsTest, SelectingAConsultationInTheListRecallsIt) {
               ws->core.store.current_consultation);
 }
 
+// The consultation group's caption counts the list it shows: a patient with two consultations gets
+// "Consultations 2"; an empty list, before a patient is chosen and after New Patient or Delete Patient
+// empties it, gets the plain "Consultations", not the count of the patient shown before.
+TEST_F(PatientWindowListsTest, TheConsultationCaptionCountsTheListShown) {
+    test::PatientFile p;
+    test::write_consultation(folder.path(), p);
+    p.stamp = {2016, 5, 8, 10, 0, 0};
+    test::write_consultation(folder.path(), p);
+    window.show();
+    auto* patients = control<QListWidget>("ListBox1");
+    auto* consultations = control<QListWidget>("ListBox2");
+    auto* group = control<QGroupBox>("GroupBox6");
+    EXPECT_EQ(consultations->count(), 0);
+    EXPECT_EQ(group->title().toStdString(), "Consultations");
+
+    click_row(patients, 0);
+    ASSERT_EQ(consultations->count(), 2);
+    EXPECT_EQ(group->title().toStdString(), "Consultations 2");
+    click("SpeedButton6");  // New Patient
+    EXPECT_EQ(consultations->count(), 0);
+    EXPECT_EQ(group->title().toStdString(), "Consultations");
+
+    click_row(patients, 0);
+    ASSERT_EQ(consultations->count(), 2);
+    EXPECT_EQ(group->title().toStdString(), "Consultations 2");
+    messages.answer_next(platform::Answer::Yes);  // delete both files
+    click("SpeedButton2");                        // Delete Patient
+    EXPECT_EQ(patients->count(), 0);
+    EXPECT_EQ(consultations->count(), 0);
+    EXPECT_EQ(group->title().toStdString(), "Consultations");
+}
+
 TEST_F(PatientWindowListsTest, TwoPatientsAreListedAndTheCompanyFilterNarrowsTheList) {
     test::PatientFile doe;
     doe.company = "Acme";
