@@ -9,6 +9,7 @@
 #include "ui/core/settings_window.h"
 #include "ui/testing/values_window.h"
 #include "workstation/recording_workflow.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 

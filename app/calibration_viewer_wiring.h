@@ -5,7 +5,10 @@
 #include "app/window_set.h"
 #include "device/device_commands.h"
 #include "ui/testing/main_window.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::app {
 

@@ -6,6 +6,7 @@
 #include "device/climate_decoder.h"
 #include "device/climate_display.h"
 #include "ui/device/status_bar_view.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_commands.h"
 #include "workstation/workstation_identification.h"

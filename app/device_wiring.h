@@ -40,7 +40,10 @@
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
 #include "platform/time_service.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::device {
 class StatusBarView;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::app {

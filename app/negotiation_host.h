@@ -13,7 +13,10 @@
 #include "device/device_negotiation.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::app {
 

@@ -24,6 +24,7 @@
 #include "workstation/main_window_flags.h"
 #include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::app {

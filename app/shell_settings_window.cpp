@@ -14,6 +14,7 @@
 #include "ui/testing/candle_window.h"
 #include "workstation/left_over_files.h"
 #include "workstation/patient_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 

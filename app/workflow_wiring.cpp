@@ -21,6 +21,7 @@
 #include "workstation/posture_store.h"
 #include "workstation/report_input.h"
 #include "workstation/stroke_automation.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 

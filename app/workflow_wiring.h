@@ -19,7 +19,10 @@
 #include "ui/testing/main_window.h"
 #include "ui/testing/posture_window.h"
 #include "workstation/recording_workflow.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::app {
 

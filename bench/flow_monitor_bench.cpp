@@ -11,6 +11,7 @@
 #include "platform/virtual_time.h"
 #include "testing/flow_monitor.h"
 #include "ui/testing/flow_monitor_window.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_flow_monitor.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "testing/predicted_values.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/report_input.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

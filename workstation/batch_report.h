@@ -12,9 +12,10 @@
 #include "patients/database_export.h"
 #include "patients/search_criteria.h"
 #include "report/composer.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The scratch walk's options from the Workstation: the reader's settings (memo texts always returned, the
 // session's own calibration), the calibration switches and the extrapolation mode. Each file is rebuilt as a

@@ -16,6 +16,7 @@
 #include "workstation/hook_call.h"
 #include "workstation/settings_loading.h"
 #include "workstation/recording_workflow.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

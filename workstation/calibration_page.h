@@ -16,9 +16,10 @@
 #include "device/calibration_memory.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 inline constexpr const char* kCalibrationDeviates =
     "The spirometer calibration deviates widely from normal range.\r\nCalibration has been reset to "

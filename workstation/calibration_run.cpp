@@ -17,6 +17,7 @@
 #include "workstation/hook_call.h"
 #include "workstation/patient_saving.h"
 #include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

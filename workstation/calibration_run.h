@@ -19,9 +19,10 @@
 #include "device/calibration_memory.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The status text while the strokes are analysed.
 inline constexpr const char* kCalculatingCalibration = "Calculating Calibration...";

@@ -12,6 +12,7 @@
 #include "device/device_calibration_sets.h"
 #include "workstation/calibration_run.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -10,9 +10,10 @@
 #include "calibration/curve_viewer.h"
 #include "device/device_commands.h"
 #include "platform/messages.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The picture's inputs: the working set, the switches, the calibration climate and the device's sample
 // rate (0 is taken, and stored, as 335).

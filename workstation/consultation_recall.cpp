@@ -1,6 +1,7 @@
 #include "workstation/consultation_recall.h"
 
 #include "testing/grades.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_acquisition.h"
 
 namespace spiro::workstation {

@@ -9,9 +9,10 @@
 
 #include "core/consultation_reader.h"
 #include "testing/consultation_reprocessing.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The reader's options from the Workstation: the settings' set name, the patient window's editing flags,
 // the caller's `session_has_calibration`, the patient defaults and the format message in the current

@@ -5,6 +5,7 @@
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
 #include "workstation/hook_call.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

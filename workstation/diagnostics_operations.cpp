@@ -11,6 +11,7 @@
 #include "device/device_calibration_sets.h"
 #include "device/device_temperature.h"
 #include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -11,12 +11,14 @@
 
 #include "core/service_settings.h"
 #include "core/settings_file.h"
+#include "device/calibration_block.h"
 #include "device/device_commands.h"
 #include "platform/messages.h"
 #include "testing/back_extrapolation.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // ---- Service settings (service.conf, read at start-up into ws.core.service) ----
 inline constexpr std::string_view kDiagnosticsAccessCodeKey = "diagnostics_access_code";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "patients/results_file.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

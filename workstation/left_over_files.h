@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/stale_temporaries.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The data folder and the tests, reports and calibrations folders of the settings (relative ones in the data
 // folder), each once.

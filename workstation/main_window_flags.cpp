@@ -1,5 +1,7 @@
 #include "workstation/main_window_flags.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 void clear_main_view_flags(Workstation& ws) {

@@ -2,9 +2,10 @@
 // The main window's view flags that the patient and interpretation windows change through the shell, each
 // in one place: what a consultation chosen or started in the patient window clears, and the patient
 // window's unsaved mark.
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // A consultation chosen or started shows its own tests: not every test, no predicted overlay, and the report
 // to come is the consultation's, not the trend report.

@@ -2,6 +2,7 @@
 
 #include "patients/patient_fields.h"
 #include "workstation/hook_call.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

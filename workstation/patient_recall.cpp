@@ -5,6 +5,7 @@
 #include "predicted/lindall.h"
 #include "testing/predicted_values.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -9,9 +9,10 @@
 
 #include "core/consultation_reader.h"
 #include "patients/consultation_index.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The tests folder of the settings (a relative one lies in the data folder), the site tag and the texts.
 patients::DatabaseFolder database_folder(const Workstation& ws);

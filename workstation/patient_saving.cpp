@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/main_window_flags.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

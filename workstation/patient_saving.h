@@ -17,9 +17,10 @@
 #include "platform/messages.h"
 #include "platform/time_service.h"
 #include "workstation/patient_recall.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 inline constexpr const char* kLimitedModeText = "This function is disabled in limited mode.";
 inline constexpr const char* kEccs10AdviceText = "It is advisable to use ECCS-10 for African";

@@ -11,6 +11,7 @@
 #include "platform/cp1252.h"
 #include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -13,9 +13,10 @@
 
 #include "platform/messages.h"
 #include "workstation/patient_saving.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The weather group's look: caption and the colour of its three boxes' text.
 enum class WeatherColour { black, blue, red };

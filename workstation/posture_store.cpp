@@ -1,5 +1,7 @@
 #include "workstation/posture_store.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 testing::UpOrientation store_up_orientation(Workstation& ws, device::DeviceCommands& commands,

@@ -4,9 +4,10 @@
 #include "device/device_commands.h"
 #include "platform/time_service.h"
 #include "testing/posture.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // Writes the three bytes of the latest report's tilts to EEPROM 60..62 (through the write image), then
 // copies them into the read image and sets the offsets of the negotiation and of the tilt. Returns them.

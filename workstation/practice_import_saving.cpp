@@ -2,6 +2,7 @@
 
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

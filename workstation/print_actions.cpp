@@ -1,5 +1,7 @@
 #include "workstation/print_actions.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 PrintContext print_context(Workstation& ws, platform::Messages& messages) {

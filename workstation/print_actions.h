@@ -3,9 +3,22 @@
 // mode, on the parts of the Workstation they reach and without widgets. The window shows, composes and
 // prints; these decide what that composition is (a patient's consultation, a batch, pages not yet saved).
 #include "platform/messages.h"
-#include "workstation/workstation.h"
+
+namespace spiro::core {
+struct StoreState;
+struct UiTexts;
+struct ses;
+}  // namespace spiro::core
+namespace spiro::patients {
+struct PatientsState;
+}  // namespace spiro::patients
+namespace spiro::report {
+struct ReportState;
+}  // namespace spiro::report
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The parts Print and the batch Print reach (print_context takes them from the Workstation).
 struct PrintContext {

@@ -15,9 +15,10 @@
 #include "testing/best_tests.h"
 #include "testing/grades.h"
 #include "testing/test_panel.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // Colours as 0xRRGGBB.
 inline constexpr std::uint32_t kColourAqua = 0x00FFFF;

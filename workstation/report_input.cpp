@@ -4,6 +4,7 @@
 #include <span>
 
 #include "patients/patient_photo.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -5,9 +5,10 @@
 // read carries them; the consultation on screen has them in the patient window's fields).
 #include "report/composer.h"
 #include "report/report_input.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 report::ReportInput report_input(const Workstation& ws);
 

@@ -1,5 +1,7 @@
 #include "workstation/settings_loading.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 core::SettingsCompanions companions_of(const Workstation& ws) {

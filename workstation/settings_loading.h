@@ -7,9 +7,10 @@
 #include <string>
 
 #include "core/settings_file.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The companion values as the Workstation holds them, and back.
 core::SettingsCompanions companions_of(const Workstation& ws);

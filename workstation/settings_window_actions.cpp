@@ -2,6 +2,7 @@
 
 #include "device/read_pressure.h"
 #include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "core/settings_form.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // What one tick of the ambient timer found.
 enum class AmbientReading {

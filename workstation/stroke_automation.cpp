@@ -2,6 +2,7 @@
 
 #include "testing/toolbar_texts.h"
 #include "workstation/recording_workflow.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

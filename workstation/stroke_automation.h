@@ -10,9 +10,10 @@
 #include <functional>
 
 #include "platform/time_service.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 inline constexpr std::chrono::milliseconds kStrokeAutomationInterval{200};
 

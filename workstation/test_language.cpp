@@ -1,6 +1,7 @@
 #include "workstation/test_language.h"
 
 #include "core/language_file.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "workstation/workstation.h"
-
 namespace spiro::workstation {
+
+struct Workstation;
 
 // Loads language.txt of the data folder into ws.texts. A missing file changes nothing and reports nothing;
 // a file that cannot be read gives its error text and the texts keep their values.

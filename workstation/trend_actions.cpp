@@ -1,6 +1,7 @@
 #include "workstation/trend_actions.h"
 
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

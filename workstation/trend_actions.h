@@ -5,9 +5,10 @@
 #include <string>
 
 #include "patients/trend_table.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // How the trend collection reads the consultation files: the program's read and reprocessing options as a
 // recall uses them, as a patient consultation (no patient rewrite, no calibration replay, the file's own

@@ -1,5 +1,7 @@
 #include "workstation/workstation_acquisition.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 void update_acquisition_inputs(const Workstation& ws, device::AcquisitionInputs& inputs) {

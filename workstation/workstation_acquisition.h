@@ -2,9 +2,10 @@
 // The acquisition tick's view of the Workstation: its inputs from the calibration, predicted-normal and
 // settings state, and its context over the session, the device and the test loop.
 #include "device/acquisition_tick.h"
-#include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // Brings `inputs` up to date from the Workstation: the flow switches and lookup table, the predicted FVC and
 // the automation setting. `app_closing` is left to the caller, who sets it once closing is accepted.

@@ -1,5 +1,7 @@
 #include "workstation/workstation_commands.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 device::CommandContext command_context(Workstation& ws, device::CommandLink& spiro_device,

@@ -1,5 +1,6 @@
 #include "workstation/workstation_flow_monitor.h"
 
+#include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::workstation {

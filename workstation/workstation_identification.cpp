@@ -1,5 +1,7 @@
 #include "workstation/workstation_identification.h"
 
+#include "workstation/workstation.h"
+
 namespace spiro::workstation {
 
 device::IdentificationTargets identification_targets(Workstation& ws) {

@@ -1,6 +1,7 @@
 #include "workstation/workstation_negotiation.h"
 
 #include "device/device_calibration_sets.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

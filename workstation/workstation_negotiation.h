@@ -2,9 +2,14 @@
 // The connect negotiation over the Workstation: the device state, the settings, the work mode, app_closing,
 // the settings window's gate and the UI texts come from there.
 #include "device/device_negotiation.h"
-#include "workstation/workstation.h"
+
+namespace spiro::core {
+struct ToolbarState;
+}  // namespace spiro::core
 
 namespace spiro::workstation {
+
+struct Workstation;
 
 // The references stay valid as long as the Workstation, `spirometer` and `host` do.
 device::NegotiationContext negotiation_context(Workstation& ws, device::NegotiationDevice& spirometer,

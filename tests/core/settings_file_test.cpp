@@ -9,6 +9,7 @@
 
 #include "core/byte_image.h"
 #include "settings_test_support.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core::settings_test {
 namespace {

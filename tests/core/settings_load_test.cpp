@@ -14,6 +14,7 @@
 #include "settings_test_support.h"
 #include "support/file_faults.h"
 #include "workstation/lifecycle.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core::settings_test {
 namespace {

@@ -13,6 +13,7 @@
 #include "core/settings_file.h"
 #include "support/temp_folder.h"
 #include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core::settings_test {
 

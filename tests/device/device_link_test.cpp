@@ -11,6 +11,7 @@
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_identification.h"
 

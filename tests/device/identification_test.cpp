@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/display_name.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_identification.h"
 
 namespace spiro::device {

@@ -13,6 +13,7 @@
 #include "device/simulator_harness.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_flow_monitor.h"
 
 namespace spiro::testing {

@@ -11,6 +11,7 @@
 #include "report/display_list_queries.h"
 #include "report/report_file_fixture.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

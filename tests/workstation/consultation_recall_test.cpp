@@ -23,6 +23,7 @@
 #include "testing/best_tests.h"
 #include "testing/repeatability.h"
 #include "testing/test_analysis.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

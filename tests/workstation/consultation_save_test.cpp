@@ -14,6 +14,7 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "workstation/patient_window_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/scripted_messages.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 #include "workstation/batch_report.h"
 #include "workstation/report_input.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

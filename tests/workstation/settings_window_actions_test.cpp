@@ -9,6 +9,7 @@
 
 #include "support/temp_folder.h"
 #include "workstation/settings_loading.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {

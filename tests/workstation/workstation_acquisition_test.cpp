@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "device/report_builder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 namespace {

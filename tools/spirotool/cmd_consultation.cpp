@@ -21,6 +21,7 @@
 #include "printable_text.h"
 #include "workstation/consultation_recall.h"
 #include "platform/cp1252.h"
+#include "workstation/workstation.h"
 
 namespace {
 

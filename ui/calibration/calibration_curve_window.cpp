@@ -5,6 +5,7 @@
 
 #include "platform/cp1252.h"
 #include "workstation/calibration_viewer_operations.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 

@@ -7,6 +7,7 @@
 #include "ui/calibration/diagnostics_controls.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "workstation/diagnostics_operations.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 

@@ -5,6 +5,7 @@
 
 #include "ui/calibration/diagnostics_controls.h"
 #include "workstation/diagnostics_operations.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 

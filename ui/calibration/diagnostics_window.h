@@ -26,6 +26,7 @@
 #include "calibration/expression_evaluator.h"
 #include "calibration/fit_steps.h"
 #include "calibration/regression_workbench.h"
+#include "device/calibration_block.h"
 #include "device/command_link.h"
 #include "device/device_commands.h"
 #include "platform/qt_ui_dispatcher.h"

@@ -7,6 +7,7 @@
 
 #include "core/number_text.h"
 #include "workstation/calibration_viewer_operations.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 

@@ -17,6 +17,7 @@
 
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 

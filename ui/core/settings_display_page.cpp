@@ -11,6 +11,7 @@
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
 #include "workstation/settings_window_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 

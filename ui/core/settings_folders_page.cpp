@@ -6,6 +6,7 @@
 #include "core/database_backup.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 

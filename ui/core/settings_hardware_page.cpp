@@ -8,6 +8,7 @@
 #include "device/serial_display.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 

@@ -9,6 +9,7 @@
 #include "ui/core/settings_controls.h"
 #include "workstation/settings_loading.h"
 #include "workstation/settings_window_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::core {
 

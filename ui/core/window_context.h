@@ -2,7 +2,10 @@
 // What every window is given when it is created: the program's state and the services it talks through.
 #include "platform/messages.h"
 #include "platform/time_service.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::core {
 

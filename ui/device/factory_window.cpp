@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/cp1252.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 

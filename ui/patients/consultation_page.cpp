@@ -20,6 +20,7 @@
 #include "ui/patients/patient_spin_box.h"
 #include "ui/patients/pick_list_controls.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

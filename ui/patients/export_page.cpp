@@ -20,6 +20,7 @@
 #include "ui/patients/patient_controls.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/batch_report.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

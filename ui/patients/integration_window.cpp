@@ -11,6 +11,7 @@
 #include "ui/platform/qt_text.h"
 #include "workstation/settings_loading.h"
 #include "workstation/test_language.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

@@ -16,6 +16,7 @@
 #include "ui/patients/patient_spin_box.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/patient_window_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

@@ -17,6 +17,7 @@
 #include "ui/patients/patient_field_handlers.h"
 #include "ui/patients/patient_photo.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

@@ -9,6 +9,7 @@
 
 #include "patients/patient_photo.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

@@ -21,6 +21,7 @@
 #include "ui/platform/qt_text.h"
 #include "workstation/new_patient.h"
 #include "workstation/trend_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

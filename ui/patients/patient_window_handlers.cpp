@@ -17,6 +17,7 @@
 #include "ui/platform/qt_text.h"
 #include "workstation/new_patient.h"
 #include "workstation/practice_import_saving.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

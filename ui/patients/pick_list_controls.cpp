@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

@@ -13,6 +13,7 @@
 #include "patients/trend_graphs.h"
 #include "ui/patients/patient_controls.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 

@@ -8,6 +8,7 @@
 
 #include "testing/comment_request.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::predicted {
 

@@ -22,6 +22,7 @@
 #include "platform/cp1252.h"
 #include "report/about_notice.h"
 #include "report/composer.h"
+#include "workstation/workstation.h"
 
 namespace spiro::report {
 

@@ -1,6 +1,7 @@
 #include "ui/report/report_email.h"
 
 #include "core/service_settings.h"
+#include "workstation/workstation.h"
 
 namespace spiro::report {
 

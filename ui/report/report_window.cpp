@@ -19,6 +19,7 @@
 #include "workstation/batch_report.h"
 #include "workstation/print_actions.h"
 #include "workstation/report_input.h"
+#include "workstation/workstation.h"
 
 namespace spiro::report {
 

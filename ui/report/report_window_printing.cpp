@@ -14,6 +14,7 @@
 #include "ui/report/page_replay.h"
 #include "ui/report/report_window.h"
 #include "workstation/print_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::report {
 

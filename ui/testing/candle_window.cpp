@@ -7,6 +7,7 @@
 #include "platform/jpeg_decoder.h"
 #include "testing/candle_animation.h"
 #include "testing/loc_file.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/data_folder.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_flow_monitor.h"
 
 namespace spiro::testing {

@@ -8,6 +8,7 @@
 
 #include "ui/testing/composite_grid.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -25,6 +26,8 @@ constexpr int kGraphFontWeight = 14;
 }  // namespace
 
 MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
+
+bool MainGraph::light() const { return ws_.core.colour_inverted == 1; }
 
 MainGraph::~MainGraph() {
     if (paint_box_) paint_box_->set_frame_pacer(nullptr);

@@ -35,7 +35,10 @@
 #include "ui/platform/frame_pacer.h"
 #include "ui/platform/surface.h"
 #include "ui/platform/surface_view.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::testing {
 
@@ -207,7 +210,7 @@ class MainGraph : public device::LiveFeedbackSink {
     struct LiveTimes {
         std::int32_t exp_samples = 0, insp_samples = 0, all_samples = 0, sample_rate = 0;
     };
-    bool light() const { return ws_.core.colour_inverted == 1; }
+    bool light() const;
     void draw_test_data(bool show, const LiveTimes& times);
     void defer_to_frame();
     // The display frame: what waits is drawn, then the paint box shows every area changed since the last.

@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "platform/cp1252.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 

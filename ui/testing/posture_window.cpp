@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "workstation/workstation.h"
+
 namespace spiro::testing {
 
 namespace {

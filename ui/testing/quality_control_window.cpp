@@ -6,6 +6,7 @@
 
 #include "testing/quality_control_text.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 

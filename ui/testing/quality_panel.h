@@ -7,7 +7,10 @@
 #include "testing/grades.h"
 #include "testing/graph_geometry.h"
 #include "ui/platform/surface.h"
-#include "workstation/workstation.h"
+
+namespace spiro::workstation {
+struct Workstation;
+}  // namespace spiro::workstation
 
 namespace spiro::testing {
 

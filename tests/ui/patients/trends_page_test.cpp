@@ -21,6 +21,7 @@
 #include "ui/patients/trends_page.h"
 #include "ui/report/report_window.h"
 #include "workstation/trend_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
