@@ -15,10 +15,10 @@ run_packages=(
   fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
   xvfb xauth
 )
-# Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, ccache, the
-# screenshot tools, and the checkers of the installed tree and the Debian package.
+# Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, ccache and
+# Ninja, the screenshot tools, and the checkers of the installed tree and the Debian package.
 test_packages=(
-  ccache clang libclang-rt-14-dev
+  ccache ninja-build clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   twm xfonts-base x11-apps imagemagick xdotool
   desktop-file-utils appstream man-db bsdextrautils dpkg-dev file

@@ -7,7 +7,8 @@
 # shards of its tests: there a process start and its leak check cost more than most tests (the normal build
 # keeps one process a test). Nothing reads debug information in the normal build, so it has none; the
 # sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After
-# the normal build its Debian package is made and looked into.
+# the normal build its Debian package is made and looked into. Both builds compile the test files in
+# batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with Ninja where it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -26,17 +27,24 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
+# Ninja starts a test program's compilations while the libraries it links are still being built (Make waits
+# for them). A build folder made earlier by another generator keeps its own.
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+
 run_suite() {
   local dir="$1"; shift
   local started=$SECONDS
-  cmake -S . -B "$dir" "${launcher[@]}" "$@"
+  local this_generator=("${generator[@]}")
+  [ -f "$dir/CMakeCache.txt" ] && this_generator=()
+  cmake -S . -B "$dir" "${this_generator[@]}" "${launcher[@]}" "$@"
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   echo "== $dir: built and tested in $((SECONDS - started)) s"
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DSPIRO_BUILD_TESTS=ON \
-  -DSPIRO_BUILD_BENCH=ON
+  -DSPIRO_BUILD_BENCH=ON -DSPIRO_TEST_UNITY_BATCH=8
 
 # The Debian package of the normal build: made, and its contents checked (the package is not installed).
 started=$SECONDS
@@ -53,13 +61,15 @@ echo "== $deb: made and checked in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
-  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4
+  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=8
 
 # The fuzz targets need clang's libFuzzer. Only they are built with clang: clang 14 crashes on some of the
 # test programs, which the g++ passes above already build and run.
 if command -v clang++ >/dev/null; then
   started=$SECONDS
-  cmake -S . -B build-fuzz "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  fuzz_generator=("${generator[@]}")
+  [ -f build-fuzz/CMakeCache.txt ] && fuzz_generator=()
+  cmake -S . -B build-fuzz "${fuzz_generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DSPIRO_SANITIZE=ON -DSPIRO_FUZZ=ON -DSPIRO_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
   fuzz_targets=(fuzz_seeds)
   for source in tests/fuzz/fuzz_*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done

@@ -5,6 +5,7 @@
 
 #include "testing/best_tests.h"
 #include "testing/test_panel.h"
+#include "testing/testing_state.h"
 
 namespace spiro::testing {
 

@@ -9,9 +9,10 @@
 #include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "testing/graph_geometry.h"
-#include "testing/testing_state.h"
 
 namespace spiro::testing {
+
+struct TestingState;
 
 enum class PointerShape { cross, arrow };
 

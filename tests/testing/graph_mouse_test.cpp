@@ -6,6 +6,7 @@
 #include "best_test_fixture.h"
 #include "testing/graph_mouse.h"
 #include "testing/graph_readouts.h"
+#include "testing/testing_state.h"
 
 namespace spiro::testing {
 namespace {
