@@ -91,6 +91,14 @@ std::optional<std::string> write_derived_file_atomically(const std::filesystem::
     return replace_through_temporary(file, bytes, mode, false);
 }
 
+bool create_owner_only_file(const std::filesystem::path& file) {
+    // O_EXCL: never touches a file that exists, nor follows a link put in its place.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file) {
     RegularFileBytes read = read_regular_file(file, std::numeric_limits<std::size_t>::max());
     if (!read.ok()) return std::nullopt;

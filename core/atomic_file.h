@@ -30,6 +30,12 @@ std::optional<std::string> write_derived_file_atomically(const std::filesystem::
                                                          const std::vector<std::uint8_t>& bytes,
                                                          NewFileMode mode = NewFileMode::owner_only);
 
+// Makes `file` as an empty file of mode 0600 when no file of that name exists, for a writer that opens the
+// file itself and would otherwise create it with the ordinary permissions (Qt's printer writing a PDF file of
+// a patient's report): such a writer truncates the file and keeps its mode. An existing file is left as it
+// is. True when the file was made here (the caller removes it when its writer then fails).
+bool create_owner_only_file(const std::filesystem::path& file);
+
 // Reads a whole file. Returns nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& file);
 

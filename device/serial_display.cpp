@@ -1,5 +1,7 @@
 #include "device/serial_display.h"
 
+#include "device/serial_number.h"
+
 namespace spiro::device {
 
 std::string serial_groups(const std::string& hex) {
@@ -20,17 +22,8 @@ std::string serial_bytes_text(const std::array<std::uint8_t, 8>& bytes) {
     return text;
 }
 
-std::string oem_serial_text(const std::array<std::uint8_t, 8>& b) {
-    const auto number =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(b[4]) | (std::uint32_t{b[5]} << 8) |
-                                  (std::uint32_t{b[6]} << 16) | (std::uint32_t{b[7]} << 24));
-    std::string digits = std::to_string(number);
-    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
-    if (digits.size() > 5) digits.clear();
-    std::string text;
-    text += static_cast<char>(b[0]);
-    text += static_cast<char>(b[1]);
-    return text + std::to_string(b[3] + 2000) + " " + digits;
+std::string oem_serial_text(const std::array<std::uint8_t, 8>& bytes) {
+    return find_new_cumbra_serial(bytes);
 }
 
 }  // namespace spiro::device

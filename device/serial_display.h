@@ -13,8 +13,8 @@ std::string serial_groups(const std::string& device_serial_hex);
 // The eight bytes, first to last, as decimal numbers separated by one blank.
 std::string serial_bytes_text(const std::array<std::uint8_t, 8>& bytes);
 
-// `find_new_cumbra_serial`: the characters of bytes 0 and 1, byte 3 + 2000, a blank, and bytes 4..7 as a
-// signed little-endian int32 padded with "0" to five digits (left out when it has more than five characters).
+// The maker's serial text the blue box shows: find_new_cumbra_serial (device/serial_number.h), the same
+// text a saved consultation stores and the report prints.
 std::string oem_serial_text(const std::array<std::uint8_t, 8>& bytes);
 
 }  // namespace spiro::device

@@ -13,6 +13,12 @@ constexpr int kSerialNumberHigh = 7;
 constexpr std::size_t kDisplayGroup = 4;
 constexpr std::size_t kSerialDigits = 16;
 
+// Whether a byte is a character that can be shown and printed: not a control code (00 to 1F, 7F) and not
+// one of the five codes Windows-1252 leaves undefined (they read as control codes too).
+bool printable(std::uint8_t b) {
+    return b >= 0x20 && b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+}
+
 }  // namespace
 
 std::string byte_to_hex(std::uint8_t b) {
@@ -60,8 +66,12 @@ std::string serial_display_text(const std::string& device_serial_hex) {
 
 std::string find_new_cumbra_serial(const std::array<std::uint8_t, 8>& bytes) {
     std::string text;
-    text += static_cast<char>(bytes[0]);
-    text += static_cast<char>(bytes[1]);
+    // Bytes 0 and 1 are letters on a device serialised in this format; any other device may hold anything
+    // there (the nine-byte device keeps its serial number in them), and that text goes into consultation
+    // files and onto the report: a byte that is no printable character gives no character.
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (printable(bytes[i])) text += static_cast<char>(bytes[i]);
+    }
     text += std::to_string(bytes[3] + 2000);
     text += ' ';
     const std::uint32_t raw =

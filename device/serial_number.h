@@ -28,7 +28,8 @@ void store_serial_reply(DeviceSerial& serial, std::uint8_t bank, std::span<const
 // The serial number as the maker prints it (`find_new_cumbra_serial`, kept as `oem_serial_text`): the
 // characters of bytes 0 and 1, byte 3 + 2000 as the year, a blank, and bytes 4..7 as a signed little-endian
 // number padded with "0" to five digits; a number of more than five characters is left out. Byte 2 is not
-// used. 41 42 00 0F 39 30 00 00 gives "AB2015 12345".
+// used. 41 42 00 0F 39 30 00 00 gives "AB2015 12345". Byte 0 or 1 that is no printable Windows-1252
+// character (a control code or an undefined code) gives no character.
 std::string find_new_cumbra_serial(const std::array<std::uint8_t, 8>& bytes);
 
 // A serial text in groups of four digits joined by "-" ("0011-2233-4455-6677").

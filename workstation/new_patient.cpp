@@ -34,6 +34,8 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     state.session_files.clear();
     state.session_dates.clear();
     state.selected_consultation = -1;
+    // The main window must not go on showing the previous patient's curves and values.
+    call(view.clear_main_displays);
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store(c, view);
     core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
@@ -60,7 +62,6 @@ bool new_patient(SaveContext& c, const PatientWindowView& view) {
     // The manual report of the patient shown before must not stay with the new one.
     c.fields.manual_report.clear();
     start_new_patient(c, view);
-    call(view.clear_main_displays);
     ws.core.store.post_mode = 0;
     call(view.pre_post_look, false);
     ws.testing.toolbar.pre_post_enabled = 0;

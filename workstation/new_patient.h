@@ -13,18 +13,19 @@
 namespace spiro::workstation {
 
 // The first key typed in Last Name: the Patient page unsaved, a new patient pending and being entered (the
-// Save/Edit Patient hint "Save Patient"), no consultation listed or selected, the new-patient defaults in the
-// store and in the fields (shown), the test store cleared, no picture and no background, no patient selected
-// in the list or the store. The equation set stays "ECCS"; the company filter, the weather group, the manual
-// report and the main window's Pre/Post button stay as they were.
+// Save/Edit Patient hint "Save Patient"), no consultation listed or selected, the main window's displays
+// cleared, the new-patient defaults in the store and in the fields (shown), the test store cleared, no
+// picture and no background, no patient selected in the list or the store. The equation set stays "ECCS"; the
+// company filter, the weather group, the manual report and the main window's Pre/Post button stay as they
+// were.
 void start_new_patient(SaveContext& c, const PatientWindowView& view);
 
 // The "New Patient" button. In limited mode it answers the Warning and changes nothing (false). Otherwise:
 // a company filter shown goes back to all patients (the list rebuilt, nothing selected); the manual report is
-// emptied; start_new_patient; the main window's displays are cleared, its recording goes back to
-// pre-bronchodilator with the Pre/Post button disabled; the store takes the equation set, room temperature,
-// humidity and pressure of the settings, and the fields show them; the weather group is reset and the lists
-// are shown again. True when the new patient was started.
+// emptied; start_new_patient; the main window's recording goes back to pre-bronchodilator with the Pre/Post
+// button disabled; the store takes the equation set, room temperature, humidity and pressure of the
+// settings, and the fields show them; the weather group is reset and the lists are shown again. True when the
+// new patient was started.
 bool new_patient(SaveContext& c, const PatientWindowView& view);
 
 }  // namespace spiro::workstation

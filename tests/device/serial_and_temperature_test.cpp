@@ -108,5 +108,33 @@ TEST(MakerSerialText, LettersYearAndFiveDigitNumber) {
     for (const Case& c : cases) EXPECT_EQ(find_new_cumbra_serial(c.bytes), c.text);
 }
 
+// Bytes 0 and 1 that are no printable Windows-1252 character (control codes 00..1F and 7F, the undefined
+// codes 81, 8D, 8F, 90, 9D) give no character: the text is stored in consultations and printed.
+TEST(MakerSerialText, BytesThatAreNoPrintableCharacterAreLeftOut) {
+    struct Case {
+        std::array<std::uint8_t, 8> bytes;
+        const char* text;
+    } cases[] = {
+        // The simulated spiro 100: 10 is a control code, 20 a blank; 0x17 = 23; 0x05390000 = 87621632 has
+        // eight digits and is left out.
+        {{0x10, 0x20, 0x30, 0x17, 0x00, 0x00, 0x39, 0x05}, " 2023 "},
+        // A nine-byte device keeps its number 0x04D2 = 1234 in bytes 0 and 1: 04 is a control code, D2 the
+        // letter O with grave; year byte 0; 0x78563412 = 2018915346 has ten digits.
+        {{0x04, 0xD2, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78},
+         "\xD2"
+         "2000 "},
+        // NUL before a letter; 0x3039 = 12345.
+        {{0x00, 0x41, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00}, "A2015 12345"},
+        {{0x7F, 0x81, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00}, "2015 12345"},
+        {{0x8D, 0x8F, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00}, "2015 12345"},
+        // 80 (the euro sign) is printable, 90 and 9D are undefined; 1F is the last control code.
+        {{0x80, 0x90, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00},
+         "\x80"
+         "2015 12345"},
+        {{0x9D, 0x1F, 0x00, 0x0F, 0x39, 0x30, 0x00, 0x00}, "2015 12345"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_new_cumbra_serial(c.bytes), c.text);
+}
+
 }  // namespace
 }  // namespace spiro::device

@@ -83,9 +83,9 @@ struct Way {
 
 const Way kWays[] = {
     {"FirstKeyInLastName", false, "ECCS", 1, 1, "Mild obstruction",
-     {"hint Save Patient", "fields ECCS", "picture"}},
+     {"hint Save Patient", "main displays", "fields ECCS", "picture"}},
     {"NewPatientButton", true, "Knudson", 0, 0, "",
-     {"filter", "hint Save Patient", "fields ECCS", "picture", "main displays", "pre look", "fields Knudson",
+     {"filter", "hint Save Patient", "main displays", "fields ECCS", "picture", "pre look", "fields Knudson",
       "weather", "lists"}},
 };
 

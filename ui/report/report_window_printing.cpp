@@ -7,7 +7,9 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
+#include "core/atomic_file.h"
 #include "report/page_model.h"
 #include "ui/platform/qt_text.h"
 #include "ui/report/page_files.h"
@@ -61,6 +63,9 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
     preview_->set_state(PreviewState::printing);
     ReplayOptions options;
     options.grayscale = context_.workstation.settings.grayscale == 1;
+    // A print to a file holds the patient's report: the file is made owner-only before the printer opens it.
+    const std::filesystem::path output_file = printer.outputFileName().toStdString();
+    const bool file_made = !output_file.empty() && core::create_owner_only_file(output_file);
     QPainter painter;
     if (painter.begin(&printer)) {
         const int count = to - from + 1;
@@ -80,6 +85,10 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
     } else {
         // Nothing was printed: a PDF file that cannot be made (a missing folder, no permission) or a queue
         // that refused the job.
+        if (file_made) {
+            std::error_code ignored;
+            std::filesystem::remove(output_file, ignored);
+        }
         const QString file = printer.outputFileName();
         context_.messages.error(file.isEmpty() ? std::string("The report could not be printed.")
                                                : "The report could not be printed to " +

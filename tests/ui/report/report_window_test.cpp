@@ -1,6 +1,7 @@
 #include "ui/report/report_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -201,6 +202,25 @@ TEST_F(ReportWindowTest, WithoutAPrinterTheReportPrintsToAPdfFileInTheReportsFol
     EXPECT_EQ(offered_file.toStdString(), (folder / "Smith AnnaTrend.pdf").string());
     EXPECT_EQ(offered_name, "Smith, Anna Trend 2024-03-05 09:30");
     EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTrend.pdf"));
+}
+
+// A PDF file holds the patient's report: a new one is made with mode 0600 whatever the umask leaves (022
+// would give 0644); a file that is replaced keeps its own mode, as the consultation files do.
+TEST_F(ReportWindowTest, APdfFileIsMadeForItsOwnerOnly) {
+    window->preview().set_document(numbered(1));
+    namespace fs = std::filesystem;
+    const ::mode_t umask_before = ::umask(022);
+    EXPECT_EQ(print(PrintChoice{PrintRange::all, 1, 1}, "new.pdf"), 1);
+    EXPECT_EQ(fs::status(folder / "new.pdf").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const auto kept = folder / "kept.pdf";
+    test::write_file_bytes(kept, std::vector<unsigned char>{'x'});
+    const fs::perms group_read = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(kept, group_read);
+    EXPECT_EQ(print(PrintChoice{PrintRange::all, 1, 1}, "kept.pdf"), 1);
+    EXPECT_EQ(fs::status(kept).permissions(), group_read);
+    ::umask(umask_before);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 // A PDF file that cannot be made printed nothing and said nothing.
