@@ -70,7 +70,8 @@ const Folder& folder_of(int n) {
         s.consult_day = s.test_day = static_cast<std::uint16_t>(1 + i % 3);
         s.consult_hour = s.test_hour = 9;
         const auto fields = spiro::core::derive_written_fields(s, inputs);
-        const auto image = spiro::core::build_consultation_image(s, spiro::core::TestType::fvc, fields, inputs).bytes();
+        const auto image =
+            spiro::core::build_consultation_image(s, spiro::core::TestType::fvc, fields, inputs).bytes();
         const auto built = spiro::patients::consultation_path(f.path, s, "", db.months);
         write_sparse_consultation(built.path, image);
         f.files.push_back(built.path);

@@ -64,7 +64,8 @@ std::vector<std::uint8_t> ten_test_consultation() {
     }
     const spiro::core::ConsultationWriteInputs inputs;
     const auto fields = spiro::core::derive_written_fields(*session, inputs);
-    return spiro::core::build_consultation_image(*session, spiro::core::TestType::fvc, fields, inputs).bytes();
+    return spiro::core::build_consultation_image(*session, spiro::core::TestType::fvc, fields, inputs)
+        .bytes();
 }
 
 void BM_ReadAndReprocessTenTests(benchmark::State& state) {

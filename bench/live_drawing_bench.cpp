@@ -1,7 +1,7 @@
 // Live drawing of a one-minute test at 1000 Hz (60,000 samples): for every sample the acquisition's
-// feedback step computes the points and the main graph draws the flow-volume segment on `main_surface` and the
-// volume-time segment on `volume_time_surface`, and marks the changed area of its paint box.
-// Goal: under 25 µs a sample, so drawing takes under 2.5 % of one core at 1000 samples a second.
+// feedback step computes the points and the main graph draws the flow-volume segment on `main_surface` and
+// the volume-time segment on `volume_time_surface`, and marks the changed area of its paint box. Goal: under
+// 25 µs a sample, so drawing takes under 2.5 % of one core at 1000 samples a second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

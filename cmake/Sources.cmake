@@ -45,3 +45,20 @@ target_link_libraries(spiro_gui PUBLIC spiro_logic Qt6::Gui)
 add_library(spiro_ui STATIC ${SPIRO_UI_SOURCES} ${app_sources})
 set_target_properties(spiro_ui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Network)
+# Every window file parses the Qt Widgets headers (about a fifth of its compilation): precompiled once for the
+# library. ccache caches such compilations only when told to accept them.
+option(SPIRO_UI_PCH "Precompile the Qt headers of the window library" ON)
+if(SPIRO_UI_PCH)
+  target_precompile_headers(spiro_ui PRIVATE <QWidget> <QPainter> <QLabel> <QLineEdit> <QToolButton> <QTimer>
+    <QImage> <QString> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QGroupBox> <QComboBox> <QCheckBox>
+    <QPushButton> <QPlainTextEdit> <algorithm> <array> <filesystem> <functional> <memory> <optional> <string>
+    <vector>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET spiro_ui PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(spiro_ui PRIVATE -fpch-preprocess)
+    endif()
+  endif()
+endif()

@@ -217,8 +217,9 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bo
     // An index whose records name the listed files in listing order is in line already: the merge would
     // rebuild the same bytes, so nothing is copied, compared or written.
     if (usable && names.names.size() == listing.names.size() &&
-        std::equal(names.names.begin(), names.names.end(), listing.names.begin(),
-                   [](const std::string& indexed, const ListedName& listed) { return indexed == listed.name; })) {
+        std::equal(
+            names.names.begin(), names.names.end(), listing.names.begin(),
+            [](const std::string& indexed, const ListedName& listed) { return indexed == listed.name; })) {
         out.listing = std::move(listing.names);
         out.index = std::move(current.bytes);
         return std::nullopt;

@@ -49,7 +49,9 @@ TEST(ReportPhoto, OnlyAPictureThePortraitShowsIsPrinted) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.length));
         const auto photo = report_photo(c.name, *c.picture, c.length);
         ASSERT_EQ(photo != nullptr, c.printed);
-        if (photo) EXPECT_EQ(photo->bytes, jpeg);  // the used bytes only
+        if (photo) {
+            EXPECT_EQ(photo->bytes, jpeg);  // the used bytes only
+        }
     }
 }
 

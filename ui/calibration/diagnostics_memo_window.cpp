@@ -12,7 +12,8 @@ DiagnosticsMemoWindow::DiagnosticsMemoWindow(core::WindowContext& context)
     setWindowTitle(QStringLiteral("Form38"));
     memo_->setObjectName("Memo1");
     update_->setObjectName("SpeedButton1");
-    update_->setToolTip(QStringLiteral("Reads the loaded test or calibration file again with the present calibration"));
+    update_->setToolTip(
+        QStringLiteral("Reads the loaded test or calibration file again with the present calibration"));
     connect(update_, &QPushButton::clicked, this, &DiagnosticsMemoWindow::update_clicked);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

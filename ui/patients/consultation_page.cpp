@@ -261,9 +261,9 @@ void ConsultationPage::set_editable(bool editable) {
 }
 
 void ConsultationPage::show_report_title(const core::ses& s, const core::UiTexts& t) {
-    report_->setTitle(platform::shown_text(s.test_count == 0 ? t.txt_manual_report + " " + t.txt_no_test
-                                                              : t.txt_manual_report + "    " + t.txt_test_time +
-                                                                    ": " + s.test(1).time_text));
+    report_->setTitle(platform::shown_text(
+        s.test_count == 0 ? t.txt_manual_report + " " + t.txt_no_test
+                          : t.txt_manual_report + "    " + t.txt_test_time + ": " + s.test(1).time_text));
 }
 
 void ConsultationPage::colour_weather(const QColor& colour) {

@@ -43,8 +43,8 @@ class ConsultationPage : public QWidget {
     // consultation holds no test.
     void show_report_title(const core::ses& s, const core::UiTexts& t);
 
-    // The weather group: a new consultation's source (caption, colour and values); back to "Weather" in black;
-    // an import's caption with its boxes' text blue or black.
+    // The weather group: a new consultation's source (caption, colour and values); back to "Weather" in
+    // black; an import's caption with its boxes' text blue or black.
     void show_weather(const workstation::WeatherSource& weather);
     void reset_weather();
     void show_weather_look(const std::string& caption, bool blue);
@@ -91,7 +91,8 @@ class ConsultationPage : public QWidget {
     QPlainTextEdit* manual_report_ = nullptr;
     QGroupBox *weather_ = nullptr, *work_ = nullptr, *report_ = nullptr, *consultations_group_ = nullptr;
     QListWidget* consultation_list_ = nullptr;
-    QToolButton *add_ = nullptr, *save_ = nullptr, *allow_post_ = nullptr, *delete_ = nullptr, *close_ = nullptr;
+    QToolButton *add_ = nullptr, *save_ = nullptr, *allow_post_ = nullptr, *delete_ = nullptr,
+                *close_ = nullptr;
 };
 
 }  // namespace spiro::patients

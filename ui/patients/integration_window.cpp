@@ -52,7 +52,8 @@ IntegrationWindow::IntegrationWindow(core::WindowContext& context)
         import_boxes_[i] = new QCheckBox(fields_group_);
         import_boxes_[i]->setObjectName(QStringLiteral("CheckBox%1").arg(row));
         edit_boxes_[i] = new QCheckBox(fields_group_);
-        edit_boxes_[i]->setObjectName(QStringLiteral("CheckBox%1").arg(row + static_cast<int>(kIntegrationFields)));
+        edit_boxes_[i]->setObjectName(
+            QStringLiteral("CheckBox%1").arg(row + static_cast<int>(kIntegrationFields)));
         grid->addWidget(labels_[i], row, 0);
         grid->addWidget(import_boxes_[i], row, 1, Qt::AlignHCenter);
         grid->addWidget(edit_boxes_[i], row, 2, Qt::AlignHCenter);
@@ -91,7 +92,8 @@ void IntegrationWindow::load_test_language() {
 void IntegrationWindow::set_texts() {
     const core::UiTexts& t = context_.workstation.texts;
     fields_group_->setTitle(platform::shown_text(t.txt_patient_record));
-    for (std::size_t i = 0; i < kIntegrationFields; ++i) labels_[i]->setText(platform::shown_text(t.*kFieldTexts[i]));
+    for (std::size_t i = 0; i < kIntegrationFields; ++i)
+        labels_[i]->setText(platform::shown_text(t.*kFieldTexts[i]));
 }
 
 void IntegrationWindow::show_flags() {

@@ -202,7 +202,8 @@ void PatientPage::set_editable(bool editable) {
 }
 
 bool PatientPage::reset_company_filter() {
-    if (company_filter_->currentText() == platform::shown_text(context_.workstation.texts.txt_all)) return false;
+    if (company_filter_->currentText() == platform::shown_text(context_.workstation.texts.txt_all))
+        return false;
     const QSignalBlocker block(company_filter_);
     company_filter_->setCurrentIndex(0);
     return true;

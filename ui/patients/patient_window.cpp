@@ -190,7 +190,9 @@ workstation::PatientWindowView PatientWindow::view() {
     v.set_main_caption = main_.set_caption;
     v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;
-    v.set_window_caption = [this](const std::string& caption) { setWindowTitle(platform::shown_text(caption)); };
+    v.set_window_caption = [this](const std::string& caption) {
+        setWindowTitle(platform::shown_text(caption));
+    };
     v.show_weather = [this](const workstation::WeatherSource& w) { consultation_page_->show_weather(w); };
     v.weather_reset = [this] { consultation_page_->reset_weather(); };
     v.show_lists = [this] { show_lists(); };

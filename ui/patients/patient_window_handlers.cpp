@@ -29,7 +29,8 @@ void PatientWindow::connect_patient_page() {
     // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
     connect(page.patient_list(), &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { patient_clicked(patient_page_->patient_list()->row(item)); });
-    connect(page.company_filter(), &QComboBox::currentTextChanged, this, &PatientWindow::company_filter_changed);
+    connect(page.company_filter(), &QComboBox::currentTextChanged, this,
+            &PatientWindow::company_filter_changed);
     connect(page.new_button(), &QToolButton::clicked, this, &PatientWindow::new_patient_clicked);
     connect(page.delete_button(), &QToolButton::clicked, this, [this] {
         fields_ = fields_from_controls();
