@@ -287,8 +287,8 @@ std::optional<std::string> update_index_record(const DatabaseFolder& folder, pla
     IndexFileBytes current = read_index_file(folder.index_file());
     if (!current.error.empty()) return current.error;
     const IndexNames names = get_Inamelist(current.bytes);
-    const bool in_place = current.exists && !current.torn && !names.damaged && position < names.names.size() &&
-                          names.names[position] == name.name;
+    const bool in_place = current.exists && !current.torn && !names.damaged &&
+                          position < names.names.size() && names.names[position] == name.name;
     std::vector<std::uint8_t> index = std::move(current.bytes);
     if (!in_place) {
         // Another workstation indexed a different listing: merge, then find the file's position there.

@@ -6,8 +6,8 @@
 // read-modify-replace, since the folder may be shared by several workstations. A new index is written to a
 // temporary file with a unique name and renamed over `index.idx`, so an index exists at every moment. It
 // waits for the disk, so that a crash never leaves half of one, except where it replaces an index that would
-// be built again anyway (replace_index_file). Reading a consultation for its record uses a scratch record and never
-// touches the consultation on screen.
+// be built again anyway (replace_index_file). Reading a consultation for its record uses a scratch record
+// and never touches the consultation on screen.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
