@@ -45,10 +45,10 @@ mode_t current_umask() {
     }
     return 022;  // the usual one, when /proc does not say
 }
-}  // namespace
 
-std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
-                                                 const std::vector<std::uint8_t>& bytes, NewFileMode mode) {
+std::optional<std::string> replace_through_temporary(const std::filesystem::path& file,
+                                                     const std::vector<std::uint8_t>& bytes, NewFileMode mode,
+                                                     bool flush) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     // A short name of its own, so that the longest legal target name still has a legal temporary beside it.
     std::string temp = (folder / ".writing.XXXXXX").string();
@@ -65,7 +65,7 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
         ::fchmod(fd, 0666 & ~current_umask());
     }
 
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (!write_all(fd, bytes) || (flush && ::fsync(fd) != 0)) {
         const int error_number = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -77,6 +77,18 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
         return failure(file, error_number);
     }
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
+                                                 const std::vector<std::uint8_t>& bytes, NewFileMode mode) {
+    return replace_through_temporary(file, bytes, mode, true);
+}
+
+std::optional<std::string> write_derived_file_atomically(const std::filesystem::path& file,
+                                                         const std::vector<std::uint8_t>& bytes,
+                                                         NewFileMode mode) {
+    return replace_through_temporary(file, bytes, mode, false);
 }
 
 bool create_owner_only_file(const std::filesystem::path& file) {

@@ -22,6 +22,14 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
                                                  const std::vector<std::uint8_t>& bytes,
                                                  NewFileMode mode = NewFileMode::owner_only);
 
+// The same replacement through a temporary file and a rename, but without waiting for the bytes to reach the
+// disk (no fsync). Only for a file derived from others that the program builds again whenever it finds the
+// file missing, short or with a part never written (a crash can leave any of these): the loss then costs one
+// rebuild. Never for a file that is the only record of anything.
+std::optional<std::string> write_derived_file_atomically(const std::filesystem::path& file,
+                                                         const std::vector<std::uint8_t>& bytes,
+                                                         NewFileMode mode = NewFileMode::owner_only);
+
 // Makes `file` as an empty file of mode 0600 when no file of that name exists, for a writer that opens the
 // file itself and would otherwise create it with the ordinary permissions (Qt's printer writing a PDF file of
 // a patient's report): such a writer truncates the file and keeps its mode. An existing file is left as it

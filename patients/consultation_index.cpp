@@ -36,6 +36,21 @@ std::optional<std::string> record_name(const std::vector<std::uint8_t>& index, s
     return std::string(reinterpret_cast<const char*>(record + I::kFileName.offset),
                        static_cast<std::size_t>(length));
 }
+
+// Whether part of the file before its end was never written (a hole). lseek's SEEK_HOLE gives the first hole,
+// which is the end of the file when there is none; a file system that does not track holes says so.
+bool has_hole(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool hole = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const off_t first = ::lseek(fd, 0, SEEK_HOLE);
+        hole = first >= 0 && first < info.st_size;
+    }
+    ::close(fd);
+    return hole;
+}
 }  // namespace
 
 std::filesystem::path settings_folder_path(const std::string& text,
@@ -89,29 +104,49 @@ ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& se
     return result;
 }
 
+namespace {
+// Index records read from consultation headers, one scratch record and one record buffer for every file.
+class RecordReader {
+  public:
+    // Appends the record of `listed` to `index`. Returns the error when the file cannot be opened.
+    std::optional<std::string> append(const ListedName& listed, std::vector<std::uint8_t>& index) {
+        // The record takes header fields only: the samples and the picture are not read. A header read that
+        // succeeds sets every field the record takes, so the scratch record needs no clearing between files.
+        const ListedHeader header = read_listed_header(listed.file, scratch_);
+        if (header.problem) return header.problem;
+        static const core::ses blank;  // not a consultation: its name and blank fields
+        // Bytes that no field covers stay zero.
+        std::fill(record_.bytes().begin(), record_.bytes().end(), std::uint8_t{0});
+        core::prepare_index_buffer(record_, header.read.ok() ? scratch_ : blank, listed.name);
+        index.insert(index.end(), record_.bytes().begin(), record_.bytes().end());
+        return std::nullopt;
+    }
+
+  private:
+    core::ses scratch_;
+    core::ByteImage record_{kRecord};
+};
+}  // namespace
+
 std::optional<std::string> record_for_file(const ListedName& listed, std::vector<std::uint8_t>& record) {
-    // The record takes header fields only: the samples and the picture are not read.
-    core::ses scratch;
-    const ListedHeader header = read_listed_header(listed.file, scratch);
-    if (header.problem) return header.problem;
-    if (!header.read.ok()) scratch = core::ses{};  // not a consultation: its name and blank fields
-    core::ByteImage image(kRecord);
-    core::prepare_index_buffer(image, scratch, listed.name);
-    record = std::move(image.bytes());
-    return std::nullopt;
+    record.clear();
+    RecordReader reader;
+    return reader.append(listed, record);
 }
 
 std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
                                         const std::vector<std::uint8_t>& old_index,
                                         std::vector<std::uint8_t>& result) {
-    const IndexNames old_names = get_Inamelist(old_index);
     std::unordered_map<std::string, std::size_t> first_record;
-    first_record.reserve(old_names.names.size());
-    for (std::size_t i = 0; i < old_names.names.size(); ++i) first_record.emplace(old_names.names[i], i);
+    if (!old_index.empty()) {
+        const IndexNames old_names = get_Inamelist(old_index);
+        first_record.reserve(old_names.names.size());
+        for (std::size_t i = 0; i < old_names.names.size(); ++i) first_record.emplace(old_names.names[i], i);
+    }
 
     std::vector<std::uint8_t> index;
     index.reserve(listing.size() * kRecord);
-    std::vector<std::uint8_t> record;
+    RecordReader reader;
     for (const ListedName& listed : listing) {
         const auto found = first_record.find(listed.name);
         if (found != first_record.end()) {
@@ -119,8 +154,7 @@ std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
             index.insert(index.end(), from, from + kRecord);
             continue;
         }
-        if (auto problem = record_for_file(listed, record)) return problem;
-        index.insert(index.end(), record.begin(), record.end());
+        if (auto problem = reader.append(listed, index)) return problem;
     }
     result = std::move(index);
     return std::nullopt;
@@ -145,12 +179,24 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
         return result;
     }
     result.bytes = std::move(read.bytes);
+    result.torn = has_hole(index_file);
     return result;
 }
 
 std::optional<std::string> replace_index_file(const std::filesystem::path& index_file,
-                                              const std::vector<std::uint8_t>& bytes) {
-    if (!bytes.empty()) return core::write_file_atomically(index_file, bytes);
+                                              const std::vector<std::uint8_t>& bytes, IndexWrite write) {
+    // An index that replaces a missing, damaged or torn one is derived from the consultations' headers alone,
+    // so it need not wait for the disk (that wait is most of a rebuild's time). Should a crash lose it, the
+    // next list finds one of: the index it replaced (missing, damaged or torn), no index, a short one (a size
+    // that is not a whole number of records counts as damaged; whole records are the new ones), or the new
+    // one with parts never written, which read as zeros and show as holes (read_index_file: torn). Each is
+    // built again from the headers; a record cut by a hole after its name is never trusted, since the whole
+    // index is. The crash costs one rebuild, never a consultation nor a wrong list. Every other index write
+    // waits: the index it replaces would be trusted and could bring back records that are out of date.
+    if (!bytes.empty()) {
+        return write == IndexWrite::derived ? core::write_derived_file_atomically(index_file, bytes)
+                                            : core::write_file_atomically(index_file, bytes);
+    }
     std::error_code error;
     std::filesystem::remove(index_file, error);
     if (error) return "Cannot delete " + platform::path_text(index_file) + ": " + error.message() + ".";
@@ -164,8 +210,10 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bo
     IndexFileBytes current = read_index_file(folder.index_file());
     if (!current.error.empty()) return current.error;
     const IndexNames names =
-        keep_records && current.exists ? get_Inamelist(current.bytes) : IndexNames{{}, true};
-    const bool usable = !names.damaged;
+        current.exists && !current.torn ? get_Inamelist(current.bytes) : IndexNames{{}, true};
+    // The index the next list would trust if this one were lost (see replace_index_file).
+    const bool trusted = !names.damaged;
+    const bool usable = keep_records && trusted;
     // An index whose records name the listed files in listing order is in line already: the merge would
     // rebuild the same bytes, so nothing is copied, compared or written.
     if (usable && names.names.size() == listing.names.size() &&
@@ -184,7 +232,10 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bo
     }
     const bool unchanged = current.exists ? index == current.bytes && !index.empty() : index.empty();
     if (!unchanged) {
-        if (auto problem = replace_index_file(folder.index_file(), index)) return problem;
+        if (auto problem = replace_index_file(folder.index_file(), index,
+                                              trusted ? IndexWrite::flushed : IndexWrite::derived)) {
+            return problem;
+        }
     }
     out.listing = std::move(listing.names);
     out.index = std::move(index);
@@ -236,8 +287,8 @@ std::optional<std::string> update_index_record(const DatabaseFolder& folder, pla
     IndexFileBytes current = read_index_file(folder.index_file());
     if (!current.error.empty()) return current.error;
     const IndexNames names = get_Inamelist(current.bytes);
-    const bool in_place = current.exists && !names.damaged && position < names.names.size() &&
-                          names.names[position] == name.name;
+    const bool in_place = current.exists && !current.torn && !names.damaged &&
+                          position < names.names.size() && names.names[position] == name.name;
     std::vector<std::uint8_t> index = std::move(current.bytes);
     if (!in_place) {
         // Another workstation indexed a different listing: merge, then find the file's position there.

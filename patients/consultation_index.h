@@ -4,9 +4,10 @@
 //
 // Every access holds the exclusive lock on `index.lock` (platform/file_lock.h) for the whole
 // read-modify-replace, since the folder may be shared by several workstations. A new index is written to a
-// temporary file with a unique name and renamed over `index.idx`, so an index exists at every moment and a
-// crash never leaves half of one. Reading a consultation for its record uses a scratch record and never
-// touches the consultation on screen.
+// temporary file with a unique name and renamed over `index.idx`, so an index exists at every moment. It
+// waits for the disk, so that a crash never leaves half of one, except where it replaces an index that would
+// be built again anyway (replace_index_file). Reading a consultation for its record uses a scratch record
+// and never touches the consultation on screen.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -83,14 +84,24 @@ std::optional<std::string> new_index(const std::vector<ListedName>& listing,
 struct IndexFileBytes {
     bool exists = false;
     std::vector<std::uint8_t> bytes;
+    // Part of it was never written to disk (a hole, read as zeros): an index replaced without waiting for the
+    // disk and caught by a crash. It counts as damaged.
+    bool torn = false;
     std::string error;  // it exists but cannot be read
 };
 IndexFileBytes read_index_file(const std::filesystem::path& index_file);
 
+// How a new index reaches the disk.
+enum class IndexWrite {
+    flushed,  // waits for the disk: the index it replaces would be trusted
+    derived,  // does not wait: it replaces a missing, damaged or torn index, see replace_index_file
+};
+
 // Replaces `index.idx` by `bytes` (atomically), or deletes it when `bytes` is empty, since an index without
 // records counts as damaged. The caller holds the lock.
 std::optional<std::string> replace_index_file(const std::filesystem::path& index_file,
-                                              const std::vector<std::uint8_t>& bytes);
+                                              const std::vector<std::uint8_t>& bytes,
+                                              IndexWrite write = IndexWrite::flushed);
 
 // The listing and the index as they are once brought in line with each other.
 struct LockedIndex {

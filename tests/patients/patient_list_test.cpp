@@ -1,6 +1,9 @@
 // The patient list: the index kept in line with the folder, grouping and the company filter.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "patients/database_fixture.h"
@@ -67,6 +70,82 @@ TEST_F(PatientListTest, DamagedIndexIsRebuiltFromTheFiles) {
         EXPECT_EQ(state.listed.at(1).file, max_file);
     }
     EXPECT_TRUE(std::filesystem::exists(jane_file));
+}
+
+// What a crash can leave of an index replaced without waiting for the disk: the bytes that reached it, and
+// parts read as zeros. Each is built again from the files on the next list.
+TEST_F(PatientListTest, IndexLeftTornByACrashIsRebuiltOnTheNextList) {
+    test::write_consultation(folder.path(), test::PatientFile{"Able", "Ann"});
+    test::write_consultation(folder.path(), test::PatientFile{"Baker", "Bob"});
+    test::write_consultation(folder.path(), test::PatientFile{"Cole", "Cy"});
+    ASSERT_TRUE(rebuild_now().message().empty());
+    const std::vector<std::uint8_t> good = index_bytes();
+    ASSERT_EQ(good.size(), 6000u);
+    const std::vector<std::string> names{"Able, Ann", "Baker, Bob", "Cole, Cy"};
+
+    auto first_bytes = [&](std::size_t count, std::size_t size) {
+        std::vector<unsigned char> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(count));
+        bytes.resize(size, 0);
+        return bytes;
+    };
+    struct Torn {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    };
+    for (const Torn& t : {Torn{"nothing written", {}}, Torn{"all zeros", first_bytes(0, 6000)},
+                          Torn{"records 1 and 2 zeros", first_bytes(2000, 6000)},
+                          Torn{"cut inside record 2", first_bytes(4096, 4096)},
+                          Torn{"records 0 and 1 only", first_bytes(4000, 4000)}}) {
+        SCOPED_TRACE(t.what);
+        test::write_file_bytes(folder / "index.idx", t.bytes);
+        ASSERT_TRUE(rebuild_now().message().empty());
+        EXPECT_EQ(index_bytes(), good);
+        EXPECT_EQ(entry_names(), names);
+    }
+}
+
+// The first 4096 bytes reached the disk, the rest of the 6000 never did: a hole, read as zeros. Record 2
+// (4000..5999) keeps its name (length at 4000, text from 4010) but its fields read as zeros, so its name
+// alone does not show the damage.
+TEST_F(PatientListTest, IndexWithAPartNeverWrittenIsRebuiltAndNeverPatched) {
+    test::PatientFile a{"Able", "Ann"}, b{"Baker", "Bob"}, c{"Cole", "Cy"};
+    const auto a_file = test::write_consultation(folder.path(), a);
+    test::write_consultation(folder.path(), b);
+    test::write_consultation(folder.path(), c);
+    ASSERT_TRUE(rebuild_now().message().empty());
+    const std::vector<std::uint8_t> good = index_bytes();
+    ASSERT_EQ(good.size(), 6000u);
+    ASSERT_LE(good[4000], 86);  // record 2's name ends before 4096
+
+    auto tear = [&] {
+        test::write_file_bytes(folder / "index.idx", {good.begin(), good.begin() + 4096});
+        std::filesystem::resize_file(folder / "index.idx", 6000);  // the rest a hole
+    };
+    tear();
+    {
+        const int fd = ::open((folder / "index.idx").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+        ::close(fd);
+        if (hole != 4096) GTEST_SKIP() << "this file system does not report the hole";
+    }
+
+    // The list builds the index again.
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_EQ(index_bytes(), good);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"Able, Ann", "Baker, Bob", "Cole, Cy"}));
+    EXPECT_EQ(state.listed.at(2).first_name, "Cy");
+
+    // A record update does not write its record into the torn index (which would fill the hole with zeros
+    // that no longer show): the index is built again first.
+    tear();
+    a.company = "Mill";
+    test::write_consultation(folder.path(), a, a_file.filename().string());
+    ASSERT_FALSE(update_index_record(db, time, state.listed, a_file).has_value());
+    const std::vector<std::uint8_t> updated = index_bytes();
+    ASSERT_EQ(updated.size(), 6000u);
+    EXPECT_TRUE(std::equal(updated.begin() + 2000, updated.end(), good.begin() + 2000));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(updated.data() + 1000), 4), "Mill");
 }
 
 TEST_F(PatientListTest, MergeKeepsKnownRecordsAndDropsDeletedFiles) {
