@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "ui/calibration/calibration_curve_window.h"
 #include "ui/calibration/diagnostics_memo_window.h"
 #include "ui/calibration/diagnostics_window.h"
@@ -18,14 +20,14 @@ void redraw_selected_curves(testing::MainWindow& main_window, const workstation:
     constexpr int kInGraph = 1;
     testing::MainGraph& graph = main_window.main_graph();
     graph.update_showed_graphs();
-    const int tests = std::clamp(ws.session.test_count, 0, core::kMaxTests);
+    const int tests = std::clamp(ws.session->test_count, 0, core::kMaxTests);
     for (int n = 1; n <= tests; ++n) {
-        const core::test_record& test = ws.session.test(n);
-        const std::uint32_t colour = workstation::test_colour(test.post, ws.core.colour_inverted);
+        const core::test_record& test = ws.session->test(n);
+        const std::uint32_t colour = workstation::test_colour(test.post, ws.core->colour_inverted);
         const auto slot = static_cast<std::size_t>(2 * n - 2);
-        if (ws.core.store.curve_shown[slot] == 1 && test.best_exp_curve > 0)
+        if (ws.core->store.curve_shown[slot] == 1 && test.best_exp_curve > 0)
             graph.draw_best_curve(n, test.best_exp_curve, kRightGraph, kInGraph, colour);
-        if (ws.core.store.curve_shown[slot + 1] == 1 && test.best_ins_curve > 0)
+        if (ws.core->store.curve_shown[slot + 1] == 1 && test.best_ins_curve > 0)
             graph.draw_best_curve(n, test.best_ins_curve, kRightGraph, kInGraph, colour);
     }
 }

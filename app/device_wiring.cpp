@@ -2,9 +2,12 @@
 
 #include <QtGlobal>
 
+#include "core/core_state.h"
 #include "device/battery_picture.h"
 #include "device/climate_decoder.h"
 #include "device/climate_display.h"
+#include "device/device_state.h"
+#include "testing/testing_state.h"
 #include "ui/device/status_bar_view.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_acquisition.h"
@@ -29,12 +32,12 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
       command_link_([this] { return link_.spiro_device(); }),
       commands_(workstation::command_context(ws, command_link_, time, memo_)),
       buttons_(link_),
-      negotiation_device_(commands_, buttons_, ws.device.link.hardware_version),
+      negotiation_device_(commands_, buttons_, ws.device->link.hardware_version),
       negotiation_host_(ws, messages, time, link_, memo_, windows),
       negotiation_(workstation::negotiation_context(ws, negotiation_device_, negotiation_host_)),
       hooks_(time, link_, ws.device, windows),
       live_feedback_(live_feedback),
-      status_line_(ws.device.link.status_bar, ws.texts),
+      status_line_(ws.device->link.status_bar, ws.texts),
       acquisition_(workstation::acquisition_context(ws, inputs_, hooks_, status_line_)),
       acquisition_timer_(dispatcher_, "JvTimer2", kAcquisitionInterval, [this] { acquisition_tick(); }),
       led_timer_(dispatcher_, "JvTimer1", kLedInterval, [this] { led_tick(); }),
@@ -58,7 +61,7 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
     // Both climate sources are decoded alike; nothing is decoded once closing was accepted.
     const auto decode = [this](std::uint8_t /*report_id*/, std::span<const std::uint8_t> data) {
         if (inputs_.app_closing == 1) return;
-        device::decode_climate_report(ws_.device.climate, ws_.device.readings, data);
+        device::decode_climate_report(ws_.device->climate, ws_.device->readings, data);
     };
     link_.set_climate_decoders(decode, decode);
     connect_gestures();
@@ -89,8 +92,8 @@ void DeviceWiring::start() {
 // which all call this afterwards, so a spirometer's first tick comes at most one device-timer tick late; the
 // ring keeps its reports meanwhile.
 void DeviceWiring::sync_timers() {
-    if (inputs_.app_closing == 1 || ws_.core.app_closing == 1) return;  // stop_for_exit stops them
-    const device::DeviceLinkState& link = ws_.device.link;
+    if (inputs_.app_closing == 1 || ws_.core->app_closing == 1) return;  // stop_for_exit stops them
+    const device::DeviceLinkState& link = ws_.device->link;
     const bool spirometer = link.device_present == 1;
     acquisition_timer_.set_enabled(spirometer);
     led_timer_.set_enabled(spirometer);
@@ -108,9 +111,9 @@ void DeviceWiring::sync_timers() {
 
 void DeviceWiring::stop_for_exit() {
     inputs_.app_closing = 1;
-    if (ws_.device.link.device_present == 1) link_.unbind_spirometer();
-    ws_.device.link.read_button_down = 0;
-    ws_.testing.test_finished = 1;
+    if (ws_.device->link.device_present == 1) link_.unbind_spirometer();
+    ws_.device->link.read_button_down = 0;
+    ws_.testing->test_finished = 1;
     acquisition_timer_.stop();
     led_timer_.stop();
     climate_display_timer_.stop();
@@ -128,8 +131,8 @@ bool DeviceWiring::timers_active() const {
 }
 
 void DeviceWiring::device_timer_tick() {
-    if (ws_.core.app_closing == 1) return;
-    if (ws_.device.link.device_present != 1) negotiation_host_.show_about_when_not_shown();
+    if (ws_.core->app_closing == 1) return;
+    if (ws_.device->link.device_present != 1) negotiation_host_.show_about_when_not_shown();
     show_battery();
     device::negotiation_timer_tick(negotiation_);
     show_status();
@@ -139,8 +142,8 @@ void DeviceWiring::device_timer_tick() {
 // The battery picture from the newest report in the ring; none while no spirometer is attached, so a
 // spirometer that went away leaves no picture behind.
 void DeviceWiring::show_battery() {
-    status_bar_.show_battery(ws_.device.link.device_present == 1 ? device::battery_picture(ws_.device)
-                                                                 : std::nullopt);
+    status_bar_.show_battery(ws_.device->link.device_present == 1 ? device::battery_picture(ws_.device)
+                                                                  : std::nullopt);
 }
 
 void DeviceWiring::poll_changes() {
@@ -156,7 +159,7 @@ void DeviceWiring::run_simulation() {
 void DeviceWiring::acquisition_tick() {
     if (backend_.simulated_bus() != nullptr && !simulation_timer_.isActive() && inputs_.app_closing == 0)
         run_simulation();
-    inputs_.app_closing = ws_.core.app_closing;
+    inputs_.app_closing = ws_.core->app_closing;
     workstation::update_acquisition_inputs(ws_, inputs_);
     device::acquisition_tick(acquisition_);
     // What the tick drew is shown from this wakeup when a display frame is due.
@@ -165,23 +168,23 @@ void DeviceWiring::acquisition_tick() {
 }
 
 void DeviceWiring::led_tick() {
-    device::led_timer_tick(ws_.device.readings, ws_.core.app_closing);
+    device::led_timer_tick(ws_.device->readings, ws_.core->app_closing);
 }
 
 void DeviceWiring::climate_display_tick() {
-    const device::ClimateDisplay shown = device::climate_display_tick(ws_.device, ws_.core.app_closing);
-    if (shown.readout_written) status_bar_.show_climate_readout(ws_.device.climate.climate_readout, true);
+    const device::ClimateDisplay shown = device::climate_display_tick(ws_.device, ws_.core->app_closing);
+    if (shown.readout_written) status_bar_.show_climate_readout(ws_.device->climate.climate_readout, true);
     if (shown.gauges) windows_.show_weather_gauges(*shown.gauges);
 }
 
 void DeviceWiring::show_status() {
-    status_bar_.show_state(ws_.device.link);
-    const device::ClimateReadings& climate = ws_.device.climate;
+    status_bar_.show_state(ws_.device->link);
+    const device::ClimateReadings& climate = ws_.device->climate;
     status_bar_.show_climate_readout(climate.climate_readout, climate.climate_readout_blue == 1);
 }
 
 void DeviceWiring::connect_gestures() {
-    device::DeviceLinkState& link = ws_.device.link;
+    device::DeviceLinkState& link = ws_.device->link;
     auto show = [this](device::ServiceWindow window) {
         if (window != device::ServiceWindow::none) windows_.show_service_window(window);
         show_status();

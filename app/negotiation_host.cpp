@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/core_state.h"
+#include "device/device_state.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -13,27 +16,27 @@ ProgramNegotiationHost::ProgramNegotiationHost(workstation::Workstation& ws, pla
     : ws_(ws), messages_(messages), time_(time), link_(link), memo_(memo), windows_(windows) {}
 
 void ProgramNegotiationHost::show_about_when_not_shown() {
-    if (ws_.core.gates.about_created != 1 || ws_.core.about_shown != 0) return;
-    ws_.core.about_shown = 1;
+    if (ws_.core->gates.about_created != 1 || ws_.core->about_shown != 0) return;
+    ws_.core->about_shown = 1;
     windows_.show_about();
 }
 
 void ProgramNegotiationHost::show_about_once() {
-    if (ws_.core.command_line.command_line_mode == 0) show_about_when_not_shown();
+    if (ws_.core->command_line.command_line_mode == 0) show_about_when_not_shown();
 }
 
 void ProgramNegotiationHost::set_status_text(std::string_view text, bool blue) {
-    device::StatusBar& bar = ws_.device.link.status_bar;
+    device::StatusBar& bar = ws_.device->link.status_bar;
     bar.static_text3 = std::string(text);
     bar.static_text3_blue = blue ? 1 : 0;
 }
 
 void ProgramNegotiationHost::set_progress(int percent) {
-    ws_.device.link.status_bar.progress = std::clamp(percent, 0, 100);
+    ws_.device->link.status_bar.progress = std::clamp(percent, 0, 100);
 }
 
 void ProgramNegotiationHost::set_button_enabled(device::ToolbarButton button, bool enabled) {
-    workstation::set_toolbar_button(ws_.testing.toolbar, button, enabled);
+    workstation::set_toolbar_button(ws_.testing->toolbar, button, enabled);
 }
 
 void ProgramNegotiationHost::save_settings() {
@@ -48,7 +51,7 @@ std::chrono::year_month_day ProgramNegotiationHost::today() {
 }
 
 std::string ProgramNegotiationHost::locale_country_line() {
-    return ws_.core.locale_country_name + " " + std::to_string(ws_.core.locale_country_code);
+    return ws_.core->locale_country_name + " " + std::to_string(ws_.core->locale_country_code);
 }
 
 }  // namespace spiro::app

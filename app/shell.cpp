@@ -5,9 +5,15 @@
 #include "app/calibration_viewer_wiring.h"
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
+#include "core/core_state.h"
 #include "core/language_file.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "device/lamp_text.h"
+#include "patients/patients_state.h"
 #include "report/composer.h"
+#include "testing/testing_state.h"
 #include "ui/calibration/calibration_curve_window.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "ui/core/settings_window.h"
@@ -34,9 +40,9 @@ namespace {
 // What the settings file takes from outside the settings at start-up and shut-down.
 core::SettingsEnvironment settings_environment(const workstation::Workstation& ws) {
     core::SettingsEnvironment env;
-    env.command_line_mode = ws.core.command_line.command_line_mode;
+    env.command_line_mode = ws.core->command_line.command_line_mode;
     // With a command line, a settings load makes the imported operator the session's operator.
-    env.import_operator = ws.patients.import_operator;
+    env.import_operator = ws.patients->import_operator;
     return env;
 }
 
@@ -49,17 +55,17 @@ workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
     files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
     files.load_service_settings = [&ws] {
         core::ServiceSettingsLoad load =
-            core::read_service_settings(ws.core.data_folder / core::kServiceSettingsFileName);
-        ws.core.service = std::move(load.settings);
+            core::read_service_settings(ws.core->data_folder / core::kServiceSettingsFileName);
+        ws.core->service = std::move(load.settings);
         return load.error;
     };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
-        return calibration::load_calibration_files(ws.core.data_folder, ws.calibration,
+        return calibration::load_calibration_files(ws.core->data_folder, ws.calibration,
                                                    workstation::device_set_for_calibration_loader(ws));
     };
     files.load_language_file = [&ws] {
-        return core::load_configured_language(ws.texts, ws.core.data_folder, ws.settings.language).error;
+        return core::load_configured_language(ws.texts, ws.core->data_folder, ws.settings->language).error;
     };
     return files;
 }
@@ -174,7 +180,7 @@ void Shell::connect_patient_window() {
         if (auto* values = window<testing::ValuesWindow>()) values->show_numbers();
     };
     link.redraw_composite = [this] {
-        if (ws_.testing.vt_window_shown == 1) main_window_->main_graph().redraw_composite();
+        if (ws_.testing->vt_window_shown == 1) main_window_->main_graph().redraw_composite();
     };
     link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
     // The Trends page's Print presses the main window's Print, which composes the trend report.
@@ -253,8 +259,8 @@ QWidget* Shell::window(std::string_view form) const {
 
 void Shell::place_window(QWidget& window, int slot) {
     if (slot < 0 || slot >= core::kWindowSlotCount) return;
-    window.move(ws_.core.window_left[static_cast<std::size_t>(slot)],
-                ws_.core.window_top[static_cast<std::size_t>(slot)]);
+    window.move(ws_.core->window_left[static_cast<std::size_t>(slot)],
+                ws_.core->window_top[static_cast<std::size_t>(slot)]);
 }
 
 void Shell::start_device_timer() {
@@ -262,17 +268,17 @@ void Shell::start_device_timer() {
 }
 
 void Shell::apply_window_state() {
-    maximised_ = ws_.settings.fit_to_screen == 1;
+    maximised_ = ws_.settings->fit_to_screen == 1;
 }
 
 void Shell::apply_captions() {
     const core::UiTexts& texts = ws_.texts;
     main_window_->set_caption(
-        workstation::main_window_caption(ws_.core.brand_name, texts.txt_spirometer, ws_.core.version_text));
+        workstation::main_window_caption(ws_.core->brand_name, texts.txt_spirometer, ws_.core->version_text));
     main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
                                     texts.txt_settings, texts.txt_about);
-    device::show_lamp_text(ws_.device.link.status_bar, texts);
-    main_window_->status_bar_view().show_state(ws_.device.link);
+    device::show_lamp_text(ws_.device->link.status_bar, texts);
+    main_window_->status_bar_view().show_state(ws_.device->link);
 }
 
 void Shell::start_command_line_timer() {
@@ -280,7 +286,7 @@ void Shell::start_command_line_timer() {
 }
 
 bool Shell::remember_positions() {
-    return ws_.core.remember_positions == 1;
+    return ws_.core->remember_positions == 1;
 }
 
 void Shell::store_window_positions() {
@@ -288,8 +294,8 @@ void Shell::store_window_positions() {
         const int slot = entry.position_slot;
         if (slot < 0 || slot >= core::kWindowSlotCount) continue;
         const QWidget* shown = window(entry.form);
-        ws_.core.window_left[static_cast<std::size_t>(slot)] = shown->x();
-        ws_.core.window_top[static_cast<std::size_t>(slot)] = shown->y();
+        ws_.core->window_left[static_cast<std::size_t>(slot)] = shown->x();
+        ws_.core->window_top[static_cast<std::size_t>(slot)] = shown->y();
     }
 }
 
@@ -302,14 +308,14 @@ void Shell::stop_for_exit() {
 
 void Shell::command_line_tick() {
     core::ImportGates gates;
-    gates.app_closing = ws_.core.app_closing != 0;
-    gates.patient_window_ready = ws_.core.gates.patient_window_ready != 0;
+    gates.app_closing = ws_.core->app_closing != 0;
+    gates.patient_window_ready = ws_.core->gates.patient_window_ready != 0;
     // The import waits while an attached spirometer that keeps its own calibration is still negotiating.
-    const device::DeviceLinkState& link = ws_.device.link;
+    const device::DeviceLinkState& link = ws_.device->link;
     gates.device_negotiating = link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0;
     const std::string caption =
-        core::import_caption(ws_.core.brand_name, ws_.texts.txt_spirometer, ws_.core.version_text);
-    core::command_line_timer_tick(ws_.core.command_line, gates, caption, messages_, *this);
+        core::import_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text);
+    core::command_line_timer_tick(ws_.core->command_line, gates, caption, messages_, *this);
 }
 
 void Shell::set_main_caption(const std::string& caption) {

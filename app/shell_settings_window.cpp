@@ -6,6 +6,8 @@
 
 #include "app/calibration_viewer_wiring.h"
 #include "app/shell.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "patients/database_repair.h"
 #include "platform/cp1252.h"
 #include "ui/calibration/calibration_tips_window.h"
@@ -50,7 +52,7 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
     hooks.show_mode = [this] { workflow_->workflow().show_mode(); };
     hooks.main_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
     hooks.status_text = [this](const std::string&) {
-        main_window_->status_bar_view().show_state(ws_.device.link);
+        main_window_->status_bar_view().show_state(ws_.device->link);
     };
     hooks.toolbar_changed = [this] { workflow_->show_toolbar(); };
     hooks.close_settings = [&settings] { settings.close(); };
@@ -65,7 +67,7 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
     };
     hooks.choose_run_file = [this, &settings](const std::string& folder) -> std::optional<std::string> {
         const QString file = QFileDialog::getOpenFileName(
-            &settings, QString::fromStdString(platform::cp1252_to_utf8(ws_.texts.txt_calibration)),
+            &settings, QString::fromStdString(platform::cp1252_to_utf8(ws_.texts->txt_calibration)),
             QString::fromStdString(folder));
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();

@@ -3,6 +3,10 @@
 #include <QLabel>
 
 #include "app/window_buttons.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "core/data_folder.h"
 #include "ui/core/settings_window.h"
@@ -49,9 +53,9 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
         show_toolbar();
     });
     main_window_.on_hint([this](const std::string& hint) {
-        ws_.device.link.status_bar.static_text3 = hint;
-        ws_.device.link.status_bar.static_text3_blue = 0;
-        main_window_.status_bar_view().show_state(ws_.device.link);
+        ws_.device->link.status_bar.static_text3 = hint;
+        ws_.device->link.status_bar.static_text3_blue = 0;
+        main_window_.status_bar_view().show_state(ws_.device->link);
     });
     main_window_.on_about([this] { workflow_.about_click(); });
     main_window_.on_patient_data([this] { workflow_.patient_data_click(); });
@@ -193,7 +197,7 @@ void WorkflowWiring::save() {
     if (window == nullptr) return;
     workstation::TestSaveHooks hooks;
     hooks.refresh_serial = [this] {
-        workstation::refresh_serial(ws_.device.link, devices_.command_link(), devices_.commands());
+        workstation::refresh_serial(ws_.device->link, devices_.command_link(), devices_.commands());
     };
     hooks.status_line = [this](const std::string& text) {
         main_window_.status_bar_view().status_text3()->setText(
@@ -216,9 +220,9 @@ void WorkflowWiring::save() {
 void WorkflowWiring::save_calibration() {
     workstation::CalibrationSaveContext c{ws_, messages_, time_, &devices_.calibration_memory(), {}};
     c.hooks.status_line = [this](const std::string& text) {
-        ws_.device.link.status_bar.static_text3 = text;
-        ws_.device.link.status_bar.static_text3_blue = 0;
-        main_window_.status_bar_view().show_state(ws_.device.link);
+        ws_.device->link.status_bar.static_text3 = text;
+        ws_.device->link.status_bar.static_text3_blue = 0;
+        main_window_.status_bar_view().show_state(ws_.device->link);
     };
     c.hooks.show_mode = [this] { workflow_.show_mode(); };
     c.hooks.finishing_view = [this] { show_toolbar(); };
@@ -246,11 +250,11 @@ void WorkflowWiring::redraw_stored_curves() {
     graph.update_showed_graphs();
     const core::ses& s = ws_.session;
     for (int slot = 1; slot <= 2 * std::min(s.test_count, core::kMaxTests); ++slot) {
-        if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
+        if (ws_.core->store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = (slot - 1) / 2 + 1;
         const core::test_record& t = s.test(test);
         draw_best_curve(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve,
-                workstation::test_colour(t.post, ws_.core.colour_inverted));
+                        workstation::test_colour(t.post, ws_.core->colour_inverted));
     }
 }
 
@@ -259,8 +263,8 @@ void WorkflowWiring::show_settings_window() {
 }
 
 void WorkflowWiring::show_toolbar() {
-    main_window_.toolbar_panel().show_state(ws_.testing.toolbar, ws_.core.colour_inverted);
-    main_window_.status_bar_view().show_state(ws_.device.link);
+    main_window_.toolbar_panel().show_state(ws_.testing->toolbar, ws_.core->colour_inverted);
+    main_window_.status_bar_view().show_state(ws_.device->link);
 }
 
 // A stored test's best curve in the right-hand graph.
@@ -278,7 +282,7 @@ void WorkflowWiring::draw_graph_text(int x, int y, int width, int height, int sh
     const testing::GraphScale& s = graph.scale();
     const int px = s.px(x), py = s.py(y);
     surface.copy_rect(px, py, s.px(width), s.py(height), graph.main_background(), px, py);
-    surface.set_font(ws_.report.report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
+    surface.set_font(ws_.report->report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
     surface.set_text_colour(colour);
     surface.set_transparent_text(true);
     surface.text_out(px, py, text);
@@ -307,13 +311,13 @@ testing::PostureWindow* WorkflowWiring::posture_window() const {
 // empty.
 void WorkflowWiring::prepare_candles() {
     if (testing::CandleWindow* candles = candle_window(); candles != nullptr && !candles->candles_loaded()) {
-        if (const auto file = core::find_installed_file(ws_.core.data_folder, "candles.loc")) {
+        if (const auto file = core::find_installed_file(ws_.core->data_folder, "candles.loc")) {
             candles->load_candles(*file);
         }
-        ws_.testing.graph.candles_loaded = candles->candles_loaded() ? 1 : 0;
+        ws_.testing->graph.candles_loaded = candles->candles_loaded() ? 1 : 0;
     }
     std::uniform_int_distribution<std::int32_t> frame(0, testing::kFlickerTop - 1);
-    testing::prepare_candles(ws_.device.acquisition.live, [this, &frame] { return frame(random_); });
+    testing::prepare_candles(ws_.device->acquisition.live, [this, &frame] { return frame(random_); });
 }
 
 void WorkflowWiring::set_candle_timer(bool on) {

@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "bench_application.h"
+#include "core/consultation_store.h"
 #include "testing/test_analysis.h"
+#include "testing/testing_state.h"
 #include "ui/platform/surface_view.h"
 #include "ui/testing/main_graph.h"
 #include "workstation/workstation.h"
@@ -63,8 +65,8 @@ EndScene scene_at_end(int rate) {
         test.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, -flow * 15};
         test.samples[static_cast<std::size_t>(i)] = 512 + static_cast<int>(flow * 20);
     }
-    s.ws->testing.test_running = 1;
-    s.ws->testing.test_finished = 1;
+    s.ws->testing->test_running = 1;
+    s.ws->testing->test_finished = 1;
     return s;
 }
 
@@ -75,7 +77,7 @@ void BM_EndToRedrawnPanel(benchmark::State& state) {
     constexpr std::uint32_t kPre = 0x00FFFF;
     for (auto _ : state) {
         spiro::testing::analyse_ended_test(s.ws->session, 1, {});
-        const spiro::core::test_record& test = s.ws->session.test(1);
+        const spiro::core::test_record& test = s.ws->session->test(1);
         for (std::int32_t i = 1; i <= test.curve_count; ++i) {
             if (i == test.best_exp_curve) graph.show_selected(1, i, kPre);
             if (i == test.best_ins_curve) graph.show_selected(1, i, kPre);
@@ -88,7 +90,7 @@ void BM_EndToRedrawnPanel(benchmark::State& state) {
         s.paint_box->render(&s.panel);
         benchmark::DoNotOptimize(s.panel.constBits());
     }
-    state.counters["curves"] = s.ws->session.test(1).curve_count;
+    state.counters["curves"] = s.ws->session->test(1).curve_count;
 }
 BENCHMARK(BM_EndToRedrawnPanel)->Arg(335)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "bench_application.h"
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "platform/virtual_time.h"
 #include "testing/flow_monitor.h"
 #include "ui/testing/flow_monitor_window.h"
@@ -33,10 +36,10 @@ void BM_FlowMonitorRedraw(benchmark::State& state) {
     fs::create_directories(folder);
 
     spiro::workstation::Workstation ws;
-    ws.core.data_folder = folder;
-    ws.device.link.hardware_version = 4;
-    ws.calibration.ecoefa = 0.08;
-    ws.calibration.icoefa = 0.08;
+    ws.core->data_folder = folder;
+    ws.device->link.hardware_version = 4;
+    ws.calibration->ecoefa = 0.08;
+    ws.calibration->icoefa = 0.08;
     spiro::platform::VirtualTime time;
     spiro::testing::FlowMonitor monitor(spiro::workstation::flow_monitor_parts(ws), time, nullptr);
     spiro::testing::MonitorSurface surface;

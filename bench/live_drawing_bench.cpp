@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench_application.h"
+#include "device/device_state.h"
 #include "device/live_feedback.h"
 #include "ui/platform/surface_view.h"
 #include "ui/testing/main_graph.h"
@@ -24,7 +25,7 @@ void BM_LiveDrawingOneMinuteAt1000Hz(benchmark::State& state) {
     paint_box.resize(1016, 600);
     graph.set_paint_box(&paint_box);
     graph.resize_paint_box(1016, 600);
-    spiro::device::LiveFeedbackState& live = ws->device.acquisition.live;
+    spiro::device::LiveFeedbackState& live = ws->device->acquisition.live;
 
     constexpr int kSamples = 60000;
     for (auto _ : state) {

@@ -1,5 +1,8 @@
 #include "workstation/batch_report.h"
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "report/report_state.h"
 #include "testing/predicted_values.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/report_input.h"
@@ -20,10 +23,10 @@ patients::DatabaseExportResult export_database(const Workstation& ws, const std:
                                                const patients::SearchCriteria& criteria,
                                                const patients::WalkProgress& progress) {
     patients::DatabaseExportInputs inputs;
-    inputs.texts = &ws.texts;
+    inputs.texts = &*ws.texts;
     inputs.percentages = testing::adjust_percentages(ws.settings);
-    inputs.work_mode = ws.core.store.work_mode;
-    return patients::export_database(ws.settings.tests_folder, file, criteria, scratch_walk_options(ws),
+    inputs.work_mode = ws.core->store.work_mode;
+    return patients::export_database(ws.settings->tests_folder, file, criteria, scratch_walk_options(ws),
                                      inputs, progress);
 }
 
@@ -41,7 +44,7 @@ BatchResult compose_batch(Workstation& ws, const patients::SearchCriteria& crite
     result.document.state.report_patient_session = 1;
 
     const patients::ConsultationWalkResult walked = patients::walk_consultations(
-        ws.settings.tests_folder, scratch_walk_options(ws), progress,
+        ws.settings->tests_folder, scratch_walk_options(ws), progress,
         [&](const patients::WalkedConsultation& c) -> std::optional<std::string> {
             const core::TestType test_type = c.read.test_type;
             if (!patients::consultation_selected(criteria, c.session, test_type)) return std::nullopt;
@@ -62,9 +65,9 @@ BatchResult compose_batch(Workstation& ws, const patients::SearchCriteria& crite
         });
     result.skipped = walked.skipped;
     result.error = walked.error;
-    ws.report.report_page_two = result.document.state.report_page_two;
-    ws.report.report_page_rect = result.document.state.report_page_rect;
-    ws.report.report_built = result.document.state.report_built;
+    ws.report->report_page_two = result.document.state.report_page_two;
+    ws.report->report_page_rect = result.document.state.report_page_rect;
+    ws.report->report_built = result.document.state.report_built;
     return result;
 }
 

@@ -7,10 +7,17 @@
 #include "calibration/full_calibration.h"
 #include "calibration/run_names.h"
 #include "calibration/working_set.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/number_text.h"
+#include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
+#include "device/device_state.h"
+#include "patients/patients_state.h"
 #include "platform/cp1252.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
@@ -43,7 +50,7 @@ CoefficientGroup coefficient_group(const Workstation& ws) {
     CoefficientGroup group;
     const auto normal = shown_values(device::normal_set(ws.device));
     const auto factory = shown_values(device::factory_set(ws.device));
-    const bool device_mode = ws.device.link.no_device_mode == 0;
+    const bool device_mode = ws.device->link.no_device_mode == 0;
     for (std::size_t row = 0; row < 8; ++row) {
         const std::string normal_text = core::format_fixed(normal[row], 15, 10);
         const std::string factory_text = core::format_fixed(factory[row], 15, 10);
@@ -61,16 +68,16 @@ CalibrationPage::CalibrationPage(Workstation& ws, platform::Messages& messages, 
     : ws_(ws), messages_(messages), time_(time) {}
 
 bool CalibrationPage::device_attached() const {
-    return ws_.device.link.device_present == 1;
+    return ws_.device->link.device_present == 1;
 }
 
 void CalibrationPage::plug_in_warning() {
-    messages_.warning(ws_.texts.txt_make_sure_spirometer_plugged_in);
+    messages_.warning(ws_.texts->txt_make_sure_spirometer_plugged_in);
 }
 
 void CalibrationPage::status(const std::string& text) {
-    ws_.device.link.status_bar.static_text3 = text;
-    ws_.device.link.status_bar.static_text3_blue = 0;
+    ws_.device->link.status_bar.static_text3 = text;
+    ws_.device->link.status_bar.static_text3_blue = 0;
     call(hooks_.status_text, text);
 }
 
@@ -80,8 +87,8 @@ void CalibrationPage::save_settings() {
         error = hooks_.save_settings();
     } else {
         core::SettingsEnvironment env;
-        env.command_line_mode = ws_.core.command_line.command_line_mode;
-        env.import_operator = ws_.patients.import_operator;
+        env.command_line_mode = ws_.core->command_line.command_line_mode;
+        env.import_operator = ws_.patients->import_operator;
         error = workstation::save_settings(ws_, env);
     }
     if (error) messages_.error(*error);
@@ -93,19 +100,19 @@ void CalibrationPage::start_run(bool full) {
     cal.cal_strokes = full ? kFullCalibrationStrokes : kQuickCalibrationStrokes;
     if (full) cal.coef_count = calibration::kDefaultCoefficientCount;
     call(hooks_.main_caption,
-         ws_.core.brand_name + " " + ws_.texts.txt_spirometer + " Ver " + ws_.core.version_text);
+         ws_.core->brand_name + " " + ws_.texts->txt_spirometer + " Ver " + ws_.core->version_text);
     if (full) messages_.information(kCalibrationInProgress);
     call(hooks_.reset_graphs);
-    ws_.core.store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;
+    ws_.core->store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;
     call(hooks_.show_mode);
     testing::TestingState& t = ws_.testing;
-    t.toolbar.save_hint = ws_.texts.txt_calibrate_and_save;
+    t.toolbar.save_hint = ws_.texts->txt_calibrate_and_save;
     t.toolbar.start_enabled = t.toolbar.end_test_enabled = t.toolbar.clear_enabled = 1;
     t.toolbar.pre_post_enabled = 0;
     call(hooks_.toolbar_changed);
     call(hooks_.close_settings);
     t.test_running = 0;
-    ws_.core.app_closing = 0;
+    ws_.core->app_closing = 0;
     t.acquiring = 1;
     t.test_finished = 0;
 }
@@ -176,17 +183,17 @@ void CalibrationPage::advanced() {
 
 void CalibrationPage::default_button() {
     if (!messages_.ask_yes_no(platform::MessageKind::Warning,
-                              ws_.texts.txt_restore_default_settings_calibration + "?")) {
+                              ws_.texts->txt_restore_default_settings_calibration + "?")) {
         return;
     }
-    restore(ws_.texts.txt_default);
+    restore(ws_.texts->txt_default);
 }
 
 void CalibrationPage::tips_picture_click() {
     restore_click_count_ += 1;
     if (restore_click_count_ < kRestoreClicks) return;
     if (!messages_.ask_yes_no(platform::MessageKind::Warning,
-                              ws_.texts.txt_restore_default_settings_calibration + "?")) {
+                              ws_.texts->txt_restore_default_settings_calibration + "?")) {
         return;
     }
     restore(calibration::calibration_date_text(time_.local_now()));
@@ -198,13 +205,13 @@ void CalibrationPage::restore(const std::string& date_text) {
     const std::uint8_t version = d.link.hardware_version;
     if (d.link.no_device_mode == 1 || version == 5) {
         for (const std::string& message : calibration::load_default_calibration(
-                 calibration::find_default_calibration_file(ws_.core.data_folder), ws_.core.data_folder,
+                 calibration::find_default_calibration_file(ws_.core->data_folder), ws_.core->data_folder,
                  ws_.calibration)) {
             messages_.error(message);
         }
-        if (auto error = calibration::save_calibration(ws_.core.data_folder, ws_.calibration))
+        if (auto error = calibration::save_calibration(ws_.core->data_folder, ws_.calibration))
             messages_.error(*error);
-        s.calibrated_date_text = s.calibrated_date = s.checked_date = ws_.texts.txt_default;
+        s.calibrated_date_text = s.calibrated_date = s.checked_date = ws_.texts->txt_default;
         save_settings();
     } else if (device_attached()) {
         device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr;
@@ -236,7 +243,7 @@ void CalibrationPage::restore(const std::string& date_text) {
             }
             memory->wait(kSetWait);
             save_settings();
-            status(ws_.texts.txt_calibration_written_to_hardware + "...");
+            status(ws_.texts->txt_calibration_written_to_hardware + "...");
         }
     } else {
         plug_in_warning();
@@ -254,28 +261,28 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
 
-    core::StoreState& store = ws_.core.store;
+    core::StoreState& store = ws_.core->store;
     store.current_consultation = file.string();
     core::clear_session(ws_.session, store,
-                        core::PatientDefaults{ws_.texts.txt_0_per_day, ws_.texts.txt_caucasian});
-    ws_.report.report_patient_session = 0;
+                        core::PatientDefaults{ws_.texts->txt_0_per_day, ws_.texts->txt_caucasian});
+    ws_.report->report_patient_session = 0;
     store.calibration_replay = 1;
-    ws_.core.session_has_calibration = s.recalculate == kRecalculateOn ? 1 : 0;
+    ws_.core->session_has_calibration = s.recalculate == kRecalculateOn ? 1 : 0;
     const core::ConsultationReadResult read = load_consultation(file, ws_);
     if (read.outcome != core::ConsultationReadOutcome::read) messages_.error(read.message);
 
     store.show_new_tests = 1;
-    ws_.testing.show_all_tests = 1;
-    const int tests = std::min(ws_.session.test_count, core::kMaxTests);
+    ws_.testing->show_all_tests = 1;
+    const int tests = std::min(ws_.session->test_count, core::kMaxTests);
     for (int i = 0; i < 2 * tests; ++i) store.curve_shown[static_cast<std::size_t>(i)] = 1;
     call(hooks_.update_showed_graphs);
     for (int slot = 1; slot <= core::kCurveShownSlots; ++slot) {
         if (store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = (slot - 1) / 2 + 1;
-        const core::test_record& t = ws_.session.test(test);
-        const std::uint32_t colour = t.post == 1                     ? kColourFuchsia
-                                     : ws_.core.colour_inverted == 1 ? kColourBlue
-                                                                     : kColourAqua;
+        const core::test_record& t = ws_.session->test(test);
+        const std::uint32_t colour = t.post == 1                      ? kColourFuchsia
+                                     : ws_.core->colour_inverted == 1 ? kColourBlue
+                                                                      : kColourAqua;
         call(hooks_.draw_best_curve, test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve, colour);
     }
     store.consultation_path = store.current_consultation;
@@ -291,14 +298,14 @@ void CalibrationPage::shape_click() {
     if (!device_attached()) return;
     if (!messages_.ask_yes_no(platform::MessageKind::Confirmation, kDefaultAllCoefficients)) return;
     if (device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr)
-        device::write_absolute_calibration(*memory, ws_.device, ws_.device.link.hardware_version);
+        device::write_absolute_calibration(*memory, ws_.device, ws_.device->link.hardware_version);
 }
 
 void CalibrationPage::calibrated_label_click() {
     device::DeviceState& d = ws_.device;
     if (d.link.no_device_mode != 0 || !device_attached()) return;
     if (!messages_.ask_yes_no(platform::MessageKind::Confirmation,
-                              ws_.texts.txt_copy_normal_to_factory + "?"))
+                              ws_.texts->txt_copy_normal_to_factory + "?"))
         return;
     device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr;
     if (memory == nullptr) return;
@@ -324,14 +331,14 @@ void CalibrationPage::calibrated_label_click() {
         device::ee_write_factory_calibration(*memory, d);
         if (radio) device::rf_write_factory_calibration(*memory, d);
     }
-    status(ws_.texts.txt_calibration_written_to_hardware + "...");
+    status(ws_.texts->txt_calibration_written_to_hardware + "...");
 }
 
 void CalibrationPage::checked_label_click() {
     device::DeviceState& d = ws_.device;
     if (d.link.no_device_mode != 0 || !device_attached()) return;
     if (!messages_.ask_yes_no(platform::MessageKind::Confirmation,
-                              ws_.texts.txt_set_factory_and_normal_defaults + "?")) {
+                              ws_.texts->txt_set_factory_and_normal_defaults + "?")) {
         return;
     }
     device::set_both_device_sets(d, calibration::default_calibration);

@@ -4,14 +4,23 @@
 #include <system_error>
 
 #include "calibration/calibration_file.h"
+#include "calibration/calibration_state.h"
 #include "calibration/run_names.h"
 #include "calibration/working_set.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/decimal_compare.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
+#include "device/device_state.h"
 #include "patients/consultation_name.h"
+#include "patients/patients_state.h"
 #include "platform/cp1252.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
@@ -69,8 +78,8 @@ void Save::save_settings() {
         error = c_.hooks.save_settings();
     } else {
         core::SettingsEnvironment env;
-        env.command_line_mode = ws_.core.command_line.command_line_mode;
-        env.import_operator = ws_.patients.import_operator;
+        env.command_line_mode = ws_.core->command_line.command_line_mode;
+        env.import_operator = ws_.patients->import_operator;
         error = workstation::save_settings(ws_, env);
     }
     if (error) c_.messages.error(*error);
@@ -80,7 +89,7 @@ void Save::save_settings() {
 // day's file may replace a file of its name.
 bool Save::write_run_file(const std::string& name, const std::string& last, const std::string& first,
                           bool day_file) {
-    const fs::path folder(platform::cp1252_to_utf8(ws_.settings.calibrations_folder));
+    const fs::path folder(platform::cp1252_to_utf8(ws_.settings->calibrations_folder));
     const fs::path file = folder / platform::cp1252_to_utf8(name);
     if (auto error = core::ensure_private_folder(folder)) {
         c_.messages.error(*error);
@@ -98,21 +107,21 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
     const patients::PatientFields no_patient;
     core::ConsultationWriteInputs inputs = consultation_write_inputs(ws_, no_patient, false);
     inputs.save_calibration_block = 1;
-    inputs.cal_session_exp = ws_.calibration.cal_session_exp;
-    inputs.cal_session_insp = ws_.calibration.cal_session_insp;
-    if (auto error = core::write_consultation_file(folder, file, s, ws_.core.store, inputs)) {
+    inputs.cal_session_exp = ws_.calibration->cal_session_exp;
+    inputs.cal_session_insp = ws_.calibration->cal_session_insp;
+    if (auto error = core::write_consultation_file(folder, file, s, ws_.core->store, inputs)) {
         c_.messages.error(*error);
         return false;
     }
-    ws_.core.store.current_consultation = file.string();
-    if (!day_file) ws_.core.store.consultation_path = file.string();
+    ws_.core->store.current_consultation = file.string();
+    if (!day_file) ws_.core->store.consultation_path = file.string();
     result_.run_files.push_back(file);
     return true;
 }
 
 // The toolbar after a stored run: only viewing, commenting and printing.
 void Save::finishing_block() {
-    core::ToolbarState& bar = ws_.testing.toolbar;
+    core::ToolbarState& bar = ws_.testing->toolbar;
     bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
     bar.accept_enabled = bar.reject_enabled = bar.pre_post_enabled = bar.fvc_enabled = 0;
     bar.post_look = 0;
@@ -121,51 +130,51 @@ void Save::finishing_block() {
 
 // A quick run's own file: the check date, mode 4 for the moment of storing, then the file and its report.
 void Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
-    ws_.settings.checked_date = calibration::calibration_date_text(now_);
+    ws_.settings->checked_date = calibration::calibration_date_text(now_);
     save_settings();
-    ws_.core.store.work_mode = core::WorkMode::calibration_check;
+    ws_.core->store.work_mode = core::WorkMode::calibration_check;
     show_mode();
-    core::ToolbarState& bar = ws_.testing.toolbar;
+    core::ToolbarState& bar = ws_.testing->toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.save_enabled = bar.clear_enabled = 0;
-    ws_.core.store.work_mode = core::WorkMode::recall;
+    ws_.core->store.work_mode = core::WorkMode::recall;
     show_mode();
     if (!write_run_file(file_name, last, first, false)) return;
     finishing_block();
-    ws_.testing.tests_saved = 1;
+    ws_.testing->tests_saved = 1;
     call(c_.hooks.compose_report);
 }
 
 // Stores the working set as the new calibration: dates, reference set, settings, calibration.cal, the
 // run file, the optional re-analysis and the report. False when a file could not be written.
 bool Save::store_calibration() {
-    ws_.settings.calibrated_date = calibration::calibration_date_text(now_);
+    ws_.settings->calibrated_date = calibration::calibration_date_text(now_);
     calibration::copy_working_to_reference(ws_.calibration);
     save_settings();
-    status(ws_.texts.txt_saving_calibration_to_file + "...");
-    if (auto error = calibration::save_calibration(ws_.core.data_folder, ws_.calibration)) {
+    status(ws_.texts->txt_saving_calibration_to_file + "...");
+    if (auto error = calibration::save_calibration(ws_.core->data_folder, ws_.calibration)) {
         c_.messages.error(*error);
         return false;
     }
-    ws_.core.store.work_mode = core::WorkMode::recall;
+    ws_.core->store.work_mode = core::WorkMode::recall;
     show_mode();
     if (!write_run_file(calibration::calibration_file_name(stamp_), "Calibration", "Calibration", false)) {
         return false;
     }
-    if (ws_.settings.recalculate == kRecalculate) {
+    if (ws_.settings->recalculate == kRecalculate) {
         // The strokes were recorded without BTPS; the replay must read them the same way.
-        ws_.core.store.calibration_replay = 1;
+        ws_.core->store.calibration_replay = 1;
         const core::ConsultationReadResult read = load_consultation(result_.run_files.back(), ws_);
         if (read.outcome != core::ConsultationReadOutcome::read) c_.messages.error(read.message);
         testing::TestingState& t = ws_.testing;
         t.show_all_tests = t.show_all_tests == 1 ? 0 : 1;
-        ws_.core.store.show_new_tests = 1;
-        for (int i = 0; i < 2 * std::min(ws_.session.test_count, core::kMaxTests); ++i) {
-            ws_.core.store.curve_shown[static_cast<std::size_t>(i)] = t.show_all_tests;
+        ws_.core->store.show_new_tests = 1;
+        for (int i = 0; i < 2 * std::min(ws_.session->test_count, core::kMaxTests); ++i) {
+            ws_.core->store.curve_shown[static_cast<std::size_t>(i)] = t.show_all_tests;
         }
         call(c_.hooks.redraw_stored_curves);
     }
     finishing_block();
-    ws_.testing.tests_saved = 1;
+    ws_.testing->tests_saved = 1;
     call(c_.hooks.compose_report);
     return true;
 }
@@ -176,7 +185,7 @@ bool Save::write_to_device() {
     device::DeviceState& d = ws_.device;
     device::put_stored_coefficients(d.normal_ecoef, d.normal_icoef,
                                     calibration::working_set(ws_.calibration));
-    status(ws_.texts.txt_writing_calibration_to_hardware + "...");
+    status(ws_.texts->txt_writing_calibration_to_hardware + "...");
     if (c_.memory == nullptr) return false;
     device::CalibrationMemory& memory = *c_.memory;
     const std::uint8_t version = d.link.hardware_version;
@@ -187,9 +196,9 @@ bool Save::write_to_device() {
     } else if (version == 4) {
         const bool normal = device::ee_write_normal_calibration(memory, d);
         device::set_calibration_climate(
-            d, device::CalibrationClimate{ws_.settings.pressure,
-                                          static_cast<std::uint8_t>(ws_.settings.room_temp),
-                                          static_cast<std::uint8_t>(ws_.settings.humidity)});
+            d, device::CalibrationClimate{ws_.settings->pressure,
+                                          static_cast<std::uint8_t>(ws_.settings->room_temp),
+                                          static_cast<std::uint8_t>(ws_.settings->humidity)});
         const bool climate = device::ee_write_calibration_climate(memory, d);
         bool radio_base = true;
         if (d.link.device_status == kRadioBaseStatus && d.link.device_status2 == kRadioBaseLink) {
@@ -205,17 +214,17 @@ bool Save::write_to_device() {
 }
 
 void Save::reanalyse_day_file(const fs::path& file) {
-    core::clear_session(ws_.session, ws_.core.store,
-                        core::PatientDefaults{ws_.texts.txt_0_per_day, ws_.texts.txt_caucasian});
-    ws_.report.report_patient_session = 0;
-    ws_.core.store.calibration_replay = 1;
-    ws_.core.session_has_calibration = 1;
+    core::clear_session(ws_.session, ws_.core->store,
+                        core::PatientDefaults{ws_.texts->txt_0_per_day, ws_.texts->txt_caucasian});
+    ws_.report->report_patient_session = 0;
+    ws_.core->store.calibration_replay = 1;
+    ws_.core->session_has_calibration = 1;
     const core::ConsultationReadResult read = load_consultation(file, ws_);
     if (read.outcome != core::ConsultationReadOutcome::read) c_.messages.error(read.message);
-    ws_.testing.show_all_tests = 1;
-    ws_.core.store.show_new_tests = 1;
-    for (int i = 0; i < 2 * std::min(ws_.session.test_count, core::kMaxTests); ++i) {
-        ws_.core.store.curve_shown[static_cast<std::size_t>(i)] = 1;
+    ws_.testing->show_all_tests = 1;
+    ws_.core->store.show_new_tests = 1;
+    for (int i = 0; i < 2 * std::min(ws_.session->test_count, core::kMaxTests); ++i) {
+        ws_.core->store.curve_shown[static_cast<std::size_t>(i)] = 1;
     }
     call(c_.hooks.redraw_stored_curves);
     result_.strokes_within = strokes_within_three_percent(ws_.session);
@@ -223,14 +232,14 @@ void Save::reanalyse_day_file(const fs::path& file) {
 }
 
 CalibrationSaveResult Save::run() {
-    const core::WorkMode mode = ws_.core.store.work_mode;
+    const core::WorkMode mode = ws_.core->store.work_mode;
     if ((mode != core::WorkMode::full_calibration && mode != core::WorkMode::quick_calibration) ||
-        ws_.testing.calibration_analysed != 0) {
+        ws_.testing->calibration_analysed != 0) {
         return result_;
     }
     const bool full = mode == core::WorkMode::full_calibration;
     const std::int32_t strokes = full ? calibration::kCalibrationStrokes : calibration::kQuickStrokes;
-    if (ws_.session.test_count != strokes) {
+    if (ws_.session->test_count != strokes) {
         c_.messages.warning(full ? kTenStrokesNeeded : kThreeStrokesNeeded);
         result_.outcome = CalibrationSaveOutcome::wrong_stroke_count;
         return result_;
@@ -241,14 +250,14 @@ CalibrationSaveResult Save::run() {
         return result_;
     }
 
-    ws_.testing.calibration_analysed = 1;
+    ws_.testing->calibration_analysed = 1;
     status(kCalculatingCalibration);
     // The session keeps the coefficients its strokes were converted with (copied at the run's first Start);
     // the calibration climate of the device goes with them.
     core::ses& s = ws_.session;
-    s.cal_pressure = ws_.device.cal_pressure;
-    s.cal_temp = ws_.device.cal_temp;
-    s.cal_humidity = ws_.device.cal_humidity;
+    s.cal_pressure = ws_.device->cal_pressure;
+    s.cal_temp = ws_.device->cal_temp;
+    s.cal_humidity = ws_.device->cal_humidity;
 
     const CalibrationComputation computed = calibration_computation(ws_);
     now_ = c_.time.local_now();
@@ -298,33 +307,33 @@ CalibrationSaveResult Save::run() {
         result_.outcome = CalibrationSaveOutcome::file_error;
         return result_;
     }
-    const device::DeviceLinkState& link = ws_.device.link;
+    const device::DeviceLinkState& link = ws_.device->link;
     if (link.no_device_mode == 0 && link.device_present == 1) {
         const bool written = write_to_device();
-        ws_.core.store.work_mode = core::WorkMode::recall;
+        ws_.core->store.work_mode = core::WorkMode::recall;
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
         if (!write_run_file(day_name, "Calibration", "Calibration", true)) {
             result_.outcome = CalibrationSaveOutcome::file_error;
             return result_;
         }
-        if (ws_.settings.recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
+        if (ws_.settings->recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
         finishing_block();
-        ws_.testing.tests_saved = 1;
+        ws_.testing->tests_saved = 1;
         // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal
         // alone, which the save wrote before.
         if (written) {
-            c_.messages.show(platform::MessageKind::Confirmation, ws_.texts.txt_calibration_saved_to_hardware,
-                             platform::Buttons::Ok);
+            c_.messages.show(platform::MessageKind::Confirmation,
+                             ws_.texts->txt_calibration_saved_to_hardware, platform::Buttons::Ok);
         } else {
             status(kCalibrationNotSavedStatus);
             c_.messages.warning(kCalibrationNotSavedToHardware);
         }
     }
-    device::LiveFeedbackState& live = ws_.device.acquisition.live;
+    device::LiveFeedbackState& live = ws_.device->acquisition.live;
     live.auto_exp_done = live.auto_insp_done = 0;
-    ws_.core.store.work_mode = core::WorkMode::recall;
-    core::ToolbarState& bar = ws_.testing.toolbar;
+    ws_.core->store.work_mode = core::WorkMode::recall;
+    core::ToolbarState& bar = ws_.testing->toolbar;
     bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
     bar.accept_enabled = bar.reject_enabled = 0;
     result_.outcome = CalibrationSaveOutcome::calibration_saved;
@@ -358,10 +367,10 @@ int strokes_within_three_percent(const core::ses& session) {
 
 CalibrationComputation calibration_computation(Workstation& ws) {
     CalibrationComputation computed;
-    ws.device.acquisition.volume = 0;
-    const core::WorkMode mode = ws.core.store.work_mode;
+    ws.device->acquisition.volume = 0;
+    const core::WorkMode mode = ws.core->store.work_mode;
     if (mode == core::WorkMode::full_calibration) {
-        computed.full = calibration::run_full_calibration(ws.session, ws.calibration, ws.core.data_folder);
+        computed.full = calibration::run_full_calibration(ws.session, ws.calibration, ws.core->data_folder);
     } else if (mode == core::WorkMode::quick_calibration) {
         const calibration::SyringeCheck check =
             calibration::quick_check(syringe_volumes(ws.session, true), syringe_volumes(ws.session, false));

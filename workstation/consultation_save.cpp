@@ -1,9 +1,15 @@
 #include "workstation/consultation_save.h"
 
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "device/serial_number.h"
 #include "patients/patient_fields.h"
+#include "patients/patients_state.h"
 #include "platform/cp1252.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "workstation/hook_call.h"
 #include "workstation/workstation.h"
 
@@ -12,7 +18,7 @@ namespace spiro::workstation {
 namespace {
 // After a save the toolbar allows only viewing, commenting and printing.
 void finishing_block(Workstation& ws, const TestSaveHooks& hooks) {
-    core::ToolbarState& bar = ws.testing.toolbar;
+    core::ToolbarState& bar = ws.testing->toolbar;
     bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
     bar.accept_enabled = bar.reject_enabled = bar.pre_post_enabled = bar.fvc_enabled = 0;
     call(hooks.finishing_view);
@@ -20,8 +26,8 @@ void finishing_block(Workstation& ws, const TestSaveHooks& hooks) {
 }  // namespace
 
 std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Workstation& ws) {
-    const core::CommandLine& line = ws.core.command_line;
-    if (line.command_line_mode != 1) return {ws.patients.consultation_file_name, {}};
+    const core::CommandLine& line = ws.core->command_line;
+    if (line.command_line_mode != 1) return {ws.patients->consultation_file_name, {}};
     return {line.param_results_file, line.param_flag_file};
 }
 
@@ -49,47 +55,47 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     Workstation& ws = c.ws;
     TestSaveResult result;
     call(hooks.refresh_serial);
-    call(hooks.status_line, ws.texts.txt_saving_to_file + "...");
-    const core::WorkMode mode = ws.core.store.work_mode;
+    call(hooks.status_line, ws.texts->txt_saving_to_file + "...");
+    const core::WorkMode mode = ws.core->store.work_mode;
     if ((mode == core::WorkMode::full_calibration || mode == core::WorkMode::quick_calibration) &&
-        ws.testing.calibration_analysed == 0)
+        ws.testing->calibration_analysed == 0)
         call(hooks.calibration_save);
-    if (ws.core.store.work_mode != core::WorkMode::testing) return result;
+    if (ws.core->store.work_mode != core::WorkMode::testing) return result;
 
     core::ses& s = ws.session;
     if (s.test_count == 0) {
-        c.messages.warning(ws.texts.txt_no_tests_to_save);
+        c.messages.warning(ws.texts->txt_no_tests_to_save);
         result.outcome = TestSaveOutcome::no_tests;
         return result;
     }
     // A new consultation records whether its tests carry the motion channels. Its coefficients and
     // calibration climate stay those that Start copied: the tests were converted with them.
-    if (ws.core.session_loaded == 0) s.channel_flag = ws.device.link.radio_device == 1 ? 60 : 0;
+    if (ws.core->session_loaded == 0) s.channel_flag = ws.device->link.radio_device == 1 ? 60 : 0;
     if (!edit_consultation(c, false)) {
         result.outcome = TestSaveOutcome::write_failed;
         return result;
     }
     result.outcome = TestSaveOutcome::saved;
-    ws.patients.trends_built = 0;  // the saved tests change the patient's trend
-    result.consultation = ws.core.store.current_consultation;
+    ws.patients->trends_built = 0;  // the saved tests change the patient's trend
+    result.consultation = ws.core->store.current_consultation;
     finishing_block(ws, hooks);
-    ws.report.report_patient_session = 1;
+    ws.report->report_patient_session = 1;
 
     const auto [results_file, flag_file] = results_paths(ws);
     result.results_file = results_file;
     result.flag_file = flag_file;
     patients::ResultsInputs inputs;
-    inputs.test_type = ws.core.store.test_type;
-    inputs.work_mode = ws.core.store.work_mode;
+    inputs.test_type = ws.core->store.test_type;
+    inputs.work_mode = ws.core->store.work_mode;
     inputs.bronchodilator_text = bronchodilator_text(c.fields);
     inputs.manual_report = c.fields.manual_report;
-    inputs.shown_consultation = ws.core.store.current_consultation;
+    inputs.shown_consultation = ws.core->store.current_consultation;
     const auto lines = patients::build_results_lines(s, ws.settings, ws.predicted, inputs, ws.texts);
-    const patients::KeptFolders kept = patients::kept_folders(ws.core.data_folder, ws.settings);
+    const patients::KeptFolders kept = patients::kept_folders(ws.core->data_folder, ws.settings);
     // Without a command line the results file goes to the reports folder, made again (private) when it is
     // missing; the page files follow it there. A practice system's folders are its own.
     std::optional<std::string> error;
-    if (ws.core.command_line.command_line_mode != 1 && !results_file.empty())
+    if (ws.core->command_line.command_line_mode != 1 && !results_file.empty())
         error = core::ensure_private_folder(results_file.parent_path());
     if (!error) error = patients::write_results_files(results_file, flag_file, lines, kept);
     if (error) {
@@ -99,7 +105,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
         result.results_written = !results_file.empty();
     }
     call(hooks.compose_report);
-    ws.testing.tests_saved = true;  // the main window's tests
+    ws.testing->tests_saved = true;  // the main window's tests
     return result;
 }
 

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <numeric>
 
+#include "calibration/calibration_state.h"
 #include "calibration/full_calibration.h"
 #include "calibration/regression_workbench.h"
+#include "core/core_state.h"
 #include "core/number_text.h"
+#include "core/settings_record.h"
 #include "device/calibration_transfer.h"
 #include "device/command_calibration_memory.h"
 #include "device/device_calibration_sets.h"
+#include "device/device_state.h"
 #include "device/device_temperature.h"
+#include "testing/testing_state.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
@@ -70,8 +75,8 @@ std::string extrapolation_caption(testing::ExtrapolationMode mode) {
 }
 
 void cycle_extrapolation_mode(Workstation& ws) {
-    const auto mode = static_cast<std::int32_t>(ws.testing.extrapolation_mode);
-    ws.testing.extrapolation_mode = static_cast<testing::ExtrapolationMode>(mode >= 2 ? 0 : mode + 1);
+    const auto mode = static_cast<std::int32_t>(ws.testing->extrapolation_mode);
+    ws.testing->extrapolation_mode = static_cast<testing::ExtrapolationMode>(mode >= 2 ? 0 : mode + 1);
 }
 
 std::optional<std::string> save_decay_cutoffs(Workstation& ws, const std::string& flow_text,
@@ -80,20 +85,20 @@ std::optional<std::string> save_decay_cutoffs(Workstation& ws, const std::string
     std::optional<double> flow, time;
     if (std::string error = number_or_nothing(flow_text, flow); !error.empty()) return error;
     if (std::string error = number_or_nothing(time_text, time); !error.empty()) return error;
-    ws.settings.decay_cutoff_flow = *flow;
-    ws.settings.decay_cutoff_time = *time;
+    ws.settings->decay_cutoff_flow = *flow;
+    ws.settings->decay_cutoff_time = *time;
     return save_settings(ws, env);
 }
 
 SecondCount take_second_count(Workstation& ws) {
-    std::int32_t& counted = ws.device.acquisition.samples_counted;
-    const SecondCount count{counted, ws.device.link.status_label_clicks > 3};
+    std::int32_t& counted = ws.device->acquisition.samples_counted;
+    const SecondCount count{counted, ws.device->link.status_label_clicks > 3};
     counted = 0;
     return count;
 }
 
 double read_device_temperature(Workstation& ws, device::DeviceCommands& commands) {
-    device::DeviceMemory& memory = ws.device.memory;
+    device::DeviceMemory& memory = ws.device->memory;
     memory.temp_ring_pos = 0;
     commands.read_temperature();
     commands.time().sleep(device::kMemoryWait);
@@ -124,7 +129,7 @@ bool write_calibration_climate(Workstation& ws, device::DeviceCommands& commands
 bool write_radio_base_test_pattern(Workstation& ws, device::DeviceCommands& commands,
                                    platform::Messages& messages) {
     if (!confirmed(messages, "Overwrite the radio base's EEPROM with the test pattern?")) return false;
-    device::RadioBaseImage& image = ws.device.memory.rf_write_image;
+    device::RadioBaseImage& image = ws.device->memory.rf_write_image;
     std::iota(image.begin(), image.end(), std::uint8_t{0});
     for (int position = 0; position <= kLastFullBlock; position += kPatternBlock) {
         commands.rf_write_eeprom(position, kPatternBlock);
@@ -146,7 +151,7 @@ bool write_radio_base_factory_default(Workstation& ws, device::DeviceCommands& c
                                       platform::Messages& messages) {
     if (!confirmed(messages, "Write the default calibration as the factory set into the radio base?"))
         return false;
-    device::put_stored_coefficients(ws.device.factory_ecoef, ws.device.factory_icoef,
+    device::put_stored_coefficients(ws.device->factory_ecoef, ws.device->factory_icoef,
                                     calibration::default_calibration);
     device::CommandCalibrationMemory memory(commands);
     device::rf_write_factory_calibration(memory, ws.device);
@@ -157,7 +162,7 @@ bool write_radio_base_normal_default(Workstation& ws, device::DeviceCommands& co
                                      platform::Messages& messages) {
     if (!confirmed(messages, "Write the default calibration as the normal set into the radio base?"))
         return false;
-    device::put_stored_coefficients(ws.device.normal_ecoef, ws.device.normal_icoef,
+    device::put_stored_coefficients(ws.device->normal_ecoef, ws.device->normal_icoef,
                                     calibration::default_calibration);
     device::CommandCalibrationMemory memory(commands);
     device::rf_write_normal_calibration(memory, ws.device);
@@ -182,8 +187,8 @@ bool write_old_calibration(Workstation& ws, device::DeviceCommands& commands, pl
     calibration::CoefficientSet normal = calibration::default_calibration;
     normal.ins[3] = kOldNormalI45;
     normal.ins[4] = kOldNormalI45;
-    device::put_stored_coefficients(ws.device.factory_ecoef, ws.device.factory_icoef, factory);
-    device::put_stored_coefficients(ws.device.normal_ecoef, ws.device.normal_icoef, normal);
+    device::put_stored_coefficients(ws.device->factory_ecoef, ws.device->factory_icoef, factory);
+    device::put_stored_coefficients(ws.device->normal_ecoef, ws.device->normal_icoef, normal);
     device::CommandCalibrationMemory memory(commands);
     device::write_factory_calibration(memory, ws.device);
     device::write_normal_calibration(memory, ws.device);
@@ -192,7 +197,7 @@ bool write_old_calibration(Workstation& ws, device::DeviceCommands& commands, pl
 
 void read_old_calibration(Workstation& ws, device::DeviceCommands& commands) {
     device::set_both_device_sets(ws.device, calibration::CoefficientSet{});
-    const std::uint8_t version = ws.device.link.hardware_version;
+    const std::uint8_t version = ws.device->link.hardware_version;
     device::CommandCalibrationMemory memory(commands);
     if (version < 4) {
         device::read_factory_calibration(memory, ws.device);
@@ -205,8 +210,8 @@ void read_old_calibration(Workstation& ws, device::DeviceCommands& commands) {
 
 std::vector<std::string> old_calibration_texts(const Workstation& ws) {
     std::vector<std::string> texts;
-    for (const device::DeviceCoefficients* set : {&ws.device.factory_ecoef, &ws.device.factory_icoef,
-                                                  &ws.device.normal_ecoef, &ws.device.normal_icoef}) {
+    for (const device::DeviceCoefficients* set : {&ws.device->factory_ecoef, &ws.device->factory_icoef,
+                                                  &ws.device->normal_ecoef, &ws.device->normal_icoef}) {
         for (int k = 0; k < calibration::kStoredCoefficients; ++k)
             texts.push_back(core::format_general((*set)[k]));
     }
@@ -236,23 +241,23 @@ std::vector<std::string> motion_channel_lines(const core::ses& session) {
 std::uint8_t send_random_led(Workstation& ws, device::DeviceCommands& commands, std::mt19937& random) {
     std::uniform_int_distribution<int> pick(0, kMaxLedValue);
     const auto led = static_cast<std::uint8_t>(pick(random));
-    ws.device.readings.led_send_request = 0;
+    ws.device->readings.led_send_request = 0;
     commands.send_led(led);
     return led;
 }
 
 DiagnosticsCalibration run_diagnostics_calibration(Workstation& ws) {
     DiagnosticsCalibration result;
-    ws.core.store.work_mode = core::WorkMode::full_calibration;
-    ws.calibration.cal_strokes = calibration::kCalibrationStrokes;
-    ws.device.acquisition.volume = 0;
+    ws.core->store.work_mode = core::WorkMode::full_calibration;
+    ws.calibration->cal_strokes = calibration::kCalibrationStrokes;
+    ws.device->acquisition.volume = 0;
     const calibration::CalibrationOutcome outcome =
-        calibration::run_full_calibration(ws.session, ws.calibration, ws.core.data_folder);
+        calibration::run_full_calibration(ws.session, ws.calibration, ws.core->data_folder);
     result.messages = outcome.messages;
     for (int s = 0; s < calibration::kCalibrationStrokes; ++s) {
         result.memo_lines.push_back(
-            core::format_general(ws.calibration.cal_diag_integral[static_cast<std::size_t>(s)]) + " " +
-            core::format_general(ws.calibration.cal_diag_time_per_litre[static_cast<std::size_t>(s)]));
+            core::format_general(ws.calibration->cal_diag_integral[static_cast<std::size_t>(s)]) + " " +
+            core::format_general(ws.calibration->cal_diag_time_per_litre[static_cast<std::size_t>(s)]));
     }
     return result;
 }

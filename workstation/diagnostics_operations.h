@@ -20,7 +20,7 @@ namespace spiro::workstation {
 
 struct Workstation;
 
-// ---- Service settings (service.conf, read at start-up into ws.core.service) ----
+// ---- Service settings (service.conf, read at start-up into ws.core->service) ----
 inline constexpr std::string_view kDiagnosticsAccessCodeKey = "diagnostics_access_code";
 inline constexpr std::string_view kDefaultDiagnosticsAccessCode = "pintex";
 inline constexpr std::string_view kAdvertPassphraseKey = "advert_passphrase";

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "core/core_state.h"
 #include "patients/results_file.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
 std::vector<std::filesystem::path> program_folders(const Workstation& ws) {
-    const patients::KeptFolders kept = patients::kept_folders(ws.core.data_folder, ws.settings);
+    const patients::KeptFolders kept = patients::kept_folders(ws.core->data_folder, ws.settings);
     std::vector<std::filesystem::path> folders;
     for (const auto& folder :
          {kept.data_folder, kept.tests_folder, kept.reports_folder, kept.calibrations_folder}) {

@@ -1,6 +1,9 @@
 #include "workstation/lifecycle.h"
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/ui_texts.h"
 #include "platform/locale_info.h"
 #include "workstation/left_over_files.h"
 #include "workstation/workstation.h"
@@ -35,7 +38,7 @@ void Lifecycle::set_start_values() {
     core::StoreState& store = core.store;
     store.test_type = core::TestType::fvc;
     store.show_new_tests = 1;
-    for (core::test_record& test : ws_.session.tests) test.post = 0;
+    for (core::test_record& test : ws_.session->tests) test.post = 0;
     store.curve_shown.fill(0);
     store.post_mode = 0;
 }
@@ -47,7 +50,7 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
 
     // The data folder plays the part of the program folder: settings, calibration files and the default
     // tests, calibrations and reports folders live there. Its read-only attributes are left alone.
-    ws_.core.data_folder = data_folder;
+    ws_.core->data_folder = data_folder;
     report(core::ensure_private_folder(data_folder));
     time_.process_events();
 
@@ -63,11 +66,11 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
 
     if (files_.load_calibrations) report(files_.load_calibrations());
 
-    ws_.session.test_count = 0;
-    ws_.session.next_test = 1;
-    ws_.core.store.apply_btps = 1;
-    ws_.core.store.work_mode = core::WorkMode::recall;
-    ws_.core.store.patient_selected = 0;
+    ws_.session->test_count = 0;
+    ws_.session->next_test = 1;
+    ws_.core->store.apply_btps = 1;
+    ws_.core->store.work_mode = core::WorkMode::recall;
+    ws_.core->store.patient_selected = 0;
 
     if (files_.load_language_file) report(files_.load_language_file());
 }
@@ -85,16 +88,16 @@ bool Lifecycle::close() {
     if (windows_.remember_positions()) windows_.store_window_positions();
     // The settings are saved before any question, so they are kept even when closing is then refused.
     if (files_.save_settings) report(files_.save_settings());
-    ws_.core.app_closing = 0;
+    ws_.core->app_closing = 0;
 
-    const core::WorkMode mode = ws_.core.store.work_mode;
+    const core::WorkMode mode = ws_.core->store.work_mode;
     std::string question;
-    if (mode == core::WorkMode::testing) question = ws_.texts.txt_tests_not_saved_exit + "?";
+    if (mode == core::WorkMode::testing) question = ws_.texts->txt_tests_not_saved_exit + "?";
     if (mode == core::WorkMode::full_calibration || mode == core::WorkMode::quick_calibration)
-        question = ws_.texts.txt_calibration_not_saved_exit + "?";
+        question = ws_.texts->txt_calibration_not_saved_exit + "?";
     if (!question.empty() && !messages_.ask_yes_no(platform::MessageKind::Warning, question)) return false;
 
-    ws_.core.app_closing = 1;
+    ws_.core->app_closing = 1;
     windows_.stop_for_exit();
     time_.sleep(platform::Milliseconds(5));
     time_.process_events();

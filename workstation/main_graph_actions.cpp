@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
+#include "predicted/predicted_state.h"
 #include "testing/analysis_series.h"
 #include "testing/back_extrapolation.h"
 #include "testing/repeatability.h"
+#include "testing/testing_state.h"
 #include "testing/trial_parameters.h"
 #include "workstation/hook_call.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -21,9 +28,9 @@ bool stored_test(int test) {
 }  // namespace
 
 testing::SessionGrades grade_tests(Workstation& ws) {
-    testing::SessionGrades grades = testing::grade_session(ws.session, ws.settings.spiro_mode, ws.texts);
-    ws.testing.grade_pre = grades.grade_pre;
-    ws.testing.grade_post = grades.grade_post;
+    testing::SessionGrades grades = testing::grade_session(ws.session, ws.settings->spiro_mode, ws.texts);
+    ws.testing->grade_pre = grades.grade_pre;
+    ws.testing->grade_post = grades.grade_post;
     return grades;
 }
 
@@ -32,12 +39,12 @@ void graph_clicked(Workstation& ws, const MainGraphView& view, const testing::Gr
     testing::TestingState& t = ws.testing;
     if (t.test_running == 1) return;
     if (testing::in_predicted_click_area(x, y, scale))
-        messages.warning(ws.texts.txt_patient_details_not_entered);
-    ws.core.store.show_new_tests = 1;
+        messages.warning(ws.texts->txt_patient_details_not_entered);
+    ws.core->store.show_new_tests = 1;
     core::ses& s = ws.session;
     if (t.start_pressed == 0) {
         const testing::PanelClickOutcome click = testing::apply_panel_click(
-            testing::panel_hit(x, y, scale), s, ws.core.store, t, ws.device.link.debug_level);
+            testing::panel_hit(x, y, scale), s, ws.core->store, t, ws.device->link.debug_level);
         if (click.redraw) {
             call(view.clear_right_graph);
             call(view.update_showed_graphs);
@@ -61,18 +68,18 @@ void graph_clicked(Workstation& ws, const MainGraphView& view, const testing::Gr
 
 std::vector<CompositeCurve> composite_curves(Workstation& ws) {
     core::ses& s = ws.session;
-    const bool light = ws.core.colour_inverted == 1;
+    const bool light = ws.core->colour_inverted == 1;
     std::vector<CompositeCurve> curves;
-    if (ws.testing.awaiting_accept == 1) {
+    if (ws.testing->awaiting_accept == 1) {
         const int test = s.next_test;
         if (stored_test(test)) {
             testing::find_mvv(s, test);
             const int curve = s.test(test).best_exp_curve;
             if (curve > 0) {
                 testing::find_values(s, test, curve);
-                testing::back_extrapolate(s, test, curve, ws.testing.extrapolation_mode);
+                testing::back_extrapolate(s, test, curve, ws.testing->extrapolation_mode);
             }
-            const bool post = ws.core.store.post_mode != 0;
+            const bool post = ws.core->store.post_mode != 0;
             curves.push_back({test, curve, post ? kPostColour : testing::test_colour(light, false), post});
         }
     } else {
@@ -86,23 +93,23 @@ std::vector<CompositeCurve> composite_curves(Workstation& ws) {
 }
 
 PredictedGraphChange press_predicted_graph(Workstation& ws, platform::Messages& messages) {
-    const bool was_shown = ws.testing.graph.predicted_shown;
+    const bool was_shown = ws.testing->graph.predicted_shown;
     PredictedGraphChange change;
     change.draw = testing::toggle_predicted_graph(
-        {ws.testing.graph, ws.session, ws.settings, ws.core.store.test_type, ws.predicted.norm, ws.texts},
+        {ws.testing->graph, ws.session, ws.settings, ws.core->store.test_type, ws.predicted->norm, ws.texts},
         messages);
-    change.take_away = !change.draw && was_shown && !ws.testing.graph.predicted_shown;
+    change.take_away = !change.draw && was_shown && !ws.testing->graph.predicted_shown;
     return change;
 }
 
 void set_live_graph_scale(Workstation& ws, const testing::GraphScale& scale) {
-    device::LiveFeedbackState& live = ws.device.acquisition.live;
+    device::LiveFeedbackState& live = ws.device->acquisition.live;
     live.graph_x_scale = scale.x;
     live.graph_y_scale = scale.y;
 }
 
 void reset_live_zero_line(Workstation& ws) {
-    ws.device.acquisition.live.fv_zero_y = testing::kZeroFlowY;
+    ws.device->acquisition.live.fv_zero_y = testing::kZeroFlowY;
 }
 
 RawGaugeLevels raw_gauge_levels(Workstation& ws, int smoothed) {
@@ -120,8 +127,8 @@ std::int32_t session_sample_rate(Workstation& ws) {
 }
 
 void place_trial_quality_table(Workstation& ws, double x, double y) {
-    ws.device.acquisition.live.vt_x = x;
-    ws.device.acquisition.live.vt_y = y;
+    ws.device->acquisition.live.vt_x = x;
+    ws.device->acquisition.live.vt_y = y;
 }
 
 void values_button_pressed(Workstation& ws) {
@@ -130,10 +137,10 @@ void values_button_pressed(Workstation& ws) {
 
 testing::ValuesTable values_table(Workstation& ws) {
     testing::ValuesContext context;
-    context.work_mode = ws.core.store.work_mode;
-    context.test_type = ws.core.store.test_type;
-    context.session_calibration_shown = ws.core.session_calibration_shown;
-    return testing::show_numbers(ws.session, ws.predicted.norm, ws.predicted.gli, ws.settings, context,
+    context.work_mode = ws.core->store.work_mode;
+    context.test_type = ws.core->store.test_type;
+    context.session_calibration_shown = ws.core->session_calibration_shown;
+    return testing::show_numbers(ws.session, ws.predicted->norm, ws.predicted->gli, ws.settings, context,
                                  ws.texts);
 }
 

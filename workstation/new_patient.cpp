@@ -1,6 +1,11 @@
 #include "workstation/new_patient.h"
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/patient_fields.h"
+#include "testing/testing_state.h"
 #include "workstation/hook_call.h"
 #include "workstation/workstation.h"
 
@@ -11,14 +16,14 @@ namespace {
 // The store's patient into the fields, and the fields into the controls.
 void show_store(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, c.fields, ws.patients);
+    patients::show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields, ws.patients);
     call(view.show_fields);
 }
 
 // The company filter back to all patients when the window showed one: the list rebuilt, nothing selected.
 void reset_company_filter(SaveContext& c, const PatientWindowView& view) {
     if (!view.reset_company_filter || !view.reset_company_filter()) return;
-    filter_patients_by_company(c, c.ws.texts.txt_all);
+    filter_patients_by_company(c, c.ws.texts->txt_all);
     call(view.show_lists);
 }
 
@@ -29,7 +34,7 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     patients::PatientsState& state = ws.patients;
     state.patient_saved = 0;
     state.patient_entry_active = 1;
-    call(view.set_save_patient_hint, ws.texts.txt_save_patient);
+    call(view.set_save_patient_hint, ws.texts->txt_save_patient);
     state.session_files.clear();
     state.session_dates.clear();
     state.selected_consultation = -1;
@@ -37,7 +42,7 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     call(view.clear_main_displays);
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store(c, view);
-    core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
+    core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
     // No picture and no background: the portrait shows "No Photo".
     c.fields.patient_picture.clear();
     c.fields.patient_picture_length = 0;
@@ -48,12 +53,12 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     state.patient_index = -1;
     state.patient_list_index = -1;
     state.photo_loaded = 0;
-    ws.core.store.patient_selected = 0;
+    ws.core->store.patient_selected = 0;
 }
 
 bool new_patient(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    if (ws.core.limited_mode == 1) {
+    if (ws.core->limited_mode == 1) {
         c.messages.warning(kLimitedModeText);
         return false;
     }
@@ -61,13 +66,13 @@ bool new_patient(SaveContext& c, const PatientWindowView& view) {
     // The manual report of the patient shown before must not stay with the new one.
     c.fields.manual_report.clear();
     start_new_patient(c, view);
-    ws.core.store.post_mode = 0;
+    ws.core->store.post_mode = 0;
     call(view.pre_post_look, false);
-    ws.testing.toolbar.pre_post_enabled = 0;
-    ws.session.reference = ws.settings.reference;
-    ws.session.room_temp = ws.settings.room_temp;
-    ws.session.humidity = ws.settings.humidity;
-    ws.session.pressure = ws.settings.pressure;
+    ws.testing->toolbar.pre_post_enabled = 0;
+    ws.session->reference = ws.settings->reference;
+    ws.session->room_temp = ws.settings->room_temp;
+    ws.session->humidity = ws.settings->humidity;
+    ws.session->pressure = ws.settings->pressure;
     show_store(c, view);
     call(view.weather_reset);
     call(view.show_lists);

@@ -5,12 +5,20 @@
 #include <system_error>
 #include <vector>
 
+#include "calibration/calibration_state.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "device/serial_number.h"
 #include "patients/consultation_index.h"
 #include "patients/consultation_name.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
 #include "platform/cp1252.h"
+#include "testing/testing_state.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/main_window_flags.h"
 #include "workstation/workstation.h"
@@ -45,13 +53,13 @@ bool entry_exists(const fs::path& file) {
 }
 
 void mode_after_save(SaveContext& c, core::WorkMode work_mode) {
-    c.ws.core.store.work_mode = work_mode;
-    c.ws.testing.test_type_changed = 0;
+    c.ws.core->store.work_mode = work_mode;
+    c.ws.testing->test_type_changed = 0;
     if (c.hooks.show_mode) c.hooks.show_mode();
 }
 
 bool refused_in_limited_mode(SaveContext& c) {
-    if (c.ws.core.limited_mode != 1) return false;
+    if (c.ws.core->limited_mode != 1) return false;
     c.messages.warning(kLimitedModeText);
     return true;
 }
@@ -95,12 +103,12 @@ enum class RewriteOutcome { refused, written, failed };
 RewriteOutcome rewrite_patient(SaveContext& c) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
-    const bool take_reference = ws.patients.keep_consultation_reference == 0;
+    const bool take_reference = ws.patients->keep_consultation_reference == 0;
     std::vector<Rewrite> rewrites;
     std::vector<std::string> unreadable;
 
     // Where each consultation goes, decided before anything is written.
-    for (const fs::path& old_file : ws.patients.session_files) {
+    for (const fs::path& old_file : ws.patients->session_files) {
         Rewrite r;
         r.old_file = old_file;
         core::ses scratch;
@@ -148,29 +156,29 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
     int written = 0;
     for (Rewrite& r : rewrites) {
         if (!r.readable) continue;
-        ws.core.editing_patient = 1;
-        ws.core.store.calibration_replay = 0;
+        ws.core->editing_patient = 1;
+        ws.core->store.calibration_replay = 0;
         const core::ConsultationReadResult read = load_consultation(r.old_file, ws);
-        ws.core.editing_patient = 0;
+        ws.core->editing_patient = 0;
         if (!read.ok()) {
             unreadable.push_back(platform::path_text(r.old_file) + ": " + read.message);
             continue;
         }
         take_for_edit_patient(c.fields, ws.texts, take_reference, ws.session);
-        ws.session.site_tag = folder.site_tag;
-        ws.session.patient_key = patient_key(ws.session);
+        ws.session->site_tag = folder.site_tag;
+        ws.session->patient_key = patient_key(ws.session);
         core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, true);
         inputs.manual_report = read.manual_report.value_or(std::string());
-        if (ws.patients.photo_loaded == 1) {
+        if (ws.patients->photo_loaded == 1) {
             use_chosen_photo(c.fields, inputs);
         } else {
             inputs.patient_picture = read.patient_picture;
             inputs.patient_picture_length = read.patient_picture_length;
             inputs.photo_file_name = read.photo_file_name;
         }
-        ws.core.store.consultation_path = r.new_file.string();
+        ws.core->store.consultation_path = r.new_file.string();
         if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session,
-                                                       ws.core.store, inputs, read.header_bytes)) {
+                                                       ws.core->store, inputs, read.header_bytes)) {
             c.messages.error(*error + (written == 0
                                            ? std::string(" None of the patient's consultations was changed.")
                                            : std::string(" The consultations before it were saved with the "
@@ -210,26 +218,26 @@ std::string serial_number_text(const device::DeviceSerial& serial) {
 core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws, const PatientFields& fields,
                                                         bool recalled_without_new_tests) {
     core::ConsultationWriteInputs in;
-    in.doctor = ws.settings.doctor;
-    in.phone = ws.settings.phone;
-    in.operator_name = ws.settings.operator_name;
-    in.import_operator = ws.patients.import_operator;
-    in.calibrated_date = ws.settings.calibrated_date;
-    in.checked_date = ws.settings.checked_date;
-    in.serial_date = ws.settings.serial_date;
-    in.unit_type = ws.settings.unit_type;
-    in.exp_use_extrapolation = ws.calibration.exp_use_extrapolation;
-    in.insp_use_extrapolation = ws.calibration.insp_use_extrapolation;
-    in.command_line_mode = ws.core.command_line.command_line_mode == 1;
-    in.serial_number_text = serial_number_text(ws.device.memory.serial);
+    in.doctor = ws.settings->doctor;
+    in.phone = ws.settings->phone;
+    in.operator_name = ws.settings->operator_name;
+    in.import_operator = ws.patients->import_operator;
+    in.calibrated_date = ws.settings->calibrated_date;
+    in.checked_date = ws.settings->checked_date;
+    in.serial_date = ws.settings->serial_date;
+    in.unit_type = ws.settings->unit_type;
+    in.exp_use_extrapolation = ws.calibration->exp_use_extrapolation;
+    in.insp_use_extrapolation = ws.calibration->insp_use_extrapolation;
+    in.command_line_mode = ws.core->command_line.command_line_mode == 1;
+    in.serial_number_text = serial_number_text(ws.device->memory.serial);
     in.recalled_without_new_tests = recalled_without_new_tests;
     in.patient_background = fields.background;
     in.manual_report = fields.manual_report;
     in.patient_picture = fields.patient_picture;
     in.patient_picture_length = fields.patient_picture_length;
     in.photo_file_name = fields.photo_file_name;
-    in.cal_session_exp = ws.calibration.cal_session_exp;
-    in.cal_session_insp = ws.calibration.cal_session_insp;
+    in.cal_session_exp = ws.calibration->cal_session_exp;
+    in.cal_session_insp = ws.calibration->cal_session_insp;
     return in;
 }
 
@@ -250,7 +258,7 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     core::ses& s = ws.session;
-    take_for_save_patient(c.fields, ws.settings.unit_type, ws.texts, s);
+    take_for_save_patient(c.fields, ws.settings->unit_type, ws.texts, s);
     const platform::LocalDateTime now = c.time.local_now();
     s.test_year = s.consult_year = static_cast<std::uint16_t>(now.year);
     s.test_month = s.consult_month = static_cast<std::uint16_t>(now.month);
@@ -265,18 +273,18 @@ bool save_patient(SaveContext& c) {
         c.messages.error(built.error);
         return false;
     }
-    ws.core.store.consultation_path = built.path.string();
+    ws.core->store.consultation_path = built.path.string();
     if (entry_exists(built.path)) {
-        c.messages.warning(platform::path_text(built.path) + " " + ws.texts.txt_exists_try_again);
+        c.messages.warning(platform::path_text(built.path) + " " + ws.texts->txt_exists_try_again);
         return false;
     }
     const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
     if (auto write_error =
-            core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs)) {
+            core::write_consultation_file(folder.tests_folder, built.path, s, ws.core->store, inputs)) {
         c.messages.error(*write_error);
         return false;
     }
-    ws.core.store.current_consultation = built.path.string();
+    ws.core->store.current_consultation = built.path.string();
     c.fields.header_bytes.clear();  // the file holds exactly the store now
     mode_after_save(c, core::WorkMode::testing);
     return true;
@@ -286,8 +294,8 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
     core::ses& s = ws.session;
-    take_for_edit_consultation(c.fields, ws.settings.unit_type, ws.texts,
-                               ws.patients.keep_consultation_reference == 0, s);
+    take_for_edit_consultation(c.fields, ws.settings->unit_type, ws.texts,
+                               ws.patients->keep_consultation_reference == 0, s);
     s.site_tag = folder.site_tag;
     s.patient_key = patient_key(s);
     const BuiltPath built = consultation_path(folder.tests_folder, s, folder.site_tag, folder.months);
@@ -296,11 +304,11 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         return false;
     }
     const BuiltPath results =
-        consultation_file_name(settings_folder_path(ws.settings.reports_folder, ws.core.data_folder), s,
+        consultation_file_name(settings_folder_path(ws.settings->reports_folder, ws.core->data_folder), s,
                                folder.site_tag, folder.months);
-    ws.patients.consultation_file_name = results.ok() ? results.path.string() : std::string();
+    ws.patients->consultation_file_name = results.ok() ? results.path.string() : std::string();
 
-    const fs::path current(ws.core.store.consultation_path);
+    const fs::path current(ws.core->store.consultation_path);
     if (entry_exists(built.path) && !(built.path == current || same_file(built.path, current))) {
         c.messages.error(platform::path_text(built.path) +
                          " exists and is another consultation. Nothing was saved.");
@@ -311,18 +319,18 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         c.messages.error(*error + ". Nothing was saved.");
         return false;
     }
-    ws.core.store.consultation_path = built.path.string();
+    ws.core->store.consultation_path = built.path.string();
     core::ConsultationWriteInputs inputs =
         consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
-    if (ws.patients.photo_loaded == 1) use_chosen_photo(c.fields, inputs);
-    if (auto error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core.store, inputs,
-                                           c.fields.header_bytes)) {
-        ws.core.store.consultation_path = current.string();
+    if (ws.patients->photo_loaded == 1) use_chosen_photo(c.fields, inputs);
+    if (auto error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core->store, inputs,
+                                                   c.fields.header_bytes)) {
+        ws.core->store.consultation_path = current.string();
         c.messages.error(*error);
         return false;
     }
-    ws.core.store.current_consultation = built.path.string();
-    if (auto problem = update_index_record(folder, c.time, ws.patients.listed, built.path)) {
+    ws.core->store.current_consultation = built.path.string();
+    if (auto problem = update_index_record(folder, c.time, ws.patients->listed, built.path)) {
         c.messages.error(platform::path_text(built.path) +
                          " was saved, but its entry in the consultation index was not updated: " + *problem);
     }
@@ -336,14 +344,15 @@ bool save_button(SaveContext& c) {
     PatientsState& state = ws.patients;
     state.keep_consultation_reference = 1;
     if (c.weather_reset) c.weather_reset();
-    state.company_filter = ws.texts.txt_all;
+    state.company_filter = ws.texts->txt_all;
     if (clamp_birth_date_for_save(c.fields))
-        c.messages.show(platform::MessageKind::Information, ws.texts.txt_invalid_date, platform::Buttons::Ok);
-    ws.core.session_loaded = 0;
+        c.messages.show(platform::MessageKind::Information, ws.texts->txt_invalid_date,
+                        platform::Buttons::Ok);
+    ws.core->session_loaded = 0;
     predicted_overlay_off(ws);
     if (c.remove_predicted_outline) c.remove_predicted_outline();
 
-    if (ws.core.store.patient_selected == 1) {
+    if (ws.core->store.patient_selected == 1) {
         const RewriteOutcome outcome = rewrite_patient(c);
         if (outcome == RewriteOutcome::refused) return false;
         const bool rewritten = outcome == RewriteOutcome::written;
@@ -359,38 +368,38 @@ bool save_button(SaveContext& c) {
         return rewritten;
     }
 
-    make_patient_key(c.fields, ws.settings.site_tag, ws.session);
+    make_patient_key(c.fields, ws.settings->site_tag, ws.session);
     if (const std::optional<int> found = find_duplicate_patient(state, ws.session)) {
-        if (ws.core.command_line.param_command == "import" && c.import_into_existing) {
+        if (ws.core->command_line.param_command == "import" && c.import_into_existing) {
             c.import_into_existing(*found);
             return true;
         }
-        c.messages.warning(ws.texts.txt_patient_exists_enter_new);
+        c.messages.warning(ws.texts->txt_patient_exists_enter_new);
         return false;
     }
     if (!save_patient(c)) return false;
     remember_patient(state, ws.session);
     state.patient_saved = 1;
     state.patient_data_saved = 1;
-    rebuild_and_select(c, platform::path_text(ws.core.store.current_consultation) + " was saved.");
-    ws.core.store.patient_selected = 1;
+    rebuild_and_select(c, platform::path_text(ws.core->store.current_consultation) + " was saved.");
+    ws.core->store.patient_selected = 1;
     return true;
 }
 
 bool save_consultation_button(SaveContext& c) {
     if (refused_in_limited_mode(c)) return false;
     Workstation& ws = c.ws;
-    ws.patients.keep_consultation_reference = 0;
-    if (c.fields.ethnicity_index == 1 && ws.session.reference == "ECCS")
+    ws.patients->keep_consultation_reference = 0;
+    if (c.fields.ethnicity_index == 1 && ws.session->reference == "ECCS")
         c.messages.information(kEccs10AdviceText);
-    if (ws.core.store.patient_selected != 1) {
-        c.messages.warning(ws.texts.txt_no_patients_selected);
+    if (ws.core->store.patient_selected != 1) {
+        c.messages.warning(ws.texts->txt_no_patients_selected);
         return false;
     }
-    ws.session.smoking = static_cast<std::uint8_t>(std::max(0, c.fields.smoking_index));
+    ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields.smoking_index));
     if (!edit_consultation(c, !c.fields.header_bytes.empty())) return false;
-    ws.patients.trends_built = 0;
-    ws.patients.patient_data_saved = 1;
+    ws.patients->trends_built = 0;
+    ws.patients->patient_data_saved = 1;
     if (c.weather_reset) c.weather_reset();
     return true;
 }

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "device/read_pressure.h"
 #include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
 #include "patients/pick_lists.h"
 #include "platform/cp1252.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
 #include "workstation/workstation.h"
@@ -21,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool refused_in_limited_mode(SaveContext& c) {
-    if (c.ws.core.limited_mode != 1) return false;
+    if (c.ws.core->limited_mode != 1) return false;
     c.messages.warning(kLimitedModeText);
     return true;
 }
@@ -38,37 +46,37 @@ void build_sessions(SaveContext& c) {
 }
 
 void disable_test_buttons(Workstation& ws) {
-    core::ToolbarState& bar = ws.testing.toolbar;
+    core::ToolbarState& bar = ws.testing->toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.accept_enabled = bar.reject_enabled = 0;
     bar.save_enabled = bar.clear_enabled = bar.fvc_enabled = bar.pre_post_enabled = 0;
 }
 
 void mark_saved(Workstation& ws) {
-    ws.patients.patient_saved = 1;
-    ws.patients.patient_data_saved = 1;
+    ws.patients->patient_saved = 1;
+    ws.patients->patient_data_saved = 1;
 }
 
 // The list's selected entry becomes the working patient (`do_listbox`).
 void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
-    call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     state.patient_list_index = row;
     build_sessions(c);
     if (!state.session_files.empty()) {
-        ws.core.store.patient_selected = 1;
+        ws.core->store.patient_selected = 1;
         state.patient_saved = 1;
         state.patient_entry_active = 1;
     }
     state.patient_index = row;
     state.trends_built = 0;
     call(view.set_window_caption,
-         ws.texts.txt_patient_data + "  [" + ws.session.last_name + ", " + ws.session.first_name + "]");
+         ws.texts->txt_patient_data + "  [" + ws.session->last_name + ", " + ws.session->first_name + "]");
     state.photo_loaded = 0;
     const std::string part = patient_caption_part(ws);
     if (!part.empty()) {
         call(view.set_main_caption,
-             ws.texts.txt_spirometer + "  Ver " + ws.core.version_text + "       " + part);
+             ws.texts->txt_spirometer + "  Ver " + ws.core->version_text + "       " + part);
     }
 }
 
@@ -76,11 +84,11 @@ void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
 void do_listbox2(SaveContext& c, int row) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
-    ws.testing.graph.predicted_shown = 0;
+    ws.testing->graph.predicted_shown = 0;
     state.selected_consultation = row;
     const fs::path file = state.session_files[static_cast<std::size_t>(row)];
     core::ConsultationReadResult read = recall_consultation(ws, file, c.hooks);
-    if (read.ok() && ws.core.store.test_type == core::TestType::mvv) {
+    if (read.ok() && ws.core->store.test_type == core::TestType::mvv) {
         core::derive_age_and_bmi(ws.session);
         read = recall_consultation(ws, file, c.hooks);
     }
@@ -108,12 +116,12 @@ void filter_patients_by_company(SaveContext& c, const std::string& company) {
 }
 
 void patient_window_created(Workstation& ws) {
-    ws.core.gates.patient_window_ready = 1;
+    ws.core->gates.patient_window_ready = 1;
 }
 
 void patient_window_opened(Workstation& ws) {
-    ws.testing.test_type_locked = false;
-    ws.testing.tests_saved = true;
+    ws.testing->test_type_locked = false;
+    ws.testing->tests_saved = true;
 }
 
 void prepare_window_show(SaveContext& c) {
@@ -122,17 +130,17 @@ void prepare_window_show(SaveContext& c) {
     if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
         new_patient_defaults(ws.session, ws.settings, ws.texts);
     const std::string caption = c.fields.caption;
-    show_patient(ws.session, ws.settings.unit_type, ws.texts, c.fields, ws.patients);
+    show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields, ws.patients);
     c.fields.caption = caption;  // showing the window keeps its caption
-    if (ws.settings.unit_type == kImperial) c.fields.weight_label = kilograms_label(ws.session.weight_lbs);
+    if (ws.settings->unit_type == kImperial) c.fields.weight_label = kilograms_label(ws.session->weight_lbs);
 }
 
 void smoking_rate_chosen(Workstation& ws, int index) {
-    ws.session.smoking = static_cast<std::uint8_t>(std::clamp(index, 0, 4));
+    ws.session->smoking = static_cast<std::uint8_t>(std::clamp(index, 0, 4));
 }
 
 bool continue_without_saving(const Workstation& ws, platform::Messages& messages) {
-    return messages.ask_yes_no(platform::MessageKind::Warning, ws.texts.txt_patient_data_not_saved);
+    return messages.ask_yes_no(platform::MessageKind::Warning, ws.texts->txt_patient_data_not_saved);
 }
 
 std::string patient_caption_part(Workstation& ws) {
@@ -140,19 +148,19 @@ std::string patient_caption_part(Workstation& ws) {
     const core::ses& s = ws.session;
     if (s.sex != 0 && s.sex != 1) return {};
     if (s.last_name.empty() && s.first_name.empty()) return {};
-    return s.last_name + ", " + s.first_name + "  (" + std::to_string(s.age) + " " + ws.texts.txt_years_old +
-           " " + (s.sex == 0 ? ws.texts.txt_male : ws.texts.txt_female) + ")";
+    return s.last_name + ", " + s.first_name + "  (" + std::to_string(s.age) + " " + ws.texts->txt_years_old +
+           " " + (s.sex == 0 ? ws.texts->txt_male : ws.texts->txt_female) + ")";
 }
 
 WeatherSource weather_source(const Workstation& ws) {
     WeatherSource source;
-    const device::ClimateReadings& climate = ws.device.climate;
+    const device::ClimateReadings& climate = ws.device->climate;
     bool from_device = false;
-    if (ws.device.link.climate_device_present == 1) {
+    if (ws.device->link.climate_device_present == 1) {
         source.caption = "Weather - read from weather station";
         from_device = true;
     }
-    if (ws.device.link.weather_station_present == 1) {
+    if (ws.device->link.weather_station_present == 1) {
         source.caption = "Weather - read from Orvo weather station";
         from_device = true;
     }
@@ -166,22 +174,22 @@ WeatherSource weather_source(const Workstation& ws) {
         source.humidity = climate.weather_humidity;
         source.pressure = device::read_pressure_usable(climate.weather_pressure_mmhg)
                               ? climate.weather_pressure_mmhg
-                              : ws.settings.pressure;
+                              : ws.settings->pressure;
     } else {
         source.caption = "Weather - enter manually";
         source.colour = WeatherColour::red;
-        source.room_temp = ws.settings.room_temp;
-        source.humidity = ws.settings.humidity;
-        source.pressure = ws.settings.pressure;
+        source.room_temp = ws.settings->room_temp;
+        source.humidity = ws.settings->humidity;
+        source.pressure = ws.settings->pressure;
     }
     return source;
 }
 
 void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
-    core::ToolbarState& bar = ws.testing.toolbar;
-    core::StoreState& store = ws.core.store;
-    const bool loaded_for_post = ws.core.session_loaded == 1;
-    if (ws.session.test_count == 0) {
+    core::ToolbarState& bar = ws.testing->toolbar;
+    core::StoreState& store = ws.core->store;
+    const bool loaded_for_post = ws.core->session_loaded == 1;
+    if (ws.session->test_count == 0) {
         store.work_mode = core::WorkMode::testing;
         bar.start_enabled = bar.end_test_enabled = bar.clear_enabled = bar.fvc_enabled = 1;
         bar.pre_post_enabled = 1;
@@ -191,29 +199,29 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
         if (loaded_for_post) {
             store.work_mode = core::WorkMode::testing;
             store.post_mode = 1;
-            ws.testing.toolbar.post_look = 1;
+            ws.testing->toolbar.post_look = 1;
             call(view.pre_post_look, true);
         } else {
             bar.start_enabled = bar.end_test_enabled = 0;
         }
         bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
     }
-    if (ws.patients.listed.empty() || ws.core.store.patient_selected == 0) {
+    if (ws.patients->listed.empty() || ws.core->store.patient_selected == 0) {
         store.work_mode = core::WorkMode::recall;
         if (!loaded_for_post) bar.start_enabled = bar.end_test_enabled = bar.pre_post_enabled = 0;
         bar.clear_enabled = bar.save_enabled = bar.fvc_enabled = 0;
     }
-    ws.testing.test_type_changed = 1;
+    ws.testing->test_type_changed = 1;
 }
 
 bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
     Workstation& ws = c.ws;
     call(view.close_report);
-    if (row < 0 || row >= static_cast<int>(ws.patients.patient_list.size())) return true;
+    if (row < 0 || row >= static_cast<int>(ws.patients->patient_list.size())) return true;
     clear_main_view_flags(ws);
-    ws.core.store.post_mode = 0;
-    ws.report.report_patient_session = 1;
-    if (ws.patients.patient_saved == 1) {
+    ws.core->store.post_mode = 0;
+    ws.report->report_patient_session = 1;
+    if (ws.patients->patient_saved == 1) {
         do_listbox(c, view, row);
         call(view.weather_reset);
         disable_test_buttons(ws);
@@ -229,11 +237,11 @@ bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
 bool select_consultation(SaveContext& c, const PatientWindowView& view, int row) {
     Workstation& ws = c.ws;
     call(view.close_report);
-    if (row < 0 || row >= static_cast<int>(ws.patients.session_files.size())) return true;
-    if (ws.patients.patient_data_saved == 1) {
+    if (row < 0 || row >= static_cast<int>(ws.patients->session_files.size())) return true;
+    if (ws.patients->patient_data_saved == 1) {
         clear_main_view_flags(ws);
-        ws.core.store.post_mode = 0;
-        ws.report.report_patient_session = 1;
+        ws.core->store.post_mode = 0;
+        ws.report->report_patient_session = 1;
         do_listbox2(c, row);
         call(view.weather_reset);
         call(view.refresh_values);
@@ -250,7 +258,7 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
 bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     if (refused_in_limited_mode(c)) return false;
-    if (ws.core.store.patient_selected == 0) {
+    if (ws.core->store.patient_selected == 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
     }
@@ -260,11 +268,11 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     c.fields.pressure = weather.pressure;
     call(view.show_weather, weather);
 
-    ws.report.report_patient_session = 1;
-    ws.core.store.test_type = core::TestType::fvc;
-    ws.testing.test_type_changed = 0;
+    ws.report->report_patient_session = 1;
+    ws.core->store.test_type = core::TestType::fvc;
+    ws.testing->test_type_changed = 0;
     call(view.clear_main_displays);
-    core::clear_tests(ws.session, ws.core.store);
+    core::clear_tests(ws.session, ws.core->store);
     c.fields.illness.clear();
     c.fields.manual_report.clear();
     call(view.clear_memos);
@@ -276,12 +284,12 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     }
     rebuild_patient_list(c);
     build_sessions(c);
-    ws.patients.trends_built = 0;
+    ws.patients->trends_built = 0;
     mark_saved(ws);
-    ws.core.store.post_mode = 0;
-    ws.testing.toolbar.post_look = 0;
+    ws.core->store.post_mode = 0;
+    ws.testing->toolbar.post_look = 0;
     call(view.pre_post_look, false);
-    ws.testing.toolbar.pre_post_enabled = 1;
+    ws.testing->toolbar.pre_post_enabled = 1;
     call(view.show_lists);
     return true;
 }
@@ -295,10 +303,10 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
         return false;
     }
     state.patient_saved = 1;
-    call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+    call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     call(view.weather_reset);
     // Every file that Yes deletes is named in the question.
-    std::string question = ws.texts.txt_sure_delete + ": ";
+    std::string question = ws.texts->txt_sure_delete + ": ";
     for (const fs::path& file : state.session_files) question += "\r\n" + shown_path(file);
     question += " ?";
     if (!c.messages.ask_yes_no(platform::MessageKind::Warning, question)) return false;
@@ -323,9 +331,9 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     state.session_dates.clear();
     state.selected_consultation = -1;
     state.patient_entry_active = 0;
-    ws.core.store.patient_selected = 0;
+    ws.core->store.patient_selected = 0;
     call(view.clear_main_displays);
-    core::clear_session(ws.session, ws.core.store, core::patient_defaults(ws.texts));
+    core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
     new_patient_defaults(ws.session, ws.settings, ws.texts);
     call(view.show_patient);
     call(view.show_lists);
@@ -336,17 +344,17 @@ bool delete_consultation(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
     if (refused_in_limited_mode(c)) return false;
-    if (ws.core.store.patient_selected == 0) {
+    if (ws.core->store.patient_selected == 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
     }
     if (state.session_files.size() < 2) {
-        c.messages.warning(ws.texts.txt_unable_delete_single_consultation);
+        c.messages.warning(ws.texts->txt_unable_delete_single_consultation);
         return false;
     }
-    const fs::path file = ws.core.store.current_consultation;
+    const fs::path file = ws.core->store.current_consultation;
     if (!c.messages.ask_yes_no(platform::MessageKind::Warning,
-                               ws.texts.txt_sure_delete + " " + shown_path(file) + "?")) {
+                               ws.texts->txt_sure_delete + " " + shown_path(file) + "?")) {
         return false;
     }
     call(view.weather_reset);
@@ -357,7 +365,7 @@ bool delete_consultation(SaveContext& c, const PatientWindowView& view) {
     }
     rebuild_patient_list(c);
     build_sessions(c);
-    ws.patients.trends_built = 0;  // the consultation list changed
+    ws.patients->trends_built = 0;  // the consultation list changed
     mark_saved(ws);
     call(view.show_lists);
     return true;
@@ -365,21 +373,21 @@ bool delete_consultation(SaveContext& c, const PatientWindowView& view) {
 
 bool consultations_page_close(SaveContext& c, const PatientWindowView& view, int ethnicity_index) {
     Workstation& ws = c.ws;
-    if (ethnicity_index == 1 && ws.session.reference == "ECCS") c.messages.information(kEccs10AdviceText);
-    if (ws.patients.patient_data_saved != 1) {
+    if (ethnicity_index == 1 && ws.session->reference == "ECCS") c.messages.information(kEccs10AdviceText);
+    if (ws.patients->patient_data_saved != 1) {
         if (!continue_without_saving(ws, c.messages)) return false;
-        ws.patients.patient_data_saved = 1;
-        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+        ws.patients->patient_data_saved = 1;
+        call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     }
     return true;
 }
 
 bool patient_page_close(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    if (ws.patients.patient_saved != 1) {
+    if (ws.patients->patient_saved != 1) {
         if (!continue_without_saving(ws, c.messages)) return false;
         mark_saved(ws);
-        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+        call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     }
     return true;
 }
@@ -401,10 +409,10 @@ bool page_may_change(SaveContext& c, const PatientWindowView& view) {
 
 bool other_page_close(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    if (ws.patients.patient_data_saved != 1) {
+    if (ws.patients->patient_data_saved != 1) {
         if (!continue_without_saving(ws, c.messages)) return false;
-        ws.patients.patient_data_saved = 1;
-        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+        ws.patients->patient_data_saved = 1;
+        call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     }
     return true;
 }
@@ -412,54 +420,54 @@ bool other_page_close(SaveContext& c, const PatientWindowView& view) {
 bool allow_post(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     if (refused_in_limited_mode(c)) return false;
-    if (ws.core.store.patient_selected == 0) {
+    if (ws.core->store.patient_selected == 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
     }
-    if (ws.session.test_count == 0) {
-        c.messages.warning(ws.texts.txt_must_perform_post_after_pre);
+    if (ws.session->test_count == 0) {
+        c.messages.warning(ws.texts->txt_must_perform_post_after_pre);
         return false;
     }
-    ws.core.store.post_mode = 1;
-    ws.testing.toolbar.post_look = 1;
+    ws.core->store.post_mode = 1;
+    ws.testing->toolbar.post_look = 1;
     call(view.pre_post_look, true);
-    ws.testing.toolbar.pre_post_enabled = 1;
-    ws.core.session_loaded = 1;
+    ws.testing->toolbar.pre_post_enabled = 1;
+    ws.core->session_loaded = 1;
     call(view.press_pre_post);
     return true;
 }
 
 bool close_window(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    const std::string brand = ws.core.brand_name;
-    if (ws.patients.patient_data_saved == 1) {
+    const std::string brand = ws.core->brand_name;
+    if (ws.patients->patient_data_saved == 1) {
         const std::string part = patient_caption_part(ws);
         if (!part.empty()) {
-            call(view.set_main_caption, brand + " Spirometer " + ws.core.version_text + "       " + part);
+            call(view.set_main_caption, brand + " Spirometer " + ws.core->version_text + "       " + part);
         }
     } else {
         if (!continue_without_saving(ws, c.messages)) return false;
-        call(view.set_save_patient_hint, ws.texts.txt_edit_patient);
+        call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
         mark_saved(ws);
         const std::string part = patient_caption_part(ws);
         if (!part.empty()) {
-            call(view.set_main_caption, brand + " Ver " + ws.core.version_text + "       " + part);
+            call(view.set_main_caption, brand + " Ver " + ws.core->version_text + "       " + part);
         }
-        ws.patients.patient_index = ws.patients.patient_list_index;
+        ws.patients->patient_index = ws.patients->patient_list_index;
     }
     update_main_buttons(ws, view);
     return true;
 }
 
 bool patient_button_may_open(const Workstation& ws, platform::Messages& messages, bool tests_saved) {
-    switch (ws.core.store.work_mode) {
+    switch (ws.core->store.work_mode) {
         case core::WorkMode::testing:
             return tests_saved || messages.ask_yes_no(platform::MessageKind::Warning,
-                                                      ws.texts.txt_current_test_not_saved + "?");
+                                                      ws.texts->txt_current_test_not_saved + "?");
         case core::WorkMode::full_calibration:
         case core::WorkMode::quick_calibration:
             return messages.ask_yes_no(platform::MessageKind::Warning,
-                                       ws.texts.txt_calibration_not_complete + "?");
+                                       ws.texts->txt_calibration_not_complete + "?");
         default:
             return true;
     }

@@ -1,7 +1,11 @@
 #include "workstation/practice_import_saving.h"
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -24,13 +28,13 @@ ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
     state.patient_list_index = entry;
     state.patient_index = entry;
     report_sessions(c, rebuild_sessions(ws, c.hooks));
-    ws.core.store.patient_selected = 1;
+    ws.core->store.patient_selected = 1;
 
     // A new consultation of that patient: no tests, an FVC test type, no illness or manual report.
-    ws.report.report_patient_session = 1;
-    ws.core.store.test_type = core::TestType::fvc;
-    ws.testing.test_type_changed = 0;
-    core::clear_tests(ws.session, ws.core.store);
+    ws.report->report_patient_session = 1;
+    ws.core->store.test_type = core::TestType::fvc;
+    ws.testing->test_type_changed = 0;
+    core::clear_tests(ws.session, ws.core->store);
     c.fields.illness.clear();
     c.fields.manual_report.clear();
 
@@ -46,9 +50,9 @@ ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
 
     if (!save_patient(c)) return result;
     result.saved = true;
-    state.selected_last_name = ws.session.last_name;
-    state.selected_first_name = ws.session.first_name;
-    state.selected_patient_key = ws.session.patient_key;
+    state.selected_last_name = ws.session->last_name;
+    state.selected_first_name = ws.session->first_name;
+    state.selected_patient_key = ws.session->patient_key;
     const patients::RebuildResult rebuilt = patients::rebuild(database_folder(ws), c.time, state);
     if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
     state.patient_list_index = state.patient_list.empty() ? -1 : state.remembered_position;

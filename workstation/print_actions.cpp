@@ -1,11 +1,14 @@
 #include "workstation/print_actions.h"
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "report/report_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
 PrintContext print_context(Workstation& ws, platform::Messages& messages) {
-    return PrintContext{ws.core.store, ws.report, ws.session, ws.texts, messages};
+    return PrintContext{ws.core->store, ws.report, ws.session, ws.texts, messages};
 }
 
 bool print_button(const PrintContext& c) {

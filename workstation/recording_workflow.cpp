@@ -4,16 +4,26 @@
 #include <cstdio>
 
 #include "calibration/calibration_file.h"
+#include "calibration/calibration_state.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "device/acquisition_tick.h"
 #include "device/btps.h"
+#include "device/device_state.h"
 #include "device/flow_conversion.h"
 #include "device/report_ring.h"
+#include "predicted/predicted_state.h"
+#include "report/report_state.h"
 #include "testing/best_tests.h"
 #include "testing/predicted_values.h"
 #include "testing/repeatability.h"
 #include "testing/test_analysis.h"
+#include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::workstation {
@@ -53,39 +63,39 @@ TestWorkflow::TestWorkflow(workstation::Workstation& ws, platform::Messages& mes
     : ws_(ws), messages_(messages), time_(time), device_(device), screen_(screen) {}
 
 void TestWorkflow::set_status(const std::string& text) {
-    ws_.device.link.status_bar.static_text3 = text;
-    ws_.device.link.status_bar.static_text3_blue = 0;
+    ws_.device->link.status_bar.static_text3 = text;
+    ws_.device->link.status_bar.static_text3_blue = 0;
 }
 
 void TestWorkflow::set_progress(int percent) {
-    ws_.device.link.status_bar.progress = std::clamp(percent, 0, 100);
+    ws_.device->link.status_bar.progress = std::clamp(percent, 0, 100);
 }
 
 // ---- Start ----
 
 // The guards that come before anything changes. True when Start must return.
 bool TestWorkflow::start_refused_before_reset() {
-    const device::DeviceLinkState& link = ws_.device.link;
+    const device::DeviceLinkState& link = ws_.device->link;
     // A recognised spirometer is negotiated before it may record: a P pressed during the calibration read
     // would otherwise start a test in the middle of it. Devices never negotiated are not held back.
     if (link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0) return true;
     // A second Start during a running test changes nothing and drops no pending report.
-    if (ws_.testing.test_running == 1) return true;
+    if (ws_.testing->test_running == 1) return true;
 
-    ws_.session.channel_flag = link.radio_device == 1 ? kMotionChannelFlag : 0;
+    ws_.session->channel_flag = link.radio_device == 1 ? kMotionChannelFlag : 0;
     time_.process_events();
     if (link.device_present != 1) {
-        messages_.warning(ws_.texts.txt_make_sure_spirometer_plugged_in + ".");
+        messages_.warning(ws_.texts->txt_make_sure_spirometer_plugged_in + ".");
         return true;
     }
-    device::drop_pending_reports(ws_.device.ring);
+    device::drop_pending_reports(ws_.device->ring);
     time_.process_events();
-    if (ws_.testing.test_running == 1) return true;  // started while the messages above were handled
+    if (ws_.testing->test_running == 1) return true;  // started while the messages above were handled
     // A recalled consultation is converted and stored at its own sample rate: a test recorded at another
     // rate would be reprocessed at the wrong one once the file is read again.
-    if (ws_.core.session_loaded == 1 &&
-        effective_rate(ws_.session.sample_rate) != effective_rate(link.device_sample_rate)) {
-        messages_.warning(ws_.texts.txt_sample_rate_differs);
+    if (ws_.core->session_loaded == 1 &&
+        effective_rate(ws_.session->sample_rate) != effective_rate(link.device_sample_rate)) {
+        messages_.warning(ws_.texts->txt_sample_rate_differs);
         return true;
     }
     return false;
@@ -96,17 +106,17 @@ void TestWorkflow::start() {
     start_test();
     // Every path from here ends the same way.
     screen_.set_candle_timer(false);
-    ws_.testing.test_running = 0;
-    ws_.device.memory.old_streaming = 0;
+    ws_.testing->test_running = 0;
+    ws_.device->memory.old_streaming = 0;
     screen_.toolbar_changed();
 }
 
 void TestWorkflow::start_test() {
     workstation::Workstation& ws = ws_;
     testing::TestingState& t = ws.testing;
-    core::StoreState& store = ws.core.store;
-    device::AcquisitionState& acq = ws.device.acquisition;
-    device::DeviceLinkState& link = ws.device.link;
+    core::StoreState& store = ws.core->store;
+    device::AcquisitionState& acq = ws.device->acquisition;
+    device::DeviceLinkState& link = ws.device->link;
     const core::WorkMode work_mode = store.work_mode;
 
     // Stroke automation of the new stroke.
@@ -114,17 +124,17 @@ void TestWorkflow::start_test() {
     device::LiveFeedbackState& live = acq.live;
     live.reset_stroke_automation();
 
-    testing::prepare_predicted(ws.predicted.norm, ws.session, store.test_type);
+    testing::prepare_predicted(ws.predicted->norm, ws.session, store.test_type);
 
     if (link.radio_device == 1) {
-        if (ws.settings.tilt_3d == 1) screen_.show_posture(true);
+        if (ws.settings->tilt_3d == 1) screen_.show_posture(true);
         screen_.set_posture_timer(true);
     } else {
-        if (ws.settings.tilt_3d == 0) screen_.hide_posture();
+        if (ws.settings->tilt_3d == 0) screen_.hide_posture();
         screen_.set_posture_timer(false);
     }
     time_.process_events();
-    if (ws.settings.candles == 1 && work_mode == core::WorkMode::testing &&
+    if (ws.settings->candles == 1 && work_mode == core::WorkMode::testing &&
         store.test_type != core::TestType::mvv) {
         screen_.prepare_candles();
         time_.process_events();
@@ -134,16 +144,16 @@ void TestWorkflow::start_test() {
         time_.process_events();
     }
 
-    ws.session.sample_rate = link.device_sample_rate;
+    ws.session->sample_rate = link.device_sample_rate;
     t.calibration_analysed = false;
     acq.reset_counts_for_start();
     live.reset_candles_and_zero_line();
 
     if (link.device_present == 0) {
-        messages_.warning(ws.texts.txt_spirometer_offline_connect);
+        messages_.warning(ws.texts->txt_spirometer_offline_connect);
         return;
     }
-    if (ws.settings.show_vt == 1 && work_mode == core::WorkMode::testing) {
+    if (ws.settings->show_vt == 1 && work_mode == core::WorkMode::testing) {
         screen_.show_volume_time_window();
         screen_.clear_vol_time();
     }
@@ -151,26 +161,27 @@ void TestWorkflow::start_test() {
     t.reset_for_start();
     acq.reset_breath_for_start();
     live.reset_live_plot();
-    ws.report.print_from_patients = 0;  // the report of this consultation is no trend report
+    ws.report->print_from_patients = 0;  // the report of this consultation is no trend report
 
     screen_.hide_windows_for_test();
 
-    if (work_mode == core::WorkMode::full_calibration) ws.calibration.cal_strokes = kFullCalibrationStrokes;
-    if (work_mode == core::WorkMode::quick_calibration) ws.calibration.cal_strokes = kQuickCalibrationStrokes;
-    if (is_calibration_run(work_mode) && ws.session.next_test > ws.calibration.cal_strokes) {
+    if (work_mode == core::WorkMode::full_calibration) ws.calibration->cal_strokes = kFullCalibrationStrokes;
+    if (work_mode == core::WorkMode::quick_calibration)
+        ws.calibration->cal_strokes = kQuickCalibrationStrokes;
+    if (is_calibration_run(work_mode) && ws.session->next_test > ws.calibration->cal_strokes) {
         messages_.warning(work_mode == core::WorkMode::full_calibration
-                              ? ws.texts.txt_ten_strokes_already_performed
+                              ? ws.texts->txt_ten_strokes_already_performed
                               : std::string(kThreeStrokesPerformed));
         return;
     }
-    if (ws.session.next_test > core::kMaxTests) {
-        messages_.warning(ws.texts.txt_test_limit_exceeded);
+    if (ws.session->next_test > core::kMaxTests) {
+        messages_.warning(ws.texts->txt_test_limit_exceeded);
         return;
     }
 
     // A test that ended and was neither accepted nor rejected is dropped: its slot is recorded over.
     t.awaiting_accept = 0;
-    if (ws.core.session_loaded == 0) copy_session_values();
+    if (ws.core->session_loaded == 0) copy_session_values();
 
     core::ToolbarState& bar = t.toolbar;
     bar.accept_enabled = bar.reject_enabled = bar.clear_enabled = bar.save_enabled = 0;
@@ -183,25 +194,25 @@ void TestWorkflow::start_test() {
     screen_.clear_vol_time();
     show_info(true);
     screen_.show_graphic_info(true);
-    for (const std::string& message : calibration::load_calibration(ws.core.data_folder, ws.calibration,
+    for (const std::string& message : calibration::load_calibration(ws.core->data_folder, ws.calibration,
                                                                     device_set_for_calibration_loader(ws))) {
         messages_.error(message);
     }
     // The consultation's coefficients convert every test it holds, live and when it is read again, so they
     // are the reloaded set and are taken only for the first test.
-    if (ws.core.session_loaded == 0 && ws.session.test_count == 0) copy_session_coefficients();
+    if (ws.core->session_loaded == 0 && ws.session->test_count == 0) copy_session_coefficients();
     device::compute_session_continuations(ws.session);
 
     t.test_finished = 0;
     device::reset_acquisition_for_start(acq);
     t.tests_saved = 0;
-    if (ws.session.test_count == 0) store.curve_shown.fill(0);
-    ws.session.next_test = std::min(ws.session.next_test, core::kMaxTests);
+    if (ws.session->test_count == 0) store.curve_shown.fill(0);
+    ws.session->next_test = std::min(ws.session->next_test, core::kMaxTests);
     stamp_test();
 
     live.plot_x = acq.volume / 100 + 150;
     live.plot_y = live.fv_zero_y + acq.signed_flow;
-    screen_.start_live_pen(ws.core.colour_inverted == 0 ? kColourSilver : kColourGrey);
+    screen_.start_live_pen(ws.core->colour_inverted == 0 ? kColourSilver : kColourGrey);
 
     send_start_command();
 
@@ -224,14 +235,14 @@ void TestWorkflow::start_test() {
 
 void TestWorkflow::copy_session_values() {
     core::ses& s = ws_.session;
-    s.cal_temp = ws_.device.cal_temp;
-    s.cal_humidity = ws_.device.cal_humidity;
-    s.cal_pressure = ws_.device.cal_pressure;
-    s.flow_temp = ws_.settings.flow_temp;
+    s.cal_temp = ws_.device->cal_temp;
+    s.cal_humidity = ws_.device->cal_humidity;
+    s.cal_pressure = ws_.device->cal_pressure;
+    s.flow_temp = ws_.settings->flow_temp;
     s.btps_exp_factor = device::btps_exp(s.pressure, s.room_temp, s.flow_temp);
     s.btps_ins_factor = device::btps_ins(s.pressure, s.room_temp, s.flow_temp);
-    s.calibrated_date = ws_.settings.calibrated_date;
-    s.checked_date = ws_.settings.checked_date;
+    s.calibrated_date = ws_.settings->calibrated_date;
+    s.checked_date = ws_.settings->checked_date;
 }
 
 void TestWorkflow::copy_session_coefficients() {
@@ -263,12 +274,12 @@ void TestWorkflow::stamp_test() {
     core::test_record& test = s.test(s.next_test);
     test = core::test_record{};
     device::reserve_test_record(test, s.sample_rate);
-    test.post = ws_.core.store.post_mode;
+    test.post = ws_.core->store.post_mode;
     test.time_text = long_time_text(now);
 }
 
 void TestWorkflow::send_start_command() {
-    if (ws_.device.link.no_device_mode == 0) {
+    if (ws_.device->link.no_device_mode == 0) {
         device_.flush_input_queue();
         time_.sleep(kStartCommandGap);
         time_.process_events();
@@ -283,7 +294,7 @@ void TestWorkflow::send_start_command() {
 }
 
 void TestWorkflow::run_test_loop() {
-    while (ws_.testing.test_finished == 0) time_.wait(kTestLoopWait);
+    while (ws_.testing->test_finished == 0) time_.wait(kTestLoopWait);
 }
 
 // ---- End ----
@@ -292,16 +303,16 @@ void TestWorkflow::end_test() {
     testing::TestingState& t = ws_.testing;
     if (t.toolbar.end_test_enabled == 1) {
         t.calibration_analysed = 0;
-        if (ws_.device.link.device_present == 0) {
-            messages_.warning(ws_.texts.txt_spirometer_offline_connect);
+        if (ws_.device->link.device_present == 0) {
+            messages_.warning(ws_.texts->txt_spirometer_offline_connect);
         } else {
             t.test_finished = 1;
             if (screen_.candles_visible()) screen_.close_candles();
             if (t.test_running == 1) {
                 t.toolbar.accept_enabled = t.toolbar.reject_enabled = 1;
-                set_status(ws_.texts.txt_accept_or_reject_play);
+                set_status(ws_.texts->txt_accept_or_reject_play);
                 screen_.toolbar_changed();
-                analyse_and_draw(ws_.session.next_test);
+                analyse_and_draw(ws_.session->next_test);
             }
         }
     }
@@ -314,14 +325,14 @@ void TestWorkflow::analyse_at_sample_limit(int test) {
 
 void TestWorkflow::analyse_and_draw(int test_number) {
     if (test_number < 1 || test_number > core::kMaxTests) return;
-    ws_.testing.awaiting_accept = 1;
+    ws_.testing->awaiting_accept = 1;
     AnalysisOptions options;
-    options.test_type = ws_.core.store.test_type;
-    options.extrapolation_mode = ws_.testing.extrapolation_mode;
+    options.test_type = ws_.core->store.test_type;
+    options.extrapolation_mode = ws_.testing->extrapolation_mode;
     analyse_ended_test(ws_.session, test_number, options);
 
-    const core::test_record& test = ws_.session.test(test_number);
-    const std::uint32_t colour = test_colour(ws_.core.store.post_mode, ws_.core.colour_inverted);
+    const core::test_record& test = ws_.session->test(test_number);
+    const std::uint32_t colour = test_colour(ws_.core->store.post_mode, ws_.core->colour_inverted);
     for (std::int32_t i = 1; i <= test.curve_count; ++i) {
         if (i == test.best_exp_curve) screen_.show_selected(test_number, i, colour);
         if (i == test.best_ins_curve) screen_.show_selected(test_number, i, colour);
@@ -339,24 +350,24 @@ void TestWorkflow::accept() {
     testing::TestingState& t = ws_.testing;
     core::ToolbarState& bar = t.toolbar;
     core::ses& s = ws_.session;
-    device::LiveFeedbackState& live = ws_.device.acquisition.live;
+    device::LiveFeedbackState& live = ws_.device->acquisition.live;
     if (bar.accept_enabled == 1) {
         t.calibration_analysed = 0;
-        if (ws_.settings.auto_button_press == 1) live.acq_query_flag = 0;
+        if (ws_.settings->auto_button_press == 1) live.acq_query_flag = 0;
         bool keep = true;
         if (live.acq_query_flag == 1) {
             keep = messages_.ask_yes_no(platform::MessageKind::Warning,
-                                        ws_.texts.txt_excessive_flow_measured + "?");
+                                        ws_.texts->txt_excessive_flow_measured + "?");
             if (keep) live.acq_query_flag = 0;
         }
         if (!keep) {
             t.awaiting_accept = 0;
             screen_.clear_left_graph();
             bar.accept_enabled = bar.reject_enabled = 0;
-            const core::WorkMode mode = ws_.core.store.work_mode;
+            const core::WorkMode mode = ws_.core->store.work_mode;
             if (mode == core::WorkMode::testing || mode == core::WorkMode::recall) bar.pre_post_enabled = 1;
             enable_after_decision();
-            set_status(ws_.texts.txt_test_rejected);
+            set_status(ws_.texts->txt_test_rejected);
             screen_.toolbar_changed();
             if (t.vt_window_shown == 1) draw_best_on_volume_time();
         } else {
@@ -366,7 +377,7 @@ void TestWorkflow::accept() {
             segment_test(s, s.test_count);
             screen_.draw_test_curves(s.test_count);
 
-            set_status(ws_.texts.txt_test_accepted);
+            set_status(ws_.texts->txt_test_accepted);
             bar.save_enabled = 1;
             bar.accept_enabled = bar.reject_enabled = 0;
             enable_after_decision();
@@ -391,7 +402,7 @@ void TestWorkflow::reject() {
     core::ses& s = ws_.session;
     if (bar.reject_enabled != 1) return;
     t.calibration_analysed = 0;
-    set_status(ws_.texts.txt_test_rejected);
+    set_status(ws_.texts->txt_test_rejected);
     enable_after_decision();
     bar.accept_enabled = bar.reject_enabled = 0;
     screen_.toolbar_changed();
@@ -416,7 +427,7 @@ void TestWorkflow::reject() {
 // Accept's recalculation, markers, choices in force, repeatability and grades (Reject restores the same).
 void TestWorkflow::rank_and_grade() {
     core::ses& s = ws_.session;
-    recalculate_tests(s, ws_.testing.extrapolation_mode);
+    recalculate_tests(s, ws_.testing->extrapolation_mode);
     if (s.test_count >= 1 && s.test_count <= core::kMaxTests)
         screen_.show_test_label(s.test_count, s.test(s.test_count).time_text);
     screen_.show_best_tests(testing::shown_best_tests(s));
@@ -436,7 +447,7 @@ void TestWorkflow::draw_best_on_volume_time() {
     screen_.clear_vol_time();
     if (s.best_pre_test > 0) {
         screen_.draw_test_volume_time(s.best_pre_test, s.test(s.best_pre_test).best_exp_curve,
-                          test_colour(0, ws_.core.colour_inverted));
+                                      test_colour(0, ws_.core->colour_inverted));
     }
     if (s.best_post_test > 0) {
         screen_.draw_test_volume_time(s.best_post_test, s.test(s.best_post_test).best_exp_curve,
@@ -447,63 +458,63 @@ void TestWorkflow::draw_best_on_volume_time() {
 // With "show new tests" on, the newest test's two curves are marked shown and drawn in its colour.
 void TestWorkflow::show_newest_test() {
     core::ses& s = ws_.session;
-    if (ws_.core.store.show_new_tests != 1) return;
+    if (ws_.core->store.show_new_tests != 1) return;
     const auto n = static_cast<std::size_t>(s.test_count);
-    ws_.core.store.curve_shown.at(2 * n - 2) = 1;
-    ws_.core.store.curve_shown.at(2 * n - 1) = 1;
+    ws_.core->store.curve_shown.at(2 * n - 2) = 1;
+    ws_.core->store.curve_shown.at(2 * n - 1) = 1;
     screen_.update_showed_graphs();
     const core::test_record& test = s.test(s.test_count);
-    const std::uint32_t colour = test_colour(test.post, ws_.core.colour_inverted);
+    const std::uint32_t colour = test_colour(test.post, ws_.core->colour_inverted);
     screen_.draw_best_curve(s.test_count, test.best_exp_curve, colour);
     screen_.draw_best_curve(s.test_count, test.best_ins_curve, colour);
 }
 
 // What Accept and Reject enable besides their own buttons.
 void TestWorkflow::enable_after_decision() {
-    core::ToolbarState& bar = ws_.testing.toolbar;
+    core::ToolbarState& bar = ws_.testing->toolbar;
     bar.comment_enabled = bar.print_enabled = bar.toolbox_enabled = 1;
-    if (ws_.core.session_loaded == 0) bar.clear_enabled = 1;
+    if (ws_.core->session_loaded == 0) bar.clear_enabled = 1;
     bar.patient_interface_enabled = 1;
 }
 
 // ---- Toolbar texts, modes and small buttons ----
 
 void TestWorkflow::show_tmode() {
-    const auto caption = test_type_caption(ws_.texts, ws_.core.store.test_type, ws_.settings.spiro_mode);
-    if (caption) ws_.testing.toolbar.test_type_caption = *caption;
+    const auto caption = test_type_caption(ws_.texts, ws_.core->store.test_type, ws_.settings->spiro_mode);
+    if (caption) ws_.testing->toolbar.test_type_caption = *caption;
     screen_.toolbar_changed();
 }
 
 void TestWorkflow::show_mode() {
-    const core::StoreState& store = ws_.core.store;
+    const core::StoreState& store = ws_.core->store;
     ModeInputs in;
     in.work_mode = store.work_mode;
     in.test_type = store.test_type;
-    in.spiro_mode = ws_.settings.spiro_mode;
+    in.spiro_mode = ws_.settings->spiro_mode;
     in.post_mode = store.post_mode;
-    in.test_count = ws_.session.test_count;
-    in.test_type_changed = ws_.testing.test_type_changed;
-    if (const auto hint = save_hint(ws_.texts, store.work_mode)) ws_.testing.toolbar.save_hint = *hint;
-    screen_.show_mode(mode_header(ws_.texts, in), header_colour(ws_.core.colour_inverted));
+    in.test_count = ws_.session->test_count;
+    in.test_type_changed = ws_.testing->test_type_changed;
+    if (const auto hint = save_hint(ws_.texts, store.work_mode)) ws_.testing->toolbar.save_hint = *hint;
+    screen_.show_mode(mode_header(ws_.texts, in), header_colour(ws_.core->colour_inverted));
     screen_.toolbar_changed();
 }
 
 void TestWorkflow::show_info(bool draw) {
     if (!draw) return;
-    const auto line = instruction_line(ws_.texts, ws_.core.store.work_mode, ws_.core.store.test_type);
-    screen_.show_info(line.value_or(std::string()), header_colour(ws_.core.colour_inverted));
+    const auto line = instruction_line(ws_.texts, ws_.core->store.work_mode, ws_.core->store.test_type);
+    screen_.show_info(line.value_or(std::string()), header_colour(ws_.core->colour_inverted));
 }
 
 void TestWorkflow::change_test_type() {
     testing::TestingState& t = ws_.testing;
-    core::StoreState& store = ws_.core.store;
+    core::StoreState& store = ws_.core->store;
     if (t.test_type_locked == 1) {
-        messages_.warning(ws_.texts.txt_unable_change_settings_test);
+        messages_.warning(ws_.texts->txt_unable_change_settings_test);
         return;
     }
     if (store.work_mode == core::WorkMode::testing) {
-        if (ws_.session.test_count >= 1) {
-            messages_.warning(ws_.texts.txt_unable_change_settings_test);
+        if (ws_.session->test_count >= 1) {
+            messages_.warning(ws_.texts->txt_unable_change_settings_test);
             return;
         }
         t.test_type_changed = 1;
@@ -522,25 +533,25 @@ void TestWorkflow::change_test_type() {
         show_tmode();
         show_mode();
     } else if (store.work_mode == core::WorkMode::recall) {
-        messages_.warning(ws_.texts.txt_unable_change_settings_recall);
+        messages_.warning(ws_.texts->txt_unable_change_settings_recall);
     }
 }
 
 void TestWorkflow::pre_post() {
-    core::StoreState& store = ws_.core.store;
-    core::ToolbarState& bar = ws_.testing.toolbar;
+    core::StoreState& store = ws_.core->store;
+    core::ToolbarState& bar = ws_.testing->toolbar;
     if (store.patient_selected != 1) return;
     store.work_mode = core::WorkMode::testing;
     bar.start_enabled = bar.end_test_enabled = 1;
-    if (ws_.core.session_loaded == 0) bar.clear_enabled = 1;
+    if (ws_.core->session_loaded == 0) bar.clear_enabled = 1;
     const core::ses& s = ws_.session;
     if (s.test_count == 0) {
         screen_.toolbar_changed();
         return;
     }
     const std::uint8_t last = s.test(std::min(s.test_count, core::kMaxTests)).post;
-    if (last == 1 && ws_.core.session_loaded == 0) bar.clear_enabled = 0;
-    const bool back_to_pre_allowed = last == 0 && ws_.core.session_loaded == 0;
+    if (last == 1 && ws_.core->session_loaded == 0) bar.clear_enabled = 0;
+    const bool back_to_pre_allowed = last == 0 && ws_.core->session_loaded == 0;
     if (store.post_mode == 0) {
         store.post_mode = 1;
     } else if (back_to_pre_allowed) {
@@ -552,9 +563,9 @@ void TestWorkflow::pre_post() {
 }
 
 void TestWorkflow::clear() {
-    auto& lines = ws_.predicted.interp_lines;
+    auto& lines = ws_.predicted->interp_lines;
     std::fill(lines.begin(), lines.begin() + 5, std::string());
-    if (!messages_.ask_yes_no(platform::MessageKind::Warning, ws_.texts.txt_current_tests_will_be_cleared)) {
+    if (!messages_.ask_yes_no(platform::MessageKind::Warning, ws_.texts->txt_current_tests_will_be_cleared)) {
         return;
     }
     testing::TestingState& t = ws_.testing;
@@ -564,18 +575,18 @@ void TestWorkflow::clear() {
     set_status("");
     t.test_finished = 1;
     screen_.clear_vol_time();
-    core::clear_tests_and_serial(ws_.session, ws_.core.store);
+    core::clear_tests_and_serial(ws_.session, ws_.core->store);
     screen_.clear_all();
     core::ToolbarState& bar = t.toolbar;
     bar.accept_enabled = bar.reject_enabled = 0;
-    if (ws_.device.link.device_present == 1) bar.start_enabled = 1;
+    if (ws_.device->link.device_present == 1) bar.start_enabled = 1;
     bar.save_enabled = 0;
-    const core::WorkMode mode = ws_.core.store.work_mode;
+    const core::WorkMode mode = ws_.core->store.work_mode;
     if (mode == core::WorkMode::testing || mode == core::WorkMode::recall ||
         mode == core::WorkMode::calibration_check) {
         bar.post_look = 0;
     }
-    ws_.core.store.post_mode = 0;
+    ws_.core->store.post_mode = 0;
     screen_.toolbar_changed();
 }
 
@@ -586,15 +597,15 @@ void TestWorkflow::reset_graphs() {
     set_status("");
     t.test_finished = 1;
     screen_.clear_vol_time();
-    core::clear_session(ws_.session, ws_.core.store,
-                        core::PatientDefaults{ws_.texts.txt_0_per_day, ws_.texts.txt_caucasian});
+    core::clear_session(ws_.session, ws_.core->store,
+                        core::PatientDefaults{ws_.texts->txt_0_per_day, ws_.texts->txt_caucasian});
     screen_.clear_all();
-    const core::WorkMode mode = ws_.core.store.work_mode;
+    const core::WorkMode mode = ws_.core->store.work_mode;
     if (mode == core::WorkMode::testing || mode == core::WorkMode::recall ||
         mode == core::WorkMode::calibration_check) {
         t.toolbar.post_look = 0;
     }
-    ws_.core.store.post_mode = 0;
+    ws_.core->store.post_mode = 0;
     screen_.toolbar_changed();
 }
 
@@ -622,7 +633,7 @@ void TestWorkflow::key_press(char key) {
 }
 
 void TestWorkflow::progress_click() {
-    device::BaselineState& b = ws_.device.acquisition.baseline;
+    device::BaselineState& b = ws_.device->acquisition.baseline;
     b.force_baseline = 1;
     b.skip_settle = 1;
     testing::TestingState& t = ws_.testing;
@@ -635,11 +646,11 @@ void TestWorkflow::progress_click() {
 }
 
 void TestWorkflow::panel_click() {
-    ws_.device.acquisition.baseline.skip_settle = 1;
+    ws_.device->acquisition.baseline.skip_settle = 1;
 }
 
 void TestWorkflow::about_click() {
-    ws_.report.about_keep_open = 1;
+    ws_.report->about_keep_open = 1;
     screen_.show_about();
 }
 

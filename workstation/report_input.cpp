@@ -3,26 +3,31 @@
 #include <algorithm>
 #include <span>
 
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "patients/patient_photo.h"
+#include "patients/patients_state.h"
+#include "report/report_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
 report::ReportInput report_input(const Workstation& ws) {
     report::ReportInput input;
-    input.session = &ws.session;
-    input.settings = &ws.settings;
-    input.texts = &ws.texts;
+    input.session = &*ws.session;
+    input.settings = &*ws.settings;
+    input.texts = &*ws.texts;
     input.report = ws.report;
-    input.test_type = ws.core.store.test_type;
-    input.current_consultation = ws.core.store.current_consultation;
-    input.header.version_text = ws.core.version_text;
-    input.header.cal_strokes = ws.calibration.cal_strokes;
-    input.header.command_line_mode = ws.core.command_line.command_line_mode;
-    input.accel_up_x = ws.device.negotiation.accel_up_x;
-    input.accel_up_z = ws.device.negotiation.accel_up_z;
-    input.trend = &ws.patients.trend;
-    const report::ReportLogos logos = report::find_report_logos(ws.core.data_folder);
+    input.test_type = ws.core->store.test_type;
+    input.current_consultation = ws.core->store.current_consultation;
+    input.header.version_text = ws.core->version_text;
+    input.header.cal_strokes = ws.calibration->cal_strokes;
+    input.header.command_line_mode = ws.core->command_line.command_line_mode;
+    input.accel_up_x = ws.device->negotiation.accel_up_x;
+    input.accel_up_z = ws.device->negotiation.accel_up_z;
+    input.trend = &ws.patients->trend;
+    const report::ReportLogos logos = report::find_report_logos(ws.core->data_folder);
     input.logo_left = logos.left;
     input.logo_right = logos.right;
     return input;
@@ -46,11 +51,11 @@ report::ReportDocument compose_session_report(Workstation& ws, std::shared_ptr<c
     input.manual_report = manual_report;
     // The Trends page's Print asks for the trend report.
     const report::ReportKind kind =
-        ws.report.print_from_patients == 1 ? report::ReportKind::trend : report::ReportKind::consultation;
+        ws.report->print_from_patients == 1 ? report::ReportKind::trend : report::ReportKind::consultation;
     report::ReportDocument document = report::compose_report(ws.session, input, kind);
-    ws.report.report_page_two = document.state.report_page_two;
-    ws.report.report_page_rect = document.state.report_page_rect;
-    ws.report.report_built = document.state.report_built;
+    ws.report->report_page_two = document.state.report_page_two;
+    ws.report->report_page_rect = document.state.report_page_rect;
+    ws.report->report_built = document.state.report_built;
     return document;
 }
 

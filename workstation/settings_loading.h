@@ -27,7 +27,7 @@ std::filesystem::path settings_file_path(const Workstation& ws);
 std::optional<std::string> load_settings(Workstation& ws, const core::SettingsEnvironment& env);
 // core::load_settings_at_start_up over the same parts.
 std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core::SettingsEnvironment& env);
-// core::save_settings of ws.settings and its companions; an empty date is saved as ws.texts.txt_default.
+// core::save_settings of ws.settings and its companions; an empty date is saved as ws.texts->txt_default.
 std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
                                          core::SettingsSaver saver = core::SettingsSaver::program);
 

@@ -1,5 +1,6 @@
 #include "workstation/settings_window_actions.h"
 
+#include "device/device_state.h"
 #include "device/read_pressure.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
@@ -7,8 +8,8 @@
 namespace spiro::workstation {
 
 AmbientReading follow_climate_reading(Workstation& ws, bool follow) {
-    const device::DeviceLinkState& link = ws.device.link;
-    const device::ClimateReadings& climate = ws.device.climate;
+    const device::DeviceLinkState& link = ws.device->link;
+    const device::ClimateReadings& climate = ws.device->climate;
     if (link.climate_device_present != 1 && link.weather_station_present != 1 && climate.climate_valid != 1)
         return AmbientReading::none;
     if (!follow) return AmbientReading::shown;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "device/simulator/simulator_setup.h"
 #include "device/slot_decoders.h"
+#include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_commands.h"
 #include "workstation/workstation_identification.h"
@@ -16,17 +20,17 @@ SimulatedWorkstation::SimulatedWorkstation(platform::Messages& messages, std::fi
                                            TestScreen* screen, platform::LocalDateTime start)
     : ws_(std::make_unique<workstation::Workstation>()),
       link_(ws_->session, identification_targets(*ws_), spirometers_, climate_, inputs_),
-      feedback_(ws_->device.link.status_bar, ws_->texts),
+      feedback_(ws_->device->link.status_bar, ws_->texts),
       acquisition_(acquisition_context(*ws_, inputs_, *this, feedback_)),
       time_(
           bus_, [this] { tick(); }, start),
       command_link_([this] { return link_.spiro_device(); }),
       commands_(command_context(*ws_, command_link_, time_, comms_)),
-      negotiation_device_(commands_, *this, ws_->device.link.hardware_version),
+      negotiation_device_(commands_, *this, ws_->device->link.hardware_version),
       negotiation_(negotiation_context(*ws_, negotiation_device_, *this)),
       workflow_(*ws_, messages, time_, *this, screen != nullptr ? *screen : no_screen_) {
-    ws_->core.data_folder = std::move(data_folder);
-    ws_->core.gates.settings_form_ready = 1;
+    ws_->core->data_folder = std::move(data_folder);
+    ws_->core->gates.settings_form_ready = 1;
     time_.set_device_timer([this] { device::negotiation_timer_tick(negotiation_); });
     time_.set_event_source([this] {
         press_end_when_played();
@@ -52,7 +56,7 @@ void SimulatedWorkstation::stroke_automation_when_due() {
 }
 
 SimulatedWorkstation::~SimulatedWorkstation() {
-    ws_->core.app_closing = 1;
+    ws_->core->app_closing = 1;
     inputs_.app_closing = 1;
 }
 
@@ -78,7 +82,7 @@ void SimulatedWorkstation::attach(std::shared_ptr<device::simulator::SimulatedSp
 
 bool SimulatedWorkstation::wait_until_ready(platform::Milliseconds limit) {
     constexpr platform::Milliseconds kStep{100};
-    const device::DeviceLinkState& link = ws_->device.link;
+    const device::DeviceLinkState& link = ws_->device->link;
     const platform::Milliseconds end = time_.elapsed() + limit;
     for (;;) {
         if (link.device_present == 1 && link.device_ready == 1) return true;
@@ -88,12 +92,12 @@ bool SimulatedWorkstation::wait_until_ready(platform::Milliseconds limit) {
 }
 
 void SimulatedWorkstation::select_patient() {
-    ws_->core.store.patient_selected = 1;
-    ws_->core.store.work_mode = core::WorkMode::testing;
-    core::ToolbarState& bar = ws_->testing.toolbar;
+    ws_->core->store.patient_selected = 1;
+    ws_->core->store.work_mode = core::WorkMode::testing;
+    core::ToolbarState& bar = ws_->testing->toolbar;
     bar.fvc_enabled = bar.pre_post_enabled = bar.start_enabled = bar.end_test_enabled = 1;
-    if (ws_->core.session_loaded == 0) bar.clear_enabled = 1;
-    ws_->testing.test_type_locked = 0;
+    if (ws_->core->session_loaded == 0) bar.clear_enabled = 1;
+    ws_->testing->test_type_locked = 0;
 }
 
 device::simulator::SpirometerScript SimulatedWorkstation::stroke(double fvc, double pef) const {
@@ -117,8 +121,8 @@ void SimulatedWorkstation::record(const device::simulator::SpirometerScript& scr
 // two acquisition ticks.
 void SimulatedWorkstation::press_end_when_played() {
     if (!end_pending_ || !spirometer_ || spirometer_->queued_samples() != 0) return;
-    if (ws_->device.ring.hid_ring_busy == 1) return;
-    if (ws_->testing.test_running != 1 || ws_->testing.acquiring != 1) return;
+    if (ws_->device->ring.hid_ring_busy == 1) return;
+    if (ws_->testing->test_running != 1 || ws_->testing->acquiring != 1) return;
     end_pending_ = false;
     workflow_.end_test();
 }
@@ -132,17 +136,17 @@ void SimulatedWorkstation::nine_byte_reply(const device::RingSlot& slot) {
 }
 
 void SimulatedWorkstation::set_status_text(std::string_view text, bool blue) {
-    device::StatusBar& bar = ws_->device.link.status_bar;
+    device::StatusBar& bar = ws_->device->link.status_bar;
     bar.static_text3 = std::string(text);
     bar.static_text3_blue = blue ? 1 : 0;
 }
 
 void SimulatedWorkstation::set_progress(int percent) {
-    ws_->device.link.status_bar.progress = std::clamp(percent, 0, 100);
+    ws_->device->link.status_bar.progress = std::clamp(percent, 0, 100);
 }
 
 void SimulatedWorkstation::set_button_enabled(device::ToolbarButton button, bool enabled) {
-    set_toolbar_button(ws_->testing.toolbar, button, enabled);
+    set_toolbar_button(ws_->testing->toolbar, button, enabled);
 }
 
 std::chrono::year_month_day SimulatedWorkstation::today() {

@@ -1,5 +1,8 @@
 #include "workstation/trend_actions.h"
 
+#include "core/core_state.h"
+#include "patients/patients_state.h"
+#include "report/report_state.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/workstation.h"
 
@@ -41,15 +44,15 @@ TrendPageSwitch trend_page_switch(Workstation& ws, TrendPage page) {
 }
 
 void prepare_trend_print(Workstation& ws) {
-    ws.report.print_from_patients = 1;
+    ws.report->print_from_patients = 1;
 }
 
 void trend_print_closed(Workstation& ws, bool closed) {
     if (!closed) {
-        ws.report.print_from_patients = 0;
+        ws.report->print_from_patients = 0;
         return;
     }
-    ws.core.store.work_mode = core::WorkMode::recall;
+    ws.core->store.work_mode = core::WorkMode::recall;
 }
 
 }  // namespace spiro::workstation

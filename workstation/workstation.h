@@ -2,30 +2,54 @@
 // The Workstation owns every shared record and state variable of the program: the test store `session`,
 // the settings, and the state of each subsystem. `main` owns one; every test builds its own. Logic takes the
 // Workstation (or the parts of it it needs) by reference; there is no mutable global.
-#include "calibration/calibration_state.h"
-#include "core/core_state.h"
-#include "core/settings_record.h"
-#include "core/consultation_store.h"
-#include "core/ui_texts.h"
-#include "device/device_state.h"
-#include "patients/patients_state.h"
-#include "predicted/predicted_state.h"
-#include "report/report_state.h"
-#include "testing/testing_state.h"
+// The parts are held behind StatePart and only declared here, so that a change to one part's header
+// rebuilds the files that use that part, not every file that uses the Workstation. A file that reads a
+// part's members includes that part's header itself.
+#include "workstation/state_part.h"
+
+namespace spiro::core {
+struct ses;
+struct sett;
+struct CoreState;
+struct UiTexts;
+}  // namespace spiro::core
+namespace spiro::device {
+struct DeviceState;
+}
+namespace spiro::testing {
+struct TestingState;
+}
+namespace spiro::predicted {
+struct PredictedState;
+}
+namespace spiro::calibration {
+struct CalibrationState;
+}
+namespace spiro::patients {
+struct PatientsState;
+}
+namespace spiro::report {
+struct ReportState;
+}
 
 namespace spiro::workstation {
 
 struct Workstation {
-    core::ses session;
-    core::sett settings;
-    core::CoreState core;
-    core::UiTexts texts;
-    device::DeviceState device;
-    testing::TestingState testing;
-    predicted::PredictedState predicted;
-    calibration::CalibrationState calibration;
-    patients::PatientsState patients;
-    report::ReportState report;
+    Workstation();
+    ~Workstation();
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    StatePart<core::ses> session;
+    StatePart<core::sett> settings;
+    StatePart<core::CoreState> core;
+    StatePart<core::UiTexts> texts;
+    StatePart<device::DeviceState> device;
+    StatePart<testing::TestingState> testing;
+    StatePart<predicted::PredictedState> predicted;
+    StatePart<calibration::CalibrationState> calibration;
+    StatePart<patients::PatientsState> patients;
+    StatePart<report::ReportState> report;
 };
 
 }  // namespace spiro::workstation

@@ -1,5 +1,10 @@
 #include "workstation/workstation_acquisition.h"
 
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "predicted/predicted_state.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -11,14 +16,14 @@ void update_acquisition_inputs(const Workstation& ws, device::AcquisitionInputs&
     inputs.flow.use_table_calibration = cal.use_table_calibration;
     inputs.flow.show_flow_segments = cal.show_flow_segments;
     inputs.flow.flow_table = &cal.flow_table;
-    inputs.fvc_pred = ws.predicted.norm.fvc_pred;
-    inputs.auto_button_press = ws.settings.auto_button_press;
+    inputs.fvc_pred = ws.predicted->norm.fvc_pred;
+    inputs.auto_button_press = ws.settings->auto_button_press;
 }
 
 device::AcquisitionContext acquisition_context(Workstation& ws, const device::AcquisitionInputs& inputs,
                                                device::AcquisitionHooks& hooks,
                                                device::LiveFeedbackSink& sink) {
-    return device::AcquisitionContext{ws.session, ws.core.store, ws.device, ws.testing, inputs, hooks, sink};
+    return device::AcquisitionContext{ws.session, ws.core->store, ws.device, ws.testing, inputs, hooks, sink};
 }
 
 }  // namespace spiro::workstation

@@ -1,5 +1,6 @@
 #include "workstation/workstation_identification.h"
 
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {

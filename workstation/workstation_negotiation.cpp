@@ -1,6 +1,9 @@
 #include "workstation/workstation_negotiation.h"
 
+#include "core/core_state.h"
+#include "core/toolbar_state.h"
 #include "device/device_calibration_sets.h"
+#include "device/device_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -9,16 +12,16 @@ device::NegotiationContext negotiation_context(Workstation& ws, device::Negotiat
                                                device::NegotiationHost& host) {
     return device::NegotiationContext{ws.device,
                                       ws.settings,
-                                      ws.core.store.work_mode,
-                                      ws.core.app_closing,
-                                      ws.core.gates.settings_form_ready,
+                                      ws.core->store.work_mode,
+                                      ws.core->app_closing,
+                                      ws.core->gates.settings_form_ready,
                                       ws.texts,
                                       spirometer,
                                       host};
 }
 
 std::optional<calibration::CoefficientSet> device_set_for_calibration_loader(const Workstation& ws) {
-    const device::DeviceLinkState& link = ws.device.link;
+    const device::DeviceLinkState& link = ws.device->link;
     return device::device_normal_set_for_working_set(ws.device,
                                                      link.device_present == 1 && link.no_device_mode == 0);
 }

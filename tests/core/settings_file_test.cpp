@@ -7,8 +7,15 @@
 
 #include <cstring>
 
+#include "calibration/calibration_state.h"
 #include "core/byte_image.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "patients/patients_state.h"
 #include "settings_test_support.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::core::settings_test {
@@ -91,21 +98,21 @@ TEST_F(SettingsFileTest, FirstStartWritesTheDefaultFileAndPrivateFolders) {
     EXPECT_EQ(s.app_folder, app());
 
     // The session takes the people and the ambient values.
-    EXPECT_EQ(ws->session.doctor, " ");
-    EXPECT_EQ(ws->session.practice_phone, " ");
-    EXPECT_EQ(ws->session.room_temp, 22);
-    EXPECT_EQ(ws->session.humidity, 30);
-    EXPECT_EQ(ws->session.pressure, 760);
-    EXPECT_EQ(ws->session.flow_temp, 32);
+    EXPECT_EQ(ws->session->doctor, " ");
+    EXPECT_EQ(ws->session->practice_phone, " ");
+    EXPECT_EQ(ws->session->room_temp, 22);
+    EXPECT_EQ(ws->session->humidity, 30);
+    EXPECT_EQ(ws->session->pressure, 760);
+    EXPECT_EQ(ws->session->flow_temp, 32);
 }
 
 TEST_F(SettingsFileTest, FirstStartKeepsAFolderThatExists) {
     const auto own_tests = temp / "own-tests";
     std::filesystem::create_directories(own_tests);
-    ws->settings.tests_folder = own_tests.string();
+    ws->settings->tests_folder = own_tests.string();
     ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
-    EXPECT_EQ(ws->settings.tests_folder, own_tests.string());
-    EXPECT_EQ(ws->settings.reports_folder, app() + "/reports");
+    EXPECT_EQ(ws->settings->tests_folder, own_tests.string());
+    EXPECT_EQ(ws->settings->reports_folder, app() + "/reports");
 }
 
 TEST_F(SettingsFileTest, FirstStartFileLoadsAndSavesBackUnchanged) {
@@ -190,16 +197,16 @@ TEST_F(SettingsFileTest, EveryFieldLoadsBackAsSavedAndTheFileSavesBackUnchanged)
     EXPECT_EQ(s.fvc_adjust2, 100);
     for (auto field : kStoredAdjustPercentages) EXPECT_EQ(s.*field, e.*field);
     EXPECT_EQ(s.adjust_fev1_fev6, e.adjust_fev1_fev6);
-    EXPECT_EQ(ws->patients.import_flags, expected->patients.import_flags);
-    EXPECT_EQ(ws->patients.edit_flags, expected->patients.edit_flags);
-    EXPECT_EQ(ws->core.remember_positions, 1);
-    EXPECT_EQ(ws->testing.show_qc, 1);
-    EXPECT_EQ(ws->calibration.cal_strokes, 3);
-    EXPECT_EQ(ws->calibration.exp_use_extrapolation, 0);
-    EXPECT_EQ(ws->calibration.insp_use_extrapolation, 0);
-    EXPECT_EQ(ws->core.window_left, expected->core.window_left);
-    EXPECT_EQ(ws->core.window_top, expected->core.window_top);
-    EXPECT_EQ(ws->core.colour_inverted, 1);
+    EXPECT_EQ(ws->patients->import_flags, expected->patients->import_flags);
+    EXPECT_EQ(ws->patients->edit_flags, expected->patients->edit_flags);
+    EXPECT_EQ(ws->core->remember_positions, 1);
+    EXPECT_EQ(ws->testing->show_qc, 1);
+    EXPECT_EQ(ws->calibration->cal_strokes, 3);
+    EXPECT_EQ(ws->calibration->exp_use_extrapolation, 0);
+    EXPECT_EQ(ws->calibration->insp_use_extrapolation, 0);
+    EXPECT_EQ(ws->core->window_left, expected->core->window_left);
+    EXPECT_EQ(ws->core->window_top, expected->core->window_top);
+    EXPECT_EQ(ws->core->colour_inverted, 1);
 
     ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
     EXPECT_EQ(first_difference(file_bytes(), saved), "") << "saved at shut-down";
@@ -280,8 +287,8 @@ TEST_F(SettingsFileTest, EveryFieldLiesAtItsOffset) {
 }
 
 TEST_F(SettingsFileTest, EmptyTextsAreStoredEmptyAndTheRecordTakesTheirStandIns) {
-    ws->settings.app_folder = app();
-    ws->texts.txt_default = "Standard";  // as a language file may have made it
+    ws->settings->app_folder = app();
+    ws->texts->txt_default = "Standard";  // as a language file may have made it
     ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
     const auto f = file_bytes();
     for (const auto& text : kAllTexts) {
@@ -331,7 +338,7 @@ TEST_F(SettingsFileTest, LongTextsAreCutToTheirRoom) {
         // Every field holds something, so an overrun into a later field would show.
         auto base = fresh_workstation();
         fill_every_field(*base);
-        base->settings.*c.field = "";
+        (*base->settings).*c.field = "";
         ASSERT_EQ(save_settings(*base, SettingsEnvironment{}), std::nullopt);
         const auto without = file_bytes();
 
@@ -341,7 +348,7 @@ TEST_F(SettingsFileTest, LongTextsAreCutToTheirRoom) {
         const std::size_t length = c.at.room + (c.field == &sett::last_spirometer ? 29 : 45);
         std::string long_text(length, 'x');
         for (std::size_t i = 0; i < length; ++i) long_text[i] = static_cast<char>('a' + i % 26);
-        w->settings.*c.field = long_text;
+        (*w->settings).*c.field = long_text;
         ASSERT_EQ(save_settings(*w, SettingsEnvironment{}), std::nullopt);
         const auto with = file_bytes();
 
@@ -369,7 +376,7 @@ TEST_F(SettingsFileTest, AnAttachedSpirometerIsStoredAsTheLastOneWhileTheRecordK
     auto f = file_bytes();
     EXPECT_EQ(bytes_at(f, 4920, 4), std::string("\x0B\0\0\0", 4));
     EXPECT_EQ(bytes_at(f, 4930, 11), "Brevix Mini");
-    EXPECT_EQ(ws->settings.last_spirometer, "Spiro Nine");
+    EXPECT_EQ(ws->settings->last_spirometer, "Spiro Nine");
 
     // A name of 100 characters or more is stored as its length alone.
     env.device_name_text = std::string(120, 'n');
@@ -380,14 +387,14 @@ TEST_F(SettingsFileTest, AnAttachedSpirometerIsStoredAsTheLastOneWhileTheRecordK
 }
 
 TEST_F(SettingsFileTest, CalibrationStrokesAreStoredAsTheirLowByte) {
-    ws->calibration.cal_strokes = 300;  // 0x12C
+    ws->calibration->cal_strokes = 300;  // 0x12C
     ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
     EXPECT_EQ(file_bytes()[3202], 0x2C);
 }
 
 TEST_F(SettingsFileTest, AFailedWriteIsReported) {
     test::write_file_bytes(temp / "not-a-folder", {1});
-    ws->core.data_folder = temp / "not-a-folder" / "data";
+    ws->core->data_folder = temp / "not-a-folder" / "data";
     const auto error = save_settings(*ws, SettingsEnvironment{});
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("not-a-folder"), std::string::npos);

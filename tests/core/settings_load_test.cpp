@@ -8,7 +8,11 @@
 #include <functional>
 #include <limits>
 
+#include "calibration/calibration_state.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/settings_file.h"
+#include "core/settings_record.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "settings_test_support.h"
@@ -37,7 +41,7 @@ protected:
     std::int32_t fresh_loaded_pressure() const {
         auto w = fresh_workstation();
         EXPECT_EQ(load_settings(*w, SettingsEnvironment{}), std::nullopt);
-        return w->settings.pressure;
+        return w->settings->pressure;
     }
 
     // Writes the every-field file changed by `patch`, loads it into a fresh Workstation (prepared by
@@ -94,16 +98,16 @@ TEST_F(SettingsLoadTest, OutOfRangeNumbersLoadAsTheirDefaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " stored as " + std::to_string(c.stored));
         const auto w = load_patched([&](auto& f) { put_int32(f, c.at, c.stored); });
-        EXPECT_EQ(w->settings.*c.field, c.loaded);
+        EXPECT_EQ((*w->settings).*c.field, c.loaded);
     }
 }
 
 TEST_F(SettingsLoadTest, GridColourNeedsItsMarkAndAnUnusableModeResetsIt) {
     // The every-field file stores grid colour 5 with the mark 112 and mode 100.
-    EXPECT_EQ(load_patched([](auto&) {})->settings.grid_colour, 5);
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 4060, 111); })->settings.grid_colour, 14);
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 486, 1); })->settings.grid_colour, 17);
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 486, 102); })->settings.grid_colour, 5);
+    EXPECT_EQ(load_patched([](auto&) {})->settings->grid_colour, 5);
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 4060, 111); })->settings->grid_colour, 14);
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 486, 1); })->settings->grid_colour, 17);
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 486, 102); })->settings->grid_colour, 5);
 }
 
 TEST_F(SettingsLoadTest, RecalculateOutside100To102LoadsAs101) {
@@ -111,7 +115,7 @@ TEST_F(SettingsLoadTest, RecalculateOutside100To102LoadsAs101) {
         {99, 101}, {100, 100}, {102, 102}, {103, 101}, {0, 101}};
     for (const auto& [stored, loaded] : cases) {
         SCOPED_TRACE(static_cast<int>(stored));
-        EXPECT_EQ(load_patched([&, stored = stored](auto& f) { f[3156] = stored; })->settings.recalculate,
+        EXPECT_EQ(load_patched([&, stored = stored](auto& f) { f[3156] = stored; })->settings->recalculate,
                   loaded);
     }
 }
@@ -122,7 +126,7 @@ TEST_F(SettingsLoadTest, DecayCutoffsEndInTheirRanges) {
     // The flow cutoff always ends as 0.025 (any value below 0.1 becomes 0.025, any other is above 0.04).
     for (double stored : {0.03, 0.5, 0.0, 0.2, 0.3, -1.0, nan, inf}) {
         SCOPED_TRACE(stored);
-        EXPECT_EQ(load_patched([&](auto& f) { put_double(f, 4000, stored); })->settings.decay_cutoff_flow,
+        EXPECT_EQ(load_patched([&](auto& f) { put_double(f, 4000, stored); })->settings->decay_cutoff_flow,
                   0.025);
     }
     // The time cutoff keeps 0.1..1.0; anything else becomes 1.0.
@@ -132,7 +136,7 @@ TEST_F(SettingsLoadTest, DecayCutoffsEndInTheirRanges) {
         SCOPED_TRACE(stored);
         EXPECT_EQ(load_patched([&, stored = stored](auto& f) {
                       put_double(f, 4010, stored);
-                  })->settings.decay_cutoff_time,
+                  })->settings->decay_cutoff_time,
                   loaded);
     }
 }
@@ -154,7 +158,7 @@ TEST_F(SettingsLoadTest, AdjustPercentagesOutside20To180AreUsedAs100ButWrittenBa
             SCOPED_TRACE("offset " + std::to_string(f.at) + " stored as " + std::to_string(stored));
             const auto w =
                 load_patched([&, stored = stored](auto& bytes) { put_int32(bytes, f.at, stored); });
-            EXPECT_EQ(w->settings.*f.field, f.at == 340 ? 100 : used);
+            EXPECT_EQ((*w->settings).*f.field, f.at == 340 ? 100 : used);
             EXPECT_EQ(int32_at(file_bytes(), f.at), stored);
         }
     }
@@ -180,15 +184,15 @@ TEST_F(SettingsLoadTest, RememberedWindowPositionsAreCorrected) {
             put_int32(f, slot_at(c.slot), c.left);
             put_int32(f, slot_at(c.slot) + 4, c.top);
         });
-        EXPECT_EQ(w->core.window_left[c.slot], c.loaded_left);
-        EXPECT_EQ(w->core.window_top[c.slot], c.loaded_top);
+        EXPECT_EQ(w->core->window_left[c.slot], c.loaded_left);
+        EXPECT_EQ(w->core->window_top[c.slot], c.loaded_top);
     }
 
     // Not remembering: every slot gets its default, whatever the file holds.
     const auto w = load_patched([](auto& f) { f[3200] = 0; });
     for (int slot = 0; slot < 16; ++slot) {
-        EXPECT_EQ(w->core.window_left[slot], kSlotDefaultLeft[slot]) << slot;
-        EXPECT_EQ(w->core.window_top[slot], kSlotDefaultTop[slot]) << slot;
+        EXPECT_EQ(w->core->window_left[slot], kSlotDefaultLeft[slot]) << slot;
+        EXPECT_EQ(w->core->window_top[slot], kSlotDefaultTop[slot]) << slot;
     }
 }
 
@@ -199,7 +203,7 @@ TEST_F(SettingsLoadTest, SecondReferenceIsReadOnlyWithALengthOf2To99) {
         SCOPED_TRACE(length);
         EXPECT_EQ(load_patched([&, length = length](auto& f) {
                       put_int32(f, 3600, length);
-                  })->settings.second_reference,
+                  })->settings->second_reference,
                   loaded);
     }
     // 99 characters fit the room of 380.
@@ -207,38 +211,38 @@ TEST_F(SettingsLoadTest, SecondReferenceIsReadOnlyWithALengthOf2To99) {
         put_int32(f, 3600, 99);
         std::memset(&f[3620], 'r', 99);
     });
-    EXPECT_EQ(w->settings.second_reference, std::string(99, 'r'));
+    EXPECT_EQ(w->settings->second_reference, std::string(99, 'r'));
 }
 
 TEST_F(SettingsLoadTest, LastSpirometerIsReadOnlyWithALengthBelow100) {
-    auto earlier = [](Workstation& w) { w.settings.last_spirometer = "Earlier"; };
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 4920, 100); }, {}, earlier)->settings.last_spirometer,
+    auto earlier = [](Workstation& w) { w.settings->last_spirometer = "Earlier"; };
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 4920, 100); }, {}, earlier)->settings->last_spirometer,
               "Earlier");
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 4920, 5); }, {}, earlier)->settings.last_spirometer,
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 4920, 5); }, {}, earlier)->settings->last_spirometer,
               "Spiro");
     // 99 is accepted and then clamped to the room of 70, the end of the file.
     const auto w = load_patched([](auto& f) {
         put_int32(f, 4920, 99);
         std::memset(&f[4930], 's', 70);
     });
-    EXPECT_EQ(w->settings.last_spirometer, std::string(70, 's'));
+    EXPECT_EQ(w->settings->last_spirometer, std::string(70, 's'));
 }
 
 TEST_F(SettingsLoadTest, ColourSchemeFollowsInvertColourZeroOrOne) {
-    auto light = [](Workstation& w) { w.core.colour_inverted = 1; };
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 580, 0); }, {}, light)->core.colour_inverted, 0);
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 580, 1); })->core.colour_inverted, 1);
-    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 580, 2); }, {}, light)->core.colour_inverted, 1);
+    auto light = [](Workstation& w) { w.core->colour_inverted = 1; };
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 580, 0); }, {}, light)->core->colour_inverted, 0);
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 580, 1); })->core->colour_inverted, 1);
+    EXPECT_EQ(load_patched([](auto& f) { put_int32(f, 580, 2); }, {}, light)->core->colour_inverted, 1);
 }
 
 TEST_F(SettingsLoadTest, OneStoredByteSetsBothExtrapolationSwitches) {
     auto w = load_patched([](auto& f) { f[3210] = 1; }, {},
-                          [](Workstation& x) { x.calibration.insp_use_extrapolation = 0; });
-    EXPECT_EQ(w->calibration.exp_use_extrapolation, 1);
-    EXPECT_EQ(w->calibration.insp_use_extrapolation, 1);
+                          [](Workstation& x) { x.calibration->insp_use_extrapolation = 0; });
+    EXPECT_EQ(w->calibration->exp_use_extrapolation, 1);
+    EXPECT_EQ(w->calibration->insp_use_extrapolation, 1);
     w = load_patched([](auto& f) { f[3210] = 0; });
-    EXPECT_EQ(w->calibration.insp_use_extrapolation, 0);
-    EXPECT_EQ(load_patched([](auto& f) { f[3202] = 250; })->calibration.cal_strokes, 250);  // zero-extended
+    EXPECT_EQ(w->calibration->insp_use_extrapolation, 0);
+    EXPECT_EQ(load_patched([](auto& f) { f[3202] = 250; })->calibration->cal_strokes, 250);  // zero-extended
 }
 
 TEST_F(SettingsLoadTest, RoomTemperatureOfHardwareVersion4ComesFromTheDevice) {
@@ -260,8 +264,8 @@ TEST_F(SettingsLoadTest, RoomTemperatureOfHardwareVersion4ComesFromTheDevice) {
         env.hardware_version = c.hardware_version;
         env.temperature_c = c.device_temperature;
         const auto w =
-            load_patched([](auto&) {}, env, [&](Workstation& x) { x.settings.room_temp = c.in_memory; });
-        EXPECT_EQ(w->settings.room_temp, c.loaded);
+            load_patched([](auto&) {}, env, [&](Workstation& x) { x.settings->room_temp = c.in_memory; });
+        EXPECT_EQ(w->settings->room_temp, c.loaded);
     }
 }
 
@@ -292,9 +296,9 @@ TEST_F(SettingsLoadTest, OlderLayoutPutsReportsAndCalibrationsUnderTheDataFolder
         EXPECT_EQ(s.show_three_best, 1);
         EXPECT_EQ(s.second_reference, "ECCS");
         EXPECT_EQ(s.email, " ");  // read as empty, then saved back with its stand-in in the record
-        EXPECT_EQ(w->core.remember_positions, 0);
-        EXPECT_EQ(w->core.window_left[4], 280);
-        EXPECT_EQ(w->calibration.exp_use_extrapolation, 1);
+        EXPECT_EQ(w->core->remember_positions, 0);
+        EXPECT_EQ(w->core->window_left[4], 280);
+        EXPECT_EQ(w->calibration->exp_use_extrapolation, 1);
         EXPECT_EQ(file_bytes().size(), 5000u);
     }
 
@@ -304,8 +308,8 @@ TEST_F(SettingsLoadTest, OlderLayoutPutsReportsAndCalibrationsUnderTheDataFolder
     write_settings(bytes);
     auto w = fresh_workstation();
     ASSERT_EQ(load_settings(*w, SettingsEnvironment{}), std::nullopt);
-    EXPECT_EQ(w->settings.reports_folder, (temp / "clinic" / "reports").string());
-    EXPECT_EQ(w->settings.calibrations_folder, (temp / "clinic" / "cal").string());
+    EXPECT_EQ(w->settings->reports_folder, (temp / "clinic" / "reports").string());
+    EXPECT_EQ(w->settings->calibrations_folder, (temp / "clinic" / "cal").string());
 }
 
 TEST_F(SettingsLoadTest, OlderLayoutWithoutATestsFolderUsesTheDataFolders) {
@@ -314,7 +318,7 @@ TEST_F(SettingsLoadTest, OlderLayoutWithoutATestsFolderUsesTheDataFolders) {
     put_int32(bytes, 600, 0);
     write_settings(bytes);
     ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
-    EXPECT_EQ(ws->settings.tests_folder, app() + "/tests");
+    EXPECT_EQ(ws->settings->tests_folder, app() + "/tests");
     EXPECT_TRUE(std::filesystem::is_directory(app() + "/tests"));
 }
 
@@ -324,9 +328,9 @@ TEST_F(SettingsLoadTest, AFolderWithAStoredLengthBelow2BecomesItsDataFolder) {
         put_int32(f, 1400, -1);
         put_int32(f, 1800, 0);
     });
-    EXPECT_EQ(w->settings.tests_folder, app() + "/tests");
-    EXPECT_EQ(w->settings.calibrations_folder, app() + "/calibrations");
-    EXPECT_EQ(w->settings.reports_folder, app() + "/reports");
+    EXPECT_EQ(w->settings->tests_folder, app() + "/tests");
+    EXPECT_EQ(w->settings->calibrations_folder, app() + "/calibrations");
+    EXPECT_EQ(w->settings->reports_folder, app() + "/reports");
     for (const char* folder : {"tests", "calibrations", "reports"}) {
         EXPECT_TRUE(std::filesystem::is_directory(data_folder() / folder)) << folder;
     }
@@ -357,7 +361,7 @@ TEST_F(SettingsLoadTest, AnEmptyFileGivesTheFirstStartValues) {
     EXPECT_EQ(s.second_reference, "ECCS");
     EXPECT_EQ(s.tests_folder, app() + "/tests");
     EXPECT_EQ(s.reports_folder, app() + "/reports");
-    EXPECT_EQ(ws->calibration.exp_use_extrapolation, 1);
+    EXPECT_EQ(ws->calibration->exp_use_extrapolation, 1);
     EXPECT_EQ(file_bytes().size(), 5000u);
 }
 
@@ -368,8 +372,8 @@ TEST_F(SettingsLoadTest, AFileOf4999BytesClampsTheLastText) {
     bytes.resize(4999);
     write_settings(bytes);
     ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
-    EXPECT_EQ(ws->settings.last_spirometer, std::string(69, 's'));
-    EXPECT_EQ(ws->settings.doctor, "Dr. A. M\xFCller");
+    EXPECT_EQ(ws->settings->last_spirometer, std::string(69, 's'));
+    EXPECT_EQ(ws->settings->doctor, "Dr. A. M\xFCller");
 }
 
 TEST_F(SettingsLoadTest, AFileOf6000BytesLoadsItsFieldsAndIsWrittenBackAt5000) {
@@ -378,7 +382,7 @@ TEST_F(SettingsLoadTest, AFileOf6000BytesLoadsItsFieldsAndIsWrittenBackAt5000) {
     bytes.resize(6000, 0xEE);
     write_settings(bytes);
     ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
-    EXPECT_EQ(ws->settings.doctor, "Dr. A. M\xFCller");
+    EXPECT_EQ(ws->settings->doctor, "Dr. A. M\xFCller");
     EXPECT_EQ(first_difference(file_bytes(), saved), "");
 }
 
@@ -403,7 +407,7 @@ TEST_F(SettingsLoadTest, NegativeAndHugeTextLengthsAreClamped) {
         [&](auto& f) {
             for (auto at : length_slots) put_int32(f, at, 1000000000);
         },
-        {}, [](Workstation& w) { w.settings.last_spirometer = "Earlier"; });
+        {}, [](Workstation& w) { w.settings->last_spirometer = "Earlier"; });
     const auto f = every_field_file();
     const sett& h = huge->settings;
     EXPECT_EQ(h.doctor, bytes_at(f, 100, 100));  // the whole room
@@ -419,11 +423,11 @@ TEST_F(SettingsLoadTest, NegativeAndHugeTextLengthsAreClamped) {
 
 TEST_F(SettingsLoadTest, AFileThatCannotBeReadIsReportedAndLeftAlone) {
     std::filesystem::create_directories(settings_path());  // a folder in the file's place
-    ws->settings.pressure = 555;
+    ws->settings->pressure = 555;
     const auto error = load_settings(*ws, SettingsEnvironment{});
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("settings.spi"), std::string::npos);
-    EXPECT_EQ(ws->settings.pressure, 555);
+    EXPECT_EQ(ws->settings->pressure, 555);
     EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
     EXPECT_FALSE(std::filesystem::exists(data_folder() / "tests"));
 }
@@ -443,7 +447,7 @@ TEST_F(SettingsLoadTest, AtStartUpAnUnreadableFileGivesTheFirstStartValuesAndIsL
     EXPECT_EQ(s.calibrations_folder, app() + "/calibrations");
     EXPECT_EQ(s.reports_folder, app() + "/reports");
     EXPECT_TRUE(std::filesystem::is_directory(data_folder() / "tests"));
-    EXPECT_EQ(ws->session.pressure, 760);
+    EXPECT_EQ(ws->session->pressure, 760);
     EXPECT_TRUE(std::filesystem::is_directory(settings_path()));
 }
 
@@ -477,10 +481,10 @@ TEST_F(SettingsLoadTest, AnUnreadableFileSurvivesStartUpAndShutDownByteForByte) 
         ASSERT_TRUE(as_any_user.active());
         workstation::Lifecycle lifecycle(*ws, messages, time, files, windows);
         lifecycle.create(data_folder(), {});
-        EXPECT_EQ(ws->settings.reference, "ERS93") << "start-up goes on with the first-start values";
+        EXPECT_EQ(ws->settings->reference, "ERS93") << "start-up goes on with the first-start values";
         ASSERT_FALSE(messages.shown().empty());
         EXPECT_NE(messages.shown()[0].text.find("leaves the file as it is"), std::string::npos);
-        ws->settings.pressure = 700;
+        ws->settings->pressure = 700;
         EXPECT_TRUE(lifecycle.close());
         // A save of the program, as after a device negotiation.
         EXPECT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
@@ -490,7 +494,7 @@ TEST_F(SettingsLoadTest, AnUnreadableFileSurvivesStartUpAndShutDownByteForByte) 
 
     // Once the file reads again, the program's saves write it as before.
     ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
-    ws->settings.pressure = 700;
+    ws->settings->pressure = 700;
     ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
     EXPECT_EQ(fresh_loaded_pressure(), 700);
 }
@@ -503,50 +507,50 @@ TEST_F(SettingsLoadTest, TheUsersSaveReplacesAnUnreadableFile) {
         const test::WithoutFileModeOverride as_any_user;
         ASSERT_TRUE(as_any_user.active());
         ASSERT_TRUE(load_settings_at_start_up(*ws, SettingsEnvironment{}).has_value());
-        ws->settings.pressure = 700;
+        ws->settings->pressure = 700;
         ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}, SettingsSaver::user), std::nullopt);
     }
-    EXPECT_EQ(ws->core.settings_file_kept, 0);
+    EXPECT_EQ(ws->core->settings_file_kept, 0);
     EXPECT_EQ(fresh_loaded_pressure(), 700);
 }
 
 TEST_F(SettingsLoadTest, AFailedWriteIsReportedAndTheRecordStillGetsItsValues) {
     test::write_file_bytes(temp / "not-a-folder", {1});
-    ws->core.data_folder = temp / "not-a-folder";  // no settings file can lie in it, nor be written
-    ws->settings.adjust_fvc = 5;
+    ws->core->data_folder = temp / "not-a-folder";  // no settings file can lie in it, nor be written
+    ws->settings->adjust_fvc = 5;
     const auto error = load_settings(*ws, SettingsEnvironment{});
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("not-a-folder"), std::string::npos);
-    EXPECT_EQ(ws->settings.adjust_fvc, 100);
-    EXPECT_EQ(ws->settings.pressure, 760);
+    EXPECT_EQ(ws->settings->adjust_fvc, 100);
+    EXPECT_EQ(ws->settings->pressure, 760);
 }
 
 TEST_F(SettingsLoadTest, TheSessionTakesPeopleAndAmbientValues) {
     // A session that already has ambient values keeps them, except the flow temperature.
     auto w = load_patched([](auto&) {}, {},
                           [](Workstation& x) {
-                              x.session.room_temp = 19;
-                              x.session.humidity = 60;
-                              x.session.pressure = 0;
+                              x.session->room_temp = 19;
+                              x.session->humidity = 60;
+                              x.session->pressure = 0;
                           });
-    EXPECT_EQ(w->session.room_temp, 19);
-    EXPECT_EQ(w->session.humidity, 60);
-    EXPECT_EQ(w->session.pressure, 760);  // 0 becomes 760
-    EXPECT_EQ(w->session.flow_temp, 33);
-    EXPECT_EQ(w->session.doctor, "Dr. A. M\xFCller");
-    EXPECT_EQ(w->session.operator_name, "Op\xE9rateur");
-    EXPECT_EQ(w->session.practice_phone, "555-0100");
+    EXPECT_EQ(w->session->room_temp, 19);
+    EXPECT_EQ(w->session->humidity, 60);
+    EXPECT_EQ(w->session->pressure, 760);  // 0 becomes 760
+    EXPECT_EQ(w->session->flow_temp, 33);
+    EXPECT_EQ(w->session->doctor, "Dr. A. M\xFCller");
+    EXPECT_EQ(w->session->operator_name, "Op\xE9rateur");
+    EXPECT_EQ(w->session->practice_phone, "555-0100");
 
     w = load_patched([](auto&) {});
-    EXPECT_EQ(w->session.room_temp, 25);
-    EXPECT_EQ(w->session.humidity, 45);
-    EXPECT_EQ(w->session.pressure, 740);
+    EXPECT_EQ(w->session->room_temp, 25);
+    EXPECT_EQ(w->session->humidity, 45);
+    EXPECT_EQ(w->session->pressure, 740);
 
     // Started from the practice system: the import's operator.
     SettingsEnvironment env;
     env.command_line_mode = 1;
     env.import_operator = "Imported Op";
-    EXPECT_EQ(load_patched([](auto&) {}, env)->session.operator_name, "Imported Op");
+    EXPECT_EQ(load_patched([](auto&) {}, env)->session->operator_name, "Imported Op");
 }
 
 TEST_F(SettingsLoadTest, TheLanguageFileFollowsTheLanguageIndex) {
@@ -557,13 +561,13 @@ TEST_F(SettingsLoadTest, TheLanguageFileFollowsTheLanguageIndex) {
                                                           {4, "/German.txt"}};
     for (const auto& [language, file] : cases) {
         EXPECT_EQ(
-            load_patched([&, language = language](auto& f) { f[20] = language; })->settings.language_file,
+            load_patched([&, language = language](auto& f) { f[20] = language; })->settings->language_file,
             app() + file);
     }
     // An index without a file leaves the language file as it was.
     const auto w = load_patched([](auto& f) { f[20] = 255; }, {},
-                                [](Workstation& x) { x.settings.language_file = "kept"; });
-    EXPECT_EQ(w->settings.language_file, "kept");
+                                [](Workstation& x) { x.settings->language_file = "kept"; });
+    EXPECT_EQ(w->settings->language_file, "kept");
 }
 
 }  // namespace

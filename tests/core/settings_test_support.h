@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
 #include "core/settings_file.h"
+#include "patients/patients_state.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
@@ -92,7 +96,7 @@ protected:
 
     std::unique_ptr<Workstation> fresh_workstation() const {
         auto w = std::make_unique<Workstation>();
-        w->core.data_folder = data_folder();
+        w->core->data_folder = data_folder();
         return w;
     }
     std::filesystem::path data_folder() const { return temp / "data"; }
@@ -175,19 +179,19 @@ protected:
         s.adjust_fef7585 = 106;
         s.adjust_fev1_fev6 = 107;
         for (int i = 0; i < 18; ++i) {
-            w.patients.import_flags[i] = i % 2;
-            w.patients.edit_flags[i] = i % 3 == 0;
+            w.patients->import_flags[i] = i % 2;
+            w.patients->edit_flags[i] = i % 3 == 0;
         }
-        w.core.remember_positions = 1;
-        w.testing.show_qc = 1;
-        w.calibration.cal_strokes = 3;
-        w.calibration.exp_use_extrapolation = 0;
-        w.calibration.insp_use_extrapolation = 0;
+        w.core->remember_positions = 1;
+        w.testing->show_qc = 1;
+        w.calibration->cal_strokes = 3;
+        w.calibration->exp_use_extrapolation = 0;
+        w.calibration->insp_use_extrapolation = 0;
         for (int i = 0; i < 16; ++i) {
-            w.core.window_left[i] = 10 + i;
-            w.core.window_top[i] = 40 + i;
+            w.core->window_left[i] = 10 + i;
+            w.core->window_top[i] = 40 + i;
         }
-        w.core.colour_inverted = 1;
+        w.core->colour_inverted = 1;
         for (const auto* folder : {&s.tests_folder, &s.calibrations_folder, &s.reports_folder}) {
             std::filesystem::create_directories(*folder);
         }

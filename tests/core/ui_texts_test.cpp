@@ -93,8 +93,8 @@ TEST(UiTexts, PatientDefaultsFollowTheCurrentTexts) {
     EXPECT_EQ(defaults.smoking_text, "0 per day");
     EXPECT_EQ(defaults.ethnicity_text, "Caucasian");
 
-    workstation.texts.txt_0_per_day = "0 pro Tag";
-    workstation.texts.txt_caucasian = "Kaukasisch";
+    workstation.texts->txt_0_per_day = "0 pro Tag";
+    workstation.texts->txt_caucasian = "Kaukasisch";
     defaults = patient_defaults(workstation.texts);
     EXPECT_EQ(defaults.smoking_text, "0 pro Tag");
     EXPECT_EQ(defaults.ethnicity_text, "Kaukasisch");

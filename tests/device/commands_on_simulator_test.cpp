@@ -8,12 +8,14 @@
 
 #include "device/device_commands.h"
 #include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/field_codecs.h"
 #include "device/idle_decoder.h"
 #include "device/serial_number.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "support/spirometer_path.h"
+#include "workstation/workstation.h"
 
 namespace spiro::device {
 namespace {
@@ -38,8 +40,8 @@ struct SimulatorFixture : test::SpirometerPath {
         return all;
     }
 
-    DeviceMemory& memory = ws->device.memory;
-    std::string& status_line = ws->device.link.status_bar.static_text2;
+    DeviceMemory& memory = ws->device->memory;
+    std::string& status_line = ws->device->link.status_bar.static_text2;
     std::shared_ptr<simulator::SimulatedSpirometer> model;
 };
 
@@ -252,7 +254,7 @@ TEST(CommandsOnSimulator, StatusReportsGiveTheClimateFromTheFirstReports) {
     // The radio model streams status reports: 760 mmHg, 40 %, infrared sensor 2 at 22 °C.
     LongReportDevice f(simulator::cumbra_spiro_mobile());
     f.time.wait(platform::Milliseconds(100));
-    const ClimateReadings& c = f.ws->device.climate;
+    const ClimateReadings& c = f.ws->device->climate;
     ASSERT_GT(c.weather_pressure_filled, 0);
     ASSERT_LT(c.weather_pressure_filled, 100);
     // 760 mmHg is pressure byte 236 (kPa 101.333 / 111.11 - 0.095 = 0.817006, x 5 / 0.886 / 0.01953 =
@@ -263,9 +265,9 @@ TEST(CommandsOnSimulator, StatusReportsGiveTheClimateFromTheFirstReports) {
     // ((114 / 255 x 4.56) / 5 - 0.16) / 0.0062 = 39.95, truncated 39.
     EXPECT_EQ(c.weather_humidity, 39);
     // Infrared sensor 2 wins: raw (22 + 273.1355) / 0.0199996 = 14757.1 -> 14757, 21.998 °C.
-    EXPECT_NEAR(f.ws->device.readings.weather_temperature, 22.0, 0.01);
+    EXPECT_NEAR(f.ws->device->readings.weather_temperature, 22.0, 0.01);
     EXPECT_EQ(c.weather_temp_c, 22);
-    EXPECT_EQ(f.ws->device.link.device_status, 0xC8);
+    EXPECT_EQ(f.ws->device->link.device_status, 0xC8);
     EXPECT_EQ(c.climate_valid, 1);
 }
 
@@ -273,10 +275,10 @@ TEST(CommandsOnSimulator, ArrivalOfASpirometerClearsTheReadImages) {
     LongReportDevice f;
     f.commands.h_read_eeprom(0, 250);
     ASSERT_EQ(f.memory.ee_read_image[70], 0x10);
-    f.ws->device.climate.weather_pressure_filled = 100;
+    f.ws->device->climate.weather_pressure_filled = 100;
     f.bus.attach(std::make_shared<simulator::SixtyFiveByteSpirometer>(simulator::cumbra_spiro_mobile()));
     EXPECT_EQ(f.memory.ee_read_image[70], 0);
-    EXPECT_EQ(f.ws->device.climate.weather_pressure_filled, 0);
+    EXPECT_EQ(f.ws->device->climate.weather_pressure_filled, 0);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/consultation_store.h"
+#include "device/device_state.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/hid/simulated_controller.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_acquisition.h"
 #include "workstation/workstation_identification.h"
@@ -79,7 +82,7 @@ TEST(DeviceLink, ArrivalIdentifiesAndBindingDeliversReports) {
     LinkFixture f;
     auto model = std::make_shared<SixtyFiveByteSpirometer>();
     f.bus.attach(model);
-    const DeviceLinkState& link = f.ws->device.link;
+    const DeviceLinkState& link = f.ws->device->link;
     EXPECT_EQ(link.device_present, 1);
     EXPECT_EQ(link.hardware_version, 4);
     EXPECT_EQ(link.status_bar.label1_text, "ONLINE");
@@ -110,7 +113,7 @@ TEST(DeviceLink, ThousandReportsReachTheTickInOrder) {
     while (f.hooks.samples.size() < 4000) f.run_with_ticks(milliseconds(10));
     f.hooks.samples.resize(4000);
     EXPECT_EQ(f.hooks.samples, expected_counts(4000));
-    EXPECT_EQ(f.ws->device.ring.hid_ring_overflow, 0);
+    EXPECT_EQ(f.ws->device->ring.hid_ring_overflow, 0);
 }
 
 TEST(DeviceLink, BurstLargerThanTheRingIsCountedAndTheRingKeepsTheOldest) {
@@ -122,8 +125,8 @@ TEST(DeviceLink, BurstLargerThanTheRingIsCountedAndTheRingKeepsTheOldest) {
     f.bus.run_for(milliseconds(2000));  // about 167 reports, no tick
     const auto sent = static_cast<std::int64_t>(model->stream_reports_sent());
     ASSERT_GT(sent, 100);
-    EXPECT_EQ(pending_reports(f.ws->device.ring), 100);
-    EXPECT_EQ(f.ws->device.ring.hid_ring_overflow, sent - 100);
+    EXPECT_EQ(pending_reports(f.ws->device->ring), 100);
+    EXPECT_EQ(f.ws->device->ring.hid_ring_overflow, sent - 100);
 
     acquisition_tick(f.context);
     EXPECT_EQ(f.hooks.samples, expected_counts(400));  // the first 100 reports, none overwritten
@@ -135,26 +138,26 @@ TEST(DeviceLink, RemovalDuringATestEndsItAndUnbinds) {
     const auto id = f.bus.attach(model);
     f.link.bind_spirometer();
     testing::TestingState& loop = f.ws->testing;
-    f.ws->session.sample_rate = 335;
-    reset_acquisition_for_start(f.ws->device.acquisition);
+    f.ws->session->sample_rate = 335;
+    reset_acquisition_for_start(f.ws->device->acquisition);
     loop.test_running = loop.acquiring = 1;
     loop.toolbar.start_enabled = 1;
     f.run_with_ticks(milliseconds(500));
-    EXPECT_GT(f.ws->device.acquisition.baseline.baseline_count, 100);
+    EXPECT_GT(f.ws->device->acquisition.baseline.baseline_count, 100);
 
     f.bus.detach(id);
-    const DeviceLinkState& link = f.ws->device.link;
+    const DeviceLinkState& link = f.ws->device->link;
     EXPECT_EQ(link.history_list.lines.back(), "Removal of Cumbra spiro 100");
     EXPECT_EQ(link.device_present, 0);
     EXPECT_EQ(link.status_bar.label1_text, "OFFLINE");
     EXPECT_EQ(loop.test_finished, 1);
     EXPECT_EQ(loop.toolbar.start_enabled, 0);
     EXPECT_EQ(f.link.spiro_device(), nullptr);
-    EXPECT_TRUE(f.ws->device.lists.devlist.empty());
+    EXPECT_TRUE(f.ws->device->lists.devlist.empty());
 
-    const auto stored = f.ws->device.acquisition.baseline.baseline_count;
+    const auto stored = f.ws->device->acquisition.baseline.baseline_count;
     f.run_with_ticks(milliseconds(5000));  // nothing arrives and the tick does nothing without a device
-    EXPECT_EQ(f.ws->device.acquisition.baseline.baseline_count, stored);
+    EXPECT_EQ(f.ws->device->acquisition.baseline.baseline_count, stored);
     EXPECT_EQ(f.hooks.resets, 0);
 }
 
@@ -164,7 +167,7 @@ TEST(DeviceLink, TwoSpirometersOnlyTheChosenOneDelivers) {
     f.bus.attach(std::make_shared<SixtyFiveByteSpirometer>(simulator::cumbra_spiro_100()));
     f.link.bind_spirometer();
     // "Cumbra spiro 100" comes after "Cumbra spiro mobile" in the binding table.
-    EXPECT_EQ(f.ws->device.link.device_name_text, "Cumbra spiro 100");
+    EXPECT_EQ(f.ws->device->link.device_name_text, "Cumbra spiro 100");
     f.run_with_ticks(milliseconds(500));
     ASSERT_FALSE(f.hooks.status_bytes.empty());
     for (std::uint8_t status : f.hooks.status_bytes) EXPECT_EQ(status, 0);  // no status report of the mobile
@@ -178,8 +181,8 @@ TEST(DeviceLink, SerialNumberAndEmptyProductAreListedButNotRecognised) {
     unnamed->identity().product.clear();
     f.bus.attach(with_serial);
     f.bus.attach(unnamed);
-    EXPECT_EQ(f.ws->device.link.device_present, 0);
-    const auto& lines = f.ws->device.link.history_list.lines;
+    EXPECT_EQ(f.ws->device->link.device_present, 0);
+    const auto& lines = f.ws->device->link.history_list.lines;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Arrival of Cumbra spiro 100 (Serial=A1234)");
     EXPECT_EQ(lines[1], "Arrival of Device VID=5350 PID=0100");
@@ -192,14 +195,14 @@ TEST(DeviceLink, PendingLedGoesToTheDeviceWithItsNextStatusReport) {
     auto model = std::make_shared<SixtyFiveByteSpirometer>(simulator::cumbra_spiro_mobile());
     f.bus.attach(model);
     f.link.bind_spirometer();
-    EXPECT_EQ(f.ws->device.link.radio_device, 1);
-    EXPECT_EQ(f.ws->session.channel_flag, 60);
-    f.ws->device.readings.led_pending = 0x85;
-    f.ws->device.readings.led_send_request = 1;
+    EXPECT_EQ(f.ws->device->link.radio_device, 1);
+    EXPECT_EQ(f.ws->session->channel_flag, 60);
+    f.ws->device->readings.led_pending = 0x85;
+    f.ws->device->readings.led_send_request = 1;
     f.run_with_ticks(milliseconds(50));
-    EXPECT_EQ(f.ws->device.readings.led_send_request, 0);
+    EXPECT_EQ(f.ws->device->readings.led_send_request, 0);
     EXPECT_EQ(model->led(), 0x85);
-    EXPECT_GT(f.ws->device.readings.spiro_battery_raw, 0);
+    EXPECT_GT(f.ws->device->readings.spiro_battery_raw, 0);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration_state.h"
+#include "device/device_state.h"
 #include "device/display_name.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_identification.h"
 
@@ -55,10 +58,10 @@ const ArrivalCase kArrivals[] = {
 TEST(Identification, EveryKnownNameIsRecognisedOnArrival) {
     for (const ArrivalCase& c : kArrivals) {
         auto ws = workstation();
-        DeviceLinkState& link = ws->device.link;
+        DeviceLinkState& link = ws->device->link;
         link.device_sample_rate = 1000;
         link.no_device_mode = 7;
-        ws->calibration.extended_calibration = 10;
+        ws->calibration->extended_calibration = 10;
         hid_arrival(workstation::identification_targets(*ws), c.name);
         EXPECT_EQ(link.history_list.lines.back(), "Arrival of " + c.name);
         EXPECT_EQ(link.device_present, 1) << c.name;
@@ -70,7 +73,7 @@ TEST(Identification, EveryKnownNameIsRecognisedOnArrival) {
         EXPECT_EQ(link.status_bar.label1_text, "ONLINE");
         EXPECT_EQ(link.status_bar.lamp_hint, c.canonical);
         EXPECT_EQ(link.status_bar.label1_hint, c.canonical);
-        EXPECT_EQ(ws->calibration.extended_calibration, c.name == "Orvo Spirometer" ? 0 : 10) << c.name;
+        EXPECT_EQ(ws->calibration->extended_calibration, c.name == "Orvo Spirometer" ? 0 : 10) << c.name;
     }
 }
 
@@ -80,15 +83,15 @@ TEST(Identification, UnknownNamesAndTheDisabledFamilyAreOnlyLogged) {
           std::string("cumbra spiro 100"), std::string("Cumbra climate"), std::string("")}) {
         auto ws = workstation();
         hid_arrival(workstation::identification_targets(*ws), name);
-        EXPECT_EQ(ws->device.link.device_present, 0) << name;
-        EXPECT_EQ(ws->device.link.status_bar.lamp_brush, LampColour::red) << name;
-        EXPECT_EQ(ws->device.link.history_list.lines.size(), 1u);
+        EXPECT_EQ(ws->device->link.device_present, 0) << name;
+        EXPECT_EQ(ws->device->link.status_bar.lamp_brush, LampColour::red) << name;
+        EXPECT_EQ(ws->device->link.history_list.lines.size(), 1u);
     }
     auto ws = workstation();
-    ws->device.link.brevix_family_enabled = 0;
+    ws->device->link.brevix_family_enabled = 0;
     for (const char* name : {"?", "Brevix Spirometer", "Bre Vix Spirometer Ver4", "Brevix Spirometer Ver5"}) {
         hid_arrival(workstation::identification_targets(*ws), name);
-        EXPECT_EQ(ws->device.link.device_present, 0) << name;
+        EXPECT_EQ(ws->device->link.device_present, 0) << name;
     }
 }
 
@@ -125,14 +128,14 @@ const RemovalCase kRemovals[] = {
 TEST(Identification, RemovalEffects) {
     for (const RemovalCase& c : kRemovals) {
         auto ws = workstation();
-        DeviceLinkState& link = ws->device.link;
+        DeviceLinkState& link = ws->device->link;
         hid_arrival(workstation::identification_targets(*ws), "Cumbra spiro 100");
         link.device_status = 0xC8;
         link.device_status2 = 0xB1;
         link.negotiation_started = 1;
         link.device_ready = 1;
-        ws->testing.test_running = 1;
-        core::ToolbarState& enabled_bar = ws->testing.toolbar;
+        ws->testing->test_running = 1;
+        core::ToolbarState& enabled_bar = ws->testing->toolbar;
         enabled_bar.fvc_enabled = enabled_bar.clear_enabled = enabled_bar.pre_post_enabled = 1;
         enabled_bar.start_enabled = enabled_bar.end_test_enabled = enabled_bar.save_enabled = 1;
         hid_removal(workstation::identification_targets(*ws), c.name);
@@ -148,8 +151,8 @@ TEST(Identification, RemovalEffects) {
         // "Ver5" without device memory as well) is negotiated again.
         EXPECT_EQ(link.negotiation_started, c.offline ? 0 : 1) << c.name;
         EXPECT_EQ(link.device_ready, c.offline ? 0 : 1) << c.name;
-        EXPECT_EQ(ws->testing.test_finished, c.full ? 1 : 0) << c.name;
-        const core::ToolbarState& bar = ws->testing.toolbar;
+        EXPECT_EQ(ws->testing->test_finished, c.full ? 1 : 0) << c.name;
+        const core::ToolbarState& bar = ws->testing->toolbar;
         for (std::uint8_t enabled : {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled,
                                      bar.start_enabled, bar.end_test_enabled, bar.save_enabled}) {
             EXPECT_EQ(enabled, c.full ? 0 : 1) << c.name;
@@ -161,11 +164,11 @@ TEST(Identification, FullRemovalOutsideATestLeavesTheTestFlags) {
     auto ws = workstation();
     hid_arrival(workstation::identification_targets(*ws), "Orvo Spirometer");
     hid_removal(workstation::identification_targets(*ws), "Orvo Spirometer");
-    EXPECT_EQ(ws->testing.test_finished, 0);
+    EXPECT_EQ(ws->testing->test_finished, 0);
     // Arrival after a full removal makes the device present again, so the negotiation runs again.
     hid_arrival(workstation::identification_targets(*ws), "Orvo Spirometer");
-    EXPECT_EQ(ws->device.link.device_present, 1);
-    EXPECT_EQ(ws->device.link.negotiation_started, 0);
+    EXPECT_EQ(ws->device->link.device_present, 1);
+    EXPECT_EQ(ws->device->link.negotiation_started, 0);
 }
 
 TEST(Identification, ClimateSideFlags) {

@@ -8,14 +8,18 @@
 #include <limits>
 #include <memory>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "device/command_negotiation_device.h"
 #include "device/device_calibration_sets.h"
 #include "device/device_link.h"
 #include "device/device_negotiation.h"
+#include "device/device_state.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "recording_negotiation_host.h"
 #include "support/spirometer_path.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
 namespace spiro::device {
@@ -33,8 +37,8 @@ struct Buttons : ConnectButtons {
 
 struct NegotiationOnSimulator : test::SpirometerPath {
     NegotiationOnSimulator() {
-        ws->core.gates.settings_form_ready = 1;
-        ws->core.store.work_mode = core::WorkMode::testing;
+        ws->core->gates.settings_form_ready = 1;
+        ws->core->store.work_mode = core::WorkMode::testing;
         time.set_device_timer([this] {
             NegotiationContext context = negotiation_context(*ws, negotiation_device, host);
             negotiation_timer_tick(context);
@@ -56,10 +60,10 @@ struct NegotiationOnSimulator : test::SpirometerPath {
     }
 
     void put_sentinel_sets() {
-        ws->device.factory_ecoef.fill(7);
-        ws->device.factory_icoef.fill(7);
-        ws->device.normal_ecoef.fill(9);
-        ws->device.normal_icoef.fill(9);
+        ws->device->factory_ecoef.fill(7);
+        ws->device->factory_icoef.fill(7);
+        ws->device->normal_ecoef.fill(9);
+        ws->device->normal_icoef.fill(9);
     }
     void expect_sentinel_sets() const {
         const DeviceState& d = ws->device;
@@ -71,7 +75,7 @@ struct NegotiationOnSimulator : test::SpirometerPath {
     }
 
     Buttons buttons{device_link};
-    CommandNegotiationDevice negotiation_device{commands, buttons, ws->device.link.hardware_version};
+    CommandNegotiationDevice negotiation_device{commands, buttons, ws->device->link.hardware_version};
     fakes::RecordingHost host;
     std::shared_ptr<simulator::SimulatedSpirometer> model;
 };
@@ -114,8 +118,8 @@ TEST(NegotiationOnSimulator, PreparedSpiro100GivesWhatItsEepromHolds) {
     // The profile's serial 10 20 30 17 00 00 39 05: date byte 0x17, number 0x39 + 0x05 × 256.
     EXPECT_EQ(d.memory.serial.device_serial_hex, "1020301700003905");
     EXPECT_EQ(d.memory.serial.device_serial_number, 1337);
-    EXPECT_EQ(f.ws->settings.serial_date, 0x17);
-    EXPECT_EQ(f.ws->settings.last_spirometer, "Cumbra spiro 100");
+    EXPECT_EQ(f.ws->settings->serial_date, 0x17);
+    EXPECT_EQ(f.ws->settings->last_spirometer, "Cumbra spiro 100");
     EXPECT_EQ(d.negotiation.accel_up_x, 5);
     EXPECT_EQ(d.negotiation.accel_up_y, -7);
     EXPECT_EQ(d.negotiation.accel_up_z, 12);
@@ -145,7 +149,7 @@ TEST(NegotiationOnSimulator, BlankOrSilentSpiro100GivesAReadErrorAndKeepsTheSets
         EXPECT_EQ(f.host.memo_count(kCalibrationReadError), 1) << silent;
         f.expect_sentinel_sets();
         EXPECT_FALSE(device_set_for_calibration_loader(*f.ws).has_value());
-        EXPECT_EQ(f.ws->device.link.device_ready, 1);  // the negotiation still ends
+        EXPECT_EQ(f.ws->device->link.device_ready, 1);  // the negotiation still ends
         EXPECT_FALSE(f.device_received(Command::eeprom_write));
     }
 }
@@ -160,7 +164,7 @@ TEST(NegotiationOnSimulator, NonFiniteBlockIsRefused) {
     f.attach_and_run(device);
 
     EXPECT_EQ(f.host.memo_count(kCalibrationReadError), 1);
-    EXPECT_EQ(f.ws->device.normal_ecoef, (DeviceCoefficients{9, 9, 9, 9, 9, 9, 9, 9}));
+    EXPECT_EQ(f.ws->device->normal_ecoef, (DeviceCoefficients{9, 9, 9, 9, 9, 9, 9, 9}));
     // The factory set was plausible: it is taken.
     EXPECT_EQ(factory_set(f.ws->device), c1_to_c5(factory_set_of_device()));
 }
@@ -210,7 +214,7 @@ TEST(NegotiationOnSimulator, NineByteDeviceBlankOrSilentGivesAReadError) {
 // The calibration memory over the command routines: only what replies brought during a read is an answer.
 struct MemoryOnSimulator : NegotiationOnSimulator {
     explicit MemoryOnSimulator(std::shared_ptr<simulator::SimulatedSpirometer> spirometer) {
-        ws->core.gates.settings_form_ready = 0;  // no negotiation: the test drives the memory itself
+        ws->core->gates.settings_form_ready = 0;  // no negotiation: the test drives the memory itself
         model = std::move(spirometer);
         bus.attach(model);
         device_link.bind_spirometer();

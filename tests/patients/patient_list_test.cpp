@@ -6,8 +6,11 @@
 
 #include <cstring>
 
+#include "core/consultation_store.h"
+#include "core/settings_record.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
 #include "workstation/patient_recall.h"
 #include "workstation/workstation.h"
 
@@ -294,19 +297,19 @@ TEST_F(PatientListTest, GroupingAndCompanyFilter) {
 
 TEST_F(PatientListTest, MaintenanceLeavesTheConsultationOnScreenAlone) {
     workstation::Workstation ws;
-    ws.settings.tests_folder = folder.path().string();
-    ws.session.last_name = "Sentinel";
-    ws.session.test_count = 3;
-    ws.session.consult_second = 59;
+    ws.settings->tests_folder = folder.path().string();
+    ws.session->last_name = "Sentinel";
+    ws.session->test_count = 3;
+    ws.session->consult_second = 59;
     test::write_consultation(folder.path(), test::PatientFile{}, "x.spi");
     const DatabaseFolder from_settings = workstation::database_folder(ws);
     EXPECT_TRUE(rebuild(from_settings, time, ws.patients).message().empty());
     EXPECT_FALSE(merge_index_file(from_settings, time).has_value());
     EXPECT_TRUE(correct_database(from_settings, time).message().empty());
-    EXPECT_EQ(ws.session.last_name, "Sentinel");
-    EXPECT_EQ(ws.session.test_count, 3);
-    EXPECT_EQ(ws.session.consult_second, 59);
-    EXPECT_EQ(ws.patients.patient_list.size(), 1u);
+    EXPECT_EQ(ws.session->last_name, "Sentinel");
+    EXPECT_EQ(ws.session->test_count, 3);
+    EXPECT_EQ(ws.session->consult_second, 59);
+    EXPECT_EQ(ws.patients->patient_list.size(), 1u);
 }
 
 }  // namespace

@@ -9,10 +9,15 @@
 #include <memory>
 #include <sstream>
 
+#include "calibration/calibration_state.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "device/simulator/simulator_setup.h"
 #include "device/simulator_harness.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_flow_monitor.h"
 
@@ -65,11 +70,11 @@ class CountingCanvas : public MonitorCanvas {
 
 struct MonitorFixture {
     MonitorFixture() {
-        ws.core.data_folder = folder.path();
-        ws.device.link.hardware_version = 4;
+        ws.core->data_folder = folder.path();
+        ws.device->link.hardware_version = 4;
         // Linear polynomials: 0.1 L/s per count out, 0.05 L/s per count in.
-        ws.calibration.ecoefa = 0.1;
-        ws.calibration.icoefa = 0.05;
+        ws.calibration->ecoefa = 0.1;
+        ws.calibration->icoefa = 0.05;
         monitor.set_canvas(&canvas);
     }
     // Reports of one sample value until the baseline is measured (476 samples: 119 reports). The samples of
@@ -87,9 +92,9 @@ struct MonitorFixture {
 
 TEST(FlowMonitor, LogIsNamedFromTheStartTimeAndHoldsHeaderCoefficientsAndTwoLinesPerSample) {
     MonitorFixture f;
-    f.ws.calibration.icoefb = -0.000482494293752666;
+    f.ws.calibration->icoefb = -0.000482494293752666;
     ASSERT_FALSE(f.monitor.start(kMonitorWidth, kMonitorHeight));
-    EXPECT_EQ(f.ws.testing.dolphin_running, 1);
+    EXPECT_EQ(f.ws.testing->dolphin_running, 1);
     EXPECT_EQ(f.monitor.log_path(), f.folder / "dolphin 9H5M7.txt");
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(f.monitor.log_path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -97,7 +102,7 @@ TEST(FlowMonitor, LogIsNamedFromTheStartTimeAndHoldsHeaderCoefficientsAndTwoLine
     f.measure_baseline(512);
     f.monitor.report(report_65(522));  // 10 counts out: 1.0 L/s, then the smoothing spreads it
     f.monitor.stop();
-    EXPECT_EQ(f.ws.testing.dolphin_running, 0);
+    EXPECT_EQ(f.ws.testing->dolphin_running, 0);
 
     const auto lines = log_lines(f.monitor.log_path());
     ASSERT_EQ(lines.size(), 1u + 10u + 2u * 4u);
@@ -191,7 +196,7 @@ TEST(FlowMonitor, EachDeviceIsDecodedWithItsOwnReportLayout) {
     ASSERT_GE(reports.size(), 119u);
 
     MonitorFixture f;
-    f.ws.device.link.hardware_version = 0;
+    f.ws.device->link.hardware_version = 0;
     ASSERT_FALSE(f.monitor.start(kMonitorWidth, kMonitorHeight));
     double sum = 0;  // samples 76..475 make the baseline
     for (std::size_t r = 0; r < 119; ++r) {
@@ -209,7 +214,7 @@ TEST(FlowMonitor, EachDeviceIsDecodedWithItsOwnReportLayout) {
 TEST(FlowMonitor, StopWithoutStartAndLogsThatCannotBeCreatedOrWrittenAreReported) {
     MonitorFixture f;
     EXPECT_FALSE(f.monitor.stop());
-    EXPECT_EQ(f.ws.testing.dolphin_running, 0);
+    EXPECT_EQ(f.ws.testing->dolphin_running, 0);
 
     // A full disk: the log's lines are lost, and Stop says so.
     std::filesystem::create_symlink("/dev/full", f.folder / "dolphin 9H5M7.txt");
@@ -219,13 +224,13 @@ TEST(FlowMonitor, StopWithoutStartAndLogsThatCannotBeCreatedOrWrittenAreReported
     const auto lost = f.monitor.stop();
     ASSERT_TRUE(lost.has_value());
     EXPECT_NE(lost->find("could not be written whole"), std::string::npos);
-    EXPECT_EQ(f.ws.testing.dolphin_running, 0);
+    EXPECT_EQ(f.ws.testing->dolphin_running, 0);
 
-    f.ws.core.data_folder = f.folder / "missing";
+    f.ws.core->data_folder = f.folder / "missing";
     const auto error = f.monitor.start(kMonitorWidth, kMonitorHeight);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("dolphin 9H5M7.txt"), std::string::npos);
-    EXPECT_EQ(f.ws.testing.dolphin_running, 0);
+    EXPECT_EQ(f.ws.testing->dolphin_running, 0);
     const std::int32_t samples = f.monitor.sample_count();
     f.monitor.report(report_65(612));  // the tick does not feed a monitor that did not start
     EXPECT_EQ(f.monitor.sample_count(), samples);
@@ -235,12 +240,12 @@ TEST(FlowMonitor, TwentyMinutesOfTheSimulatedSpirometerRunWithoutTouchingTheSess
     auto devices = device::simulator::devices_from_setting("spiro100");
     test::SimulatorHarness harness(devices.models.at(0));
     MonitorFixture f;
-    f.ws.session.next_test = 3;
-    f.ws.session.exp_coef[0] = 0.0123;
-    f.ws.device.ring.hid_ring_write = 40;  // pending reports are dropped at Start
-    f.ws.device.ring.hid_ring_read = 30;
+    f.ws.session->next_test = 3;
+    f.ws.session->exp_coef[0] = 0.0123;
+    f.ws.device->ring.hid_ring_write = 40;  // pending reports are dropped at Start
+    f.ws.device->ring.hid_ring_read = 30;
     ASSERT_FALSE(f.monitor.start(kMonitorWidth, kMonitorHeight));
-    EXPECT_EQ(f.ws.device.ring.hid_ring_read, 41);
+    EXPECT_EQ(f.ws.device->ring.hid_ring_read, 41);
     f.monitor.set_long_trace(true);
 
     std::size_t reports = 0;
@@ -258,9 +263,9 @@ TEST(FlowMonitor, TwentyMinutesOfTheSimulatedSpirometerRunWithoutTouchingTheSess
     EXPECT_EQ(f.monitor.sample_count(), samples);
     EXPECT_EQ(f.canvas.last.time_text, "Time: " + std::to_string(samples / 335) + "s");
     EXPECT_EQ(log_lines(f.monitor.log_path()).size(), 11u + 2u * static_cast<std::size_t>(samples));
-    EXPECT_EQ(f.ws.session.next_test, 3);
-    EXPECT_EQ(f.ws.session.exp_coef[0], 0.0123);
-    for (int t = 1; t <= core::kMaxTests; ++t) EXPECT_TRUE(f.ws.session.test(t).samples.empty());
+    EXPECT_EQ(f.ws.session->next_test, 3);
+    EXPECT_EQ(f.ws.session->exp_coef[0], 0.0123);
+    for (int t = 1; t <= core::kMaxTests; ++t) EXPECT_TRUE(f.ws.session->test(t).samples.empty());
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <set>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "report/display_list_queries.h"
 #include "report/report_file_fixture.h"
 #include "support/temp_folder.h"
@@ -28,24 +32,24 @@ class BatchReportTest : public ::testing::Test {
     BatchReportTest() {
         tests = folder / "tests";
         fs::create_directories(tests);
-        ws->settings.tests_folder = tests.string();
-        ws->core.data_folder = folder.path();
+        ws->settings->tests_folder = tests.string();
+        ws->core->data_folder = folder.path();
         for (const char* name : {"Adams", "Brown", "Clark"})
             test::save_blown_consultation(tests, tests / (std::string(name) + ".spi"), 2, 3, 0, name,
                                           std::string("Report of ") + name);
         test::save_blown_consultation(tests, tests / "Dunn.spi", 2, 3, 1, "Dunn", "Report of Dunn");
         write_bytes(tests / "Junk.spi", 2000, 0x11);  // format number not 70
         // The consultation on screen: a sentinel that no batch or export may touch.
-        ws->session.last_name = "Sentinel";
-        ws->session.test_count = 0;
-        ws->core.store.current_consultation = (tests / "Sentinel.spi").string();
+        ws->session->last_name = "Sentinel";
+        ws->session->test_count = 0;
+        ws->core->store.current_consultation = (tests / "Sentinel.spi").string();
         criteria.override_all = true;
     }
 
     void expect_sentinel_kept() const {
-        EXPECT_EQ(ws->session.last_name, "Sentinel");
-        EXPECT_EQ(ws->session.test_count, 0);
-        EXPECT_EQ(ws->core.store.current_consultation, (tests / "Sentinel.spi").string());
+        EXPECT_EQ(ws->session->last_name, "Sentinel");
+        EXPECT_EQ(ws->session->test_count, 0);
+        EXPECT_EQ(ws->core->store.current_consultation, (tests / "Sentinel.spi").string());
     }
 
     // The consultation file each page's footer names, and the manual reports each page prints.
@@ -117,8 +121,8 @@ TEST_F(BatchReportTest, UnreadableConsultationFilesAreLeftOutAndNamed) {
     EXPECT_EQ(batch.reports, 3);
     ASSERT_EQ(batch.skipped.size(), 1u);
     EXPECT_NE(batch.skipped[0].find("Short.spi"), std::string::npos) << batch.skipped[0];
-    const std::string message = patients::skipped_files_message(ws->texts.txt_files_left_out, batch.skipped);
-    EXPECT_EQ(message, ws->texts.txt_files_left_out + "\n" + batch.skipped[0]);
+    const std::string message = patients::skipped_files_message(ws->texts->txt_files_left_out, batch.skipped);
+    EXPECT_EQ(message, ws->texts->txt_files_left_out + "\n" + batch.skipped[0]);
 }
 
 TEST_F(BatchReportTest, ScratchReadsIgnoreALeftoverCalibrationReplay) {
@@ -133,7 +137,7 @@ TEST_F(BatchReportTest, ScratchReadsIgnoreALeftoverCalibrationReplay) {
     };
     const auto plain = export_to("plain.xls");
     expect_sentinel_kept();
-    ws->core.store.calibration_replay = 1;  // converts without BTPS factors where it is honoured
+    ws->core->store.calibration_replay = 1;  // converts without BTPS factors where it is honoured
     EXPECT_EQ(export_to("replay.xls"), plain);
     expect_sentinel_kept();
 }

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "calibration/calibration_state.h"
 #include "calibration/working_set.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/number_text.h"
+#include "core/settings_record.h"
 #include "device/command_calibration_memory.h"
 #include "device/device_calibration_sets.h"
+#include "device/device_state.h"
 #include "platform/virtual_time.h"
+#include "testing/testing_state.h"
 #include "workflow_fixture.h"
 #include "workstation/calibration_run.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -26,7 +33,7 @@ int eeprom_writes(SimulatedWorkstation& sim) {
 struct PageFixture : WorkflowFixture {
     explicit PageFixture(const std::string& device = "spiro100")
         : WorkflowFixture(device), memory(sim->commands()), page(ws(), messages, sim->time()) {
-        ws().settings.calibrations_folder = (folder.path() / "calibrations").string();
+        ws().settings->calibrations_folder = (folder.path() / "calibrations").string();
         CalibrationPageHooks hooks;
         hooks.memory = [this] { return &memory; };
         hooks.reset_graphs = [this] { flow().reset_graphs(); };
@@ -52,7 +59,7 @@ TEST(CalibrationPage, CalibrateResetsOnlyADeviceSetBeyondTheCurveLimit) {
         SCOPED_TRACE(c1);
         PageFixture f;
         const calibration::CoefficientSet deviating{{c1, 0, 0, 0, 0}, {0.07, 0, 0, 0, 0}};
-        device::put_stored_coefficients(f.ws().device.normal_ecoef, f.ws().device.normal_icoef, deviating);
+        device::put_stored_coefficients(f.ws().device->normal_ecoef, f.ws().device->normal_icoef, deviating);
         const int writes_before = eeprom_writes(*f.sim);
         f.page.calibrate();
         EXPECT_EQ(device::normal_set(f.ws().device), resets ? calibration::default_calibration : deviating);
@@ -62,12 +69,12 @@ TEST(CalibrationPage, CalibrateResetsOnlyADeviceSetBeyondTheCurveLimit) {
         expected.push_back(kCalibrationInProgress);
         EXPECT_EQ(f.texts(), expected);
         // Either way the main window is in full calibration, ready for Start.
-        EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::full_calibration);
-        EXPECT_EQ(f.ws().calibration.cal_strokes, 10);
-        EXPECT_EQ(f.ws().calibration.coef_count, 5);
-        EXPECT_EQ(f.ws().testing.toolbar.save_hint, "Calibrate and save");
-        EXPECT_EQ(f.ws().testing.toolbar.start_enabled, 1);
-        EXPECT_EQ(f.ws().testing.toolbar.pre_post_enabled, 0);
+        EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::full_calibration);
+        EXPECT_EQ(f.ws().calibration->cal_strokes, 10);
+        EXPECT_EQ(f.ws().calibration->coef_count, 5);
+        EXPECT_EQ(f.ws().testing->toolbar.save_hint, "Calibrate and save");
+        EXPECT_EQ(f.ws().testing->toolbar.start_enabled, 1);
+        EXPECT_EQ(f.ws().testing->toolbar.pre_post_enabled, 0);
         EXPECT_EQ(f.closes, 1);
     }
 }
@@ -80,20 +87,20 @@ TEST(CalibrationPage, WithoutASpirometerOnlyThePlugInWarning) {
     f.page.shape_click();  // the hidden controls do nothing at all
     f.page.calibrated_label_click();
     EXPECT_EQ(f.texts(), std::vector<std::string>(3, "Please make sure spirometer is plugged in"));
-    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::testing);
 }
 
 TEST(CalibrationPage, DefaultThroughTheRadioBaseWritesNothingToTheDevice) {
     PageFixture f("mobile");
-    ASSERT_EQ(f.ws().device.link.hardware_version, 4);
-    ASSERT_EQ(f.ws().device.link.device_status, 0xC8);
+    ASSERT_EQ(f.ws().device->link.hardware_version, 4);
+    ASSERT_EQ(f.ws().device->link.device_status, 0xC8);
     const int writes_before = eeprom_writes(*f.sim);
     f.messages.answer_next(Answer::Yes);
     f.page.default_button();
     EXPECT_EQ(eeprom_writes(*f.sim), writes_before);
     // The sets in memory, the dates and the settings file change all the same.
-    EXPECT_EQ(f.ws().settings.calibrated_date, "Default");
-    EXPECT_EQ(f.ws().settings.checked_date, "Default");
+    EXPECT_EQ(f.ws().settings->calibrated_date, "Default");
+    EXPECT_EQ(f.ws().settings->checked_date, "Default");
     EXPECT_EQ(device::normal_set(f.ws().device), device::factory_set(f.ws().device));
     EXPECT_EQ(calibration::working_set(f.ws().calibration), device::factory_set(f.ws().device));
     EXPECT_TRUE(std::filesystem::exists(f.folder.path() / "settings.spi"));
@@ -112,15 +119,15 @@ TEST(CalibrationPage, TheThirdTipsPictureClickAsks) {
     f.messages.answer_next(Answer::Yes);
     const int writes_before = eeprom_writes(*f.sim);
     f.page.tips_picture_click();
-    EXPECT_EQ(f.ws().settings.calibrated_date.substr(0, 15), "March 05, 2024,");
+    EXPECT_EQ(f.ws().settings->calibrated_date.substr(0, 15), "March 05, 2024,");
     EXPECT_GT(eeprom_writes(*f.sim), writes_before);
 }
 
 TEST(CalibrationPage, ViewCalibrationsDrawsEachStoredStrokesCurves) {
     PageFixture f;
     // A quick check of three strokes stored as its run file.
-    f.ws().settings.recalculate = 100;
-    f.ws().core.store.work_mode = core::WorkMode::quick_calibration;
+    f.ws().settings->recalculate = 100;
+    f.ws().core->store.work_mode = core::WorkMode::quick_calibration;
     for (int i = 0; i < 3; ++i) {
         device::simulator::SpirometerScript script(335, 512);
         script.rest(2000ms).syringe_stroke(1000ms + 200ms * i, 3.0).rest(1000ms);
@@ -131,38 +138,38 @@ TEST(CalibrationPage, ViewCalibrationsDrawsEachStoredStrokesCurves) {
     platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
     CalibrationSaveContext save{f.ws(), f.messages, clock, &f.memory, {}};
     ASSERT_EQ(save_calibration_run(save).outcome, CalibrationSaveOutcome::check_saved);
-    const std::string file = f.ws().core.store.current_consultation;
+    const std::string file = f.ws().core->store.current_consultation;
 
-    core::clear_session(f.ws().session, f.ws().core.store);
+    core::clear_session(f.ws().session, f.ws().core->store);
     f.chosen = file;
     f.page.view_calibrations(true);
-    EXPECT_EQ(f.ws().settings.recalculate, 101);
-    EXPECT_EQ(f.ws().session.test_count, 3);
+    EXPECT_EQ(f.ws().settings->recalculate, 101);
+    EXPECT_EQ(f.ws().session->test_count, 3);
     ASSERT_EQ(f.drawn.size(), 6u);  // slots 1..6: each test's best expiration, then its best inspiration
     for (int slot = 1; slot <= 6; ++slot) {
         const int test = (slot - 1) / 2 + 1;
-        const core::test_record& t = f.ws().session.test(test);
+        const core::test_record& t = f.ws().session->test(test);
         EXPECT_EQ(f.drawn[static_cast<std::size_t>(slot - 1)],
                   std::pair(test, slot % 2 == 1 ? t.best_exp_curve : t.best_ins_curve));
     }
-    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(f.ws().core.store.consultation_path, file);
+    EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(f.ws().core->store.consultation_path, file);
 }
 
 TEST(CalibrationPage, CoefficientGroupByDeviceMode) {
     PageFixture f;
     workstation::Workstation& ws = f.ws();
-    device::put_stored_coefficients(ws.device.normal_ecoef, ws.device.normal_icoef,
+    device::put_stored_coefficients(ws.device->normal_ecoef, ws.device->normal_icoef,
                                     {{0.25, 0, 0, 0, 0}, {0.5, 0, 0, 0, 1}});
-    device::put_stored_coefficients(ws.device.factory_ecoef, ws.device.factory_icoef,
+    device::put_stored_coefficients(ws.device->factory_ecoef, ws.device->factory_icoef,
                                     {{0.125, 0, 0, 0, 0}, {0.75, 0, 0, 0, 0}});
-    ws.device.link.no_device_mode = 0;
+    ws.device->link.no_device_mode = 0;
     CoefficientGroup group = coefficient_group(ws);
     EXPECT_EQ(group.cells[0], (std::array<std::string, 4>{"0.2500000000", "0.1250000000", "----", "----"}));
     EXPECT_EQ(group.cells[5], (std::array<std::string, 4>{"0.5000000000", "0.7500000000", "----", "----"}));
     EXPECT_EQ(group.memo_lines.size(), 8u);  // e1..e5, i1..i3 of the normal set: i5 is not among them
     EXPECT_EQ(group.memo_lines[0], "0.25");
-    ws.device.link.no_device_mode = 1;
+    ws.device->link.no_device_mode = 1;
     group = coefficient_group(ws);
     EXPECT_EQ(group.cells[0], (std::array<std::string, 4>{"----", "----", "0.1250000000", "0.1250000000"}));
     EXPECT_TRUE(group.memo_lines.empty());

@@ -1,3 +1,10 @@
+#include "calibration/calibration_state.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
+#include "testing/testing_state.h"
 #include "workstation/calibration_run.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +20,7 @@
 #include "platform/virtual_time.h"
 #include "workflow_fixture.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -29,10 +37,10 @@ struct CalibrationRun : WorkflowFixture {
     CalibrationRun(std::int32_t mode, int strokes, const std::string& device = "spiro100",
                    bool same_speed = false, platform::Milliseconds settle = 6s)
         : WorkflowFixture(device, settle) {
-        ws().settings.calibrations_folder = (folder.path() / "calibrations").string();
-        ws().settings.recalculate = 100;
-        ws().settings.calibrated_date = ws().settings.checked_date = "January 02, 2026, 09:00:00 AM";
-        ws().core.store.work_mode = core::WorkMode{mode};
+        ws().settings->calibrations_folder = (folder.path() / "calibrations").string();
+        ws().settings->recalculate = 100;
+        ws().settings->calibrated_date = ws().settings->checked_date = "January 02, 2026, 09:00:00 AM";
+        ws().core->store.work_mode = core::WorkMode{mode};
         for (int i = 0; i < strokes; ++i) {
             device::simulator::SpirometerScript script(335, 512);
             script.rest(2000ms).syringe_stroke(same_speed ? 1500ms : 1000ms + 200ms * i, 3.0).rest(1000ms);
@@ -81,25 +89,25 @@ void set_volumes(core::ses& s, const std::array<double, 3>& exp, const std::arra
 
 TEST(CalibrationSave, FullCalibrationStoresFilesSettingsAndDevice) {
     CalibrationRun run(3, 10);
-    run.ws().settings.recalculate = 101;
-    run.ws().texts.txt_mar = "M\xE4r";  // a German month text: only the stamp takes it
-    const std::string checked_before = run.ws().settings.checked_date;
+    run.ws().settings->recalculate = 101;
+    run.ws().texts->txt_mar = "M\xE4r";  // a German month text: only the stamp takes it
+    const std::string checked_before = run.ws().settings->checked_date;
     const int writes_before = eeprom_writes(*run.sim);
 
     const CalibrationSaveResult r = run.save();
     EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
     EXPECT_EQ(run.run_files(), (std::vector<std::string>{"Calibration  (5 M\xC3\xA4r 2026  14H07M09).raw",
                                                          "calibration 05, Mar, 2026.raw"}));
-    EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
-    EXPECT_EQ(run.ws().settings.checked_date, checked_before);
-    EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(run.ws().settings->calibrated_date, "March 05, 2026, 02:07:09 PM");
+    EXPECT_EQ(run.ws().settings->checked_date, checked_before);
+    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
     // calibration.cal holds the new working set, which is also the reference and the device's normal set.
     const calibration::CoefficientSet fitted = calibration::working_set(run.ws().calibration);
     EXPECT_NE(fitted, calibration::default_calibration);
     const calibration::CoefficientFile file = calibration::read_coefficient_file(run.cal_file());
     ASSERT_EQ(file.status, calibration::CoefficientFile::Status::complete);
     EXPECT_EQ(calibration::get_coefficients(file.image), fitted);
-    EXPECT_EQ(run.ws().calibration.ref_ecoef[0], fitted.exp[0]);
+    EXPECT_EQ(run.ws().calibration->ref_ecoef[0], fitted.exp[0]);
     EXPECT_EQ(device::normal_set(run.ws().device), fitted);
     EXPECT_GT(eeprom_writes(*run.sim), writes_before);
     // The re-analysis of the day's file with the new calibration: all ten strokes within 3 %.
@@ -177,7 +185,7 @@ TEST(CalibrationSave, TheDeviceWriteIsConfirmedOnlyWhenEveryWriteWasAccepted) {
         const calibration::CoefficientFile file = calibration::read_coefficient_file(run.cal_file());
         ASSERT_EQ(file.status, calibration::CoefficientFile::Status::complete);
         EXPECT_EQ(calibration::get_coefficients(file.image), calibration::working_set(run.ws().calibration));
-        EXPECT_EQ(run.ws().device.normal_set_from_device, c.saved_to_device ? 1 : 0);
+        EXPECT_EQ(run.ws().device->normal_set_from_device, c.saved_to_device ? 1 : 0);
     }
 }
 
@@ -190,8 +198,8 @@ TEST(CalibrationSave, ThroughTheRadioBaseItsCopyIsWrittenToo) {
         CalibrationRun run(3, 10, "mobile");
         run.sim->spirometer()->environment().link = via_base == 1 ? 0xB1 : 0x00;
         run.sim->run(1s);
-        ASSERT_EQ(run.ws().device.link.device_status2, via_base == 1 ? 0xB1 : 0x00);
-        ASSERT_EQ(run.ws().device.link.device_status, 0xC8);
+        ASSERT_EQ(run.ws().device->link.device_status2, via_base == 1 ? 0xB1 : 0x00);
+        ASSERT_EQ(run.ws().device->link.device_status, 0xC8);
         const int before = eeprom_writes(*run.sim);
         ASSERT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
         writes[via_base] = eeprom_writes(*run.sim) - before;
@@ -205,7 +213,7 @@ TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
     EXPECT_EQ(full.save().outcome, CalibrationSaveOutcome::wrong_stroke_count);
     EXPECT_EQ(full.texts(), (std::vector<std::string>{kTenStrokesNeeded}));
     EXPECT_EQ(full.messages.pending_answers(), 1);  // no question was asked
-    EXPECT_EQ(full.ws().testing.calibration_analysed, 0);
+    EXPECT_EQ(full.ws().testing->calibration_analysed, 0);
 
     CalibrationRun quick(5, 3);
     const calibration::CoefficientSet before = calibration::working_set(quick.ws().calibration);
@@ -213,8 +221,8 @@ TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
     EXPECT_EQ(quick.texts(), (std::vector<std::string>{kSaveQuickQuestion}));
     EXPECT_TRUE(quick.run_files().empty());
     EXPECT_FALSE(fs::exists(quick.cal_file()));
-    EXPECT_EQ(quick.ws().core.store.work_mode, core::WorkMode::quick_calibration);
-    EXPECT_EQ(quick.ws().testing.calibration_analysed, 0);
+    EXPECT_EQ(quick.ws().core->store.work_mode, core::WorkMode::quick_calibration);
+    EXPECT_EQ(quick.ws().testing->calibration_analysed, 0);
     EXPECT_EQ(calibration::working_set(quick.ws().calibration), before);
     // Save may be pressed again.
     EXPECT_EQ(quick.save().outcome, CalibrationSaveOutcome::check_saved);
@@ -224,13 +232,13 @@ TEST(CalibrationSave, RefusedFitStoresNothing) {
     // Ten strokes at one speed do not determine five coefficients.
     CalibrationRun run(3, 10, "spiro100", true);
     const int writes_before = eeprom_writes(*run.sim);
-    const std::string calibrated_before = run.ws().settings.calibrated_date;
+    const std::string calibrated_before = run.ws().settings->calibrated_date;
     EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::fit_refused);
     EXPECT_TRUE(run.run_files().empty());
     EXPECT_FALSE(fs::exists(run.cal_file()));
     EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
-    EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::full_calibration);
-    EXPECT_EQ(run.ws().settings.calibrated_date, calibrated_before);
+    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::full_calibration);
+    EXPECT_EQ(run.ws().settings->calibrated_date, calibrated_before);
     EXPECT_EQ(calibration::working_set(run.ws().calibration), calibration::default_calibration);
 }
 
@@ -296,7 +304,7 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
         CalibrationRun run(5, 3);
         set_volumes(run.ws().session, c.exp, c.ins);
         const calibration::CoefficientSet before = calibration::working_set(run.ws().calibration);
-        const std::string calibrated_before = run.ws().settings.calibrated_date;
+        const std::string calibrated_before = run.ws().settings->calibrated_date;
         const int writes_before = eeprom_writes(*run.sim);
         std::array<std::string, 5> labels;
         platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
@@ -313,24 +321,24 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
         EXPECT_EQ(labels[0], core::format_fixed(c.exp[0], 4, 2));
         const calibration::CoefficientSet after = calibration::working_set(run.ws().calibration);
         if (c.outcome == CalibrationSaveOutcome::calibration_saved) {
-            EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
-            EXPECT_EQ(run.ws().settings.checked_date, "March 05, 2026, 02:07:09 PM");
+            EXPECT_EQ(run.ws().settings->calibrated_date, "March 05, 2026, 02:07:09 PM");
+            EXPECT_EQ(run.ws().settings->checked_date, "March 05, 2026, 02:07:09 PM");
             EXPECT_EQ(calibration::get_coefficients(calibration::read_coefficient_file(run.cal_file()).image),
                       after);
             EXPECT_GT(eeprom_writes(*run.sim), writes_before);
-            EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
+            EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
         } else {
             EXPECT_EQ(after, before);
             EXPECT_FALSE(fs::exists(run.cal_file()));
-            EXPECT_EQ(run.ws().settings.calibrated_date, calibrated_before);
+            EXPECT_EQ(run.ws().settings->calibrated_date, calibrated_before);
             EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
         }
         if (c.outcome == CalibrationSaveOutcome::check_saved) {
-            EXPECT_EQ(run.ws().settings.checked_date, "March 05, 2026, 02:07:09 PM");
-            EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::recall);
+            EXPECT_EQ(run.ws().settings->checked_date, "March 05, 2026, 02:07:09 PM");
+            EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
         }
         if (c.outcome == CalibrationSaveOutcome::not_within) {
-            EXPECT_EQ(run.ws().core.store.work_mode, core::WorkMode::quick_calibration);
+            EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::quick_calibration);
         }
     }
 }
@@ -338,8 +346,8 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
 TEST(CalibrationSave, QuickCheckRescalesTheSetTheStrokesWereConvertedWith) {
     CalibrationRun run(5, 3);
     set_volumes(run.ws().session, {3.10, 3.11, 3.12}, {3.0, 3.0, 3.0});
-    const std::array<double, 8> converted_exp = run.ws().session.exp_coef;
-    const std::array<double, 8> converted_ins = run.ws().session.ins_coef;
+    const std::array<double, 8> converted_exp = run.ws().session->exp_coef;
+    const std::array<double, 8> converted_ins = run.ws().session->ins_coef;
     // The working set changes after Start (Advanced in the settings window).
     calibration::CoefficientSet changed = calibration::working_set(run.ws().calibration);
     for (double& c : changed.exp) c *= 2;
@@ -357,14 +365,14 @@ TEST(CalibrationSave, QuickCheckRescalesTheSetTheStrokesWereConvertedWith) {
     const auto read = load_consultation(
         run.folder.path() / "calibrations" / "Calibration  (5 Mar 2026  14H07M09).raw", reader.ws());
     ASSERT_EQ(read.outcome, core::ConsultationReadOutcome::read);
-    EXPECT_EQ(reader.ws().session.exp_coef, converted_exp);
-    EXPECT_EQ(reader.ws().session.ins_coef, converted_ins);
-    EXPECT_EQ(reader.ws().session.last_name, "Calibration");
+    EXPECT_EQ(reader.ws().session->exp_coef, converted_exp);
+    EXPECT_EQ(reader.ws().session->ins_coef, converted_ins);
+    EXPECT_EQ(reader.ws().session->last_name, "Calibration");
 }
 
 TEST(CalibrationSave, WithoutACalibrationKeepingDeviceOnlyTheFileAndTheSettings) {
     CalibrationRun run(3, 10);
-    run.ws().device.link.no_device_mode = 1;
+    run.ws().device->link.no_device_mode = 1;
     const int writes_before = eeprom_writes(*run.sim);
     const CalibrationSaveResult r = run.save();
     EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
@@ -388,7 +396,7 @@ TEST(CalibrationSave, AnUnwritableRunFileEndsTheSaveWithItsMessage) {
     EXPECT_NE(run.texts()[1].find("calibrations"), std::string::npos);
     // What was stored before the run file stays stored; the device is not written.
     EXPECT_TRUE(fs::exists(run.cal_file()));
-    EXPECT_EQ(run.ws().settings.calibrated_date, "March 05, 2026, 02:07:09 PM");
+    EXPECT_EQ(run.ws().settings->calibrated_date, "March 05, 2026, 02:07:09 PM");
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 #include <memory>
 #include <utility>
 
+#include "calibration/calibration_state.h"
 #include "calibration/coefficient_set.h"
 #include "calibration/working_set.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "device/device_calibration_sets.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "support/spirometer_path.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -55,11 +60,11 @@ TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
     };
     for (const auto& [mode, risk] : cases) {
         auto ws = std::make_unique<Workstation>();
-        ws->core.store.work_mode = core::WorkMode{mode};
-        ws->session.test_count = 3;
-        ws->testing.tests_saved = 0;
+        ws->core->store.work_mode = core::WorkMode{mode};
+        ws->session->test_count = 3;
+        ws->testing->tests_saved = 0;
         EXPECT_EQ(reanalysis_risk(*ws), risk) << mode;
-        ws->testing.tests_saved = 1;
+        ws->testing->tests_saved = 1;
         EXPECT_EQ(reanalysis_risk(*ws), ReanalysisRisk::none) << mode;
     }
 }
@@ -67,11 +72,11 @@ TEST(CalibrationViewerOperations, UnsavedStrokesOfEveryRecordingModeAreAtRisk) {
 // "Recalibrate" runs the full calibration of ten strokes also from a quick calibration's mode and count.
 TEST(CalibrationViewerOperations, RecalibrateIsTheFullCalibrationOfTenStrokes) {
     auto ws = std::make_unique<Workstation>();
-    ws->core.store.work_mode = core::WorkMode::quick_calibration;
-    ws->calibration.cal_strokes = 3;
+    ws->core->store.work_mode = core::WorkMode::quick_calibration;
+    ws->calibration->cal_strokes = 3;
     recalibrate(*ws);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::full_calibration);
-    EXPECT_EQ(ws->calibration.cal_strokes, 10);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::full_calibration);
+    EXPECT_EQ(ws->calibration->cal_strokes, 10);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // and the predicted FVC the candles are counted against is never changed.
 #include <gtest/gtest.h>
 
+#include "core/settings_record.h"
+#include "device/device_state.h"
+#include "predicted/predicted_state.h"
 #include "workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -12,7 +16,7 @@ struct SmallPrediction : TestScreen {
     explicit SmallPrediction(Workstation*& ws) : ws(ws) {}
     void prepare_candles() override {
         ++prepared;
-        ws->predicted.norm.fvc_pred = 0.3;
+        ws->predicted->norm.fvc_pred = 0.3;
     }
     Workstation*& ws;
     int prepared = 0;
@@ -23,12 +27,12 @@ TEST(CandleIncentive, ABlowPastTheSmallPredictionBlowsAllCandlesAndLeavesThePred
     SmallPrediction screen(ws);
     WorkflowFixture f("spiro100", std::chrono::seconds(6), &screen);
     ws = &f.ws();
-    f.ws().settings.candles = 1;
+    f.ws().settings->candles = 1;
     f.blow(4.0);
     EXPECT_EQ(screen.prepared, 1);
     // The candles count the blow against the prediction raised to 0.5 L: 4 L blows all ten.
-    EXPECT_EQ(f.ws().device.acquisition.live.candles_to_blow, 10);
-    EXPECT_EQ(f.ws().predicted.norm.fvc_pred, 0.3);
+    EXPECT_EQ(f.ws().device->acquisition.live.candles_to_blow, 10);
+    EXPECT_EQ(f.ws().predicted->norm.fvc_pred, 0.3);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_record.h"
+#include "testing/testing_state.h"
 #include "workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -24,7 +27,7 @@ TEST(CompositeAndGradeScreen, StartShowsTheCompositeOnlyWhenAskedAndAcceptHandsO
         SCOPED_TRACE(show_vt);
         RecordingScreen screen;
         WorkflowFixture f("spiro100", std::chrono::seconds(6), &screen);
-        f.ws().settings.show_vt = show_vt;
+        f.ws().settings->show_vt = show_vt;
         f.blow(4.0);
         // Start's first composite calls: shown, then cleared; without the setting it is never shown.
         const std::vector<std::string> first_two(
@@ -46,8 +49,8 @@ TEST(CompositeAndGradeScreen, StartShowsTheCompositeOnlyWhenAskedAndAcceptHandsO
     EXPECT_FALSE(screen.grades.back().rows.empty());
     f.blow_and_accept(4.05);
     ASSERT_TRUE(screen.grades.back().grade_line.has_value());
-    EXPECT_EQ(screen.grades.back().grade_pre, f.ws().testing.grade_pre);
-    EXPECT_EQ(screen.grades.back().grade_post, f.ws().testing.grade_post);
+    EXPECT_EQ(screen.grades.back().grade_pre, f.ws().testing->grade_pre);
+    EXPECT_EQ(screen.grades.back().grade_post, f.ws().testing->grade_post);
 }
 
 }  // namespace

@@ -12,9 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "calibration/calibration_state.h"
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
 #include "core/consultation_layout.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "device/report_builder.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/spirometer_script.h"
@@ -116,8 +121,8 @@ class ConsultationRecallTest : public ::testing::Test {
         live = consultation_patient();
         live.sample_rate = rate;
         device::FlowSwitches switches;
-        switches.exp_use_extrapolation = ws.calibration.exp_use_extrapolation;
-        switches.insp_use_extrapolation = ws.calibration.insp_use_extrapolation;
+        switches.exp_use_extrapolation = ws.calibration->exp_use_extrapolation;
+        switches.insp_use_extrapolation = ws.calibration->insp_use_extrapolation;
         for (std::size_t i = 0; i < scripts.size(); ++i) {
             ses recorded;
             const int number = static_cast<int>(i) + 1;
@@ -147,12 +152,12 @@ class ConsultationRecallTest : public ::testing::Test {
         ASSERT_GT(live.test(1).curve_at(live.test(1).best_exp_curve).fvc,
                   3.0);  // a real manoeuvre was recorded
 
-        ws.core.store.work_mode = core::WorkMode::testing;
+        ws.core->store.work_mode = core::WorkMode::testing;
         const ConsultationReadResult result = load_consultation(file(), ws);
         ASSERT_TRUE(result.ok()) << result.message;
         const ses& read = ws.session;
         ASSERT_EQ(read.test_count, 3);
-        EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
+        EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
         EXPECT_EQ(read.btps_exp_factor, live.btps_exp_factor);
 
         for (int i = 1; i <= 3; ++i) {
@@ -217,10 +222,10 @@ TEST_F(ConsultationRecallTest, TheOperatorsChoiceReplacesTheRankOneTest) {
     test::write_file_bytes(file(), b);
 
     ASSERT_TRUE(load_consultation(file(), ws).ok());
-    EXPECT_EQ(ws.session.rank1_pre_test, 2);
-    EXPECT_EQ(ws.session.best_pre_test, 1);
-    EXPECT_EQ(ws.session.chosen_pre_ins_test, 0);
-    EXPECT_EQ(ws.session.best_pre_ins_test, ws.session.rank1_pre_ins_test);
+    EXPECT_EQ(ws.session->rank1_pre_test, 2);
+    EXPECT_EQ(ws.session->best_pre_test, 1);
+    EXPECT_EQ(ws.session->chosen_pre_ins_test, 0);
+    EXPECT_EQ(ws.session->best_pre_ins_test, ws.session->rank1_pre_ins_test);
 }
 
 TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
@@ -228,22 +233,22 @@ TEST_F(ConsultationRecallTest, KeepsTheReaderStateInTheWorkstation) {
     scripts.push_back(std::move(SpirometerScript(335).rest(2000ms).forced_manoeuvre().rest(500ms)));
     record_and_save(scripts, 335);
 
-    ws.core.session_has_calibration = 1;  // asked for, but the file holds no calibration block
-    ws.core.session_loaded = 1;
+    ws.core->session_has_calibration = 1;  // asked for, but the file holds no calibration block
+    ws.core->session_loaded = 1;
     ASSERT_TRUE(load_consultation(file(), ws).ok());
-    EXPECT_EQ(ws.core.session_calibration_shown, 0);
-    EXPECT_EQ(ws.core.session_has_calibration, 0);
-    EXPECT_EQ(ws.core.session_loaded, 0);
+    EXPECT_EQ(ws.core->session_calibration_shown, 0);
+    EXPECT_EQ(ws.core->session_has_calibration, 0);
+    EXPECT_EQ(ws.core->session_loaded, 0);
 
     Bytes b = test::read_file_bytes(file());
     b[50] = 69;
     test::write_file_bytes(file(), b);
-    ws.core.store.work_mode = core::WorkMode::testing;
+    ws.core->store.work_mode = core::WorkMode::testing;
     const ConsultationReadResult wrong = load_consultation(file(), ws);
     EXPECT_EQ(wrong.outcome, ConsultationReadOutcome::wrong_format);
-    EXPECT_EQ(wrong.message, ws.texts.txt_invalid_test_file);
-    EXPECT_EQ(ws.session.test_count, 0);
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(wrong.message, ws.texts->txt_invalid_test_file);
+    EXPECT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
 }
 
 // A stored pressure the BTPS factor cannot take (below 47 mmHg the factor turns negative and expiration
@@ -253,9 +258,9 @@ TEST_F(ConsultationRecallTest, AStoredPressureOutOfRangeRecallsWithTheSettingsPr
     std::vector<SpirometerScript> scripts;
     scripts.push_back(std::move(SpirometerScript(335).rest(2000ms).forced_manoeuvre(4.0, 8.0).rest(800ms)));
     record_and_save(scripts, 335);  // stored at 760 mmHg
-    ws.settings.pressure = 760;
+    ws.settings->pressure = 760;
     ASSERT_TRUE(load_consultation(file(), ws).ok());
-    const std::vector<vol_flow_point> at_760 = ws.session.test(1).vol_flow;
+    const std::vector<vol_flow_point> at_760 = ws.session->test(1).vol_flow;
 
     const auto store_pressure = [this](std::int32_t mmhg) {
         Bytes b = test::read_file_bytes(file());
@@ -266,23 +271,23 @@ TEST_F(ConsultationRecallTest, AStoredPressureOutOfRangeRecallsWithTheSettingsPr
     store_pressure(40);
     const ConsultationReadResult result = load_consultation(file(), ws);
     ASSERT_TRUE(result.ok()) << result.message;
-    EXPECT_EQ(ws.session.pressure, 760);
-    ASSERT_EQ(ws.session.test(1).vol_flow.size(), at_760.size());
+    EXPECT_EQ(ws.session->pressure, 760);
+    ASSERT_EQ(ws.session->test(1).vol_flow.size(), at_760.size());
     for (std::size_t k = 0; k < at_760.size(); ++k) {
-        ASSERT_EQ(ws.session.test(1).vol_flow[k].volume, at_760[k].volume) << "sample " << k;
-        ASSERT_EQ(ws.session.test(1).vol_flow[k].flow, at_760[k].flow) << "sample " << k;
+        ASSERT_EQ(ws.session->test(1).vol_flow[k].volume, at_760[k].volume) << "sample " << k;
+        ASSERT_EQ(ws.session->test(1).vol_flow[k].flow, at_760[k].flow) << "sample " << k;
     }
     ASSERT_EQ(result.notices.size(), 1u);
     EXPECT_NE(result.notices[0].find(file().string()), std::string::npos) << result.notices[0];
     EXPECT_NE(result.notices[0].find("40 mmHg"), std::string::npos) << result.notices[0];
 
-    ws.settings.pressure = 700;
+    ws.settings->pressure = 700;
     for (const auto& [stored, recalled] : {std::pair{149, 700}, std::pair{150, 150}, std::pair{2000, 2000},
                                            std::pair{2001, 700}, std::pair{-760, 700}}) {
         store_pressure(stored);
         const ConsultationReadResult read = load_consultation(file(), ws);
         ASSERT_TRUE(read.ok()) << read.message;
-        EXPECT_EQ(ws.session.pressure, recalled) << stored;
+        EXPECT_EQ(ws.session->pressure, recalled) << stored;
         EXPECT_EQ(read.notices.size(), stored == recalled ? 0u : 1u) << stored;
     }
 }
@@ -312,8 +317,8 @@ TEST_F(ConsultationRecallTest, AHostileFileIsRecalledWithoutAFault) {
 
     const ConsultationReadResult result = load_consultation(file(), ws);
     ASSERT_TRUE(result.ok()) << result.message;
-    EXPECT_EQ(ws.session.test(1).vol_flow.size(), 300000u);
-    EXPECT_EQ(ws.session.chosen_pre_test, 0);
+    EXPECT_EQ(ws.session->test(1).vol_flow.size(), 300000u);
+    EXPECT_EQ(ws.session->chosen_pre_test, 0);
     EXPECT_EQ(result.patient_background->size(), 22u);
 }
 

@@ -8,11 +8,16 @@
 #include <sstream>
 
 #include "core/consultation_reader.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
 #include "platform/file_lock.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "testing/testing_state.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
@@ -40,18 +45,18 @@ class TestSaveTest : public ::testing::Test {
         reports_folder = data / "reports";
         fs::create_directories(tests_folder);
         fs::create_directories(reports_folder);
-        ws.core.data_folder = data.path();
-        ws.settings.tests_folder = tests_folder.string();
-        ws.settings.reports_folder = reports_folder.string();
+        ws.core->data_folder = data.path();
+        ws.settings->tests_folder = tests_folder.string();
+        ws.settings->reports_folder = reports_folder.string();
         // A new patient saved from the patient window: its empty consultation, ready for testing.
         new_patient_defaults(ws.session, ws.settings, ws.texts);
-        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+        show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
         fields.last_name = "Doe";
         fields.first_name = "Jane";
         fields.sex_index = 1;
         ASSERT_TRUE(save_button(context));
         ASSERT_TRUE(close_window(context, PatientWindowView{}));  // the window closed for testing
-        ASSERT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
+        ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
         messages.clear();
     }
     // Two accepted tests of a few samples each.
@@ -66,36 +71,36 @@ class TestSaveTest : public ::testing::Test {
         s.test_count = 2;
         s.next_test = 3;
     }
-    fs::path spi() const { return ws.core.store.current_consultation; }
+    fs::path spi() const { return ws.core->store.current_consultation; }
 };
 
 TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports) {
     record_two_tests();
-    ws.testing.toolbar.save_enabled = ws.testing.toolbar.start_enabled = 1;
-    ws.patients.trends_built = 1;
+    ws.testing->toolbar.save_enabled = ws.testing->toolbar.start_enabled = 1;
+    ws.patients->trends_built = 1;
     const mode_t old_mask = ::umask(022);
     const TestSaveResult saved = save_tests(context, hooks);
     ::umask(old_mask);
     ASSERT_EQ(saved.outcome, TestSaveOutcome::saved) << ::testing::PrintToString(messages.shown().size());
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
-    EXPECT_EQ(ws.testing.toolbar.start_enabled, 0);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.testing->toolbar.save_enabled, 0);
+    EXPECT_EQ(ws.testing->toolbar.start_enabled, 0);
     EXPECT_EQ(reports, 1);
-    EXPECT_EQ(ws.patients.trends_built, 0);  // the saved tests change the patient's trend
+    EXPECT_EQ(ws.patients->trends_built, 0);  // the saved tests change the patient's trend
 
     // The consultation holds both tests and keeps the private mode; its index record names it.
     core::ses back;
     core::StoreState store;
     ASSERT_TRUE(core::read_consultation_file(spi(), back, store, core::ConsultationReadOptions{}).ok());
     EXPECT_EQ(back.test_count, 2);
-    EXPECT_EQ(back.test(2).samples, ws.session.test(2).samples);
+    EXPECT_EQ(back.test(2).samples, ws.session->test(2).samples);
     struct stat st {};
     ASSERT_EQ(::stat(spi().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    ASSERT_EQ(ws.patients.listed.size(), 1u);
-    EXPECT_EQ(ws.patients.listed[0].last_name, "Doe");
+    ASSERT_EQ(ws.patients->listed.size(), 1u);
+    EXPECT_EQ(ws.patients->listed[0].last_name, "Doe");
 
     // The results file: the consultation's name with ".txt" in the reports folder, 100 CR LF lines,
     // private like every file of the data folder; no flag file without a command line.
@@ -112,7 +117,7 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Saving the same consultation again replaces both files.
-    ws.core.store.work_mode = core::WorkMode::testing;
+    ws.core->store.work_mode = core::WorkMode::testing;
     fields.manual_report = "Second save";
     ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
     const auto again = test::read_file_bytes(results);
@@ -131,8 +136,8 @@ TEST_F(TestSaveTest, AFailedConsultationWriteChangesNothingElse) {
     const TestSaveResult saved = save_tests(context, hooks);
     EXPECT_EQ(saved.outcome, TestSaveOutcome::write_failed);
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
-    EXPECT_EQ(ws.session.test_count, 2);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws.session->test_count, 2);
     EXPECT_EQ(reports, 0);
     for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
 }
@@ -144,7 +149,7 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_EQ(messages.shown()[0].text, "No tests to save.");
 
     // Recall mode: only the serial and the status line.
-    ws.core.store.work_mode = core::WorkMode::recall;
+    ws.core->store.work_mode = core::WorkMode::recall;
     std::string status;
     int serial_reads = 0;
     TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr, nullptr,
@@ -154,10 +159,10 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     EXPECT_EQ(status, "Saving to file...");
 
     // A command line of only "import": no results file and no flag file.
-    ws.core.store.work_mode = core::WorkMode::testing;
+    ws.core->store.work_mode = core::WorkMode::testing;
     record_two_tests();
-    ws.core.command_line.command_line_mode = 1;
-    ws.core.command_line.param_command = "import";
+    ws.core->command_line.command_line_mode = 1;
+    ws.core->command_line.param_command = "import";
     messages.clear();
     const TestSaveResult imported = save_tests(context, hooks);
     EXPECT_EQ(imported.outcome, TestSaveOutcome::saved);
@@ -166,9 +171,9 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
 
     // A results folder that does not exist: one message, and the report step still runs.
-    ws.core.store.work_mode = core::WorkMode::testing;
-    ws.core.command_line.param_results_file = (data / "missing" / "result.txt").string();
-    ws.core.command_line.param_flag_file = (data / "flag.txt").string();
+    ws.core->store.work_mode = core::WorkMode::testing;
+    ws.core->command_line.param_results_file = (data / "missing" / "result.txt").string();
+    ws.core->command_line.param_flag_file = (data / "flag.txt").string();
     reports = 0;
     const TestSaveResult missing = save_tests(context, hooks);
     EXPECT_EQ(missing.outcome, TestSaveOutcome::saved);
@@ -185,10 +190,10 @@ TEST_F(TestSaveTest, PracticeSystemPathsIntoTheDatabaseAreRefusedAndTheConsultat
     const auto others_bytes = test::read_file_bytes(others);
 
     record_two_tests();
-    ws.core.command_line.command_line_mode = 1;
-    ws.core.command_line.param_command = "import";
-    ws.core.command_line.param_results_file = others.string();
-    ws.core.command_line.param_flag_file = (tests_folder / "index.idx").string();
+    ws.core->command_line.command_line_mode = 1;
+    ws.core->command_line.param_command = "import";
+    ws.core->command_line.param_results_file = others.string();
+    ws.core->command_line.param_flag_file = (tests_folder / "index.idx").string();
     const TestSaveResult saved = save_tests(context, hooks);
 
     EXPECT_EQ(saved.outcome, TestSaveOutcome::saved);
@@ -250,7 +255,7 @@ TEST_F(TestSaveTest, UnderAHeldIndexLockTheMessageSaysTheConsultationWasSaved) {
     EXPECT_TRUE(fs::is_regular_file(spi()));
     EXPECT_TRUE(fs::is_regular_file(saved.results_file));
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    EXPECT_EQ(ws.patients.listed.size(), 1u);
+    EXPECT_EQ(ws.patients->listed.size(), 1u);
 }
 
 TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {
@@ -258,11 +263,11 @@ TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {
     int calibration_saves = 0;
     TestSaveHooks calibration{nullptr, nullptr, nullptr, [this] { ++reports; }, [&] { ++calibration_saves; }};
     for (const int mode : {3, 5}) {
-        ws.core.store.work_mode = core::WorkMode{mode};
-        ws.testing.calibration_analysed = 0;
+        ws.core->store.work_mode = core::WorkMode{mode};
+        ws.testing->calibration_analysed = 0;
         EXPECT_EQ(save_tests(context, calibration).outcome, TestSaveOutcome::not_testing);
         // Strokes already analysed: Save only refreshes the serial number and the status line.
-        ws.testing.calibration_analysed = 1;
+        ws.testing->calibration_analysed = 1;
         save_tests(context, calibration);
     }
     EXPECT_EQ(calibration_saves, 2);

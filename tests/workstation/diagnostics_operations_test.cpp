@@ -8,17 +8,22 @@
 #include <memory>
 
 #include "calibration/coefficient_set.h"
+#include "core/core_state.h"
 #include "core/settings_file.h"
+#include "core/settings_record.h"
 #include "device/acquisition_tick.h"
 #include "device/device_calibration_sets.h"
 #include "device/device_link.h"
+#include "device/device_state.h"
 #include "device/simulator/memory_image.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "platform/scripted_messages.h"
 #include "support/spirometer_path.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -98,7 +103,7 @@ TEST(DiagnosticsOperations, DefaultSetsWrittenToTheRadioBaseReadBack) {
     EXPECT_EQ(device::normal_set(f.ws->device), calibration::default_calibration);
     // Shown in the stored order e1, e2, e3, i1, i2, i3, e4, e5 with ten decimals.
     const std::vector<std::string> texts =
-        stored_order_texts(f.ws->device.factory_ecoef, f.ws->device.factory_icoef);
+        stored_order_texts(f.ws->device->factory_ecoef, f.ws->device->factory_icoef);
     ASSERT_EQ(texts.size(), 8u);
     EXPECT_EQ(texts[0], "0.0869386969");
     EXPECT_EQ(texts[3], "0.0754008684");
@@ -116,11 +121,11 @@ TEST(DiagnosticsOperations, ClimateWrittenAndReadBack) {
     EXPECT_EQ(eeprom[101], 0x03);
     EXPECT_EQ(eeprom[104], 25);
     EXPECT_EQ(eeprom[105], 66);
-    f.ws->device.cal_pressure = 0;
+    f.ws->device->cal_pressure = 0;
     ASSERT_TRUE(read_calibration_climate(*f.ws, f.commands));
-    EXPECT_EQ(f.ws->device.cal_pressure, 1001);
-    EXPECT_EQ(f.ws->device.cal_temp, 25);
-    EXPECT_EQ(f.ws->device.cal_humidity, 66);
+    EXPECT_EQ(f.ws->device->cal_pressure, 1001);
+    EXPECT_EQ(f.ws->device->cal_temp, 25);
+    EXPECT_EQ(f.ws->device->cal_humidity, 66);
 }
 
 TEST(DiagnosticsOperations, OlderDeviceSetsWrittenAndReadBack) {
@@ -143,14 +148,14 @@ TEST(DiagnosticsOperations, TemperatureOfTheReplyJustReceived) {
     // 23.5 °C: 23.5 x 32 = 752 = 11 x 64 + 48, sent as hi 11 and lo 48 x 4 = 192; back:
     // ((11 AND 7F) x 64 + 192 div 4) / 32 = (704 + 48) / 32 = 23.5.
     f.model->environment().sensor_temperature_c = 23.5;
-    f.ws->device.memory.temp_ring_hi[0] = 0x7F;  // an older reply in the first slot
+    f.ws->device->memory.temp_ring_hi[0] = 0x7F;  // an older reply in the first slot
     EXPECT_DOUBLE_EQ(read_device_temperature(*f.ws, f.commands), 23.5);
-    EXPECT_DOUBLE_EQ(f.ws->device.memory.temperature_avg, 23.5);
+    EXPECT_DOUBLE_EQ(f.ws->device->memory.temperature_avg, 23.5);
 }
 
 TEST(DiagnosticsOperations, LedCommandGoesOutAtOnce) {
     RadioModel f;
-    f.ws->device.readings.led_send_request = 1;
+    f.ws->device->readings.led_send_request = 1;
     std::mt19937 random(7);
     const std::uint8_t led = send_random_led(*f.ws, f.commands, random);
     EXPECT_LE(led, 9);
@@ -160,7 +165,7 @@ TEST(DiagnosticsOperations, LedCommandGoesOutAtOnce) {
     EXPECT_EQ(sent[1], 0);
     EXPECT_EQ(sent[2], 0);
     EXPECT_EQ(sent[22], led);
-    EXPECT_EQ(f.ws->device.readings.led_send_request, 0);
+    EXPECT_EQ(f.ws->device->readings.led_send_request, 0);
 }
 
 // The counter shows each second's samples and starts again; the "Samples:" label shows them from the fourth
@@ -168,24 +173,25 @@ TEST(DiagnosticsOperations, LedCommandGoesOutAtOnce) {
 TEST(DiagnosticsOperations, SecondCountTakesTheSamplesAndStartsAgain) {
     auto ws = std::make_unique<Workstation>();
     for (const auto& [clicks, label] : {std::pair{3, false}, std::pair{4, true}}) {
-        ws->device.link.status_label_clicks = clicks;
-        ws->device.acquisition.samples_counted = 12;  // three reports of four samples
+        ws->device->link.status_label_clicks = clicks;
+        ws->device->acquisition.samples_counted = 12;  // three reports of four samples
         const SecondCount count = take_second_count(*ws);
         EXPECT_EQ(count.samples, 12);
         EXPECT_EQ(count.samples_label, label) << clicks;
-        EXPECT_EQ(ws->device.acquisition.samples_counted, 0);
+        EXPECT_EQ(ws->device->acquisition.samples_counted, 0);
         EXPECT_EQ(take_second_count(*ws).samples, 0);  // no reports in the next second
     }
 }
 
 TEST(DiagnosticsSettings, ExtrapolationCyclesAndTheAnalysisReadsIt) {
     Workstation ws;
-    EXPECT_EQ(extrapolation_caption(ws.testing.extrapolation_mode), "Extrapolation New");
+    EXPECT_EQ(extrapolation_caption(ws.testing->extrapolation_mode), "Extrapolation New");
     std::vector<std::string> captions;
     for (int press = 0; press < 3; ++press) {
         cycle_extrapolation_mode(ws);
-        captions.push_back(extrapolation_caption(ws.testing.extrapolation_mode));
-        EXPECT_EQ(recall_reprocessing_options(ws).analysis.extrapolation_mode, ws.testing.extrapolation_mode);
+        captions.push_back(extrapolation_caption(ws.testing->extrapolation_mode));
+        EXPECT_EQ(recall_reprocessing_options(ws).analysis.extrapolation_mode,
+                  ws.testing->extrapolation_mode);
     }
     EXPECT_EQ(captions,
               (std::vector<std::string>{"Extrapolation Original", "Extrapolation OFF", "Extrapolation New"}));
@@ -221,18 +227,18 @@ TEST(DiagnosticsSettings, AccessCodeAndPassphraseFromTheServiceSettings) {
 TEST(DiagnosticsSettings, DecayCutoffsSavedOnlyWhenBothAreNumbers) {
     test::TempFolder folder;
     Workstation ws;
-    ws.core.data_folder = folder.path();
+    ws.core->data_folder = folder.path();
     const core::SettingsEnvironment env;
     EXPECT_EQ(save_decay_cutoffs(ws, "x", "1.00", env),
               std::string("'x' is not a valid floating point value"));
     EXPECT_EQ(save_decay_cutoffs(ws, "0.03", "", env), std::string("'' is not a valid floating point value"));
-    EXPECT_EQ(ws.settings.decay_cutoff_flow, 0.025);
-    EXPECT_EQ(ws.settings.decay_cutoff_time, 1.0);
+    EXPECT_EQ(ws.settings->decay_cutoff_flow, 0.025);
+    EXPECT_EQ(ws.settings->decay_cutoff_time, 1.0);
     EXPECT_FALSE(std::filesystem::exists(folder / core::kSettingsFileName));
 
     EXPECT_FALSE(save_decay_cutoffs(ws, "0.03", " 1.5 ", env));
-    EXPECT_EQ(ws.settings.decay_cutoff_flow, 0.03);
-    EXPECT_EQ(ws.settings.decay_cutoff_time, 1.5);
+    EXPECT_EQ(ws.settings->decay_cutoff_flow, 0.03);
+    EXPECT_EQ(ws.settings->decay_cutoff_time, 1.5);
     EXPECT_TRUE(std::filesystem::exists(folder / core::kSettingsFileName));
 }
 

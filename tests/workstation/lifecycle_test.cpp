@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
@@ -66,11 +70,11 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
-    ws.core.store.work_mode = core::WorkMode::testing;
-    ws.session.test_count = 4;
-    ws.session.next_test = 5;
-    ws.session.test(3).post = 1;
-    ws.core.store.post_mode = 1;
+    ws.core->store.work_mode = core::WorkMode::testing;
+    ws.session->test_count = 4;
+    ws.session->next_test = 5;
+    ws.session->test(3).post = 1;
+    ws.core->store.post_mode = 1;
     Lifecycle lifecycle = make();
     const auto data_folder = folder / "spirometer";
     lifecycle.create(data_folder, {"import", "In.TXT", "", "", "LOCK"});
@@ -80,15 +84,15 @@ TEST_F(LifecycleTest, CreationRunsItsStepsInOrderAndSetsTheStartValues) {
     struct stat info {};
     ASSERT_EQ(::stat(data_folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(ws.core.data_folder, data_folder);
-    EXPECT_EQ(ws.core.command_line.param_import_file, "In.TXT");
-    EXPECT_EQ(ws.core.limited_mode, 1);
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws.session.test_count, 0);
-    EXPECT_EQ(ws.session.next_test, 1);
-    EXPECT_EQ(ws.session.test(3).post, 0);
-    EXPECT_EQ(ws.core.store.post_mode, 0);
-    EXPECT_EQ(ws.core.version_text, "2.53");
+    EXPECT_EQ(ws.core->data_folder, data_folder);
+    EXPECT_EQ(ws.core->command_line.param_import_file, "In.TXT");
+    EXPECT_EQ(ws.core->limited_mode, 1);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.session->next_test, 1);
+    EXPECT_EQ(ws.session->test(3).post, 0);
+    EXPECT_EQ(ws.core->store.post_mode, 0);
+    EXPECT_EQ(ws.core->version_text, "2.53");
     EXPECT_TRUE(messages.shown().empty());
 
     log.clear();
@@ -104,7 +108,7 @@ TEST_F(LifecycleTest, StartUpRemovesTemporariesLeftOverByKilledWritesButNotYoung
     const fs::path tests = folder / "shared tests";
     const fs::path folders[] = {data_folder, tests, data_folder / "reports", data_folder / "calibrations"};
     files.load_settings = [&] {
-        ws.settings.tests_folder = tests.string();
+        ws.settings->tests_folder = tests.string();
         return std::optional<std::string>();
     };
     for (const fs::path& f : folders) {
@@ -141,7 +145,7 @@ TEST_F(LifecycleTest, StartUpErrorsAreShownAndStartUpGoesOn) {
     // Every later step still ran.
     EXPECT_EQ(log, (std::vector<std::string>{"load settings", "device timer", "window state", "calibrations",
                                              "language"}));
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
 }
 
 TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
@@ -160,7 +164,7 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
             Workstation fresh;
             platform::ScriptedMessages asked;
             log.clear();
-            fresh.core.store.work_mode = core::WorkMode{c.work_mode};
+            fresh.core->store.work_mode = core::WorkMode{c.work_mode};
             Lifecycle lifecycle(fresh, asked, time, files, windows);
             if (c.question) asked.answer_next(answer);
 
@@ -168,7 +172,7 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
 
             const bool refused = c.question && answer == platform::Answer::No;
             EXPECT_EQ(closed, !refused);
-            EXPECT_EQ(fresh.core.app_closing, refused ? 0 : 1);
+            EXPECT_EQ(fresh.core->app_closing, refused ? 0 : 1);
             // The settings are saved first, also when closing is then refused.
             ASSERT_FALSE(log.empty());
             EXPECT_EQ(log.front(), "save settings");
@@ -186,8 +190,8 @@ TEST_F(LifecycleTest, ClosingAsksOnlyBeforeDiscardingUnsavedWork) {
 }
 
 TEST_F(LifecycleTest, TheQuestionComesFromTheTextTable) {
-    ws.texts.txt_tests_not_saved_exit = "Tests nicht gespeichert. Ohne Speichern beenden";
-    ws.core.store.work_mode = core::WorkMode::testing;
+    ws.texts->txt_tests_not_saved_exit = "Tests nicht gespeichert. Ohne Speichern beenden";
+    ws.core->store.work_mode = core::WorkMode::testing;
     messages.answer_next(platform::Answer::Yes);
     Lifecycle lifecycle = make();
     EXPECT_TRUE(lifecycle.close());

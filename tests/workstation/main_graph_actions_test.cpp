@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "platform/scripted_messages.h"
 #include "testing/best_test_fixture.h"
+#include "testing/testing_state.h"
 #include "workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -19,13 +24,13 @@ namespace {
 class MainGraphActionsTest : public ::testing::Test {
   protected:
     MainGraphActionsTest() {
-        ws->session = *testing::fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
-                                                     {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
-                                                     {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
-                                                     {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
-                                                     {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
-        ws->session.rank1_pre_test = 5;
-        ws->session.rank1_pre_ins_test = 2;
+        *ws->session = *testing::fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
+                                                      {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
+                                                      {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
+                                                      {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
+                                                      {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
+        ws->session->rank1_pre_test = 5;
+        ws->session->rank1_pre_ins_test = 2;
         view.clear_left_graph = [this] { calls.push_back("clear left"); };
         view.clear_right_graph = [this] { calls.push_back("clear right"); };
         view.update_showed_graphs = [this] { calls.push_back("arrows"); };
@@ -51,14 +56,14 @@ class MainGraphActionsTest : public ::testing::Test {
 };
 
 TEST_F(MainGraphActionsTest, ABestTestPickRanksAgainAndAsksForTheDrawingInTheWindowsOrder) {
-    ws->testing.vt_window_shown = 1;
+    ws->testing->vt_window_shown = 1;
     // The lower half of test 4's row in the marker column: test 4's inspiration is picked.
     graph_clicked(*ws, view, scale, 670, 340, messages);
     EXPECT_EQ(calls,
               (std::vector<std::string>{"clear right", "arrows", "thumbnail 4", "clear left", "label 5",
                                         "best 5/4", "markers", "shown curves", "grade", "composite"}));
-    EXPECT_EQ(ws->session.chosen_pre_ins_test, 4);
-    EXPECT_EQ(ws->core.store.show_new_tests, 1);
+    EXPECT_EQ(ws->session->chosen_pre_ins_test, 4);
+    EXPECT_EQ(ws->core->store.show_new_tests, 1);
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -76,22 +81,22 @@ TEST_F(MainGraphActionsTest, AClickDuringATestOrAfterStartChangesNoChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         calls.clear();
-        ws->core.store.show_new_tests = 0;
-        ws->testing.test_running = c.running;
-        ws->testing.start_pressed = c.start_pressed;
+        ws->core->store.show_new_tests = 0;
+        ws->testing->test_running = c.running;
+        ws->testing->start_pressed = c.start_pressed;
         graph_clicked(*ws, view, scale, 670, 340, messages);
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(ws->core.store.show_new_tests, c.show_new_tests);
-        EXPECT_EQ(ws->session.chosen_pre_ins_test, 0);
+        EXPECT_EQ(ws->core->store.show_new_tests, c.show_new_tests);
+        EXPECT_EQ(ws->session->chosen_pre_ins_test, 0);
     }
 }
 
 TEST_F(MainGraphActionsTest, WithNoTestAwaitingAcceptTheCompositeShowsTheBestPreAndPostTests) {
     // No test waits: the best pre test in the scheme's pre colour, the best post test in fuchsia.
-    ws->session.best_pre_test = 5;
-    ws->session.best_post_test = 2;
-    ws->session.test(2).post = 1;
-    ws->core.colour_inverted = 1;  // light: pre tests blue
+    ws->session->best_pre_test = 5;
+    ws->session->best_post_test = 2;
+    ws->session->test(2).post = 1;
+    ws->core->colour_inverted = 1;  // light: pre tests blue
     std::vector<CompositeCurve> curves = composite_curves(*ws);
     ASSERT_EQ(curves.size(), 2U);
     EXPECT_EQ(curves[0].test, 5);
@@ -105,16 +110,16 @@ TEST(MainGraphComposite, TheTestAwaitingAcceptIsAnalysedAgainAndShownInItsPhases
     WorkflowFixture f;
     f.blow(4.0);
     Workstation& ws = f.ws();
-    ASSERT_EQ(ws.testing.awaiting_accept, 1);
-    const int test = ws.session.next_test;
-    core::test_record& t = ws.session.test(test);
+    ASSERT_EQ(ws.testing->awaiting_accept, 1);
+    const int test = ws.session->next_test;
+    core::test_record& t = ws.session->test(test);
     ASSERT_GT(t.best_exp_curve, 0);
     // Its best trial's values are computed again from the samples: an FVC spoilt here comes back as End
     // computed it (litres of the blow).
     const double ended_fvc = t.curve_at(t.best_exp_curve).fvc;
     EXPECT_GT(ended_fvc, 3.5);
     t.curve_at(t.best_exp_curve).fvc = 0;
-    ws.core.store.post_mode = 1;
+    ws.core->store.post_mode = 1;
     const std::vector<CompositeCurve> curves = composite_curves(ws);
     ASSERT_EQ(curves.size(), 1U);
     EXPECT_EQ(curves[0].test, test);
@@ -125,12 +130,12 @@ TEST(MainGraphComposite, TheTestAwaitingAcceptIsAnalysedAgainAndShownInItsPhases
 
 TEST_F(MainGraphActionsTest, GradesAndTheLiveValuesAreKeptInTheWorkstation) {
     const testing::SessionGrades grades = grade_tests(*ws);
-    EXPECT_EQ(ws->testing.grade_pre, grades.grade_pre);
-    EXPECT_EQ(ws->testing.grade_post, grades.grade_post);
+    EXPECT_EQ(ws->testing->grade_pre, grades.grade_pre);
+    EXPECT_EQ(ws->testing->grade_post, grades.grade_post);
 
     // The gauge level is 1024 - smoothed; the lowest and highest levels since Start follow it.
-    ws->testing.amp_low = 10000;
-    ws->testing.amp_high = 0;
+    ws->testing->amp_low = 10000;
+    ws->testing->amp_high = 0;
     const struct {
         int smoothed;
         double level, lowest, highest;
@@ -141,22 +146,22 @@ TEST_F(MainGraphActionsTest, GradesAndTheLiveValuesAreKeptInTheWorkstation) {
         EXPECT_EQ(l.lowest, s.lowest);
         EXPECT_EQ(l.highest, s.highest);
     }
-    EXPECT_EQ(ws->testing.amp_low, 100);
-    EXPECT_EQ(ws->testing.amp_high, 900);
+    EXPECT_EQ(ws->testing->amp_low, 100);
+    EXPECT_EQ(ws->testing->amp_high, 900);
 
     // A session without a sample rate counts with 335 Hz from now on; a known rate stays.
-    ws->session.sample_rate = 0;
+    ws->session->sample_rate = 0;
     EXPECT_EQ(session_sample_rate(*ws), 335);
-    EXPECT_EQ(ws->session.sample_rate, 335);
-    ws->session.sample_rate = 1000;
+    EXPECT_EQ(ws->session->sample_rate, 335);
+    ws->session->sample_rate = 1000;
     EXPECT_EQ(session_sample_rate(*ws), 1000);
 
     // The graph's scale and zero line reach the acquisition's live feedback.
     set_live_graph_scale(*ws, testing::graph_scale_for(900, 500));
-    EXPECT_NEAR(ws->device.acquisition.live.graph_x_scale, 900.0 / 788, 1e-12);
-    ws->device.acquisition.live.fv_zero_y = 100;
+    EXPECT_NEAR(ws->device->acquisition.live.graph_x_scale, 900.0 / 788, 1e-12);
+    ws->device->acquisition.live.fv_zero_y = 100;
     reset_live_zero_line(*ws);
-    EXPECT_EQ(ws->device.acquisition.live.fv_zero_y, 243);
+    EXPECT_EQ(ws->device->acquisition.live.fv_zero_y, 243);
 }
 
 }  // namespace

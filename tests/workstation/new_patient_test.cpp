@@ -7,9 +7,16 @@
 
 #include <algorithm>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patient_save_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -34,10 +41,10 @@ class NewPatientTest : public PatientSaveFixture {
             calls.push_back("filter");
             return std::exchange(filter_shown, false);
         };
-        ws.settings.reference = "Knudson";
-        ws.settings.room_temp = 25;
-        ws.settings.humidity = 45;
-        ws.settings.pressure = 740;
+        ws.settings->reference = "Knudson";
+        ws.settings->room_temp = 25;
+        ws.settings->humidity = 45;
+        ws.settings->pressure = 740;
     }
 
     // The equation set the fields select.
@@ -56,18 +63,18 @@ class NewPatientTest : public PatientSaveFixture {
         test::write_consultation(folder.path(), p);
         ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
         ASSERT_TRUE(select_patient(context, PatientWindowView{}, 0));
-        ASSERT_EQ(ws.patients.session_files.size(), 2u);
-        ASSERT_EQ(ws.session.last_name, "Doe");
+        ASSERT_EQ(ws.patients->session_files.size(), 2u);
+        ASSERT_EQ(ws.session->last_name, "Doe");
         fields.patient_picture = {0xFF, 0xD8, 0xFF};
         fields.patient_picture_length = 3;
         fields.photo_file_name = "jane.jpg";
         fields.background = "Asthma since 2010";
         fields.manual_report = "Mild obstruction";
-        ws.patients.photo_loaded = 1;
-        ws.core.store.post_mode = 1;
-        ws.core.store.test_type = core::TestType::mvv;
-        ws.testing.toolbar.pre_post_enabled = 1;
-        ws.session.test_count = 2;
+        ws.patients->photo_loaded = 1;
+        ws.core->store.post_mode = 1;
+        ws.core->store.test_type = core::TestType::mvv;
+        ws.testing->toolbar.pre_post_enabled = 1;
+        ws.session->test_count = 2;
     }
 };
 
@@ -120,16 +127,16 @@ TEST_P(NewPatientWayTest, StartsANewPatientFromAViewedOne) {
     EXPECT_EQ(state.patient_list.size(), 1u);  // the list itself stays
 
     // The test store: cleared, no patient selected.
-    EXPECT_EQ(ws.core.store.patient_selected, 0);
-    EXPECT_EQ(ws.core.store.test_type, core::TestType::fvc);
-    EXPECT_EQ(ws.session.test_count, 0);
-    EXPECT_EQ(ws.session.last_name, "");
-    EXPECT_EQ(ws.session.reference, c.reference);
-    EXPECT_EQ(ws.session.room_temp, 25);
-    EXPECT_EQ(ws.session.humidity, 45);
-    EXPECT_EQ(ws.session.pressure, 740);
-    EXPECT_EQ(ws.core.store.post_mode, c.post_mode);
-    EXPECT_EQ(ws.testing.toolbar.pre_post_enabled, c.pre_post_enabled);
+    EXPECT_EQ(ws.core->store.patient_selected, 0);
+    EXPECT_EQ(ws.core->store.test_type, core::TestType::fvc);
+    EXPECT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.session->last_name, "");
+    EXPECT_EQ(ws.session->reference, c.reference);
+    EXPECT_EQ(ws.session->room_temp, 25);
+    EXPECT_EQ(ws.session->humidity, 45);
+    EXPECT_EQ(ws.session->pressure, 740);
+    EXPECT_EQ(ws.core->store.post_mode, c.post_mode);
+    EXPECT_EQ(ws.testing->toolbar.pre_post_enabled, c.pre_post_enabled);
 
     // The fields: the new-patient defaults, no picture, no background.
     EXPECT_EQ(fields.last_name, "");
@@ -160,16 +167,16 @@ TEST_F(NewPatientTest, NewPatientInLimitedModeWarnsAndChangesNothing) {
     view_a_patient();
     messages.clear();
     calls.clear();
-    ws.core.limited_mode = 1;
+    ws.core->limited_mode = 1;
     EXPECT_FALSE(new_patient(context, view));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, kLimitedModeText);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(ws.patients.session_files.size(), 2u);
-    EXPECT_EQ(ws.core.store.patient_selected, 1);
-    EXPECT_EQ(ws.core.store.post_mode, 1);
-    EXPECT_EQ(ws.session.last_name, "Doe");
+    EXPECT_EQ(ws.patients->session_files.size(), 2u);
+    EXPECT_EQ(ws.core->store.patient_selected, 1);
+    EXPECT_EQ(ws.core->store.post_mode, 1);
+    EXPECT_EQ(ws.session->last_name, "Doe");
     EXPECT_EQ(fields.manual_report, "Mild obstruction");
 }
 
@@ -182,9 +189,9 @@ TEST_F(NewPatientTest, NewPatientShowsEveryPatientAgainWhenACompanyWasFiltered) 
     test::PatientFile roe("Roe", "Max", 1, 12, 1999, 0);
     roe.company = "Beta";
     test::write_consultation(folder.path(), roe);
-    ws.patients.company_filter = "Acme";
+    ws.patients->company_filter = "Acme";
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    ASSERT_EQ(ws.patients.patient_list.size(), 1u);
+    ASSERT_EQ(ws.patients->patient_list.size(), 1u);
 
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "a filter shown" : "no filter shown");
@@ -192,9 +199,9 @@ TEST_F(NewPatientTest, NewPatientShowsEveryPatientAgainWhenACompanyWasFiltered) 
         calls.clear();
         ASSERT_TRUE(new_patient(context, view));
         EXPECT_EQ(calls.front(), "filter");
-        EXPECT_EQ(ws.patients.company_filter, shown ? ws.texts.txt_all : "Acme");
-        EXPECT_EQ(ws.patients.patient_list.size(), shown ? 2u : 1u);
-        EXPECT_EQ(ws.patients.patient_list_index, -1);
+        EXPECT_EQ(ws.patients->company_filter, shown ? ws.texts->txt_all : "Acme");
+        EXPECT_EQ(ws.patients->patient_list.size(), shown ? 2u : 1u);
+        EXPECT_EQ(ws.patients->patient_list_index, -1);
         // The rebuilt list is shown before the new patient starts, and again at the end.
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "lists"), shown ? 2 : 1);
     }

@@ -7,6 +7,7 @@
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
 #include "patients/patient_photo.h"
+#include "patients/patients_state.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/patient_window_actions.h"
@@ -64,8 +65,8 @@ class PhotoSavingTest : public PatientSaveFixture {
     }
     int entry_of(const std::string& last_name) {
         EXPECT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-        for (std::size_t i = 0; i < ws.patients.patient_list.size(); ++i)
-            if (ws.patients.patient_list[i].last_name == last_name) return static_cast<int>(i);
+        for (std::size_t i = 0; i < ws.patients->patient_list.size(); ++i)
+            if (ws.patients->patient_list[i].last_name == last_name) return static_cast<int>(i);
         ADD_FAILURE() << last_name;
         return -1;
     }
@@ -84,7 +85,7 @@ TEST_F(PhotoSavingTest, ANewPictureReachesEveryConsultationAndOnlyThatPatients) 
     write(roe, roe_own, "roe.jpg");
 
     ASSERT_TRUE(select_patient(context, view, entry_of("Doe")));
-    ASSERT_EQ(ws.patients.session_files.size(), 2u);
+    ASSERT_EQ(ws.patients->session_files.size(), 2u);
     const Bytes chosen{0xFF, 0xD8, 'n', 'e', 'w', 0xFF, 0xD9};
     take_chosen_photo(chosen, fields, ws.patients);
     // Another consultation of the same patient recalled after the choice loads its own picture into the
@@ -100,7 +101,7 @@ TEST_F(PhotoSavingTest, ANewPictureReachesEveryConsultationAndOnlyThatPatients) 
 
     // Selecting another patient forgets the choice: Roe's re-saved consultation keeps Roe's own picture.
     ASSERT_TRUE(select_patient(context, view, entry_of("Roe")));
-    EXPECT_EQ(ws.patients.photo_loaded, 0);
+    EXPECT_EQ(ws.patients->photo_loaded, 0);
     ASSERT_TRUE(save_consultation_button(context));
     const std::vector<fs::path> roes = files_of(folder.path(), "Roe");
     ASSERT_EQ(roes.size(), 1u);

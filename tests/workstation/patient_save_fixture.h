@@ -3,6 +3,7 @@
 // read consultation's patient in the window's fields, as the window does.
 #include <gtest/gtest.h>
 
+#include "core/settings_record.h"
 #include "patients/patient_fields.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -15,7 +16,7 @@ namespace spiro::workstation {
 
 class PatientSaveFixture : public ::testing::Test {
   protected:
-    PatientSaveFixture() { ws.settings.tests_folder = folder.path().string(); }
+    PatientSaveFixture() { ws.settings->tests_folder = folder.path().string(); }
 
     test::TempFolder folder;
     platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
@@ -27,7 +28,7 @@ class PatientSaveFixture : public ::testing::Test {
                         time,
                         fields,
                         RecallHooks{[this](const core::ConsultationReadResult& read) {
-                                        patients::show_patient(ws.session, ws.settings.unit_type, ws.texts,
+                                        patients::show_patient(ws.session, ws.settings->unit_type, ws.texts,
                                                                fields, ws.patients);
                                         take_read_result(read, fields);
                                     },

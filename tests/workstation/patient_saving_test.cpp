@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include "core/consultation_reader.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "patient_save_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/workstation.h"
@@ -56,10 +60,10 @@ class SavingTest : public PatientSaveFixture {
     // Selects patient list entry `entry` as a click in the patient list does.
     void select_patient(int entry) {
         ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-        ws.patients.patient_list_index = entry;
+        ws.patients->patient_list_index = entry;
         const SessionsResult sessions = rebuild_sessions(ws, context.hooks);
         ASSERT_TRUE(sessions.error.empty()) << sessions.error;
-        ws.core.store.patient_selected = 1;
+        ws.core->store.patient_selected = 1;
     }
     std::vector<std::string> errors() const {
         std::vector<std::string> texts;
@@ -81,7 +85,7 @@ TEST_F(SavingTest, RenamingAPatientRewritesEveryConsultationAndLosesNothing) {
         before[f.filename().string().substr(11)] = read_back(f);  // after "Doe, Jane, "
 
     select_patient(0);
-    ASSERT_EQ(ws.patients.session_files.size(), 3u);
+    ASSERT_EQ(ws.patients->session_files.size(), 3u);
     EXPECT_EQ(fields.background, "old background");
     fields.last_name = "Smith";
     fields.background = "new background";
@@ -106,8 +110,8 @@ TEST_F(SavingTest, RenamingAPatientRewritesEveryConsultationAndLosesNothing) {
         EXPECT_EQ(after.result.patient_background, "new background");
     }
     EXPECT_FALSE(fs::exists(a) || fs::exists(b) || fs::exists(c));
-    EXPECT_EQ(ws.patients.patient_list.size(), 1u);
-    EXPECT_EQ(ws.patients.patient_list[0].names, "Smith, Jane");
+    EXPECT_EQ(ws.patients->patient_list.size(), 1u);
+    EXPECT_EQ(ws.patients->patient_list[0].names, "Smith, Jane");
 }
 
 TEST_F(SavingTest, TelephoneChangeKeepsNamesAndEquationSets) {
@@ -131,7 +135,7 @@ TEST_F(SavingTest, TelephoneChangeKeepsNamesAndEquationSets) {
     ASSERT_TRUE(save_consultation_button(context)) << ::testing::PrintToString(errors());
     EXPECT_EQ(read_back(b).session.reference, "ECCS-10");
     EXPECT_EQ(read_back(a).session.reference, "Knudson");
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
 }
 
 TEST_F(SavingTest, ResavedConsultationUpdatesItsIndexRecordAndNeverTakesAnotherFile) {
@@ -139,14 +143,14 @@ TEST_F(SavingTest, ResavedConsultationUpdatesItsIndexRecordAndNeverTakesAnotherF
     test::PatientFile max{"Roe", "Max", 1, 12, 1999, 0};  // the same consultation stamp as Jane's
     const fs::path jane_file = write_with_test(jane, 335, "Jane's");
     write_with_test(max, 335, "Max's");
-    ws.settings.reports_folder = (folder / "reports").string();
+    ws.settings->reports_folder = (folder / "reports").string();
     select_patient(0);
     fields.company = "Quarry";
     ASSERT_TRUE(save_consultation_button(context)) << ::testing::PrintToString(errors());
     // The merge of the next rebuild keeps known records, so the company can only come from the record update.
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    EXPECT_EQ(ws.patients.listed.at(0).company, "Quarry");
-    EXPECT_EQ(ws.patients.consultation_file_name,
+    EXPECT_EQ(ws.patients->listed.at(0).company, "Quarry");
+    EXPECT_EQ(ws.patients->consultation_file_name,
               (folder / "reports" / (jane_file.stem().string() + ".txt")).string());
 
     // Re-saved under Max's identity the consultation would land on Max's file: refused, both stay.
@@ -160,7 +164,7 @@ TEST_F(SavingTest, ResavedConsultationUpdatesItsIndexRecordAndNeverTakesAnotherF
     EXPECT_FALSE(save_consultation_button(context));
     EXPECT_NE(errors().back().find("exists and is another consultation"), std::string::npos);
     EXPECT_EQ(test::folder_contents(folder.path()), before);
-    EXPECT_EQ(ws.core.store.consultation_path, jane_file.string());
+    EXPECT_EQ(ws.core->store.consultation_path, jane_file.string());
 }
 
 TEST_F(SavingTest, SameFileUnderTwoNamesIsNotDeleted) {
@@ -185,7 +189,7 @@ TEST_F(SavingTest, TwoConsultationsOntoOneNameAreRefusedWithNothingWritten) {
     write_with_test(p, 335, "B", "Doe two.spi");
     index_as_is();
     select_patient(0);
-    ASSERT_EQ(ws.patients.session_files.size(), 2u);
+    ASSERT_EQ(ws.patients->session_files.size(), 2u);
     const auto before = test::folder_contents(folder.path());
     fields.last_name = "Smith";
     EXPECT_FALSE(save_button(context));
@@ -205,7 +209,7 @@ TEST_F(SavingTest, RenameOntoAnotherPatientsFileStopsAndKeepsBoth) {
     write_with_test(jane, 335, "Jane's");
     write_with_test(max, 1000, "Max's");
     select_patient(0);
-    ASSERT_EQ(ws.session.last_name, "Doe");
+    ASSERT_EQ(ws.session->last_name, "Doe");
     const auto before = test::folder_contents(folder.path());
     fields.last_name = "Roe";
     fields.first_name = "Max";
@@ -230,7 +234,7 @@ TEST_F(SavingTest, UnreadableConsultationIsLeftUntouched) {
     const std::vector<unsigned char> damage(150, 0);
     test::write_file_bytes(damaged, damage);
     select_patient(0);
-    ASSERT_EQ(ws.patients.session_files.size(), 2u);
+    ASSERT_EQ(ws.patients->session_files.size(), 2u);
     fields.last_name = "Smith";
     EXPECT_TRUE(save_button(context));
     EXPECT_EQ(test::read_file_bytes(damaged), damage);
@@ -241,7 +245,7 @@ TEST_F(SavingTest, UnreadableConsultationIsLeftUntouched) {
 
 TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
     new_patient_defaults(ws.session, ws.settings, ws.texts);
-    show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+    show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
     fields.last_name = "Doe";
     fields.first_name = "Jane";
     ASSERT_TRUE(save_patient(context));
@@ -251,7 +255,7 @@ TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
     EXPECT_EQ(saved.session.height_cm, 170);
     EXPECT_EQ(saved.session.reference, "ECCS");
     EXPECT_EQ(saved.session.ethnicity_text, "Caucasian");
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
 
     const auto before = test::folder_contents(folder.path());
     EXPECT_FALSE(save_patient(context));
@@ -265,7 +269,7 @@ TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
     // Save/Edit Patient with a new patient: the same names and key in the same case are refused.
     messages.clear();
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    ws.core.store.patient_selected = 0;
+    ws.core->store.patient_selected = 0;
     const auto listed = test::folder_contents(folder.path());
     EXPECT_FALSE(save_button(context));
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -277,9 +281,9 @@ TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
     fields.last_name = "DOE";
     time.advance(platform::Milliseconds(1000));
     ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
-    EXPECT_EQ(ws.patients.patient_list.size(), 1u);
-    EXPECT_EQ(ws.core.store.patient_selected, 1);
-    EXPECT_EQ(ws.patients.session_files.size(), 3u);
+    EXPECT_EQ(ws.patients->patient_list.size(), 1u);
+    EXPECT_EQ(ws.core->store.patient_selected, 1);
+    EXPECT_EQ(ws.patients->session_files.size(), 3u);
 }
 
 TEST_F(SavingTest, CompanyFilterHidesAnEqualPatientOfAnotherCompany) {
@@ -290,21 +294,21 @@ TEST_F(SavingTest, CompanyFilterHidesAnEqualPatientOfAnotherCompany) {
         mill.company = "Mill";
         return mill;
     }());
-    ws.patients.company_filter = "Forge";
+    ws.patients->company_filter = "Forge";
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    ASSERT_TRUE(ws.patients.patient_list.empty());
+    ASSERT_TRUE(ws.patients->patient_list.empty());
     new_patient_defaults(ws.session, ws.settings, ws.texts);
-    show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+    show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
     fields.last_name = "Doe";
     fields.first_name = "Jane";
     ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
-    EXPECT_EQ(ws.patients.company_filter, "All");
-    EXPECT_EQ(ws.patients.session_files.size(), 2u);
+    EXPECT_EQ(ws.patients->company_filter, "All");
+    EXPECT_EQ(ws.patients->session_files.size(), 2u);
 }
 
 TEST_F(SavingTest, RefusalsOfBothButtons) {
-    ws.core.limited_mode = 1;
-    ws.core.store.patient_selected = 1;
+    ws.core->limited_mode = 1;
+    ws.core->store.patient_selected = 1;
     fields.last_name = "Doe";
     EXPECT_FALSE(save_button(context));
     EXPECT_FALSE(save_consultation_button(context));
@@ -312,8 +316,8 @@ TEST_F(SavingTest, RefusalsOfBothButtons) {
                                                   "This function is disabled in limited mode."}));
     EXPECT_TRUE(fs::is_empty(folder.path()));
 
-    ws.core.limited_mode = 0;
-    ws.core.store.patient_selected = 0;
+    ws.core->limited_mode = 0;
+    ws.core->store.patient_selected = 0;
     struct AdviceCase {
         int ethnicity;
         std::string reference;
@@ -324,7 +328,7 @@ TEST_F(SavingTest, RefusalsOfBothButtons) {
         SCOPED_TRACE(c.reference);
         messages.clear();
         fields.ethnicity_index = c.ethnicity;
-        ws.session.reference = c.reference;
+        ws.session->reference = c.reference;
         EXPECT_FALSE(save_consultation_button(context));
         std::vector<std::string> expected;
         if (c.advised) expected.push_back("It is advisable to use ECCS-10 for African");

@@ -5,9 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "patient_save_fixture.h"
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -40,10 +49,10 @@ class PatientWindowActionsTest : public PatientSaveFixture {
     }
     // A new patient typed in and saved with Save/Edit Patient, as the window does.
     void new_patient(const std::string& last, const std::string& first) {
-        ws.patients.patient_saved = 0;
-        ws.patients.patient_entry_active = 1;
+        ws.patients->patient_saved = 0;
+        ws.patients->patient_entry_active = 1;
         new_patient_defaults(ws.session, ws.settings, ws.texts);
-        show_patient(ws.session, ws.settings.unit_type, ws.texts, fields, ws.patients);
+        show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
         fields.last_name = last;
         fields.first_name = first;
         fields.sex_index = 1;
@@ -59,34 +68,34 @@ class PatientWindowActionsTest : public PatientSaveFixture {
         test::write_consultation(folder.path(), p);
         ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
         ASSERT_TRUE(select_patient(context, view, 0));
-        ASSERT_EQ(ws.patients.session_files.size(), 2u);
+        ASSERT_EQ(ws.patients->session_files.size(), 2u);
     }
 };
 
 TEST_F(PatientWindowActionsTest, NewPatientThenAddConsultationAndCloseLeavesMainWindowReadyToTest) {
     new_patient("Doe", "Jane");
-    ASSERT_EQ(ws.patients.patient_list.size(), 1u);
-    EXPECT_EQ(ws.patients.patient_list[0].names, "Doe, Jane");
+    ASSERT_EQ(ws.patients->patient_list.size(), 1u);
+    EXPECT_EQ(ws.patients->patient_list[0].names, "Doe, Jane");
     ASSERT_EQ(spi_count(), 1u);
 
     time.advance(platform::Milliseconds(2000));  // a new second: a new file name
     ASSERT_TRUE(add_consultation(context, view)) << ::testing::PrintToString(texts());
     EXPECT_EQ(spi_count(), 2u);
-    ASSERT_EQ(ws.patients.session_files.size(), 2u);
+    ASSERT_EQ(ws.patients->session_files.size(), 2u);
     // The new consultation is the newest and the one selected, empty and stamped now (09:30:02).
-    EXPECT_EQ(ws.patients.selected_consultation, 1);
-    EXPECT_EQ(ws.core.store.current_consultation, ws.patients.session_files[1].string());
-    EXPECT_EQ(ws.session.test_count, 0);
-    EXPECT_EQ(ws.session.consult_second, 2);
-    EXPECT_EQ(ws.testing.toolbar.pre_post_enabled, 1);
+    EXPECT_EQ(ws.patients->selected_consultation, 1);
+    EXPECT_EQ(ws.core->store.current_consultation, ws.patients->session_files[1].string());
+    EXPECT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.session->consult_second, 2);
+    EXPECT_EQ(ws.testing->toolbar.pre_post_enabled, 1);
     // Without any climate source the weather is entered by hand.
     ASSERT_TRUE(weather.has_value());
     EXPECT_EQ(weather->caption, "Weather - enter manually");
 
     ASSERT_TRUE(close_window(context, view));
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::testing);
-    EXPECT_EQ(ws.testing.toolbar.start_enabled, 1);
-    EXPECT_EQ(ws.testing.toolbar.save_enabled, 0);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws.testing->toolbar.start_enabled, 1);
+    EXPECT_EQ(ws.testing->toolbar.save_enabled, 0);
     // Born 5 Mar 1960, tested 5 Mar 2024: 64 years.
     const std::string tail = "Doe, Jane  (64 years old Female)";
     ASSERT_GE(main_caption.size(), tail.size());
@@ -97,7 +106,7 @@ TEST_F(PatientWindowActionsTest, NewPatientThenAddConsultationAndCloseLeavesMain
 // Opened at start-up and closed before any patient was chosen: the session holds no patient, so the main
 // window keeps its caption (it read ",   (-1967 years old Male)": no names, an age from no test date).
 TEST_F(PatientWindowActionsTest, ClosingBeforeAnyPatientWasChosenLeavesTheMainCaption) {
-    ASSERT_TRUE(ws.session.last_name.empty() && ws.session.first_name.empty());
+    ASSERT_TRUE(ws.session->last_name.empty() && ws.session->first_name.empty());
     bool captioned = false;
     view.set_main_caption = [&](const std::string& caption) {
         captioned = true;
@@ -117,29 +126,29 @@ TEST_F(PatientWindowActionsTest, AddConsultationTwiceInOneSecondWarnsAndKeepsThe
     new_patient("Doe", "Jane");
     time.advance(platform::Milliseconds(1000));
     ASSERT_TRUE(add_consultation(context, view));
-    const auto files = ws.patients.session_files;
+    const auto files = ws.patients->session_files;
     messages.clear();
     EXPECT_FALSE(add_consultation(context, view));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].text.find("exists"), std::string::npos);
-    EXPECT_EQ(ws.patients.session_files, files);
+    EXPECT_EQ(ws.patients->session_files, files);
     EXPECT_EQ(spi_count(), 2u);
 }
 
 TEST_F(PatientWindowActionsTest, SelectingAConsultationIsForViewing) {
     set_up_two_consultations();
     update_main_buttons(ws, view);  // testing enabled, as after Add Consultation and close
-    ws.testing.toolbar.start_enabled = ws.testing.toolbar.accept_enabled = ws.testing.toolbar.save_enabled =
-        1;
+    ws.testing->toolbar.start_enabled = ws.testing->toolbar.accept_enabled =
+        ws.testing->toolbar.save_enabled = 1;
     ASSERT_TRUE(select_consultation(context, view, 0));
-    const core::ToolbarState& bar = ws.testing.toolbar;
+    const core::ToolbarState& bar = ws.testing->toolbar;
     for (std::uint8_t flag : {bar.start_enabled, bar.end_test_enabled, bar.accept_enabled, bar.reject_enabled,
                               bar.save_enabled, bar.clear_enabled, bar.fvc_enabled, bar.pre_post_enabled}) {
         EXPECT_EQ(flag, 0);
     }
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws.core.store.current_consultation, ws.patients.session_files[0].string());
-    EXPECT_EQ(ws.session.consult_year, 2015);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.core->store.current_consultation, ws.patients->session_files[0].string());
+    EXPECT_EQ(ws.session->consult_year, 2015);
 }
 
 // Choosing a patient or a consultation shows that consultation's own tests: the main window's view flags
@@ -150,28 +159,28 @@ TEST_F(PatientWindowActionsTest, SelectingClearsTheMainWindowViewFlags) {
                                                 [this] { return select_consultation(context, view, 1); }};
     for (std::size_t i = 0; i < std::size(selections); ++i) {
         SCOPED_TRACE(i == 0 ? "patient" : "consultation");
-        ws.testing.show_all_tests = 1;
-        ws.testing.graph.predicted_shown = true;
-        ws.report.print_from_patients = 1;
+        ws.testing->show_all_tests = 1;
+        ws.testing->graph.predicted_shown = true;
+        ws.report->print_from_patients = 1;
         ASSERT_TRUE(selections[i]());
-        EXPECT_EQ(ws.testing.show_all_tests, 0);
-        EXPECT_FALSE(ws.testing.graph.predicted_shown);
-        EXPECT_EQ(ws.report.print_from_patients, 0);
+        EXPECT_EQ(ws.testing->show_all_tests, 0);
+        EXPECT_FALSE(ws.testing->graph.predicted_shown);
+        EXPECT_EQ(ws.report->print_from_patients, 0);
     }
 }
 
 TEST_F(PatientWindowActionsTest, DeletingAConsultationLeavesTheOtherRecalledButNeverTheLastOne) {
     set_up_two_consultations();
-    const fs::path newest = ws.patients.session_files[1];
-    const fs::path oldest = ws.patients.session_files[0];
+    const fs::path newest = ws.patients->session_files[1];
+    const fs::path oldest = ws.patients->session_files[0];
     messages.answer_next(platform::Answer::Yes);
-    ws.patients.trends_built = 1;
+    ws.patients->trends_built = 1;
     ASSERT_TRUE(delete_consultation(context, view));
-    EXPECT_EQ(ws.patients.trends_built, 0);  // the trend is collected again from the shorter list
+    EXPECT_EQ(ws.patients->trends_built, 0);  // the trend is collected again from the shorter list
     EXPECT_FALSE(fs::exists(newest));
-    ASSERT_EQ(ws.patients.session_files.size(), 1u);
-    EXPECT_EQ(ws.core.store.current_consultation, oldest.string());
-    EXPECT_EQ(ws.session.consult_year, 2015);
+    ASSERT_EQ(ws.patients->session_files.size(), 1u);
+    EXPECT_EQ(ws.core->store.current_consultation, oldest.string());
+    EXPECT_EQ(ws.session->consult_year, 2015);
 
     messages.clear();
     EXPECT_FALSE(delete_consultation(context, view));
@@ -182,8 +191,8 @@ TEST_F(PatientWindowActionsTest, DeletingAConsultationLeavesTheOtherRecalledButN
 
 TEST_F(PatientWindowActionsTest, DeletingAPatientNamesEveryFileItDeletes) {
     set_up_two_consultations();
-    const auto files = ws.patients.session_files;
-    ws.session.last_name = "Typed";  // the question lists the files even when the typed identity differs
+    const auto files = ws.patients->session_files;
+    ws.session->last_name = "Typed";  // the question lists the files even when the typed identity differs
     messages.answer_next(platform::Answer::Yes);
     ASSERT_TRUE(delete_patient(context, view));
     const std::string question = messages.shown().at(0).text;
@@ -191,9 +200,9 @@ TEST_F(PatientWindowActionsTest, DeletingAPatientNamesEveryFileItDeletes) {
         EXPECT_NE(question.find("\r\n" + f.string()), std::string::npos) << question;
         EXPECT_FALSE(fs::exists(f));
     }
-    EXPECT_TRUE(ws.patients.patient_list.empty());
-    EXPECT_EQ(ws.patients.patient_list_index, -1);
-    EXPECT_EQ(ws.patients.patient_entry_active, 0);
+    EXPECT_TRUE(ws.patients->patient_list.empty());
+    EXPECT_EQ(ws.patients->patient_list_index, -1);
+    EXPECT_EQ(ws.patients->patient_entry_active, 0);
 }
 
 TEST_F(PatientWindowActionsTest, UnsavedDataQuestionAnsweredNoKeepsSelectionAndTypedValues) {
@@ -201,26 +210,26 @@ TEST_F(PatientWindowActionsTest, UnsavedDataQuestionAnsweredNoKeepsSelectionAndT
     test::PatientFile other("Roe", "Ann");
     test::write_consultation(folder.path(), other);
     ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
-    ws.patients.patient_index = ws.patients.patient_list_index = 0;
+    ws.patients->patient_index = ws.patients->patient_list_index = 0;
     fields.last_name = "typed";
-    ws.patients.patient_saved = 0;
-    ws.patients.patient_data_saved = 0;
-    const fs::path shown = ws.core.store.current_consultation;
+    ws.patients->patient_saved = 0;
+    ws.patients->patient_data_saved = 0;
+    const fs::path shown = ws.core->store.current_consultation;
 
     EXPECT_FALSE(select_patient(context, view, 1));  // unanswered: No
     EXPECT_FALSE(select_consultation(context, view, 0));
     EXPECT_FALSE(close_window(context, view));
     EXPECT_EQ(messages.shown().size(), 3u);
-    for (const auto& m : messages.shown()) EXPECT_EQ(m.text, ws.texts.txt_patient_data_not_saved);
-    EXPECT_EQ(ws.patients.patient_index, 0);
+    for (const auto& m : messages.shown()) EXPECT_EQ(m.text, ws.texts->txt_patient_data_not_saved);
+    EXPECT_EQ(ws.patients->patient_index, 0);
     EXPECT_EQ(fields.last_name, "typed");
-    EXPECT_EQ(ws.core.store.current_consultation, shown.string());
+    EXPECT_EQ(ws.core->store.current_consultation, shown.string());
 }
 
 TEST_F(PatientWindowActionsTest, LimitedModeRefusesEveryChangeButStillSelects) {
     set_up_two_consultations();
     const auto before = test::folder_contents(folder.path());
-    ws.core.limited_mode = 1;
+    ws.core->limited_mode = 1;
     const std::vector<std::function<bool()>> buttons{
         [&] { return add_consultation(context, view); }, [&] { return delete_consultation(context, view); },
         [&] { return delete_patient(context, view); }, [&] { return save_button(context); },
@@ -233,7 +242,7 @@ TEST_F(PatientWindowActionsTest, LimitedModeRefusesEveryChangeButStillSelects) {
     }
     EXPECT_EQ(test::folder_contents(folder.path()), before);
     EXPECT_TRUE(select_consultation(context, view, 0));
-    EXPECT_EQ(ws.session.consult_year, 2015);
+    EXPECT_EQ(ws.session->consult_year, 2015);
 }
 
 TEST_F(PatientWindowActionsTest, AllowPostNeedsAPatientWithStoredTests) {
@@ -243,25 +252,25 @@ TEST_F(PatientWindowActionsTest, AllowPostNeedsAPatientWithStoredTests) {
     ASSERT_GE(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown().front().text, "No patients have been selected.");
     EXPECT_EQ(messages.shown().back().text, "Must perform post after pre test");
-    EXPECT_EQ(ws.core.store.post_mode, 0);
-    EXPECT_EQ(ws.core.session_loaded, 0);
+    EXPECT_EQ(ws.core->store.post_mode, 0);
+    EXPECT_EQ(ws.core->session_loaded, 0);
 
-    ws.session.test_count = 1;
+    ws.session->test_count = 1;
     bool pressed = false;
     view.press_pre_post = [&] { pressed = true; };
     ASSERT_TRUE(allow_post(context, view));
-    EXPECT_EQ(ws.core.store.post_mode, 1);
-    EXPECT_EQ(ws.core.session_loaded, 1);
+    EXPECT_EQ(ws.core->store.post_mode, 1);
+    EXPECT_EQ(ws.core->session_loaded, 1);
     EXPECT_TRUE(pressed);
 }
 
 TEST_F(PatientWindowActionsTest, WeatherSourceByAttachedDevices) {
-    ws.settings.room_temp = 21;
-    ws.settings.humidity = 40;
-    ws.settings.pressure = 750;
-    ws.device.climate.weather_temp_c = 24;
-    ws.device.climate.weather_humidity = 55;
-    ws.device.climate.weather_pressure_mmhg = 761;
+    ws.settings->room_temp = 21;
+    ws.settings->humidity = 40;
+    ws.settings->pressure = 750;
+    ws.device->climate.weather_temp_c = 24;
+    ws.device->climate.weather_humidity = 55;
+    ws.device->climate.weather_pressure_mmhg = 761;
     struct Case {
         std::uint8_t climate_device, weather_station, base_valid;
         const char* caption;
@@ -276,9 +285,9 @@ TEST_F(PatientWindowActionsTest, WeatherSourceByAttachedDevices) {
         {0, 1, 1, "Weather - read from base", WeatherColour::blue, 24},
     };
     for (const Case& c : cases) {
-        ws.device.link.climate_device_present = c.climate_device;
-        ws.device.link.weather_station_present = c.weather_station;
-        ws.device.climate.climate_valid = c.base_valid;
+        ws.device->link.climate_device_present = c.climate_device;
+        ws.device->link.weather_station_present = c.weather_station;
+        ws.device->climate.climate_valid = c.base_valid;
         const WeatherSource w = weather_source(ws);
         EXPECT_EQ(w.caption, c.caption);
         EXPECT_EQ(w.colour, c.colour);
@@ -287,10 +296,10 @@ TEST_F(PatientWindowActionsTest, WeatherSourceByAttachedDevices) {
     }
     // A read pressure outside what the pressure box holds (300..1500 mmHg) gives the settings' pressure;
     // the bounds are read.
-    ws.device.link.weather_station_present = 1;
+    ws.device->link.weather_station_present = 1;
     for (const auto& [read, expected] : {std::pair{299, 750}, std::pair{300, 300}, std::pair{1500, 1500},
                                          std::pair{1501, 750}, std::pair{1600, 750}}) {
-        ws.device.climate.weather_pressure_mmhg = read;
+        ws.device->climate.weather_pressure_mmhg = read;
         EXPECT_EQ(weather_source(ws).pressure, expected) << read;
     }
 }
@@ -308,7 +317,7 @@ TEST_F(PatientWindowActionsTest, PatientButtonAsksByWorkMode) {
         {5, true, "Calibration not complete, contine anyway?"},
     };
     for (const Case& c : cases) {
-        ws.core.store.work_mode = core::WorkMode{c.work_mode};
+        ws.core->store.work_mode = core::WorkMode{c.work_mode};
         messages.clear();
         const bool opens = patient_button_may_open(ws, messages, c.tests_saved);  // a question gets No
         if (c.question == nullptr) {

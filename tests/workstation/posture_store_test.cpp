@@ -4,16 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "device/device_state.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
 
 TEST(PostureStore, DoubleClickWritesTheUpOrientationToTheSpirometer) {
     WorkflowFixture f("mobile");
-    ASSERT_EQ(f.ws().device.link.device_ready, 1);
-    device::TiltState& tilt = f.ws().device.acquisition.tilt;
+    ASSERT_EQ(f.ws().device->link.device_ready, 1);
+    device::TiltState& tilt = f.ws().device->acquisition.tilt;
     tilt.tilt_x = 3.4;
     tilt.tilt_y = -2.6;
     tilt.tilt_z = 88.0;
@@ -25,8 +27,8 @@ TEST(PostureStore, DoubleClickWritesTheUpOrientationToTheSpirometer) {
     EXPECT_EQ(mobile->eeprom()[60], 131);
     EXPECT_EQ(mobile->eeprom()[61], 125);
     EXPECT_EQ(mobile->eeprom()[62], 216);
-    EXPECT_EQ(f.ws().device.memory.ee_read_image[61], 125);
-    const device::NegotiationState& n = f.ws().device.negotiation;
+    EXPECT_EQ(f.ws().device->memory.ee_read_image[61], 125);
+    const device::NegotiationState& n = f.ws().device->negotiation;
     EXPECT_EQ(n.accel_up_x, 3);
     EXPECT_EQ(n.accel_up_y, -3);
     EXPECT_EQ(n.accel_up_z, 88);

@@ -11,10 +11,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "device/report_ring.h"
+#include "predicted/predicted_state.h"
 #include "testing/comment_request.h"
 #include "testing/test_analysis.h"
+#include "testing/testing_state.h"
 #include "workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -59,18 +67,18 @@ TEST(TestWorkflow, ThreeAcceptedStrokesRankByFvcPlusFev1) {
         for (int n = 1; n <= 3; ++n) {
             f.blow(fvcs[n - 1]);
             // Ended: Accept and Reject offered, the test waits; Start took Save and Clear away.
-            EXPECT_EQ(f.ws().testing.awaiting_accept, 1);
+            EXPECT_EQ(f.ws().testing->awaiting_accept, 1);
             EXPECT_EQ(buttons(f.bar()), (Buttons{1, 1, 0, 0, 1, 1}));
-            EXPECT_EQ(f.ws().device.link.status_bar.static_text3,
+            EXPECT_EQ(f.ws().device->link.status_bar.static_text3,
                       "Accept or reject - pressing play will reject");
             EXPECT_EQ(s.next_test, n);
             EXPECT_NEAR(best_exp(s, n).fvc, expected_fvc(fvcs[n - 1], 9), 0.02);
             EXPECT_NEAR(best_exp(s, n).fev1, expected_fev1(fvcs[n - 1], 9), 0.02);
 
             f.flow().accept();
-            EXPECT_EQ(f.ws().testing.awaiting_accept, 0);
+            EXPECT_EQ(f.ws().testing->awaiting_accept, 0);
             EXPECT_EQ(buttons(f.bar()), (Buttons{0, 0, 1, 1, 1, 1}));
-            EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Test Accepted");
+            EXPECT_EQ(f.ws().device->link.status_bar.static_text3, "Test Accepted");
             EXPECT_EQ(s.test_count, n);
             EXPECT_EQ(s.next_test, n + 1);
         }
@@ -105,40 +113,40 @@ TEST(TestWorkflow, RefusalsOfStartShowTheirTextsAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkflowFixture f;
-        f.ws().core.store.work_mode = core::WorkMode{c.work_mode};
-        f.ws().session.next_test = c.next_test;
-        f.ws().session.test_count = c.next_test - 1;
+        f.ws().core->store.work_mode = core::WorkMode{c.work_mode};
+        f.ws().session->next_test = c.next_test;
+        f.ws().session->test_count = c.next_test - 1;
         f.flow().start();
         EXPECT_EQ(f.texts(), std::vector<std::string>{c.text});
-        EXPECT_EQ(f.ws().session.next_test, c.next_test);
-        EXPECT_EQ(f.ws().testing.test_running, 0);
-        EXPECT_EQ(f.ws().testing.acquiring, 0);
+        EXPECT_EQ(f.ws().session->next_test, c.next_test);
+        EXPECT_EQ(f.ws().testing->test_running, 0);
+        EXPECT_EQ(f.ws().testing->acquiring, 0);
     }
 }
 
 TEST(TestWorkflow, StartWithoutSpirometerChangesOnlyTheChannelFlag) {
     WorkflowFixture f("");
-    f.ws().device.link.radio_device = 1;  // left from a radio spirometer
-    f.ws().device.ring.hid_ring_write = 7;
-    f.ws().device.ring.hid_ring_read = 3;
+    f.ws().device->link.radio_device = 1;  // left from a radio spirometer
+    f.ws().device->ring.hid_ring_write = 7;
+    f.ws().device->ring.hid_ring_read = 3;
     f.flow().start();
     EXPECT_EQ(f.texts(), std::vector<std::string>{"Please make sure spirometer is plugged in."});
-    EXPECT_EQ(f.ws().session.channel_flag, 60);
-    EXPECT_EQ(f.ws().device.ring.hid_ring_write, 7);
-    EXPECT_EQ(f.ws().device.ring.hid_ring_read, 3);
-    EXPECT_EQ(f.ws().testing.test_type_locked, 0);
-    EXPECT_EQ(f.ws().session.sample_rate, 0);
+    EXPECT_EQ(f.ws().session->channel_flag, 60);
+    EXPECT_EQ(f.ws().device->ring.hid_ring_write, 7);
+    EXPECT_EQ(f.ws().device->ring.hid_ring_read, 3);
+    EXPECT_EQ(f.ws().testing->test_type_locked, 0);
+    EXPECT_EQ(f.ws().session->sample_rate, 0);
 }
 
 TEST(TestWorkflow, TheEleventhStartAnswersTheTestLimit) {
     WorkflowFixture f;
     for (int n = 1; n <= 10; ++n) f.blow_and_accept(3.0 + 0.1 * n);
-    EXPECT_EQ(f.ws().session.test_count, 10);
-    EXPECT_EQ(f.ws().session.next_test, 11);
+    EXPECT_EQ(f.ws().session->test_count, 10);
+    EXPECT_EQ(f.ws().session->next_test, 11);
     f.flow().start();
     EXPECT_EQ(f.texts(), std::vector<std::string>{"Test limit has been exceeded."});
-    EXPECT_EQ(f.ws().session.test_count, 10);
-    EXPECT_EQ(f.ws().session.rank1_pre_test, 10);
+    EXPECT_EQ(f.ws().session->test_count, 10);
+    EXPECT_EQ(f.ws().session->rank1_pre_test, 10);
 }
 
 TEST(TestWorkflow, RejectWithAndWithoutStoredTests) {
@@ -146,28 +154,28 @@ TEST(TestWorkflow, RejectWithAndWithoutStoredTests) {
     f.blow(4.0);
     f.flow().reject();
     // Nothing stored: the type is free again, Save stays off.
-    EXPECT_EQ(f.ws().testing.test_type_locked, 0);
+    EXPECT_EQ(f.ws().testing->test_type_locked, 0);
     EXPECT_EQ(buttons(f.bar()), (Buttons{0, 0, 0, 1, 1, 1}));
-    EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Test Rejected");
-    EXPECT_EQ(f.ws().session.test_count, 0);
-    EXPECT_EQ(f.ws().session.next_test, 1);
+    EXPECT_EQ(f.ws().device->link.status_bar.static_text3, "Test Rejected");
+    EXPECT_EQ(f.ws().session->test_count, 0);
+    EXPECT_EQ(f.ws().session->next_test, 1);
 
     f.blow_and_accept(4.0);
     f.blow(4.4);
     f.flow().reject();
     // One stored: Save on, the slot is recorded over next time, the stored test stays best.
-    EXPECT_EQ(f.ws().testing.test_type_locked, 1);
+    EXPECT_EQ(f.ws().testing->test_type_locked, 1);
     EXPECT_EQ(buttons(f.bar()), (Buttons{0, 0, 1, 1, 1, 1}));
-    EXPECT_EQ(f.ws().session.test_count, 1);
-    EXPECT_EQ(f.ws().session.next_test, 2);
-    EXPECT_EQ(f.ws().session.best_pre_test, 1);
+    EXPECT_EQ(f.ws().session->test_count, 1);
+    EXPECT_EQ(f.ws().session->next_test, 2);
+    EXPECT_EQ(f.ws().session->best_pre_test, 1);
 
     // Pressing R or A again changes nothing (A only marks the automation's flag).
-    f.ws().testing.auto_test_accepted = 0;
+    f.ws().testing->auto_test_accepted = 0;
     f.flow().key_press('r');
     f.flow().key_press('A');
-    EXPECT_EQ(f.ws().session.test_count, 1);
-    EXPECT_EQ(f.ws().testing.auto_test_accepted, 1);
+    EXPECT_EQ(f.ws().session->test_count, 1);
+    EXPECT_EQ(f.ws().testing->auto_test_accepted, 1);
 }
 
 TEST(TestWorkflow, ExcessiveFlowQuestion) {
@@ -175,30 +183,30 @@ TEST(TestWorkflow, ExcessiveFlowQuestion) {
     {
         WorkflowFixture f;
         f.blow(4.0);
-        f.ws().device.acquisition.live.acq_query_flag = 1;
+        f.ws().device->acquisition.live.acq_query_flag = 1;
         f.bar().pre_post_enabled = 0;
         f.messages.answer_next(Answer::No);
         f.flow().accept();
         EXPECT_EQ(f.texts(),
                   std::vector<std::string>{"Excessive flow measured. Do you wish to Accept anyway?"});
-        EXPECT_EQ(f.ws().session.test_count, 0);
-        EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Test Rejected");
+        EXPECT_EQ(f.ws().session->test_count, 0);
+        EXPECT_EQ(f.ws().device->link.status_bar.static_text3, "Test Rejected");
         EXPECT_EQ(f.bar().pre_post_enabled, 1);
         EXPECT_EQ(buttons(f.bar()), (Buttons{0, 0, 0, 1, 1, 1}));
-        EXPECT_EQ(f.ws().device.acquisition.live.acq_query_flag, 1);
-        EXPECT_EQ(f.ws().testing.auto_test_accepted, 1);
+        EXPECT_EQ(f.ws().device->acquisition.live.acq_query_flag, 1);
+        EXPECT_EQ(f.ws().testing->auto_test_accepted, 1);
     }
     // Answered Yes, and skipped altogether with the automatic button press.
     for (const std::uint8_t automatic : {0, 1}) {
         WorkflowFixture f;
-        f.ws().settings.auto_button_press = automatic;
+        f.ws().settings->auto_button_press = automatic;
         f.blow(4.0);
-        f.ws().device.acquisition.live.acq_query_flag = 1;
+        f.ws().device->acquisition.live.acq_query_flag = 1;
         if (automatic == 0) f.messages.answer_next(Answer::Yes);
         f.flow().accept();
         EXPECT_EQ(f.messages.shown().size(), automatic == 0 ? 1u : 0u);
-        EXPECT_EQ(f.ws().session.test_count, 1);
-        EXPECT_EQ(f.ws().device.acquisition.live.acq_query_flag, 0);
+        EXPECT_EQ(f.ws().session->test_count, 1);
+        EXPECT_EQ(f.ws().device->acquisition.live.acq_query_flag, 0);
     }
 }
 
@@ -212,7 +220,7 @@ core::test_record record_with_presses(bool press_mid_test) {
     }
     f.blow(4.0);
     EXPECT_TRUE(f.messages.shown().empty());
-    return f.ws().session.test(1);
+    return f.ws().session->test(1);
 }
 
 TEST(TestWorkflow, StartPressedDuringATestLosesNoSample) {
@@ -228,27 +236,27 @@ TEST(TestWorkflow, StartWaitsForTheNegotiationOfARecognisedSpirometer) {
     // Half a second after plugging in, the negotiation of the spiro 100 is still reading its memory; the
     // Start button is enabled as closing the patient window leaves it.
     WorkflowFixture f("spiro100", 500ms);
-    ASSERT_EQ(f.ws().device.link.device_present, 1);
-    ASSERT_EQ(f.ws().device.link.device_ready, 0);
+    ASSERT_EQ(f.ws().device->link.device_present, 1);
+    ASSERT_EQ(f.ws().device->link.device_ready, 0);
     f.bar().start_enabled = 1;
-    const device::ReportRing ring_before = f.ws().device.ring;
+    const device::ReportRing ring_before = f.ws().device->ring;
     f.flow().key_press('P');
     f.flow().start();
-    EXPECT_EQ(f.ws().testing.test_running, 0);
-    EXPECT_EQ(f.ws().testing.test_type_locked, 0);
-    EXPECT_EQ(f.ws().session.sample_rate, 0);
-    EXPECT_EQ(f.ws().device.ring.hid_ring_read, ring_before.hid_ring_read);
+    EXPECT_EQ(f.ws().testing->test_running, 0);
+    EXPECT_EQ(f.ws().testing->test_type_locked, 0);
+    EXPECT_EQ(f.ws().session->sample_rate, 0);
+    EXPECT_EQ(f.ws().device->ring.hid_ring_read, ring_before.hid_ring_read);
     EXPECT_TRUE(f.messages.shown().empty());
 
     f.sim->run(6s);
-    ASSERT_EQ(f.ws().device.link.device_ready, 1);
+    ASSERT_EQ(f.ws().device->link.device_ready, 1);
     f.blow_and_accept(4.0);
-    EXPECT_EQ(f.ws().session.test_count, 1);
+    EXPECT_EQ(f.ws().session->test_count, 1);
 
     // The Ver5 keeps no memory to read: it records at once.
     WorkflowFixture v("ver5", 500ms);
     v.blow_and_accept(4.0);
-    EXPECT_EQ(v.ws().session.test_count, 1);
+    EXPECT_EQ(v.ws().session->test_count, 1);
 }
 
 // Three repeatable simulated strokes under the program's usual ambient values (760 mmHg, room 22 °C, flow
@@ -262,7 +270,7 @@ TEST(TestWorkflow, RepeatableSimulatedStrokesShowNoAirTrapping) {
         core::ses& s = f.ws().session;
         s.pressure = 760;
         s.room_temp = 22;
-        f.ws().settings.flow_temp = 32;
+        f.ws().settings->flow_temp = 32;
         s.sex = 0;
         s.height_cm = 175;
         s.birth_day = 1;
@@ -276,10 +284,10 @@ TEST(TestWorkflow, RepeatableSimulatedStrokesShowNoAirTrapping) {
             EXPECT_NEAR(ratio, 1.0567, 0.01) << t;
         }
         const CommentView view =
-            prepare_comment(s, f.ws().core.store, f.ws().settings, f.ws().predicted, f.ws().texts);
+            prepare_comment(s, f.ws().core->store, f.ws().settings, f.ws().predicted, f.ws().texts);
         ASSERT_FALSE(view.details_missing);
-        const auto& lines = f.ws().predicted.interp_lines;
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), f.ws().texts.txt_air_trapping_may_be_present), 0);
+        const auto& lines = f.ws().predicted->interp_lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), f.ws().texts->txt_air_trapping_may_be_present), 0);
     }
 }
 
@@ -289,42 +297,42 @@ TEST(TestWorkflow, RecalledConsultationAtAnotherSampleRateIsNotRecordedInto) {
     s.sample_rate = 1000;
     s.test_count = 2;
     s.next_test = 3;
-    f.ws().core.session_loaded = 1;
-    f.ws().core.store.work_mode = core::WorkMode::testing;
+    f.ws().core->session_loaded = 1;
+    f.ws().core->store.work_mode = core::WorkMode::testing;
     f.flow().start();
-    EXPECT_EQ(f.texts(), std::vector<std::string>{f.ws().texts.txt_sample_rate_differs});
+    EXPECT_EQ(f.texts(), std::vector<std::string>{f.ws().texts->txt_sample_rate_differs});
     EXPECT_EQ(s.sample_rate, 1000);
     EXPECT_EQ(s.test_count, 2);
     EXPECT_EQ(s.next_test, 3);
-    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::testing);
-    EXPECT_EQ(f.ws().testing.test_running, 0);
-    EXPECT_EQ(f.ws().testing.test_type_locked, 0);
+    EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(f.ws().testing->test_running, 0);
+    EXPECT_EQ(f.ws().testing->test_type_locked, 0);
 }
 
 TEST(TestWorkflow, EndOutsideATest) {
     WorkflowFixture f;
-    f.ws().testing.calibration_analysed = 1;
+    f.ws().testing->calibration_analysed = 1;
     f.flow().key_press('s');
     // End enabled, nothing running: no analysis, Accept stays off.
-    EXPECT_EQ(f.ws().testing.calibration_analysed, 0);
-    EXPECT_EQ(f.ws().testing.test_finished, 1);
-    EXPECT_EQ(f.ws().testing.auto_test_ended, 1);
+    EXPECT_EQ(f.ws().testing->calibration_analysed, 0);
+    EXPECT_EQ(f.ws().testing->test_finished, 1);
+    EXPECT_EQ(f.ws().testing->auto_test_ended, 1);
     EXPECT_EQ(f.bar().accept_enabled, 0);
-    EXPECT_EQ(f.ws().testing.awaiting_accept, 0);
+    EXPECT_EQ(f.ws().testing->awaiting_accept, 0);
 
     f.bar().end_test_enabled = 0;
-    f.ws().testing.calibration_analysed = 1;
-    f.ws().testing.test_finished = 0;
-    f.ws().testing.auto_test_ended = 0;
+    f.ws().testing->calibration_analysed = 1;
+    f.ws().testing->test_finished = 0;
+    f.ws().testing->auto_test_ended = 0;
     f.flow().end_test();
-    EXPECT_EQ(f.ws().testing.calibration_analysed, 1);
-    EXPECT_EQ(f.ws().testing.test_finished, 0);
-    EXPECT_EQ(f.ws().testing.auto_test_ended, 1);
+    EXPECT_EQ(f.ws().testing->calibration_analysed, 1);
+    EXPECT_EQ(f.ws().testing->test_finished, 0);
+    EXPECT_EQ(f.ws().testing->auto_test_ended, 1);
 }
 
 TEST(TestWorkflow, MvvEndsItselfAfterItsBreathingSamples) {
     WorkflowFixture f;
-    f.ws().core.store.test_type = core::TestType::mvv;
+    f.ws().core->store.test_type = core::TestType::mvv;
     // Twenty seconds of panting at 1.5 L a breath, 1.5 breaths a second: End comes from the acquisition
     // tick once 5,000 samples have been breathed, before the operator would press it.
     device::simulator::SpirometerScript script(335, 512);
@@ -333,14 +341,14 @@ TEST(TestWorkflow, MvvEndsItselfAfterItsBreathingSamples) {
     });
     f.sim->spirometer()->play(script);
     f.flow().start();
-    EXPECT_EQ(f.ws().testing.awaiting_accept, 1);
+    EXPECT_EQ(f.ws().testing->awaiting_accept, 1);
     EXPECT_EQ(f.bar().accept_enabled, 1);
-    EXPECT_GT(f.ws().device.acquisition.samples_since_start, 4999);
-    EXPECT_LT(f.ws().session.test(1).n_samples, 335 * 22);
+    EXPECT_GT(f.ws().device->acquisition.samples_since_start, 4999);
+    EXPECT_LT(f.ws().session->test(1).n_samples, 335 * 22);
     // 1.5 L a breath at 90 breaths a minute is 135 L/min while breathing; the MVV spreads the volume of
     // about 5,000 breathing samples over all the test's samples, the rest before included.
-    const double n = f.ws().session.test(1).n_samples;
-    EXPECT_NEAR(f.ws().session.test(1).mvv, 135 * 5000 / n, 6);
+    const double n = f.ws().session->test(1).n_samples;
+    EXPECT_NEAR(f.ws().session->test(1).mvv, 135 * 5000 / n, 6);
 }
 
 TEST(TestWorkflow, ATestEndsItselfAtTheSampleLimitAndIsAnalysedAsEndWould) {
@@ -350,22 +358,22 @@ TEST(TestWorkflow, ATestEndsItselfAtTheSampleLimitAndIsAnalysedAsEndWould) {
     script.rest(2000ms).forced_manoeuvre(4.0, 9).rest(55000ms);
     f.sim->spirometer()->play(script);
     f.flow().start();
-    const core::test_record& t = f.ws().session.test(1);
+    const core::test_record& t = f.ws().session->test(1);
     EXPECT_EQ(t.n_samples, 20000);  // the first report past 19,999 samples ends it
-    EXPECT_EQ(f.ws().testing.awaiting_accept, 1);
-    EXPECT_EQ(f.ws().testing.acquiring, 0);
+    EXPECT_EQ(f.ws().testing->awaiting_accept, 1);
+    EXPECT_EQ(f.ws().testing->acquiring, 0);
     EXPECT_EQ(f.bar().accept_enabled, 1);
-    EXPECT_EQ(f.ws().device.link.status_bar.static_text3, "Time Limit exceeded - Accept or Reject");
+    EXPECT_EQ(f.ws().device->link.status_bar.static_text3, "Time Limit exceeded - Accept or Reject");
     ASSERT_GT(t.best_exp_curve, 0);
     EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, expected_fvc(4.0, 9), 0.02);
     f.flow().accept();
-    EXPECT_EQ(f.ws().session.test_count, 1);
+    EXPECT_EQ(f.ws().session->test_count, 1);
 }
 
 TEST(TestWorkflow, StartingAgainWithoutADecisionRecordsOverTheEndedTest) {
     WorkflowFixture f;
     f.blow(4.5);
-    ASSERT_EQ(f.ws().testing.awaiting_accept, 1);
+    ASSERT_EQ(f.ws().testing->awaiting_accept, 1);
     // Start drops the ended test: the second blow goes into the same slot.
     device::simulator::SpirometerScript script(335, 512);
     script.rest(4000ms).forced_manoeuvre(3.5, 9).rest(1000ms);
@@ -380,12 +388,12 @@ TEST(TestWorkflow, StartingAgainWithoutADecisionRecordsOverTheEndedTest) {
 TEST(TestWorkflow, OperatorsChoiceStaysInForceAndRejectOfTheOnlyTestUnlocksTheType) {
     WorkflowFixture f;
     f.blow_and_accept(3.5);
-    EXPECT_EQ(f.ws().session.rank1_pre_test, 1);
-    f.ws().session.chosen_pre_test = 1;  // the operator picked test 1 on the test list
+    EXPECT_EQ(f.ws().session->rank1_pre_test, 1);
+    f.ws().session->chosen_pre_test = 1;  // the operator picked test 1 on the test list
     f.blow_and_accept(4.5);
-    EXPECT_EQ(f.ws().session.rank1_pre_test, 2);
-    EXPECT_EQ(f.ws().session.best_pre_test, 1);
-    EXPECT_EQ(f.ws().session.second_pre_test, 1);  // second := rank 2, which is test 1
+    EXPECT_EQ(f.ws().session->rank1_pre_test, 2);
+    EXPECT_EQ(f.ws().session->best_pre_test, 1);
+    EXPECT_EQ(f.ws().session->second_pre_test, 1);  // second := rank 2, which is test 1
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "platform/jpeg_encoder.h"
 #include "report/composer.h"
 #include "report/display_list_queries.h"
@@ -62,8 +64,8 @@ TEST(ReportPhoto, BatchPrintingPrintsEachConsultationsPortrait) {
     const fs::path tests = folder / "tests";
     fs::create_directories(tests);
     auto ws = std::make_unique<Workstation>();
-    ws->settings.tests_folder = tests.string();
-    ws->core.data_folder = folder.path();
+    ws->settings->tests_folder = tests.string();
+    ws->core->data_folder = folder.path();
     const std::vector<std::uint8_t> jpeg = small_jpeg();
     const auto with_picture = [&](const std::string& name) {
         return [&jpeg, name](core::ConsultationWriteInputs& in) {

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
@@ -43,21 +47,21 @@ TEST(SettingsWindowActions, AmbientTickCopiesTheClimateReadingOnlyWhenFollowed) 
         SCOPED_TRACE(c.name);
         auto owned = std::make_unique<Workstation>();
         Workstation& ws = *owned;
-        ws.settings.room_temp = 25;
-        ws.settings.humidity = 45;
-        ws.settings.pressure = 740;
-        ws.settings.flow_temp = 34;
-        ws.device.link.climate_device_present = c.climate_device ? 1 : 0;
-        ws.device.link.weather_station_present = c.weather_station ? 1 : 0;
-        ws.device.climate.climate_valid = c.status_report ? 1 : 0;
-        ws.device.climate.weather_temp_c = 21;
-        ws.device.climate.weather_humidity = 38;
-        ws.device.climate.weather_pressure_mmhg = c.read_pressure;
+        ws.settings->room_temp = 25;
+        ws.settings->humidity = 45;
+        ws.settings->pressure = 740;
+        ws.settings->flow_temp = 34;
+        ws.device->link.climate_device_present = c.climate_device ? 1 : 0;
+        ws.device->link.weather_station_present = c.weather_station ? 1 : 0;
+        ws.device->climate.climate_valid = c.status_report ? 1 : 0;
+        ws.device->climate.weather_temp_c = 21;
+        ws.device->climate.weather_humidity = 38;
+        ws.device->climate.weather_pressure_mmhg = c.read_pressure;
         EXPECT_EQ(follow_climate_reading(ws, c.follow), c.expected);
-        EXPECT_EQ(ws.settings.room_temp, c.room_temp);
-        EXPECT_EQ(ws.settings.humidity, c.humidity);
-        EXPECT_EQ(ws.settings.pressure, c.pressure);
-        EXPECT_EQ(ws.settings.flow_temp, 34);  // the flow temperature is never read from the room
+        EXPECT_EQ(ws.settings->room_temp, c.room_temp);
+        EXPECT_EQ(ws.settings->humidity, c.humidity);
+        EXPECT_EQ(ws.settings->pressure, c.pressure);
+        EXPECT_EQ(ws.settings->flow_temp, 34);  // the flow temperature is never read from the room
     }
 }
 
@@ -68,9 +72,9 @@ class SettingsStore : public ::testing::Test {
     core::SettingsForm form;
 
     void SetUp() override {
-        ws.core.data_folder = folder.path();
-        ws.settings.doctor_first_name = "Ann";
-        ws.settings.pressure = 760;
+        ws.core->data_folder = folder.path();
+        ws.settings->doctor_first_name = "Ann";
+        ws.settings->pressure = 760;
         core::fill_settings_form(form, ws.settings, companions_of(ws), kNames);
     }
 };
@@ -80,17 +84,17 @@ TEST_F(SettingsStore, TheFormGoesIntoTheSettingsTheirCompanionsAndTheFile) {
     form.pressure = "745";
     form.show_qc = true;
     ASSERT_EQ(store_settings_form(ws, form, kNames, current_settings_environment(ws)), std::nullopt);
-    EXPECT_EQ(ws.settings.doctor_first_name, "Beth");
-    EXPECT_EQ(ws.settings.pressure, 745);
-    EXPECT_EQ(ws.testing.show_qc, 1);
+    EXPECT_EQ(ws.settings->doctor_first_name, "Beth");
+    EXPECT_EQ(ws.settings->pressure, 745);
+    EXPECT_EQ(ws.testing->show_qc, 1);
 
     Workstation again;  // what the next start reads
-    again.core.data_folder = folder.path();
+    again.core->data_folder = folder.path();
     ASSERT_TRUE(std::filesystem::exists(settings_file_path(again)));
     ASSERT_EQ(load_settings(again, current_settings_environment(again)), std::nullopt);
-    EXPECT_EQ(again.settings.doctor_first_name, "Beth");
-    EXPECT_EQ(again.settings.pressure, 745);
-    EXPECT_EQ(again.testing.show_qc, 1);
+    EXPECT_EQ(again.settings->doctor_first_name, "Beth");
+    EXPECT_EQ(again.settings->pressure, 745);
+    EXPECT_EQ(again.testing->show_qc, 1);
 }
 
 TEST_F(SettingsStore, AnEntryThatIsNoNumberStoresNothingAndWritesNoFile) {
@@ -99,9 +103,9 @@ TEST_F(SettingsStore, AnEntryThatIsNoNumberStoresNothingAndWritesNoFile) {
     form.pressure = "7x0";
     EXPECT_EQ(store_settings_form(ws, form, kNames, current_settings_environment(ws)),
               "'7x0' is not a valid integer value");
-    EXPECT_EQ(ws.settings.doctor_first_name, "Ann");
-    EXPECT_EQ(ws.settings.pressure, 760);
-    EXPECT_EQ(ws.testing.show_qc, 0);
+    EXPECT_EQ(ws.settings->doctor_first_name, "Ann");
+    EXPECT_EQ(ws.settings->pressure, 760);
+    EXPECT_EQ(ws.testing->show_qc, 0);
     EXPECT_FALSE(std::filesystem::exists(settings_file_path(ws)));
 }
 

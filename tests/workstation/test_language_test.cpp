@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "workstation/workstation.h"
@@ -19,7 +21,7 @@ class TestLanguage : public ::testing::Test {
     test::TempFolder folder;
     Workstation ws;
 
-    void SetUp() override { ws.core.data_folder = folder.path(); }
+    void SetUp() override { ws.core->data_folder = folder.path(); }
     void write(const char* name, const char* text) {
         std::ofstream(folder.path() / name, std::ios::binary) << text;
     }
@@ -29,20 +31,20 @@ TEST_F(TestLanguage, TheDataFoldersLanguageTxtGivesTheTexts) {
     write("languagefile.txt", "\"Close\" \"Schliessen\"\r\n");  // the settings' language: not this button's
     write("language.txt", "\"Close\" \"Fermer\"\r\n");
     EXPECT_EQ(load_test_language(ws), std::nullopt);
-    EXPECT_EQ(ws.texts.txt_close, "Fermer");
+    EXPECT_EQ(ws.texts->txt_close, "Fermer");
 }
 
 TEST_F(TestLanguage, AMissingFileChangesNothingAndAnUnreadableOneIsNamed) {
-    ws.texts.txt_close = "Sluiten";
+    ws.texts->txt_close = "Sluiten";
     EXPECT_EQ(load_test_language(ws), std::nullopt);
-    EXPECT_EQ(ws.texts.txt_close, "Sluiten");
+    EXPECT_EQ(ws.texts->txt_close, "Sluiten");
 
     write("language.txt", "\"Close\" \"Fermer\"\r\n");
     ::chmod((folder.path() / "language.txt").c_str(), 0);
     const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
     ASSERT_TRUE(as_any_user.active());
     EXPECT_EQ(load_test_language(ws), "File access denied");
-    EXPECT_EQ(ws.texts.txt_close, "Sluiten");
+    EXPECT_EQ(ws.texts->txt_close, "Sluiten");
 }
 
 }  // namespace

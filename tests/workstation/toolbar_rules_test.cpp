@@ -5,10 +5,17 @@
 
 #include <optional>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
+#include "predicted/predicted_state.h"
 #include "testing/test_analysis.h"
+#include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workflow_fixture.h"
 #include "workstation/recording_workflow.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -113,16 +120,16 @@ TEST(ToolbarRules, ManoeuvreTypeButton) {
         SCOPED_TRACE(c.name);
         RecordingScreen screen;
         WorkflowFixture f("", {}, &screen);
-        f.ws().testing.test_type_locked = c.locked;
-        f.ws().core.store.work_mode = core::WorkMode{c.work_mode};
-        f.ws().session.test_count = c.count;
-        f.ws().core.store.test_type = core::TestType{c.type_before};
+        f.ws().testing->test_type_locked = c.locked;
+        f.ws().core->store.work_mode = core::WorkMode{c.work_mode};
+        f.ws().session->test_count = c.count;
+        f.ws().core->store.test_type = core::TestType{c.type_before};
         f.flow().change_test_type();
-        EXPECT_EQ(f.ws().core.store.test_type, core::TestType{c.type_after});
+        EXPECT_EQ(f.ws().core->store.test_type, core::TestType{c.type_after});
         EXPECT_EQ(f.texts(), std::string(c.message).empty() ? std::vector<std::string>{}
                                                             : std::vector<std::string>{c.message});
         if (c.type_after != c.type_before) {
-            EXPECT_EQ(f.ws().testing.test_type_changed, 1);
+            EXPECT_EQ(f.ws().testing->test_type_changed, 1);
             EXPECT_EQ(f.bar().test_type_caption, c.type_after == 0 ? "FVC " : "SVC ");
             EXPECT_EQ(screen.header, c.type_after == 0 ? "Mode: Testing: FVC Pre" : "Mode: Testing: SVC Pre");
             EXPECT_EQ(screen.header_colour, kColourLime);
@@ -149,17 +156,17 @@ TEST(ToolbarRules, PrePostButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkflowFixture f("");
-        f.ws().core.store.patient_selected = c.selected;
-        f.ws().core.store.work_mode = core::WorkMode::recall;
+        f.ws().core->store.patient_selected = c.selected;
+        f.ws().core->store.work_mode = core::WorkMode::recall;
         f.bar() = core::ToolbarState{};
-        f.ws().session.test_count = c.count;
-        if (c.count > 0) f.ws().session.test(c.count).post = c.last_post;
-        f.ws().core.session_loaded = c.loaded;
-        f.ws().core.store.post_mode = c.post_before;
+        f.ws().session->test_count = c.count;
+        if (c.count > 0) f.ws().session->test(c.count).post = c.last_post;
+        f.ws().core->session_loaded = c.loaded;
+        f.ws().core->store.post_mode = c.post_before;
         f.flow().pre_post();
-        EXPECT_EQ(f.ws().core.store.post_mode, c.post_after);
+        EXPECT_EQ(f.ws().core->store.post_mode, c.post_after);
         EXPECT_EQ(f.bar().clear_enabled, c.clear_after);
-        EXPECT_EQ(f.ws().core.store.work_mode,
+        EXPECT_EQ(f.ws().core->store.work_mode,
                   c.selected == 1 ? core::WorkMode::testing : core::WorkMode::recall);
         EXPECT_EQ(f.bar().start_enabled, c.selected);
         if (c.selected == 1 && c.count > 0) {
@@ -171,24 +178,24 @@ TEST(ToolbarRules, PrePostButton) {
 TEST(ToolbarRules, ClearAnsweredNoEmptiesFiveInterpretationLinesOnly) {
     WorkflowFixture f;
     f.blow_and_accept(4.0);
-    f.ws().predicted.interp_lines = {"1", "2", "3", "4", "5", "6"};
+    f.ws().predicted->interp_lines = {"1", "2", "3", "4", "5", "6"};
     f.messages.answer_next(Answer::No);
     f.flow().clear();
-    EXPECT_EQ(f.ws().predicted.interp_lines, (predicted::InterpretationLines{"", "", "", "", "", "6"}));
-    EXPECT_EQ(f.ws().session.test_count, 1);
+    EXPECT_EQ(f.ws().predicted->interp_lines, (predicted::InterpretationLines{"", "", "", "", "", "6"}));
+    EXPECT_EQ(f.ws().session->test_count, 1);
 
-    f.ws().core.store.post_mode = 1;
+    f.ws().core->store.post_mode = 1;
     f.bar().post_look = 1;
     f.messages.answer_next(Answer::Yes);
     f.flow().clear();
     EXPECT_EQ(f.texts(), (std::vector<std::string>(2, "Current tests will be cleared.")));
-    EXPECT_EQ(f.ws().session.test_count, 0);
-    EXPECT_EQ(f.ws().session.next_test, 1);
-    EXPECT_EQ(f.ws().core.store.post_mode, 0);
+    EXPECT_EQ(f.ws().session->test_count, 0);
+    EXPECT_EQ(f.ws().session->next_test, 1);
+    EXPECT_EQ(f.ws().core->store.post_mode, 0);
     EXPECT_EQ(f.bar().post_look, 0);
     EXPECT_EQ(f.bar().save_enabled, 0);
     EXPECT_EQ(f.bar().start_enabled, 1);
-    EXPECT_EQ(f.ws().testing.test_type_locked, 0);
+    EXPECT_EQ(f.ws().testing->test_type_locked, 0);
 }
 
 TEST(ToolbarRules, KeysPressTheirButtonsInEitherCase) {
@@ -206,8 +213,8 @@ TEST(ToolbarRules, KeysPressTheirButtonsInEitherCase) {
         const std::vector<std::string> shown = f.texts();
         const std::string effect =
             shown == std::vector<std::string>{"Please make sure spirometer is plugged in."} ? "start"
-            : f.ws().testing.auto_test_ended == 1                                           ? "end"
-            : f.ws().testing.auto_test_accepted == 1                                        ? "accept"
+            : f.ws().testing->auto_test_ended == 1                                          ? "end"
+            : f.ws().testing->auto_test_accepted == 1                                       ? "accept"
             : f.bar().reject_enabled == 0                                                   ? "reject"
                                                                                             : "none";
         EXPECT_EQ(effect, c.effect);
@@ -234,12 +241,12 @@ TEST(ToolbarRules, CandlesForForcedAndSlowTestsInTestingOnlyPostureForRadioDevic
         SCOPED_TRACE(c.name);
         RecordingScreen screen;
         WorkflowFixture f("spiro100", std::chrono::seconds(6), &screen);
-        f.ws().settings.candles = 1;
-        f.ws().settings.tilt_3d = c.tilt;
-        f.ws().device.link.radio_device = c.radio;
-        f.ws().core.store.work_mode = core::WorkMode{c.work_mode};
-        f.ws().core.store.test_type = core::TestType{c.test_type};
-        f.ws().session.next_test = 11;  // Start refuses after the incentive steps
+        f.ws().settings->candles = 1;
+        f.ws().settings->tilt_3d = c.tilt;
+        f.ws().device->link.radio_device = c.radio;
+        f.ws().core->store.work_mode = core::WorkMode{c.work_mode};
+        f.ws().core->store.test_type = core::TestType{c.test_type};
+        f.ws().session->next_test = 11;  // Start refuses after the incentive steps
         f.flow().start();
         EXPECT_EQ(screen.candles_shown, c.candles);
         EXPECT_EQ(screen.posture, c.posture);
@@ -257,12 +264,12 @@ TEST(ToolbarRules, EndHighlightsTheTestInItsPhaseColour) {
     for (const Case& c : cases) {
         RecordingScreen screen;
         WorkflowFixture f("ver5", std::chrono::seconds(1), &screen);
-        f.ws().core.store.post_mode = c.post;
-        f.ws().core.colour_inverted = c.inverted;
+        f.ws().core->store.post_mode = c.post;
+        f.ws().core->colour_inverted = c.inverted;
         f.blow(4.0);
         // The best expiratory and the best inspiratory segment.
         EXPECT_EQ(screen.selected, (std::vector<std::uint32_t>{c.colour, c.colour}));
-        EXPECT_EQ(f.ws().session.test(1).post, c.post);
+        EXPECT_EQ(f.ws().session->test(1).post, c.post);
     }
 }
 

@@ -6,11 +6,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "patients/patients_state.h"
+#include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/trend_actions.h"
 #include "workstation/trend_fixture.h"
 #include "workstation/workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 namespace {
@@ -36,13 +41,13 @@ class TrendCollectionTest : public ::testing::Test {
         state.selected_consultation = selected;
         state.trends_built = 0;
     }
-    const core::trend& table() const { return ws->patients.trend; }
+    const core::trend& table() const { return ws->patients->trend; }
 
     // The values the recall of `file` shows for its best pre test.
     core::curve recalled_best_pre(const fs::path& file, bool inspiratory) {
         auto other = std::make_unique<Workstation>();
         EXPECT_TRUE(load_consultation(file, *other).ok());
-        const core::test_record& t = other->session.test(other->session.best_pre_test);
+        const core::test_record& t = other->session->test(other->session->best_pre_test);
         return t.curves.at(static_cast<std::size_t>(inspiratory ? t.best_ins_curve : t.best_exp_curve));
     }
 };
@@ -68,18 +73,18 @@ TEST_F(TrendCollectionTest, OnlyFvcConsultationsWithABestPreTestEnterAndTheSessi
     for (const fs::path& file : {files[2], files[3]}) {
         auto other = std::make_unique<Workstation>();
         ASSERT_TRUE(load_consultation(file, *other).ok());
-        EXPECT_GE(other->session.best_pre_test, 1) << file;
+        EXPECT_GE(other->session->best_pre_test, 1) << file;
     }
     list(files, 1);  // the post-only consultation is selected
-    ws->session.last_name = "Sentinel";
-    ws->session.test_count = 7;
-    ws->core.store.current_consultation = "shown.spi";
-    ws->core.store.test_type = core::TestType::svc;
+    ws->session->last_name = "Sentinel";
+    ws->session->test_count = 7;
+    ws->core->store.current_consultation = "shown.spi";
+    ws->core->store.test_type = core::TestType::svc;
 
     const TrendPageSwitch done = trend_page_switch(*ws, TrendPage::trends);
     EXPECT_TRUE(done.collected);
     EXPECT_EQ(done.error, "");
-    EXPECT_EQ(ws->patients.trends_built, 1);
+    EXPECT_EQ(ws->patients->trends_built, 1);
 
     EXPECT_EQ(table().trend_count, 2);
     EXPECT_EQ(table().trend_dates, (std::vector<std::string>{"date 0", "date 5"}));
@@ -105,10 +110,10 @@ TEST_F(TrendCollectionTest, OnlyFvcConsultationsWithABestPreTestEnterAndTheSessi
     EXPECT_GT(table().trend_values[1][e::fvc], table().trend_values[0][e::fvc] + 0.5);
 
     // The consultation on screen is untouched.
-    EXPECT_EQ(ws->session.last_name, "Sentinel");
-    EXPECT_EQ(ws->session.test_count, 7);
-    EXPECT_EQ(ws->core.store.current_consultation, "shown.spi");
-    EXPECT_EQ(ws->core.store.test_type, core::TestType::svc);
+    EXPECT_EQ(ws->session->last_name, "Sentinel");
+    EXPECT_EQ(ws->session->test_count, 7);
+    EXPECT_EQ(ws->core->store.current_consultation, "shown.spi");
+    EXPECT_EQ(ws->core->store.test_type, core::TestType::svc);
 }
 
 TEST_F(TrendCollectionTest, ALaterPageChangeMovesTheSelectedColumnWithoutReadingAFile) {
@@ -130,7 +135,7 @@ TEST_F(TrendCollectionTest, ALaterPageChangeMovesTheSelectedColumnWithoutReading
     };
     for (const Case& c : {Case{0, TrendPage::trends, 0}, Case{1, TrendPage::other, -1},
                           Case{2, TrendPage::patient, 1}, Case{-1, TrendPage::consultations, -1}}) {
-        ws->patients.selected_consultation = c.selected;
+        ws->patients->selected_consultation = c.selected;
         const TrendPageSwitch done = trend_page_switch(*ws, c.page);
         EXPECT_FALSE(done.collected) << c.selected;
         EXPECT_EQ(done.error, "");
@@ -150,10 +155,10 @@ TEST_F(TrendCollectionTest, CollectsOnlyOnTheTrendsOrConsultationsPageForASelect
     for (const Case& c : {Case{TrendPage::patient, 0, false}, Case{TrendPage::other, 0, false},
                           Case{TrendPage::trends, -1, false}, Case{TrendPage::consultations, 0, true}}) {
         list(files, 0);
-        ws->patients.patient_list_index = c.list_selection;
+        ws->patients->patient_list_index = c.list_selection;
         EXPECT_EQ(trend_page_switch(*ws, c.page).collected, c.collects);
-        EXPECT_EQ(ws->patients.trends_built, c.collects ? 1 : 0);
-        EXPECT_EQ(ws->patients.patient_index, c.page == TrendPage::patient ? 0 : c.list_selection);
+        EXPECT_EQ(ws->patients->trends_built, c.collects ? 1 : 0);
+        EXPECT_EQ(ws->patients->patient_index, c.page == TrendPage::patient ? 0 : c.list_selection);
     }
 }
 
@@ -166,7 +171,7 @@ TEST_F(TrendCollectionTest, AFileThatCannotBeReadIsReportedAndTheNextPageChangeC
 
     TrendPageSwitch done = trend_page_switch(*ws, TrendPage::trends);
     EXPECT_NE(done.error.find("b.spi"), std::string::npos) << done.error;
-    EXPECT_EQ(ws->patients.trends_built, 0);
+    EXPECT_EQ(ws->patients->trends_built, 0);
     EXPECT_EQ(table().trend_count, 0);  // no partial trend to show or print
     EXPECT_EQ(table().trend_selected, -1);
 
@@ -174,28 +179,28 @@ TEST_F(TrendCollectionTest, AFileThatCannotBeReadIsReportedAndTheNextPageChangeC
     done = trend_page_switch(*ws, TrendPage::consultations);
     EXPECT_TRUE(done.collected);
     EXPECT_EQ(done.error, "");
-    EXPECT_EQ(ws->patients.trends_built, 1);
+    EXPECT_EQ(ws->patients->trends_built, 1);
     EXPECT_EQ(table().trend_count, 2);
     EXPECT_EQ(table().trend_selected, 0);
 }
 
 TEST(TrendPrint, ARefusedCloseAndANewTestLeaveTheNextReportTheConsultations) {
     auto ws = std::make_unique<Workstation>();
-    ws->core.store.work_mode = core::WorkMode::testing;
+    ws->core->store.work_mode = core::WorkMode::testing;
     prepare_trend_print(*ws);
-    EXPECT_EQ(ws->report.print_from_patients, 1);
+    EXPECT_EQ(ws->report->print_from_patients, 1);
     trend_print_closed(*ws, false);  // the patient window stayed open: nothing is printed
-    EXPECT_EQ(ws->report.print_from_patients, 0);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws->report->print_from_patients, 0);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::testing);
 
     // A trend report printed, then a test recorded: its Save must write the consultation's own report.
     WorkflowFixture f;
     prepare_trend_print(f.ws());
     trend_print_closed(f.ws(), true);
-    EXPECT_EQ(f.ws().core.store.work_mode, core::WorkMode::recall);
-    f.ws().core.store.work_mode = core::WorkMode::testing;
+    EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::recall);
+    f.ws().core->store.work_mode = core::WorkMode::testing;
     f.blow_and_accept(3.5);
-    EXPECT_EQ(f.ws().report.print_from_patients, 0);
+    EXPECT_EQ(f.ws().report->print_from_patients, 0);
 }
 
 TEST(TrendDayLabel, DayWithoutLeadingZeroAndTheMonthAbbreviation) {

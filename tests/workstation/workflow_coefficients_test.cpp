@@ -5,10 +5,15 @@
 
 #include <cmath>
 
+#include "calibration/calibration_state.h"
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "workflow_fixture.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
@@ -22,7 +27,7 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
     WorkflowFixture f("");
     const CalibrationSet normal = steeper_normal_set();
     f.sim->attach(spiro_100_with(normal), 6s);
-    ASSERT_EQ(f.ws().device.link.device_ready, 1);
+    ASSERT_EQ(f.ws().device->link.device_ready, 1);
     f.sim->select_patient();
     core::ses& s = f.ws().session;
     s.last_name = "Smith";
@@ -42,8 +47,8 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
 
     // The working set changes between tests (a calibration, say): the consultation keeps its own.
     const auto exp_before = s.exp_coef;
-    f.ws().calibration.ecoefa *= 2;
-    f.ws().device.normal_set_from_device = 0;  // so that the reload cannot undo the change
+    f.ws().calibration->ecoefa *= 2;
+    f.ws().device->normal_set_from_device = 0;  // so that the reload cannot undo the change
     f.blow_and_accept(4.4);
     EXPECT_EQ(s.exp_coef, exp_before);
 
@@ -60,16 +65,16 @@ TEST(WorkflowCoefficients, RecalledTestsGiveTheValuesShownAtAccept) {
 
     const auto file = f.folder / "consultation.spi";
     const auto error =
-        core::write_consultation_file(f.folder.path(), file, s, f.ws().core.store, test::known_inputs());
+        core::write_consultation_file(f.folder.path(), file, s, f.ws().core->store, test::known_inputs());
     ASSERT_FALSE(error.has_value()) << *error;
     workstation::Workstation recalled;
-    recalled.core.data_folder = f.folder.path();
+    recalled.core->data_folder = f.folder.path();
     const auto result = load_consultation(file, recalled);
     ASSERT_TRUE(result.ok()) << result.message;
-    ASSERT_EQ(recalled.session.test_count, 2);
+    ASSERT_EQ(recalled.session->test_count, 2);
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        const core::test_record& t = recalled.session.test(n);
+        const core::test_record& t = recalled.session->test(n);
         ASSERT_GT(t.best_exp_curve, 0);
         EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, shown[static_cast<std::size_t>(n - 1)].fvc, 1e-9);
         EXPECT_NEAR(t.curve_at(t.best_exp_curve).fev1, shown[static_cast<std::size_t>(n - 1)].fev1, 1e-9);

@@ -4,20 +4,24 @@
 #include <memory>
 #include <string>
 
+#include "core/consultation_store.h"
+#include "core/settings_record.h"
 #include "device/simulator/memory_image.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "platform/scripted_messages.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "workstation/simulated_workstation.h"
+#include "workstation/workstation.h"
 
 namespace spiro::workstation {
 
 // Ambient values under which the expiratory BTPS factor is exactly 1: (760 − 47) × 310 / ((760 − 47) ×
 // (37 + 273)), the water-vapour pressure at 37 °C being 47 mmHg.
 inline void neutral_btps(workstation::Workstation& ws) {
-    ws.session.pressure = 760;
-    ws.session.room_temp = 20;
-    ws.settings.flow_temp = 37;
+    ws.session->pressure = 760;
+    ws.session->room_temp = 20;
+    ws.settings->flow_temp = 37;
 }
 
 // A device normal set some 5 % steeper than the built-in set of calibration.cal's absence, so that the two
@@ -50,14 +54,14 @@ struct WorkflowFixture {
                              TestScreen* screen = nullptr)
         : sim(std::make_unique<SimulatedWorkstation>(messages, folder.path(), screen)) {
         neutral_btps(ws());
-        ws().settings.spiro_mode = 101;
+        ws().settings->spiro_mode = 101;
         if (!device.empty()) sim->attach(device, settle);
         sim->select_patient();
     }
 
     workstation::Workstation& ws() { return sim->ws(); }
     TestWorkflow& flow() { return sim->workflow(); }
-    core::ToolbarState& bar() { return ws().testing.toolbar; }
+    core::ToolbarState& bar() { return ws().testing->toolbar; }
     // Start, the stroke, End.
     void blow(double fvc, double pef = 9.0) { sim->record(sim->stroke(fvc, pef)); }
     void blow_and_accept(double fvc, double pef = 9.0) {

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "help.h"
 #include "core/data_folder.h"
 #include "core/settings_file.h"
@@ -155,7 +158,7 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
-    ws->core.data_folder = spiro::core::default_data_folder();
+    ws->core->data_folder = spiro::core::default_data_folder();
     spiro::core::ByteImage settings_image;
     if (!settings_file.empty()) {
         spiro::core::SettingsFileBytes file = spiro::core::read_settings_file(settings_file);
@@ -178,8 +181,8 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
         err << "spirotool report: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';
         return 1;
     }
-    ws->core.store.current_consultation = consultation;
-    ws->core.store.test_type = result.test_type;
+    ws->core->store.current_consultation = consultation;
+    ws->core->store.test_type = result.test_type;
     const ReportDocument report = spiro::workstation::compose_session_report(
         *ws,
         spiro::workstation::report_photo(result.photo_file_name, result.patient_picture,
@@ -201,8 +204,8 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
         spiro::workstation::PageNaming naming;
         naming.reports_folder = export_folder;
         naming.base = spiro::workstation::consultation_page_base(consultation);
-        naming.report_id = ws->settings.report_id;
-        naming.patient_id = ws->session.patient_id;
+        naming.report_id = ws->settings->report_id;
+        naming.patient_id = ws->session->patient_id;
         std::optional<std::string> error = page_emf_export(report.document, naming);
         if (!error) error = page_jpeg_export(report.document, naming);
         if (error) {

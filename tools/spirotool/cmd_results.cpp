@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/regular_file.h"
 #include "core/settings_file.h"
@@ -48,7 +49,7 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
     if (consultation.empty() || (!flag.empty() && results.empty())) return usage(err);
 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
-    ws->core.data_folder = spiro::core::default_data_folder();
+    ws->core->data_folder = spiro::core::default_data_folder();
     spiro::core::SettingsCompanions companions;
     spiro::core::read_settings_image(spiro::core::ByteImage{}, ws->settings, companions,
                                      spiro::core::SettingsEnvironment{});
@@ -88,12 +89,12 @@ int spirotool_results(const std::vector<std::string>& args, std::ostream& out, s
     // them, are never replaced by a results or flag file.
     spiro::core::sett folders;
     if (const auto file =
-            spiro::core::read_settings_file(spiro::core::settings_file_path(ws->core.data_folder));
+            spiro::core::read_settings_file(spiro::core::settings_file_path(ws->core->data_folder));
         file.status == spiro::core::SettingsFileBytes::Status::read) {
         spiro::core::SettingsCompanions ignored;
         spiro::core::read_settings_image(file.image, folders, ignored, spiro::core::SettingsEnvironment{});
     }
-    const spiro::patients::KeptFolders kept = spiro::patients::kept_folders(ws->core.data_folder, folders);
+    const spiro::patients::KeptFolders kept = spiro::patients::kept_folders(ws->core->data_folder, folders);
     if (auto error = spiro::patients::write_results_files(results, flag, lines, kept)) {
         err << "spirotool results: " << spiro::platform::cp1252_to_utf8(*error) << '\n';
         return 1;

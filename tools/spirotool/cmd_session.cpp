@@ -42,8 +42,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/number_text.h"
 #include "core/settings_file.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "device/simulator/sensor_calibration.h"
 #include "device/simulator/simulated_spirometer.h"
 #include "device/simulator/simulator_setup.h"
@@ -56,12 +60,14 @@
 #include "session_fields.h"
 #include "testing/grades.h"
 #include "testing/test_summary.h"
+#include "testing/testing_state.h"
 #include "text_input.h"
 #include "workstation/new_patient.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
 #include "workstation/consultation_save.h"
+#include "workstation/workstation.h"
 
 namespace {
 
@@ -496,7 +502,7 @@ void print_messages(const spiro::platform::ScriptedMessages& messages, std::ostr
 bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument& p,
                       spiro::platform::ScriptedMessages& messages, std::ostream& err) {
     spiro::workstation::Workstation& ws = c.ws;
-    ws.settings.unit_type = spiro::patients::kMetric;  // the height and weight given are cm and kg
+    ws.settings->unit_type = spiro::patients::kMetric;  // the height and weight given are cm and kg
     const spiro::workstation::PatientWindowView no_window;
     bool saved = spiro::workstation::new_patient(c, no_window);
     if (saved) {
@@ -511,7 +517,7 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
         if (p.reference_index >= 0) c.fields.reference_index = p.reference_index;
         saved = spiro::workstation::save_button(c) && spiro::workstation::close_window(c, no_window);
     }
-    if (!saved || ws.core.store.work_mode != spiro::core::WorkMode::testing) {
+    if (!saved || ws.core->store.work_mode != spiro::core::WorkMode::testing) {
         err << "spirotool session: the patient was not saved\n";
         print_messages(messages, err);
         return false;
@@ -593,11 +599,11 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     spiro::workstation::SaveContext save_context{
         ws,      messages, save_time, fields, spiro::workstation::RecallHooks{},
         nullptr, nullptr,  nullptr};
-    ws.session.pressure = 760;
-    ws.session.room_temp = 22;
-    ws.settings.flow_temp = 32;
-    ws.settings.spiro_mode = arguments.spiro_mode;
-    ws.settings.auto_button_press = arguments.auto_press ? 1 : 0;
+    ws.session->pressure = 760;
+    ws.session->room_temp = 22;
+    ws.settings->flow_temp = 32;
+    ws.settings->spiro_mode = arguments.spiro_mode;
+    ws.settings->auto_button_press = arguments.auto_press ? 1 : 0;
     sim->attach(spirometer, kNegotiationTime);
     if (!sim->wait_until_ready(kNegotiationLimit)) {
         err << "spirotool session: the spirometer did not finish its connect negotiation\n";
@@ -611,32 +617,32 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     } else {
         sim->select_patient();
         const spiro::platform::LocalDateTime today = sim->time().local_now();
-        ws.session.birth_day = today.day;
-        ws.session.birth_month = today.month;
-        ws.session.birth_year = today.year - arguments.age;
-        ws.session.height_cm = 170;
+        ws.session->birth_day = today.day;
+        ws.session->birth_month = today.month;
+        ws.session->birth_year = today.year - arguments.age;
+        ws.session->height_cm = 170;
     }
     // The test type is chosen once the patient is selected (a new patient starts with FVC).
-    ws.core.store.test_type = arguments.test_type;
+    ws.core->store.test_type = arguments.test_type;
 
     int stroke_number = 0;
     for (const Stroke& stroke : arguments.strokes) {
         const SpirometerScript& script = scripts[static_cast<std::size_t>(stroke_number)];
         ++stroke_number;
-        ws.core.store.post_mode = stroke.post ? 1 : 0;
+        ws.core->store.post_mode = stroke.post ? 1 : 0;
         for (int answer = 0; answer < 4; ++answer) messages.answer_next(spiro::platform::Answer::Yes);
         sim->record(script);
-        const int t = ws.session.next_test;
-        if (ws.testing.awaiting_accept != 1) {
+        const int t = ws.session->next_test;
+        if (ws.testing->awaiting_accept != 1) {
             err << "spirotool session: stroke " << stroke_number << " did not end\n";
             print_messages(messages, err);
             return 1;
         }
         const spiro::testing::TestSummary summary =
-            spiro::testing::summarise_ended_test(ws.session, t, ws.core.store.test_type,
-                                                 ws.settings.spiro_mode, ws.core.store.work_mode, ws.texts);
+            spiro::testing::summarise_ended_test(ws.session, t, ws.core->store.test_type,
+                                                 ws.settings->spiro_mode, ws.core->store.work_mode, ws.texts);
         const std::string prefix = "test" + std::to_string(t) + '.';
-        out << prefix << "post=" << int(ws.session.test(t).post) << '\n';
+        out << prefix << "post=" << int(ws.session->test(t).post) << '\n';
         if (summary.advice) out << prefix << "advice=" << *summary.advice << '\n';
         if (summary.fvc_difference)
             out << prefix << "dfvc=" << general(summary.fvc_difference->value) << '\n';
@@ -649,7 +655,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     if (arguments.patient) {
         spiro::workstation::TestSaveHooks hooks;
         hooks.refresh_serial = [&] {
-            spiro::workstation::refresh_serial(ws.device.link, sim->command_link(), sim->commands());
+            spiro::workstation::refresh_serial(ws.device->link, sim->command_link(), sim->commands());
         };
         const spiro::workstation::TestSaveResult saved = spiro::workstation::save_tests(save_context, hooks);
         if (saved.outcome != spiro::workstation::TestSaveOutcome::saved) {
@@ -678,7 +684,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         }
         if (test.best_ins_curve > 0)
             out << prefix << "fivc=" << general(test.curve_at(test.best_ins_curve).fivc) << '\n';
-        if (ws.core.store.test_type == spiro::core::TestType::mvv)
+        if (ws.core->store.test_type == spiro::core::TestType::mvv)
             out << prefix << "mvv=" << general(test.mvv) << '\n';
     }
     out << "test_count=" << s.test_count << '\n';
@@ -688,7 +694,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         out << f.name << '=' << general(s.*f.field) << '\n';
     }
     const spiro::testing::SessionGrades grades =
-        spiro::testing::grade_session(s, ws.settings.spiro_mode, ws.texts);
+        spiro::testing::grade_session(s, ws.settings->spiro_mode, ws.texts);
     out << "session_text=" << grades.session_text << '\n'
         << "grade_pre=" << grades.grade_pre << '\n'
         << "grade_post=" << grades.grade_post << '\n';

@@ -3,6 +3,10 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "platform/cp1252.h"
 #include "workstation/calibration_viewer_operations.h"
 #include "workstation/workstation.h"
@@ -27,7 +31,7 @@ QString shown(const std::string& cp1252) {
 
 CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Window), context_(context) {
-    setWindowTitle(shown(context.workstation.texts.txt_hardware));
+    setWindowTitle(shown(context.workstation.texts->txt_hardware));
     resize(kWindowWidth, kFirstHeight);
 
     curve_view_ = new platform::SurfaceView(this);
@@ -164,14 +168,14 @@ void CalibrationCurveWindow::paint(const CurveDrawing& d) {
 }
 
 void CalibrationCurveWindow::show_extrapolation_setting() {
-    check_box1_->setChecked(context_.workstation.calibration.exp_use_extrapolation == 1);
+    check_box1_->setChecked(context_.workstation.calibration->exp_use_extrapolation == 1);
 }
 
 void CalibrationCurveWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    setWindowTitle(shown(context_.workstation.texts.txt_hardware));
+    setWindowTitle(shown(context_.workstation.texts->txt_hardware));
     draw_graphs();
-    if (context_.workstation.calibration.exp_use_extrapolation == 1)
+    if (context_.workstation.calibration->exp_use_extrapolation == 1)
         labels_[4]->setText(shown(linear_note(true, drawing_.exp_record.found)));
 }
 
@@ -197,15 +201,15 @@ void CalibrationCurveWindow::show_messages(const std::vector<std::string>& messa
 
 void CalibrationCurveWindow::refresh_clicked() {
     workstation::Workstation& ws = context_.workstation;
-    ws.calibration.exp_use_extrapolation = check_box1_->isChecked() ? 1 : 0;
-    if (ws.device.link.no_device_mode == 0) {
-        if (ws.device.link.device_present == 1) {
+    ws.calibration->exp_use_extrapolation = check_box1_->isChecked() ? 1 : 0;
+    if (ws.device->link.no_device_mode == 0) {
+        if (ws.device->link.device_present == 1) {
             if (commands_ != nullptr) {
                 if (const auto error = workstation::reread_device_calibration(ws, *commands_))
                     context_.messages.warning(*error);
             }
         } else {
-            context_.messages.warning(ws.texts.txt_make_sure_spirometer_plugged_in);
+            context_.messages.warning(ws.texts->txt_make_sure_spirometer_plugged_in);
         }
     }
     draw_graphs();
@@ -234,7 +238,7 @@ void CalibrationCurveWindow::update_clicked() {
 void CalibrationCurveWindow::export_clicked() {
     const workstation::Workstation& ws = context_.workstation;
     if (const auto error =
-            export_curve(ws.core.data_folder, working_coefficients(ws.calibration, Direction::expiratory))) {
+            export_curve(ws.core->data_folder, working_coefficients(ws.calibration, Direction::expiratory))) {
         context_.messages.error(*error);
     }
 }
@@ -249,8 +253,8 @@ void CalibrationCurveWindow::device_to_buffer_clicked() {
 
 void CalibrationCurveWindow::buffer_to_device_clicked() {
     workstation::Workstation& ws = context_.workstation;
-    if (ws.device.link.device_present != 1 || commands_ == nullptr) {
-        context_.messages.warning(ws.texts.txt_make_sure_spirometer_plugged_in);
+    if (ws.device->link.device_present != 1 || commands_ == nullptr) {
+        context_.messages.warning(ws.texts->txt_make_sure_spirometer_plugged_in);
         return;
     }
     if (!workstation::buffer_to_device(ws, *commands_)) context_.messages.warning(kEmptyBufferNotWritten);
@@ -265,13 +269,13 @@ void CalibrationCurveWindow::curves_label_clicked() {
     to_buffer_->show();
     from_buffer_->show();
     resize(width(), kRevealedHeight);
-    context_.workstation.calibration.show_flow_segments = 1;
+    context_.workstation.calibration->show_flow_segments = 1;
 }
 
 void CalibrationCurveWindow::extrapolation_clicked() {
     const std::uint8_t on = check_box1_->isChecked() ? 1 : 0;
-    context_.workstation.calibration.exp_use_extrapolation = on;
-    context_.workstation.calibration.insp_use_extrapolation = on;
+    context_.workstation.calibration->exp_use_extrapolation = on;
+    context_.workstation.calibration->insp_use_extrapolation = on;
 }
 
 }  // namespace spiro::calibration

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "device/device_state.h"
 #include "ui/calibration/diagnostics_controls.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "workstation/diagnostics_operations.h"
@@ -86,7 +87,7 @@ QWidget* DiagnosticsWindow::build_eeprom_page() {
     auto* version = new QPushButton;
     version->setObjectName("HardwareVersionButton");
     connect(version, &QPushButton::clicked, this, [this, version] {
-        version->setText(QString::number(context_.workstation.device.link.hardware_version));
+        version->setText(QString::number(context_.workstation.device->link.hardware_version));
     });
     side->addWidget(version);
     set_memo_ = memo("SetMemo");
@@ -138,7 +139,7 @@ QWidget* DiagnosticsWindow::build_motion_page() {
 // ---- EEPROM and older devices ----
 
 void DiagnosticsWindow::show_radio_base_image() {
-    const device::RadioBaseImage& image = context_.workstation.device.memory.rf_read_image;
+    const device::RadioBaseImage& image = context_.workstation.device->memory.rf_read_image;
     for (int r = 0; r < kEepromSide; ++r) {
         for (int c = 0; c < kEepromSide; ++c) {
             set_cell(eeprom_grid_, r, c,

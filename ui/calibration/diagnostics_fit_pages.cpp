@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "calibration/calibration_state.h"
 #include "calibration/calvals_file.h"
+#include "core/core_state.h"
 #include "ui/calibration/diagnostics_controls.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "workstation/diagnostics_operations.h"
@@ -51,7 +53,7 @@ QWidget* DiagnosticsWindow::build_workbench_page() {
     auto* star = new QPushButton("*");
     star->setObjectName("StarButton");
     connect(star, &QPushButton::clicked, this, [this] {
-        const int coef_count = context_.workstation.calibration.coef_count;
+        const int coef_count = context_.workstation.calibration->coef_count;
         row_helper([this, coef_count] { return bench_.scale_to_syringe(coef_count); });
     });
     add(star);
@@ -211,14 +213,14 @@ void DiagnosticsWindow::row_helper(const std::function<std::optional<WorkbenchSt
 
 void DiagnosticsWindow::calvals_write_clicked() {
     const workstation::Workstation& ws = context_.workstation;
-    if (std::optional<std::string> error = write_calibration_textfile(ws.core.data_folder, ws.calibration)) {
+    if (std::optional<std::string> error = write_calibration_textfile(ws.core->data_folder, ws.calibration)) {
         error_message(*error);
     }
 }
 
 void DiagnosticsWindow::calvals_read_clicked() {
     workstation::Workstation& ws = context_.workstation;
-    if (std::optional<std::string> error = read_calibration_textfile(ws.core.data_folder, ws.calibration)) {
+    if (std::optional<std::string> error = read_calibration_textfile(ws.core->data_folder, ws.calibration)) {
         error_message(*error);
     }
 }
@@ -227,7 +229,7 @@ void DiagnosticsWindow::calvals_read_clicked() {
 
 void DiagnosticsWindow::setup_values_clicked() {
     workstation::Workstation& ws = context_.workstation;
-    if (std::optional<std::string> error = steps_.setup(ws.core.data_folder, ws.calibration)) {
+    if (std::optional<std::string> error = steps_.setup(ws.core->data_folder, ws.calibration)) {
         error_message(*error);
         return;
     }

@@ -8,6 +8,9 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "testing/testing_state.h"
 #include "ui/calibration/diagnostics_controls.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "workstation/diagnostics_operations.h"
@@ -38,7 +41,7 @@ QWidget* DiagnosticsWindow::build_advert_page() {
     form->addWidget(picture_panel_, 0, 0, 1, 2);
     form->addWidget(button("SplashScreenButton", "Splash Screen", &DiagnosticsWindow::splash_screen_clicked),
                     1, 0, 1, 2);
-    company_edit_ = new QLineEdit(text_of_1252(context_.workstation.core.brand_name));
+    company_edit_ = new QLineEdit(text_of_1252(context_.workstation.core->brand_name));
     company_edit_->setObjectName("CompanyEdit");
     product_edit_ = new QLineEdit("Spirometer");
     product_edit_->setObjectName("ProductEdit");
@@ -124,7 +127,7 @@ void DiagnosticsWindow::choose_picture_file(const QString& file) {
         return std::optional<PictureSize>(PictureSize{size.width(), size.height()});
     };
     const std::string too_big =
-        advert_picture_too_big_message(context_.workstation.texts.txt_file_size_not_greater_than);
+        advert_picture_too_big_message(context_.workstation.texts->txt_file_size_not_greater_than);
     const AdvertPictureChoice choice = choose_advert_picture(std::filesystem::path(file.toStdString()),
                                                              platform::utf8_to_cp1252(utf8_of(file)), decode,
                                                              text_of_1252(too_big).toStdString(), picture_);
@@ -147,8 +150,8 @@ void DiagnosticsWindow::save_advert_clicked() {
                             platform::utf8_to_cp1252(utf8_of(product_edit_->text())),
                             platform::utf8_to_cp1252(utf8_of(website_edit_->text()))};
     const std::optional<std::string> error =
-        save_advert_file(context_.workstation.core.data_folder, picture_, texts,
-                         workstation::advert_passphrase(context_.workstation.core.service));
+        save_advert_file(context_.workstation.core->data_folder, picture_, texts,
+                         workstation::advert_passphrase(context_.workstation.core->service));
     if (!error) return;
     if (*error == kAdvertFileError) {
         error_message(*error);
@@ -162,13 +165,13 @@ void DiagnosticsWindow::save_advert_clicked() {
 void DiagnosticsWindow::extrapolation_clicked() {
     workstation::cycle_extrapolation_mode(context_.workstation);
     extrapolation_button_->setText(
-        text_of(workstation::extrapolation_caption(context_.workstation.testing.extrapolation_mode)));
+        text_of(workstation::extrapolation_caption(context_.workstation.testing->extrapolation_mode)));
 }
 
 void DiagnosticsWindow::save_settings_clicked() {
     workstation::Workstation& ws = context_.workstation;
     core::SettingsEnvironment env;
-    env.command_line_mode = ws.core.command_line.command_line_mode;
+    env.command_line_mode = ws.core->command_line.command_line_mode;
     const std::optional<std::string> error = workstation::save_decay_cutoffs(
         ws, utf8_of(decay_flow_edit_->text()), utf8_of(decay_time_edit_->text()), env);
     if (error) error_message(*error);

@@ -3,6 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
+#include "testing/testing_state.h"
 #include "ui/calibration/diagnostics_controls.h"
 #include "workstation/diagnostics_operations.h"
 #include "workstation/workstation.h"
@@ -82,9 +86,9 @@ void DiagnosticsWindow::showEvent(QShowEvent* event) {
     resize(kShownWidth, kShownHeight);
     const workstation::Workstation& ws = context_.workstation;
     extrapolation_button_->setText(
-        text_of(workstation::extrapolation_caption(ws.testing.extrapolation_mode)));
-    decay_flow_edit_->setText(text_of(core::format_general(ws.settings.decay_cutoff_flow)));
-    decay_time_edit_->setText(text_of(core::format_general(ws.settings.decay_cutoff_time)));
+        text_of(workstation::extrapolation_caption(ws.testing->extrapolation_mode)));
+    decay_flow_edit_->setText(text_of(core::format_general(ws.settings->decay_cutoff_flow)));
+    decay_time_edit_->setText(text_of(core::format_general(ws.settings->decay_cutoff_time)));
     QWidget::showEvent(event);
 }
 
@@ -154,7 +158,7 @@ void DiagnosticsWindow::access_code_entered(bool small_button) {
     if (!small_button) focusNextChild();
     // Compared whole and case-sensitively: a capital or a trailing blank is another code.
     const std::string typed = platform::utf8_to_cp1252(utf8_of(access_code_->text()));
-    if (!workstation::diagnostics_code_matches(context_.workstation.core.service, typed)) return;
+    if (!workstation::diagnostics_code_matches(context_.workstation.core->service, typed)) return;
     advert_group_->show();
     advert_second_group_->show();
     if (small_button) {

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <chrono>
 
+#include "calibration/calibration_state.h"
 #include "core/number_text.h"
 #include "workstation/calibration_viewer_operations.h"
 #include "workstation/workstation.h"
@@ -76,7 +77,7 @@ LookupTableWindow::LookupTableWindow(core::WindowContext& context)
 
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &LookupTableWindow::search_tick);
-    check_box1_->setChecked(context.workstation.calibration.use_table_calibration == 1);
+    check_box1_->setChecked(context.workstation.calibration->use_table_calibration == 1);
     draw_tables();
 }
 
@@ -121,7 +122,7 @@ bool LookupTableWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LookupTableWindow::mouse_at(int x, int y) {
-    if (edit_flow_table(context_.workstation.calibration.flow_table, x, y, kPictureWidth, kPictureHeight))
+    if (edit_flow_table(context_.workstation.calibration->flow_table, x, y, kPictureWidth, kPictureHeight))
         draw_tables();
 }
 
@@ -136,7 +137,7 @@ void LookupTableWindow::read_session_clicked() {
 }
 
 void LookupTableWindow::use_table_clicked() {
-    context_.workstation.calibration.use_table_calibration = check_box1_->isChecked() ? 1 : 0;
+    context_.workstation.calibration->use_table_calibration = check_box1_->isChecked() ? 1 : 0;
 }
 
 void LookupTableWindow::update_clicked() {
@@ -145,7 +146,7 @@ void LookupTableWindow::update_clicked() {
 
 void LookupTableWindow::search_clicked() {
     if (search_.running()) return;
-    search_.start(context_.workstation.calibration.flow_table);
+    search_.start(context_.workstation.calibration->flow_table);
     draw_tables();
     timer_.start();
 }

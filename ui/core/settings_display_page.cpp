@@ -8,6 +8,9 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
 #include "workstation/settings_window_actions.h"
@@ -62,8 +65,8 @@ QWidget* SettingsWindow::build_display_page() {
     language_ = new QComboBox(display);
     language_->setObjectName(QStringLiteral("ComboBox2"));
     connect(language_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        context_.messages.warning(context_.workstation.texts.txt_software_needs_restart);
-        if (index >= 0) context_.workstation.settings.language = static_cast<std::uint8_t>(index);
+        context_.messages.warning(context_.workstation.texts->txt_software_needs_restart);
+        if (index >= 0) context_.workstation.settings->language = static_cast<std::uint8_t>(index);
     });
     dl->addRow(shown(t.txt_language), language_);
     reference_ = new QComboBox(display);
@@ -144,13 +147,13 @@ QWidget* SettingsWindow::build_display_page() {
     dl->addRow(shown(t.txt_print_grid_color), colours_);
     // The radio groups act at once.
     connect(unit_type_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings.unit_type = id + 100; });
+            [this](int id) { context_.workstation.settings->unit_type = id + 100; });
     connect(spiro_mode_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings.spiro_mode = id + 100; });
+            [this](int id) { context_.workstation.settings->spiro_mode = id + 100; });
     connect(interpretation_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings.interpretation = id; });
+            [this](int id) { context_.workstation.settings->interpretation = id; });
     connect(under18_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings.interpretation_under18 = id; });
+            [this](int id) { context_.workstation.settings->interpretation_under18 = id; });
     return display;
 }
 
@@ -199,11 +202,11 @@ void SettingsWindow::ambient_tick() {
     for (QLineEdit* e : followed) {
         if (e->styleSheet() != colour) e->setStyleSheet(colour);
     }
-    if (isVisible()) charge_current_->setText(shown(ws.device.climate.charge_current_text));
+    if (isVisible()) charge_current_->setText(shown(ws.device->climate.charge_current_text));
 }
 
 void SettingsWindow::show_grid_colour() {
-    const std::int32_t index = context_.workstation.settings.grid_colour;
+    const std::int32_t index = context_.workstation.settings->grid_colour;
     colours_->setCurrentIndex(index >= 0 && index < colours_->count() ? index : -1);
 }
 

@@ -3,7 +3,9 @@
 #include <QFileDialog>
 #include <QToolButton>
 
+#include "core/core_state.h"
 #include "core/database_backup.h"
+#include "core/settings_record.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
 #include "workstation/workstation.h"
@@ -61,7 +63,7 @@ QWidget* SettingsWindow::build_folders_page() {
     backup->setText(shown(t.txt_backup_database));
     backup->setToolTip(shown(t.txt_backup_the_database));
     connect(backup, &QToolButton::clicked, this, [this] {
-        const std::string start = platform::cp1252_to_utf8(context_.workstation.settings.app_folder);
+        const std::string start = platform::cp1252_to_utf8(context_.workstation.settings->app_folder);
         if (const auto chosen = pick_folder(this, hooks_, start)) backup_into(*chosen);
     });
     auto* fix = new QToolButton(folders);
@@ -87,7 +89,7 @@ void SettingsWindow::backup_into(const std::string& folder) {
     sources.tests_folder = platform::cp1252_to_utf8(s.tests_folder);
     sources.reports_folder = platform::cp1252_to_utf8(s.reports_folder);
     sources.calibrations_folder = platform::cp1252_to_utf8(s.calibrations_folder);
-    sources.data_folder = context_.workstation.core.data_folder;
+    sources.data_folder = context_.workstation.core->data_folder;
     const BackupResult result =
         backup_database(std::filesystem::path(folder), sources, [this] { context_.time.process_events(); });
     if (result.failures.empty()) return;

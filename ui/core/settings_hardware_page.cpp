@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "device/serial_display.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
@@ -91,8 +93,8 @@ QWidget* SettingsWindow::build_hardware_page() {
     // The charge rate acts at once.
     connect(charge_rate_, &QButtonGroup::idClicked, this, [this](int id) {
         workstation::Workstation& ws = context_.workstation;
-        ws.settings.charge_rate = static_cast<std::uint8_t>(id);
-        if (ws.device.link.device_present == 1 && hooks_.set_power) hooks_.set_power(id);
+        ws.settings->charge_rate = static_cast<std::uint8_t>(id);
+        if (ws.device->link.device_present == 1 && hooks_.set_power) hooks_.set_power(id);
     });
     return hardware;
 }
@@ -100,17 +102,17 @@ QWidget* SettingsWindow::build_hardware_page() {
 void SettingsWindow::update_display() {
     const workstation::Workstation& ws = context_.workstation;
     // The identity read from a spirometer that has gone is not shown as if it were attached.
-    if (ws.device.link.device_present != 1) {
+    if (ws.device->link.device_present != 1) {
         clear_hardware_texts();
         return;
     }
-    const device::DeviceSerial& serial = ws.device.memory.serial;
-    device_box_->setTitle(ws.device.link.device_present == 1 && !ws.device.link.device_name_text.empty()
-                              ? shown(ws.device.link.device_name_text)
+    const device::DeviceSerial& serial = ws.device->memory.serial;
+    device_box_->setTitle(ws.device->link.device_present == 1 && !ws.device->link.device_name_text.empty()
+                              ? shown(ws.device->link.device_name_text)
                               : QStringLiteral("No Spirometer attached"));
     serial_box_->setText(shown(device::serial_groups(serial.device_serial_hex)));
-    model_box_->setText(shown(ws.device.link.device_model_code));
-    firmware_box_->setText(shown(ws.device.link.device_firmware_text));
+    model_box_->setText(shown(ws.device->link.device_model_code));
+    firmware_box_->setText(shown(ws.device->link.device_firmware_text));
     bytes_box_->setText(shown(device::serial_bytes_text(serial.device_serial_bytes)));
     oem_box_->setText(shown(device::oem_serial_text(serial.device_serial_bytes)));
     date_box_->clear();  // no routine supplies the manufacture date yet

@@ -6,6 +6,11 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "ui/core/settings_controls.h"
 #include "workstation/settings_loading.h"
 #include "workstation/settings_window_actions.h"
@@ -42,7 +47,7 @@ SettingsWindow::SettingsWindow(core::WindowContext& context)
     connect(&timer_, &QTimer::timeout, this, [this] { ambient_tick(); });
     timer_.start();  // for the whole run, also while the window is hidden
     // Creating this window opens a gate: device negotiation may run.
-    context_.workstation.core.gates.settings_form_ready = 1;
+    context_.workstation.core->gates.settings_form_ready = 1;
 }
 
 void SettingsWindow::build_pages() {
@@ -68,36 +73,36 @@ void SettingsWindow::build_pages() {
 SettingsEnvironment SettingsWindow::environment() const {
     const workstation::Workstation& ws = context_.workstation;
     SettingsEnvironment env;
-    env.hardware_version = ws.device.link.hardware_version;
-    env.temperature_c = ws.device.memory.temperature_c;
-    env.device_present = ws.device.link.device_present;
-    env.device_name_text = ws.device.link.device_name_text;
-    env.command_line_mode = ws.core.command_line.command_line_mode;
+    env.hardware_version = ws.device->link.hardware_version;
+    env.temperature_c = ws.device->memory.temperature_c;
+    env.device_present = ws.device->link.device_present;
+    env.device_name_text = ws.device->link.device_name_text;
+    env.command_line_mode = ws.core->command_line.command_line_mode;
     return env;
 }
 
 void SettingsWindow::settings_button() {
     workstation::Workstation& ws = context_.workstation;
-    const device::DeviceLinkState& link = ws.device.link;
+    const device::DeviceLinkState& link = ws.device->link;
     if (link.no_device_mode == 1 || link.hardware_version == 5 || link.device_present == 0) {
         if (hooks_.close_candle_window) hooks_.close_candle_window();
         language_->clear();
-        language_->addItem(shown(ws.texts.txt_english));
-        language_->addItem(shown(ws.texts.txt_languagefile));
-        language_->setCurrentIndex(ws.settings.language < kLanguageItems ? ws.settings.language : -1);
+        language_->addItem(shown(ws.texts->txt_english));
+        language_->addItem(shown(ws.texts->txt_languagefile));
+        language_->setCurrentIndex(ws.settings->language < kLanguageItems ? ws.settings->language : -1);
     }
-    const QString caption = shown(ws.texts.txt_settings + ws.settings.site_tag);
-    switch (ws.core.store.work_mode) {
+    const QString caption = shown(ws.texts->txt_settings + ws.settings->site_tag);
+    switch (ws.core->store.work_mode) {
         case core::WorkMode::testing:
-            if (ws.session.test_count > 0) {
-                context_.messages.warning(ws.texts.txt_unable_change_settings_test);
+            if (ws.session->test_count > 0) {
+                context_.messages.warning(ws.texts->txt_unable_change_settings_test);
                 return;
             }
             if (hooks_.load_company_filter) hooks_.load_company_filter();
             break;
         case core::WorkMode::full_calibration:
         case core::WorkMode::quick_calibration:
-            context_.messages.warning(ws.texts.txt_changing_settings_while_calibrating);
+            context_.messages.warning(ws.texts->txt_changing_settings_while_calibrating);
             break;
         case core::WorkMode::recall:
         case core::WorkMode::calibration_check:
@@ -150,8 +155,8 @@ void SettingsWindow::fill_controls() {
     colours_->setCurrentIndex(form_.grid_colour_index);
     const TranslatedDate calibrated = translate_calibration_date(s.calibrated_date, ws.texts);
     const TranslatedDate checked = translate_calibration_date(s.checked_date, ws.texts);
-    ws.settings.calibrated_date_text = calibrated.translated;
-    ws.settings.checked_date_text = checked.translated;
+    ws.settings->calibrated_date_text = calibrated.translated;
+    ws.settings->checked_date_text = checked.translated;
     calibrated_->setText(shown(s.calibrated_date));
     checked_->setText(shown(s.checked_date));
     for (std::size_t i = 0; i < adjust_.size(); ++i) adjust_[i]->setText(shown(form_.adjust[i]));
@@ -215,7 +220,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SettingsWindow::restart_warning() {
-    context_.messages.warning(context_.workstation.texts.txt_software_needs_restart);
+    context_.messages.warning(context_.workstation.texts->txt_software_needs_restart);
     store_and_save(StoreScope::for_restart);
 }
 

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "platform/cp1252.h"
 #include "workstation/workstation.h"
 
@@ -105,7 +108,7 @@ void FactoryWindow::access_word_entered() {
     const QString entry = access_word_->text().trimmed();
     access_word_->setText(entry);
     const bool match = access_word_matches(
-        stored(entry), context_.workstation.core.service.get(core::kFactoryAccessWordKey));
+        stored(entry), context_.workstation.core->service.get(core::kFactoryAccessWordKey));
     reset_->setVisible(match);
     reset_->setEnabled(match);
 }
@@ -152,11 +155,11 @@ void FactoryWindow::status(const std::string& text) {
 
 void FactoryWindow::run_full_reset(const SerialBytes& regular) {
     workstation::Workstation& ws = context_.workstation;
-    full_reset(*memory_, ws.device, ws.device.link.hardware_version, regular,
+    full_reset(*memory_, ws.device, ws.device->link.hardware_version, regular,
                [this](const std::string& text) { status(text); });
     context_.time.process_events();
     if (written_) written_();
-    status(ws.texts.txt_data_written_to_hardware);
+    status(ws.texts->txt_data_written_to_hardware);
     serial_clicked();
 }
 
@@ -178,10 +181,10 @@ void FactoryWindow::write_second_clicked() {
     run_full_reset(*regular_serial(e));
     status("");
     workstation::Workstation& ws = context_.workstation;
-    write_serial(*memory_, ws.device, ws.device.link.hardware_version, second);
+    write_serial(*memory_, ws.device, ws.device->link.hardware_version, second);
     context_.time.process_events();
     if (written_) written_();
-    status(ws.texts.txt_data_written_to_hardware);
+    status(ws.texts->txt_data_written_to_hardware);
 }
 
 }  // namespace spiro::device

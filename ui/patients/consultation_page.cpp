@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "core/consultation_store.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/field_rules.h"
 #include "ui/patients/patient_field_handlers.h"
 #include "ui/patients/patient_spin_box.h"
@@ -239,14 +242,14 @@ void ConsultationPage::show_list(const PatientsState& state) {
     }
     // An empty list (no patient yet, a new or a deleted patient) has the plain caption, never the count of
     // the patient listed before.
-    const std::string& caption = state.session_dates.empty() ? context_.workstation.texts.txt_consultations
+    const std::string& caption = state.session_dates.empty() ? context_.workstation.texts->txt_consultations
                                                              : state.consultations_caption;
     consultations_group_->setTitle(platform::shown_text(caption));
 }
 
 void ConsultationPage::set_texts(const core::UiTexts& t) {
     texts_.apply(t);
-    const bool imperial = context_.workstation.settings.unit_type == kImperial;
+    const bool imperial = context_.workstation.settings->unit_type == kImperial;
     height_caption_->setText(platform::shown_text(imperial ? t.txt_height_inches : t.txt_height_cm));
     weight_caption_->setText(platform::shown_text(imperial ? t.txt_weight_lbs : t.txt_weight_kg));
     report_->setTitle(platform::shown_text(t.txt_manual_report));
@@ -327,7 +330,7 @@ std::array<QComboBox*, 5> ConsultationPage::work_boxes() const {
 bool ConsultationPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == position_label_ && event->type() == QEvent::MouseButtonPress) {
         // A click on "Position" shows the consultation's sample rate in its place.
-        position_label_->setText(QString::number(context_.workstation.session.sample_rate));
+        position_label_->setText(QString::number(context_.workstation.session->sample_rate));
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
 #include "ui/patients/patient_controls.h"
@@ -241,7 +243,7 @@ SearchCriteria ExportPage::criteria() const {
 }
 
 void ExportPage::export_clicked() {
-    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings.reports_folder));
+    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings->reports_folder));
     if (save_dialog_->exec() != QDialog::Accepted) return;
     const QStringList chosen = save_dialog_->selectedFiles();
     if (chosen.isEmpty()) return;
@@ -252,14 +254,14 @@ bool ExportPage::export_to(const std::filesystem::path& file) {
     workstation::Workstation& ws = context_.workstation;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        const std::string question = ws.texts.txt_file + ": " + platform::utf8_to_cp1252(file.string()) +
-                                     " " + ws.texts.txt_exists_overwrite;
+        const std::string question = ws.texts->txt_file + ": " + platform::utf8_to_cp1252(file.string()) +
+                                     " " + ws.texts->txt_exists_overwrite;
         if (!context_.messages.ask_yes_no(platform::MessageKind::Confirmation, question)) return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DatabaseExportResult result = workstation::export_database(ws, file, criteria(), status_);
     QApplication::restoreOverrideCursor();
-    const std::string left_out = skipped_files_message(ws.texts.txt_files_left_out, result.skipped);
+    const std::string left_out = skipped_files_message(ws.texts->txt_files_left_out, result.skipped);
     if (result.error) {
         context_.messages.error(*result.error);
         return false;

@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/settings_loading.h"
 #include "workstation/test_language.h"
@@ -59,9 +63,9 @@ IntegrationWindow::IntegrationWindow(core::WindowContext& context)
         grid->addWidget(edit_boxes_[i], row, 2, Qt::AlignHCenter);
         // Each click stores its box at once, so a shut-down with the window open saves it too.
         connect(import_boxes_[i], &QCheckBox::toggled, this,
-                [this, i](bool on) { context_.workstation.patients.import_flags[i] = on ? 1 : 0; });
+                [this, i](bool on) { context_.workstation.patients->import_flags[i] = on ? 1 : 0; });
         connect(edit_boxes_[i], &QCheckBox::toggled, this,
-                [this, i](bool on) { context_.workstation.patients.edit_flags[i] = on ? 1 : 0; });
+                [this, i](bool on) { context_.workstation.patients->edit_flags[i] = on ? 1 : 0; });
     }
     layout->addWidget(fields_group_);
     language_button_ = new QPushButton(QStringLiteral("Test language.txt"), this);
@@ -74,8 +78,8 @@ IntegrationWindow::IntegrationWindow(core::WindowContext& context)
 
 void IntegrationWindow::open_from_menu() {
     const workstation::Workstation& ws = context_.workstation;
-    if (ws.core.store.work_mode == core::WorkMode::testing && ws.session.test_count > 0) {
-        context_.messages.warning(ws.texts.txt_unable_change_settings_test);
+    if (ws.core->store.work_mode == core::WorkMode::testing && ws.session->test_count > 0) {
+        context_.messages.warning(ws.texts->txt_unable_change_settings_test);
         return;
     }
     show();

@@ -10,8 +10,12 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/field_rules.h"
 #include "patients/patient_fields.h"
+#include "patients/patients_state.h"
 #include "patients/practice_import.h"
 #include "ui/patients/patient_spin_box.h"
 #include "ui/platform/qt_text.h"
@@ -75,11 +79,11 @@ PatientFieldHandlers::PatientFieldHandlers(core::WindowContext& context, const F
 }
 
 void PatientFieldHandlers::data_edited() {
-    context_.workstation.patients.patient_data_saved = 0;
+    context_.workstation.patients->patient_data_saved = 0;
 }
 
 void PatientFieldHandlers::data_edited_if_selected() {
-    if (context_.workstation.core.store.patient_selected == 1) data_edited();
+    if (context_.workstation.core->store.patient_selected == 1) data_edited();
 }
 
 void PatientFieldHandlers::refresh_pack_years() {
@@ -99,7 +103,7 @@ void PatientFieldHandlers::connect_spin_boxes() {
             context_.messages.error(not_an_integer_message(platform::stored_text(text)));
         });
     }
-    const auto unit_type = [this] { return context_.workstation.settings.unit_type; };
+    const auto unit_type = [this] { return context_.workstation.settings->unit_type; };
     c_.height->on_step([this, unit_type](int stepped) {
         const SpinStep step = height_step(stepped, unit_type());
         c_.height->setValue(step.value);
@@ -154,7 +158,7 @@ bool PatientFieldHandlers::eventFilter(QObject* watched, QEvent* event) {
         state.patient_saved = 0;
         data_edited();
         if (state.patient_entry_active == 0)
-            context_.messages.information(context_.workstation.texts.txt_no_patient_has_been_selected);
+            context_.messages.information(context_.workstation.texts->txt_no_patient_has_been_selected);
         typing_ = c_.background;
     } else if (watched == c_.manual_report) {
         data_edited();
@@ -181,7 +185,7 @@ void PatientFieldHandlers::reference_chosen() {
     data_edited();
     const workstation::Workstation& ws = context_.workstation;
     if (age_outside_set_range(platform::stored_text(c_.reference->currentText()), age_in_window()))
-        context_.messages.warning(ws.texts.txt_age_outside_predicted_equation_range);
+        context_.messages.warning(ws.texts->txt_age_outside_predicted_equation_range);
 }
 
 std::int32_t PatientFieldHandlers::age_in_window() const {
@@ -189,7 +193,7 @@ std::int32_t PatientFieldHandlers::age_in_window() const {
     // stored test date of a selected patient's consultation, today for a patient being entered.
     const core::ses& s = context_.workstation.session;
     const QDate birth = c_.birth_date->date();
-    if (context_.workstation.core.store.patient_selected == 1 && s.test_year > 0)
+    if (context_.workstation.core->store.patient_selected == 1 && s.test_year > 0)
         return age_on(birth.year(), birth.month(), birth.day(), s.test_year, s.test_month, s.test_day);
     const platform::LocalDateTime now = context_.time.local_now();
     return age_on(birth.year(), birth.month(), birth.day(), now.year, now.month, now.day);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "core/ui_texts.h"
 #include "ui/patients/patient_field_handlers.h"
 #include "ui/patients/patient_photo.h"
 #include "ui/platform/qt_text.h"
@@ -123,7 +124,7 @@ void PatientPage::build_patient_list() {
     texts_.caption(company_label, &core::UiTexts::txt_company);
     company_filter_ = new QComboBox(patients_group_);
     company_filter_->setObjectName(QStringLiteral("ComboBox19"));
-    company_filter_->addItem(platform::shown_text(context_.workstation.texts.txt_all));
+    company_filter_->addItem(platform::shown_text(context_.workstation.texts->txt_all));
     filter_row->addWidget(company_label);
     filter_row->addWidget(company_filter_);
     layout->addLayout(filter_row);
@@ -180,7 +181,7 @@ void PatientPage::show_list(const PatientsState& state) {
             patient_list_->addItem(platform::shown_text(entry.names));
         patient_list_->setCurrentRow(state.patient_list_index);
     }
-    patients_group_->setTitle(platform::shown_text(context_.workstation.texts.txt_all_patients + " " +
+    patients_group_->setTitle(platform::shown_text(context_.workstation.texts->txt_all_patients + " " +
                                                    std::to_string(state.patient_list.size())));
 }
 
@@ -202,7 +203,7 @@ void PatientPage::set_editable(bool editable) {
 }
 
 bool PatientPage::reset_company_filter() {
-    if (company_filter_->currentText() == platform::shown_text(context_.workstation.texts.txt_all))
+    if (company_filter_->currentText() == platform::shown_text(context_.workstation.texts->txt_all))
         return false;
     const QSignalBlocker block(company_filter_);
     company_filter_->setCurrentIndex(0);

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "core/ui_texts.h"
 #include "patients/patient_photo.h"
+#include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/workstation.h"
 
@@ -46,7 +48,7 @@ void PatientPhoto::show_empty() {
     painter.drawRect(0, 0, kShownWidth - 1, kShownHeight - 1);
     painter.setPen(Qt::black);
     painter.drawText(QRect(20, 40, kShownWidth - 20, kShownHeight - 40), Qt::AlignLeft | Qt::AlignTop,
-                     platform::shown_text(context_.workstation.texts.txt_no_photo));
+                     platform::shown_text(context_.workstation.texts->txt_no_photo));
     painter.end();
     portrait_.setPixmap(empty);
     portrait_.setProperty("no_photo", true);
@@ -81,11 +83,11 @@ void PatientPhoto::show_stored() {
 
 void PatientPhoto::clicked() {
     workstation::Workstation& ws = context_.workstation;
-    if (ws.patients.patient_entry_active != 1) {
-        context_.messages.information(ws.texts.txt_no_patient_has_been_selected);
+    if (ws.patients->patient_entry_active != 1) {
+        context_.messages.information(ws.texts->txt_no_patient_has_been_selected);
         return;
     }
-    ws.patients.patient_saved = 0;
+    ws.patients->patient_saved = 0;
     choose();
 }
 

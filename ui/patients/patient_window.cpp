@@ -9,8 +9,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/field_rules.h"
 #include "patients/patient_list.h"
+#include "testing/testing_state.h"
 #include "ui/patients/consultation_page.h"
 #include "ui/patients/export_page.h"
 #include "ui/patients/patient_controls.h"
@@ -118,7 +122,7 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
 
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
-    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing.tests_saved;
+    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing->tests_saved;
     if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
     load_pick_lists();
     set_page_captions();
@@ -130,7 +134,7 @@ void PatientWindow::open_from_main() {
 
 void PatientWindow::show_patient() {
     workstation::Workstation& ws = context_.workstation;
-    patients::show_patient(ws.session, ws.settings.unit_type, ws.texts, fields_, ws.patients);
+    patients::show_patient(ws.session, ws.settings->unit_type, ws.texts, fields_, ws.patients);
     show_fields();
 }
 
@@ -150,7 +154,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
 void PatientWindow::show_fields() {
     const PatientFields& f = fields_;
     setWindowTitle(
-        platform::shown_text(f.caption.empty() ? context_.workstation.texts.txt_patient_data : f.caption));
+        platform::shown_text(f.caption.empty() ? context_.workstation.texts->txt_patient_data : f.caption));
     patient_page_->show_fields(f);
     consultation_page_->show_fields(f);
     shown_ = fields_from_controls();
@@ -260,7 +264,7 @@ void PatientWindow::set_texts() {
 }
 
 void PatientWindow::apply_limited_mode() {
-    const bool editable = context_.workstation.core.limited_mode != 1;
+    const bool editable = context_.workstation.core->limited_mode != 1;
     patient_page_->set_editable(editable);
     consultation_page_->set_editable(editable);
 }
@@ -274,7 +278,7 @@ void PatientWindow::showEvent(QShowEvent* event) {
     // The lists are rebuilt without touching the test store.
     workstation::rebuild_patient_list(c);
     show_lists();
-    if (ws.core.command_line.param_command == "import") {
+    if (ws.core->command_line.param_command == "import") {
         const QSignalBlocker block(pages_);
         pages_->setCurrentIndex(1);
         shown_page_ = 1;

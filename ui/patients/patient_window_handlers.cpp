@@ -9,8 +9,10 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "core/ui_texts.h"
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
+#include "patients/patients_state.h"
 #include "ui/patients/consultation_page.h"
 #include "ui/patients/patient_page.h"
 #include "ui/patients/patient_window.h"
@@ -95,7 +97,7 @@ bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == patient_page_->last_name()) {
         start_new_patient();
     } else {
-        context_.messages.information(context_.workstation.texts.txt_select_patient_or_new);
+        context_.messages.information(context_.workstation.texts->txt_select_patient_or_new);
     }
     return false;  // the key still goes into the box
 }
@@ -119,7 +121,7 @@ void PatientWindow::patient_clicked(int row) {
     workstation::SaveContext c = save_context();
     if (!workstation::select_patient(c, view(), row)) {
         const QSignalBlocker block(patient_page_->patient_list());
-        patient_page_->patient_list()->setCurrentRow(context_.workstation.patients.patient_index);
+        patient_page_->patient_list()->setCurrentRow(context_.workstation.patients->patient_index);
         return;
     }
     show_lists();
@@ -128,7 +130,7 @@ void PatientWindow::patient_clicked(int row) {
 void PatientWindow::consultation_clicked(int row) {
     settle_unchanged();
     workstation::SaveContext c = save_context();
-    const int previous = context_.workstation.patients.selected_consultation;
+    const int previous = context_.workstation.patients->selected_consultation;
     if (!workstation::select_consultation(c, view(), row)) {
         const QSignalBlocker block(consultation_page_->consultation_list());
         consultation_page_->consultation_list()->setCurrentRow(previous);

@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/workstation.h"
 
@@ -58,7 +61,7 @@ PickListControls::PickListControls(core::WindowContext& context, const PickListB
 }
 
 std::optional<std::vector<std::string>> PickListControls::read(PickList list) {
-    PickListRead read = read_pick_list(context_.workstation.core.data_folder, list);
+    PickListRead read = read_pick_list(context_.workstation.core->data_folder, list);
     switch (read.status) {
         case PickListRead::Status::read:
             state_[at(list)] = FileState::loaded;
@@ -88,7 +91,7 @@ void PickListControls::fill_filter(const std::vector<std::string>& companies) {
     QComboBox* filter = boxes_.company_filter;
     const QSignalBlocker block(filter);
     filter->clear();
-    filter->addItem(platform::shown_text(context_.workstation.texts.txt_all));
+    filter->addItem(platform::shown_text(context_.workstation.texts->txt_all));
     for (const std::string& company : companies) filter->addItem(platform::shown_text(company));
 }
 
@@ -104,13 +107,13 @@ void PickListControls::load() {
     }
     const QSignalBlocker block(boxes_.company_filter);
     boxes_.company_filter->setCurrentIndex(0);
-    context_.workstation.patients.company_filter = context_.workstation.texts.txt_all;
+    context_.workstation.patients->company_filter = context_.workstation.texts->txt_all;
 }
 
 void PickListControls::load_company_filter() {
     QComboBox* filter = boxes_.company_filter;
     const QString chosen = filter->currentText();
-    PickListRead read = read_pick_list(context_.workstation.core.data_folder, PickList::company);
+    PickListRead read = read_pick_list(context_.workstation.core->data_folder, PickList::company);
     if (read.status == PickListRead::Status::failed) {
         context_.messages.error(read.error);
         return;
@@ -123,7 +126,7 @@ void PickListControls::load_company_filter() {
         const QSignalBlocker block(filter);
         filter->setCurrentIndex(index < 0 ? 0 : index);
     }
-    context_.workstation.patients.company_filter = platform::stored_text(filter->currentText());
+    context_.workstation.patients->company_filter = platform::stored_text(filter->currentText());
     // The chosen company is gone: the patient list is no longer filtered by it.
     if (index < 0 && filter_reset_) filter_reset_();
 }
@@ -136,7 +139,7 @@ std::vector<std::string> PickListControls::entries(PickList list) const {
 }
 
 void PickListControls::rewrite(PickList list) {
-    if (auto error = write_pick_list(context_.workstation.core.data_folder, list, entries(list)))
+    if (auto error = write_pick_list(context_.workstation.core->data_folder, list, entries(list)))
         context_.messages.error(*error);
 }
 

@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "patients/patients_state.h"
 #include "patients/trend_graphs.h"
+#include "report/report_state.h"
 #include "ui/patients/patient_controls.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/workstation.h"
@@ -91,7 +93,7 @@ void TrendsPage::set_texts() {
 }
 
 core::trend& TrendsPage::table() {
-    return context_.workstation.patients.trend;
+    return context_.workstation.patients->trend;
 }
 
 void TrendsPage::draw_trends() {

@@ -6,6 +6,9 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "predicted/predicted_state.h"
 #include "testing/comment_request.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/workstation.h"
@@ -62,19 +65,19 @@ void InterpretationWindow::comment_button() {
     workstation::Workstation& ws = context_.workstation;
     for (QLabel* label : labels_) label->clear();
     const testing::CommentView view =
-        testing::prepare_comment(ws.session, ws.core.store, ws.settings, ws.predicted, ws.texts);
+        testing::prepare_comment(ws.session, ws.core->store, ws.settings, ws.predicted, ws.texts);
     if (view.details_missing) {
-        context_.messages.warning(ws.texts.txt_patient_details_not_entered);
+        context_.messages.warning(ws.texts->txt_patient_details_not_entered);
         return;
     }
     if (view.show_lines) {
         for (std::size_t i = 0; i < labels_.size(); ++i)
-            labels_[i]->setText(platform::shown_text(ws.predicted.interp_lines[i]));
+            labels_[i]->setText(platform::shown_text(ws.predicted->interp_lines[i]));
     }
     lay_out_lines();
     if (view.refill_memo) copy_memo_in();
     memo_->setEnabled(view.memo_editable);
-    close_->setText(platform::shown_text(ws.texts.txt_close));
+    close_->setText(platform::shown_text(ws.texts->txt_close));
     show();
     raise();
 }
@@ -139,7 +142,7 @@ void InterpretationWindow::copy_memo_in() {
 
 void InterpretationWindow::copy_manual_report() {
     workstation::Workstation& ws = context_.workstation;
-    if (ws.core.store.patient_selected != 1 || !patient_memo_.set_text) return;
+    if (ws.core->store.patient_selected != 1 || !patient_memo_.set_text) return;
     // The whole text, so that pasted lines the patient window's memo does not have yet are kept too.
     patient_memo_.set_text(platform::stored_text(memo_->toPlainText()));
     if (patient_memo_.mark_unsaved) patient_memo_.mark_unsaved();

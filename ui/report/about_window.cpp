@@ -17,11 +17,16 @@
 #include <functional>
 #include <memory>
 
+#include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/service_settings.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
+#include "device/device_state.h"
 #include "platform/cp1252.h"
 #include "report/about_notice.h"
 #include "report/composer.h"
+#include "report/report_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {
@@ -112,12 +117,12 @@ AboutWindow::AboutWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Wi
     network_ = new QNetworkAccessManager(this);
 
     // Creating this window opens a gate: the device timer may show it once.
-    context_.workstation.core.gates.about_created = 1;
+    context_.workstation.core->gates.about_created = 1;
 }
 
 void AboutWindow::show_automatically() {
     show();
-    if (context_.workstation.report.about_keep_open == 1) {
+    if (context_.workstation.report->about_keep_open == 1) {
         timer1_.stop();
     } else {
         timer1_.start();
@@ -125,7 +130,7 @@ void AboutWindow::show_automatically() {
 }
 
 void AboutWindow::open_from_menu() {
-    context_.workstation.report.about_keep_open = 1;
+    context_.workstation.report->about_keep_open = 1;
     timer1_.stop();
     show();
     raise();
@@ -134,7 +139,7 @@ void AboutWindow::open_from_menu() {
 
 void AboutWindow::timer1_timer() {
     timer1_.stop();
-    if (context_.workstation.report.about_keep_open == 0) hide();
+    if (context_.workstation.report->about_keep_open == 0) hide();
 }
 
 void AboutWindow::showEvent(QShowEvent* event) {
@@ -144,8 +149,8 @@ void AboutWindow::showEvent(QShowEvent* event) {
 
 void AboutWindow::form_show() {
     workstation::Workstation& ws = context_.workstation;
-    setWindowTitle(shown_text(ws.texts.txt_about));
-    const std::filesystem::path& data = ws.core.data_folder;
+    setWindowTitle(shown_text(ws.texts->txt_about));
+    const std::filesystem::path& data = ws.core->data_folder;
     banner_->setPixmap(banner_picture(data, "about_banner.svg", banner_->size()));
     banner_top_->setPixmap(banner_picture(data, "about_banner_top.svg", banner_top_->size()));
     const ReportLogos logos = find_report_logos(data);
@@ -157,12 +162,12 @@ void AboutWindow::form_show() {
     logo2_->show();
 
     // Evaluated at each showing only: plugging a spirometer in while the window is open changes nothing.
-    const device::DeviceLinkState& link = ws.device.link;
-    if (about_notice_needed(ws.settings.last_spirometer, link.device_present == 1, link.device_name_text)) {
+    const device::DeviceLinkState& link = ws.device->link;
+    if (about_notice_needed(ws.settings->last_spirometer, link.device_present == 1, link.device_name_text)) {
         notice_->setText(
             QString::fromLatin1(kPlugInNotice.data(), static_cast<qsizetype>(kPlugInNotice.size())));
         notice_->show();
-        ws.report.about_keep_open = 1;
+        ws.report->about_keep_open = 1;
     } else {
         notice_->hide();
     }
@@ -180,7 +185,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void AboutWindow::refresh_news() {
     if (news_reply_ != nullptr) return;
-    const core::ServiceConfigRead read = core::read_service_config(context_.workstation.core.data_folder);
+    const core::ServiceConfigRead read = core::read_service_config(context_.workstation.core->data_folder);
     const std::string& address = read.config.news_page;
     if (address.empty()) return;
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);

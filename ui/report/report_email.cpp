@@ -1,5 +1,6 @@
 #include "ui/report/report_email.h"
 
+#include "core/core_state.h"
 #include "core/service_settings.h"
 #include "workstation/workstation.h"
 
@@ -10,7 +11,7 @@ EmailPagesOutcome send_report_email(
     std::function<std::filesystem::path(int page)> page_file,
     std::function<std::optional<std::string>(int page, const std::filesystem::path& file)> write_page) {
     workstation::Workstation& ws = context.workstation;
-    const core::ServiceConfigRead service = core::read_service_config(ws.core.data_folder);
+    const core::ServiceConfigRead service = core::read_service_config(ws.core->data_folder);
     if (service.error) {
         // Without its settings the mail program is unknown: nothing is written or sent.
         context.messages.error(*service.error);

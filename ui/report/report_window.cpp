@@ -13,7 +13,12 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "platform/cp1252.h"
+#include "report/report_state.h"
 #include "ui/report/page_files.h"
 #include "ui/report/report_email.h"
 #include "workstation/batch_report.h"
@@ -167,13 +172,13 @@ void ReportWindow::page_changed() {
     print_->setEnabled(preview_->page_count() > 0);
     const int current = preview_->current_page();
     if (current == 0) {
-        page_label_->setText(q(context_.workstation.texts.txt_no_page));
+        page_label_->setText(q(context_.workstation.texts->txt_no_page));
         previous_->setEnabled(false);
         next_->setEnabled(false);
         return;
     }
     char text[64];
-    std::snprintf(text, sizeof text, ("%d " + context_.workstation.texts.txt_of + " %d").c_str(), current,
+    std::snprintf(text, sizeof text, ("%d " + context_.workstation.texts->txt_of + " %d").c_str(), current,
                   preview_->page_count());
     page_label_->setText(QString::fromUtf8(text));
     page_label_->repaint();
@@ -188,9 +193,9 @@ void ReportWindow::set_caption(const std::string& caption) {
 
 void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::string& manual_report) {
     workstation::Workstation& ws = context_.workstation;
-    if (ws.report.report_from_list == 0) {
+    if (ws.report->report_from_list == 0) {
         batch_base_.clear();  // the document is this consultation's, named after it
-        set_caption(ws.texts.txt_creating_pages);
+        set_caption(ws.texts->txt_creating_pages);
         preview_->set_state(PreviewState::composing);
         preview_->set_document(
             workstation::compose_session_report(ws, std::move(photo), manual_report).document);
@@ -200,9 +205,9 @@ void ReportWindow::do_show(std::shared_ptr<const Picture> photo, const std::stri
         set_caption("");
     }
     if (workstation::report_shown(ws.report)) run_batch();
-    set_caption(ws.texts.txt_print_preview);
-    print_->setText(q(ws.texts.txt_print));
-    metafile_->setText(q(ws.texts.txt_metafile_export));
+    set_caption(ws.texts->txt_print_preview);
+    print_->setText(q(ws.texts->txt_print));
+    metafile_->setText(q(ws.texts->txt_metafile_export));
 }
 
 void ReportWindow::do_show() {
@@ -213,8 +218,8 @@ void ReportWindow::do_show() {
 
 void ReportWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    preview_->set_grayscale(context_.workstation.settings.grayscale == 1);
-    zoom_label_->setText(q(context_.workstation.texts.txt_zoom));
+    preview_->set_grayscale(context_.workstation.settings->grayscale == 1);
+    zoom_label_->setText(q(context_.workstation.texts->txt_zoom));
     if (zoom_->currentIndex() < 0) zoom_->setCurrentIndex(kWholePage);
     do_show();
 }
@@ -222,14 +227,14 @@ void ReportWindow::showEvent(QShowEvent* event) {
 workstation::PageNaming ReportWindow::page_naming() const {
     const workstation::Workstation& ws = context_.workstation;
     workstation::PageNaming naming;
-    naming.kind = ws.report.print_from_patients == 1 ? workstation::PageDocumentKind::trend
-                                                     : workstation::PageDocumentKind::consultation;
-    naming.reports_folder = ws.settings.reports_folder;
-    naming.base = workstation::consultation_page_base(ws.core.store.current_consultation);
+    naming.kind = ws.report->print_from_patients == 1 ? workstation::PageDocumentKind::trend
+                                                      : workstation::PageDocumentKind::consultation;
+    naming.reports_folder = ws.settings->reports_folder;
+    naming.base = workstation::consultation_page_base(ws.core->store.current_consultation);
     // A batch document keeps its own base until the next composition, also after `report_from_list` was
     // cleared, so that its pages never take the name of the consultation in the store.
-    naming.report_id = ws.settings.report_id;
-    naming.patient_id = ws.session.patient_id;
+    naming.report_id = ws.settings->report_id;
+    naming.patient_id = ws.session->patient_id;
     if (!batch_base_.empty()) {
         naming.kind = workstation::PageDocumentKind::batch;
         naming.base = batch_base_;
@@ -243,7 +248,7 @@ void ReportWindow::run_batch() {
     const platform::LocalDateTime started = context_.time.local_now();
     const patients::SearchCriteria criteria =
         batch_link_.criteria ? batch_link_.criteria() : patients::SearchCriteria{};
-    set_caption(ws.texts.txt_creating_pages);
+    set_caption(ws.texts->txt_creating_pages);
     preview_->set_state(PreviewState::composing);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     workstation::BatchResult batch = workstation::compose_batch(ws, criteria, batch_link_.progress);
@@ -257,7 +262,7 @@ void ReportWindow::run_batch() {
     preview_->setFocus();
     set_caption("");
     if (batch.error) context_.messages.error(*batch.error);
-    const std::string left_out = patients::skipped_files_message(ws.texts.txt_files_left_out, batch.skipped);
+    const std::string left_out = patients::skipped_files_message(ws.texts->txt_files_left_out, batch.skipped);
     if (!left_out.empty()) context_.messages.warning(left_out);
 }
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "report/page_model.h"
 #include "ui/platform/qt_text.h"
 #include "ui/report/page_files.h"
@@ -54,7 +56,7 @@ void ReportWindow::print() {
         }
         preview_->setFocus();
     }
-    if (context_.workstation.settings.auto_metafile == 1) {
+    if (context_.workstation.settings->auto_metafile == 1) {
         if (auto error = metafile_export()) context_.messages.error(*error);
     }
 }
@@ -62,7 +64,7 @@ void ReportWindow::print() {
 void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
     preview_->set_state(PreviewState::printing);
     ReplayOptions options;
-    options.grayscale = context_.workstation.settings.grayscale == 1;
+    options.grayscale = context_.workstation.settings->grayscale == 1;
     // A print to a file holds the patient's report: the file is made owner-only before the printer opens it.
     const std::filesystem::path output_file = printer.outputFileName().toStdString();
     const bool file_made = !output_file.empty() && core::create_owner_only_file(output_file);
@@ -72,9 +74,10 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
         for (int page = from; page <= to; ++page) {
             const int done = page - from;
             char text[128];
-            std::snprintf(text, sizeof text,
-                          ("%%%d - " + context_.workstation.texts.txt_printing_page + " %d of %d...").c_str(),
-                          done * 100 / count, done + 1, count);
+            std::snprintf(
+                text, sizeof text,
+                ("%%%d - " + context_.workstation.texts->txt_printing_page + " %d of %d...").c_str(),
+                done * 100 / count, done + 1, count);
             set_caption(text);
             if (page > from) printer.newPage();
             const QRectF target(0, 0, printer.width(), printer.height());

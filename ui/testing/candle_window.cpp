@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "platform/jpeg_decoder.h"
 #include "testing/candle_animation.h"
 #include "testing/loc_file.h"
@@ -65,8 +67,8 @@ bool CandleWindow::load_candles(const std::filesystem::path& loc_file) {
 }
 
 void CandleWindow::animate() {
-    device::LiveFeedbackState& candles = context_.workstation.device.acquisition.live;
-    if (!animate_candles(candles, context_.workstation.core.app_closing == 1, candles_loaded())) return;
+    device::LiveFeedbackState& candles = context_.workstation.device->acquisition.live;
+    if (!animate_candles(candles, context_.workstation.core->app_closing == 1, candles_loaded())) return;
     if (candles.candles_live == 1) paint_candles();
     paint_box_->update();
 }
@@ -75,7 +77,7 @@ void CandleWindow::animate() {
 // hold gives only what it has.
 void CandleWindow::paint_candles() {
     QPainter painter(&back_);
-    for (const CandleCopy& copy : candle_copies(context_.workstation.device.acquisition.live)) {
+    for (const CandleCopy& copy : candle_copies(context_.workstation.device->acquisition.live)) {
         const QRect source = QRect(copy.source_x, 0, kCandleFrameWidth, kCandleFrameHeight) & strip_.rect();
         painter.fillRect(QRect(copy.x, copy.y, kCandleFrameWidth, kCandleFrameHeight), Qt::white);
         if (source.isEmpty()) continue;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "core/core_state.h"
 #include "core/data_folder.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_flow_monitor.h"
@@ -170,11 +171,11 @@ FlowMonitorWindow::~FlowMonitorWindow() {
 }
 
 void FlowMonitorWindow::draw_grid() {
-    surface_.draw_grid(picture_box_->isChecked(), context_.workstation.core.data_folder);
+    surface_.draw_grid(picture_box_->isChecked(), context_.workstation.core->data_folder);
 }
 
 void FlowMonitorWindow::blit_tick() {
-    if (context_.workstation.core.app_closing == 1 || !monitor_.running()) return;
+    if (context_.workstation.core->app_closing == 1 || !monitor_.running()) return;
     static_cast<PaintBox*>(paint_box_)->copy_now();
 }
 

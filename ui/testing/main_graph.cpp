@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/core_state.h"
+#include "core/ui_texts.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "ui/testing/composite_grid.h"
 #include "workstation/main_graph_actions.h"
 #include "workstation/workstation.h"
@@ -27,7 +31,7 @@ constexpr int kGraphFontWeight = 14;
 
 MainGraph::MainGraph(workstation::Workstation& ws) : ws_(ws) {}
 
-bool MainGraph::light() const { return ws_.core.colour_inverted == 1; }
+bool MainGraph::light() const { return ws_.core->colour_inverted == 1; }
 
 MainGraph::~MainGraph() {
     if (paint_box_) paint_box_->set_frame_pacer(nullptr);
@@ -74,7 +78,7 @@ void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
 void MainGraph::resize_paint_box(int width, int height) {
     scale_ = graph_scale_for(width, height);
     workstation::set_live_graph_scale(ws_, scale_);
-    GraphState& g = ws_.testing.graph;
+    GraphState& g = ws_.testing->graph;
     if (g.resize_done == 0) {
         create_graph_surfaces();
         // The surfaces take the paint box's size now; a later resize changes the scales only.
@@ -98,12 +102,12 @@ void MainGraph::create_graph_surfaces() {
 
 void MainGraph::free_fast_surfaces() {
     create_graph_surfaces();
-    ws_.testing.graph.resize_done = 0;
+    ws_.testing->graph.resize_done = 0;
     if (paint_box_) paint_box_->update();
 }
 
 void MainGraph::set_graph_font(Surface& surface) {
-    surface.set_font(ws_.report.report_font_name, scale_.px(4), scale_.py(10), kGraphFontWeight);
+    surface.set_font(ws_.report->report_font_name, scale_.px(4), scale_.py(10), kGraphFontWeight);
 }
 
 // A left-pointing arrow: its head in columns 1-6 (two pixels wide at columns 5-6 in rows 0 and 9, one
@@ -142,7 +146,7 @@ void MainGraph::draw_main_grid() {
     }
 
     // 3. The composite window's surfaces and background.
-    draw_composite_grid(volume_time_surface_, volume_time_background_, lt, ws_.report.report_font_name, s,
+    draw_composite_grid(volume_time_surface_, volume_time_background_, lt, ws_.report->report_font_name, s,
                         ws_.texts);
 
     // 4. The candle picture's surface and the main graph's two surfaces.
@@ -194,7 +198,7 @@ void MainGraph::draw_main_grid() {
         d.text_out(x, s.py(13) + s.py(15 * i), std::to_string(value));
     }
     // 10. The flow axis's name.
-    d.text_out(s.px(285), s.py(2), ws_.texts.txt_f);
+    d.text_out(s.px(285), s.py(2), ws_.texts->txt_f);
     // 11. Volume labels of both graphs, 1 to 9 litres just below the zero line.
     for (int i = 1; i <= 9; ++i) {
         const int y = s.py(6) + s.py(240);
@@ -202,7 +206,7 @@ void MainGraph::draw_main_grid() {
         d.text_out(s.px(4) + s.px(30 * i) - s.px(7), y, std::to_string(i));
     }
     // 12. The volume axis's name.
-    d.text_out(s.px(582), s.py(245), ws_.texts.txt_v);
+    d.text_out(s.px(582), s.py(245), ws_.texts->txt_v);
 
     // 13. The all-tests arrow, pointing left with its head at x 575.
     d.set_brush(BrushStyle::solid, c.arrow);
@@ -240,7 +244,7 @@ void MainGraph::draw_main_grid() {
 
     // 17. The clean background.
     main_background_.copy_rect(0, 0, width, height, main_surface_, 0, 0);
-    d.set_pen(PenStyle::solid, 1, ws_.testing.graph.curve_colour);
+    d.set_pen(PenStyle::solid, 1, ws_.testing->graph.curve_colour);
     blit_main_graph();
 }
 

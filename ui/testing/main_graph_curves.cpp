@@ -1,5 +1,9 @@
 // The main graph's curves: the live pen, stored and selected trials, the predicted outline, the volume-time
 // composite and the grade panel.
+#include "core/consultation_store.h"
+#include "core/ui_texts.h"
+#include "report/report_state.h"
+#include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
 
 #include <QImage>
@@ -7,6 +11,7 @@
 
 #include "ui/testing/quality_panel.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -16,7 +21,7 @@ using platform::Surface;
 
 void MainGraph::start_live_pen(std::uint32_t colour) {
     settle_live();
-    ws_.testing.graph.curve_colour = colour;
+    ws_.testing->graph.curve_colour = colour;
     live_segment_colour_ = colour;
     main_surface_.set_pen(PenStyle::solid, 1, colour);
     main_surface_.move_to(scale_.px(150), scale_.py(kZeroFlowY));
@@ -27,7 +32,7 @@ void MainGraph::start_live_pen(std::uint32_t colour) {
 void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
     settle_live();
     if (test < 1 || test > core::kMaxTests) return;
-    const PenPath path = selected_curve_path(ws_.session.test(test), curve, scale_);
+    const PenPath path = selected_curve_path(ws_.session->test(test), curve, scale_);
     main_surface_.set_pen(PenStyle::solid, 1, colour);
     paint(main_surface_, path);
     show_path_area(path);
@@ -36,9 +41,9 @@ void MainGraph::show_selected(int test, int curve, std::uint32_t colour) {
 void MainGraph::draw_best_curve(int test, int curve, int side, int target, std::uint32_t colour) {
     settle_live();
     if (test < 1 || test > core::kMaxTests) return;
-    const PenPath path =
-        stored_curve_path(ws_.session.test(test), test, curve, side == 1 ? GraphSide::right : GraphSide::left,
-                          target == 1 ? CurveTarget::graph : CurveTarget::thumbnail, scale_);
+    const PenPath path = stored_curve_path(ws_.session->test(test), test, curve,
+                                           side == 1 ? GraphSide::right : GraphSide::left,
+                                           target == 1 ? CurveTarget::graph : CurveTarget::thumbnail, scale_);
     if (path.empty()) return;
     main_surface_.set_pen(PenStyle::solid, 1, colour);
     paint(main_surface_, path);
@@ -48,7 +53,7 @@ void MainGraph::draw_best_curve(int test, int curve, int side, int target, std::
 void MainGraph::draw_test_curves(int test) {
     settle_live();
     if (test < 1 || test > core::kMaxTests) return;
-    const core::test_record& t = ws_.session.test(test);
+    const core::test_record& t = ws_.session->test(test);
     const std::uint32_t colour = test_colour(light(), t.post == 1);
     draw_best_curve(test, t.best_exp_curve, 1, 0, colour);
     draw_best_curve(test, t.best_ins_curve, 1, 0, colour);
@@ -102,22 +107,22 @@ void MainGraph::remove_predicted_graph() {
 void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour) {
     settle_live();
     if (test < 1 || test > core::kMaxTests) return;
-    const core::test_record& t = ws_.session.test(test);
+    const core::test_record& t = ws_.session->test(test);
     Surface& vt = volume_time_surface_;
     const SchemeColours c = scheme_colours(light());
 
     // 1. Pen and caption.
     vt.set_pen(PenStyle::solid, 1, colour);
     vt.move_to(25, 500);
-    vt.set_font(ws_.report.report_font_name, 0, 14, 400);
+    vt.set_font(ws_.report->report_font_name, 0, 14, 400);
     vt.set_transparent_text(true);
     vt.set_text_colour(c.composite_text);
-    vt.text_out(580, 230, ws_.texts.txt_time);
+    vt.text_out(580, 230, ws_.texts->txt_time);
 
     // 2-3. The value lists (left empty while a test runs).
     VolumeTimePicture picture =
-        volume_time_picture(t, curve, ws_.session.sample_rate, ws_.testing.test_running == 1);
-    GraphState& g = ws_.testing.graph;
+        volume_time_picture(t, curve, ws_.session->sample_rate, ws_.testing->test_running == 1);
+    GraphState& g = ws_.testing->graph;
     g.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
     g.volume_time_lines = std::move(picture.volume_lines);
     g.flow_time_lines = std::move(picture.flow_lines);
@@ -180,7 +185,7 @@ void MainGraph::redraw_composite() {
     clear_vol_time();
     for (const workstation::CompositeCurve& c : workstation::composite_curves(ws_))
         draw_test_volume_time(c.test, c.curve, c.colour);
-    if (hooks_.composite_caption) hooks_.composite_caption(ws_.texts.txt_volume_versus_time_composite);
+    if (hooks_.composite_caption) hooks_.composite_caption(ws_.texts->txt_volume_versus_time_composite);
 }
 
 void MainGraph::show_grade_of_session() {

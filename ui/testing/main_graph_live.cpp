@@ -1,5 +1,8 @@
 // The main graph as the acquisition's live-feedback sink: the traces per sample, the times block, the
 // raw-signal gauge.
+#include "core/consultation_store.h"
+#include "device/device_state.h"
+#include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include "testing/graph_number_format.h"
 #include "testing/graph_readouts.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -60,7 +64,7 @@ void MainGraph::flow_formula(device::FlowFormula formula) {
 void MainGraph::show_test_data() {
     if (!main_surface_.has_size()) return;
     const std::int32_t rate = workstation::session_sample_rate(ws_);
-    const device::AcquisitionState& acq = ws_.device.acquisition;
+    const device::AcquisitionState& acq = ws_.device->acquisition;
     pending_times_ = LiveTimes{acq.exp_sample_count, acq.insp_sample_count, acq.live.vt_points, rate};
     defer_to_frame();
 }
@@ -70,7 +74,7 @@ void MainGraph::show_info(bool first_draw) {
 }
 
 void MainGraph::plot(const device::LivePoint& p) {
-    const std::uint32_t curve_colour = ws_.testing.graph.curve_colour;
+    const std::uint32_t curve_colour = ws_.testing->graph.curve_colour;
     // Flow-volume trace: from the pen's position to the sample's point.
     const QPoint from = main_surface_.pen_position();
     main_surface_.set_pen_colour(live_segment_colour_);
@@ -110,8 +114,8 @@ void MainGraph::raw_signal(const device::RawSignal& signal) {
 void MainGraph::show_test_data(bool show) {
     settle_live();
     if (!main_surface_.has_size()) return;
-    const std::int32_t rate = show ? workstation::session_sample_rate(ws_) : ws_.session.sample_rate;
-    const device::AcquisitionState& acq = ws_.device.acquisition;
+    const std::int32_t rate = show ? workstation::session_sample_rate(ws_) : ws_.session->sample_rate;
+    const device::AcquisitionState& acq = ws_.device->acquisition;
     draw_test_data(show, {acq.exp_sample_count, acq.insp_sample_count, acq.live.vt_points, rate});
 }
 
@@ -158,7 +162,7 @@ void MainGraph::show_amp(int level, int raw) {
     d.set_brush(BrushStyle::solid, lt ? 0xFFFFFF : 0x000000);
     d.set_pen(PenStyle::solid, 1, lt ? 0x000000 : 0xC0C0C0);
     d.rectangle(gx(5), gy(20), gx(10), gy(224.8));
-    const double baseline = ws_.device.acquisition.baseline.baseline;
+    const double baseline = ws_.device->acquisition.baseline.baseline;
     d.set_brush(BrushStyle::solid, 0x0000FF);
     d.fill_rect(gx(6), gy((1023 - baseline) / 5 + 20), gx(9), gy((1025 - baseline) / 5 + 20));
     const std::uint32_t band = lt ? 0x0000FF : 0x00FFFF;

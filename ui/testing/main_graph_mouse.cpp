@@ -1,8 +1,10 @@
 // The main graph under the pointer: the flow and volume read-out and a click on the graph.
+#include "core/core_state.h"
 #include "ui/testing/main_graph.h"
 
 #include "testing/graph_number_format.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -29,7 +31,7 @@ void MainGraph::show_cursor(bool show, double flow, double volume) {
 
 PointerReadout MainGraph::mouse_move(int x, int y) {
     workstation::reset_live_zero_line(ws_);
-    const PointerReadout r = pointer_readout(x, y, scale_, ws_.core.store.work_mode, ws_.texts);
+    const PointerReadout r = pointer_readout(x, y, scale_, ws_.core->store.work_mode, ws_.texts);
     if (r.show_values) {
         show_cursor(true, r.flow, r.volume);
     } else {

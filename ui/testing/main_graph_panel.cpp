@@ -1,5 +1,9 @@
 // The main graph's test panel and summaries: the slots' arrows, the best-test markers, the test labels, the
 // summary of a test just recorded, the best tests' table and a recalled consultation.
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "ui/testing/main_graph.h"
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include "testing/graph_number_format.h"
 #include "testing/test_summary.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -40,7 +45,7 @@ void MainGraph::show_graph_slot(int slot, bool shown) {
     const int x = scale_.px(slot_anchor_units(slot)) - 20;
     const int y = scale_.py(slot_middle_units(slot) + (slot_is_expiratory(slot) ? -17.0 : 13.0));
     if (shown) {
-        const Surface& arrow = ws_.session.test(slot_test(slot)).post != 0 ? arrow_post_ : arrow_pre_;
+        const Surface& arrow = ws_.session->test(slot_test(slot)).post != 0 ? arrow_post_ : arrow_pre_;
         main_surface_.copy_rect(x, y, kArrowWidth, kArrowHeight, arrow, 0, 0);
         show_main_area(x, y, x + kArrowWidth, y + kArrowHeight);
     } else {
@@ -53,7 +58,7 @@ void MainGraph::show_graph_slot(int slot, bool shown) {
 void MainGraph::update_showed_graphs() {
     settle_live();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        show_graph_slot(slot, ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] == 1);
+        show_graph_slot(slot, ws_.core->store.curve_shown[static_cast<std::size_t>(slot - 1)] == 1);
     }
 }
 
@@ -114,8 +119,8 @@ void MainGraph::display_pre_best(int test) {
     settle_live();
     if (test < 1 || test > core::kMaxTests || !main_surface_.has_size()) return;
     const core::ses& s = ws_.session;
-    const core::TestType type = ws_.core.store.test_type;
-    const std::int32_t spiro_mode = ws_.settings.spiro_mode;
+    const core::TestType type = ws_.core->store.test_type;
+    const std::int32_t spiro_mode = ws_.settings->spiro_mode;
     const bool normal = spiro_mode == 101;
     const core::UiTexts& tx = ws_.texts;
     const core::curve c = best_expiratory_segment(s.test(test));
@@ -132,8 +137,9 @@ void MainGraph::display_pre_best(int test) {
         if (normal) write(150, 80, tx.txt_fvc + ":");
         write(150, 95, tx.txt_fev1 + ":");
     }
-    const TestSummary summary = summarise_ended_test(s, test, type, spiro_mode, ws_.core.store.work_mode, tx);
-    if (summary.advice && ws_.core.store.work_mode != core::WorkMode::calibration_check)
+    const TestSummary summary =
+        summarise_ended_test(s, test, type, spiro_mode, ws_.core->store.work_mode, tx);
+    if (summary.advice && ws_.core->store.work_mode != core::WorkMode::calibration_check)
         write(150, 110, *summary.advice);
     if (type == core::TestType::mvv) write(150, 80, tx.txt_mvv + ":");
     if (type == core::TestType::svc) write(150, 80, tx.txt_svc + ":");
@@ -169,8 +175,8 @@ void MainGraph::show_best_tests(const BestTests& tests) {
     settle_live();
     if (!main_surface_.has_size()) return;
     const core::ses& s = ws_.session;
-    const core::TestType type = ws_.core.store.test_type;
-    const BestTestsTable table = best_tests_table(s, tests, type, ws_.settings.spiro_mode, ws_.texts);
+    const core::TestType type = ws_.core->store.test_type;
+    const BestTestsTable table = best_tests_table(s, tests, type, ws_.settings->spiro_mode, ws_.texts);
     Surface& d = main_surface_;
     set_graph_font(d);
     d.set_transparent_text(true);
@@ -180,7 +186,7 @@ void MainGraph::show_best_tests(const BestTests& tests) {
     const bool lt = light();
     d.set_text_colour(lt ? 0x000000 : 0xFFFFFF);
     for (const BestTestsRow& row : table.rows) {
-        write(row.label == ws_.texts.txt_fev1_fev6 ? 130 : 150, row.y, row.label);
+        write(row.label == ws_.texts->txt_fev1_fev6 ? 130 : 150, row.y, row.label);
     }
     if (tests.pre > 0) {
         d.set_text_colour(lt ? 0x0000FF : 0x00FFFF);
@@ -244,7 +250,7 @@ void MainGraph::draw_shown_curves() {
     const core::ses& s = ws_.session;
     const int stored = std::clamp(s.test_count, 0, core::kMaxTests);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        if (ws_.core.store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
+        if (ws_.core->store.curve_shown[static_cast<std::size_t>(slot - 1)] != 1) continue;
         const int test = slot_test(slot);
         if (test > stored) continue;
         const core::test_record& t = s.test(test);

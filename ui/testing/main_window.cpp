@@ -9,7 +9,9 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include "device/device_state.h"
 #include "platform/cp1252.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -50,7 +52,7 @@ MainWindow::MainWindow(core::WindowContext& context)
     // Until the graph is first on screen the window may still be laid out or maximised: each resize until
     // then builds the surfaces again for the new size. Afterwards the window keeps its size.
     paint_box_->on_resize([this](int width, int height) {
-        if (!size_fixed_) context_.workstation.testing.graph.resize_done = 0;
+        if (!size_fixed_) context_.workstation.testing->graph.resize_done = 0;
         main_graph_.resize_paint_box(width, height);
     });
     // The graph under the pointer: the read-out, the pointer's shape and the area's hint in the status line;
@@ -67,7 +69,7 @@ MainWindow::MainWindow(core::WindowContext& context)
     setMouseTracking(true);
     paint_box_->on_first_paint([this] { QTimer::singleShot(0, this, [this] { fix_size(); }); });
     main_graph_.hooks().status_changed = [this] {
-        status_bar_view_->show_state(context_.workstation.device.link);
+        status_bar_view_->show_state(context_.workstation.device->link);
     };
 
     // The bottom panel's toolbar; its hints go to the status line, not to tool tips.

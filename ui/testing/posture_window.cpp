@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -98,8 +100,8 @@ PostureWindow::PostureWindow(core::WindowContext& context)
 }
 
 void PostureWindow::posture_tick() {
-    if (context_.workstation.core.app_closing == 1) return;
-    const device::TiltState& tilt = context_.workstation.device.acquisition.tilt;
+    if (context_.workstation.core->app_closing == 1) return;
+    const device::TiltState& tilt = context_.workstation.device->acquisition.tilt;
     view_->show_posture(posture_view(tilt.tilt_roll, tilt.tilt_pitch));
 }
 

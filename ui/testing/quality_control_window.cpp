@@ -4,7 +4,9 @@
 #include <QHideEvent>
 #include <QVBoxLayout>
 
+#include "core/ui_texts.h"
 #include "testing/quality_control_text.h"
+#include "testing/testing_state.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/workstation.h"
 
@@ -28,7 +30,7 @@ QualityControlWindow::QualityControlWindow(core::WindowContext& context)
 }
 
 void QualityControlWindow::quality_button() {
-    bool& flag = context_.workstation.testing.qc_window_shown;
+    bool& flag = context_.workstation.testing->qc_window_shown;
     flag = flag == 1 ? 0 : 1;
     if (flag == 1) {
         show();
@@ -39,7 +41,7 @@ void QualityControlWindow::quality_button() {
 
 void QualityControlWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    setWindowTitle(platform::shown_text(context_.workstation.texts.txt_quality_control));
+    setWindowTitle(platform::shown_text(context_.workstation.texts->txt_quality_control));
     QStringList lines;
     for (const std::string& line : quality_control_lines(context_.workstation.texts))
         lines << platform::shown_text(line);
@@ -49,11 +51,11 @@ void QualityControlWindow::showEvent(QShowEvent* event) {
 void QualityControlWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Closed or hidden by any means: the next press of the toolbar button shows the window again.
-    if (!event->spontaneous()) context_.workstation.testing.qc_window_shown = 0;
+    if (!event->spontaneous()) context_.workstation.testing->qc_window_shown = 0;
 }
 
 void QualityControlWindow::closeEvent(QCloseEvent* event) {
-    context_.workstation.testing.qc_window_shown = 0;
+    context_.workstation.testing->qc_window_shown = 0;
     QWidget::closeEvent(event);
 }
 

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <string>
 
+#include "core/core_state.h"
+#include "report/report_state.h"
 #include "testing/aligned_number_text.h"
 #include "testing/quality_criteria.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -46,7 +49,7 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
     workstation::place_trial_quality_table(ws, kTableX, kTableY);
     const std::int32_t session_rate = workstation::session_sample_rate(ws);
     const double rate = session_rate > 0 ? session_rate : kFallbackRate;
-    const bool light = ws.core.colour_inverted == 1;
+    const bool light = ws.core->colour_inverted == 1;
 
     // The curve from (25, 250), the last second of the trial in green.
     const int first = c.start_index;
@@ -81,7 +84,7 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
     int value_x = -1;
     if (colour == kQualityAqua || colour == kQualityBlue) value_x = kTableX + 555;
     if (colour == kQualityFuchsia || colour == kQualityMaroon) value_x = kTableX + 605;
-    vt.set_font(ws.report.report_font_name, 0, kLabelFontHeight, 400);
+    vt.set_font(ws.report->report_font_name, 0, kLabelFontHeight, 400);
     vt.set_transparent_text(true);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const QualityRow& row = rows[r];
@@ -103,12 +106,12 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
 void draw_grade_panel(const workstation::Workstation& ws, platform::Surface& surface,
                       const platform::Surface& back, const GraphScale& s, const SessionGrades& grades) {
     if (!surface.has_size()) return;
-    const bool light = ws.core.colour_inverted == 1;
+    const bool light = ws.core->colour_inverted == 1;
     // The whole panel is restored before anything is drawn: every row (the last, at y 65, reaches below 75
     // with its triangle) and the grade line, so that no text of an earlier call shows through a new one.
     const int left = s.px(kPanelLeft);
     surface.copy_rect(left, 0, s.px(kPanelRight) - left, s.py(kPanelBottom), back, left, 0);
-    surface.set_font(ws.report.report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight),
+    surface.set_font(ws.report->report_font_name, s.px(kPanelFontWidth), s.py(kPanelFontHeight),
                      kPanelFontWeight);
     surface.set_transparent_text(true);
     const std::uint32_t pre = light ? kQualityBlue : kQualityAqua;

@@ -2,10 +2,14 @@
 
 #include <QHeaderView>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/values_export.h"
 #include "platform/cp1252.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -109,7 +113,7 @@ void ValuesWindow::show_numbers() {
 }
 
 void ValuesWindow::excel_clicked() {
-    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings.reports_folder));
+    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings->reports_folder));
     if (save_dialog_->exec() != QDialog::Accepted) return;
     const QStringList chosen = save_dialog_->selectedFiles();
     if (chosen.isEmpty()) return;
@@ -121,11 +125,11 @@ bool ValuesWindow::export_to(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         const std::string question =
-            ws.texts.txt_file + ": " + platform::path_text(file) + ws.texts.txt_exists_overwrite;
+            ws.texts->txt_file + ": " + platform::path_text(file) + ws.texts->txt_exists_overwrite;
         if (!context_.messages.ask_yes_no(platform::MessageKind::Warning, question)) return false;
     }
     const auto error =
-        patients::export_values_xls(file, table_, ws.session, ws.core.store.test_type, ws.texts);
+        patients::export_values_xls(file, table_, ws.session, ws.core->store.test_type, ws.texts);
     if (error) {
         context_.messages.error(*error);
         return false;

@@ -6,13 +6,17 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 
+#include "core/core_state.h"
 #include "core/series_export.h"
+#include "core/ui_texts.h"
 #include "platform/cp1252.h"
 #include "testing/graph_geometry.h"
 #include "testing/listbox_clipboard.h"
+#include "testing/testing_state.h"
 #include "ui/platform/qt_text.h"
 #include "ui/testing/main_graph.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 
@@ -93,7 +97,7 @@ void VolumeTimeWindow::connect_graph(MainGraph& graph) {
 
 void VolumeTimeWindow::toolbar_button() {
     workstation::Workstation& ws = context_.workstation;
-    bool& shown = ws.testing.vt_window_shown;
+    bool& shown = ws.testing->vt_window_shown;
     shown = shown == 0 ? 1 : 0;
     if (shown == 0) {
         hide();
@@ -105,12 +109,12 @@ void VolumeTimeWindow::toolbar_button() {
     for (const workstation::CompositeCurve& c : workstation::composite_curves(ws)) {
         if (graph_ != nullptr) graph_->draw_test_volume_time(c.test, c.curve, c.colour);
     }
-    setWindowTitle(platform::shown_text(ws.texts.txt_volume_versus_time_composite));
+    setWindowTitle(platform::shown_text(ws.texts->txt_volume_versus_time_composite));
     show();
 }
 
 void VolumeTimeWindow::show_value_lists() {
-    const GraphState& g = context_.workstation.testing.graph;
+    const GraphState& g = context_.workstation.testing->graph;
     const auto caption = [&g](std::size_t i) {
         return i < g.vt_list_captions.size() ? g.vt_list_captions[i] : "";
     };
@@ -132,17 +136,17 @@ void VolumeTimeWindow::copy_list_to_clipboard(int list) {
 
 void VolumeTimeWindow::export_test_data() {
     workstation::Workstation& ws = context_.workstation;
-    if (const auto error = core::export_test_data(ws.session, ws.core.data_folder))
+    if (const auto error = core::export_test_data(ws.session, ws.core->data_folder))
         context_.messages.error(*error);
 }
 
 void VolumeTimeWindow::closeEvent(QCloseEvent* event) {
-    context_.workstation.testing.vt_window_shown = 0;
+    context_.workstation.testing->vt_window_shown = 0;
     QWidget::closeEvent(event);
 }
 
 void VolumeTimeWindow::hideEvent(QHideEvent* event) {
-    context_.workstation.testing.vt_window_shown = 0;
+    context_.workstation.testing->vt_window_shown = 0;
     QWidget::hideEvent(event);
 }
 

@@ -23,12 +23,17 @@
 #include "app/hid_backend.h"
 #include "app/shell.h"
 #include "app/window_table.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "device/simulator/simulator_setup.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "ui/core/settings_window.h"
 #include "ui/device/status_bar_view.h"
 #include "ui/device/weather_station_window.h"
@@ -123,7 +128,7 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsInto
     EXPECT_TRUE(messages.shown().empty());
 
     // Found at start-up and shown on the status bar at the first show.
-    const device::DeviceLinkState& link = ws.device.link;
+    const device::DeviceLinkState& link = ws.device->link;
     EXPECT_EQ(link.device_present, 1);
     EXPECT_EQ(link.history_list.lines.front(), "Arrival of Cumbra spiro 100");
     EXPECT_EQ(lamp_text(), "ONLINE");
@@ -137,7 +142,7 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsInto
     EXPECT_EQ(link.negotiation_started, 1);
     EXPECT_EQ(link.device_name_text, "Cumbra spiro 100");
     EXPECT_EQ(link.device_version_hex, "0112");
-    EXPECT_EQ(ws.settings.last_spirometer, "Cumbra spiro 100");
+    EXPECT_EQ(ws.settings->last_spirometer, "Cumbra spiro 100");
     const auto& memo = shell->devices()->memo().lines();
     EXPECT_NE(std::find(memo.begin(), memo.end(), "Calibration Read OK"), memo.end());
     // The diagnostics window shows the memo's lines and the negotiated sample rate.
@@ -151,7 +156,7 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsInto
 
     // About 84 reports a second arrive (335 Hz, four samples a report); the acquisition tick walks each,
     // leaving at most a few pending.
-    const device::ReportRing& ring = ws.device.ring;
+    const device::ReportRing& ring = ws.device->ring;
     std::int32_t previous = ring.hid_ring_write;
     int stored = 0;
     int most_pending = 0;
@@ -172,10 +177,10 @@ TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsInto
     // Closing: the spirometer unbound, the timers stopped, nothing stored any more.
     ASSERT_TRUE(shell->main_window().close());
     EXPECT_EQ(exits, 1);
-    EXPECT_EQ(ws.core.app_closing, 1);
+    EXPECT_EQ(ws.core->app_closing, 1);
     EXPECT_FALSE(spirometer_bound());
     EXPECT_EQ(link.read_button_down, 0);
-    EXPECT_EQ(ws.testing.test_finished, 1);
+    EXPECT_EQ(ws.testing->test_finished, 1);
     EXPECT_FALSE(shell->devices()->timers_active());
     EXPECT_FALSE(shell->main_window().device_timer().isActive());
     previous = ring.hid_ring_write;
@@ -191,12 +196,12 @@ TEST_F(DeviceWiringTest, TheCommandLineImportWaitsForTheNegotiation) {
     test::write_file_bytes(import_file, {'"', 'I', 'D', '"', ',', '"', '1', '"'});
     start_program("spiro100", {"import", import_file, (home.path() / "Results.txt").string(),
                                (home.path() / "Flag.txt").string()});
-    const device::DeviceLinkState& link = ws.device.link;
+    const device::DeviceLinkState& link = ws.device->link;
     bool imported_while_negotiating = false;
     ASSERT_TRUE(run_until([&] {
-        if (ws.core.command_line.command_line_done == 1 && link.device_ready != 1)
+        if (ws.core->command_line.command_line_done == 1 && link.device_ready != 1)
             imported_while_negotiating = true;
-        return ws.core.command_line.command_line_done == 1;
+        return ws.core->command_line.command_line_done == 1;
     }));
     EXPECT_FALSE(imported_while_negotiating);
     EXPECT_EQ(link.device_ready, 1);
@@ -208,9 +213,9 @@ TEST_F(DeviceWiringTest, TheCommandLineImportWaitsForTheNegotiation) {
 TEST_F(DeviceWiringTest, StatusReportsBetweenTestsReachTheIdleDecoder) {
     start_program("mobile");  // the radio model sends status reports
     ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
-    EXPECT_EQ(ws.device.link.radio_device, 1);
+    EXPECT_EQ(ws.device->link.radio_device, 1);
     // Only the idle decoder of the acquisition tick sets the device status (report byte 1 AND C8).
-    EXPECT_TRUE(run_until([&] { return ws.device.link.device_status == 0xC8; }, milliseconds(1000)));
+    EXPECT_TRUE(run_until([&] { return ws.device->link.device_status == 0xC8; }, milliseconds(1000)));
     // Its climate read-out shows on the status bar with the device timer's next tick.
     EXPECT_TRUE(run_until(
         [&] { return shell->main_window().status_bar_view().climate_text()->text().contains(" mmHg  "); }));
@@ -232,7 +237,7 @@ TEST_F(DeviceWiringTest, TheRadioSpirometersBatteryPictureShowsOnTheStatusBarUnt
     // Unplugged: no picture of a battery that is not there.
     shell->devices()->backend().simulated_bus()->detach(1);
     shell->devices()->poll_changes();
-    ASSERT_EQ(ws.device.link.device_present, 0);
+    ASSERT_EQ(ws.device->link.device_present, 0);
     ASSERT_TRUE(run_until([&] { return !bar.battery_shown().has_value(); }, milliseconds(500)));
     EXPECT_TRUE(bar.battery()->pixmap().isNull());
 }
@@ -240,7 +245,7 @@ TEST_F(DeviceWiringTest, TheRadioSpirometersBatteryPictureShowsOnTheStatusBarUnt
 // A spirometer without status reports shows no battery.
 TEST_F(DeviceWiringTest, ASpirometerWithoutStatusReportsShowsNoBattery) {
     start_program("spiro100");
-    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
     run_until([] { return false; }, milliseconds(300));
     EXPECT_FALSE(shell->main_window().status_bar_view().battery_shown().has_value());
 }
@@ -255,7 +260,7 @@ TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmpti
         return settings->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
     };
     EXPECT_EQ(box("SerialBox"), "---");  // the serial is not read yet: four empty groups
-    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
+    ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
     // The simulated spirometer: version 0112 (model digits "11": SM/SN, firmware "1." + "0" + "2") and
     // serial bytes 10 20 30 17 00 00 39 05 (hexadecimal).
     EXPECT_EQ(box("SerialBox"), "1020-3017-0000-3905");
@@ -270,7 +275,7 @@ TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmpti
 
     shell->devices()->backend().simulated_bus()->detach(1);
     shell->devices()->poll_changes();
-    ASSERT_EQ(ws.device.link.device_present, 0);
+    ASSERT_EQ(ws.device->link.device_present, 0);
     ASSERT_TRUE(run_until([&] { return box("SerialBox").isEmpty(); }, milliseconds(500)));
     for (const char* name : {"ModelBox", "FirmwareBox", "SerialBytesBox", "OemSerialBox", "DateBox"})
         EXPECT_EQ(box(name), "") << name;
@@ -296,8 +301,8 @@ TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDe
     EXPECT_TRUE(shell->main_window().isVisible());
     EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
     run_until([] { return false; }, milliseconds(300));
-    EXPECT_EQ(ws.device.link.device_present, 0);
-    EXPECT_TRUE(ws.device.link.history_list.lines.empty());
+    EXPECT_EQ(ws.device->link.device_present, 0);
+    EXPECT_TRUE(ws.device->link.history_list.lines.empty());
     EXPECT_EQ(lamp_text(), "OFFLINE");
     EXPECT_TRUE(shell->window("Form28")->isVisible());  // the device timer shows About without a spirometer
     EXPECT_TRUE(shell->devices()->timers_active());
@@ -330,14 +335,14 @@ TEST_F(DeviceWiringTest, StatusBarGesturesOpenTheServiceWindows) {
     // spirometer stays chosen without reports until a test or the flow monitor binds it.
     emit bar.status_text2_clicked();
     EXPECT_TRUE(shell->window("Form34")->isVisible());
-    EXPECT_EQ(ws.device.link.service_unlocked, 1);
+    EXPECT_EQ(ws.device->link.service_unlocked, 1);
     EXPECT_FALSE(spirometer_bound());
 
     emit bar.lamp_text_clicked();
     EXPECT_FALSE(shell->window("Form19")->isVisible());
     emit bar.lamp_text_clicked();  // the second click, unlocked: diagnostics
     EXPECT_TRUE(shell->window("Form19")->isVisible());
-    EXPECT_EQ(ws.device.link.debug_level, 10);
+    EXPECT_EQ(ws.device->link.debug_level, 10);
 
     emit bar.climate_text_clicked();
     EXPECT_TRUE(shell->window("Form41")->isVisible());
@@ -345,15 +350,15 @@ TEST_F(DeviceWiringTest, StatusBarGesturesOpenTheServiceWindows) {
 
 TEST_F(DeviceWiringTest, TheWeatherStationShowsInBlueOnTheStatusBarAndOnTheGaugesWhileTheyAreShown) {
     start_program("spiro100,weather");
-    const device::ClimateReadings& climate = ws.device.climate;
+    const device::ClimateReadings& climate = ws.device->climate;
     QLabel* readout = shell->main_window().status_bar_view().climate_text();
     // The station reports every 250 ms from 760 mmHg, 40 %, 22 °C; the means count only what it sent, so the
     // first read-out is already near the truth.
     ASSERT_TRUE(run_until([&] { return !readout->text().isEmpty(); }));
-    EXPECT_EQ(ws.device.link.weather_station_present, 1);
+    EXPECT_EQ(ws.device->link.weather_station_present, 1);
     EXPECT_EQ(readout->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_NEAR(climate.weather_pressure, 760, 3);
-    EXPECT_NEAR(ws.device.readings.weather_temperature, 22, 0.05);
+    EXPECT_NEAR(ws.device->readings.weather_temperature, 22, 0.05);
     EXPECT_EQ(readout->text().toStdString(), climate.climate_readout);
     // The charge current comes from a spirometer's status reports, which this model does not send.
     EXPECT_EQ(climate.charge_current_text, "0.00 mA");
@@ -369,18 +374,18 @@ TEST_F(DeviceWiringTest, TheWeatherStationShowsInBlueOnTheStatusBarAndOnTheGauge
 
 TEST_F(DeviceWiringTest, TheFlowMonitorBindsTheSpirometerAgainAndRunsUntilStoppedNotUntilClosed) {
     start_program("spiro100");
-    ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
-    const std::int32_t next_test = ws.session.next_test;
+    ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
+    const std::int32_t next_test = ws.session->next_test;
     // The gesture that opens the monitor re-enumerates: the spirometer sends nothing until Start binds it.
     emit shell->main_window().status_bar_view().status_text2_clicked();
     auto* window = static_cast<testing::FlowMonitorWindow*>(shell->window("Form34"));
     ASSERT_TRUE(window->isVisible());
     EXPECT_FALSE(spirometer_bound());
     window->findChild<QPushButton*>("SpeedButton2")->click();  // Stop before Start: nothing happens
-    EXPECT_EQ(ws.testing.dolphin_running, 0);
+    EXPECT_EQ(ws.testing->dolphin_running, 0);
 
     window->findChild<QPushButton*>("SpeedButton1")->click();
-    EXPECT_EQ(ws.testing.dolphin_running, 1);
+    EXPECT_EQ(ws.testing->dolphin_running, 1);
     EXPECT_TRUE(spirometer_bound());
     EXPECT_EQ(window->monitor().log_path().parent_path(), core::default_data_folder());
     // 476 samples of baseline (about 1.4 s), then samples are converted.
@@ -390,13 +395,13 @@ TEST_F(DeviceWiringTest, TheFlowMonitorBindsTheSpirometerAgainAndRunsUntilStoppe
     ASSERT_TRUE(run_until([&] { return window->monitor().sample_count() > at_close + 100; }));
 
     window->findChild<QPushButton*>("SpeedButton2")->click();
-    EXPECT_EQ(ws.testing.dolphin_running, 0);
+    EXPECT_EQ(ws.testing->dolphin_running, 0);
     const std::int32_t at_stop = window->monitor().sample_count();
     run_until([] { return false; }, milliseconds(200));
     EXPECT_EQ(window->monitor().sample_count(), at_stop);
     EXPECT_TRUE(std::filesystem::exists(window->monitor().log_path()));
-    EXPECT_EQ(ws.session.next_test, next_test);
-    EXPECT_TRUE(ws.session.test(next_test).samples.empty());
+    EXPECT_EQ(ws.session->next_test, next_test);
+    EXPECT_TRUE(ws.session->test(next_test).samples.empty());
     EXPECT_TRUE(messages.shown().empty());
 }
 

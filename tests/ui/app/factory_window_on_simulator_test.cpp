@@ -24,6 +24,8 @@
 #include "app/hid_backend.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "device/simulator/memory_image.h"
 #include "device/simulator/simulator_setup.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
@@ -74,8 +76,8 @@ class FactoryOnSimulatorTest : public ::testing::Test {
         ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);
         shell->devices()->backend().simulated_bus()->attach(spirometer);
         shell->devices()->poll_changes();
-        ASSERT_TRUE(run_until([&] { return ws.device.link.device_ready == 1; }));
-        ASSERT_EQ(ws.device.link.hardware_version, 4);
+        ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
+        ASSERT_EQ(ws.device->link.hardware_version, 4);
         messages.clear();
         factory = shell->window("Form7");
         factory->show();
@@ -204,7 +206,7 @@ TEST_F(FactoryOnSimulatorTest, SerialsAndTheFullResetLandInTheSpirometer) {
     // The settings window's hardware page shows the new serial.
     EXPECT_EQ(settings_box("SerialBox"), "534F-000D-0100-0000");
     EXPECT_EQ(settings_box("OemSerialBox"), "SO2013 00001");
-    EXPECT_EQ(ws.device.link.status_bar.static_text2, "");  // no failed write
+    EXPECT_EQ(ws.device->link.status_bar.static_text2, "");  // no failed write
     ASSERT_EQ(messages.shown().size(), 1u);                 // the question, nothing else
     EXPECT_EQ(messages.shown()[0].answer, platform::Answer::Yes);
 }
@@ -242,7 +244,7 @@ TEST_F(FactoryOnSimulatorTest, ChargeRateGroupSendsTheRateAtOnce) {
     const std::pair<int, std::array<std::uint8_t, 2>> cases[] = {{2, {0x80, 0x80}}, {1, {0x80, 0x81}}};
     for (const auto& [index, sent] : cases) {
         rates[index]->click();
-        EXPECT_EQ(ws.settings.charge_rate, index);
+        EXPECT_EQ(ws.settings->charge_rate, index);
         EXPECT_EQ(spirometer->charge_rate(), sent) << index;
     }
     EXPECT_TRUE(messages.shown().empty());

@@ -10,7 +10,10 @@
 #include <fstream>
 
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/ui_texts.h"
+#include "patients/patients_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
@@ -75,10 +78,10 @@ TEST_F(IntegrationMenu, FileMenuOpensItAndItsBoxesOutliveARestart) {
     Run again;
     const std::array<std::uint8_t, 18> import{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
     const std::array<std::uint8_t, 18> edit{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    EXPECT_EQ(again.ws.patients.import_flags, import);
-    EXPECT_EQ(again.ws.patients.edit_flags, edit);
+    EXPECT_EQ(again.ws.patients->import_flags, import);
+    EXPECT_EQ(again.ws.patients->edit_flags, edit);
     // Flags changed behind the window's back are replaced by the file's when it opens.
-    again.ws.patients.import_flags.fill(0);
+    again.ws.patients->import_flags.fill(0);
     again.open_from_menu();
     for (int n = 1; n <= 18; ++n) {
         EXPECT_EQ(again.box(n)->isChecked(), import[static_cast<std::size_t>(n - 1)] == 1) << n;
@@ -89,7 +92,7 @@ TEST_F(IntegrationMenu, FileMenuOpensItAndItsBoxesOutliveARestart) {
 TEST_F(IntegrationMenu, LanguageButtonAppliesTheDataFoldersLanguageFile) {
     Run run;
     {
-        std::ofstream file(run.ws.core.data_folder / "language.txt", std::ios::binary);
+        std::ofstream file(run.ws.core->data_folder / "language.txt", std::ios::binary);
         file << "\"Height\" \"Gr\xF6\xDF" "e\"\r\n"
                 "\"Patient Record\" \"Patientenakte\"\r\n"
                 "\"Close\" \"Schlie\xDF" "en\"\r\n";
@@ -98,8 +101,8 @@ TEST_F(IntegrationMenu, LanguageButtonAppliesTheDataFoldersLanguageFile) {
     auto* window = run.integration();
     EXPECT_EQ(window->findChild<QLabel*>("Label10")->text(), "Height");
     window->findChild<QPushButton*>("Button1")->click();
-    EXPECT_EQ(run.ws.texts.txt_height, "Gr\xF6\xDF" "e");
-    EXPECT_EQ(run.ws.texts.txt_close, "Schlie\xDF" "en");  // every text, not only the window's own
+    EXPECT_EQ(run.ws.texts->txt_height, "Gr\xF6\xDF" "e");
+    EXPECT_EQ(run.ws.texts->txt_close, "Schlie\xDF" "en");  // every text, not only the window's own
     EXPECT_EQ(window->findChild<QLabel*>("Label10")->text(), QString::fromUtf8("Größe"));
     EXPECT_EQ(window->findChild<QGroupBox*>("GroupBox1")->title(), "Patientenakte");
     EXPECT_TRUE(run.messages.shown().empty());

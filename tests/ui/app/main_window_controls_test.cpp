@@ -18,8 +18,14 @@
 #include <vector>
 
 #include "app/workflow_wiring.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/settings_record.h"
+#include "device/device_state.h"
+#include "report/report_state.h"
 #include "started_shell.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -97,7 +103,7 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
     }
     // Every toolbar button usable, so that a press reaches the program as a click does.
     void enable_toolbar() {
-        core::ToolbarState& bar = ws.testing.toolbar;
+        core::ToolbarState& bar = ws.testing->toolbar;
         for (std::uint8_t* flag :
              {&bar.toolbox_enabled, &bar.patient_interface_enabled, &bar.fvc_enabled, &bar.clear_enabled,
               &bar.pre_post_enabled, &bar.start_enabled, &bar.end_test_enabled, &bar.accept_enabled,
@@ -117,10 +123,10 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
         s.birth_year = 1980;
         s.test_year = 2026;
         s.reference = "NHANES III";
-        for (auto field : core::kStoredAdjustPercentages) ws.settings.*field = 100;
-        ws.settings.adjust_fev1_fev6 = 100;
-        ws.settings.fvc_adjust2 = 100;
-        ws.core.store.test_type = core::TestType::fvc;
+        for (auto field : core::kStoredAdjustPercentages) (*ws.settings).*field = 100;
+        ws.settings->adjust_fev1_fev6 = 100;
+        ws.settings->fvc_adjust2 = 100;
+        ws.core->store.test_type = core::TestType::fvc;
     }
     // The last message shown, or "" when none was.
     std::string last_message() {
@@ -179,27 +185,27 @@ const std::vector<ControlRow>& control_table() {
          [](F& f) { EXPECT_TRUE(f.visible("Form16")); }},
         {"TestType", "SpeedButton10", "testing, FVC, no test recorded", "the manoeuvre becomes SVC",
          [](F& f) {
-             f.ws.core.store.work_mode = core::WorkMode::testing;
-             f.ws.testing.test_type_locked = 0;
+             f.ws.core->store.work_mode = core::WorkMode::testing;
+             f.ws.testing->test_type_locked = 0;
          },
          [](F& f) {
-             EXPECT_EQ(f.ws.core.store.test_type, core::TestType::svc);
+             EXPECT_EQ(f.ws.core->store.test_type, core::TestType::svc);
              EXPECT_EQ(f.toolbar_button("SpeedButton10")->text(), "SVC");
          }},
         {"Clear", "SpeedButton20", "two tests in the consultation; the question will be answered Yes",
          "asked, then the tests are cleared",
          [](F& f) {
-             f.ws.session.test_count = 2;
+             f.ws.session->test_count = 2;
              f.messages.answer_next(platform::Answer::Yes);
          },
          [](F& f) {
              EXPECT_EQ(f.last_message(), "Current tests will be cleared.");
-             EXPECT_EQ(f.ws.session.test_count, 0);
+             EXPECT_EQ(f.ws.session->test_count, 0);
          }},
         {"PrePost", "SpeedButton7", "recall mode with a patient selected", "testing mode, Start enabled",
-         [](F& f) { f.ws.core.store.patient_selected = 1; },
+         [](F& f) { f.ws.core->store.patient_selected = 1; },
          [](F& f) {
-             EXPECT_EQ(f.ws.core.store.work_mode, core::WorkMode::testing);
+             EXPECT_EQ(f.ws.core->store.work_mode, core::WorkMode::testing);
              EXPECT_TRUE(f.toolbar_button("SpeedButton3")->isEnabled());
          }},
         {"Start", "SpeedButton3", "no spirometer", "asks for the spirometer", [](F&) {},
@@ -210,30 +216,30 @@ const std::vector<ControlRow>& control_table() {
          }},
         {"Accept", "SpeedButton4", "testing, test 1 waits for a decision", "test 1 is kept",
          [](F& f) {
-             f.ws.core.store.work_mode = core::WorkMode::testing;
-             f.ws.testing.awaiting_accept = 1;
-             f.ws.session.next_test = 1;
+             f.ws.core->store.work_mode = core::WorkMode::testing;
+             f.ws.testing->awaiting_accept = 1;
+             f.ws.session->next_test = 1;
          },
          [](F& f) {
-             EXPECT_EQ(f.ws.session.test_count, 1);
-             EXPECT_EQ(f.ws.testing.awaiting_accept, 0);
-             EXPECT_EQ(f.ws.device.link.status_bar.static_text3, "Test Accepted");
+             EXPECT_EQ(f.ws.session->test_count, 1);
+             EXPECT_EQ(f.ws.testing->awaiting_accept, 0);
+             EXPECT_EQ(f.ws.device->link.status_bar.static_text3, "Test Accepted");
          }},
         {"Reject", "SpeedButton5", "testing, test 1 waits for a decision", "test 1 is dropped",
          [](F& f) {
-             f.ws.core.store.work_mode = core::WorkMode::testing;
-             f.ws.testing.awaiting_accept = 1;
-             f.ws.session.next_test = 1;
+             f.ws.core->store.work_mode = core::WorkMode::testing;
+             f.ws.testing->awaiting_accept = 1;
+             f.ws.session->next_test = 1;
          },
          [](F& f) {
-             EXPECT_EQ(f.ws.session.test_count, 0);
-             EXPECT_EQ(f.ws.testing.awaiting_accept, 0);
-             EXPECT_EQ(f.ws.device.link.status_bar.static_text3, "Test Rejected");
+             EXPECT_EQ(f.ws.session->test_count, 0);
+             EXPECT_EQ(f.ws.testing->awaiting_accept, 0);
+             EXPECT_EQ(f.ws.device->link.status_bar.static_text3, "Test Rejected");
          }},
         {"Save", "SpeedButton14", "a full calibration with nine strokes", "the calibration save refuses",
          [](F& f) {
-             f.ws.core.store.work_mode = core::WorkMode::full_calibration;
-             f.ws.session.test_count = 9;
+             f.ws.core->store.work_mode = core::WorkMode::full_calibration;
+             f.ws.session->test_count = 9;
          },
          [](F& f) {
              EXPECT_EQ(
@@ -248,7 +254,7 @@ const std::vector<ControlRow>& control_table() {
              f.picture = f.main().main_graph().main_surface().image().copy();
          },
          [](F& f) {
-             EXPECT_EQ(f.ws.testing.graph.predicted_shown, 1);
+             EXPECT_EQ(f.ws.testing->graph.predicted_shown, 1);
              EXPECT_GT(f.left_graph_changes(f.picture), 50);
              EXPECT_TRUE(f.messages.shown().empty());
          }},
@@ -260,13 +266,13 @@ const std::vector<ControlRow>& control_table() {
              ASSERT_GT(f.left_graph_changes(f.picture), 50);
          },
          [](F& f) {
-             EXPECT_EQ(f.ws.testing.graph.predicted_shown, 0);
+             EXPECT_EQ(f.ws.testing->graph.predicted_shown, 0);
              EXPECT_EQ(f.left_graph_changes(f.picture), 0);
          }},
         {"PredictedWarns", "SpeedButton9", "a patient without a height", "warns; nothing is drawn",
          [](F& f) {
              f.patient_with_predicted_values();
-             f.ws.session.height_cm = 0;
+             f.ws.session->height_cm = 0;
              f.picture = f.main().main_graph().main_surface().image().copy();
          },
          [](F& f) {
@@ -278,17 +284,17 @@ const std::vector<ControlRow>& control_table() {
         {"Values", "SpeedButton6", "recall mode", "the values window opens", [](F&) {},
          [](F& f) { EXPECT_TRUE(f.visible("Form10")); }},
         {"VolTimeTesting", "SpeedButton13", "testing, composite window hidden", "the composite window opens",
-         [](F& f) { f.ws.core.store.work_mode = core::WorkMode::testing; },
+         [](F& f) { f.ws.core->store.work_mode = core::WorkMode::testing; },
          [](F& f) {
              EXPECT_TRUE(f.visible("Form12"));
-             EXPECT_EQ(f.ws.testing.vt_window_shown, 1);
+             EXPECT_EQ(f.ws.testing->vt_window_shown, 1);
              EXPECT_EQ(f.form("Form12")->windowTitle(), "Volume versus Time composite/MVV spirogram");
          }},
         {"VolTimeRecall", "SpeedButton13", "recall, composite window hidden", "the composite window opens",
          [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form12"));
-             EXPECT_EQ(f.ws.testing.vt_window_shown, 1);
+             EXPECT_EQ(f.ws.testing->vt_window_shown, 1);
          }},
         {"VolTimeCloses", "SpeedButton13", "the composite window shown by the button",
          "the composite window closes",
@@ -298,32 +304,32 @@ const std::vector<ControlRow>& control_table() {
          },
          [](F& f) {
              EXPECT_FALSE(f.visible("Form12"));
-             EXPECT_EQ(f.ws.testing.vt_window_shown, 0);
+             EXPECT_EQ(f.ws.testing->vt_window_shown, 0);
          }},
         {"Comment", "SpeedButton8", "a patient with sex and height", "the comment window opens",
          [](F& f) { f.patient_with_predicted_values(); }, [](F& f) { EXPECT_TRUE(f.visible("Form6")); }},
         {"Quality", "SpeedButton12", "quality window hidden", "the quality window opens", [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form9"));
-             EXPECT_EQ(f.ws.testing.qc_window_shown, 1);
+             EXPECT_EQ(f.ws.testing->qc_window_shown, 1);
          }},
         {"PrintTesting", "SpeedButton22", "testing, unsaved", "asks to save first",
-         [](F& f) { f.ws.core.store.work_mode = core::WorkMode::testing; },
+         [](F& f) { f.ws.core->store.work_mode = core::WorkMode::testing; },
          [](F& f) {
              EXPECT_EQ(f.last_message(), "Save first then print.");
              EXPECT_FALSE(f.visible("Form20"));
          }},
         {"PrintRecall", "SpeedButton22", "recall of a selected patient's consultation", "the report opens",
          [](F& f) {
-             f.ws.core.store.patient_selected = 1;
-             f.ws.core.store.consultation_path = "recalled.spi";
-             f.ws.session.last_name = "Smith";
+             f.ws.core->store.patient_selected = 1;
+             f.ws.core->store.consultation_path = "recalled.spi";
+             f.ws.session->last_name = "Smith";
          },
          [](F& f) { EXPECT_TRUE(f.visible("Form20")); }},
         {"Exit", "SpeedButton19", "recall mode", "the program closes", [](F&) {},
          [](F& f) {
              EXPECT_FALSE(f.main().isVisible());
-             EXPECT_EQ(f.ws.core.app_closing, 1);
+             EXPECT_EQ(f.ws.core->app_closing, 1);
          }},
 
         // ---- Menu ----
@@ -336,42 +342,42 @@ const std::vector<ControlRow>& control_table() {
         {"MenuAbout", "About1", "About hidden", "the About window opens and stays", [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form28"));
-             EXPECT_EQ(f.ws.report.about_keep_open, 1);
+             EXPECT_EQ(f.ws.report->about_keep_open, 1);
          }},
 
         // ---- Status bar ----
         {"Lamp", "Shape1", "service gesture armed after four lamp-text clicks", "debug level 15",
          [](F& f) {
-             f.ws.device.link.status_label_clicks = 4;
-             f.ws.device.link.service_armed = 1;
+             f.ws.device->link.status_label_clicks = 4;
+             f.ws.device->link.service_armed = 1;
          },
-         [](F& f) { EXPECT_EQ(f.ws.device.link.debug_level, 15); }},
+         [](F& f) { EXPECT_EQ(f.ws.device->link.debug_level, 15); }},
         {"LampText", "Label1", "service unlocked, one click before", "the diagnostics window opens",
          [](F& f) {
-             f.ws.device.link.service_unlocked = 1;
-             f.ws.device.link.status_label_clicks = 1;
+             f.ws.device->link.service_unlocked = 1;
+             f.ws.device->link.status_label_clicks = 1;
          },
          [](F& f) {
              EXPECT_TRUE(f.visible("Form19"));
-             EXPECT_EQ(f.ws.device.link.debug_level, 10);
+             EXPECT_EQ(f.ws.device->link.debug_level, 10);
          }},
         {"StatusText2", "StaticText2", "service locked", "the flow monitor opens; service unlocked",
          [](F&) {},
          [](F& f) {
              EXPECT_TRUE(f.visible("Form34"));
-             EXPECT_EQ(f.ws.device.link.service_unlocked, 1);
+             EXPECT_EQ(f.ws.device->link.service_unlocked, 1);
          }},
         {"ClimateText", "StaticText1", "gauges hidden", "the weather gauges open", [](F&) {},
          [](F& f) { EXPECT_TRUE(f.visible("Form41")); }},
         {"Progress", "JvSpecialProgress1", "no click yet", "the click is counted; the baseline is forced",
          [](F&) {},
          [](F& f) {
-             EXPECT_EQ(f.ws.testing.progress_click_count, 1);
-             EXPECT_EQ(f.ws.device.acquisition.baseline.force_baseline, 1);
+             EXPECT_EQ(f.ws.testing->progress_click_count, 1);
+             EXPECT_EQ(f.ws.device->acquisition.baseline.force_baseline, 1);
          }},
         {"ProgressPanel", "Panel4", "settling on", "settling is skipped",
-         [](F& f) { f.ws.device.acquisition.baseline.skip_settle = 0; },
-         [](F& f) { EXPECT_EQ(f.ws.device.acquisition.baseline.skip_settle, 1); }},
+         [](F& f) { f.ws.device->acquisition.baseline.skip_settle = 0; },
+         [](F& f) { EXPECT_EQ(f.ws.device->acquisition.baseline.skip_settle, 1); }},
     };
     return rows;
 }

@@ -9,12 +9,14 @@
 #include "app/shell.h"
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
+#include "core/consultation_store.h"
 #include "core/data_folder.h"
 #include "patients/consultation_name.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "started_shell.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
 #include "ui/testing/values_window.h"
 #include "workstation/patient_recall.h"
@@ -87,7 +89,7 @@ TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
     // The report and composite windows open.
     const auto windows_open = [&] {
         shell->window("Form20")->show();
-        ws.testing.vt_window_shown = 1;
+        ws.testing->vt_window_shown = 1;
         composite->setWindowTitle(QString());
         graph.main_surface().drawn_texts().clear();
     };
@@ -97,8 +99,8 @@ TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
     patient->show();  // lists the stored patient
     windows_open();
     click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
-    ASSERT_EQ(ws.session.test_count, 2);
-    EXPECT_EQ(ws.session.consult_month, 6);  // the newest consultation is recalled
+    ASSERT_EQ(ws.session->test_count, 2);
+    EXPECT_EQ(ws.session->consult_month, 6);  // the newest consultation is recalled
     EXPECT_FALSE(shell->window("Form20")->isVisible());
     EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
     // The main graph shows the recalled tests: each test's time label in its row (test 1 at 630 units,
@@ -108,11 +110,11 @@ TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
             if (t.x == scale.px(x) && t.y == scale.py(y) && t.text == text) return true;
         return false;
     };
-    EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
-    EXPECT_TRUE(label_at(630, 168.2, ws.session.test(2).time_text));
-    ASSERT_GT(ws.session.rank1_pre_test, 0);
-    const int slot = 2 * ws.session.rank1_pre_test - 1;
-    const int k = 2 * ws.session.rank1_pre_test - 1;
+    EXPECT_TRUE(label_at(630, 77.4, ws.session->test(1).time_text));
+    EXPECT_TRUE(label_at(630, 168.2, ws.session->test(2).time_text));
+    ASSERT_GT(ws.session->rank1_pre_test, 0);
+    const int slot = 2 * ws.session->rank1_pre_test - 1;
+    const int k = 2 * ws.session->rank1_pre_test - 1;
     EXPECT_EQ(graph.main_surface().pixel(scale.px(664) + 10, scale.py(45.4 * k - 15)), 0xFFFF00U) << slot;
 
     // Another consultation of the same patient: the report closes, the values window and the composite
@@ -120,10 +122,10 @@ TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
     windows_open();
     const auto values_before = values->table().cells;  // selecting the patient left them as they were
     click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox2")), 0);
-    EXPECT_EQ(ws.session.consult_month, 5);
+    EXPECT_EQ(ws.session->consult_month, 5);
     EXPECT_FALSE(shell->window("Form20")->isVisible());
     EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
-    EXPECT_TRUE(label_at(630, 77.4, ws.session.test(1).time_text));
+    EXPECT_TRUE(label_at(630, 77.4, ws.session->test(1).time_text));
     EXPECT_NE(values->table().cells, values_before);
 }
 

@@ -11,7 +11,11 @@
 
 #include "app/shell.h"
 #include "core/consultation_reader.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
+#include "patients/patients_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
@@ -55,7 +59,7 @@ class PracticeImportTest : public ::testing::Test {
         auto& settings = *static_cast<core::SettingsWindow*>(shell.window("Form13"));
         shell.main_window().command_line_timer().stop();
         settings.ambient_timer().stop();
-        for (int tick = 1; tick <= 30 && ws->core.command_line.command_line_done != 1; ++tick) {
+        for (int tick = 1; tick <= 30 && ws->core->command_line.command_line_done != 1; ++tick) {
             time.advance(std::chrono::milliseconds(100));
             QApplication::processEvents();
             if (tick % 5 == 1) settings.ambient_tick();  // at 100, 600, ... ms: before the first import tick
@@ -119,7 +123,7 @@ class PracticeImportTest : public ::testing::Test {
             [] {});
         shell->start();
         run_timers_until_imported(*shell);
-        EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
+        EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::testing);
         messages.clear();
         return shell;
     }
@@ -171,7 +175,7 @@ TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
     EXPECT_EQ(first.reference, "NHANES III");     // the list's entry, found without regard to case
     EXPECT_EQ(first.operator_name, "Nurse Ann");  // the imported operator in command-line mode
     EXPECT_EQ(first.company, "Acme Works");
-    ASSERT_EQ(ws->patients.patient_list.size(), 1u);
+    ASSERT_EQ(ws->patients->patient_list.size(), 1u);
 
     // The same patient again in a later run (a new consultation a second later): one list entry, two
     // consultations; the refill takes the import's weather, with 760 for the missing "Pressure".
@@ -179,9 +183,9 @@ TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
     run_program(patient_file());
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     ASSERT_EQ(consultations().size(), 2u);
-    EXPECT_EQ(ws->patients.patient_list.size(), 1u);
+    EXPECT_EQ(ws->patients->patient_list.size(), 1u);
     EXPECT_EQ(weather_caption, "Weather - read from import file");
-    const core::ses second = read(ws->core.store.current_consultation);
+    const core::ses second = read(ws->core->store.current_consultation);
     EXPECT_EQ(second.last_name, "Smith");
     EXPECT_EQ(second.pressure, 760);
     EXPECT_EQ(second.room_temp, 24);
@@ -190,10 +194,10 @@ TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
 
 TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
     const auto station = [](workstation::Workstation& w) {
-        w.device.link.weather_station_present = 1;
-        w.device.climate.weather_temp_c = 19;
-        w.device.climate.weather_humidity = 35;
-        w.device.climate.weather_pressure_mmhg = 1600;  // outside 300..1500: the settings' pressure
+        w.device->link.weather_station_present = 1;
+        w.device->climate.weather_temp_c = 19;
+        w.device->climate.weather_humidity = 35;
+        w.device->climate.weather_pressure_mmhg = 1600;  // outside 300..1500: the settings' pressure
     };
     run_program(patient_file(), station);
     ASSERT_EQ(consultations().size(), 1u);
@@ -201,13 +205,13 @@ TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
     EXPECT_EQ(first.room_temp, 19);
     EXPECT_EQ(first.humidity, 35);
     // The station's pressure reached neither the settings (the ambient timer ran) nor the consultation.
-    EXPECT_EQ(ws->settings.pressure, 760);
+    EXPECT_EQ(ws->settings->pressure, 760);
     EXPECT_EQ(first.pressure, 760);
 
     time.advance(std::chrono::milliseconds(1500));
     run_program(patient_file(), station);
     EXPECT_EQ(weather_caption, "Weather - read from weather station");
-    EXPECT_EQ(read(ws->core.store.current_consultation).room_temp, 19);
+    EXPECT_EQ(read(ws->core->store.current_consultation).room_temp, 19);
 }
 
 TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesNothing) {
@@ -264,7 +268,7 @@ TEST_F(PracticeImportTest, AnUnwritableReportsFolderCostsOnlyThePages) {
 // folder gives the results file's own message and then the pages' one; the consultation is still saved.
 TEST_F(PracticeImportTest, WithoutACommandLineABlockedReportsFolderGivesTheResultsAndThePagesMessage) {
     auto shell = start_with_import();
-    ws->core.command_line.command_line_mode = 0;
+    ws->core->command_line.command_line_mode = 0;
     record_two_tests();
     block_reports_folder();
     shell->workflow()->press("SpeedButton14");

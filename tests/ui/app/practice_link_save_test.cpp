@@ -16,14 +16,18 @@
 #include "app/device_wiring.h"
 #include "app/hid_backend.h"
 #include "app/shell.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/number_text.h"
+#include "device/device_state.h"
 #include "device/simulator/simulated_spirometer.h"
 #include "device/simulator/simulator_setup.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "ui/report/report_window.h"
 #include "workstation/workstation.h"
 
@@ -49,8 +53,8 @@ class PracticeLinkSaveTest : public ::testing::Test {
             if (!shell || shell->devices() == nullptr) return;
             shell->devices()->run_simulation();
             shell->devices()->acquisition_tick();
-            if (end_pending && spirometer->queued_samples() == 0 && ws.device.ring.hid_ring_busy == 0 &&
-                ws.testing.test_running == 1 && ws.testing.acquiring == 1) {
+            if (end_pending && spirometer->queued_samples() == 0 && ws.device->ring.hid_ring_busy == 0 &&
+                ws.testing->test_running == 1 && ws.testing->acquiring == 1) {
                 end_pending = false;
                 shell->workflow()->press("SpeedButton1");
             }
@@ -110,11 +114,11 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
     ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);
     shell->devices()->backend().simulated_bus()->attach(spirometer);
     shell->devices()->poll_changes();
-    ASSERT_TRUE(run_until([&] { return ws.core.command_line.command_line_done == 1; }, milliseconds(6000)));
-    ASSERT_EQ(ws.device.link.device_ready, 1);
-    ASSERT_EQ(ws.core.store.work_mode,
+    ASSERT_TRUE(run_until([&] { return ws.core->command_line.command_line_done == 1; }, milliseconds(6000)));
+    ASSERT_EQ(ws.device->link.device_ready, 1);
+    ASSERT_EQ(ws.core->store.work_mode,
               core::WorkMode::testing);  // the imported patient's consultation, ready for testing
-    EXPECT_EQ(ws.session.last_name, "Smith");
+    EXPECT_EQ(ws.session->last_name, "Smith");
     EXPECT_FALSE(fs::exists(results));
     messages.clear();
 
@@ -127,11 +131,11 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
     for (int i = 0; i < 4; ++i) messages.answer_next(platform::Answer::Yes);
     end_pending = true;
     shell->workflow()->press("SpeedButton3");
-    ASSERT_EQ(ws.testing.awaiting_accept, 1)
+    ASSERT_EQ(ws.testing->awaiting_accept, 1)
         << (messages.shown().empty() ? "" : messages.shown().back().text);
     shell->workflow()->press("SpeedButton4");
-    ASSERT_EQ(ws.session.test_count, 1);
-    const core::test_record& test = ws.session.test(1);
+    ASSERT_EQ(ws.session->test_count, 1);
+    const core::test_record& test = ws.session->test(1);
     ASSERT_GT(test.best_exp_curve, 0);
     const double fvc = test.curve_at(test.best_exp_curve).fvc;
     EXPECT_GT(fvc, 3.0);
@@ -139,7 +143,7 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
     messages.clear();
     shell->workflow()->press("SpeedButton14");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
     // The page after Save prints what the imported patient's portrait shows: no picture, "No Photo".
     const auto* report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
     ASSERT_NE(report, nullptr);

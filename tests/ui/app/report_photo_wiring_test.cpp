@@ -7,10 +7,13 @@
 
 #include "app/workflow_wiring.h"
 #include "core/consultation_reader.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "platform/jpeg_encoder.h"
 #include "started_shell.h"
 #include "ui/patients/patient_window.h"
 #include "ui/report/report_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -26,10 +29,10 @@ class ReportPhotoWiringTest : public StartedShellTest {
         read.photo_file_name = photo_name;
         auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
         patient->show_recalled(read);
-        ws.core.store.work_mode = core::WorkMode::recall;
-        ws.core.store.patient_selected = 1;
-        ws.core.store.consultation_path = "recalled.spi";
-        ws.session.last_name = "Smith";
+        ws.core->store.work_mode = core::WorkMode::recall;
+        ws.core->store.patient_selected = 1;
+        ws.core->store.consultation_path = "recalled.spi";
+        ws.session->last_name = "Smith";
         shell->workflow()->press("SpeedButton22");
         report = dynamic_cast<report::ReportWindow*>(shell->window("Form20"));
         EXPECT_TRUE(report->isVisible());

@@ -4,9 +4,13 @@
 #include <QComboBox>
 
 #include "app/workflow_wiring.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "started_shell.h"
 #include "ui/patients/patient_window.h"
 #include "ui/report/report_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -21,10 +25,10 @@ TEST_F(ReportPrintWiringTest,
     // Print shows the stored grid colour in the settings window's box (4: navy).
     auto* colours = shell->window("Form13")->findChild<QComboBox*>("ColorBox1");
     ASSERT_NE(colours, nullptr);
-    ws.settings.grid_colour = 4;
+    ws.settings->grid_colour = 4;
     colours->setCurrentIndex(9);
 
-    ws.core.store.work_mode = core::WorkMode::testing;
+    ws.core->store.work_mode = core::WorkMode::testing;
     shell->workflow()->press("SpeedButton22");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Save first then print.");
@@ -33,10 +37,10 @@ TEST_F(ReportPrintWiringTest,
     EXPECT_EQ(colours->currentIndex(), 4);
     EXPECT_EQ(colours->currentText(), "Navy");
 
-    ws.core.store.work_mode = core::WorkMode::recall;
-    ws.core.store.patient_selected = 1;
-    ws.core.store.consultation_path = "recalled.spi";
-    ws.session.last_name = "Smith";
+    ws.core->store.work_mode = core::WorkMode::recall;
+    ws.core->store.patient_selected = 1;
+    ws.core->store.consultation_path = "recalled.spi";
+    ws.session->last_name = "Smith";
     static_cast<patients::PatientWindow*>(shell->window("Form16"))->set_manual_report_text("Seen today");
     shell->workflow()->press("SpeedButton22");
     EXPECT_TRUE(report->isVisible());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/shell.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -29,7 +30,7 @@ TEST(ServiceSettingsStartUp, StartUpReadsTheServiceFile) {
     {
         Shell shell(ws, messages, time, ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
         shell.start();
-        EXPECT_EQ(ws.core.service.get(core::kFactoryAccessWordKey), "Word12345");
+        EXPECT_EQ(ws.core->service.get(core::kFactoryAccessWordKey), "Word12345");
         EXPECT_TRUE(messages.shown().empty());
     }
     unsetenv("SPIROMETER_HOME");

@@ -9,10 +9,15 @@
 #include <filesystem>
 
 #include "app/window_table.h"
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
+#include "report/report_state.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "ui/report/about_window.h"
@@ -70,9 +75,9 @@ TEST_F(ShellTest, CreatesEveryWindowOnceInTheTableOrderWithTheMainWindowFirst) {
         EXPECT_TRUE(window->isWindow()) << entry.form;
         EXPECT_EQ(window->isVisible(), entry.form == "Form1") << entry.form;
     }
-    EXPECT_EQ(ws.core.gates.settings_form_ready, 1);
-    EXPECT_EQ(ws.core.gates.patient_window_ready, 1);
-    EXPECT_EQ(ws.core.gates.about_created, 1);
+    EXPECT_EQ(ws.core->gates.settings_form_ready, 1);
+    EXPECT_EQ(ws.core->gates.patient_window_ready, 1);
+    EXPECT_EQ(ws.core->gates.about_created, 1);
     EXPECT_EQ(shell->main_window().windowTitle().toStdString(), "Orvo Spirometer v2.53");
     EXPECT_TRUE(shell->main_window().device_timer().isActive());
     EXPECT_TRUE(shell->main_window().command_line_timer().isActive());
@@ -84,14 +89,14 @@ TEST_F(ShellTest, FirstStartWritesTheSettingsFileAndCreatesTheDataFolders) {
     auto shell = make_shell();
     shell->start();
 
-    EXPECT_EQ(ws.core.data_folder, data);
+    EXPECT_EQ(ws.core->data_folder, data);
     EXPECT_EQ(std::filesystem::file_size(data / "settings.spi"), 5000u);
     for (const char* folder : {"tests", "calibrations", "reports"}) {
         EXPECT_TRUE(std::filesystem::is_directory(data / folder)) << folder;
     }
-    EXPECT_EQ(ws.settings.tests_folder, (data / "tests").string());
+    EXPECT_EQ(ws.settings->tests_folder, (data / "tests").string());
     // The built-in calibration set is the working set: calibration.cal is missing and not created.
-    EXPECT_EQ(ws.calibration.ecoefe, 2.42155393340212e-11);
+    EXPECT_EQ(ws.calibration->ecoefe, 2.42155393340212e-11);
     EXPECT_FALSE(std::filesystem::exists(data / "calibration.cal"));
     // A first start fits the main window to the screen; windows with a position slot start at its default.
     EXPECT_TRUE(shell->main_window().isMaximized());
@@ -103,14 +108,14 @@ TEST_F(ShellTest, FirstStartWritesTheSettingsFileAndCreatesTheDataFolders) {
 TEST_F(ShellTest, RememberedPositionsAreStoredAtCloseAndTheSettingsWrittenAgain) {
     auto shell = make_shell();
     shell->start();
-    const auto settings_file = ws.core.data_folder / "settings.spi";
+    const auto settings_file = ws.core->data_folder / "settings.spi";
     std::filesystem::remove(settings_file);
-    ws.core.remember_positions = 1;
+    ws.core->remember_positions = 1;
     shell->window("Form6")->move(300, 310);  // slot 4
 
     EXPECT_TRUE(shell->main_window().close());
-    EXPECT_EQ(ws.core.window_left[4], 300);
-    EXPECT_EQ(ws.core.window_top[4], 310);
+    EXPECT_EQ(ws.core->window_left[4], 300);
+    EXPECT_EQ(ws.core->window_top[4], 310);
     EXPECT_EQ(std::filesystem::file_size(settings_file), 5000u);
     EXPECT_EQ(exits, 1);
 }
@@ -121,15 +126,15 @@ TEST_F(ShellTest, AnUnreadableSettingsFileIsReportedAndStartUpGoesOnWithDefaults
     shell->start();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos);
-    EXPECT_EQ(ws.settings.reference, "ERS93");
-    EXPECT_EQ(ws.core.store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.settings->reference, "ERS93");
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
     EXPECT_TRUE(shell->main_window().isVisible());
 }
 
 TEST_F(ShellTest, CaptionsComeFromTheTextTable) {
-    ws.texts.txt_spirometer = "Spirometer \xE9";  // 1252 e-acute
-    ws.texts.txt_help = "Hilfe";
+    ws.texts->txt_spirometer = "Spirometer \xE9";  // 1252 e-acute
+    ws.texts->txt_help = "Hilfe";
     auto shell = make_shell();
     shell->start();
     EXPECT_EQ(shell->main_window().windowTitle(), QString::fromUtf8("Orvo Spirometer \u00E9 v2.53"));
@@ -138,7 +143,7 @@ TEST_F(ShellTest, CaptionsComeFromTheTextTable) {
 TEST_F(ShellTest, CommandLineTimerReportsWrongParametersOnce) {
     auto shell = make_shell({"Export", "/tmp/In.TXT"});
     shell->start();
-    process_events_until([&] { return ws.core.command_line.command_line_done == 1; });
+    process_events_until([&] { return ws.core->command_line.command_line_done == 1; });
     process_events_until([] { return false; }, 300);  // later ticks (every 100 ms) do nothing
 
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -150,20 +155,20 @@ TEST_F(ShellTest, CommandLineTimerReportsWrongParametersOnce) {
 TEST_F(ShellTest, ClosingWithUnsavedTestsAsksAndNoKeepsTheProgramRunning) {
     auto shell = make_shell();
     shell->start();
-    ws.core.store.work_mode = core::WorkMode::testing;
+    ws.core->store.work_mode = core::WorkMode::testing;
 
-    const auto settings_file = ws.core.data_folder / "settings.spi";
+    const auto settings_file = ws.core->data_folder / "settings.spi";
     std::filesystem::remove(settings_file);
     messages.answer_next(platform::Answer::No);
     EXPECT_FALSE(shell->main_window().close());
     EXPECT_EQ(std::filesystem::file_size(settings_file), 5000u);  // written before the question
     EXPECT_TRUE(shell->main_window().isVisible());
-    EXPECT_EQ(ws.core.app_closing, 0);
+    EXPECT_EQ(ws.core->app_closing, 0);
     EXPECT_EQ(exits, 0);
 
     messages.answer_next(platform::Answer::Yes);
     EXPECT_TRUE(shell->main_window().close());
-    EXPECT_EQ(ws.core.app_closing, 1);
+    EXPECT_EQ(ws.core->app_closing, 1);
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(shell->main_window().device_timer().isActive());
     EXPECT_FALSE(shell->main_window().command_line_timer().isActive());
@@ -188,12 +193,12 @@ TEST_F(ShellTest, AFifoInPlaceOfTheCalibrationFileIsReportedAndStartUpGoesOn) {
 TEST_F(ShellTest, TheAboutMenuCommandOpensTheAboutWindowToStay) {
     auto shell = make_shell();
     shell->start();
-    ws.settings.last_spirometer = "Orvo Spirometer";  // no device notice
+    ws.settings->last_spirometer = "Orvo Spirometer";  // no device notice
     shell->main_window().findChild<QAction*>("About1")->trigger();
 
     auto* about = static_cast<report::AboutWindow*>(shell->window("Form28"));
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(ws.report.about_keep_open, 1);
+    EXPECT_EQ(ws.report->about_keep_open, 1);
     shell->show_about();  // the device timer's showing afterwards starts no auto-close
     EXPECT_FALSE(about->timer1().isActive());
 }

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 
 #include "app/shell.h"
+#include "core/core_state.h"
+#include "patients/patients_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "started_shell.h"
@@ -21,10 +23,10 @@ using TrendPrintLink = StartedShellTest;
 TEST_F(TrendPrintLink, TheTrendsPagesPrintShowsTheTrendReport) {
     auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
     auto* report = static_cast<report::ReportWindow*>(shell->window("Form20"));
-    ws.core.store.patient_selected = 1;
-    ws.core.store.consultation_path = (home.path() / "a.spi").string();
-    ws.core.store.current_consultation = ws.core.store.consultation_path;
-    core::trend& table = ws.patients.trend;
+    ws.core->store.patient_selected = 1;
+    ws.core->store.consultation_path = (home.path() / "a.spi").string();
+    ws.core->store.current_consultation = ws.core->store.consultation_path;
+    core::trend& table = ws.patients->trend;
     table.trend_values.resize(2);
     table.trend_values[0][core::trend_element::fvc] = 3.5;
     table.trend_values[1][core::trend_element::fvc] = 3.8;

@@ -9,10 +9,16 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "calibration/calibration_state.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
+#include "patients/patients_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "started_shell.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
 #include "ui/predicted/interpretation_window.h"
 #include "ui/testing/toolbar_panel.h"
@@ -30,19 +36,19 @@ TEST_F(WindowLinks, InterpretationWindowSharesThePatientWindowsManualReport) {
     comment->show();
     EXPECT_EQ(comment->memo()->toPlainText(), "Normal study.");
 
-    ws.core.store.patient_selected = 1;
-    ws.patients.patient_data_saved = 1;
+    ws.core->store.patient_selected = 1;
+    ws.patients->patient_data_saved = 1;
     comment->memo()->setPlainText("Normal study.\nRepeat in a year.");
     comment->close();
     EXPECT_EQ(patient->manual_report_text(), "Normal study.\nRepeat in a year.");
-    EXPECT_EQ(ws.patients.patient_data_saved, 0);
+    EXPECT_EQ(ws.patients->patient_data_saved, 0);
 }
 
 TEST_F(WindowLinks, ToolbarOpensTheValuesQualityAndSettingsWindows) {
     testing::ToolbarPanel& toolbar = shell->main_window().toolbar_panel();
     emit toolbar.pressed(QStringLiteral("SpeedButton12"));
     EXPECT_TRUE(shell->window("Form9")->isVisible());
-    EXPECT_EQ(ws.testing.qc_window_shown, 1);
+    EXPECT_EQ(ws.testing->qc_window_shown, 1);
     emit toolbar.pressed(QStringLiteral("SpeedButton12"));
     EXPECT_FALSE(shell->window("Form9")->isVisible());
     emit toolbar.pressed(QStringLiteral("SpeedButton6"));
@@ -56,9 +62,9 @@ TEST_F(WindowLinks, ToolbarOpensTheValuesQualityAndSettingsWindows) {
     EXPECT_FALSE(shell->window("Form4")->isVisible());
     // With a usable spirometer attached the candle window stays.
     shell->window("Form13")->hide();
-    ws.device.link.device_present = 1;
-    ws.device.link.hardware_version = 4;
-    ws.device.link.no_device_mode = 0;
+    ws.device->link.device_present = 1;
+    ws.device->link.hardware_version = 4;
+    ws.device->link.no_device_mode = 0;
     shell->window("Form4")->show();
     emit toolbar.pressed(QStringLiteral("SpeedButton2"));
     EXPECT_TRUE(shell->window("Form4")->isVisible());
@@ -87,8 +93,8 @@ TEST_F(WindowLinks, SettingsWindowFillsAndStoresTheDiagnosticsDecayCutoffs) {
     flow->setText("0.03");
     seconds->setText("0.5");
     ASSERT_TRUE(settings->close());
-    EXPECT_EQ(ws.settings.decay_cutoff_flow, 0.03);
-    EXPECT_EQ(ws.settings.decay_cutoff_time, 0.5);
+    EXPECT_EQ(ws.settings->decay_cutoff_flow, 0.03);
+    EXPECT_EQ(ws.settings->decay_cutoff_time, 0.5);
     const std::vector<unsigned char> saved = test::read_file_bytes(data / "settings.spi");
     EXPECT_EQ(double_at(saved, 4000), 0.03);
     EXPECT_EQ(double_at(saved, 4010), 0.5);
@@ -107,7 +113,7 @@ TEST_F(WindowLinks, SettingsWindowFillsAndStoresTheDiagnosticsDecayCutoffs) {
     EXPECT_TRUE(settings->isVisible());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "'half' is not a valid floating point value");
-    EXPECT_EQ(ws.settings.decay_cutoff_time, 0.5);
+    EXPECT_EQ(ws.settings->decay_cutoff_time, 0.5);
     EXPECT_EQ(test::read_file_bytes(data / "settings.spi"), shown);
 }
 
@@ -121,7 +127,7 @@ TEST_F(WindowLinks, CurveViewerOpensTheEditorAndTakesTheSettingsSwitch) {
     auto* box = viewer->findChild<QCheckBox*>("CheckBox1");
     box->setChecked(false);
     shell->window("Form13")->show();
-    EXPECT_EQ(box->isChecked(), ws.calibration.exp_use_extrapolation == 1);
+    EXPECT_EQ(box->isChecked(), ws.calibration->exp_use_extrapolation == 1);
     EXPECT_TRUE(box->isChecked());  // the first-start settings switch the continuation on
 }
 

@@ -9,7 +9,12 @@
 #include <QMouseEvent>
 #include <QStatusTipEvent>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "started_shell.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
@@ -47,8 +52,8 @@ TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
     EXPECT_TRUE(button("SpeedButton11")->isEnabled());
     EXPECT_EQ(button("SpeedButton10")->text(), "FVC");
 
-    ws.testing.toolbar.accept_enabled = 1;
-    ws.testing.toolbar.test_type_caption = "MVV ";
+    ws.testing->toolbar.accept_enabled = 1;
+    ws.testing->toolbar.test_type_caption = "MVV ";
     shell->workflow()->show_toolbar();
     EXPECT_TRUE(button("SpeedButton4")->isEnabled());
     EXPECT_EQ(button("SpeedButton10")->text(), "MVV");
@@ -64,23 +69,23 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
 
     QStatusTipEvent tip("End Test (S)");
     QApplication::sendEvent(&shell->main_window(), &tip);
-    EXPECT_EQ(ws.device.link.status_bar.static_text3, "End Test (S)");
+    EXPECT_EQ(ws.device->link.status_bar.static_text3, "End Test (S)");
     EXPECT_EQ(shell->main_window().status_bar_view().status_text3()->text(), "End Test (S)");
 
     device::StatusBarView& bar = shell->main_window().status_bar_view();
     click(bar.progress(), QPoint(5, 5));
-    EXPECT_EQ(ws.testing.progress_click_count, 1);
-    EXPECT_EQ(ws.device.acquisition.baseline.force_baseline, 1);
-    ws.device.acquisition.baseline.skip_settle = 0;
+    EXPECT_EQ(ws.testing->progress_click_count, 1);
+    EXPECT_EQ(ws.device->acquisition.baseline.force_baseline, 1);
+    ws.device->acquisition.baseline.skip_settle = 0;
     click(bar.progress_panel(), QPoint(1, 1));
-    EXPECT_EQ(ws.device.acquisition.baseline.skip_settle, 1);
-    EXPECT_EQ(ws.testing.progress_click_count, 1);  // the panel's click is not the bar's
+    EXPECT_EQ(ws.device->acquisition.baseline.skip_settle, 1);
+    EXPECT_EQ(ws.testing->progress_click_count, 1);  // the panel's click is not the bar's
 }
 
 TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
     // Save in a full calibration with nine strokes: the calibration save's warning, nothing else.
-    ws.core.store.work_mode = core::WorkMode::full_calibration;
-    ws.session.test_count = 9;
+    ws.core->store.work_mode = core::WorkMode::full_calibration;
+    ws.session->test_count = 9;
     shell->workflow()->press(QStringLiteral("SpeedButton14"));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text,

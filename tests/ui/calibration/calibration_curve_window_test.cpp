@@ -9,13 +9,18 @@
 #include <chrono>
 #include <cmath>
 
+#include "calibration/calibration_state.h"
 #include "calibration/calvals_file.h"
 #include "calibration/synthetic_strokes.h"
 #include "calibration/working_set.h"
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
+#include "device/device_state.h"
 #include "device/flow_conversion.h"
 #include "device/report_builder.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
@@ -26,6 +31,7 @@
 #include "support/temp_folder.h"
 #include "testing/best_tests.h"
 #include "testing/test_analysis.h"
+#include "testing/testing_state.h"
 #include "ui/calibration/calibration_window_fixture.h"
 #include "workstation/workflow_fixture.h"
 #include "workstation/workstation.h"
@@ -46,7 +52,7 @@ void click_widget(QWidget* widget) {
 class CurveWindowTest : public CalibrationWindowTest<CalibrationCurveWindow> {
   protected:
     CurveWindowTest() {
-        ws->core.data_folder = folder.path();
+        ws->core->data_folder = folder.path();
         copy_working_to_reference(ws->calibration);
     }
 
@@ -89,16 +95,16 @@ TEST_F(CurveWindowTest, C8SwitchesToTheExtendedLayoutForLaterRefits) {
     write_calvals(synthetic::features_reading_3_litres(kKnownExp, 8),
                   synthetic::features_reading_3_litres(kKnownIns, 8), kExtendedLayout);
     click("SpeedButton15");
-    EXPECT_EQ(ws->calibration.extended_calibration, kExtendedLayout);
-    EXPECT_EQ(ws->calibration.coef_count, 8);
+    EXPECT_EQ(ws->calibration->extended_calibration, kExtendedLayout);
+    EXPECT_EQ(ws->calibration->coef_count, 8);
 
     write_calvals(synthetic::features_reading_3_litres(kKnownExp, 5),
                   synthetic::features_reading_3_litres(kKnownIns, 5), kExtendedLayout);
     messages.clear();
     click("SpeedButton5");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
-    EXPECT_EQ(ws->calibration.coef_count, 5);
-    EXPECT_NEAR(ws->calibration.ecoefe, kKnownExp[4], 1e-9 * std::fabs(kKnownExp[4]));
+    EXPECT_EQ(ws->calibration->coef_count, 5);
+    EXPECT_NEAR(ws->calibration->ecoefe, kKnownExp[4], 1e-9 * std::fabs(kKnownExp[4]));
 }
 
 // A missing or short calvals.txt: the reader's message, and the working set holds the reference set, the
@@ -127,36 +133,36 @@ TEST_F(CurveWindowTest, UpdateWithoutALoadedConsultationShowsItsMessage) {
     CalibrationCurveWindow::Hooks hooks;
     hooks.reanalysis.redraw_main_graph = [&] { redrawn = true; };
     window->set_hooks(hooks);
-    ws->core.store.work_mode = core::WorkMode::testing;
-    ws->core.store.current_consultation = "x";
+    ws->core->store.work_mode = core::WorkMode::testing;
+    ws->core->store.current_consultation = "x";
     click("SpeedButton12");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(messages.shown()[0].text, "Please load a test or calibration file and retry");
     EXPECT_FALSE(redrawn);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::testing);
 }
 
 // Update replaces the store: it refuses while a test is being recorded, and asks before it discards tests
 // recorded and not saved; on No nothing changes.
 TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
-    ws->testing.test_running = 1;
-    ws->session.test_count = 1;
+    ws->testing->test_running = 1;
+    ws->session->test_count = 1;
     click("SpeedButton12");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "A test is being recorded. End it before the file is read again.");
 
-    ws->testing.test_running = 0;
-    ws->core.store.work_mode = core::WorkMode::testing;
-    ws->testing.tests_saved = 0;
+    ws->testing->test_running = 0;
+    ws->core->store.work_mode = core::WorkMode::testing;
+    ws->testing->tests_saved = 0;
     messages.clear();
     messages.answer_next(platform::Answer::No);
     click("SpeedButton12");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text,
               "The tests recorded have not been saved. Read the loaded file again and discard them?");
-    EXPECT_EQ(ws->session.test_count, 1);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws->session->test_count, 1);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::testing);
 
     // Yes goes on (here to the message that no consultation is loaded).
     messages.clear();
@@ -166,7 +172,7 @@ TEST_F(CurveWindowTest, UpdateKeepsTestsBeingRecordedOrNotSaved) {
     EXPECT_EQ(messages.shown()[1].text, "Please load a test or calibration file and retry");
 
     // Saved tests are not asked about.
-    ws->testing.tests_saved = 1;
+    ws->testing->tests_saved = 1;
     messages.clear();
     click("SpeedButton12");
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -183,9 +189,9 @@ TEST_F(CurveWindowTest, RefreshWithoutADeviceWarnsAndRedraws) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Please make sure spirometer is plugged in");
     EXPECT_EQ(memo_lines().size(), lines + 10);
-    EXPECT_EQ(ws->calibration.exp_use_extrapolation, 0);
+    EXPECT_EQ(ws->calibration->exp_use_extrapolation, 0);
 
-    ws->device.link.no_device_mode = 1;
+    ws->device->link.no_device_mode = 1;
     messages.clear();
     click("SpeedButton1");
     EXPECT_TRUE(messages.shown().empty());
@@ -195,7 +201,7 @@ TEST_F(CurveWindowTest, RefreshWithoutADeviceWarnsAndRedraws) {
 // The memo starts with "Memo1" and gains the ten coefficient lines at every drawing; the show event sets
 // the caption and, with the continuation on, Label4.
 TEST_F(CurveWindowTest, ShowDrawsAndFillsTheMemo) {
-    ws->calibration.exp_use_extrapolation = 1;
+    ws->calibration->exp_use_extrapolation = 1;
     window->show();
     EXPECT_EQ(window->windowTitle(), "Hardware");
     const QStringList lines = memo_lines();
@@ -214,7 +220,7 @@ TEST_F(CurveWindowTest, ExportWritesTheCurveIntoTheDataFolder) {
     click("SpeedButton10");
     const auto with = test::read_file_bytes(folder / "curve.txt");
     child<QCheckBox>("CheckBox1")->click();
-    ASSERT_EQ(ws->calibration.exp_use_extrapolation, 0);
+    ASSERT_EQ(ws->calibration->exp_use_extrapolation, 0);
     click("SpeedButton10");
     EXPECT_EQ(test::read_file_bytes(folder / "curve.txt"), with);
     EXPECT_EQ(std::count(with.begin(), with.end(), '\n'), 500);
@@ -223,14 +229,14 @@ TEST_F(CurveWindowTest, ExportWritesTheCurveIntoTheDataFolder) {
 
 // The extrapolation box sets both switches; the settings window fills it from the stored switch.
 TEST_F(CurveWindowTest, ExtrapolationBoxAndTheSettingsInterface) {
-    ws->calibration.exp_use_extrapolation = ws->calibration.insp_use_extrapolation = 0;
+    ws->calibration->exp_use_extrapolation = ws->calibration->insp_use_extrapolation = 0;
     window->show_extrapolation_setting();
     QCheckBox* box = child<QCheckBox>("CheckBox1");
     EXPECT_FALSE(box->isChecked());
     box->click();
-    EXPECT_EQ(ws->calibration.exp_use_extrapolation, 1);
-    EXPECT_EQ(ws->calibration.insp_use_extrapolation, 1);
-    ws->calibration.exp_use_extrapolation = 0;
+    EXPECT_EQ(ws->calibration->exp_use_extrapolation, 1);
+    EXPECT_EQ(ws->calibration->insp_use_extrapolation, 1);
+    ws->calibration->exp_use_extrapolation = 0;
     window->show_extrapolation_setting();
     EXPECT_FALSE(box->isChecked());
 }
@@ -244,11 +250,11 @@ TEST_F(CurveWindowTest, CalibrationCurvesLabelRevealsTheBufferButtons) {
     EXPECT_FALSE(child("SpeedButton3")->isHidden());
     EXPECT_FALSE(child("SpeedButton2")->isHidden());
     EXPECT_EQ(window->height(), 700);
-    EXPECT_EQ(ws->calibration.show_flow_segments, 1);
+    EXPECT_EQ(ws->calibration->show_flow_segments, 1);
 
     junk_working_set();
     click("SpeedButton3");
-    EXPECT_EQ(ws->calibration.coef_buffer, (std::array<double, 10>{1, 2, 3, 4, 5, -1, -2, -3, -4, -5}));
+    EXPECT_EQ(ws->calibration->coef_buffer, (std::array<double, 10>{1, 2, 3, 4, 5, -1, -2, -3, -4, -5}));
     // Without a spirometer "Buffer -> Device" only warns.
     click("SpeedButton2");
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -267,11 +273,11 @@ TEST_F(CurveWindowTest, WriteToDeviceDefaultDoesNothingWithoutADevice) {
 // The picture click runs the calibration computation of the present work mode: outside a calibration run
 // it only clears the running volume, then redraws.
 TEST_F(CurveWindowTest, PictureClickRunsTheCalibrationOfTheWorkMode) {
-    ws->core.store.work_mode = core::WorkMode::recall;
-    ws->device.acquisition.volume = 2.5;
+    ws->core->store.work_mode = core::WorkMode::recall;
+    ws->device->acquisition.volume = 2.5;
     const CoefficientSet before = working_set(ws->calibration);
     click_widget(child<QWidget>("Image1"));
-    EXPECT_EQ(ws->device.acquisition.volume, 0.0);
+    EXPECT_EQ(ws->device->acquisition.volume, 0.0);
     EXPECT_EQ(working_set(ws->calibration), before);
     EXPECT_EQ(memo_lines().size(), 11);
 }
@@ -293,8 +299,8 @@ class CurveWindowDeviceTest : public ::testing::Test, protected test::WindowTest
 // back into the working set. "Write calibration to device default" asks first and writes only on Yes.
 TEST_F(CurveWindowDeviceTest, BufferDeviceRoundTripAndDefaultWrite) {
     workstation::Workstation& ws = f.ws();
-    ASSERT_EQ(ws.device.link.device_present, 1);
-    ASSERT_EQ(ws.device.link.hardware_version, 4);
+    ASSERT_EQ(ws.device->link.device_present, 1);
+    ASSERT_EQ(ws.device->link.hardware_version, 4);
     CoefficientSet steeper = default_calibration;
     for (double& c : steeper.exp) c *= 1.05;
     for (double& c : steeper.ins) c *= 1.05;
@@ -343,14 +349,14 @@ TEST_F(CurveWindowDeviceTest, RefreshWithAnUnreadableDeviceSetKeepsTheWorkingSet
 // straight line from 390 with the slope between 370 and 390.
 TEST_F(CurveWindowDeviceTest, ALiveTestUsesTheContinuationOnceTheBoxIsChecked) {
     workstation::Workstation& ws = f.ws();
-    ws.calibration.exp_use_extrapolation = ws.calibration.insp_use_extrapolation = 0;
+    ws.calibration->exp_use_extrapolation = ws.calibration->insp_use_extrapolation = 0;
     window.show_extrapolation_setting();
     const auto stroke = [&] {
         device::simulator::SpirometerScript script(335, 512);
         const std::vector<int> high(400, 512 + 450);
         script.rest(2000ms).counts(high).rest(1000ms);
         f.sim->record(script);
-        const core::test_record& t = ws.session.test(ws.session.next_test);
+        const core::test_record& t = ws.session->test(ws.session->next_test);
         double peak = 0;
         for (int i = 0; i < t.n_samples; ++i)
             peak = std::min(peak, t.vol_flow[static_cast<std::size_t>(i)].flow);
@@ -367,7 +373,7 @@ TEST_F(CurveWindowDeviceTest, ALiveTestUsesTheContinuationOnceTheBoxIsChecked) {
     EXPECT_NEAR(stroke(), polynomial, 1e-6);
     f.flow().reject();
     window.findChild<QCheckBox*>("CheckBox1")->click();
-    ASSERT_EQ(ws.calibration.exp_use_extrapolation, 1);
+    ASSERT_EQ(ws.calibration->exp_use_extrapolation, 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_NEAR(stroke(), line, 1e-6);
 }
@@ -426,34 +432,34 @@ TEST_F(CurveWindowTest, UpdateReanalysesTheLoadedConsultation) {
     hooks.reanalysis.redraw_main_graph = [&] { ++redrawn; };
     hooks.reanalysis.show_values = [&] { ++values; };
     window->set_hooks(hooks);
-    ws->core.store.current_consultation = file.string();
-    ws->core.store.work_mode = core::WorkMode::testing;
-    ws->core.store.post_mode = 1;
-    ws->calibration.use_table_calibration = 1;
-    ws->settings.recalculate = 100;  // the file's coefficients, not its calibration block
+    ws->core->store.current_consultation = file.string();
+    ws->core->store.work_mode = core::WorkMode::testing;
+    ws->core->store.post_mode = 1;
+    ws->calibration->use_table_calibration = 1;
+    ws->settings->recalculate = 100;  // the file's coefficients, not its calibration block
     click("SpeedButton12");
     ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(values, 1);
-    ASSERT_EQ(ws->session.test_count, 1);
-    const core::test_record& t = ws->session.test(1);
+    ASSERT_EQ(ws->session->test_count, 1);
+    const core::test_record& t = ws->session->test(1);
     double most_expiratory = 0;
     for (int i = 0; i < t.n_samples; ++i) most_expiratory = std::min(most_expiratory, t.vol_flow[i].flow);
     EXPECT_EQ(most_expiratory, 0.0);
-    EXPECT_EQ(ws->core.store.curve_shown[0], 1);
-    EXPECT_EQ(ws->core.store.curve_shown[1], 1);
-    EXPECT_EQ(ws->core.store.curve_shown[2], 0);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws->core.store.post_mode, 0);
-    EXPECT_EQ(ws->core.store.calibration_replay, 1);
-    EXPECT_EQ(ws->core.store.consultation_path, file.string());
+    EXPECT_EQ(ws->core->store.curve_shown[0], 1);
+    EXPECT_EQ(ws->core->store.curve_shown[1], 1);
+    EXPECT_EQ(ws->core->store.curve_shown[2], 0);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws->core->store.post_mode, 0);
+    EXPECT_EQ(ws->core->store.calibration_replay, 1);
+    EXPECT_EQ(ws->core->store.consultation_path, file.string());
 
     // With the polynomial again, the stored test has expiratory flow.
-    ws->calibration.use_table_calibration = 0;
+    ws->calibration->use_table_calibration = 0;
     click("SpeedButton12");
     most_expiratory = 0;
-    for (int i = 0; i < ws->session.test(1).n_samples; ++i)
-        most_expiratory = std::min(most_expiratory, ws->session.test(1).vol_flow[i].flow);
+    for (int i = 0; i < ws->session->test(1).n_samples; ++i)
+        most_expiratory = std::min(most_expiratory, ws->session->test(1).vol_flow[i].flow);
     EXPECT_LT(most_expiratory, -15 * 5.0);  // a peak of 8 L/s, smoothed
 }
 

@@ -10,9 +10,13 @@
 
 #include "core/consultation_file.h"
 #include "core/consultation_fixture.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/workstation.h"
 
 namespace spiro::calibration {
 namespace {
@@ -20,7 +24,7 @@ namespace {
 class MemoWindowTest : public test::WindowTest {
   protected:
     MemoWindowTest() {
-        ws->core.data_folder = folder.path();
+        ws->core->data_folder = folder.path();
         hooks.redraw_main_graph = [this] { ++redrawn; };
         hooks.show_values = [this] { ++values; };
         window.set_reanalysis_hooks(hooks);
@@ -48,7 +52,7 @@ class MemoWindowTest : public test::WindowTest {
         return file;
     }
     double largest_flow() const {
-        const core::test_record& t = ws->session.test(1);
+        const core::test_record& t = ws->session->test(1);
         double most = 0;
         for (int i = 0; i < t.n_samples; ++i) most = std::max(most, std::abs(t.vol_flow[i].flow));
         return most;
@@ -62,18 +66,18 @@ class MemoWindowTest : public test::WindowTest {
 
 TEST_F(MemoWindowTest, UpdateReadsTheLoadedConsultationAgainWithoutBtps) {
     const auto file = write_consultation();
-    ws->core.store.current_consultation = file.string();
-    ws->core.store.calibration_replay = 0;
+    ws->core->store.current_consultation = file.string();
+    ws->core->store.calibration_replay = 0;
     ASSERT_TRUE(workstation::load_consultation(file, *ws).ok());
     const double recalled = largest_flow();
     ASSERT_GT(recalled, 0.0);
 
-    ws->core.store.work_mode = core::WorkMode::recall;
+    ws->core->store.work_mode = core::WorkMode::recall;
     window.findChild<QPushButton*>("SpeedButton1")->click();
     ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
-    EXPECT_EQ(ws->core.store.calibration_replay, 1);
-    EXPECT_EQ(ws->report.report_patient_session, 0);
-    ASSERT_EQ(ws->session.test_count, 1);
+    EXPECT_EQ(ws->core->store.calibration_replay, 1);
+    EXPECT_EQ(ws->report->report_patient_session, 0);
+    ASSERT_EQ(ws->session->test_count, 1);
     const double replayed = largest_flow();
     EXPECT_GT(replayed, 0.0);
     EXPECT_LT(replayed, recalled);  // the recall's flow carries the BTPS factor above 1, the replay's not
@@ -82,11 +86,11 @@ TEST_F(MemoWindowTest, UpdateReadsTheLoadedConsultationAgainWithoutBtps) {
 }
 
 TEST_F(MemoWindowTest, UpdateWithoutALoadedConsultationShowsItsMessageAndChangesNothing) {
-    ws->session.last_name = "Kept";
+    ws->session->last_name = "Kept";
     window.update_clicked();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Please load a test or calibration file and retry");
-    EXPECT_EQ(ws->session.last_name, "Kept");
+    EXPECT_EQ(ws->session->last_name, "Kept");
     EXPECT_EQ(redrawn, 0);
 }
 

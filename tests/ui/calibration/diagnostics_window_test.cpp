@@ -14,12 +14,17 @@
 #include <QTableWidget>
 #include <fstream>
 
+#include "calibration/calibration_state.h"
 #include "calibration/calvals_file.h"
 #include "calibration/synthetic_strokes.h"
 #include "calibration/working_set.h"
+#include "core/core_state.h"
 #include "core/settings_file.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::calibration {
@@ -27,7 +32,7 @@ namespace {
 
 class DiagnosticsWindowTest : public test::WindowTest {
   protected:
-    DiagnosticsWindowTest() { ws->core.data_folder = folder.path(); }
+    DiagnosticsWindowTest() { ws->core->data_folder = folder.path(); }
 
     template <typename T = QPushButton>
     T* child(const char* name) {
@@ -39,7 +44,7 @@ class DiagnosticsWindowTest : public test::WindowTest {
     bool shown(const char* group) { return !child<QGroupBox>(group)->isHidden(); }
     // service.conf as start-up read it.
     void set_service(const std::string& key, const std::string& value) {
-        ws->core.service.values[key] = value;
+        ws->core->service.values[key] = value;
     }
 
     test::TempFolder folder;
@@ -93,8 +98,8 @@ TEST_F(DiagnosticsWindowTest, FirstShowOpensThePagesAndFillsTheSettings) {
     ASSERT_EQ(pages->count(), 10);
     EXPECT_FALSE(pages->isTabVisible(1));
     EXPECT_FALSE(window->diagnostics_shown());
-    ws->settings.decay_cutoff_flow = 0.03;
-    ws->settings.decay_cutoff_time = 1.5;
+    ws->settings->decay_cutoff_flow = 0.03;
+    ws->settings->decay_cutoff_time = 1.5;
     window->show();
     EXPECT_TRUE(window->diagnostics_shown());
     for (int page = 1; page <= 8; ++page) EXPECT_TRUE(pages->isTabVisible(page)) << page;
@@ -109,10 +114,10 @@ TEST_F(DiagnosticsWindowTest, SampleCounterShowsTheLastSecondAndStartsAgain) {
     auto* red = child<QLabel>("SecondCountLabel");
     window->sample_timer_tick();
     EXPECT_EQ(red->text(), "0");
-    ws->device.acquisition.samples_counted = 12;  // three reports of four samples
+    ws->device->acquisition.samples_counted = 12;  // three reports of four samples
     window->sample_timer_tick();
     EXPECT_EQ(red->text(), "12");
-    EXPECT_EQ(ws->device.acquisition.samples_counted, 0);
+    EXPECT_EQ(ws->device->acquisition.samples_counted, 0);
     window->sample_timer_tick();  // no reports in this second
     EXPECT_EQ(red->text(), "0");
 }
@@ -123,12 +128,12 @@ TEST_F(DiagnosticsWindowTest, ExtrapolationButtonCyclesBackToItsCaption) {
     const QString start = b->text();
     b->click();
     EXPECT_EQ(b->text(), "Extrapolation Original");
-    EXPECT_EQ(ws->testing.extrapolation_mode, testing::ExtrapolationMode::kOriginal);
+    EXPECT_EQ(ws->testing->extrapolation_mode, testing::ExtrapolationMode::kOriginal);
     b->click();
     EXPECT_EQ(b->text(), "Extrapolation OFF");
     b->click();
     EXPECT_EQ(b->text(), start);
-    EXPECT_EQ(ws->testing.extrapolation_mode, testing::ExtrapolationMode::kNew);
+    EXPECT_EQ(ws->testing->extrapolation_mode, testing::ExtrapolationMode::kNew);
 }
 
 TEST_F(DiagnosticsWindowTest, SaveSettingsRefusesADecayEditThatIsNotANumber) {
@@ -136,13 +141,13 @@ TEST_F(DiagnosticsWindowTest, SaveSettingsRefusesADecayEditThatIsNotANumber) {
     click("SaveSettingsButton");
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "'x' is not a valid floating point value");
-    EXPECT_EQ(ws->settings.decay_cutoff_flow, 0.025);
+    EXPECT_EQ(ws->settings->decay_cutoff_flow, 0.025);
     EXPECT_FALSE(std::filesystem::exists(folder / core::kSettingsFileName));
 
     child<QLineEdit>("Edit5")->setText("0.02");
     click("SaveSettingsButton");
     EXPECT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(ws->settings.decay_cutoff_flow, 0.02);
+    EXPECT_EQ(ws->settings->decay_cutoff_flow, 0.02);
     EXPECT_TRUE(std::filesystem::exists(folder / core::kSettingsFileName));
 }
 
@@ -215,17 +220,17 @@ TEST_F(DiagnosticsWindowTest, Calc1ShowsFirstThenCorrectsTheExpiratorySetAndRedr
     for (int k = 1; k <= 5; ++k) {
         working_coefficient(ws->calibration, Direction::expiratory, k) = 1.1 * synthetic::kKnownExp[k - 1];
     }
-    ws->calibration.icoefa = 0.25;
+    ws->calibration->icoefa = 0.25;
     int redraws = 0;
     window->set_curve_viewer_hook([&redraws] { ++redraws; });
     window->show();
     click("SpeedButton34");
     click("SpeedButton35");
-    EXPECT_EQ(ws->calibration.ecoefa, 1.1 * synthetic::kKnownExp[0]);
+    EXPECT_EQ(ws->calibration->ecoefa, 1.1 * synthetic::kKnownExp[0]);
     EXPECT_FALSE(child<QTableWidget>("KtKGrid")->item(0, 0)->text().isEmpty());
     click("SpeedButton35");
-    EXPECT_NEAR(ws->calibration.ecoefa, synthetic::kKnownExp[0], 1e-4 * synthetic::kKnownExp[0]);
-    EXPECT_EQ(ws->calibration.icoefa, 0.25);
+    EXPECT_NEAR(ws->calibration->ecoefa, synthetic::kKnownExp[0], 1e-4 * synthetic::kKnownExp[0]);
+    EXPECT_EQ(ws->calibration->icoefa, 0.25);
     EXPECT_EQ(redraws, 2);
 }
 

@@ -17,7 +17,11 @@
 #include <QToolButton>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "core/settings_test_support.h"
+#include "device/device_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/file_faults.h"
@@ -33,21 +37,21 @@ using settings_test::kDoctorAt;
 class SettingsWindowTest : public ::testing::Test {
   protected:
     SettingsWindowTest() {
-        ws->core.data_folder = folder.path();
-        ws->settings.app_folder = folder.path().string();
+        ws->core->data_folder = folder.path();
+        ws->settings->app_folder = folder.path().string();
         check_adjust_percentages(ws->settings);
-        ws->settings.reference = "ERS93";
-        ws->settings.pressure = 760;
-        ws->settings.room_temp = 22;
-        ws->settings.flow_temp = 37;
-        ws->settings.humidity = 50;
-        ws->settings.doctor = "Dr Who";
-        ws->settings.spiro_mode = 101;
-        ws->settings.unit_type = 100;
-        ws->settings.recalculate = 101;
-        ws->settings.tests_folder = (folder.path() / "tests").string();
-        ws->settings.reports_folder = (folder.path() / "reports").string();
-        ws->settings.calibrations_folder = (folder.path() / "calibrations").string();
+        ws->settings->reference = "ERS93";
+        ws->settings->pressure = 760;
+        ws->settings->room_temp = 22;
+        ws->settings->flow_temp = 37;
+        ws->settings->humidity = 50;
+        ws->settings->doctor = "Dr Who";
+        ws->settings->spiro_mode = 101;
+        ws->settings->unit_type = 100;
+        ws->settings->recalculate = 101;
+        ws->settings->tests_folder = (folder.path() / "tests").string();
+        ws->settings->reports_folder = (folder.path() / "reports").string();
+        ws->settings->calibrations_folder = (folder.path() / "calibrations").string();
         save();
         SettingsWindow::Hooks hooks;
         hooks.show_factory_window = [this] { ++factory_shown; };
@@ -102,7 +106,7 @@ class SettingsWindowTest : public ::testing::Test {
 };
 
 TEST_F(SettingsWindowTest, ShowingReloadsTheFileAndFillsTheControls) {
-    ws->settings.doctor = "changed in memory only";
+    ws->settings->doctor = "changed in memory only";
     window.show();
     EXPECT_EQ(edit("Edit6")->text(), "Dr Who");
     EXPECT_EQ(edit("Edit7")->text(), "100");
@@ -146,16 +150,16 @@ TEST_F(SettingsWindowTest, ClosingStoresTheControlsAndWritesTheFile) {
     window.close();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
-    EXPECT_EQ(ws->settings.adjust_fvc, 5);
-    EXPECT_EQ(ws->settings.fvc_adjust2, 10);
-    EXPECT_EQ(ws->settings.recalculate, 100);
+    EXPECT_EQ(ws->settings->adjust_fvc, 5);
+    EXPECT_EQ(ws->settings->fvc_adjust2, 10);
+    EXPECT_EQ(ws->settings->recalculate, 100);
     EXPECT_EQ(settings_test::first_difference(file(), expected), "");
 }
 
 // Saving keeps an empty text as one blank in the file; the edits never show it as an invisible first
 // character, and a practice address is stored without blanks around it, so Send Email takes it.
 TEST_F(SettingsWindowTest, TextEditsStartWithoutAnInvisibleBlankAndTheAddressIsStoredTrimmed) {
-    ASSERT_EQ(ws->settings.email, " ");  // what the save of the fixture left for the empty texts
+    ASSERT_EQ(ws->settings->email, " ");  // what the save of the fixture left for the empty texts
     window.show();
     for (const char* name : {"Edit31", "Edit32", "JvEdit3", "JvEdit4", "Edit3"}) {
         SCOPED_TRACE(name);
@@ -167,14 +171,14 @@ TEST_F(SettingsWindowTest, TextEditsStartWithoutAnInvisibleBlankAndTheAddressIsS
     EXPECT_EQ(edit("JvEdit4")->text(), "clinic@example.org");
     edit("JvEdit4")->setText(QStringLiteral("  clinic@example.org "));
     window.close();
-    EXPECT_EQ(ws->settings.email, "clinic@example.org");
+    EXPECT_EQ(ws->settings->email, "clinic@example.org");
     EXPECT_EQ(file_text(settings_test::kEmailAt), "clinic@example.org");
 }
 
 // The restart warning of "Fit to screen" stores the controls at once, but the doctor's names and e-mail
 // only at the close; the window stays open.
 TEST_F(SettingsWindowTest, RestartWarningStoresTheControlsAndKeepsTheWindowOpen) {
-    ws->settings.doctor_first_name = "Ann";
+    ws->settings->doctor_first_name = "Ann";
     save();
     window.show();
     window.findChild<QCheckBox*>("CheckBox17")->setChecked(false);
@@ -196,8 +200,8 @@ TEST_F(SettingsWindowTest, RestartWarningStoresTheControlsAndKeepsTheWindowOpen)
 
 // The device box names the bound spirometer.
 TEST_F(SettingsWindowTest, DeviceBoxNamesTheSpirometer) {
-    ws->device.link.device_present = 1;
-    ws->device.link.device_name_text = "Cumbra spiro 100";
+    ws->device->link.device_present = 1;
+    ws->device->link.device_name_text = "Cumbra spiro 100";
     window.show();
     bool named = false;
     for (QGroupBox* box : window.findChildren<QGroupBox*>()) named |= box->title() == "Cumbra spiro 100";
@@ -244,85 +248,85 @@ TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing)
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
     EXPECT_EQ(file(), before);
-    EXPECT_EQ(ws->settings.doctor, "Dr Who");
+    EXPECT_EQ(ws->settings->doctor, "Dr Who");
 }
 
 TEST_F(SettingsWindowTest, UnlistedLanguageAndReferenceSurviveAnOpenAndClose) {
-    ws->settings.language = 3;
-    ws->settings.reference = "Schoenberg";
+    ws->settings->language = 3;
+    ws->settings->reference = "Schoenberg";
     save();
     window.show();
     EXPECT_EQ(window.findChild<QComboBox*>("ComboBox2")->currentIndex(), -1);
     window.close();
-    EXPECT_EQ(ws->settings.language, 3);
-    EXPECT_EQ(ws->settings.reference, "Schoenberg");
+    EXPECT_EQ(ws->settings->language, 3);
+    EXPECT_EQ(ws->settings->reference, "Schoenberg");
 }
 
 TEST_F(SettingsWindowTest, SpinEditsConvertLiveAndRefuseNonIntegers) {
     window.show();
     window.findChild<QToolButton*>("JvSpinEdit1Up")->click();
     EXPECT_EQ(edit("JvSpinEdit1")->text(), "761");
-    EXPECT_EQ(ws->settings.pressure, 761);
+    EXPECT_EQ(ws->settings->pressure, 761);
     EXPECT_EQ(label("Conversion1")->text(), "( 1014 mbar )");  // 761 x 1.3328 = 1014.26
     window.findChild<QToolButton*>("JvSpinEdit1Down")->click();
     EXPECT_EQ(label("Conversion1")->text(), "( 1012 mbar )");  // 760 x 1.3328 = 1012.928
 
     edit("JvSpinEdit2")->setText("-5");
     release_key(edit("JvSpinEdit2"));
-    EXPECT_EQ(ws->settings.room_temp, -5);
+    EXPECT_EQ(ws->settings->room_temp, -5);
     EXPECT_EQ(label("Conversion2")->text(), "( 23 F)");  // -9 + 32.5 = 23.5
 
     edit("JvSpinEdit2")->setText("");
     release_key(edit("JvSpinEdit2"));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
-    EXPECT_EQ(ws->settings.room_temp, -5);
+    EXPECT_EQ(ws->settings->room_temp, -5);
 }
 
 TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden) {
-    ws->device.link.weather_station_present = 1;
-    ws->device.climate.weather_temp_c = 19;
-    ws->device.climate.weather_humidity = 61;
-    ws->device.climate.weather_pressure_mmhg = 748;
+    ws->device->link.weather_station_present = 1;
+    ws->device->climate.weather_temp_c = 19;
+    ws->device->climate.weather_humidity = 61;
+    ws->device->climate.weather_pressure_mmhg = 748;
     ASSERT_FALSE(window.isVisible());
     EXPECT_TRUE(window.ambient_timer().isActive());  // Timer1 runs from creation, shown or not
     EXPECT_EQ(window.ambient_timer().interval(), 500);
     window.ambient_tick();
-    EXPECT_EQ(ws->settings.room_temp, 19);
-    EXPECT_EQ(ws->settings.humidity, 61);
-    EXPECT_EQ(ws->settings.pressure, 748);
+    EXPECT_EQ(ws->settings->room_temp, 19);
+    EXPECT_EQ(ws->settings->humidity, 61);
+    EXPECT_EQ(ws->settings->pressure, 748);
     EXPECT_EQ(edit("JvSpinEdit1")->text(), "748");
     EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("blue"));
     EXPECT_TRUE(edit("JvSpinEdit4")->styleSheet().contains("blue"));
     EXPECT_FALSE(edit("JvSpinEdit3")->styleSheet().contains("blue"));
     // New readings are followed at the next tick.
-    ws->device.climate.weather_pressure_mmhg = 752;
+    ws->device->climate.weather_pressure_mmhg = 752;
     window.ambient_tick();
-    EXPECT_EQ(ws->settings.pressure, 752);
+    EXPECT_EQ(ws->settings->pressure, 752);
     EXPECT_EQ(edit("JvSpinEdit1")->text(), "752");
 
     window.findChild<QCheckBox*>("CheckBox16")->setChecked(false);
-    ws->device.climate.weather_temp_c = 25;
+    ws->device->climate.weather_temp_c = 25;
     window.ambient_tick();
-    EXPECT_EQ(ws->settings.room_temp, 19);
+    EXPECT_EQ(ws->settings->room_temp, 19);
     EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("black"));
 }
 
 // A read pressure reaches the settings only inside 300..1500 mmHg (what the patient window's box holds);
 // outside it the settings' pressure stands, while temperature and humidity are still followed.
 TEST_F(SettingsWindowTest, AReadPressureOutsideWhatThePatientWindowHoldsLeavesTheSettingsPressure) {
-    ws->device.link.weather_station_present = 1;
-    ws->device.climate.weather_temp_c = 19;
-    ws->device.climate.weather_humidity = 61;
+    ws->device->link.weather_station_present = 1;
+    ws->device->climate.weather_temp_c = 19;
+    ws->device->climate.weather_humidity = 61;
     for (const auto& [read, expected] : {std::pair{1600, 760}, std::pair{1501, 760}, std::pair{1500, 1500},
                                          std::pair{299, 1500}, std::pair{300, 300}}) {
-        ws->device.climate.weather_pressure_mmhg = read;
+        ws->device->climate.weather_pressure_mmhg = read;
         window.ambient_tick();
-        EXPECT_EQ(ws->settings.pressure, expected) << read;
+        EXPECT_EQ(ws->settings->pressure, expected) << read;
         EXPECT_EQ(edit("JvSpinEdit1")->text(), QString::number(expected)) << read;
     }
-    EXPECT_EQ(ws->settings.room_temp, 19);
-    EXPECT_EQ(ws->settings.humidity, 61);
+    EXPECT_EQ(ws->settings->room_temp, 19);
+    EXPECT_EQ(ws->settings->humidity, 61);
 }
 
 TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
@@ -344,16 +348,16 @@ TEST_F(SettingsWindowTest, GestureOpensTheFactoryWindow) {
 }
 
 TEST_F(SettingsWindowTest, SettingsButtonRefusesDuringATestAndBackupCancelCreatesNothing) {
-    ws->core.store.work_mode = core::WorkMode::testing;
-    ws->session.test_count = 1;
+    ws->core->store.work_mode = core::WorkMode::testing;
+    ws->session->test_count = 1;
     window.settings_button();
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Unable to change settings while test in progress.");
     EXPECT_EQ(company_filter_loads, 0);
 
-    ws->session.test_count = 0;
-    ws->settings.site_tag = " ward 3";
+    ws->session->test_count = 0;
+    ws->settings->site_tag = " ward 3";
     window.settings_button();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Settings ward 3");
@@ -386,7 +390,7 @@ TEST_F(SettingsWindowTest, CalibrationPageControlsReachTheirHandlers) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Restore default settings and calibration?");
     // The coefficient group stays hidden; the page fills it and Memo2 when it is shown.
-    ws->device.normal_ecoef[0] = 0.5;
+    ws->device->normal_ecoef[0] = 0.5;
     window.findChild<QTabWidget*>()->setCurrentWidget(window.findChild<QWidget*>("TabSheet9"));
     EXPECT_FALSE(window.findChild<QGroupBox*>("CoefficientGroup")->isVisible());
     EXPECT_EQ(label("Coefficient1_1")->text(), "0.5000000000");

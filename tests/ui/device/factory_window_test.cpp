@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "device/fake_spirometer_memory.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -22,7 +24,7 @@ namespace {
 class FactoryWindowTest : public ::testing::Test {
   protected:
     FactoryWindowTest() {
-        ws->device.link.hardware_version = 4;
+        ws->device->link.hardware_version = 4;
         window.set_memory(&spirometer);
         window.on_written([this] { ++refreshed; });
     }
@@ -59,7 +61,7 @@ TEST_F(FactoryWindowTest, AccessWordRevealsAndHidesTheFullReset) {
     enter("Word12345");
     EXPECT_FALSE(button("SpeedButton1")->isVisibleTo(&window));
 
-    ws->core.service.values["factory_access_word"] = "Word12345";
+    ws->core->service.values["factory_access_word"] = "Word12345";
     enter("  Word12345 ");
     EXPECT_EQ(line("JvMaskEdit1")->text(), "Word12345");
     EXPECT_TRUE(button("SpeedButton1")->isVisibleTo(&window));
@@ -81,7 +83,7 @@ TEST_F(FactoryWindowTest, SecondFormatSerialIsWrittenOnlyAfterTheConfirmedReset)
     const std::uint8_t expected[] = {0x53, 0x4F, 0x00, 0x0D, 0x01, 0x00, 0x00, 0x00};
     for (int a = 70; a < 78; ++a) EXPECT_EQ(spirometer.eeprom[a], expected[a - 70]) << a;
     EXPECT_EQ(spirometer.eeprom[0], 0);
-    EXPECT_EQ(ws->device.memory.serial.device_serial_hex, "534F000D01000000");
+    EXPECT_EQ(ws->device->memory.serial.device_serial_hex, "534F000D01000000");
     EXPECT_EQ(window.findChild<QLabel*>("StaticText1")->text(), "Data written to hardware.");
     EXPECT_EQ(refreshed, 2);
     EXPECT_EQ(line("Edit9")->text(), "2");  // the reset pressed "Serial" again
@@ -97,7 +99,7 @@ TEST_F(FactoryWindowTest, AnEditThatIsNoNumberWritesNothing) {
 
     line("Edit11")->setText("00001");
     line("Edit5")->setText("x");
-    ws->core.service.values["factory_access_word"] = "Word12345";
+    ws->core->service.values["factory_access_word"] = "Word12345";
     enter("Word12345");
     button("SpeedButton1")->click();
     EXPECT_TRUE(spirometer.eeprom_writes.empty());

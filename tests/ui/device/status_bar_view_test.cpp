@@ -6,8 +6,10 @@
 #include <QMouseEvent>
 #include <memory>
 
+#include "device/device_state.h"
 #include "device/identification.h"
 #include "support/window_test.h"
+#include "workstation/workstation.h"
 #include "workstation/workstation_identification.h"
 
 namespace spiro::device {
@@ -19,11 +21,11 @@ class StatusBarViewTest : public ::testing::Test, protected test::WindowTestAppl
 TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
     auto ws = std::make_unique<workstation::Workstation>();
     StatusBarView view;
-    view.show_state(ws->device.link);
+    view.show_state(ws->device->link);
     EXPECT_EQ(view.lamp()->brush(), QColor(255, 0, 0));
 
     hid_arrival(workstation::identification_targets(*ws), "Bre Vix Spirometer Ver4");
-    view.show_state(ws->device.link);
+    view.show_state(ws->device->link);
     EXPECT_EQ(view.lamp()->brush(), QColor(0, 255, 0));
     EXPECT_EQ(view.lamp()->pen(), QColor(255, 0, 0));  // this model's arrival leaves the pen
     EXPECT_EQ(view.lamp()->toolTip(), "Bre Vix Spirometer Ver4");
@@ -31,8 +33,8 @@ TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
     EXPECT_EQ(view.findChild<QLabel*>("Label1"), view.lamp_text());
 
     hid_removal(workstation::identification_targets(*ws), "Brevix Spirometer Ver4");
-    ws->device.link.status_bar.static_text2 = "R";
-    view.show_state(ws->device.link);
+    ws->device->link.status_bar.static_text2 = "R";
+    view.show_state(ws->device->link);
     EXPECT_EQ(view.lamp()->brush(), QColor(255, 0, 0));
     EXPECT_EQ(view.lamp_text()->text(), "OFFLINE");
     EXPECT_EQ(view.status_text2()->text(), "R");

@@ -14,11 +14,15 @@
 #include <fstream>
 #include <memory>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "ui/patients/patient_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
@@ -26,8 +30,8 @@ namespace {
 class ExportPageTest : public test::WindowTest {
   protected:
     ExportPageTest() : WindowTest({2024, 5, 17, 9, 5, 3, 0}) {
-        ws->settings.tests_folder = (folder / "tests").string();
-        ws->core.data_folder = folder.path();
+        ws->settings->tests_folder = (folder / "tests").string();
+        ws->core->data_folder = folder.path();
         std::filesystem::create_directories(folder / "tests");
     }
 
@@ -106,7 +110,7 @@ TEST_F(ExportPageTest, FilesLeftOutAreNamedInOneMessageAtTheEnd) {
     EXPECT_TRUE(window.export_page().export_to(folder / "new.xls"));
     ASSERT_EQ(messages.shown().size(), 1u);
     const std::string& text = messages.shown()[0].text;
-    EXPECT_EQ(text.rfind(ws->texts.txt_files_left_out + "\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(ws->texts->txt_files_left_out + "\n", 0), 0u) << text;
     EXPECT_NE(text.find("Short.spi"), std::string::npos) << text;
     EXPECT_EQ(std::filesystem::file_size(folder / "new.xls"), 16u);
 }

@@ -10,15 +10,19 @@
 #include <QPushButton>
 #include <fstream>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/ui_texts.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
 
 class IntegrationWindowTest : public test::WindowTest {
   protected:
-    IntegrationWindowTest() { ws->core.data_folder = folder.path(); }
+    IntegrationWindowTest() { ws->core->data_folder = folder.path(); }
     void write_language_file(const std::string& text) {
         std::ofstream(folder / "language.txt", std::ios::binary) << text;
     }
@@ -50,24 +54,24 @@ TEST_F(IntegrationWindowTest, EveryRowCaptionComesFromTheTextTableAndTheLanguage
 TEST_F(IntegrationWindowTest, WithoutLanguageTxtTheButtonChangesNothingAndSaysNothing) {
     window.load_test_language();
     // A loaded file, even an empty one, would turn "Select_all" into its key "Select all".
-    EXPECT_EQ(ws->texts.txt_select_all, "Select_all");
+    EXPECT_EQ(ws->texts->txt_select_all, "Select_all");
     EXPECT_EQ(label(10)->text(), "Height");
     EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(IntegrationWindowTest, MenuRefusesWhileRecordedTestsAreUnsavedAndOpensOtherwise) {
-    ws->core.store.work_mode = core::WorkMode::testing;
-    ws->session.test_count = 1;
+    ws->core->store.work_mode = core::WorkMode::testing;
+    ws->session->test_count = 1;
     window.open_from_menu();
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Unable to change settings while test in progress.");
-    ws->session.test_count = 0;
+    ws->session->test_count = 0;
     window.open_from_menu();
     EXPECT_TRUE(window.isVisible());
     window.hide();
-    ws->core.store.work_mode = core::WorkMode::recall;  // a recalled consultation is stored already
-    ws->session.test_count = 3;
+    ws->core->store.work_mode = core::WorkMode::recall;  // a recalled consultation is stored already
+    ws->session->test_count = 3;
     window.open_from_menu();
     EXPECT_TRUE(window.isVisible());
 }

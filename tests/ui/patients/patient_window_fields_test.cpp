@@ -18,13 +18,19 @@
 #include <memory>
 #include <random>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patient_window_fixture.h"
+#include "patients/patients_state.h"
 #include "platform/jpeg_encoder.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "ui/patients/patient_photo.h"
 #include "ui/patients/patient_spin_box.h"
 #include "ui/patients/patient_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
@@ -56,8 +62,8 @@ class PatientWindowFieldsTest : public test::PatientWindowFixture {
     int dialogs = 0;
 
     void SetUp() override {
-        ws->settings.tests_folder = (folder / "tests").string();
-        ws->core.data_folder = folder.path();
+        ws->settings->tests_folder = (folder / "tests").string();
+        ws->core->data_folder = folder.path();
         window.findChild<PatientPhoto*>()->set_chooser([this]() -> std::optional<fs::path> {
             const std::size_t turn = static_cast<std::size_t>(dialogs++);
             return turn < dialog_answers.size() ? dialog_answers[turn] : std::nullopt;
@@ -98,9 +104,9 @@ TEST_F(PatientWindowFieldsTest, PortraitClickWithNoPatientBeingEnteredOnlyInform
     dialog_answers = {folder / "never.jpg"};
     click_portrait();
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(shown(), std::vector<std::string>{ws->texts.txt_no_patient_has_been_selected});
+    EXPECT_EQ(shown(), std::vector<std::string>{ws->texts->txt_no_patient_has_been_selected});
     EXPECT_TRUE(portrait_empty());
-    EXPECT_EQ(ws->patients.photo_loaded, 0);
+    EXPECT_EQ(ws->patients->photo_loaded, 0);
 }
 
 TEST_F(PatientWindowFieldsTest, ChosenPictureIsTakenAndBadChoicesChangeNothing) {
@@ -108,15 +114,15 @@ TEST_F(PatientWindowFieldsTest, ChosenPictureIsTakenAndBadChoicesChangeNothing) 
     write_jpeg(folder / "noise.jpg", 640, 480, true);
     write_text(folder / "broken.jpeg", "\xFF\xD8\xFF\xE0 not really");
     key(control<QLineEdit>("Edit6"), Qt::Key_D, QStringLiteral("D"));  // a new patient is being entered
-    ASSERT_EQ(ws->patients.patient_entry_active, 1);
-    ws->patients.patient_saved = 1;
+    ASSERT_EQ(ws->patients->patient_entry_active, 1);
+    ws->patients->patient_saved = 1;
     dialog_answers = {folder / "face.JPG", std::nullopt, folder / "noise.jpg", folder / "broken.jpeg"};
 
     click_portrait();
     EXPECT_TRUE(shown().empty()) << ::testing::PrintToString(shown());
     EXPECT_FALSE(portrait_empty());
-    EXPECT_EQ(ws->patients.patient_saved, 0);
-    EXPECT_EQ(ws->patients.photo_loaded, 1);
+    EXPECT_EQ(ws->patients->patient_saved, 0);
+    EXPECT_EQ(ws->patients->photo_loaded, 1);
     const PatientFields taken = window.fields_from_controls();
     EXPECT_EQ(taken.photo_file_name, "orvo_small.jpg");
     EXPECT_GT(taken.patient_picture_length, 0);
@@ -137,7 +143,7 @@ TEST_F(PatientWindowFieldsTest, ChosenPictureIsTakenAndBadChoicesChangeNothing) 
     // A new patient forgets the portrait.
     control<QAbstractButton>("SpeedButton6")->click();
     EXPECT_TRUE(portrait_empty());
-    EXPECT_EQ(ws->patients.photo_loaded, 0);
+    EXPECT_EQ(ws->patients->photo_loaded, 0);
 }
 
 TEST_F(PatientWindowFieldsTest, AStoredPictureThatDoesNotDecodeShowsTheEmptyPortraitOnce) {
@@ -252,21 +258,21 @@ TEST_F(PatientWindowFieldsTest, SettingsRefillKeepsAllFirstInTheCompanyFilter) {
 
     // A chosen company stays chosen while the list holds it, and gives way to "All" when it does not.
     filter->setCurrentIndex(2);
-    EXPECT_EQ(ws->patients.company_filter, "Beta");
+    EXPECT_EQ(ws->patients->company_filter, "Beta");
     window.load_company_filter();
     EXPECT_EQ(filter->currentText(), "Beta");
     write_text(folder / "Company.lst", "Acme\r\n");
     window.load_company_filter();
     EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "Acme"}));
     EXPECT_EQ(filter->currentText(), "All");
-    EXPECT_EQ(ws->patients.company_filter, "All");
+    EXPECT_EQ(ws->patients->company_filter, "All");
     window.hide();
 }
 
 TEST_F(PatientWindowFieldsTest, AnImportPreparesThePickListsAndPageCaptions) {
     write_text(folder / "Company.lst", "Beta\r\nAcme\r\n");
     write_text(folder / "Medication.lst", "Salbutamol\r\nBudesonide\r\n");
-    ws->texts.txt_consultation = "Visit";
+    ws->texts->txt_consultation = "Visit";
     window.prepare_for_import();
     EXPECT_EQ(items("ComboBox19"), (QStringList{"All", "Acme", "Beta"}));
     EXPECT_EQ(items("ComboBox12"), (QStringList{"Salbutamol", "Budesonide"}));
@@ -276,8 +282,8 @@ TEST_F(PatientWindowFieldsTest, AnImportPreparesThePickListsAndPageCaptions) {
 }
 
 TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
-    ws->settings.unit_type = kMetric;
-    ws->core.store.patient_selected = 1;
+    ws->settings->unit_type = kMetric;
+    ws->core->store.patient_selected = 1;
     struct Case {
         const char* box;
         const char* typed;
@@ -290,10 +296,10 @@ TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
                           {"JvSpinEdit5", "1999", 1, 1000}, {"JvSpinEdit5", "-4", -1, 0},
                           {"JvSpinEdit5", " 12 ", 1, 13},   {"JvSpinEdit3", "", 1, 1}};
     for (const Case& c : cases) {
-        ws->patients.patient_data_saved = 1;
+        ws->patients->patient_data_saved = 1;
         EXPECT_EQ(arrow(c.box, QString::fromLatin1(c.typed), c.steps)->value(), c.value)
             << c.box << " " << c.typed;
-        EXPECT_EQ(ws->patients.patient_data_saved, 0) << c.box;
+        EXPECT_EQ(ws->patients->patient_data_saved, 0) << c.box;
     }
     EXPECT_EQ(window.fields_from_controls().height, 300);  // what Save takes
 
@@ -304,11 +310,11 @@ TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
     EXPECT_EQ(years->findChild<QLineEdit*>()->text(), "17O");
 
     // Enter moves on and goes no further; any key marks the data edited while a patient is selected.
-    ws->patients.patient_data_saved = 1;
+    ws->patients->patient_data_saved = 1;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(control<PatientSpinBox>("JvSpinEdit8"), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    EXPECT_EQ(ws->patients.patient_data_saved, 0);
+    EXPECT_EQ(ws->patients->patient_data_saved, 0);
 }
 
 TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTheArrows) {
@@ -319,12 +325,12 @@ TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTheArrows) {
         for (QLabel* label : group->findChildren<QLabel*>()) texts << label->text();
         return texts;
     };
-    ws->settings.unit_type = kMetric;
+    ws->settings->unit_type = kMetric;
     arrow("JvSpinEdit1", "174", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit1").contains(QStringLiteral("(5.9\")")));
     arrow("JvSpinEdit2", "69", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit2").contains(QStringLiteral("154 lbs")));
-    ws->settings.unit_type = kImperial;
+    ws->settings->unit_type = kImperial;
     arrow("JvSpinEdit2", "153", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit2").contains(QStringLiteral("69.84 kg")));
 }
@@ -340,17 +346,17 @@ TEST_F(PatientWindowFieldsTest, MemosKeepTheirLineLimitsAsTyped) {
     key(background, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(background->toPlainText(), "1\n2\n3\n4\n5\n6\n7");
     // No patient being entered: the information, and the key still goes in.
-    ASSERT_EQ(shown(), std::vector<std::string>{ws->texts.txt_no_patient_has_been_selected});
+    ASSERT_EQ(shown(), std::vector<std::string>{ws->texts->txt_no_patient_has_been_selected});
     key(background, Qt::Key_X, QStringLiteral("x"));
     EXPECT_EQ(background->toPlainText(), "1\n2\n3\n4\n5\n6\n7x");
-    EXPECT_EQ(ws->patients.patient_saved, 0);
+    EXPECT_EQ(ws->patients->patient_saved, 0);
 
-    ws->patients.patient_data_saved = 1;
+    ws->patients->patient_data_saved = 1;
     report->setPlainText(QStringLiteral("a\nb\nc\nd\ne"));
     report->moveCursor(QTextCursor::End);
     key(report, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(report->toPlainText(), "a\nb\nc\nd\ne");
-    EXPECT_EQ(ws->patients.patient_data_saved, 0);
+    EXPECT_EQ(ws->patients->patient_data_saved, 0);
 }
 
 TEST_F(PatientWindowFieldsTest, EquationSetOutsideThePatientsAgeWarnsOnceAndStays) {
@@ -362,7 +368,7 @@ TEST_F(PatientWindowFieldsTest, EquationSetOutsideThePatientsAgeWarnsOnceAndStay
     emit reference->activated(hsu);
     EXPECT_EQ(shown(), std::vector<std::string>{"Age outside predicted equation range"});
     EXPECT_EQ(reference->currentText(), "HSU");
-    EXPECT_EQ(ws->patients.patient_data_saved, 0);
+    EXPECT_EQ(ws->patients->patient_data_saved, 0);
     const int eccs = reference->findText(QStringLiteral("ECCS"));
     reference->setCurrentIndex(eccs);
     emit reference->activated(eccs);
@@ -370,32 +376,32 @@ TEST_F(PatientWindowFieldsTest, EquationSetOutsideThePatientsAgeWarnsOnceAndStay
 }
 
 TEST_F(PatientWindowFieldsTest, SmokingRateAndClicksMarkTheDataEdited) {
-    ws->core.store.patient_selected = 1;
+    ws->core->store.patient_selected = 1;
     arrow("JvSpinEdit3", "19", 1);  // 20 years
     auto* rate = control<QComboBox>("ComboBox4");
     rate->setCurrentIndex(2);  // 20 a day
     emit rate->activated(2);
-    EXPECT_EQ(ws->session.smoking, 2);
-    EXPECT_EQ(ws->patients.pack_years, 20);  // 20 years x 20 a day / 20
+    EXPECT_EQ(ws->session->smoking, 2);
+    EXPECT_EQ(ws->patients->pack_years, 20);  // 20 years x 20 a day / 20
 
     // A click on a work box or the birth date counts while a patient is selected; sex counts always, also
     // for the Patient page.
     for (const char* name : {"ComboBox7", "ComboBox12", "ComboBox1", "Edit12"}) {
-        ws->patients.patient_data_saved = 1;
+        ws->patients->patient_data_saved = 1;
         QWidget* target = control<QWidget>(name);
         if (auto* box = qobject_cast<QComboBox*>(target); box != nullptr && box->lineEdit() != nullptr)
             target = box->lineEdit();
         mouse(target, QEvent::MouseButtonPress);
-        EXPECT_EQ(ws->patients.patient_data_saved, 0) << name;
+        EXPECT_EQ(ws->patients->patient_data_saved, 0) << name;
     }
-    ws->core.store.patient_selected = 0;
-    ws->patients.patient_data_saved = 1;
+    ws->core->store.patient_selected = 0;
+    ws->patients->patient_data_saved = 1;
     mouse(control<QComboBox>("ComboBox7")->lineEdit(), QEvent::MouseButtonPress);
-    EXPECT_EQ(ws->patients.patient_data_saved, 1);
-    ws->patients.patient_saved = 1;
+    EXPECT_EQ(ws->patients->patient_data_saved, 1);
+    ws->patients->patient_saved = 1;
     mouse(control<QComboBox>("JvComboBox2"), QEvent::MouseButtonPress);
-    EXPECT_EQ(ws->patients.patient_saved, 0);
-    EXPECT_EQ(ws->patients.patient_data_saved, 0);
+    EXPECT_EQ(ws->patients->patient_saved, 0);
+    EXPECT_EQ(ws->patients->patient_data_saved, 0);
 }
 
 // A new patient's age is worked out from the birth date typed in the window before the chosen set's age range

@@ -15,9 +15,15 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "patient_window_fixture.h"
 #include "patients/database_fixture.h"
+#include "patients/patients_state.h"
+#include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
@@ -29,8 +35,8 @@ class PatientWindowListsTest : public test::PatientWindowFixture {
     int opened = 0;
 
     void SetUp() override {
-        ws->settings.tests_folder = folder.path().string();
-        ws->core.data_folder = folder.path();
+        ws->settings->tests_folder = folder.path().string();
+        ws->core->data_folder = folder.path();
         MainWindowLink link;
         link.set_caption = [this](const std::string& caption) { main_caption = caption; };
         link.opened = [this] { ++opened; };
@@ -75,14 +81,14 @@ TEST_F(PatientWindowListsTest, NewPatientAndConsultationFromAnEmptyFolderLeaveTh
     auto* consultations = control<QListWidget>("ListBox2");
     ASSERT_EQ(consultations->count(), 2);
     EXPECT_EQ(consultations->currentRow(), 1);
-    EXPECT_EQ(ws->session.consult_second, 1);
+    EXPECT_EQ(ws->session->consult_second, 1);
     EXPECT_EQ(control<QGroupBox>("Weather")->title(), "Weather - enter manually");
 
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::testing);
-    EXPECT_EQ(ws->testing.toolbar.start_enabled, 1);
-    EXPECT_EQ(ws->testing.toolbar.save_enabled, 0);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws->testing->toolbar.start_enabled, 1);
+    EXPECT_EQ(ws->testing->toolbar.save_enabled, 0);
     // The new patient's defaults: born 15 Jun 1966, tested 5 Mar 2024, so 57 years.
     const std::string tail = "Doe, Jane  (57 years old Female)";
     ASSERT_GE(main_caption.size(), tail.size());
@@ -94,7 +100,7 @@ TEST_F(PatientWindowListsTest, PatientButtonWithUnsavedTestsAnsweredNoKeepsTheWi
     link.tests_saved = [] { return false; };
     link.opened = [this] { ++opened; };  // where the main window unlocks its test type
     window.set_main_window_link(link);
-    ws->core.store.work_mode = core::WorkMode::testing;
+    ws->core->store.work_mode = core::WorkMode::testing;
     window.open_from_main();  // the question gets No
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(opened, 0);
@@ -109,13 +115,13 @@ TEST_F(PatientWindowListsTest, SelectingAConsultationInTheListRecallsIt) {
     click_row(patients, 0);
     auto* consultations = control<QListWidget>("ListBox2");
     ASSERT_EQ(consultations->count(), 2);
-    EXPECT_EQ(ws->session.consult_year, 2016);  // the newest is recalled
+    EXPECT_EQ(ws->session->consult_year, 2016);  // the newest is recalled
     click_row(consultations, 0);
-    EXPECT_EQ(ws->session.consult_year, 2015);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws->testing.toolbar.start_enabled, 0);
+    EXPECT_EQ(ws->session->consult_year, 2015);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws->testing->toolbar.start_enabled, 0);
     EXPECT_EQ(control<QWidget>("StatusBar1")->property("text").toString().toStdString(),
-              ws->core.store.current_consultation);
+              ws->core->store.current_consultation);
 }
 
 // The consultation group's caption counts the list it shows: a patient with two consultations gets
@@ -163,7 +169,7 @@ TEST_F(PatientWindowListsTest, TwoPatientsAreListedAndTheCompanyFilterNarrowsThe
     ASSERT_EQ(filter->count(), 3);
     EXPECT_EQ(filter->currentText(), "All");
     click_row(patients, 1);
-    EXPECT_EQ(ws->session.last_name, "Roe");
+    EXPECT_EQ(ws->session->last_name, "Roe");
     // A picture of the window for the documentation, when asked for.
     if (const char* picture = std::getenv("PATIENT_WINDOW_PICTURE"))
         window.grab().save(QString::fromLocal8Bit(picture));
@@ -174,7 +180,7 @@ TEST_F(PatientWindowListsTest, TwoPatientsAreListedAndTheCompanyFilterNarrowsThe
 }
 
 TEST_F(PatientWindowListsTest, LimitedModeDisablesTheFiveGroupsAndRefusesTheButtons) {
-    ws->core.limited_mode = 1;
+    ws->core->limited_mode = 1;
     window.show();
     for (const char* group : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4"})
         EXPECT_FALSE(control<QGroupBox>(group)->isEnabled()) << group;
@@ -188,11 +194,11 @@ TEST_F(PatientWindowListsTest, LimitedModeDisablesTheFiveGroupsAndRefusesTheButt
 }
 
 TEST_F(PatientWindowListsTest, ShowingForAnImportOpensTheConsultationsPageWithDefaults) {
-    ws->core.command_line.param_command = "import";
+    ws->core->command_line.param_command = "import";
     window.show();
     EXPECT_EQ(control<QTabWidget>("PageControl1")->currentIndex(), 1);
     EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
-    EXPECT_EQ(ws->session.height_cm, 170);  // the new-patient defaults of an empty store
+    EXPECT_EQ(ws->session->height_cm, 170);  // the new-patient defaults of an empty store
 }
 
 // The unsaved-data question is asked only when a field differs from what the window last showed from the
@@ -231,28 +237,28 @@ TEST_F(PatientWindowListsTest, TheUnsavedDataQuestionComesOnlyWhenAFieldDiffers)
     press(birth->findChild<QLineEdit*>());
     press(control<QComboBox>("JvComboBox2"));
     press(illness);
-    EXPECT_EQ(ws->patients.patient_data_saved, 0);  // the clicks still mark the data as edited
+    EXPECT_EQ(ws->patients->patient_data_saved, 0);  // the clicks still mark the data as edited
     click_row(consultations, 0);
-    EXPECT_EQ(ws->session.consult_year, 2015);
+    EXPECT_EQ(ws->session->consult_year, 2015);
     press(birth->findChild<QLineEdit*>());
     pages->setCurrentIndex(1);
     pages->setCurrentIndex(0);
     EXPECT_EQ(pages->currentIndex(), 0);
     press(control<QComboBox>("JvComboBox2"));
     click_row(patients, 1 - doe_row);
-    EXPECT_EQ(ws->session.last_name, "Roe");
+    EXPECT_EQ(ws->session->last_name, "Roe");
     // An edit undone is no change either.
     illness->setText(QStringLiteral("Asthma"));
     illness->setText(QString());
     click_row(patients, doe_row);
-    EXPECT_EQ(ws->session.last_name, "Doe");
+    EXPECT_EQ(ws->session->last_name, "Doe");
     EXPECT_EQ(questions(), 0);
 
     // A real change asks; No keeps the patient and the typed value.
     illness->setText(QStringLiteral("Asthma"));
     click_row(patients, 1 - doe_row);
     EXPECT_EQ(questions(), 1);
-    EXPECT_EQ(ws->session.last_name, "Doe");
+    EXPECT_EQ(ws->session->last_name, "Doe");
     EXPECT_EQ(illness->text(), "Asthma");
     pages->setCurrentIndex(1);  // leaving would select Doe again: asked, No stays
     EXPECT_EQ(questions(), 2);

@@ -17,7 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "patient_window_fixture.h"
+#include "patients/patients_state.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
@@ -92,10 +98,10 @@ TEST_F(PatientWindowTest, ShowPatientFillsTheControls) {
 }
 
 TEST_F(PatientWindowTest, TypingInLastNameStartsANewPatientWithTheDefaults) {
-    ws->session.last_name = "Previous";
-    ws->session.height_cm = 190;
-    ws->session.reference = "Knudson";
-    ws->core.store.patient_selected = 1;
+    ws->session->last_name = "Previous";
+    ws->session->height_cm = 190;
+    ws->session->reference = "Knudson";
+    ws->core->store.patient_selected = 1;
     window.show_patient();
     type(control<QLineEdit>("Edit6"), Qt::Key_D, QStringLiteral("D"));
     EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "D");
@@ -103,10 +109,10 @@ TEST_F(PatientWindowTest, TypingInLastNameStartsANewPatientWithTheDefaults) {
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit2")->value(), 60);
     EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "ECCS");
     EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->date(), QDate(1966, 6, 15));
-    EXPECT_EQ(ws->patients.patient_entry_active, 1);
-    EXPECT_EQ(ws->patients.patient_index, -1);
-    EXPECT_EQ(ws->core.store.patient_selected, 0);
-    EXPECT_EQ(ws->session.last_name, "");  // the store is cleared; the window holds the new patient
+    EXPECT_EQ(ws->patients->patient_entry_active, 1);
+    EXPECT_EQ(ws->patients->patient_index, -1);
+    EXPECT_EQ(ws->core->store.patient_selected, 0);
+    EXPECT_EQ(ws->session->last_name, "");  // the store is cleared; the window holds the new patient
     EXPECT_TRUE(messages.shown().empty());
 
     // While entering, Enter moves on and is swallowed; the other boxes take keys without a message.
@@ -121,7 +127,7 @@ TEST_F(PatientWindowTest, OtherPatientIdBoxesAskForAPatientFirst) {
     EXPECT_EQ(messages.shown()[0].text,
               "Please select a patient, or click \"New Patient\" to create a new patient.");
     EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "5");
-    EXPECT_EQ(ws->patients.patient_entry_active, 0);
+    EXPECT_EQ(ws->patients->patient_entry_active, 0);
 }
 
 // New Patient after a recalled consultation reaches the workstation's new-patient action: the settings'
@@ -129,14 +135,14 @@ TEST_F(PatientWindowTest, OtherPatientIdBoxesAskForAPatientFirst) {
 // the consultation shown before is emptied (kept in the window, Save/Edit Patient would store it with the new
 // patient).
 TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmptyManualReport) {
-    ws->settings.reference = "Knudson";
-    ws->settings.room_temp = 25;
-    ws->settings.humidity = 45;
-    ws->settings.pressure = 740;
-    ws->session.last_name = "Previous";
-    ws->core.store.patient_selected = 1;
-    ws->core.store.post_mode = 1;
-    ws->testing.toolbar.pre_post_enabled = 1;
+    ws->settings->reference = "Knudson";
+    ws->settings->room_temp = 25;
+    ws->settings->humidity = 45;
+    ws->settings->pressure = 740;
+    ws->session->last_name = "Previous";
+    ws->core->store.patient_selected = 1;
+    ws->core->store.post_mode = 1;
+    ws->testing->toolbar.pre_post_enabled = 1;
     core::ConsultationReadResult read;
     read.manual_report = "Mild obstruction";
     read.patient_background = "Asthma since 2010";
@@ -160,9 +166,9 @@ TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmpty
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit7")->value(), 45);   // humidity
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit8")->value(), 740);  // pressure
     EXPECT_EQ(main_window, (std::vector<std::string>{"cleared", "pre look", "toolbar"}));
-    EXPECT_EQ(ws->session.reference, "Knudson");
-    EXPECT_EQ(ws->core.store.post_mode, 0);
-    EXPECT_EQ(ws->testing.toolbar.pre_post_enabled, 0);
+    EXPECT_EQ(ws->session->reference, "Knudson");
+    EXPECT_EQ(ws->core->store.post_mode, 0);
+    EXPECT_EQ(ws->testing->toolbar.pre_post_enabled, 0);
     EXPECT_TRUE(messages.shown().empty());
 }
 

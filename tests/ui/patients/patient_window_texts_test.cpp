@@ -9,10 +9,14 @@
 #include <QSpinBox>
 #include <fstream>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/language_file.h"
+#include "core/settings_record.h"
 #include "patient_window_fixture.h"
 #include "patients/patient_fields.h"
 #include "support/temp_folder.h"
+#include "workstation/workstation.h"
 
 namespace spiro::patients {
 namespace {
@@ -83,10 +87,10 @@ const Caption kCaptions[] = {
 class PatientWindowTextsTest : public test::PatientWindowFixture {
   protected:
     PatientWindowTextsTest() {
-        ws->core.data_folder = folder.path();
-        ws->settings.tests_folder = (folder.path() / "tests").string();
+        ws->core->data_folder = folder.path();
+        ws->settings->tests_folder = (folder.path() / "tests").string();
         std::filesystem::create_directories(folder.path() / "tests");
-        ws->settings.unit_type = kMetric;
+        ws->settings->unit_type = kMetric;
     }
     QString shown(const Caption& c) {
         QWidget* w = control<QWidget>(c.control);
@@ -138,10 +142,10 @@ TEST_F(PatientWindowTextsTest, ALanguageLoadedAfterTheWindowWasMadeTranslatesThe
     auto* smoking = control<QComboBox>("ComboBox4");
     ASSERT_EQ(sex->itemText(0), "Male");
     // A patient who is female, Asian and smokes 11-20 a day.
-    ws->session.last_name = "Smith";
-    ws->session.sex = 1;
-    ws->session.ethnicity = 3;
-    ws->session.smoking = 2;
+    ws->session->last_name = "Smith";
+    ws->session->sex = 1;
+    ws->session->ethnicity = 3;
+    ws->session->smoking = 2;
     const std::vector<std::string> keys = {
         "Male",  "Female",    "Caucasian",    "African",       "Mexican",       "Asian",          "Indian",
         "Other", "0 per day", "0-10 per day", "11-20 per day", "21-40 per day", "over 40 per day"};
@@ -164,10 +168,10 @@ TEST_F(PatientWindowTextsTest, ALanguageLoadedAfterTheWindowWasMadeTranslatesThe
 // Imperial units: the rows name inches and pounds, and the label beside the weight gives kilograms
 // (160 lbs / 2.205 = 72.562... kg, four significant digits).
 TEST_F(PatientWindowTextsTest, ImperialUnitsNameInchesAndPoundsAndShowTheKilograms) {
-    ws->settings.unit_type = kImperial;
-    ws->session.last_name = "Smith";
-    ws->session.height_in = 70;
-    ws->session.weight_lbs = 160;
+    ws->settings->unit_type = kImperial;
+    ws->session->last_name = "Smith";
+    ws->session->height_in = 70;
+    ws->session->weight_lbs = 160;
     window.show();
     EXPECT_EQ(control<QLabel>("Label18")->text(), "Height (Inches)");
     EXPECT_EQ(control<QLabel>("Label19")->text(), "Weight (LBS)");
@@ -179,7 +183,7 @@ TEST_F(PatientWindowTextsTest, ImperialUnitsNameInchesAndPoundsAndShowTheKilogra
         found = found || label->text() == "72.56 kg";
     EXPECT_TRUE(found);
     window.hide();
-    ws->settings.unit_type = kMetric;
+    ws->settings->unit_type = kMetric;
     window.show();
     EXPECT_EQ(control<QLabel>("Label18")->text(), "Height(cm)");
     EXPECT_EQ(control<QLabel>("Label19")->text(), "Weight(kg)");

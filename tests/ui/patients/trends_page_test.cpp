@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "patients/patients_state.h"
 #include "patients/trend_graphs.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -146,9 +149,9 @@ class TrendsPageTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        ws->settings.tests_folder = folder.path().string();
-        ws->settings.reports_folder = reports.path().string();
-        ws->core.data_folder = folder.path();
+        ws->settings->tests_folder = folder.path().string();
+        ws->settings->reports_folder = reports.path().string();
+        ws->core->data_folder = folder.path();
         for (const test::TrendConsultation& c : kConsultations)
             files.push_back(test::write_trend_consultation(folder.path(), "", c));
         MainWindowLink link;
@@ -179,17 +182,17 @@ class TrendsPageTest : public ::testing::Test {
 
 TEST_F(TrendsPageTest, CheckedGraphsAreDrawnAndClearLeavesTheBareGridWithEveryBoxUnchecked) {
     open_trends();
-    ASSERT_EQ(ws->patients.trends_built, 1);
-    ASSERT_EQ(ws->patients.trend.trend_count, 3);
-    EXPECT_EQ(ws->patients.trend.trend_selected, 2);  // the newest consultation is the selected one
+    ASSERT_EQ(ws->patients->trends_built, 1);
+    ASSERT_EQ(ws->patients->trend.trend_count, 3);
+    EXPECT_EQ(ws->patients->trend.trend_selected, 2);  // the newest consultation is the selected one
     for (const char* box : {"CheckBox1", "CheckBox3", "CheckBox13"}) control<QCheckBox>(box)->click();
-    const auto& shown = ws->patients.trend.trend_graph_shown;
+    const auto& shown = ws->patients->trend.trend_graph_shown;
     EXPECT_EQ(shown[0], 1);
     EXPECT_EQ(shown[2], 1);
     EXPECT_EQ(shown[12], 1);
     EXPECT_EQ(shown[1], 0);
     // The FVC line starts at column 0: x = 10, at the height of the first consultation's FVC.
-    const double fvc = ws->patients.trend.trend_values[0][e::fvc];
+    const double fvc = ws->patients->trend.trend_values[0][e::fvc];
     EXPECT_EQ(pixel(picture(), 10, kH - 30 - trend_value_height(fvc, 10)), kSilver);
     if (const char* file = std::getenv("TRENDS_PAGE_PICTURE"))
         window.grab().save(QString::fromLocal8Bit(file));
@@ -214,12 +217,12 @@ TEST_F(TrendsPageTest, PrintComposesTheTrendReportAndItsPageFilesKeepTheConsulta
     const std::string base = newest_base();
     test::write_file_bytes(reports / (base + "Test1.emf"), own);
     test::write_file_bytes(reports / (base + "1.jpg"), own);
-    ws->settings.auto_metafile = 1;
+    ws->settings->auto_metafile = 1;
 
     control<QAbstractButton>("SpeedButton21")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(prints, 1);
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::recall);
     ASSERT_TRUE(report_window.isVisible());
     ASSERT_EQ(report_window.document().pages.size(), 1u);
     int circles = 0;
@@ -248,12 +251,12 @@ TEST_F(TrendsPageTest, AConsultationThatCannotBeReadShowsItsMessageAndTheNextPag
     ASSERT_EQ(messages.shown().size(), shown_before + 1);
     EXPECT_NE(messages.shown().back().text.find(files[1].filename().string()), std::string::npos)
         << messages.shown().back().text;
-    EXPECT_EQ(ws->patients.trends_built, 0);
+    EXPECT_EQ(ws->patients->trends_built, 0);
 
     test::write_file_bytes(files[1], middle);
     control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    EXPECT_EQ(ws->patients.trends_built, 1);
-    EXPECT_EQ(ws->patients.trend.trend_count, 3);
+    EXPECT_EQ(ws->patients->trends_built, 1);
+    EXPECT_EQ(ws->patients->trend.trend_count, 3);
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include <memory>
 
 #include "app/window_buttons.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/settings_file.h"
+#include "core/settings_record.h"
+#include "predicted/predicted_state.h"
 #include "support/window_test.h"
 #include "testing/best_test_fixture.h"
 #include "workstation/workstation.h"
@@ -20,7 +24,7 @@ namespace {
 class InterpretationWindowTest : public test::WindowTest {
   protected:
     InterpretationWindowTest() {
-        ws->session = *testing::fixture::store_with({testing::fixture::Trial{false, 4.5, 3.5, 9, 4.4, 4.4}});
+        *ws->session = *testing::fixture::store_with({testing::fixture::Trial{false, 4.5, 3.5, 9, 4.4, 4.4}});
         core::ses& s = ws->session;
         s.reference = "ECCS";
         s.test_year = 2020;
@@ -34,8 +38,8 @@ class InterpretationWindowTest : public test::WindowTest {
         s.test(1).curve_at(1).fev1_fvc = 3.5 / 4.5 * 100;
         s.best_pre_test = 1;
         core::check_adjust_percentages(ws->settings);
-        ws->core.store.work_mode = core::WorkMode::testing;
-        ws->core.store.patient_selected = 1;
+        ws->core->store.work_mode = core::WorkMode::testing;
+        ws->core->store.patient_selected = 1;
         window.set_manual_report_memo({[this] { return patient_memo; },
                                        [this](const std::string& text) { patient_memo = text; },
                                        [this] { ++marked_unsaved; }});
@@ -64,7 +68,7 @@ TEST_F(InterpretationWindowTest, CommentShowsTheLinesAndTheManualReport) {
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Report");
     EXPECT_FALSE(window.line_label(0)->text().isEmpty());
-    EXPECT_EQ(window.line_label(0)->text().toStdString(), ws->predicted.interp_lines[0]);
+    EXPECT_EQ(window.line_label(0)->text().toStdString(), ws->predicted->interp_lines[0]);
     EXPECT_EQ(window.memo()->toPlainText(), "line one\nline two");
     EXPECT_TRUE(window.memo()->isEnabled());
     EXPECT_TRUE(messages.shown().empty());
@@ -111,7 +115,7 @@ TEST_F(InterpretationWindowTest, LongLinesWrapInsideTheWindowAndPushWhatFollowsD
 }
 
 TEST_F(InterpretationWindowTest, HeightOfTenCentimetresWarnsAndShowsNothing) {
-    ws->session.height_cm = 10;
+    ws->session->height_cm = 10;
     window.line_label(2)->setText("old line");
     comment();
     EXPECT_FALSE(window.isVisible());
@@ -122,7 +126,7 @@ TEST_F(InterpretationWindowTest, HeightOfTenCentimetresWarnsAndShowsNothing) {
 }
 
 TEST_F(InterpretationWindowTest, InterpretationOffLeavesTheLabelsEmptyButTheMemoWorks) {
-    ws->settings.interpretation = 1;
+    ws->settings->interpretation = 1;
     comment();
     ASSERT_TRUE(window.isVisible());
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(window.line_label(i)->text().isEmpty()) << i;
@@ -151,7 +155,7 @@ TEST_F(InterpretationWindowTest, ClosingCopiesTheWholeMemoOnlyWithAPatientSelect
     EXPECT_EQ(patient_memo, "first\nsecond\nthird");
     EXPECT_EQ(marked_unsaved, 1);
 
-    ws->core.store.patient_selected = 0;
+    ws->core->store.patient_selected = 0;
     comment();
     window.memo()->setPlainText("changed");
     window.close();
@@ -160,7 +164,7 @@ TEST_F(InterpretationWindowTest, ClosingCopiesTheWholeMemoOnlyWithAPatientSelect
 }
 
 TEST_F(InterpretationWindowTest, MemoIsReadOnlyOutsideTestingMode) {
-    ws->core.store.work_mode = core::WorkMode::recall;
+    ws->core->store.work_mode = core::WorkMode::recall;
     comment();
     EXPECT_FALSE(window.memo()->isEnabled());
     EXPECT_EQ(window.findChild<QWidget*>("SpeedButton1")->property("text").toString(), "Close");

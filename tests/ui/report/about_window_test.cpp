@@ -9,6 +9,10 @@
 #include <QTextBrowser>
 #include <fstream>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
+#include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "workstation/workstation.h"
@@ -18,14 +22,14 @@ namespace {
 
 class AboutWindowTest : public test::WindowTest {
   protected:
-    AboutWindowTest() { ws->core.data_folder = data.path(); }
+    AboutWindowTest() { ws->core->data_folder = data.path(); }
 
     QLabel* notice() { return about->findChild<QLabel*>("NoticeLabel"); }
     QTextBrowser* news() { return about->findChild<QTextBrowser*>("NewsView"); }
 
     void attach(const char* name) {
-        ws->device.link.device_present = 1;
-        ws->device.link.device_name_text = name;
+        ws->device->link.device_present = 1;
+        ws->device->link.device_name_text = name;
     }
     void set_news_page(const std::string& address) {
         std::ofstream(data / "service.conf") << "news_page=" << address << "\n";
@@ -55,7 +59,7 @@ TEST_F(AboutWindowTest, FirstStartWithoutASpirometerShowsTheNoticeAndStaysOpen) 
     EXPECT_TRUE(about->findChild<QLabel*>("Image2")->isVisible());
     EXPECT_TRUE(about->findChild<QLabel*>("Image3")->isVisible());
     EXPECT_FALSE(about->findChild<QLabel*>("Image2")->pixmap().isNull());
-    EXPECT_EQ(ws->report.about_keep_open, 1);
+    EXPECT_EQ(ws->report->about_keep_open, 1);
     EXPECT_FALSE(about->timer1().isActive());
 
     about->timer1_timer();
@@ -85,7 +89,7 @@ TEST_F(AboutWindowTest, ASpirometerNameInAnotherLetterCaseGetsTheNotice) {
 }
 
 TEST_F(AboutWindowTest, OpenedFromTheMenuItStaysAlsoPastALaterAutomaticShowing) {
-    ws->settings.last_spirometer = "Orvo Spirometer";
+    ws->settings->last_spirometer = "Orvo Spirometer";
     about->open_from_menu();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(notice()->isVisible());
@@ -110,7 +114,7 @@ TEST_F(AboutWindowTest, TheNoticeIsEvaluatedOnlyWhenTheWindowIsShown) {
     about->hide();
     about->show();
     EXPECT_FALSE(notice()->isVisible());
-    EXPECT_EQ(ws->report.about_keep_open, 1);  // never cleared in a run
+    EXPECT_EQ(ws->report->about_keep_open, 1);  // never cleared in a run
 }
 
 TEST_F(AboutWindowTest, TheNewsViewFetchesNothingWithoutAnAddress) {

@@ -7,10 +7,15 @@
 #include <fstream>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "report/display_list_queries.h"
 #include "report/report_file_fixture.h"
+#include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "ui/report/report_window.h"
@@ -41,19 +46,19 @@ class BatchPrintTest : public test::WindowTest {
         reports = folder / "reports";
         fs::create_directories(tests);
         fs::create_directories(reports);
-        ws->settings.tests_folder = tests.string();
-        ws->settings.reports_folder = reports.string();
-        ws->settings.report_id = 1;
-        ws->core.data_folder = folder.path();
+        ws->settings->tests_folder = tests.string();
+        ws->settings->reports_folder = reports.string();
+        ws->settings->report_id = 1;
+        ws->core->data_folder = folder.path();
         for (const char* name : {"Adams", "Brown", "Clark"})
             test::save_blown_consultation(tests, tests / (std::string(name) + ".spi"), 1, 2, 0, name);
         test::save_blown_consultation(tests, tests / "Dunn.spi", 1, 2, 1, "Dunn");
         write_text(tests / "Junk.spi", std::string(500, 'j'));
         // Adams' consultation is the one in the store; its own page files are already written.
-        ws->core.store.current_consultation = (tests / "Adams.spi").string();
-        ws->core.store.work_mode = core::WorkMode::testing;
-        ws->session.last_name = "Sentinel";
-        ws->session.patient_id = "P-1";
+        ws->core->store.current_consultation = (tests / "Adams.spi").string();
+        ws->core->store.work_mode = core::WorkMode::testing;
+        ws->session->last_name = "Sentinel";
+        ws->session->patient_id = "P-1";
         for (const char* own : {"Adams IDP-1 Test1.emf", "AdamsTest1.emf", "Adams1.jpg"})
             write_text(reports / own, "own page");
         window = std::make_unique<ReportWindow>(context);
@@ -72,15 +77,15 @@ class BatchPrintTest : public test::WindowTest {
 TEST_F(BatchPrintTest, PrintComposesTheBatchAndItsPagesTakeTheBatchBase) {
     start_batch(*window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ws->core.store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(ws->report.report_from_list, 0);  // cleared when the document ended
+    EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws->report->report_from_list, 0);  // cleared when the document ended
     const Document& document = window->document();
     for (const char* name : {"Adams", "Brown", "Clark"})
         EXPECT_TRUE(footer_names(document, (tests / (std::string(name) + ".spi")).string())) << name;
     EXPECT_FALSE(footer_names(document, (tests / "Dunn.spi").string()));
     EXPECT_EQ(read.size(), 4u);  // the status line showed each consultation file read
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(ws->session.last_name, "Sentinel");
+    EXPECT_EQ(ws->session->last_name, "Sentinel");
 
     ASSERT_EQ(window->save_to_jpeg(), std::nullopt);
     ASSERT_EQ(window->metafile_export(), std::nullopt);
@@ -95,7 +100,7 @@ TEST_F(BatchPrintTest, PrintComposesTheBatchAndItsPagesTakeTheBatchBase) {
         EXPECT_EQ(test::read_file_bytes(reports / own).size(), 8u) << own;  // still "own page"
 
     // The next Save composes the consultation in the store, named after it again.
-    ws->session.last_name = "Adams";
+    ws->session->last_name = "Adams";
     ASSERT_TRUE(save_report_pages(*window, context, nullptr, "after"));
     EXPECT_TRUE(footer_names(window->document(), (tests / "Adams.spi").string()));
     EXPECT_FALSE(footer_names(window->document(), (tests / "Brown.spi").string()));
@@ -117,7 +122,7 @@ TEST_F(BatchPrintTest, ABatchWithoutAPassingConsultationShowsNoPageAndUnreadable
     start_batch(*window);
     EXPECT_TRUE(window->document().pages.empty());
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_NE(messages.shown()[0].text.find(ws->texts.txt_files_left_out), std::string::npos);
+    EXPECT_NE(messages.shown()[0].text.find(ws->texts->txt_files_left_out), std::string::npos);
     EXPECT_NE(messages.shown()[0].text.find("Short.spi"), std::string::npos);
 }
 

@@ -12,10 +12,14 @@ extern "C" {
 }
 
 #include "core/atomic_file.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "report/canvas.h"
 #include "report/composer.h"
 #include "report/emf_reader.h"
 #include "report/page_model.h"
+#include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "ui/report/report_window.h"
@@ -73,10 +77,10 @@ bool near(std::array<int, 3> pixel, std::array<int, 3> colour, int tolerance = 8
 class PageFilesTest : public test::WindowTest {
   protected:
     PageFilesTest() {
-        ws->session.last_name = "Smith";
-        ws->session.patient_id = "A12";
-        ws->core.store.current_consultation = (folder / "Smith Anna.spi").string();
-        ws->settings.reports_folder = folder.path().string();
+        ws->session->last_name = "Smith";
+        ws->session->patient_id = "A12";
+        ws->core->store.current_consultation = (folder / "Smith Anna.spi").string();
+        ws->settings->reports_folder = folder.path().string();
     }
 
     // A document of `pages` pages, each with its number as a text (and the bands' first rectangle).
@@ -145,9 +149,9 @@ TEST_F(PageFilesTest, ExportsNameEveryPageAndReplaceOlderFiles) {
     }
 
     // A trend document writes only its Trend names.
-    ws->report.print_from_patients = 1;
+    ws->report->print_from_patients = 1;
     const test::TempFolder trend_folder;
-    ws->settings.reports_folder = trend_folder.path().string();
+    ws->settings->reports_folder = trend_folder.path().string();
     ASSERT_FALSE(page_emf_export(three, window.page_naming()).has_value());
     ASSERT_FALSE(page_jpeg_export(numbered(1), window.page_naming()).has_value());
     EXPECT_TRUE(std::filesystem::exists(trend_folder / "Smith AnnaTrend3.emf"));
@@ -157,8 +161,8 @@ TEST_F(PageFilesTest, ExportsNameEveryPageAndReplaceOlderFiles) {
 }
 
 TEST_F(PageFilesTest, ReportStepOfSaveWritesEveryPageOrShowsOneMessage) {
-    ws->session.test_count = 0;
-    ws->settings.second_page = 1;
+    ws->session->test_count = 0;
+    ws->settings->second_page = 1;
     report::ReportWindow window(context);
     ASSERT_TRUE(save_report_pages(window, context, nullptr, "Normal"));
     EXPECT_EQ(window.document().pages.size(), 2u);
@@ -166,12 +170,12 @@ TEST_F(PageFilesTest, ReportStepOfSaveWritesEveryPageOrShowsOneMessage) {
          {"Smith AnnaTest1.emf", "Smith AnnaTest2.emf", "Smith Anna1.jpg", "Smith Anna2.jpg"}) {
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     }
-    EXPECT_EQ(ws->report.report_built, 1);
+    EXPECT_EQ(ws->report->report_built, 1);
     EXPECT_TRUE(messages.shown().empty());
 
     // A reports folder that cannot take files (a regular file stands there): one error naming the file.
     std::ofstream(folder / "blocked") << "x";
-    ws->settings.reports_folder = (folder / "blocked").string();
+    ws->settings->reports_folder = (folder / "blocked").string();
     EXPECT_FALSE(save_report_pages(window, context, nullptr, "Normal"));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].text.find("Smith AnnaTest1.emf"), std::string::npos)

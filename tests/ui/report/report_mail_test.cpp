@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "report/report_state.h"
 #include "support/fake_mail_program.h"
 #include "support/mime_reader.h"
 #include "support/temp_folder.h"
@@ -239,8 +243,8 @@ TEST_F(ReportMailTest, APageThatCannotBeWrittenEndsTheLoopWithItsMessage) {
 
 TEST_F(ReportMailTest, TheReportWindowsEntryUsesTheMailProgramOfServiceConf) {
     workstation::Workstation ws;
-    ws.core.data_folder = folder.path();
-    ws.settings = settings;
+    ws.core->data_folder = folder.path();
+    *ws.settings = settings;
     platform::VirtualTime time;
     core::WindowContext context{ws, messages, time};
     const EmailPagesRequest pages = request("", 1);
@@ -254,12 +258,12 @@ TEST_F(ReportMailTest, TheReportWindowsEntryUsesTheMailProgramOfServiceConf) {
 
 TEST_F(ReportMailTest, TheReportWindowSendsEveryPageOfItsDocumentUnderItsPageNames) {
     auto ws = std::make_unique<workstation::Workstation>();
-    ws->core.data_folder = folder.path();
-    ws->settings = settings;
-    ws->settings.reports_folder = reports.string();
-    ws->settings.second_page = 1;  // an FVC report on two pages
-    ws->session.last_name = "Smith";
-    ws->core.store.current_consultation = (folder / "Smith_John_1.spi").string();
+    ws->core->data_folder = folder.path();
+    *ws->settings = settings;
+    ws->settings->reports_folder = reports.string();
+    ws->settings->second_page = 1;  // an FVC report on two pages
+    ws->session->last_name = "Smith";
+    ws->core->store.current_consultation = (folder / "Smith_John_1.spi").string();
     platform::VirtualTime time;
     core::WindowContext context{*ws, messages, time};
     std::ofstream(folder / "service.conf") << "mail_program=" << program.path().string() << "\n";
@@ -284,7 +288,7 @@ TEST_F(ReportMailTest, TheReportWindowSendsEveryPageOfItsDocumentUnderItsPageNam
 
     // The same document as a trend report: its own names, the consultation's pages untouched.
     const std::vector<unsigned char> consultation_page = test::read_file_bytes(reports / "Smith_John_11.jpg");
-    ws->report.print_from_patients = 1;
+    ws->report->print_from_patients = 1;
     window.send_email(QStringLiteral("patient@example.org"));
     ASSERT_EQ(program.calls(), 4);
     EXPECT_EQ(test::read_mime(program.message(3)).parts.at(1).headers.at("Content-Disposition"),

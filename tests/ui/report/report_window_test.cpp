@@ -12,7 +12,11 @@
 #include <memory>
 
 #include "core/atomic_file.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "report/canvas.h"
+#include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "workstation/workstation.h"
@@ -46,8 +50,8 @@ int pdf_pages(const std::filesystem::path& file) {
 class ReportWindowTest : public test::WindowTest {
   protected:
     ReportWindowTest() {
-        ws->settings.reports_folder = folder.path().string();
-        ws->core.store.current_consultation = (folder / "Smith Anna.spi").string();
+        ws->settings->reports_folder = folder.path().string();
+        ws->core->store.current_consultation = (folder / "Smith Anna.spi").string();
         window = std::make_unique<ReportWindow>(context);
     }
 
@@ -124,7 +128,7 @@ TEST_F(ReportWindowTest, PrintTakesAllTheSelectionOrARangeAndReportsProgress) {
 
 TEST_F(ReportWindowTest, CancelledOrBusyPrintPrintsNothingButStillWritesTheMetafilePages) {
     window->preview().set_document(numbered(2));
-    ws->settings.auto_metafile = 1;
+    ws->settings->auto_metafile = 1;
     EXPECT_EQ(print(std::nullopt, "cancelled.pdf"), 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTest2.emf"));
 
@@ -135,7 +139,7 @@ TEST_F(ReportWindowTest, CancelledOrBusyPrintPrintsNothingButStillWritesTheMetaf
 
     // A trend document's metafile pages go only under its Trend names.
     window->preview().set_state(PreviewState::idle);
-    ws->report.print_from_patients = 1;
+    ws->report->print_from_patients = 1;
     std::filesystem::remove(folder / "Smith AnnaTest1.emf");
     print(std::nullopt, "trend.pdf");
     EXPECT_TRUE(std::filesystem::exists(folder / "Smith AnnaTrend1.emf"));
@@ -158,13 +162,13 @@ std::string pdf_text_string(const QString& text) {
 // With no printer queue the report can still be printed, to a PDF file: the dialog starts on a file in the
 // reports folder named like the page files, and the job and the file carry the patient and the test time.
 TEST_F(ReportWindowTest, WithoutAPrinterTheReportPrintsToAPdfFileInTheReportsFolder) {
-    ws->session.last_name = "Smith";
-    ws->session.first_name = "Anna";
-    ws->session.test_year = 2024;
-    ws->session.test_month = 3;
-    ws->session.test_day = 5;
-    ws->session.test_hour = 9;
-    ws->session.test_minute = 30;
+    ws->session->last_name = "Smith";
+    ws->session->first_name = "Anna";
+    ws->session->test_year = 2024;
+    ws->session->test_month = 3;
+    ws->session->test_day = 5;
+    ws->session->test_hour = 9;
+    ws->session->test_minute = 30;
     EXPECT_FALSE(button("SpeedButton4")->isEnabled());  // no page yet
     window->preview().set_document(numbered(2));
     EXPECT_TRUE(button("SpeedButton4")->isEnabled());
@@ -197,7 +201,7 @@ TEST_F(ReportWindowTest, WithoutAPrinterTheReportPrintsToAPdfFileInTheReportsFol
     EXPECT_TRUE(messages.shown().empty());
 
     // A trend document: its own file and name.
-    ws->report.print_from_patients = 1;
+    ws->report->print_from_patients = 1;
     window->print();
     EXPECT_EQ(offered_file.toStdString(), (folder / "Smith AnnaTrend.pdf").string());
     EXPECT_EQ(offered_name, "Smith, Anna Trend 2024-03-05 09:30");
@@ -239,8 +243,8 @@ TEST_F(ReportWindowTest, APrintThatCannotBeWrittenSaysSo) {
 }
 
 TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
-    ws->session.last_name = "Smith";
-    ws->report.report_page_two = 1;
+    ws->session->last_name = "Smith";
+    ws->report->report_page_two = 1;
     struct Case {
         std::int32_t work_mode;
         std::uint8_t patient_selected;
@@ -254,9 +258,9 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
         SCOPED_TRACE(c.work_mode);
         messages.clear();
         window->hide();
-        ws->core.store.work_mode = core::WorkMode{c.work_mode};
-        ws->core.store.patient_selected = c.patient_selected;
-        ws->core.store.consultation_path = c.path;
+        ws->core->store.work_mode = core::WorkMode{c.work_mode};
+        ws->core->store.patient_selected = c.patient_selected;
+        ws->core->store.consultation_path = c.path;
         EXPECT_EQ(print_button(*window, context), c.shown);
         EXPECT_EQ(window->isVisible(), c.shown);
         EXPECT_EQ(messages.shown().size(), c.message ? 1u : 0u);
@@ -269,7 +273,7 @@ TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
     // Shown in work mode 2: the composer's one FVC page of the session in memory.
     EXPECT_EQ(window->document().pages.size(), 1u);
     EXPECT_EQ(label(), "1 of 1");
-    EXPECT_EQ(ws->report.report_built, 1);
+    EXPECT_EQ(ws->report->report_built, 1);
 }
 
 // The clinician reads the address before the pages go: the edit shows an address of 40 characters whole.

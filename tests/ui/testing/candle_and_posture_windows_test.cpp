@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "core/core_state.h"
 #include "core/data_folder.h"
+#include "device/device_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "testing/candle_animation.h"
@@ -19,7 +21,7 @@ namespace {
 
 class CandleAndPostureWindowsTest : public test::WindowTest {
   protected:
-    CandleAndPostureWindowsTest() { ws->core.data_folder = folder.path(); }
+    CandleAndPostureWindowsTest() { ws->core->data_folder = folder.path(); }
     test::TempFolder folder;
 };
 
@@ -42,7 +44,7 @@ TEST_F(CandleAndPostureWindowsTest, ShippedStripAnimatesBurningAndBlownCandles) 
     ASSERT_TRUE(file.has_value());
     ASSERT_TRUE(window.load_candles(*file));
 
-    device::LiveFeedbackState& live = ws->device.acquisition.live;
+    device::LiveFeedbackState& live = ws->device->acquisition.live;
     prepare_candles(live, [] { return 30; });
     live.candles_live = 1;
     live.candle_blown[10] = 1;
@@ -62,7 +64,7 @@ TEST_F(CandleAndPostureWindowsTest, WithoutThePictureTheWindowStaysEmpty) {
     EXPECT_FALSE(window.load_candles(folder / "candles.loc"));
     test::write_file_bytes(folder / "broken.loc", {1, 2, 3, 4, 5, 6, 7, 8, 9});
     EXPECT_FALSE(window.load_candles(folder / "broken.loc"));
-    device::LiveFeedbackState& live = ws->device.acquisition.live;
+    device::LiveFeedbackState& live = ws->device->acquisition.live;
     prepare_candles(live, [] { return 30; });
     live.candles_live = 1;
     const auto before = live.candle_height;
@@ -75,7 +77,7 @@ TEST_F(CandleAndPostureWindowsTest, PostureTickAndDoubleClick) {
     PostureWindow window(context);
     EXPECT_EQ(window.windowTitle(), "Revez 3D");
     EXPECT_EQ(window.view().posture().text, "Please hold spirometer steady");
-    device::TiltState& tilt = ws->device.acquisition.tilt;
+    device::TiltState& tilt = ws->device->acquisition.tilt;
     tilt.tilt_roll = -31;
     tilt.tilt_pitch = 26;
     window.posture_tick();

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/core_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
+#include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -15,7 +17,7 @@ namespace {
 
 class FlowMonitorWindowTest : public test::WindowTest {
   protected:
-    FlowMonitorWindowTest() { ws->core.data_folder = folder.path(); }
+    FlowMonitorWindowTest() { ws->core->data_folder = folder.path(); }
     test::TempFolder folder;
 };
 
@@ -24,7 +26,7 @@ TEST_F(FlowMonitorWindowTest, StartSpanButtonsAndStop) {
     EXPECT_EQ(window.windowTitle(), "Davuziz Monitor");
     auto* label10 = window.findChild<QLabel*>("Label10");
     window.findChild<QPushButton*>("SpeedButton1")->click();
-    EXPECT_EQ(ws->testing.dolphin_running, 1);
+    EXPECT_EQ(ws->testing->dolphin_running, 1);
     EXPECT_EQ(label10->text(), "20");
     EXPECT_EQ(window.surface().pen_colour(), QColor(Qt::white));
     EXPECT_EQ(window.monitor().width(), 902);
@@ -34,15 +36,15 @@ TEST_F(FlowMonitorWindowTest, StartSpanButtonsAndStop) {
     EXPECT_EQ(label10->text(), "40");
     EXPECT_EQ(window.monitor().scale(), 40);
     window.findChild<QPushButton*>("SpeedButton2")->click();
-    EXPECT_EQ(ws->testing.dolphin_running, 0);
+    EXPECT_EQ(ws->testing->dolphin_running, 0);
     EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(FlowMonitorWindowTest, ALogThatCannotBeCreatedIsReportedAndTheMonitorDoesNotStart) {
-    ws->core.data_folder = folder / "gone";
+    ws->core->data_folder = folder / "gone";
     FlowMonitorWindow window(context);
     window.findChild<QPushButton*>("SpeedButton1")->click();
-    EXPECT_EQ(ws->testing.dolphin_running, 0);
+    EXPECT_EQ(ws->testing->dolphin_running, 0);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
 }

@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "support/window_test.h"
 #include "testing/best_tests_table.h"
+#include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
 #include "workstation/workflow_fixture.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -129,7 +134,7 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
 
     // One Post test of 4.8 L: no other Post test, so no difference is written.
     f.flow().pre_post();
-    ASSERT_EQ(f.ws().core.store.post_mode, 1);
+    ASSERT_EQ(f.ws().core->store.post_mode, 1);
     EXPECT_TRUE(differences(texts_of([&] { f.blow(4.8); })).empty());
     std::vector<platform::Surface::DrawnText> accepted = texts_of([&] { f.flow().accept(); });
     ASSERT_EQ(s.test_count, 4);
@@ -150,8 +155,8 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
 
     // The values table: the texts of best_tests_table at their rows (labels at 150, Pre values at 195, Post
     // values at 235), and test 4's label in its row (row 4 top: 7 * 45.4 + 32 = 349.8 -> 350).
-    const BestTestsTable table = best_tests_table(s, shown_best_tests(s), f.ws().core.store.test_type,
-                                                  f.ws().settings.spiro_mode, f.ws().texts);
+    const BestTestsTable table = best_tests_table(s, shown_best_tests(s), f.ws().core->store.test_type,
+                                                  f.ws().settings->spiro_mode, f.ws().texts);
     ASSERT_FALSE(table.rows.empty());
     const auto written = [&](int x, double y, const std::string& text) {
         return std::any_of(accepted.begin(), accepted.end(), [&](const auto& t) {
@@ -160,7 +165,7 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     };
     for (const BestTestsRow& row : table.rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_TRUE(written(row.label == f.ws().texts.txt_fev1_fev6 ? 130 : 150, row.y, row.label));
+        EXPECT_TRUE(written(row.label == f.ws().texts->txt_fev1_fev6 ? 130 : 150, row.y, row.label));
         if (row.pre) {
             EXPECT_TRUE(written(195, row.y, *row.pre));
         }
@@ -172,10 +177,10 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
 
     // Every accepted test is shown in the right graph; hiding test 2's expiration redraws it without that
     // curve, showing it again brings the same picture back.
-    ASSERT_EQ(f.ws().core.store.curve_shown[2], 1);
+    ASSERT_EQ(f.ws().core->store.curve_shown[2], 1);
     const int all_shown = right_graph_pixels(kPre);
     graph->mouse_down(640, 110, messages);  // row 3 (91..135): slot 3
-    EXPECT_EQ(f.ws().core.store.curve_shown[2], 0);
+    EXPECT_EQ(f.ws().core->store.curve_shown[2], 0);
     EXPECT_LT(right_graph_pixels(kPre), all_shown);
     graph->mouse_down(640, 110, messages);
     EXPECT_EQ(right_graph_pixels(kPre), all_shown);
@@ -194,7 +199,7 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
 
     // With the composite window shown a click redraws it: the best Pre test (aqua) and the best Post test
     // (fuchsia); while a fifth (Post) test awaits Accept, that test alone in the Post colour.
-    f.ws().testing.vt_window_shown = 1;
+    f.ws().testing->vt_window_shown = 1;
     const auto composite_pixels = [&](platform::Rgb colour) {
         const platform::Surface& vt = graph->volume_time_surface();
         int n = 0;
@@ -208,7 +213,7 @@ TEST_F(FourTestsGraphTest, SummaryMarkersTableAndPanelClicks) {
     EXPECT_GT(composite_pixels(kPre), 0);
     EXPECT_GT(composite_pixels(0xFF00FF), 0);
     f.blow(4.7);
-    ASSERT_EQ(f.ws().testing.awaiting_accept, 1);
+    ASSERT_EQ(f.ws().testing->awaiting_accept, 1);
     graph->mouse_down(640, 110, messages);
     EXPECT_EQ(composite_pixels(kPre), 0);
     EXPECT_GT(composite_pixels(0xFF00FF), 0);

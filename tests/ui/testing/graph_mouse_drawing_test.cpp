@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "device/device_state.h"
 #include "main_graph_fixture.h"
 #include "platform/scripted_messages.h"
 #include "testing/best_test_fixture.h"
 #include "testing/graph_readouts.h"
+#include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
 
 namespace spiro::testing {
@@ -24,13 +28,13 @@ class GraphMouseTest : public MainGraphFixture {
     void SetUp() override { graph->resize_paint_box(788, 455); }
     // Five Pre tests; test 2 has the largest FIVC, test 5 the largest FVC + FEV1.
     void store_five_tests() {
-        ws->session = *fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
-                                            {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
-                                            {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
-                                            {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
-                                            {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
-        ws->session.rank1_pre_test = 5;
-        ws->session.rank1_pre_ins_test = 2;
+        *ws->session = *fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
+                                             {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
+                                             {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
+                                             {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
+                                             {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
+        ws->session->rank1_pre_test = 5;
+        ws->session->rank1_pre_ins_test = 2;
     }
     std::vector<platform::Surface::DrawnText> texts_after(const std::function<void()>& draw) {
         graph->main_surface().log_texts(true);
@@ -42,7 +46,7 @@ class GraphMouseTest : public MainGraphFixture {
 
 TEST_F(GraphMouseTest, BestClickPicksTheTestMarksItBlueAndRedrawsTheComposite) {
     store_five_tests();
-    ws->testing.vt_window_shown = 1;
+    ws->testing->vt_window_shown = 1;
     std::string caption;
     graph->hooks().composite_caption = [&](const std::string& text) { caption = text; };
 
@@ -67,38 +71,38 @@ TEST_F(GraphMouseTest, BestClickPicksTheTestMarksItBlueAndRedrawsTheComposite) {
 TEST_F(GraphMouseTest, ShowClickTogglesTheSlotArrow) {
     store_five_tests();
     graph->mouse_down(640, 20, messages);  // test 1's expiration, arrow top 28.4 -> 28 at x 664 - 20
-    EXPECT_EQ(ws->core.store.curve_shown[0], 1);
+    EXPECT_EQ(ws->core->store.curve_shown[0], 1);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x) ASSERT_EQ(at(644 + x, 28 + y), graph->arrow_pre().pixel(x, y));
-    EXPECT_EQ(ws->session.chosen_pre_test, 0);
+    EXPECT_EQ(ws->session->chosen_pre_test, 0);
 
     graph->mouse_down(640, 20, messages);
-    EXPECT_EQ(ws->core.store.curve_shown[0], 0);
+    EXPECT_EQ(ws->core->store.curve_shown[0], 0);
     EXPECT_TRUE(clean(644, 28, 663, 47));
 }
 
 TEST_F(GraphMouseTest, ClicksDuringATestChangeNothing) {
     store_five_tests();
-    ws->core.store.show_new_tests = 0;
-    ws->testing.test_running = 1;
+    ws->core->store.show_new_tests = 0;
+    ws->testing->test_running = 1;
     graph->mouse_down(640, 20, messages);
     graph->mouse_down(10, 200, messages);
-    EXPECT_EQ(ws->core.store.curve_shown[0], 0);
-    EXPECT_EQ(ws->device.link.debug_level, 0);
-    EXPECT_EQ(ws->core.store.show_new_tests, 0);
+    EXPECT_EQ(ws->core->store.curve_shown[0], 0);
+    EXPECT_EQ(ws->device->link.debug_level, 0);
+    EXPECT_EQ(ws->core->store.show_new_tests, 0);
 
     // Start's loop without a recording: the click counts for Accept but the panel stays as it is.
-    ws->testing.test_running = 0;
-    ws->testing.start_pressed = 1;
+    ws->testing->test_running = 0;
+    ws->testing->start_pressed = 1;
     graph->mouse_down(670, 340, messages);
-    EXPECT_EQ(ws->core.store.show_new_tests, 1);
-    EXPECT_EQ(ws->session.chosen_pre_ins_test, 0);
+    EXPECT_EQ(ws->core->store.show_new_tests, 1);
+    EXPECT_EQ(ws->session->chosen_pre_ins_test, 0);
 }
 
 TEST_F(GraphMouseTest, LeftEdgeRaisesTheDiagnosticLevelAndThePredictedAreaWarns) {
     graph->mouse_down(10, 200, messages);
     graph->mouse_down(49, 300, messages);
-    EXPECT_EQ(ws->device.link.debug_level, 2);
+    EXPECT_EQ(ws->device->link.debug_level, 2);
     EXPECT_TRUE(messages.shown().empty());
     graph->mouse_down(190, 10, messages);
     ASSERT_EQ(messages.shown().size(), 1U);
@@ -133,8 +137,8 @@ TEST_F(GraphMouseTest, ReadoutShowsValuesOverTheGraphsAndOnlyLabelsElsewhere) {
 }
 
 TEST_F(GraphMouseTest, TimesBlockColoursTheExpirationTime) {
-    ws->session.sample_rate = 335;
-    device::AcquisitionState& acq = ws->device.acquisition;
+    ws->session->sample_rate = 335;
+    device::AcquisitionState& acq = ws->device->acquisition;
     acq.insp_sample_count = 335;
     acq.live.vt_points = 3015;
     struct Case {
@@ -162,8 +166,8 @@ TEST_F(GraphMouseTest, TimesBlockColoursTheExpirationTime) {
 }
 
 TEST_F(GraphMouseTest, GaugeRowsTruncateAndKeepTheSwing) {
-    ws->core.colour_inverted = 1;  // the raw line is navy, apart from the blue band and tick
-    ws->device.acquisition.baseline.baseline = 300;
+    ws->core->colour_inverted = 1;  // the raw line is navy, apart from the blue band and tick
+    ws->device->acquisition.baseline.baseline = 300;
     const int level = 1024 - 400;
     // A raw value v stands at Trunc((1024 - v) / 5 + 20): 0 -> 224.8 -> 224, 512 -> 122.4 -> 122 (inside the
     // band 118..126), 1023 -> 20.2 -> 20 (over the tick).
@@ -177,13 +181,13 @@ TEST_F(GraphMouseTest, GaugeRowsTruncateAndKeepTheSwing) {
     }
     // A swing from 100 to 900 gauge units and back to 300: the lowest at 100 / 5 + 20 = 40, the highest at
     // 900 / 5 + 20 = 200, the level itself at 300 / 5 + 20 = 80.
-    ws->testing.amp_low = 10000;
-    ws->testing.amp_high = 0;
+    ws->testing->amp_low = 10000;
+    ws->testing->amp_high = 0;
     graph->show_amp(1024 - 100, 0);
     graph->show_amp(1024 - 900, 0);
     graph->show_amp(1024 - 300, 0);
-    EXPECT_EQ(ws->testing.amp_low, 100);
-    EXPECT_EQ(ws->testing.amp_high, 900);
+    EXPECT_EQ(ws->testing->amp_low, 100);
+    EXPECT_EQ(ws->testing->amp_high, 900);
     EXPECT_EQ(at(7, 40), kRed);
     EXPECT_EQ(at(7, 200), kRed);
     EXPECT_EQ(at(7, 80), kBlue);
@@ -213,6 +217,7 @@ TEST_F(GraphMouseTest, TestLabelsStandInTheirColumnAndRow) {
 
 #include "platform/virtual_time.h"
 #include "ui/testing/main_window.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -253,7 +258,7 @@ TEST_F(MainWindowMouse, PaintBoxEventsReachTheGraph) {
                       window.paint_box().mapToGlobal(QPointF(s.px(10), s.py(200))), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window.paint_box(), &press);
-    EXPECT_EQ(ws->device.link.debug_level, 1);
+    EXPECT_EQ(ws->device->link.debug_level, 1);
 }
 
 }  // namespace

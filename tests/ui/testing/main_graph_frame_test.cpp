@@ -5,9 +5,11 @@
 
 #include <memory>
 
+#include "device/device_state.h"
 #include "device/live_feedback.h"
 #include "main_graph_fixture.h"
 #include "ui/platform/surface_view.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -35,7 +37,7 @@ class MainGraphFrameTest : public MainGraphFixture {
         device::LiveSampleInput in;
         in.volume = volume;
         in.signed_flow = flow;
-        device::feed_live_sample(ws->device.acquisition.live, in, *graph);
+        device::feed_live_sample(ws->device->acquisition.live, in, *graph);
         graph->progress(progress);
     }
     void tick_at(int ms) {

@@ -9,8 +9,15 @@
 #include <cmath>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "main_graph_fixture.h"
 #include "platform/scripted_messages.h"
+#include "predicted/predicted_state.h"
+#include "testing/testing_state.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -18,7 +25,7 @@ namespace {
 class MainGraphTest : public MainGraphFixture {
   protected:
     void show(bool light, int width = 788, int height = 455) {
-        ws->core.colour_inverted = light ? 1 : 0;
+        ws->core->colour_inverted = light ? 1 : 0;
         graph->resize_paint_box(width, height);
     }
     // A red line across the whole graph at row y.
@@ -70,8 +77,8 @@ TEST_F(MainGraphTest, EmptyGraphInBothSchemes) {
 
 TEST_F(MainGraphTest, StretchedPaintBoxScalesTheGridAndTellsTheAcquisition) {
     show(false, 795, 608);
-    EXPECT_NEAR(ws->device.acquisition.live.graph_x_scale, 795.0 / 788, 1e-12);
-    EXPECT_NEAR(ws->device.acquisition.live.graph_y_scale, 608.0 / 455, 1e-12);
+    EXPECT_NEAR(ws->device->acquisition.live.graph_x_scale, 795.0 / 788, 1e-12);
+    EXPECT_NEAR(ws->device->acquisition.live.graph_y_scale, 608.0 / 455, 1e-12);
     // Zero line at Trunc(3 * 1.3363 + 0.5) + Trunc(240 * 1.3363 + 0.5) = 4 + 321 = 325.
     EXPECT_EQ(at(45, 325), 0xFFFFFFu);
     EXPECT_EQ(at(45, 324), 0x010101u);
@@ -114,11 +121,11 @@ TEST_F(MainGraphTest, SurfacesAreBuiltOnceAndTheCandlePictureTriedUntilItLoads) 
     graph->resize_paint_box(900, 500);
     EXPECT_EQ(at(150, 100), 0xFF0000u);  // not redrawn
     EXPECT_EQ(graph->main_surface().width(), 788);
-    EXPECT_NEAR(ws->device.acquisition.live.graph_x_scale, 900.0 / 788, 1e-12);
+    EXPECT_NEAR(ws->device->acquisition.live.graph_x_scale, 900.0 / 788, 1e-12);
     EXPECT_EQ(tries, 2);
-    EXPECT_EQ(ws->testing.graph.candles_loaded, 0);
+    EXPECT_EQ(ws->testing->graph.candles_loaded, 0);
     graph->resize_paint_box(900, 500);
-    EXPECT_EQ(ws->testing.graph.candles_loaded, 1);
+    EXPECT_EQ(ws->testing->graph.candles_loaded, 1);
     graph->resize_paint_box(900, 500);
     EXPECT_EQ(tries, 3);
 
@@ -142,7 +149,7 @@ struct LiveFeed {
 
 TEST_F(MainGraphTest, LiveTraceReachesTheClampedPointsAndRaisesTheQueryFlag) {
     show(false);
-    device::LiveFeedbackState& live = ws->device.acquisition.live;
+    device::LiveFeedbackState& live = ws->device->acquisition.live;
     const platform::Rgb pen = scheme_colours(false).live;
     graph->start_live_pen(pen);
     EXPECT_EQ(graph->main_surface().pen_position(), QPoint(150, 243));
@@ -174,7 +181,7 @@ TEST_F(MainGraphTest, LiveTraceReachesTheClampedPointsAndRaisesTheQueryFlag) {
 TEST_F(MainGraphTest, FlowFormulaColoursTheSegmentOfItsSample) {
     show(false);
     graph->start_live_pen(0xC0C0C0);
-    LiveFeed feed{ws->device.acquisition.live, *graph};
+    LiveFeed feed{ws->device->acquisition.live, *graph};
     graph->flow_formula(device::FlowFormula::table);
     feed.sample(1.0, -2.0);  // to (180, 213)
     EXPECT_EQ(at(180, 213), kTablePen);
@@ -207,8 +214,8 @@ TEST_F(MainGraphTest, StoredCurvesInTheRightGraphAndAsThumbnails) {
     EXPECT_EQ(at(300, 243), 0x00FF00u);  // its end on the origin
     // A 4-litre expiration of test 2, post: its thumbnail from (602, 136) to (632, 136) in fuchsia.
     store_test(ws->session, 2, {{0, 0}, {30, -60}, {60, -40}, {90, -20}, {120, 0}}, -4.0, 0, 120);
-    ws->session.test(2).post = 1;
-    ws->session.test(2).best_exp_curve = 1;
+    ws->session->test(2).post = 1;
+    ws->session->test(2).best_exp_curve = 1;
     graph->draw_test_curves(2);
     EXPECT_EQ(at(610, 121), 0xFF00FFu);
     EXPECT_EQ(at(632, 136), 0xFF00FFu);
@@ -237,38 +244,38 @@ TEST_F(MainGraphTest, PredictedGraphButton) {
     EXPECT_EQ(messages.shown()[0].text, "Patient details not entered.");
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
     graph->predicted_graph_click(messages);  // turns it off again
-    EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
+    EXPECT_EQ(ws->testing->graph.predicted_shown, 0);
 
     // A set without a graph: the overlay stays off.
     s.height_cm = 175;
     s.weight_kg = 75;
     s.reference = "Crapo";
-    for (auto field : core::kStoredAdjustPercentages) ws->settings.*field = 100;
-    ws->settings.adjust_fev1_fev6 = 100;
-    ws->settings.fvc_adjust2 = 100;
+    for (auto field : core::kStoredAdjustPercentages) (*ws->settings).*field = 100;
+    ws->settings->adjust_fev1_fev6 = 100;
+    ws->settings->fvc_adjust2 = 100;
     graph->predicted_graph_click(messages);
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[1].text, "No graph for these predicted normals");
-    EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
+    EXPECT_EQ(ws->testing->graph.predicted_shown, 0);
     EXPECT_EQ(graph->main_surface().image(), graph->main_background().image());
 
     // A set with a graph draws the outline; a second press clears the values.
     s.reference = "NHANES III";
     graph->predicted_graph_click(messages);
     EXPECT_EQ(messages.shown().size(), 2u);
-    EXPECT_EQ(ws->testing.graph.predicted_shown, 1);
-    EXPECT_GT(ws->predicted.norm.pef_pred, 0);
+    EXPECT_EQ(ws->testing->graph.predicted_shown, 1);
+    EXPECT_GT(ws->predicted->norm.pef_pred, 0);
     EXPECT_NE(graph->main_surface().image(), graph->main_background().image());
     graph->predicted_graph_click(messages);
-    EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
-    EXPECT_EQ(ws->predicted.norm.pef_pred, 0);
-    EXPECT_EQ(ws->predicted.norm.fvc_pred, 0);
+    EXPECT_EQ(ws->testing->graph.predicted_shown, 0);
+    EXPECT_EQ(ws->predicted->norm.pef_pred, 0);
+    EXPECT_EQ(ws->predicted->norm.fvc_pred, 0);
 
     // SVC and MVV: nothing at all.
     for (const int type : {1, 2}) {
-        ws->core.store.test_type = core::TestType{type};
+        ws->core->store.test_type = core::TestType{type};
         graph->predicted_graph_click(messages);
-        EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
+        EXPECT_EQ(ws->testing->graph.predicted_shown, 0);
     }
     EXPECT_EQ(messages.shown().size(), 2u);
 }
@@ -285,21 +292,21 @@ TEST_F(MainGraphTest, PredictedOutlineIsTakenAwayAgainAndWhatWasDrawnLaterStays)
     s.test_year = 2026;
     s.birth_year = 1980;
     s.reference = "NHANES III";
-    for (auto field : core::kStoredAdjustPercentages) ws->settings.*field = 100;
-    ws->settings.adjust_fev1_fev6 = 100;
-    ws->settings.fvc_adjust2 = 100;
+    for (auto field : core::kStoredAdjustPercentages) (*ws->settings).*field = 100;
+    ws->settings->adjust_fev1_fev6 = 100;
+    ws->settings->fvc_adjust2 = 100;
     draw_across(200);  // under the outline
     const QImage before = graph->main_surface().image().copy();
 
     graph->predicted_graph_click(messages);
-    ASSERT_EQ(ws->testing.graph.predicted_shown, 1);
+    ASSERT_EQ(ws->testing->graph.predicted_shown, 1);
     ASSERT_NE(graph->main_surface().image(), before);
-    const int pef_y = 243 - static_cast<int>(std::lround(ws->predicted.norm.pef_pred * 15));
+    const int pef_y = 243 - static_cast<int>(std::lround(ws->predicted->norm.pef_pred * 15));
     ASSERT_LT(pef_y, 150);  // the outline rises above row 150, so the next line crosses it
     draw_across(150);       // over the outline
 
     graph->predicted_graph_click(messages);
-    EXPECT_EQ(ws->testing.graph.predicted_shown, 0);
+    EXPECT_EQ(ws->testing->graph.predicted_shown, 0);
     EXPECT_TRUE(messages.shown().empty());
     const QImage& after = graph->main_surface().image();
     int differing = 0;
@@ -313,7 +320,7 @@ TEST_F(MainGraphTest, PredictedOutlineIsTakenAwayAgainAndWhatWasDrawnLaterStays)
 
     // An outline the left graph's clearing took away: the second press leaves the cleared graph alone.
     graph->predicted_graph_click(messages);
-    ASSERT_EQ(ws->testing.graph.predicted_shown, 1);
+    ASSERT_EQ(ws->testing->graph.predicted_shown, 1);
     graph->clear_left_graph();
     const QImage cleared = graph->main_surface().image().copy();
     graph->predicted_graph_click(messages);
@@ -338,7 +345,7 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
         EXPECT_EQ(curve, 1);
         ++quality_calls;
     };
-    core::test_record& t = ws->session.test(1);
+    core::test_record& t = ws->session->test(1);
     t.n_samples = 1000;
     for (int k = 0; k < 1000; ++k) t.vol_flow.push_back({k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0, 0.0});
     t.samples.assign(1000, 512);
@@ -348,7 +355,7 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     graph->draw_test_volume_time(1, 1, 0x00FFFF);
     EXPECT_EQ(green_pixels(graph->volume_time_surface()), 0);
     EXPECT_EQ(graph->volume_time_surface().pixel(25, 500), 0x00FFFFu);
-    EXPECT_EQ(ws->testing.graph.volume_time_lines.size(), 1000u - 8 - 5 + 1);
+    EXPECT_EQ(ws->testing->graph.volume_time_lines.size(), 1000u - 8 - 5 + 1);
 
     graph->clear_vol_time();
     EXPECT_EQ(graph->volume_time_surface().image(), graph->volume_time_background().image());

@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "core/consultation_store.h"
 #include "main_graph_fixture.h"
+#include "report/report_state.h"
 #include "ui/testing/main_graph.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -75,7 +78,7 @@ class QualityPanelTest : public MainGraphFixture {
         c.end_volume_change = 0.01;
         c.end_window = 400;
     }
-    core::curve& trial() { return ws->session.test(1).curve_at(1); }
+    core::curve& trial() { return ws->session->test(1).curve_at(1); }
     platform::Surface& vt() { return graph->volume_time_surface(); }
     void draw(std::uint32_t colour) {
         graph->clear_vol_time();
@@ -87,7 +90,7 @@ class QualityPanelTest : public MainGraphFixture {
         platform::Surface& r = ref_;
         r.set_size(800, 520);
         r.copy_rect(0, 0, 800, 520, graph->volume_time_background(), 0, 0);
-        r.set_font(ws->report.report_font_name, 0, 16, 400);
+        r.set_font(ws->report->report_font_name, 0, 16, 400);
         r.set_transparent_text(true);
         r.set_text_colour(colour);
         r.text_out(x, y, text);
@@ -103,9 +106,9 @@ TEST_F(QualityPanelTest, CurveTurnsGreenForTheLastSecond) {
     // Sample 260 (> 300 - 100): x = 25 + 128.44 -> 153, y = 250 - 26 * 0.9179 = 226.1 -> 226.
     EXPECT_EQ(vt().pixel(153, 226), kGreen);
     // A rate of 0 is drawn as 335 Hz and kept.
-    ws->session.sample_rate = 0;
+    ws->session->sample_rate = 0;
     draw(kAqua);
-    EXPECT_EQ(ws->session.sample_rate, 335);
+    EXPECT_EQ(ws->session->sample_rate, 335);
 }
 
 TEST_F(QualityPanelTest, ValueColumnFollowsTheTrialColour) {
@@ -137,7 +140,7 @@ TEST_F(QualityPanelTest, FailingValuesAreRedAndLimitsFollowTheAge) {
     trial().fet = 4.0;
     for (int age : {9, 10}) {
         SCOPED_TRACE(age);
-        ws->session.age = age;
+        ws->session->age = age;
         for (std::uint32_t colour : {kAqua, kFuchsia}) {
             draw(colour);
             const int x = colour == kAqua ? kPreX : kPostX;
@@ -163,7 +166,7 @@ TEST_F(QualityPanelTest, FailingValuesAreRedAndLimitsFollowTheAge) {
 }
 
 TEST_F(QualityPanelTest, ShortEndWindowMarksTheLabelAndHidesTheDecayValue) {
-    ws->session.sample_rate = 335;  // the rate at which 330 samples are the short window
+    ws->session->sample_rate = 335;  // the rate at which 330 samples are the short window
     for (double window : {330.0, 331.0}) {
         SCOPED_TRACE(window);
         trial().end_window = window;

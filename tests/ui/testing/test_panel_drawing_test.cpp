@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "core/settings_record.h"
 #include "main_graph_fixture.h"
 #include "ui/testing/main_graph.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -64,10 +68,10 @@ TEST_F(TestPanelDrawingTest, RefreshErasesOldMarkersEvenWithOnlyPostTests) {
 }
 
 TEST_F(TestPanelDrawingTest, ArrowsFollowTheShownFlagsAndThePostPicture) {
-    ws->session.test(2).post = 1;
-    ws->core.store.curve_shown[0] = 1;   // slot 1: test 1 (Pre), arrow top 28.4 -> 28 at x 664 - 20
-    ws->core.store.curve_shown[3] = 1;   // slot 4: test 2 (Post), 45.4 * 3 + 13 = 149.2 -> 149
-    ws->core.store.curve_shown[10] = 1;  // slot 11: test 6, second column, x 757 - 20, row 28
+    ws->session->test(2).post = 1;
+    ws->core->store.curve_shown[0] = 1;   // slot 1: test 1 (Pre), arrow top 28.4 -> 28 at x 664 - 20
+    ws->core->store.curve_shown[3] = 1;   // slot 4: test 2 (Post), 45.4 * 3 + 13 = 149.2 -> 149
+    ws->core->store.curve_shown[10] = 1;  // slot 11: test 6, second column, x 757 - 20, row 28
     graph->update_showed_graphs();
     const platform::Surface& pre = graph->arrow_pre();
     const platform::Surface& post = graph->arrow_post();
@@ -81,7 +85,7 @@ TEST_F(TestPanelDrawingTest, ArrowsFollowTheShownFlagsAndThePostPicture) {
     EXPECT_TRUE(clean(644, 58, 663, 67));  // slot 2 not shown
 
     // Flag 0 restores the background: no arrow pixel remains.
-    ws->core.store.curve_shown = {};
+    ws->core->store.curve_shown = {};
     graph->update_showed_graphs();
     EXPECT_TRUE(clean(644, 28, 663, 47));
     EXPECT_TRUE(clean(644, 149, 663, 168));
@@ -98,7 +102,7 @@ class PreBestSummaryTest : public TestPanelDrawingTest {
   protected:
     // A stored Pre test whose best expiratory curve has the FVC and FEV1 given (a long, acceptable blow).
     void store(int number, double fvc, double fev1) {
-        core::test_record& t = ws->session.test(number);
+        core::test_record& t = ws->session->test(number);
         t.curves.assign(2, core::curve{});
         t.curve_count = 1;
         t.best_exp_curve = 1;
@@ -109,7 +113,7 @@ class PreBestSummaryTest : public TestPanelDrawingTest {
         c.start_index = 0;
         c.end_index = 1000;
         c.fet = 8;
-        ws->session.test_count = number;
+        ws->session->test_count = number;
     }
     // The texts written at (x, y) in pixels (one pixel per window unit here).
     std::vector<platform::Surface::DrawnText> at_point(int x, int y) {
@@ -121,8 +125,8 @@ class PreBestSummaryTest : public TestPanelDrawingTest {
 };
 
 TEST_F(PreBestSummaryTest, FirstTestShowsValuesAndAdviceButNoDifferences) {
-    ws->settings.spiro_mode = 101;
-    ws->core.store.test_type = core::TestType::fvc;
+    ws->settings->spiro_mode = 101;
+    ws->core->store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     graph->main_surface().log_texts(true);
     graph->display_pre_best(1);
@@ -139,8 +143,8 @@ TEST_F(PreBestSummaryTest, FirstTestShowsValuesAndAdviceButNoDifferences) {
 }
 
 TEST_F(PreBestSummaryTest, DifferencesAreGreenBelowTwoTenthsOfALitreAndRedAbove) {
-    ws->settings.spiro_mode = 101;
-    ws->core.store.test_type = core::TestType::fvc;
+    ws->settings->spiro_mode = 101;
+    ws->core->store.test_type = core::TestType::fvc;
     struct Case {
         double fvc2, fev1_2;
         const char* dfvc;
@@ -175,8 +179,8 @@ TEST_F(PreBestSummaryTest, DifferencesAreGreenBelowTwoTenthsOfALitreAndRedAbove)
 }
 
 TEST_F(PreBestSummaryTest, Fev6ModeLeavesOutTheFvcLines) {
-    ws->settings.spiro_mode = 100;
-    ws->core.store.test_type = core::TestType::fvc;
+    ws->settings->spiro_mode = 100;
+    ws->core->store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     store(2, 4.1, 3.3);
     graph->main_surface().log_texts(true);
@@ -193,13 +197,13 @@ namespace spiro::testing {
 namespace {
 
 TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
-    ws->settings.spiro_mode = 100;
-    ws->core.store.test_type = core::TestType::fvc;
+    ws->settings->spiro_mode = 100;
+    ws->core->store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
     store(2, 4.1, 3.5);
-    ws->session.test(1).curves[1].fev1_fev6 = 80;
-    ws->session.test(2).curves[1].fev1_fev6 = 85.37;  // rounds to 85
-    ws->session.test(2).post = 1;
+    ws->session->test(1).curves[1].fev1_fev6 = 80;
+    ws->session->test(2).curves[1].fev1_fev6 = 85.37;  // rounds to 85
+    ws->session->test(2).post = 1;
     graph->main_surface().log_texts(true);
     graph->show_best_tests(BestTests{.post = 2, .pre = 1, .post_ins = 0, .pre_ins = 1});
     const auto text_at = [&](int x, int y) {
@@ -223,10 +227,10 @@ TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
 }
 
 TEST_F(PreBestSummaryTest, BestTestsTableLeavesOutAMissingPreColumn) {
-    ws->settings.spiro_mode = 101;
-    ws->core.store.test_type = core::TestType::fvc;
+    ws->settings->spiro_mode = 101;
+    ws->core->store.test_type = core::TestType::fvc;
     store(1, 4.0, 3.2);
-    ws->session.test(1).post = 1;
+    ws->session->test(1).post = 1;
     graph->main_surface().log_texts(true);
     graph->show_best_tests(BestTests{.post = 1, .pre = 0, .post_ins = 0, .pre_ins = 0});
     for (const auto& t : graph->main_surface().drawn_texts()) EXPECT_NE(t.x, 195) << t.text;

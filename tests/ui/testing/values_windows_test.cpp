@@ -8,11 +8,14 @@
 #include <memory>
 
 #include "app/window_buttons.h"
+#include "core/consultation_store.h"
+#include "core/settings_record.h"
 #include "patients/xls_reader.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "testing/best_test_fixture.h"
 #include "testing/spiro_mode.h"
+#include "testing/testing_state.h"
 #include "ui/testing/quality_control_window.h"
 #include "ui/testing/values_window.h"
 #include "workstation/workstation.h"
@@ -28,12 +31,12 @@ QString cell(const QTableWidget& grid, int row, int column) {
 }
 
 TEST_F(ValuesAndQualityWindowTest, ValuesButtonShowsTheTableAndExportAsksBeforeReplacing) {
-    ws->session = *fixture::store_with({fixture::Trial{false, 3.5, 2.8, 7, 3.4, 0}});
-    ws->session.best_pre_test = 1;
-    ws->session.rank1_pre_test = 1;
-    ws->session.height_cm = 50;  // no predictions
-    ws->session.last_name = "Doe";
-    ws->settings.spiro_mode = kSpiroModeNormal;
+    *ws->session = *fixture::store_with({fixture::Trial{false, 3.5, 2.8, 7, 3.4, 0}});
+    ws->session->best_pre_test = 1;
+    ws->session->rank1_pre_test = 1;
+    ws->session->height_cm = 50;  // no predictions
+    ws->session->last_name = "Doe";
+    ws->settings->spiro_mode = kSpiroModeNormal;
     ValuesWindow window(context);
     app::WindowSet windows;
     windows.add(window);
@@ -80,7 +83,7 @@ TEST_F(ValuesAndQualityWindowTest, QualityButtonTogglesAndTheCloseBoxLetsTheNext
     windows.add(window);
     ASSERT_TRUE(app::press_window_button(core::ToolbarButton::quality, windows));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(ws->testing.qc_window_shown, 1);
+    EXPECT_EQ(ws->testing->qc_window_shown, 1);
     EXPECT_EQ(window.windowTitle(), "Quality Control");
     const QStringList lines = window.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 34);
@@ -89,15 +92,15 @@ TEST_F(ValuesAndQualityWindowTest, QualityButtonTogglesAndTheCloseBoxLetsTheNext
 
     app::press_window_button(core::ToolbarButton::quality, windows);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(ws->testing.qc_window_shown, 0);
+    EXPECT_EQ(ws->testing->qc_window_shown, 0);
 
     app::press_window_button(core::ToolbarButton::quality, windows);
     ASSERT_TRUE(window.isVisible());
     window.close();  // the close box
-    EXPECT_EQ(ws->testing.qc_window_shown, 0);
+    EXPECT_EQ(ws->testing->qc_window_shown, 0);
     app::press_window_button(core::ToolbarButton::quality, windows);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(ws->testing.qc_window_shown, 1);
+    EXPECT_EQ(ws->testing->qc_window_shown, 1);
 
     EXPECT_FALSE(app::press_window_button(core::ToolbarButton::start, windows));
 }

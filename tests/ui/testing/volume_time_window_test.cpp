@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
+#include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
+#include "workstation/workstation.h"
 
 namespace spiro::testing {
 namespace {
@@ -29,7 +33,7 @@ class VolumeTimeWindowTest : public test::WindowTest {
     // Test `number`: 1000 samples, volume rising `step` units a sample from sample 600 to 700, a trial over
     // that rise whose start and end volumes the analysis recorded.
     void store_test(int number, bool post, double step = 1) {
-        core::test_record& t = ws->session.test(number);
+        core::test_record& t = ws->session->test(number);
         t.n_samples = 1000;
         for (int k = 0; k < 1000; ++k) {
             const double v = step * (k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0);
@@ -64,7 +68,7 @@ class VolumeTimeWindowTest : public test::WindowTest {
 TEST_F(VolumeTimeWindowTest, BackgroundGridAndAxesInBothSchemes) {
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "light" : "dark");
-        ws->core.colour_inverted = light ? 1 : 0;
+        ws->core->colour_inverted = light ? 1 : 0;
         graph.draw_main_grid();
         const platform::Surface& vt = graph.volume_time_surface();
         const platform::Rgb axis = light ? 0x646464 : 0xC8C8C8;
@@ -100,14 +104,14 @@ TEST_F(VolumeTimeWindowTest, ListsShowTheLastDrawingAndCopyToTheClipboard) {
 
 TEST_F(VolumeTimeWindowTest, ExportWritesTheTestDataFileOrSaysWhy) {
     test::TempFolder folder;
-    ws->core.data_folder = folder.path();
+    ws->core->data_folder = folder.path();
     store_test(1, false);
-    ws->session.test_count = 1;
+    ws->session->test_count = 1;
     window.export_test_data();
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "testdata.txt"));
     EXPECT_TRUE(messages.shown().empty());
 
-    ws->core.data_folder = folder.path() / "missing";
+    ws->core->data_folder = folder.path() / "missing";
     window.export_test_data();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
@@ -116,30 +120,30 @@ TEST_F(VolumeTimeWindowTest, ExportWritesTheTestDataFileOrSaysWhy) {
 TEST_F(VolumeTimeWindowTest, ToolbarButtonDrawsTheWaitingTestOrTheBestTestsAndCloseLetsItShowAgain) {
     store_test(1, false);
     store_test(2, true, 2);  // twice the volume: its curve lies apart from the first one's
-    ws->session.best_pre_test = 1;
-    ws->session.best_post_test = 2;
+    ws->session->best_pre_test = 1;
+    ws->session->best_post_test = 2;
     window.toolbar_button();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(ws->testing.vt_window_shown, 1);
+    EXPECT_EQ(ws->testing->vt_window_shown, 1);
     EXPECT_GT(drawn(0x00FFFF), 50);  // the best pre test in aqua
     EXPECT_GT(drawn(0xFF00FF), 50);  // the best post test in fuchsia
 
     // Closed with its close box: the next press shows it again.
     window.close();
-    EXPECT_EQ(ws->testing.vt_window_shown, 0);
+    EXPECT_EQ(ws->testing->vt_window_shown, 0);
     // A test waiting for a decision is drawn instead, in its phase's colour, with its values computed.
-    ws->testing.awaiting_accept = 1;
-    ws->session.next_test = 2;
-    ws->core.store.post_mode = 1;
+    ws->testing->awaiting_accept = 1;
+    ws->session->next_test = 2;
+    ws->core->store.post_mode = 1;
     window.toolbar_button();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(drawn(0x00FFFF), 0);
     EXPECT_GT(drawn(0xFF00FF), 50);
-    EXPECT_NEAR(ws->session.test(2).curves[1].fvc, 200.0 / 30, 1e-9);  // recomputed: 0 to 200 units
+    EXPECT_NEAR(ws->session->test(2).curves[1].fvc, 200.0 / 30, 1e-9);  // recomputed: 0 to 200 units
 
     window.toolbar_button();  // a second press hides it
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(ws->testing.vt_window_shown, 0);
+    EXPECT_EQ(ws->testing->vt_window_shown, 0);
 }
 
 }  // namespace
