@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/consultation_store.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 namespace {
 

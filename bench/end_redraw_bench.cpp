@@ -11,7 +11,7 @@
 
 #include "bench_application.h"
 #include "core/consultation_store.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "ui/platform/surface_view.h"
 #include "ui/testing/main_graph.h"

@@ -12,7 +12,7 @@
 #include "device/device_state.h"
 #include "device/flow_conversion.h"
 #include "device/live_feedback.h"
-#include "device/test_loop.h"
+#include "device/recording_loop_flags.h"
 
 namespace spiro::device {
 

@@ -8,7 +8,7 @@
 #include "calibration/calibration_state.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
-#include "device/test_loop.h"
+#include "device/recording_loop_flags.h"
 
 namespace spiro::device {
 

@@ -10,7 +10,7 @@
 #include "core/consultation_store.h"
 #include "device/acquisition_tick.h"
 #include "device/device_state.h"
-#include "device/test_loop.h"
+#include "device/recording_loop_flags.h"
 
 namespace spiro::device {
 

@@ -3,7 +3,7 @@
 #include "testing/best_segment.h"
 #include "testing/graph_number_format.h"
 #include "testing/spiro_mode.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 namespace spiro::testing {
 

@@ -10,7 +10,7 @@
 
 #include "core/consultation_store.h"
 #include "device/flow_conversion.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 namespace spiro::testing {
 

@@ -27,7 +27,7 @@
 #include "device/report_ring.h"
 #include "device/sample_decoding.h"
 #include "device/smoothing.h"
-#include "device/test_loop.h"
+#include "device/recording_loop_flags.h"
 #include "platform/time_service.h"
 
 namespace spiro::testing {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "testing/best_tests.h"
-#include "testing/test_panel.h"
+#include "testing/manoeuvre_panel.h"
 #include "testing/testing_state.h"
 
 namespace spiro::testing {

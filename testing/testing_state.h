@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/test_loop.h"
+#include "device/recording_loop_flags.h"
 #include "testing/back_extrapolation.h"
 #include "testing/graph_state.h"
 

@@ -19,7 +19,7 @@
 #include "testing/graph_geometry.h"
 #include "testing/graph_mouse.h"
 #include "testing/predicted_graph_button.h"
-#include "testing/test_panel.h"
+#include "testing/manoeuvre_panel.h"
 #include "testing/values_table.h"
 #include "workstation/workstation.h"
 

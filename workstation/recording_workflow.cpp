@@ -19,7 +19,7 @@
 #include "testing/best_tests.h"
 #include "testing/predicted_values.h"
 #include "testing/repeatability.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/main_graph_actions.h"

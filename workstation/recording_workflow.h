@@ -14,7 +14,7 @@
 #include "platform/time_service.h"
 #include "testing/best_tests.h"
 #include "testing/grades.h"
-#include "testing/test_panel.h"
+#include "testing/manoeuvre_panel.h"
 
 namespace spiro::workstation {
 

@@ -8,7 +8,7 @@
 #include "analysis_fixture.h"
 #include "best_test_fixture.h"
 #include "testing/repeatability.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 namespace spiro::testing {
 namespace {

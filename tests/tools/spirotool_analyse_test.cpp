@@ -134,7 +134,7 @@ TEST(SpirotoolAnalyse, RefusesBadArgumentsAndBadFiles) {
     EXPECT_EQ(empty.values.at("exp.curve"), "0");
 }
 
-// The full blow of the End analysis tests (test_analysis_test.cpp works out its values by hand): segment
+// The full blow of the End analysis tests (manoeuvre_analysis_test.cpp works out its values by hand): segment
 // 19..1343, FVC = FEV6 = 167.5 / 30 L, FEV1 123.75 / 30 = 4.125 L, PEF 120 / 15 = 8 L/s, FET 1306 / 335 s,
 // end volume change 0.6875 / 30 L, back-extrapolated volume 2.5 / 30 L, time to peak 35 / 335 s, and an
 // inspiration 2000..2006 of FIVC 6 / 30 = 0.2 L. The strong variant blasts harder at the peak (flow -150

@@ -27,7 +27,7 @@
 #include "support/temp_folder.h"
 #include "testing/best_tests.h"
 #include "testing/repeatability.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {

@@ -19,7 +19,7 @@
 #include "device/report_ring.h"
 #include "predicted/predicted_state.h"
 #include "testing/comment_request.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "workflow_fixture.h"
 #include "workstation/workstation.h"

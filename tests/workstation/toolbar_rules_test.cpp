@@ -10,7 +10,7 @@
 #include "core/settings_record.h"
 #include "device/device_state.h"
 #include "predicted/predicted_state.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workflow_fixture.h"

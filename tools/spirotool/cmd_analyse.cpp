@@ -33,8 +33,8 @@
 #include "testing/quality_criteria.h"
 #include "testing/repeatability.h"
 #include "testing/spiro_mode.h"
-#include "testing/test_analysis.h"
-#include "testing/test_summary.h"
+#include "testing/manoeuvre_analysis.h"
+#include "testing/manoeuvre_summary.h"
 #include "text_input.h"
 #include "help.h"
 

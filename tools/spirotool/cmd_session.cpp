@@ -59,7 +59,7 @@
 #include "real_waits.h"
 #include "session_fields.h"
 #include "testing/grades.h"
-#include "testing/test_summary.h"
+#include "testing/manoeuvre_summary.h"
 #include "testing/testing_state.h"
 #include "text_input.h"
 #include "workstation/new_patient.h"

@@ -14,7 +14,7 @@
 #include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/settings_loading.h"
-#include "workstation/test_language.h"
+#include "workstation/language_trial.h"
 #include "workstation/workstation.h"
 
 namespace spiro::patients {

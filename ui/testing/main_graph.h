@@ -31,7 +31,7 @@
 #include "testing/grades.h"
 #include "testing/graph_geometry.h"
 #include "testing/graph_mouse.h"
-#include "testing/test_panel.h"
+#include "testing/manoeuvre_panel.h"
 #include "ui/platform/frame_pacer.h"
 #include "ui/platform/surface.h"
 #include "ui/platform/surface_view.h"

@@ -12,7 +12,7 @@
 #include "testing/best_segment.h"
 #include "testing/best_tests_table.h"
 #include "testing/graph_number_format.h"
-#include "testing/test_summary.h"
+#include "testing/manoeuvre_summary.h"
 #include "workstation/main_graph_actions.h"
 #include "workstation/workstation.h"
 

@@ -28,7 +28,7 @@
 #include "qt_application.h"
 #include "support/temp_folder.h"
 #include "testing/graph_geometry.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "ui/device/status_bar_view.h"
 #include "ui/testing/volume_time_window.h"

@@ -30,7 +30,7 @@
 #include "platform/virtual_time.h"
 #include "support/temp_folder.h"
 #include "testing/best_tests.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "ui/calibration/calibration_window_fixture.h"
 #include "workstation/workflow_fixture.h"

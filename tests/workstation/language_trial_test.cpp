@@ -1,6 +1,6 @@
 // The integration window's "Test language.txt" without the window: the data folder's language.txt (and no
 // other language file) into the program's texts; a missing file changes nothing, an unreadable one is named.
-#include "workstation/test_language.h"
+#include "workstation/language_trial.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "testing/test_summary.h"
+#include "testing/manoeuvre_summary.h"
 
 #include <cmath>
 
 #include "core/decimal_compare.h"
 #include "testing/best_segment.h"
 #include "testing/spiro_mode.h"
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 namespace spiro::testing {
 

@@ -1,4 +1,4 @@
-#include "workstation/test_language.h"
+#include "workstation/language_trial.h"
 
 #include "core/core_state.h"
 #include "core/language_file.h"

@@ -1,4 +1,4 @@
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The test panel's logic: curve slots, best-test markers, the best-tests values table and the summary of
 // an ended test (advice and differences).
-#include "testing/test_panel.h"
+#include "testing/manoeuvre_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "best_test_fixture.h"
 #include "testing/best_tests_table.h"
 #include "testing/spiro_mode.h"
-#include "testing/test_analysis.h"
-#include "testing/test_summary.h"
+#include "testing/manoeuvre_analysis.h"
+#include "testing/manoeuvre_summary.h"
 
 namespace spiro::testing {
 namespace {

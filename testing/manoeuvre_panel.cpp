@@ -1,4 +1,4 @@
-#include "testing/test_panel.h"
+#include "testing/manoeuvre_panel.h"
 
 namespace spiro::testing {
 

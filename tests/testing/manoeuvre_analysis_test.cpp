@@ -1,5 +1,5 @@
 // End's analysis of whole recordings: segmentation, trial parameters and back-extrapolation in their order.
-#include "testing/test_analysis.h"
+#include "testing/manoeuvre_analysis.h"
 
 #include <gtest/gtest.h>
 
