@@ -1,7 +1,10 @@
 // spirotool report --consultation FILE [--dump] [--png DIR]
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,11 +82,17 @@ TEST(ReportCommand, PngWritesEveryPageAndBadArgumentsOrFilesFail) {
     const auto file = folder / "svc.spi";
     test::save_blown_consultation(folder.path(), file, 2, 3, 1);
     std::ostringstream out, err;
-    ASSERT_EQ(
-        spirotool_report({"--consultation", file.string(), "--png", (folder / "png").string()}, out, err), 0)
-        << err.str();
+    // The page shows the patient's report: made for its owner only, whatever the umask leaves (022 would
+    // give 0644).
+    const ::mode_t umask_before = ::umask(022);
+    const int written =
+        spirotool_report({"--consultation", file.string(), "--png", (folder / "png").string()}, out, err);
+    ::umask(umask_before);
+    ASSERT_EQ(written, 0) << err.str();
     const QImage page(QString::fromStdString((folder / "png" / "page1.png").string()));
     EXPECT_EQ(page.size(), QSize(1240, 1754));
+    EXPECT_EQ(std::filesystem::status(folder / "png" / "page1.png").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_FALSE(std::filesystem::exists(folder / "png" / "page2.png"));  // an SVC report has one page
 
     // --export writes the page files as Save does, named after the consultation file.

@@ -5,9 +5,12 @@
 // as DIR/pageN.png (1240 x 1754 pixels, 150 dots per inch). The settings are those of the given settings
 // file, or the first-start values without one. --export writes the page files as Save does (metafile and
 // JPEG pages named after the consultation file) into DIR, which stands for the reports folder.
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
@@ -119,8 +123,18 @@ bool write_pngs(const Document& document, const std::filesystem::path& folder, s
                         QRectF(0, 0, image.width(), image.height()));
         }
         const std::filesystem::path file = folder / ("page" + std::to_string(p + 1) + ".png");
-        if (!image.save(QString::fromStdString(file.string()), "PNG")) {
-            err << "spirotool report: cannot write " << file.string() << '\n';
+        // A page shows the patient's report: a new page file is made for its owner only (0600), as the
+        // program's own page files are, and replaced whole.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            err << "spirotool report: cannot encode " << file.string() << '\n';
+            return false;
+        }
+        const std::vector<std::uint8_t> bytes(png.begin(), png.end());
+        if (const auto error = spiro::core::write_file_atomically(file, bytes)) {
+            err << "spirotool report: " << spiro::platform::cp1252_to_utf8(*error) << '\n';
             return false;
         }
     }
