@@ -38,4 +38,16 @@ inline std::unique_ptr<core::ses> store_with(std::initializer_list<Trial> trials
     return s;
 }
 
+// Five Pre tests: test 2 has the largest FIVC (rank 1 inspiratory), test 5 the largest FVC + FEV1 (rank 1).
+inline std::unique_ptr<core::ses> five_pre_tests() {
+    auto s = store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
+                         {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
+                         {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
+                         {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
+                         {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
+    s->rank1_pre_test = 5;
+    s->rank1_pre_ins_test = 2;
+    return s;
+}
+
 }  // namespace spiro::testing::fixture

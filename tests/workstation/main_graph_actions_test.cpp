@@ -24,13 +24,7 @@ namespace {
 class MainGraphActionsTest : public ::testing::Test {
   protected:
     MainGraphActionsTest() {
-        *ws->session = *testing::fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
-                                                      {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
-                                                      {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
-                                                      {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
-                                                      {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
-        ws->session->rank1_pre_test = 5;
-        ws->session->rank1_pre_ins_test = 2;
+        *ws->session = *testing::fixture::five_pre_tests();
         view.clear_left_graph = [this] { calls.push_back("clear left"); };
         view.clear_right_graph = [this] { calls.push_back("clear right"); };
         view.update_showed_graphs = [this] { calls.push_back("arrows"); };

@@ -27,15 +27,7 @@ class GraphMouseTest : public MainGraphFixture {
 
     void SetUp() override { graph->resize_paint_box(788, 455); }
     // Five Pre tests; test 2 has the largest FIVC, test 5 the largest FVC + FEV1.
-    void store_five_tests() {
-        *ws->session = *fixture::store_with({{.fvc = 4.0, .fev1 = 3.0, .fivc = 3.8},
-                                             {.fvc = 4.1, .fev1 = 3.1, .fivc = 4.3},
-                                             {.fvc = 4.2, .fev1 = 3.2, .fivc = 3.9},
-                                             {.fvc = 4.3, .fev1 = 3.3, .fivc = 4.0},
-                                             {.fvc = 4.4, .fev1 = 3.4, .fivc = 4.1}});
-        ws->session->rank1_pre_test = 5;
-        ws->session->rank1_pre_ins_test = 2;
-    }
+    void store_five_tests() { *ws->session = *fixture::five_pre_tests(); }
     std::vector<platform::Surface::DrawnText> texts_after(const std::function<void()>& draw) {
         graph->main_surface().log_texts(true);
         graph->main_surface().drawn_texts().clear();
