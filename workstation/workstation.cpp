@@ -1,4 +1,4 @@
-// The Workstation's parts are built and destroyed here, the one place that sees all their types.
+// The Workstation's state records are built and destroyed here, the one place that sees all their types.
 #include "workstation/workstation.h"
 
 #include "calibration/calibration_state.h"

@@ -1,11 +1,11 @@
 #pragma once
 // The Workstation owns every shared record and state variable of the program: the test store `session`,
 // the settings, and the state of each subsystem. `main` owns one; every test builds its own. Logic takes the
-// Workstation (or the parts of it it needs) by reference; there is no mutable global.
-// The parts are held behind StatePart and only declared here, so that a change to one part's header
-// rebuilds the files that use that part, not every file that uses the Workstation. A file that reads a
-// part's members includes that part's header itself.
-#include "workstation/state_part.h"
+// Workstation (or the records of it it needs) by reference; there is no mutable global.
+// Each state record is held behind HeldState and only declared here, so that a change to one record's
+// header rebuilds the files that use that record, not every file that uses the Workstation. A file that
+// reads a record's members includes that record's header itself.
+#include "workstation/held_state.h"
 
 namespace spiro::core {
 struct ses;
@@ -40,16 +40,16 @@ struct Workstation {
     Workstation(const Workstation&) = delete;
     Workstation& operator=(const Workstation&) = delete;
 
-    StatePart<core::ses> session;
-    StatePart<core::sett> settings;
-    StatePart<core::CoreState> core;
-    StatePart<core::UiTexts> texts;
-    StatePart<device::DeviceState> device;
-    StatePart<testing::TestingState> testing;
-    StatePart<predicted::PredictedState> predicted;
-    StatePart<calibration::CalibrationState> calibration;
-    StatePart<patients::PatientsState> patients;
-    StatePart<report::ReportState> report;
+    HeldState<core::ses> session;
+    HeldState<core::sett> settings;
+    HeldState<core::CoreState> core;
+    HeldState<core::UiTexts> texts;
+    HeldState<device::DeviceState> device;
+    HeldState<testing::TestingState> testing;
+    HeldState<predicted::PredictedState> predicted;
+    HeldState<calibration::CalibrationState> calibration;
+    HeldState<patients::PatientsState> patients;
+    HeldState<report::ReportState> report;
 };
 
 }  // namespace spiro::workstation
