@@ -73,7 +73,7 @@ struct PatientsState {
     std::uint8_t keep_consultation_reference = 0;
     std::uint8_t photo_loaded = 0;       // a new picture was chosen for the patient
     std::uint8_t trends_built = 0;       // the trend table matches the saved data
-    int patient_index = 0;               // the selected patient list entry; -1 none
+    int patient_index = -1;              // the selected patient list entry; -1 none (none at start-up)
     std::int32_t pack_years = 0;         // of the patient shown, for the report header
     std::string consultation_file_name;  // the results-file path of the consultation last re-saved
 

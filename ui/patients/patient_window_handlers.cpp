@@ -37,7 +37,8 @@ void PatientWindow::connect_patient_page() {
     connect(page.delete_button(), &QToolButton::clicked, this, [this] {
         fields_ = fields_from_controls();
         workstation::SaveContext c = save_context();
-        workstation::delete_patient(c, view());
+        // The deleted consultations' path leaves the status line with them.
+        if (workstation::delete_patient(c, view())) status_line_->clear();
     });
     connect(page.close_button(), &QToolButton::clicked, this,
             [this] { close_with(&workstation::patient_page_close); });
@@ -112,6 +113,7 @@ void PatientWindow::start_new_patient() {
 void PatientWindow::new_patient_clicked() {
     workstation::SaveContext c = save_context();
     if (!workstation::new_patient(c, view())) return;
+    status_line_->clear();  // the path of the consultation that the store no longer holds
     if (main_.toolbar_changed) main_.toolbar_changed();
     patient_page_->last_name()->setFocus();
 }

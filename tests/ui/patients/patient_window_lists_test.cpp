@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -126,21 +127,27 @@ TEST_F(PatientWindowListsTest, SelectingAConsultationInTheListRecallsIt) {
 
 // The consultation group's caption counts the list it shows: a patient with two consultations gets
 // "Consultations 2"; an empty list, before a patient is chosen and after New Patient or Delete Patient
-// empties it, gets the plain "Consultations", not the count of the patient shown before.
+// empties it, gets the plain "Consultations", not the count of the patient shown before. The status line
+// shows the path of the consultation recalled, and nothing once New Patient or Delete Patient has cleared
+// the store.
 TEST_F(PatientWindowListsTest, TheConsultationCaptionCountsTheListShown) {
     show_one_patient_with_two_consultations();
     auto* patients = control<QListWidget>("ListBox1");
     auto* consultations = control<QListWidget>("ListBox2");
     auto* group = control<QGroupBox>("GroupBox6");
+    auto* status_line = control<QLabel>("StatusBar1");
     EXPECT_EQ(consultations->count(), 0);
     EXPECT_EQ(group->title().toStdString(), "Consultations");
 
     click_row(patients, 0);
     ASSERT_EQ(consultations->count(), 2);
     EXPECT_EQ(group->title().toStdString(), "Consultations 2");
+    EXPECT_EQ(status_line->text().toStdString(), ws->core->store.current_consultation);
+    EXPECT_FALSE(status_line->text().isEmpty());
     click("SpeedButton6");  // New Patient
     EXPECT_EQ(consultations->count(), 0);
     EXPECT_EQ(group->title().toStdString(), "Consultations");
+    EXPECT_EQ(status_line->text(), "");
 
     click_row(patients, 0);
     ASSERT_EQ(consultations->count(), 2);
@@ -150,6 +157,7 @@ TEST_F(PatientWindowListsTest, TheConsultationCaptionCountsTheListShown) {
     EXPECT_EQ(patients->count(), 0);
     EXPECT_EQ(consultations->count(), 0);
     EXPECT_EQ(group->title().toStdString(), "Consultations");
+    EXPECT_EQ(status_line->text(), "");
 }
 
 TEST_F(PatientWindowListsTest, TwoPatientsAreListedAndTheCompanyFilterNarrowsTheList) {
@@ -177,6 +185,20 @@ TEST_F(PatientWindowListsTest, TwoPatientsAreListedAndTheCompanyFilterNarrowsThe
     filter->setCurrentIndex(2);  // Beta
     ASSERT_EQ(patients->count(), 1);
     EXPECT_EQ(patients->item(0)->text(), "Roe, Ann");
+}
+
+// At start-up no patient is selected: the first opening lists the patients with none of them selected, as
+// the empty fields beside the list say.
+TEST_F(PatientWindowListsTest, TheFirstOpeningSelectsNoPatient) {
+    test::write_consultation(folder.path(), test::PatientFile());
+    test::write_consultation(folder.path(), test::PatientFile("Roe", "Ann", 9, 11, 1975, 0));
+    window.open_from_main();
+    auto* patients = control<QListWidget>("ListBox1");
+    ASSERT_EQ(patients->count(), 2);
+    EXPECT_EQ(patients->currentRow(), -1);
+    EXPECT_TRUE(patients->selectedItems().isEmpty());
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
+    EXPECT_EQ(ws->patients->patient_index, -1);
 }
 
 TEST_F(PatientWindowListsTest, LimitedModeDisablesTheFiveGroupsAndRefusesTheButtons) {
