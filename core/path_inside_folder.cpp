@@ -1,6 +1,7 @@
 #include "core/path_inside_folder.h"
 
 #include <system_error>
+#include <utility>
 
 namespace spiro::core {
 
@@ -15,22 +16,32 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
 }
 }  // namespace
 
-bool lies_inside_folder(const std::filesystem::path& folder, const std::filesystem::path& file) {
-    const std::filesystem::path name = file.filename();
-    if (folder.empty() || name.empty() || name == "." || name == "..") return false;
+FolderBounds::FolderBounds(std::filesystem::path folder) : folder_(std::move(folder)) {
+    if (!folder_.empty()) resolved_ = resolved(folder_);
+}
 
-    const std::filesystem::path resolved_folder = resolved(folder);
-    const std::filesystem::path resolved_parent =
-        resolved(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
-    if (resolved_folder.empty() || resolved_parent.empty()) return false;
+bool FolderBounds::holds(const std::filesystem::path& file) const {
+    const std::filesystem::path name = file.filename();
+    if (folder_.empty() || name.empty() || name == "." || name == "..") return false;
+    if (resolved_.empty()) return false;
+
+    const std::filesystem::path parent =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    // The same components name the same folder, so its resolved form is the folder's own.
+    const std::filesystem::path resolved_parent = parent == folder_ ? resolved_ : resolved(parent);
+    if (resolved_parent.empty()) return false;
 
     // Compare whole path components: "/data/tests2" does not lie inside "/data/tests".
     auto parent_part = resolved_parent.begin();
-    for (const auto& folder_part : resolved_folder) {
+    for (const auto& folder_part : resolved_) {
         if (parent_part == resolved_parent.end() || *parent_part != folder_part) return false;
         ++parent_part;
     }
     return true;
+}
+
+bool lies_inside_folder(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    return FolderBounds(folder).holds(file);
 }
 
 }  // namespace spiro::core

@@ -11,4 +11,21 @@ namespace spiro::core {
 // link lies, not by its target: replacing the file replaces the link.
 bool lies_inside_folder(const std::filesystem::path& folder, const std::filesystem::path& file);
 
+// One folder resolved once, for judging many files as lies_inside_folder does: a pass over a folder's files
+// (the repair names every consultation) resolves the folder once rather than once a file. A file whose
+// parent is the folder exactly as given (component by component) shares the folder's resolved form; any
+// other parent is resolved on its own, as lies_inside_folder does.
+class FolderBounds {
+  public:
+    explicit FolderBounds(std::filesystem::path folder);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    // lies_inside_folder(folder(), file), with the folder as it was resolved when this was made.
+    bool holds(const std::filesystem::path& file) const;
+
+  private:
+    std::filesystem::path folder_;
+    std::filesystem::path resolved_;  // empty when the folder could not be resolved
+};
+
 }  // namespace spiro::core

@@ -57,6 +57,12 @@ std::string consultation_stem(const core::ses& s, std::string_view site_tag, con
 
 BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view stem,
                          std::string_view extension) {
+    return name_in_folder(core::FolderBounds(folder), stem, extension);
+}
+
+BuiltPath name_in_folder(const core::FolderBounds& bounds, std::string_view stem,
+                         std::string_view extension) {
+    const std::filesystem::path& folder = bounds.folder();
     BuiltPath built;
     built.name = sanitise_name(std::string(stem) + std::string(extension));
     const std::string on_disk = platform::cp1252_to_utf8(built.name);
@@ -68,7 +74,7 @@ BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view s
         return built;
     }
     built.path = path_in_folder(folder, built.name);
-    if (!core::lies_inside_folder(folder, built.path)) {
+    if (!bounds.holds(built.path)) {
         built.error =
             "The file name \"" + built.name + "\" does not lie inside " + platform::path_text(folder) + ".";
         built.path.clear();
@@ -77,6 +83,11 @@ BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view s
 }
 
 BuiltPath consultation_path(const std::filesystem::path& tests_folder, const core::ses& session,
+                            std::string_view site_tag, const MonthTexts& months) {
+    return name_in_folder(tests_folder, consultation_stem(session, site_tag, months), ".spi");
+}
+
+BuiltPath consultation_path(const core::FolderBounds& tests_folder, const core::ses& session,
                             std::string_view site_tag, const MonthTexts& months) {
     return name_in_folder(tests_folder, consultation_stem(session, site_tag, months), ".spi");
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/consultation_store.h"
+#include "core/path_inside_folder.h"
 #include "core/ui_texts.h"
 
 namespace spiro::patients {
@@ -60,9 +61,13 @@ struct BuiltPath {
 // folder.
 BuiltPath name_in_folder(const std::filesystem::path& folder, std::string_view stem,
                          std::string_view extension);
+// The same, with the folder resolved beforehand: for many names in one folder.
+BuiltPath name_in_folder(const core::FolderBounds& folder, std::string_view stem, std::string_view extension);
 
 // The canonical path of the consultation in the tests folder (".spi").
 BuiltPath consultation_path(const std::filesystem::path& tests_folder, const core::ses& session,
+                            std::string_view site_tag, const MonthTexts& months);
+BuiltPath consultation_path(const core::FolderBounds& tests_folder, const core::ses& session,
                             std::string_view site_tag, const MonthTexts& months);
 
 // The consultation's results-file name `consultation_file_name`: the reports folder, the same stem, ".txt".

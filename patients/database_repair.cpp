@@ -5,6 +5,7 @@
 #include "core/atomic_file.h"
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
+#include "core/path_inside_folder.h"
 #include "core/stale_temporaries.h"
 #include "platform/cp1252.h"
 
@@ -43,9 +44,13 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
         report.error = listing.error;
         return report;
     }
+    // The folder is resolved once for the whole pass; every canonical name is checked against it.
+    const core::FolderBounds tests_folder(folder.tests_folder);
+    // The check and the fields of the canonical name lie in the header: the samples are not read. A header
+    // read that succeeds sets every field the name takes (names, birth date, sex, consultation date and
+    // time), and only such a read's fields are used, so one scratch record serves every file.
+    core::ses scratch;
     for (const ListedName& listed : listing.names) {
-        // The check and the fields of the canonical name lie in the header: the samples are not read.
-        core::ses scratch;
         const ListedHeader header = read_listed_header(listed.file, scratch);
         if (header.problem) {
             report.error = *header.problem;
@@ -64,8 +69,7 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
             }
             continue;
         }
-        const BuiltPath canonical =
-            consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
+        const BuiltPath canonical = consultation_path(tests_folder, scratch, folder.site_tag, folder.months);
         if (!canonical.ok()) {
             report.problems.push_back(listed.name + " stays: " + canonical.error);
             continue;

@@ -37,6 +37,24 @@ TEST(PathInsideFolder, OnlyEntriesStrictlyInsideTheFolderPass) {
     for (const Case& c : cases) EXPECT_EQ(lies_inside_folder(tests, c.file), c.inside) << c.file;
     // A folder given with a trailing separator is the same folder.
     EXPECT_TRUE(lies_inside_folder(tests.string() + "/", tests / "a.spi"));
+
+    // The folder resolved once judges every case alike, whether a file's parent is the folder as given or
+    // a parent it resolves on its own.
+    const FolderBounds bounds(tests);
+    for (const Case& c : cases) EXPECT_EQ(bounds.holds(c.file), c.inside) << c.file;
+    EXPECT_TRUE(FolderBounds(tests.string() + "/").holds(tests / "a.spi"));
+}
+
+TEST(PathInsideFolder, AFolderReachedThroughALinkHoldsTheFilesNamedInIt) {
+    test::TempFolder temp;
+    std::filesystem::create_directory(temp / "tests");
+    std::filesystem::create_directory_symlink(temp / "tests", temp / "link");
+    const FolderBounds through_link(temp / "link");
+    EXPECT_TRUE(through_link.holds(temp / "link" / "a.spi"));
+    EXPECT_TRUE(through_link.holds(temp / "tests" / "a.spi"));  // the same folder under its own name
+    EXPECT_FALSE(through_link.holds(temp / "a.spi"));
+    EXPECT_FALSE(through_link.holds(temp / "link" / ".." / "a.spi"));
+    EXPECT_FALSE(FolderBounds("").holds(temp / "a.spi"));
 }
 
 TEST(PathInsideFolder, AFileThatIsALinkIsJudgedByWhereTheLinkLies) {

@@ -85,6 +85,39 @@ TEST_F(RepairTest, NewMonthTextsAndSiteTagsRenameOnTheNextRepair) {
     EXPECT_EQ(names().size(), 1u);
 }
 
+TEST_F(RepairTest, NamesFromHeadersStayInsideTheFolderReachedThroughALink) {
+    // The tests folder is a link to a folder beside it; the headers' names hold separators and dot names.
+    const auto real = folder / "real";
+    std::filesystem::create_directory(real);
+    std::filesystem::create_directory_symlink(real, folder / "link");
+    db.tests_folder = folder / "link";
+    test::PatientFile slashes{"../evil", "a/b"};  // born 5 Mar 1960, female, consulted 7 Apr 2015 09:05:03
+    test::PatientFile dots{"..", "."};
+    test::PatientFile ed{"Poe", "Ed", 31, 10, 1945, 0, {2001, 1, 1, 0, 0, 9}};  // male
+    test::write_consultation(real, slashes, "a.spi");
+    test::write_file_bytes(real / "b.spi", std::vector<unsigned char>(10, 0));  // not a consultation
+    test::write_consultation(real, dots, "c.spi");
+    test::write_consultation(real, ed, "d.spi");
+
+    const RepairReport report = correct_database(db, time);
+    EXPECT_TRUE(report.message().empty()) << report.message();
+    // "/" becomes "_"; the site tag is empty, so the key follows "NP" at once.
+    const std::vector<std::pair<std::string, std::string>> renames = {
+        {"a.spi", ".._evil, a_b, NP05031960F (7 Apr 2015  09H05M03).spi"},
+        {"b.spi", "b.err"},
+        {"c.spi", ".., ., NP05031960F (7 Apr 2015  09H05M03).spi"},
+        {"d.spi", "Poe, Ed, NP31101945M (1 Jan 2001  00H00M09).spi"}};
+    EXPECT_EQ(report.renames, renames);
+    std::vector<std::string> inside;
+    for (const auto& [name, bytes] : test::folder_contents(real)) inside.push_back(name);
+    std::vector<std::string> expected;
+    for (const auto& [from, to] : renames) expected.push_back(to);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(inside, expected);
+    // Beside the folder, nothing was made.
+    EXPECT_TRUE(names().empty());
+}
+
 TEST_F(RepairTest, FolderWithoutIndexIsRepairedBeforeItIsIndexed) {
     test::PatientFile ann{"Able", "Ann"};
     test::write_consultation(folder.path(), ann, "x.spi");
