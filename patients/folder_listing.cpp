@@ -1,10 +1,12 @@
 #include "patients/folder_listing.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
-#include "patients/consultation_name.h"
 #include "platform/cp1252.h"
 
 namespace spiro::patients {
@@ -31,6 +33,30 @@ unsigned char upper(unsigned char c) {
 bool has_spi_extension(std::string_view name) {
     if (name.size() < 4) return false;
     return fold_upper(name.substr(name.size() - 4)) == ".SPI";
+}
+
+// Appends the entries of `folder` whose names end in ".spi" (any case), in the folder's own order, each as
+// its Windows-1252 name and `folder / name`. The folder is read straight with readdir, so that an entry
+// costs its name and its one path rather than a path built, split and copied again for every step. Returns
+// the error of opening or reading the folder.
+std::error_code append_spi_entries(const std::filesystem::path& folder, std::vector<ListedName>& names) {
+    DIR* const stream = ::opendir(folder.c_str());
+    if (stream == nullptr) return {errno, std::generic_category()};
+    std::error_code error;
+    for (;;) {
+        errno = 0;
+        const dirent* const entry = ::readdir(stream);
+        if (entry == nullptr) {
+            if (errno != 0) error.assign(errno, std::generic_category());
+            break;
+        }
+        const std::string_view on_disk(entry->d_name);
+        if (on_disk == "." || on_disk == "..") continue;
+        std::string name = platform::utf8_to_cp1252(on_disk);
+        if (has_spi_extension(name)) names.push_back({std::move(name), folder / on_disk});
+    }
+    ::closedir(stream);
+    return error;
 }
 }  // namespace
 
@@ -65,11 +91,7 @@ FolderListing list_consultation_files(const std::filesystem::path& folder) {
     FolderListing listing;
     std::error_code error;
     if (!std::filesystem::exists(folder, error)) return listing;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::string name = name_text(it->path());
-        if (has_spi_extension(name)) listing.names.push_back({name, it->path()});
-    }
+    error = append_spi_entries(folder, listing.names);
     if (error) {
         listing.names.clear();
         listing.error = "Cannot list " + platform::path_text(folder) + ": " + error.message() + ".";

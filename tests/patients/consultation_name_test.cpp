@@ -111,5 +111,26 @@ TEST(FolderListing, OrderIgnoresCaseThenBytesAndNotTheLocale) {
     std::locale::global(std::locale::classic());
 }
 
+TEST(FolderListing, EachNameComesWithItsPathAndOnlyAFolderCanBeListed) {
+    test::TempFolder folder;
+    for (const char* name : {"b.spi", "\xC3\xA9mile.spi", "notes.txt"})
+        test::write_file_bytes(folder / name, {1});
+    const FolderListing listing = list_consultation_files(folder.path());
+    EXPECT_TRUE(listing.error.empty()) << listing.error;
+    ASSERT_EQ(listing.names.size(), 2u);  // "B" (42) before the accented E (C9)
+    EXPECT_EQ(listing.names[0].file, folder / "b.spi");
+    EXPECT_EQ(listing.names[1].name, "\xE9mile.spi");
+    EXPECT_EQ(listing.names[1].file, folder / "\xC3\xA9mile.spi");  // the name as it is on disk
+
+    const FolderListing missing = list_consultation_files(folder / "none");
+    EXPECT_TRUE(missing.names.empty());
+    EXPECT_TRUE(missing.error.empty()) << missing.error;
+
+    const auto file = folder / "b.spi";
+    const FolderListing not_a_folder = list_consultation_files(file);
+    EXPECT_TRUE(not_a_folder.names.empty());
+    EXPECT_EQ(not_a_folder.error, "Cannot list " + file.string() + ": Not a directory.");
+}
+
 }  // namespace
 }  // namespace spiro::patients
