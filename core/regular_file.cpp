@@ -7,13 +7,52 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace spiro::core {
 
+namespace {
+// Without blocking, so that a FIFO in the file's place cannot hang the open; O_NOCTTY so that a terminal
+// never becomes the program's.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+}  // namespace
+
+OpenFolder::OpenFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+    // O_PATH: only a handle to name files from, so a folder that may be searched but not read still serves.
+    if (!folder_.empty()) fd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+OpenFolder::~OpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+const char* OpenFolder::name_of(const std::filesystem::path& file) const {
+    if (fd_ < 0) return nullptr;
+    const std::string& folder = folder_.native();
+    const std::string& whole = file.native();
+    if (whole.size() <= folder.size() || whole.compare(0, folder.size(), folder) != 0) return nullptr;
+    std::size_t start = folder.size();
+    if (folder.back() != '/') {
+        if (whole[start] != '/') return nullptr;
+        ++start;
+    }
+    // One name: not empty and without a separator, so that the file lies directly in the folder.
+    if (start == whole.size() || whole.find('/', start) != std::string::npos) return nullptr;
+    return whole.c_str() + start;
+}
+
 RegularFile::RegularFile(const std::filesystem::path& file) {
-    // Without blocking, so that a FIFO in the file's place cannot hang the open; O_NOCTTY so that a terminal
-    // never becomes the program's.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    take(::open(file.c_str(), kReadFlags));
+}
+
+RegularFile::RegularFile(const OpenFolder& folder, const std::filesystem::path& file) {
+    const char* name = folder.name_of(file);
+    take(name != nullptr ? ::openat(folder.descriptor(), name, kReadFlags)
+                         : ::open(file.c_str(), kReadFlags));
+}
+
+void RegularFile::take(int fd) {
+    fd_ = fd;
     if (fd_ < 0) {
         const int error_number = errno;
         fail(error_number == ENOENT || error_number == ENOTDIR ? Status::missing : Status::failed,

@@ -10,6 +10,26 @@
 
 namespace spiro::core {
 
+// A folder held open so that the files named directly in it are opened relative to it (openat): a pass over
+// the folder's files walks the folder's own path once rather than once a file.
+class OpenFolder {
+  public:
+    // Holds `folder` when it can be opened as a folder; otherwise files are opened by their whole path.
+    explicit OpenFolder(std::filesystem::path folder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    // The name of `file` within the folder when `file` is the folder's path, a separator and one name (as
+    // `folder / name` gives it); otherwise nullptr.
+    const char* name_of(const std::filesystem::path& file) const;
+    int descriptor() const { return fd_; }
+
+  private:
+    std::filesystem::path folder_;
+    int fd_ = -1;
+};
+
 // A file opened for reading: a regular file only, opened without blocking.
 class RegularFile {
   public:
@@ -18,6 +38,8 @@ class RegularFile {
     // Opens `file`. A name that does not exist, or whose folder is not a folder, is `missing`; anything else
     // that is not a regular file, or cannot be opened, has `failed` with the reason.
     explicit RegularFile(const std::filesystem::path& file);
+    // The same, opening a file named directly in `folder` relative to it.
+    RegularFile(const OpenFolder& folder, const std::filesystem::path& file);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
@@ -37,6 +59,8 @@ class RegularFile {
     bool read(std::uint8_t* into, std::size_t count, std::size_t& got);
 
   private:
+    // Takes the descriptor of an open() or openat() (negative on failure, with errno).
+    void take(int fd);
     void fail(Status status, int error_number, std::string reason);
 
     int fd_ = -1;

@@ -92,9 +92,10 @@ std::optional<std::string> open_problem(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
-ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& session) {
+namespace {
+ListedHeader read_opened_header(core::RegularFile& in, const std::filesystem::path& file,
+                                core::ses& session) {
     ListedHeader result;
-    core::RegularFile in(file);
     // The open's own error, or a folder, is the problem (error number 0 means "not a regular file").
     if (!in.is_open() && in.error_number() != 0) {
         result.problem = "Cannot open " + platform::path_text(file) + ": " + in.reason() + ".";
@@ -103,16 +104,33 @@ ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& se
     result.read = core::read_consultation_header(in, file, session, core::ConsultationReadOptions{});
     return result;
 }
+}  // namespace
+
+ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& session) {
+    core::RegularFile in(file);
+    return read_opened_header(in, file, session);
+}
+
+ListedHeader read_listed_header(const core::OpenFolder& folder, const std::filesystem::path& file,
+                                core::ses& session) {
+    core::RegularFile in(folder, file);
+    return read_opened_header(in, file, session);
+}
 
 namespace {
 // Index records read from consultation headers, one scratch record and one record buffer for every file.
 class RecordReader {
   public:
     // Appends the record of `listed` to `index`. Returns the error when the file cannot be opened.
+    // Opens the files named directly in `folder` relative to it from now on.
+    void hold_folder(const std::filesystem::path& folder) { folder_.emplace(folder); }
+    bool holds_folder() const { return folder_.has_value(); }
+
     std::optional<std::string> append(const ListedName& listed, std::vector<std::uint8_t>& index) {
         // The record takes header fields only: the samples and the picture are not read. A header read that
         // succeeds sets every field the record takes, so the scratch record needs no clearing between files.
-        const ListedHeader header = read_listed_header(listed.file, scratch_);
+        const ListedHeader header = folder_ ? read_listed_header(*folder_, listed.file, scratch_)
+                                            : read_listed_header(listed.file, scratch_);
         if (header.problem) return header.problem;
         static const core::ses blank;  // not a consultation: its name and blank fields
         // Bytes that no field covers stay zero.
@@ -123,6 +141,7 @@ class RecordReader {
     }
 
   private:
+    std::optional<core::OpenFolder> folder_;
     core::ses scratch_;
     core::ByteImage record_{kRecord};
 };
@@ -154,6 +173,8 @@ std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
             index.insert(index.end(), from, from + kRecord);
             continue;
         }
+        // A listing names the files of one folder: it is held open from the first file read on.
+        if (!reader.holds_folder()) reader.hold_folder(listed.file.parent_path());
         if (auto problem = reader.append(listed, index)) return problem;
     }
     result = std::move(index);

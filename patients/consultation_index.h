@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/consultation_reader.h"
+#include "core/regular_file.h"
 #include "patients/consultation_name.h"
 #include "patients/folder_listing.h"
 #include "patients/patients_state.h"
@@ -64,6 +65,9 @@ struct ListedHeader {
     core::ConsultationReadResult read;
 };
 ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& session);
+// The same, a file named directly in `folder` opened relative to it (a pass over the folder's files).
+ListedHeader read_listed_header(const core::OpenFolder& folder, const std::filesystem::path& file,
+                                core::ses& session);
 
 // The index record of one listed file, read through a scratch record. A file that is not a consultation
 // gets a record with its name and blank fields. Returns the error when the file cannot be opened.

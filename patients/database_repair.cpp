@@ -6,6 +6,7 @@
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
 #include "core/path_inside_folder.h"
+#include "core/regular_file.h"
 #include "core/stale_temporaries.h"
 #include "platform/cp1252.h"
 
@@ -50,8 +51,9 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
     // read that succeeds sets every field the name takes (names, birth date, sex, consultation date and
     // time), and only such a read's fields are used, so one scratch record serves every file.
     core::ses scratch;
+    const core::OpenFolder open_folder(folder.tests_folder);  // the files are opened relative to it
     for (const ListedName& listed : listing.names) {
-        const ListedHeader header = read_listed_header(listed.file, scratch);
+        const ListedHeader header = read_listed_header(open_folder, listed.file, scratch);
         if (header.problem) {
             report.error = *header.problem;
             return report;

@@ -44,6 +44,51 @@ TEST(RegularFile, OpensRegularFilesOnlyAndSaysWhatItFound) {
     }
 }
 
+TEST(RegularFile, AFileNamedInAnOpenFolderIsOpenedRelativeToItAndJudgedAlike) {
+    test::TempFolder temp;
+    const auto tests = temp / "tests";
+    std::filesystem::create_directories(tests / "sub");
+    test::write_file_bytes(tests / "file", {1, 2, 3});
+    test::write_file_bytes(tests / "sub" / "deeper", {4});
+    const OpenFolder open_folder(tests);
+
+    // Only the folder's path, one separator and one name are named in it.
+    EXPECT_STREQ(open_folder.name_of(tests / "file"), "file");
+    EXPECT_STREQ(OpenFolder(tests.string() + "/").name_of(tests / "file"), "file");
+    for (const auto& elsewhere :
+         {tests / "sub" / "deeper", tests, std::filesystem::path(tests.string() + "2/file"), temp / "file",
+          std::filesystem::path("file")}) {
+        EXPECT_EQ(open_folder.name_of(elsewhere), nullptr) << elsewhere;
+    }
+    EXPECT_EQ(OpenFolder(temp / "none").name_of(temp / "none" / "file"), nullptr);
+
+    // Every kind of entry gives what an open by the whole path gives.
+    std::vector<std::filesystem::path> entries = {tests / "file", tests / "none", tests / "file" / "below",
+                                                  tests / "sub" / "deeper"};
+    for (const NotAFile kind : test::kNotAFile) {
+        entries.push_back(tests / ("entry" + std::to_string(static_cast<int>(kind))));
+        test::put_not_a_file(entries.back(), kind);
+    }
+    for (const auto& entry : entries) {
+        RegularFile by_path(entry);
+        RegularFile relative(open_folder, entry);
+        EXPECT_EQ(relative.status(), by_path.status()) << entry;
+        EXPECT_EQ(relative.reason(), by_path.reason()) << entry;
+        EXPECT_EQ(relative.size(), by_path.size()) << entry;
+    }
+    RegularFile file(open_folder, tests / "file");
+    std::uint8_t bytes[4] = {};
+    std::size_t got = 0;
+    ASSERT_TRUE(file.read(bytes, sizeof bytes, got));
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(bytes[2], 3);
+
+    // The folder held open is the one opened, even once its path names nothing.
+    std::filesystem::rename(tests, temp / "moved");
+    EXPECT_TRUE(RegularFile(open_folder, tests / "file").is_open());
+    EXPECT_EQ(RegularFile(tests / "file").status(), RegularFile::Status::missing);
+}
+
 // Causes the short texts did not name ("I/O error 40") are given in the system's words.
 TEST(RegularFile, ALinkLoopIsNamedAsSuch) {
     test::TempFolder folder;
