@@ -104,7 +104,8 @@ void run_patient_list(benchmark::State& state, IndexState index) {
     for (auto _ : state) {
         state.PauseTiming();
         if (index == IndexState::damaged) {
-            spiro::core::write_file_atomically(db.index_file(), std::vector<std::uint8_t>{1});
+            // Without a flush: a flush here starts a journal commit that the timed rebuild would wait on.
+            spiro::core::write_derived_file_atomically(db.index_file(), std::vector<std::uint8_t>{1});
         } else if (index == IndexState::missing) {
             std::filesystem::remove(db.index_file());
         }

@@ -59,6 +59,33 @@ TEST(AtomicFile, AFailedWriteReportsAndKeepsTheOldFile) {
     EXPECT_EQ(entries, 1);
 }
 
+// A derived file (the index) is replaced without a flush, its old copy removed just before the rename: the
+// new bytes still take the old file's permissions, and a write that fails before the rename keeps the old
+// file whole.
+TEST(AtomicFile, ADerivedFileKeepsItsPermissionsAndAFailedWriteKeepsTheOldOne) {
+    test::TempFolder temp;
+    const auto file = temp / "index.idx";
+    ASSERT_FALSE(write_derived_file_atomically(file, {1}).has_value());
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_FALSE(write_derived_file_atomically(file, {7, 8}).has_value());
+    EXPECT_EQ(read_whole_file(file), (std::vector<std::uint8_t>{7, 8}));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    std::optional<std::string> error;
+    {
+        test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        error = write_derived_file_atomically(file, std::vector<std::uint8_t>(5000, 2));
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(read_whole_file(file), (std::vector<std::uint8_t>{7, 8}));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 // Messages are texts of the program (Windows-1252): a folder "Praxis Köln" on disk (UTF-8) is named as
 // written, not as "Praxis KÃ¶ln".
 TEST(AtomicFile, AnAccentedPathIsNamedAsWrittenInTheMessage) {
