@@ -321,7 +321,8 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
         for (const std::string& line : failed) text += "\r\n" + line;
         c.messages.error(text);
     }
-    state.patient_index = 0;
+    // No patient is selected any more: the list highlights none, also when the window is shown again.
+    state.patient_index = -1;
     new_patient_defaults(ws.session, ws.settings, ws.texts);
     c.fields.background.clear();
     call(view.show_patient);

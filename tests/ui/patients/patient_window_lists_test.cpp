@@ -201,6 +201,26 @@ TEST_F(PatientWindowListsTest, TheFirstOpeningSelectsNoPatient) {
     EXPECT_EQ(ws->patients->patient_index, -1);
 }
 
+// After Delete Patient no patient is selected: the list shown again highlights none of those left.
+TEST_F(PatientWindowListsTest, AfterDeletePatientTheListShownAgainSelectsNoPatient) {
+    test::write_consultation(folder.path(), test::PatientFile());
+    test::write_consultation(folder.path(), test::PatientFile("Roe", "Ann", 9, 11, 1975, 0));
+    window.show();
+    auto* patients = control<QListWidget>("ListBox1");
+    ASSERT_EQ(patients->count(), 2);
+    click_row(patients, 0);
+    messages.answer_next(platform::Answer::Yes);
+    click("SpeedButton2");  // Delete Patient
+    ASSERT_EQ(patients->count(), 1);
+    EXPECT_EQ(patients->currentRow(), -1);
+    window.hide();
+    window.show();
+    ASSERT_EQ(patients->count(), 1);
+    EXPECT_EQ(patients->currentRow(), -1);
+    EXPECT_TRUE(patients->selectedItems().isEmpty());
+    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
+}
+
 TEST_F(PatientWindowListsTest, LimitedModeDisablesTheFiveGroupsAndRefusesTheButtons) {
     ws->core->limited_mode = 1;
     window.show();
