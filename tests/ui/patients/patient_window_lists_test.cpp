@@ -52,6 +52,17 @@ class PatientWindowListsTest : public test::PatientWindowFixture {
         test::write_consultation(folder.path(), p);
         window.show();
     }
+    void write_doe_and_roe() {
+        test::write_consultation(folder.path(), test::PatientFile());
+        test::write_consultation(folder.path(), test::PatientFile("Roe", "Ann", 9, 11, 1975, 0));
+    }
+    // No entry of the patient list is current or selected, and the fields are empty.
+    void expect_no_patient_selected() {
+        auto* patients = control<QListWidget>("ListBox1");
+        EXPECT_EQ(patients->currentRow(), -1);
+        EXPECT_TRUE(patients->selectedItems().isEmpty());
+        EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
+    }
     static void click_row(QListWidget* list, int row) {
         list->setCurrentRow(row);
         emit list->itemClicked(list->item(row));
@@ -190,24 +201,18 @@ TEST_F(PatientWindowListsTest, TwoPatientsAreListedAndTheCompanyFilterNarrowsThe
 // At start-up no patient is selected: the first opening lists the patients with none of them selected, as
 // the empty fields beside the list say.
 TEST_F(PatientWindowListsTest, TheFirstOpeningSelectsNoPatient) {
-    test::write_consultation(folder.path(), test::PatientFile());
-    test::write_consultation(folder.path(), test::PatientFile("Roe", "Ann", 9, 11, 1975, 0));
+    write_doe_and_roe();
     window.open_from_main();
-    auto* patients = control<QListWidget>("ListBox1");
-    ASSERT_EQ(patients->count(), 2);
-    EXPECT_EQ(patients->currentRow(), -1);
-    EXPECT_TRUE(patients->selectedItems().isEmpty());
-    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
+    ASSERT_EQ(control<QListWidget>("ListBox1")->count(), 2);
+    expect_no_patient_selected();
     EXPECT_EQ(ws->patients->patient_index, -1);
 }
 
 // After Delete Patient no patient is selected: the list shown again highlights none of those left.
 TEST_F(PatientWindowListsTest, AfterDeletePatientTheListShownAgainSelectsNoPatient) {
-    test::write_consultation(folder.path(), test::PatientFile());
-    test::write_consultation(folder.path(), test::PatientFile("Roe", "Ann", 9, 11, 1975, 0));
+    write_doe_and_roe();
     window.show();
     auto* patients = control<QListWidget>("ListBox1");
-    ASSERT_EQ(patients->count(), 2);
     click_row(patients, 0);
     messages.answer_next(platform::Answer::Yes);
     click("SpeedButton2");  // Delete Patient
@@ -216,9 +221,7 @@ TEST_F(PatientWindowListsTest, AfterDeletePatientTheListShownAgainSelectsNoPatie
     window.hide();
     window.show();
     ASSERT_EQ(patients->count(), 1);
-    EXPECT_EQ(patients->currentRow(), -1);
-    EXPECT_TRUE(patients->selectedItems().isEmpty());
-    EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "");
+    expect_no_patient_selected();
 }
 
 TEST_F(PatientWindowListsTest, LimitedModeDisablesTheFiveGroupsAndRefusesTheButtons) {
