@@ -121,11 +121,11 @@ namespace {
 // Index records read from consultation headers, one scratch record and one record buffer for every file.
 class RecordReader {
   public:
-    // Appends the record of `listed` to `index`. Returns the error when the file cannot be opened.
     // Opens the files named directly in `folder` relative to it from now on.
     void hold_folder(const std::filesystem::path& folder) { folder_.emplace(folder); }
     bool holds_folder() const { return folder_.has_value(); }
 
+    // Appends the record of `listed` to `index`. Returns the error when the file cannot be opened.
     std::optional<std::string> append(const ListedName& listed, std::vector<std::uint8_t>& index) {
         // The record takes header fields only: the samples and the picture are not read. A header read that
         // succeeds sets every field the record takes, so the scratch record needs no clearing between files.
