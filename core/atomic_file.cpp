@@ -71,10 +71,6 @@ std::optional<std::string> replace_through_temporary(const std::filesystem::path
         ::unlink(temp.c_str());
         return failure(file, error_number);
     }
-    // A derived file's old copy goes first: renaming over an existing file makes the file system write the
-    // new one out at once (ext4 does so for files replaced without a flush), and a derived file found
-    // missing is only built again.
-    if (!flush) ::unlink(file.c_str());
     if (::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
         const int error_number = errno;
         ::unlink(temp.c_str());

@@ -23,10 +23,9 @@ std::optional<std::string> write_file_atomically(const std::filesystem::path& fi
                                                  NewFileMode mode = NewFileMode::owner_only);
 
 // The same replacement through a temporary file and a rename, but without waiting for the bytes to reach the
-// disk (no fsync), and with the old file removed just before the rename (renaming over it would make the
-// file system write the new one out at once). Only for a file derived from others that the program builds
-// again whenever it finds the file missing, short or with a part never written (a crash can leave any of
-// these): the loss then costs one rebuild. Never for a file that is the only record of anything.
+// disk (no fsync). Only for a file derived from others that the program builds again whenever it finds the
+// file missing, short or with a part never written (a crash can leave any of these): the loss then costs one
+// rebuild. Never for a file that is the only record of anything.
 std::optional<std::string> write_derived_file_atomically(const std::filesystem::path& file,
                                                          const std::vector<std::uint8_t>& bytes,
                                                          NewFileMode mode = NewFileMode::owner_only);

@@ -59,9 +59,8 @@ TEST(AtomicFile, AFailedWriteReportsAndKeepsTheOldFile) {
     EXPECT_EQ(entries, 1);
 }
 
-// A derived file (the index) is replaced without a flush, its old copy removed just before the rename: the
-// new bytes still take the old file's permissions, and a write that fails before the rename keeps the old
-// file whole.
+// A derived file (the index) is replaced without a flush: the new bytes still take the old file's
+// permissions, and a write that fails keeps the old file whole.
 TEST(AtomicFile, ADerivedFileKeepsItsPermissionsAndAFailedWriteKeepsTheOldOne) {
     test::TempFolder temp;
     const auto file = temp / "index.idx";
