@@ -21,6 +21,7 @@
 #include "ui/device/weather_station_window.h"
 #include "ui/patients/export_page.h"
 #include "ui/patients/patient_window.h"
+#include "ui/platform/window_fit.h"
 #include "ui/predicted/interpretation_window.h"
 #include "ui/report/about_window.h"
 #include "ui/report/report_window.h"
@@ -124,6 +125,7 @@ void Shell::create_windows() {
             QObject::connect(&main_window_->command_line_timer(), &QTimer::timeout,
                              [this] { command_line_tick(); });
             lifecycle_.create(options_.data_folder, options_.arguments);
+            platform::keep_inside_screen(*main_window_, available_area_);
         } else {
             place_window(*created, entry.position_slot);
         }
@@ -258,9 +260,11 @@ QWidget* Shell::window(std::string_view form) const {
 }
 
 void Shell::place_window(QWidget& window, int slot) {
-    if (slot < 0 || slot >= core::kWindowSlotCount) return;
-    window.move(ws_.core->window_left[static_cast<std::size_t>(slot)],
-                ws_.core->window_top[static_cast<std::size_t>(slot)]);
+    if (slot >= 0 && slot < core::kWindowSlotCount) {
+        window.move(ws_.core->window_left[static_cast<std::size_t>(slot)],
+                    ws_.core->window_top[static_cast<std::size_t>(slot)]);
+    }
+    platform::keep_inside_screen(window, available_area_);
 }
 
 void Shell::start_device_timer() {

@@ -47,6 +47,11 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void start();
 
     testing::MainWindow& main_window() { return *main_window_; }
+    // The screen area every window is kept inside, given before start(); by default the available area of
+    // the window's screen. Tests give a small screen of their own.
+    void set_available_area(std::function<QRect(const QWidget&)> available) {
+        available_area_ = std::move(available);
+    }
     // The window of a class (`window<report::ReportWindow>()`), or nullptr before it is created.
     template <class Window>
     Window* window() const {
@@ -102,6 +107,7 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void connect_calibration_page(core::SettingsWindow& settings);
     // The main window's Patient Data menu item and caption, reached by the patient window.
     void connect_patient_window();
+    // Puts a window at its remembered position (slot) and keeps it inside the screen from then on.
     void place_window(QWidget& window, int slot);
     bool close_requested();
 
@@ -111,6 +117,7 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     ShellOptions options_;
     std::function<void()> on_exit_;
     workstation::Lifecycle lifecycle_;
+    std::function<QRect(const QWidget&)> available_area_;  // empty: the window's screen
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     WindowSet windows_by_class_;
     std::vector<std::string> creation_log_;

@@ -1,6 +1,8 @@
 #include "app/workflow_wiring.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 
 #include "app/window_buttons.h"
 #include "core/core_state.h"
@@ -13,6 +15,7 @@
 #include "ui/patients/integration_window.h"
 #include "workstation/report_input.h"
 #include "ui/patients/patient_window.h"
+#include "ui/platform/window_fit.h"
 #include "platform/cp1252.h"
 #include "ui/predicted/interpretation_window.h"
 #include "report/composer.h"
@@ -31,6 +34,14 @@ namespace spiro::app {
 
 namespace {
 constexpr int kHeaderFontWeight = 400;
+
+// The width in pixels of `text` in the font that platform::Surface::set_font(family, 0, height, weight) sets.
+int text_width(const std::string& family, int height, int weight, const std::string& text) {
+    QFont font(QString::fromStdString(platform::cp1252_to_utf8(family)));
+    font.setPixelSize(std::max(height, 1));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+    return QFontMetrics(font).horizontalAdvance(QString::fromStdString(platform::cp1252_to_utf8(text)));
+}
 }  // namespace
 
 WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages& messages,
@@ -274,27 +285,43 @@ void WorkflowWiring::draw_best_curve(int test, int curve, std::uint32_t colour) 
     main_window_.main_graph().draw_best_curve(test, curve, kRightGraph, kInGraph, colour);
 }
 
+// Writes `text` at (x, y) of the main graph in a strip `height` window units high, restored first from the
+// clean background, in the report font scaled with the graph. The left graph's flow figures stand from x 285
+// on, left of its axis: the font is made smaller until the text ends before them, so that a long header
+// ("Full Calibration (10 maneuvres): FVC ") is neither cut nor written over the figures. The strip restored
+// and shown reaches at least as far as the text may.
 void WorkflowWiring::draw_graph_text(int x, int y, int width, int height, int shown_width,
                                      const std::string& text, std::uint32_t colour) {
+    constexpr int kFlowFiguresLeft = 285;
+    constexpr int kGap = 3;                 // window units left free before the figures
+    constexpr int kSmallestTextHeight = 6;  // pixels
     testing::MainGraph& graph = main_window_.main_graph();
     platform::Surface& surface = graph.main_surface();
     if (!surface.has_size()) return;
     const testing::GraphScale& s = graph.scale();
     const int px = s.px(x), py = s.py(y);
-    surface.copy_rect(px, py, s.px(width), s.py(height), graph.main_background(), px, py);
-    surface.set_font(ws_.report->report_font_name, 0, s.py(height * 0.8), kHeaderFontWeight);
+    const int room = s.px(kFlowFiguresLeft - kGap - x);
+    const int restored = std::max(s.px(width), room);
+    surface.copy_rect(px, py, restored, s.py(height), graph.main_background(), px, py);
+    const std::string& family = ws_.report->report_font_name;
+    int text_height = s.py(height * 0.8);
+    while (text_height > kSmallestTextHeight &&
+           text_width(family, text_height, kHeaderFontWeight, text) > room)
+        --text_height;
+    surface.set_font(family, 0, text_height, kHeaderFontWeight);
     surface.set_text_colour(colour);
     surface.set_transparent_text(true);
     surface.text_out(px, py, text);
-    main_window_.paint_box().show_area(px, py, px + s.px(shown_width), py + s.py(height));
+    main_window_.paint_box().show_area(px, py, px + std::max(s.px(shown_width), restored), py + s.py(height));
 }
 
-// The work-mode header: a strip 300 x 25 at (20, 430), of which 280 are shown.
+// The work-mode header: a strip 300 x 25 at (20, 430), of which 280 are shown; the text ends before x 282.
 void WorkflowWiring::show_mode(const std::string& header, std::uint32_t colour) {
     draw_graph_text(20, 430, 300, 25, 280, header, colour);
 }
 
-// The instruction line: a strip 200 x 15 at (10, 3), of which 300 are shown.
+// The instruction line: a strip 200 x 15 at (10, 3), of which 300 are shown; the text ends before x 282,
+// left of the flow figure "15".
 void WorkflowWiring::show_info(const std::string& line, std::uint32_t colour) {
     draw_graph_text(10, 3, 200, 15, 300, line, colour);
 }
@@ -360,7 +387,23 @@ void WorkflowWiring::show_posture(bool caption_3d) {
     QWidget* w = windows_.get<testing::PostureWindow>();
     if (w == nullptr) return;
     if (caption_3d) w->setWindowTitle(QString::fromLatin1(workstation::kPostureCaption3d));
+    keep_clear_of_toolbar(*w);
     w->show();
+}
+
+// A window that opens over the bottom of the main window goes up until the toolbar and the status line below
+// the graphs stay free: the buttons must stay within reach while the window is shown.
+void WorkflowWiring::keep_clear_of_toolbar(QWidget& window) {
+    const QWidget& toolbar = main_window_.toolbar_panel();
+    if (!toolbar.isVisible()) return;
+    const QRect bottom(toolbar.mapToGlobal(QPoint(0, 0)),
+                       QPoint(toolbar.mapToGlobal(QPoint(toolbar.width(), 0)).x(),
+                              main_window_.frameGeometry().bottom()));
+    const QMargins margins = platform::frame_margins(window);
+    // Inside the screen first, so that a window pushed in from the right is lifted too.
+    const QRect frame = platform::fitted_frame(QRect(window.pos(), window.size().grownBy(margins)),
+                                               platform::available_area_of(window));
+    window.move(platform::frame_clear_of(frame, bottom).topLeft());
 }
 
 bool WorkflowWiring::candles_visible() {

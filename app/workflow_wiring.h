@@ -52,6 +52,8 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void save_calibration();
     // The stored strokes' curve slots that are shown, drawn again (after a calibration re-analysis).
     void redraw_stored_curves();
+    // Moves a window that would cover the main window's toolbar or status line up above them.
+    void keep_clear_of_toolbar(QWidget& window);
     // workstation::WorkflowDevice
     void flush_input_queue() override { devices_.command_link().flush_input_queue(); }
     void start_streaming() override { devices_.commands().do_spiro(); }
