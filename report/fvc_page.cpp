@@ -184,7 +184,8 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     canvas.text_out(l + 700, 14850, "5");
     canvas.text_out(l + 700, 14350, "10");
     canvas.text_out(l + 700, 15850, "5");
-    canvas.text_out(l + 2100, 14500, "Flow [L] vs Time [s]");
+    // The inset's flow is in litres per second, as its scale figures are.
+    canvas.text_out(l + 2100, 14500, "Flow [L/s] vs Time [s]");
     canvas.text_out(l + 900, 16500, "0s");
     for (std::int32_t i = 1; i <= 6; ++i) canvas.text_out(l + 900 + 1000 * i, 16500, std::to_string(10 * i));
 

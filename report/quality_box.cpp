@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/number_text.h"
@@ -31,6 +33,14 @@ constexpr double kCalibrationFlowScale = 50;  // per L/s
 constexpr std::int32_t kCountScale = 5;       // per raw count
 constexpr int kLastCount = 500;
 constexpr double kFlowLimit = 20;  // L/s: a curve stops after its first point above
+
+// A coefficient rounded to six significant digits, in the general format ("-4.82442E-5").
+std::string coefficient_text(double value) {
+    if (!std::isfinite(value)) return core::format_general(value);
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, "%.6g", value);
+    return core::format_general(std::strtod(rounded, nullptr));
+}
 
 }  // namespace
 
@@ -143,11 +153,13 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     canvas.text_out(r - 2950, 15500, t.txt_f);
     canvas.text_out(r - 300, 15800, "p");
 
+    // Six significant digits: at 5 points a coefficient of 15 digits ran into the labels and the conditions
+    // beside it, and its last digits tell a reader nothing.
     canvas.font = report_font(input.report, 5, false, kGray);
     for (int k = 0; k < 5; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        canvas.text_out(r - 2800, 15100 + 150 * k, core::format_general(s.exp_coef[index]));
-        canvas.text_out(r - 2800, 16100 + 150 * k, core::format_general(s.ins_coef[index]));
+        canvas.text_out(r - 2800, 15100 + 150 * k, coefficient_text(s.exp_coef[index]));
+        canvas.text_out(r - 2800, 16100 + 150 * k, coefficient_text(s.ins_coef[index]));
     }
     canvas.text_out(r - 1100, 16400, "P " + std::to_string(s.cal_pressure) + " mmHG");
     canvas.text_out(r - 1100, 16550, "T " + std::to_string(s.cal_temp) + " C");

@@ -255,7 +255,7 @@ TEST_F(ComposerTest, TiltLabelsOnlyWithMotionChannels) {
         const Page page = compose_fixture().document.pages.front();
         EXPECT_EQ(test::text_at(page, L + 10100, 14500), flag == 60 ? "Accelerometer Data" : "<none>");
         EXPECT_EQ(test::text_at(page, L + 13700, 14750), flag == 60 ? "Forward" : "<none>");
-        EXPECT_EQ(test::text_at(page, L + 2100, 14500), "Flow [L] vs Time [s]");
+        EXPECT_EQ(test::text_at(page, L + 2100, 14500), "Flow [L/s] vs Time [s]");
     }
 }
 

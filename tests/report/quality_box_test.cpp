@@ -176,6 +176,13 @@ TEST_F(CalibrationBoxTest, CoefficientsInTheGeneralFormatAndTheConditions) {
         {R - 1100, 16700, "H 40 %"},
     };
     for (const auto& [x, y, text] : cells) EXPECT_EQ(text_at(page, x, y), text) << x << "," << y;
+    // Long coefficients are written to six significant digits, so that they end well before the labels
+    // at R - 1300 and the conditions at R - 1100.
+    session.exp_coef = {0.0869386968993895, -0.000482424567890123, 2.42155393340212E-11, 0, 0, 0, 0, 0};
+    const Page rounded = draw();
+    EXPECT_EQ(text_at(rounded, R - 2800, 15100), "0.0869387");
+    EXPECT_EQ(text_at(rounded, R - 2800, 15250), "-0.000482425");
+    EXPECT_EQ(text_at(rounded, R - 2800, 15400), "2.42155E-11");
     const auto coefficient = test::texts_at(page, R - 2800, 15100);
     EXPECT_EQ(coefficient[0].font.colour, kGray);
     EXPECT_EQ(coefficient[0].font.size_pt, 5);

@@ -196,6 +196,8 @@ void SettingsWindow::show_calibration_coefficients() {
         }
     }
     if (calibration_memo_ != nullptr) {
+        // The memo shows the coefficients in use now: each showing replaces the lines of the last one.
+        calibration_memo_->clear();
         for (const std::string& line : group.memo_lines)
             calibration_memo_->appendPlainText(QString::fromStdString(line));
     }

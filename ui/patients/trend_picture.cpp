@@ -37,9 +37,19 @@ void TrendPicture::set_font(const std::string& family, int points) {
     font_points_ = points;
 }
 
+QFont TrendPicture::label_font() const {
+    QFont font(shown(font_family_));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font_points_ * 96.0 / 72.0))));
+    return font;
+}
+
+// The grid, and with it the value baseline (the zero of every graph) and the date of each column, so that the
+// dates stand under the columns whether or not a graph is drawn. A date that would run into the one before it
+// is left out (many consultations close together).
 void TrendPicture::clear(core::trend& table) {
     image_.fill(Qt::white);
-    const int n = table.trend_count;
+    value_labels_.clear();
+    const int n = std::min<int>(table.trend_count, static_cast<int>(table.trend_values.size()));
     if (n > 1) {
         QPainter painter(&image_);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -47,6 +57,21 @@ void TrendPicture::clear(core::trend& table) {
         for (int i = 0; i < n; ++i) {
             const int x = trend_column_x(i, n) + kTrendColumnLeft;
             painter.drawLine(x, 0, x, kTrendPictureHeight);
+        }
+        const int baseline = kTrendPictureHeight - kTrendBaselineAbove;
+        painter.drawLine(kTrendColumnLeft, baseline, kTrendPictureWidth - 1, baseline);
+
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setFont(label_font());
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics = painter.fontMetrics();
+        int free_from = 0;  // x where the next date may start
+        for (int i = 0; i < n && static_cast<std::size_t>(i) < table.trend_dates.size(); ++i) {
+            const int x = trend_column_x(i, n) + kTrendLabelLeft;
+            if (x < free_from) continue;
+            const QString date = shown(table.trend_dates[static_cast<std::size_t>(i)]);
+            painter.drawText(x, kTrendPictureHeight - 10 + metrics.ascent(), date);
+            free_from = x + metrics.horizontalAdvance(date) + metrics.averageCharWidth();
         }
     }
     table.trend_graph_shown.fill(0);
@@ -67,21 +92,20 @@ void TrendPicture::draw_graph(core::trend& table, int graph) {
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    QFont font(shown(font_family_));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font_points_ * 96.0 / 72.0))));
-    painter.setFont(font);
-    const int ascent = painter.fontMetrics().ascent();
+    painter.setFont(label_font());
 
-    // Labels in black without background: the value above each column's date.
+    // The value labels in black without background, above each column's date. A label that would cover
+    // one already written (another graph's value close to it) goes up until it stands free.
     painter.setPen(Qt::black);
+    const QFontMetrics metrics = painter.fontMetrics();
     for (int i = 0; i < n; ++i) {
         const double v = table.trend_values[static_cast<std::size_t>(i)][static_cast<std::size_t>(g.element)];
-        const int x = trend_column_x(i, n) + kTrendLabelLeft;
-        painter.drawText(x, h - 25 - height_of(i) + ascent, shown(core::format_fixed(v, 4, 2)));
-        const std::string date = static_cast<std::size_t>(i) < table.trend_dates.size()
-                                     ? table.trend_dates[static_cast<std::size_t>(i)]
-                                     : "";
-        painter.drawText(x, h - 10 + ascent, shown(date));
+        const QString label = shown(core::format_fixed(v, 4, 2));
+        QRect box(trend_column_x(i, n) + kTrendLabelLeft, h - 25 - height_of(i),
+                  metrics.horizontalAdvance(label), metrics.ascent());
+        for (int tries = 0; tries < 40 && covers_a_label(box); ++tries) box.translate(0, -2);
+        painter.drawText(box.left(), box.top() + metrics.ascent(), label);
+        value_labels_.push_back(box);
     }
 
     // The line through the columns, then a marker on each.
@@ -98,6 +122,13 @@ void TrendPicture::draw_graph(core::trend& table, int graph) {
         const int y = h - kTrendBaselineAbove - height_of(i);
         painter.drawEllipse(QRect(x - 4, y - 4, 7, 7));
     }
+}
+
+bool TrendPicture::covers_a_label(const QRect& box) const {
+    for (const QRect& written : value_labels_) {
+        if (written.intersects(box)) return true;
+    }
+    return false;
 }
 
 void TrendPicture::draw(core::trend& table, const std::array<bool, core::kTrendGraphs>& checked) {

@@ -2,9 +2,12 @@
 // The picture of the Trends page ("Parameter vs Date"), 697 x 362 pixels: a date grid over the columns of
 // the trend table and one line graph per checked parameter, drawn without antialiasing so that every line
 // and marker has exactly its colour.
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/trend_record.h"
 
@@ -17,11 +20,12 @@ class TrendPicture {
     // The font of the labels: the report font at `points` (drawn at 96 dots per inch).
     void set_font(const std::string& family, int points);
 
-    // `clear_trend_image`: white, the gray grid line of every column when there are at least two, and no
-    // graph flagged as shown.
+    // `clear_trend_image`: white, and when there are at least two columns the gray grid line of every
+    // column, the value baseline and the dates under the columns; no graph flagged as shown.
     void clear(core::trend& table);
     // One graph (0..15 in the order of the graph table): nothing for fewer than two columns; otherwise its
-    // flag, the value and date labels, the line and a marker per column (yellow for the selected one).
+    // flag, the value labels (each clear of the labels written before it), the line and a marker per column
+    // (yellow for the selected one).
     void draw_graph(core::trend& table, int graph);
     // `draw_trends`: clear, then every checked graph in table order (later graphs paint over earlier ones).
     void draw(core::trend& table, const std::array<bool, core::kTrendGraphs>& checked);
@@ -29,7 +33,11 @@ class TrendPicture {
     const QImage& image() const { return image_; }
 
   private:
+    QFont label_font() const;
+    bool covers_a_label(const QRect& box) const;
+
     QImage image_;
+    std::vector<QRect> value_labels_;  // where the value labels since the last clear stand
     std::string font_family_ = "Calibri";
     int font_points_ = 7;
 };

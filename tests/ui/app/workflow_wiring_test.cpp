@@ -13,7 +13,10 @@
 #include "core/core_state.h"
 #include "device/device_state.h"
 #include "started_shell.h"
+#include "testing/graph_geometry.h"
 #include "testing/testing_state.h"
+#include "ui/platform/surface.h"
+#include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -100,6 +103,44 @@ TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
     settings->findChild<QToolButton*>(QStringLiteral("SpeedButton5"))->click();
     EXPECT_TRUE(shell->window("Form40")->isVisible());
     EXPECT_TRUE(shell->window("Form40")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+
+// Pixels of the header's lime (antialiased edges included: green well above red and blue) in x1..x2-1,
+// y1..y2-1 of the main graph's working picture.
+int lime_pixels(const platform::Surface& surface, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y < y2; ++y) {
+        for (int x = x1; x < x2; ++x) {
+            const platform::Rgb c = surface.pixel(x, y);
+            const int r = static_cast<int>(c >> 16) & 0xFF, g = static_cast<int>(c >> 8) & 0xFF,
+                      b = static_cast<int>(c) & 0xFF;
+            n += g > 120 && g > r + 60 && g > b + 60 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The longest header and the syringe instruction are written whole, left of the flow figures that stand
+// from x 285 (window units) before the left graph's axis: nothing of them from x 283 on.
+TEST_F(WorkflowWiringTest, HeaderAndInstructionEndBeforeTheFlowFigures) {
+    QApplication::processEvents();
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    platform::Surface& surface = graph.main_surface();
+    ASSERT_TRUE(surface.has_size());
+    const testing::GraphScale s = graph.scale();
+    ws.core->colour_inverted = 0;
+    ws.core->store.work_mode = core::WorkMode::full_calibration;
+    ws.testing->test_type_changed = 1;  // the header names the manoeuvre: "...(10 maneuvres): FVC "
+    shell->workflow()->workflow().show_mode();
+    shell->workflow()->workflow().show_info(true);  // "Connect 3L syringe to mouthpiece, push and pull ..."
+    // The header strip (y 430..455) and the instruction strip (y 3..18).
+    EXPECT_GT(lime_pixels(surface, s.px(20), s.py(430), s.px(150), s.py(455)), 50);
+    EXPECT_GT(lime_pixels(surface, s.px(200), s.py(430), s.px(283), s.py(455)), 10);  // its end: "FVC"
+    EXPECT_EQ(lime_pixels(surface, s.px(283), s.py(430), s.px(320), s.py(455)), 0);
+    EXPECT_GT(lime_pixels(surface, s.px(10), s.py(3), s.px(150), s.py(18)), 50);
+    EXPECT_GT(lime_pixels(surface, s.px(200), s.py(3), s.px(283), s.py(18)), 10);
+    EXPECT_EQ(lime_pixels(surface, s.px(283), s.py(3), s.px(320), s.py(18)), 0);
 }
 
 }  // namespace

@@ -396,6 +396,10 @@ TEST_F(SettingsWindowTest, CalibrationPageControlsReachTheirHandlers) {
     EXPECT_EQ(label("Coefficient1_1")->text(), "0.5000000000");
     EXPECT_EQ(label("Coefficient1_3")->text(), "----");
     EXPECT_EQ(window.findChild<QPlainTextEdit*>("Memo2")->toPlainText().split('\n').size(), 8);
+    // Shown again (another page, then this one), the memo still holds the eight coefficients, not 16.
+    window.findChild<QTabWidget*>()->setCurrentIndex(0);
+    window.findChild<QTabWidget*>()->setCurrentWidget(window.findChild<QWidget*>("TabSheet9"));
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("Memo2")->toPlainText().split('\n').size(), 8);
 }
 
 }  // namespace

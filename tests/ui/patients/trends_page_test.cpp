@@ -122,6 +122,42 @@ TEST_F(TrendPictureTest, OneConsultationDrawsNoGridAndNoGraphWhateverIsChecked) 
             ASSERT_EQ(pixel(picture, x, y), kWhite) << x << "," << y;
 }
 
+// Dark (black text) pixels in x1..x2-1, y1..y2-1: the lines and markers are coloured, the labels black.
+int dark_pixels(const TrendPicture& picture, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y < y2; ++y) {
+        for (int x = x1; x < x2; ++x) {
+            const QColor c = picture.image().pixelColor(x, y);
+            n += c.red() < 110 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The grid carries the value baseline and the dates under the columns even when no graph is checked.
+TEST_F(TrendPictureTest, TheBareGridShowsTheBaselineAndTheDates) {
+    core::trend t = table_of({{{e::fvc, 4.0}}, {{e::fvc, 4.2}}});
+    t.trend_dates = {"10 Jan 2024", "12 Jun 2024"};
+    picture.draw(t, {});
+    for (int x : {100, 200, 400, 600}) EXPECT_EQ(pixel(picture, x, kH - 30), kGray) << x;
+    // The dates start at x 12 and 12 + trunc(597 / 2) = 310, 10 pixels above the bottom edge.
+    EXPECT_GT(dark_pixels(picture, 12, kH - 10, 70, kH), 20);
+    EXPECT_GT(dark_pixels(picture, 310, kH - 10, 370, kH), 20);
+}
+
+// Two graphs whose values stand at the same height (FVC 4.00 L and FIVC 3.96 L, both 40 pixels above the
+// baseline at 10 pixels per litre): the second value label goes up clear of the first instead of over it.
+TEST_F(TrendPictureTest, ValueLabelsAtTheSameHeightDoNotCoverEachOther) {
+    core::trend t = table_of({{{e::fvc, 4.0}, {e::fivc, 3.96}}, {{e::fvc, 4.0}, {e::fivc, 3.96}}});
+    std::array<bool, core::kTrendGraphs> fvc_and_fivc{};
+    fvc_and_fivc[0] = fvc_and_fivc[1] = true;
+    picture.draw(t, fvc_and_fivc);
+    // The FVC label's box starts at y 362 - 25 - 40 = 297; the FIVC label now stands wholly above it.
+    const int first_top = kH - 25 - 40;
+    EXPECT_GT(dark_pixels(picture, 12, first_top, 60, first_top + 8), 10);
+    EXPECT_GT(dark_pixels(picture, 12, first_top - 14, 60, first_top - 1), 10);
+}
+
 // The page in the patient window, from a tests folder holding three consultations of one patient.
 class TrendsPageTest : public ::testing::Test {
   protected:
