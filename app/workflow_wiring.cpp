@@ -401,9 +401,9 @@ void WorkflowWiring::keep_clear_of_toolbar(QWidget& window) {
                               main_window_.frameGeometry().bottom()));
     const QMargins margins = platform::frame_margins(window);
     // Inside the screen first, so that a window pushed in from the right is lifted too.
-    const QRect frame = platform::fitted_frame(QRect(window.pos(), window.size().grownBy(margins)),
+    const QRect frame = platform::fitted_frame(window.geometry().marginsAdded(margins),
                                                platform::available_area_of(window));
-    window.move(platform::frame_clear_of(frame, bottom).topLeft());
+    window.setGeometry(platform::frame_clear_of(frame, bottom).marginsRemoved(margins));
 }
 
 bool WorkflowWiring::candles_visible() {

@@ -14,8 +14,10 @@ namespace spiro::platform {
 namespace {
 
 // Fits its window at each showing and after a resize while shown. The fit after a showing is repeated once
-// the event loop has run, because a window may size itself in its own show handler and the window manager
-// frames it only then.
+// the event loop has run, because a window may size itself in its own show handler, and once more when the
+// window manager has framed it (its frame is known then).
+constexpr int kFramedAfter = 300;  // ms
+
 class ScreenFit : public QObject {
   public:
     ScreenFit(QWidget& window, std::function<QRect(const QWidget&)> available)
@@ -26,6 +28,7 @@ class ScreenFit : public QObject {
         if (event->type() == QEvent::Show) {
             fit();
             QTimer::singleShot(0, this, [this] { fit(); });
+            QTimer::singleShot(kFramedAfter, this, [this] { fit(); });
         } else if (event->type() == QEvent::Resize && window_->isVisible() && !fitting_) {
             fit();
         }
@@ -69,24 +72,29 @@ QMargins frame_margins(const QWidget& window) {
             frame.bottom() - inner.bottom()};
 }
 
+QRect window_frame(const QWidget& window) {
+    return window.geometry().marginsAdded(frame_margins(window));
+}
+
 void fit_window_inside(QWidget& window, const QRect& available) {
     // A maximised or full-screen window is the window manager's to place.
     if (window.isMaximized() || window.isFullScreen()) return;
-    // A window's position is that of its frame; its size that of what is inside the frame.
     const QMargins margins = frame_margins(window);
-    const QSize frame_room(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QRect fitted = fitted_frame(QRect(window.pos(), window.size() + frame_room), available);
-    const QSize inside = fitted.size() - frame_room;
-    if (inside != window.size()) {
+    const QRect frame = window.geometry().marginsAdded(margins);
+    const QRect fitted = fitted_frame(frame, available);
+    if (fitted == frame) return;
+    const QRect inside = fitted.marginsRemoved(margins);
+    if (inside.size() != window.size()) {
         // A fixed or minimum size larger than the room gives way: the window must be reachable whole.
         if (window.minimumSize() == window.maximumSize()) {
-            window.setFixedSize(inside);
+            window.setFixedSize(inside.size());
         } else {
-            window.setMinimumSize(window.minimumSize().boundedTo(inside));
-            window.resize(inside);
+            window.setMinimumSize(window.minimumSize().boundedTo(inside.size()));
         }
     }
-    if (fitted.topLeft() != window.pos()) window.move(fitted.topLeft());
+    // The area inside the frame is placed, so that the window manager adds its frame around it (a position
+    // of the frame itself is taken by some window managers as that of the area inside).
+    window.setGeometry(inside);
 }
 
 QRect available_area_of(const QWidget& window) {

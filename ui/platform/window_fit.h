@@ -30,6 +30,9 @@ QRect frame_clear_of(const QRect& frame, const QRect& keep_free);
 // kFrameAllowance.
 QMargins frame_margins(const QWidget& window);
 
+// The frame rectangle of a top-level window: its geometry with frame_margins around it.
+QRect window_frame(const QWidget& window);
+
 // Moves and, where it must, shrinks `window` so that its frame lies inside `available`. A window of fixed
 // size larger than the area takes the smaller size (what it shows must then scroll or scale itself).
 void fit_window_inside(QWidget& window, const QRect& available);

@@ -20,9 +20,9 @@ namespace {
 
 const QRect kSmallScreen(0, 0, 1280, 800);
 
-// The frame a window takes on the screen: its position is the frame's, its size what is inside the frame.
+// The frame a window takes on the screen (here, without a window manager, the allowance for one).
 QRect frame_of(const QWidget& window) {
-    return {window.pos(), window.size().grownBy(platform::frame_margins(window))};
+    return platform::window_frame(window);
 }
 
 // Frames moved and shrunk into a 1280 x 800 screen; sizes include the window manager's frame.
