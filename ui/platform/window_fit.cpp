@@ -13,11 +13,11 @@ namespace spiro::platform {
 
 namespace {
 
+constexpr int kFramedAfter = 300;  // ms after a showing by which the window manager has framed the window
+
 // Fits its window at each showing and after a resize while shown. The fit after a showing is repeated once
 // the event loop has run, because a window may size itself in its own show handler, and once more when the
 // window manager has framed it (its frame is known then).
-constexpr int kFramedAfter = 300;  // ms
-
 class ScreenFit : public QObject {
   public:
     ScreenFit(QWidget& window, std::function<QRect(const QWidget&)> available)
