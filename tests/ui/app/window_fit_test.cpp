@@ -41,7 +41,8 @@ TEST(WindowFit, FramesAreMovedAndShrunkIntoTheAvailableArea) {
         {"off the left and top", {-50, -20, 300, 200}, {0, 0, 300, 200}},
         {"wider and taller", {10, 10, 1900, 834}, {0, 0, 1280, 800}},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::fitted_frame(c.frame, kSmallScreen), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::fitted_frame(c.frame, kSmallScreen), c.expected) << c.what;
     // A screen that starts right of and below the origin (a panel on the left and at the top).
     EXPECT_EQ(platform::fitted_frame({0, 0, 200, 100}, {60, 24, 1220, 776}), QRect(60, 24, 200, 100));
 }
