@@ -23,6 +23,12 @@
 namespace spiro::patients {
 class PatientWindow;
 }
+namespace spiro::predicted {
+class InterpretationWindow;
+}
+namespace spiro::report {
+class ReportWindow;
+}
 
 namespace spiro::app {
 
@@ -100,8 +106,10 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     // The settings window's hooks and its Calibration page's (shell_settings_window.cpp).
     void connect_settings_window(core::SettingsWindow& settings);
     void connect_calibration_page(core::SettingsWindow& settings);
-    // The main window's Patient Data menu item and caption, reached by the patient window.
+    // What the patient window does to the main window and the windows beside it (MainWindowLink).
     void connect_patient_window();
+    void connect_interpretation_window(predicted::InterpretationWindow& comment);
+    void connect_report_window(report::ReportWindow& report_window);
     void place_window(QWidget& window, int slot);
     bool close_requested();
 
