@@ -122,7 +122,7 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     WindowSet windows_by_class_;
     std::vector<std::string> creation_log_;
-    std::unique_ptr<DeviceWiring> devices_;  // destroyed before the windows
+    std::unique_ptr<DeviceWiring> devices_;     // destroyed before the windows
     std::unique_ptr<WorkflowWiring> workflow_;  // destroyed before the device side
     testing::MainWindow* main_window_ = nullptr;
     patients::PatientWindow* patient_window_ = nullptr;

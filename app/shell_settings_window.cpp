@@ -41,7 +41,8 @@ void Shell::connect_settings_window(core::SettingsWindow& settings) {
     };
     hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
     hooks.fill_extrapolation_box = [this] {
-        if (auto* viewer = window<calibration::CalibrationCurveWindow>()) viewer->show_extrapolation_setting();
+        if (auto* viewer = window<calibration::CalibrationCurveWindow>())
+            viewer->show_extrapolation_setting();
     };
     settings.set_hooks(std::move(hooks));
     connect_calibration_page(settings);

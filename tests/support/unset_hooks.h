@@ -27,7 +27,9 @@ using AnyAt = AnyMember;
 
 template <class Record, std::size_t... I>
 constexpr bool takes_members(std::index_sequence<I...>) {
-    return requires { Record{AnyAt<I>{}...}; };
+    return requires {
+        Record{AnyAt<I>{}...};
+    };
 }
 
 // The number of members: the most initialisers the record's braces take.

@@ -80,7 +80,8 @@ QWidget* SettingsWindow::build_folders_page() {
 
 void SettingsWindow::browse(QLineEdit* edit) {
     const std::string start = edit->text().toStdString();
-    if (const auto chosen = pick_folder(this, folder_dialog_, start)) edit->setText(QString::fromStdString(*chosen));
+    if (const auto chosen = pick_folder(this, folder_dialog_, start))
+        edit->setText(QString::fromStdString(*chosen));
 }
 
 void SettingsWindow::backup_into(const std::string& folder) {

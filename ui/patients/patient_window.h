@@ -35,8 +35,8 @@ class TrendsPage;
 // window test may give only the members it watches.
 struct MainWindowLink {
     std::function<void(const std::string&)> set_caption;
-    std::function<void()> toolbar_changed;  // the toolbar state changed: show it
-    std::function<void()> press_pre_post;   // the main window's Pre/Post button (Allow Post)
+    std::function<void()> toolbar_changed;           // the toolbar state changed: show it
+    std::function<void()> press_pre_post;            // the main window's Pre/Post button (Allow Post)
     std::function<void()> enable_manual_report;      // the interpretation window's manual report editable
     std::function<void()> clear_displays;            // the main window's tests and graphs cleared
     std::function<void()> remove_predicted_outline;  // the main graph's predicted overlay outline

@@ -92,7 +92,8 @@ TEST_F(HookWiring, EveryHookOfEveryRecordTheProgramWiresIsGiven) {
     auto* diagnostics = s.window<calibration::DiagnosticsWindow>();
     ASSERT_TRUE(viewer != nullptr && editor != nullptr && memo != nullptr && diagnostics != nullptr);
     EXPECT_EQ(unset_hooks(viewer->hooks()), Positions{}) << "calibration::CalibrationCurveWindow::Hooks";
-    EXPECT_EQ(unset_hooks(editor->reanalysis_hooks()), Positions{}) << "the lookup-table editor's re-analysis";
+    EXPECT_EQ(unset_hooks(editor->reanalysis_hooks()), Positions{})
+        << "the lookup-table editor's re-analysis";
     EXPECT_EQ(unset_hooks(memo->reanalysis_hooks()), Positions{}) << "the memo window's re-analysis";
     EXPECT_EQ(unset_hooks(diagnostics->hooks()), Positions{}) << "calibration::DiagnosticsWindow::Hooks";
 

@@ -251,7 +251,8 @@ const std::vector<ControlRow>& control_table() {
              EXPECT_EQ(f.ws.core->store.work_mode, core::WorkMode::testing);
              EXPECT_TRUE(f.toolbar_button("SpeedButton3")->isEnabled());
          }},
-        {"AllowPost", "Form16.SpeedButton22", "a consultation of two Pre tests recalled in the patient window",
+        {"AllowPost", "Form16.SpeedButton22",
+         "a consultation of two Pre tests recalled in the patient window",
          "the main window tests post-bronchodilator, Start enabled",
          [](F& f) {
              f.recall_a_consultation();
