@@ -8,7 +8,6 @@
 #include "ui/calibration/diagnostics_memo_window.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "ui/calibration/lookup_table_window.h"
-#include "ui/core/settings_window.h"
 #include "ui/testing/values_window.h"
 #include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
@@ -64,12 +63,16 @@ void connect_calibration_viewers(const WindowSet& windows, testing::MainWindow& 
         editor->set_reanalysis_hooks(reanalysis);
     if (auto* memo = windows.get<calibration::DiagnosticsMemoWindow>())
         memo->set_reanalysis_hooks(reanalysis);
-    if (auto* diagnostics = windows.get<calibration::DiagnosticsWindow>())
-        diagnostics->set_curve_viewer_hook([&windows] { show_curve_viewer(windows); });
-    if (auto* settings = windows.get<core::SettingsWindow>()) {
-        settings->set_extrapolation_box_hook([viewer] {
-            if (viewer != nullptr) viewer->show_extrapolation_setting();
-        });
+    if (auto* diagnostics = windows.get<calibration::DiagnosticsWindow>()) {
+        calibration::DiagnosticsWindow::Hooks hooks;
+        hooks.show_curve_viewer = [&windows] { show_curve_viewer(windows); };
+        hooks.show_memo_window = [&windows] {
+            if (QWidget* memo = windows.get<calibration::DiagnosticsMemoWindow>()) {
+                memo->show();
+                memo->raise();
+            }
+        };
+        diagnostics->set_hooks(std::move(hooks));
     }
 }
 

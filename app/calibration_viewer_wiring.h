@@ -1,7 +1,7 @@
 #pragma once
-// Connects the calibration-curve viewer and the lookup-table editor to the windows they act on: the main
-// graph and the values window after "Update", the editor behind "More Advanced", the device commands, the
-// diagnostics window's fit steps and the settings window's extrapolation box.
+// Connects the calibration-curve viewer, the lookup-table editor and the diagnostics memo window to the
+// windows they act on: the main graph and the values window after "Update", the editor behind "More
+// Advanced", the device commands, and the diagnostics window's fit steps and memo-window button.
 #include "app/window_set.h"
 #include "device/device_commands.h"
 #include "ui/testing/main_window.h"

@@ -1,5 +1,6 @@
 #pragma once
-// What the device side asks of the program's windows.
+// What the device side asks of the program's windows. Every call is pure: the shell must give each one, so
+// none can be left doing nothing without the build failing.
 #include <optional>
 #include <string>
 
@@ -19,15 +20,15 @@ class DeviceWindows {
     // Writes the settings file; returns the error text when that failed.
     virtual std::optional<std::string> save_settings() = 0;
     // The climate display timer's gauge values; shown only while the weather gauges window is visible.
-    virtual void show_weather_gauges(const device::GaugeValues&) {}
+    virtual void show_weather_gauges(const device::GaugeValues&) = 0;
     // The acquisition tick's flow-monitor path, for every report while the monitor runs.
-    virtual void flow_monitor_report(const device::RingSlot&) {}
+    virtual void flow_monitor_report(const device::RingSlot&) = 0;
     // The settings window's hidden coefficient group and Memo2, filled from the device sets.
-    virtual void show_calibration_coefficients() {}
+    virtual void show_calibration_coefficients() = 0;
     // The settings window's hardware page shows the attached spirometer's identity.
-    virtual void refresh_hardware_page() {}
+    virtual void refresh_hardware_page() = 0;
     // The settings window's hardware page is emptied (no spirometer attached).
-    virtual void clear_hardware_texts() {}
+    virtual void clear_hardware_texts() = 0;
 };
 
 }  // namespace spiro::app

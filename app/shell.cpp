@@ -134,33 +134,37 @@ void Shell::create_windows() {
     }
     if (auto* composite = window<testing::VolumeTimeWindow>())
         composite->connect_graph(main_window_->main_graph());
-    // The interpretation window keeps its manual report in step with the patient window's memo.
-    if (auto* comment = window<predicted::InterpretationWindow>()) {
-        predicted::ManualReportMemo memo;
-        memo.text = [this] { return patient_window_->manual_report_text(); };
-        memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
-        memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
-        comment->set_manual_report_memo(std::move(memo));
-    }
-    // The report prints the consultation's own photo and manual report, which the patient window holds.
-    if (auto* report_window = window<report::ReportWindow>()) {
-        report_window->set_consultation_extras([this] {
-            const patients::PatientFields fields = patient_window_->fields_from_controls();
-            return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
-                                                       fields.patient_picture_length),
-                             patient_window_->manual_report_text()};
-        });
-        // The Export page's Print runs the batch report with the page's criteria.
-        patients::ExportPage& export_page = patient_window_->export_page();
-        report_window->set_batch_link(
-            {[&export_page] { return export_page.criteria(); },
-             [&export_page](const std::filesystem::path& file) { export_page.show_status(file); }});
-        export_page.set_print([report_window] { report::start_batch(*report_window); });
-    }
+    if (auto* comment = window<predicted::InterpretationWindow>()) connect_interpretation_window(*comment);
+    if (auto* report_window = window<report::ReportWindow>()) connect_report_window(*report_window);
     // The settings window fills and stores the diagnostics window's decay-cutoff edits.
     if (auto* settings = window<core::SettingsWindow>())
         settings->set_decay_cutoff_edits(window<calibration::DiagnosticsWindow>());
     connect_patient_window();
+}
+
+// The interpretation window keeps its manual report in step with the patient window's memo.
+void Shell::connect_interpretation_window(predicted::InterpretationWindow& comment) {
+    predicted::ManualReportMemo memo;
+    memo.text = [this] { return patient_window_->manual_report_text(); };
+    memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
+    memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
+    comment.set_manual_report_memo(std::move(memo));
+}
+
+// The report prints the consultation's own photo and manual report, which the patient window holds; the
+// Export page's Print runs the batch report with the page's criteria.
+void Shell::connect_report_window(report::ReportWindow& report_window) {
+    report_window.set_consultation_extras([this] {
+        const patients::PatientFields fields = patient_window_->fields_from_controls();
+        return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
+                                                   fields.patient_picture_length),
+                         patient_window_->manual_report_text()};
+    });
+    patients::ExportPage& export_page = patient_window_->export_page();
+    report_window.set_batch_link(
+        {[&export_page] { return export_page.criteria(); },
+         [&export_page](const std::filesystem::path& file) { export_page.show_status(file); }});
+    export_page.set_print([&report_window] { report::start_batch(report_window); });
 }
 
 void Shell::connect_patient_window() {
@@ -168,6 +172,16 @@ void Shell::connect_patient_window() {
     link.set_caption = [this](const std::string& caption) { main_window_->set_caption(caption); };
     link.toolbar_changed = [this] {
         if (workflow_) workflow_->show_toolbar();
+    };
+    // Allow Post presses the Pre/Post button: the recalled consultation takes post-bronchodilator tests.
+    link.press_pre_post = [this] {
+        if (workflow_) workflow_->press(core::ToolbarButton::pre_post);
+    };
+    link.enable_manual_report = [this] {
+        if (auto* comment = window<predicted::InterpretationWindow>()) comment->enable_manual_report();
+    };
+    link.show_mode = [this] {
+        if (workflow_) workflow_->workflow().show_mode();
     };
     // A new consultation starts with empty graphs: the previous patient's curves must not stay on screen.
     link.clear_displays = [this] {

@@ -23,6 +23,12 @@
 namespace spiro::patients {
 class PatientWindow;
 }
+namespace spiro::predicted {
+class InterpretationWindow;
+}
+namespace spiro::report {
+class ReportWindow;
+}
 
 namespace spiro::app {
 
@@ -105,8 +111,10 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     // The settings window's hooks and its Calibration page's (shell_settings_window.cpp).
     void connect_settings_window(core::SettingsWindow& settings);
     void connect_calibration_page(core::SettingsWindow& settings);
-    // The main window's Patient Data menu item and caption, reached by the patient window.
+    // What the patient window does to the main window and the windows beside it (MainWindowLink).
     void connect_patient_window();
+    void connect_interpretation_window(predicted::InterpretationWindow& comment);
+    void connect_report_window(report::ReportWindow& report_window);
     // Puts a window at its remembered position (slot) and keeps it inside the screen from then on.
     void place_window(QWidget& window, int slot);
     bool close_requested();
@@ -121,7 +129,7 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     WindowSet windows_by_class_;
     std::vector<std::string> creation_log_;
-    std::unique_ptr<DeviceWiring> devices_;  // destroyed before the windows
+    std::unique_ptr<DeviceWiring> devices_;     // destroyed before the windows
     std::unique_ptr<WorkflowWiring> workflow_;  // destroyed before the device side
     testing::MainWindow* main_window_ = nullptr;
     patients::PatientWindow* patient_window_ = nullptr;

@@ -10,6 +10,7 @@
 #include "device/device_state.h"
 #include "patients/database_repair.h"
 #include "platform/cp1252.h"
+#include "ui/calibration/calibration_curve_window.h"
 #include "ui/calibration/calibration_tips_window.h"
 #include "ui/device/factory_window.h"
 #include "ui/patients/patient_window.h"
@@ -39,6 +40,10 @@ void Shell::connect_settings_window(core::SettingsWindow& settings) {
         if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
     };
     hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
+    hooks.fill_extrapolation_box = [this] {
+        if (auto* viewer = window<calibration::CalibrationCurveWindow>())
+            viewer->show_extrapolation_setting();
+    };
     settings.set_hooks(std::move(hooks));
     connect_calibration_page(settings);
 }

@@ -73,6 +73,7 @@ class CalibrationPage {
     // All references must outlive the page.
     CalibrationPage(Workstation& ws, platform::Messages& messages, platform::TimeService& time);
     void set_hooks(CalibrationPageHooks hooks) { hooks_ = std::move(hooks); }
+    const CalibrationPageHooks& hooks() const { return hooks_; }
 
     void calibrate();                                  // SpeedButton1
     void quick_calibration();                          // SpeedButton34

@@ -64,6 +64,8 @@ class Lifecycle {
     // discarded. Returns true when closing goes ahead; the program is then stopped (app_closing 1).
     bool close();
 
+    const LifecycleFiles& files() const { return files_; }
+
   private:
     void report(const std::optional<std::string>& error);
     void report(const std::vector<std::string>& messages);

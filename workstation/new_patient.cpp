@@ -67,7 +67,7 @@ bool new_patient(SaveContext& c, const PatientWindowView& view) {
     c.fields.manual_report.clear();
     start_new_patient(c, view);
     ws.core->store.post_mode = 0;
-    call(view.pre_post_look, false);
+    ws.testing->toolbar.post_look = 0;
     ws.testing->toolbar.pre_post_enabled = 0;
     ws.session->reference = ws.settings->reference;
     ws.session->room_temp = ws.settings->room_temp;

@@ -200,7 +200,6 @@ void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
             store.work_mode = core::WorkMode::testing;
             store.post_mode = 1;
             ws.testing->toolbar.post_look = 1;
-            call(view.pre_post_look, true);
         } else {
             bar.start_enabled = bar.end_test_enabled = 0;
         }
@@ -288,7 +287,6 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     mark_saved(ws);
     ws.core->store.post_mode = 0;
     ws.testing->toolbar.post_look = 0;
-    call(view.pre_post_look, false);
     ws.testing->toolbar.pre_post_enabled = 1;
     call(view.show_lists);
     return true;
@@ -431,10 +429,10 @@ bool allow_post(SaveContext& c, const PatientWindowView& view) {
     }
     ws.core->store.post_mode = 1;
     ws.testing->toolbar.post_look = 1;
-    call(view.pre_post_look, true);
     ws.testing->toolbar.pre_post_enabled = 1;
     ws.core->session_loaded = 1;
     call(view.press_pre_post);
+    call(view.enable_manual_report);
     return true;
 }
 

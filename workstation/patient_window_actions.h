@@ -41,8 +41,9 @@ struct PatientWindowView {
     std::function<void()> show_patient;                      // the store's patient into the fields
     std::function<void(const std::string&)> set_save_patient_hint;
     std::function<void()> clear_memos;  // the Illness box and the manual report memo emptied
-    std::function<void(bool post)> pre_post_look;  // the Pre/Post button's pre or post picture
-    std::function<void()> press_pre_post;          // the main window's pre/post switch
+    // The main window's Pre/Post button pressed (its picture is the toolbar state's `post_look`).
+    std::function<void()> press_pre_post;
+    std::function<void()> enable_manual_report;  // the interpretation window's manual-report memo editable
     // The fields (SaveContext::fields) into the controls, as they now stand.
     std::function<void()> show_fields;
     // The portrait shows "No Photo" and the background memo is empty.

@@ -34,7 +34,6 @@ class NewPatientTest : public PatientSaveFixture {
         view.show_fields = [this] { calls.push_back("fields " + shown_reference()); };
         view.show_picture_and_background = [this] { calls.push_back("picture"); };
         view.clear_main_displays = [this] { calls.push_back("main displays"); };
-        view.pre_post_look = [this](bool post) { calls.push_back(post ? "post look" : "pre look"); };
         view.weather_reset = [this] { calls.push_back("weather"); };
         view.show_lists = [this] { calls.push_back("lists"); };
         view.reset_company_filter = [this] {
@@ -74,6 +73,7 @@ class NewPatientTest : public PatientSaveFixture {
         ws.core->store.post_mode = 1;
         ws.core->store.test_type = core::TestType::mvv;
         ws.testing->toolbar.pre_post_enabled = 1;
+        ws.testing->toolbar.post_look = 1;
         ws.session->test_count = 2;
     }
 };
@@ -83,17 +83,17 @@ struct Way {
     const char* how;
     bool button;
     const char* reference;      // of the store and the fields
-    std::uint8_t post_mode, pre_post_enabled;
+    std::uint8_t post_mode, pre_post_enabled, post_look;
     const char* manual_report;  // what the window's fields keep
     std::vector<std::string> calls;
 };
 
 const Way kWays[] = {
-    {"FirstKeyInLastName", false, "ECCS", 1, 1, "Mild obstruction",
+    {"FirstKeyInLastName", false, "ECCS", 1, 1, 1, "Mild obstruction",
      {"hint Save Patient", "main displays", "fields ECCS", "picture"}},
-    {"NewPatientButton", true, "Knudson", 0, 0, "",
-     {"filter", "hint Save Patient", "main displays", "fields ECCS", "picture", "pre look", "fields Knudson",
-      "weather", "lists"}},
+    {"NewPatientButton", true, "Knudson", 0, 0, 0, "",
+     {"filter", "hint Save Patient", "main displays", "fields ECCS", "picture", "fields Knudson", "weather",
+      "lists"}},
 };
 
 class NewPatientWayTest : public NewPatientTest, public ::testing::WithParamInterface<Way> {};
@@ -137,6 +137,7 @@ TEST_P(NewPatientWayTest, StartsANewPatientFromAViewedOne) {
     EXPECT_EQ(ws.session->pressure, 740);
     EXPECT_EQ(ws.core->store.post_mode, c.post_mode);
     EXPECT_EQ(ws.testing->toolbar.pre_post_enabled, c.pre_post_enabled);
+    EXPECT_EQ(ws.testing->toolbar.post_look, c.post_look);  // the button's pre picture after the button
 
     // The fields: the new-patient defaults, no picture, no background.
     EXPECT_EQ(fields.last_name, "");

@@ -41,6 +41,7 @@ class CalibrationCurveWindow : public QWidget {
         ReanalysisHooks reanalysis;               // "Update": the main graph and the values window
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    const Hooks& hooks() const { return hooks_; }
     // The device command routines of the running program (none: the device buttons do nothing).
     void attach_devices(device::DeviceCommands* commands) { commands_ = commands; }
 

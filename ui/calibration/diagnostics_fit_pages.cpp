@@ -249,7 +249,7 @@ void DiagnosticsWindow::fit_step_clicked() {
     }
     show_fit_matrices();
     // The curve viewer shows the changed working set.
-    if (show_curves_) show_curves_();
+    if (hooks_.show_curve_viewer) hooks_.show_curve_viewer();
 }
 
 void DiagnosticsWindow::show_fit_matrices() {

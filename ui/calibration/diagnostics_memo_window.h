@@ -18,6 +18,7 @@ class DiagnosticsMemoWindow : public QWidget {
     QPlainTextEdit& memo() { return *memo_; }
     // What "Update" redraws after the replay (the main graph and the values window).
     void set_reanalysis_hooks(ReanalysisHooks hooks) { reanalysis_ = std::move(hooks); }
+    const ReanalysisHooks& reanalysis_hooks() const { return reanalysis_; }
     // "Update": the loaded consultation read again as a calibration replay (no BTPS), as the
     // calibration-curve viewer's "Update" does.
     void update_clicked();

@@ -137,6 +137,14 @@ QWidget* DiagnosticsWindow::build_comms_page() {
         side->addWidget(climate_labels_[i]);
     }
     side->addWidget(button("WriteClimateButton", "write climate", &DiagnosticsWindow::write_climate_clicked));
+    // The memo window, whose Update replays the loaded consultation; nothing else opens it.
+    auto* memo_window = new QPushButton("Memo window");
+    memo_window->setObjectName("MemoWindowButton");
+    memo_window->setToolTip("Opens the memo window, whose Update reads the loaded test or calibration again");
+    connect(memo_window, &QPushButton::clicked, this, [this] {
+        if (hooks_.show_memo_window) hooks_.show_memo_window();
+    });
+    side->addWidget(memo_window);
     auto* code_row = new QHBoxLayout;
     access_code_ = new QLineEdit;
     access_code_->setObjectName("AccessCodeEdit");

@@ -47,8 +47,16 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
 
     // The device command routines of the running program (none: the device buttons do nothing).
     void attach_devices(device::DeviceCommands* commands) { commands_ = commands; }
-    // Shows and redraws the calibration-curve viewer after a fit step changed the working set.
-    void set_curve_viewer_hook(std::function<void()> hook) { show_curves_ = std::move(hook); }
+    // The windows it opens; the program gives both (connect_calibration_viewers).
+    struct Hooks {
+        // Shows and redraws the calibration-curve viewer after a fit step changed the working set.
+        std::function<void()> show_curve_viewer;
+        // The memo window (Form38) with its replay of the loaded consultation, from the button beside the
+        // device-line memo.
+        std::function<void()> show_memo_window;
+    };
+    void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    const Hooks& hooks() const { return hooks_; }
 
     // The device-line memo: one line of the device routines or the negotiation (keeps the newest 1000).
     void add_line(std::string_view line) override;
@@ -129,7 +137,7 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
 
     core::WindowContext& context_;
     device::DeviceCommands* commands_ = nullptr;
-    std::function<void()> show_curves_;
+    Hooks hooks_;
     bool diagnostics_shown_ = false;
 
     QTabWidget* pages_;

@@ -35,6 +35,7 @@ class LookupTableWindow : public QWidget {
     explicit LookupTableWindow(core::WindowContext& context);
 
     void set_reanalysis_hooks(ReanalysisHooks hooks) { reanalysis_ = std::move(hooks); }
+    const ReanalysisHooks& reanalysis_hooks() const { return reanalysis_; }
     // The random search's draws; the default is seeded from the clock. Tests give a fixed seed.
     void set_search_random(FlowTableSearch::Random random) { search_ = FlowTableSearch(std::move(random)); }
 

@@ -16,11 +16,11 @@ using namespace settings_controls;
 
 namespace {
 
-// The folder chosen from `start` (UTF-8 paths): the hook's answer where one is set (tests answer it), else
-// the folder dialog's; nothing when cancelled.
-std::optional<std::string> pick_folder(QWidget* parent, const SettingsWindow::Hooks& hooks,
+// The folder chosen from `start` (UTF-8 paths): the replaced dialog's answer where one is set (tests answer
+// it), else the folder dialog's; nothing when cancelled.
+std::optional<std::string> pick_folder(QWidget* parent, const SettingsWindow::FolderDialog& dialog,
                                        const std::string& start) {
-    if (hooks.choose_folder) return hooks.choose_folder(start);
+    if (dialog) return dialog(start);
     const QString folder =
         QFileDialog::getExistingDirectory(parent, QString(), QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
@@ -64,7 +64,7 @@ QWidget* SettingsWindow::build_folders_page() {
     backup->setToolTip(shown(t.txt_backup_the_database));
     connect(backup, &QToolButton::clicked, this, [this] {
         const std::string start = platform::cp1252_to_utf8(context_.workstation.settings->app_folder);
-        if (const auto chosen = pick_folder(this, hooks_, start)) backup_into(*chosen);
+        if (const auto chosen = pick_folder(this, folder_dialog_, start)) backup_into(*chosen);
     });
     auto* fix = new QToolButton(folders);
     fix->setObjectName(QStringLiteral("SpeedButton24"));
@@ -80,7 +80,8 @@ QWidget* SettingsWindow::build_folders_page() {
 
 void SettingsWindow::browse(QLineEdit* edit) {
     const std::string start = edit->text().toStdString();
-    if (const auto chosen = pick_folder(this, hooks_, start)) edit->setText(QString::fromStdString(*chosen));
+    if (const auto chosen = pick_folder(this, folder_dialog_, start))
+        edit->setText(QString::fromStdString(*chosen));
 }
 
 void SettingsWindow::backup_into(const std::string& folder) {

@@ -131,7 +131,7 @@ void SettingsWindow::fill_controls() {
     workstation::Workstation& ws = context_.workstation;
     const sett& s = ws.settings;
     fill_settings_form(form_, s, workstation::companions_of(ws), reference_names());
-    if (fill_extrapolation_box_) fill_extrapolation_box_();
+    if (hooks_.fill_extrapolation_box) hooks_.fill_extrapolation_box();
     doctor_first_name_->setText(shown(form_.doctor_first_name));
     doctor_last_name_->setText(shown(form_.doctor_last_name));
     phone_->setText(shown(form_.phone));

@@ -35,24 +35,28 @@ class SettingsWindow : public QWidget {
   public:
     explicit SettingsWindow(core::WindowContext& context);
 
-    // Hooks other windows provide: the factory window, the database repair, the charge-rate command, the
-    // folder dialog (tests answer it), and closing the candle window when it shows.
+    // Hooks other windows provide: the factory window, the database repair, the charge-rate command, and
+    // closing the candle window when it shows. The program gives every one (Shell::connect_settings_window).
     struct Hooks {
         std::function<void()> show_factory_window;
         std::function<void()> close_candle_window;
         std::function<void()> database_fix;
         std::function<void(int charge_rate)> set_power;
-        std::function<std::optional<std::string>(const std::string& start)> choose_folder;  // UTF-8 paths
         // Company.lst into the patient window's company filter (work mode 1, before the window shows).
         std::function<void()> load_company_filter;
+        // The calibration-curve viewer's extrapolation box from the stored switch, whenever the controls
+        // are filled.
+        std::function<void()> fill_extrapolation_box;
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    const Hooks& hooks() const { return hooks_; }
+    // The folder dialog, replaceable for tests: the folder chosen from `start` (UTF-8 paths), or nothing
+    // when cancelled. None: the system's folder dialog.
+    using FolderDialog = std::function<std::optional<std::string>(const std::string& start)>;
+    void set_folder_dialog(FolderDialog dialog) { folder_dialog_ = std::move(dialog); }
     // The diagnostics window's decay-cutoff edits, filled on show and stored on close (none: the two
     // settings keep their values).
     void set_decay_cutoff_edits(DecayCutoffEdits* edits) { decay_edits_ = edits; }
-    // Fills the calibration-curve viewer's extrapolation box from the stored switch whenever the controls
-    // are filled.
-    void set_extrapolation_box_hook(std::function<void()> hook) { fill_extrapolation_box_ = std::move(hook); }
 
     // The main window's Settings button and menu item.
     void settings_button();
@@ -106,8 +110,8 @@ class SettingsWindow : public QWidget {
 
     core::WindowContext& context_;
     Hooks hooks_;
+    FolderDialog folder_dialog_;
     DecayCutoffEdits* decay_edits_ = nullptr;
-    std::function<void()> fill_extrapolation_box_;
     SettingsForm form_;
     FactoryGesture gesture_;
     QTimer timer_;  // Timer1

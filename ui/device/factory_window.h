@@ -25,6 +25,7 @@ class FactoryWindow : public QWidget {
     void set_memory(CalibrationMemory* memory) { memory_ = memory; }
     // Runs after each write (the settings window refreshes its hardware page).
     void on_written(std::function<void()> handler) { written_ = std::move(handler); }
+    bool has_written_handler() const { return static_cast<bool>(written_); }
 
     void serial_clicked();        // SpeedButton2
     void full_reset_clicked();    // SpeedButton1

@@ -41,6 +41,7 @@ class ExportPage : public QWidget {
     }
     // What "Print" does: start the batch report (the shell connects the report window).
     void set_print(std::function<void()> print) { print_ = std::move(print); }
+    bool has_print() const { return static_cast<bool>(print_); }
 
     // "Export to Excel": the save dialog in the reports folder, then export_to.
     void export_clicked();

@@ -122,14 +122,12 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
 
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
-    const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing->tests_saved;
-    if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
+    if (!workstation::patient_button_may_open(ws, context_.messages, ws.testing->tests_saved)) return;
     load_pick_lists();
     set_page_captions();
     show();
     raise();
     workstation::patient_window_opened(ws);
-    if (main_.opened) main_.opened();
 }
 
 void PatientWindow::show_patient() {
@@ -148,6 +146,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
     hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
     hooks.show_tests = main_.show_recalled_tests;
+    hooks.show_mode = main_.show_mode;
     return hooks;
 }
 
@@ -192,8 +191,8 @@ workstation::PatientWindowView PatientWindow::view() {
     v.refresh_values = main_.refresh_values;
     v.redraw_composite = main_.redraw_composite;
     v.set_main_caption = main_.set_caption;
-    v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;
+    v.enable_manual_report = main_.enable_manual_report;
     v.set_window_caption = [this](const std::string& caption) {
         setWindowTitle(platform::shown_text(caption));
     };

@@ -30,21 +30,22 @@ class PatientPage;
 class PickListControls;
 class TrendsPage;
 
-// What the patient window does to the main window; the shell connects it. Every member may be empty.
+// What the patient window does to the main window and the windows beside it; the shell connects it
+// (Shell::connect_patient_window), and its test checks that the running program gives every member. A
+// window test may give only the members it watches.
 struct MainWindowLink {
     std::function<void(const std::string&)> set_caption;
-    std::function<void()> toolbar_changed;  // the toolbar state changed: show it
-    std::function<void(bool post)> pre_post_look;
-    std::function<void()> press_pre_post;
+    std::function<void()> toolbar_changed;           // the toolbar state changed: show it
+    std::function<void()> press_pre_post;            // the main window's Pre/Post button (Allow Post)
+    std::function<void()> enable_manual_report;      // the interpretation window's manual report editable
     std::function<void()> clear_displays;            // the main window's tests and graphs cleared
     std::function<void()> remove_predicted_outline;  // the main graph's predicted overlay outline
-    std::function<bool()> tests_saved;  // the main window's tests are saved (asked before opening)
-    std::function<void()> opened;       // the window was opened from the main window
 
     std::function<void()> close_report;         // the report window closes
     std::function<void()> refresh_values;       // the values window shows the store again
     std::function<void()> redraw_composite;     // the volume-time composite window, while shown
     std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
+    std::function<void()> show_mode;            // the main graph's mode header for the work mode now
     std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
 };
 
@@ -54,6 +55,7 @@ class PatientWindow : public QWidget {
     explicit PatientWindow(core::WindowContext& context);
 
     void set_main_window_link(MainWindowLink link) { main_ = std::move(link); }
+    const MainWindowLink& main_window_link() const { return main_; }
     // The main window's Patient button and "Patient Data" menu item: the question of the work mode, the pick
     // lists and page captions, then the window shown.
     void open_from_main();
@@ -79,6 +81,8 @@ class PatientWindow : public QWidget {
     void show_recalled(const core::ConsultationReadResult& read);
     // The hooks the consultation database's recall calls on this window.
     workstation::RecallHooks recall_hooks();
+    // The view the window's actions are given: this window's own part and the main window's link.
+    workstation::PatientWindowView view();
 
     // The controls' values as the logic sees them.
     PatientFields fields_from_controls() const;
@@ -101,7 +105,6 @@ class PatientWindow : public QWidget {
     void connect_consultation_page();
     void show_fields();
     workstation::SaveContext save_context();
-    workstation::PatientWindowView view();
     // The patient and consultation lists from the state, without firing their click handlers.
     void show_lists();
     void show_path(const std::filesystem::path& file);

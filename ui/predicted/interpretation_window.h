@@ -32,6 +32,9 @@ class InterpretationWindow : public QWidget {
 
     // Connects the patient window's memo; until then nothing is copied either way.
     void set_manual_report_memo(ManualReportMemo memo) { patient_memo_ = std::move(memo); }
+    const ManualReportMemo& manual_report_memo() const { return patient_memo_; }
+    // Allow Post in the patient window: the manual report may be edited again.
+    void enable_manual_report() { memo_->setEnabled(true); }
 
     // The main window's Comment button: clears the labels, warns when the patient's sex or height is not
     // entered, otherwise prepares the interpretation and shows the window.

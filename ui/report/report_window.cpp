@@ -218,6 +218,9 @@ void ReportWindow::do_show() {
 
 void ReportWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Restoring the minimized window shows it again (a spontaneous show): the document it holds, a batch
+    // included, stays. Only a show the program asks for composes.
+    if (event->spontaneous()) return;
     preview_->set_grayscale(context_.workstation.settings->grayscale == 1);
     zoom_label_->setText(q(context_.workstation.texts->txt_zoom));
     if (zoom_->currentIndex() < 0) zoom_->setCurrentIndex(kWholePage);

@@ -66,6 +66,8 @@ class ReportWindow : public QWidget {
         patients::WalkProgress progress;
     };
     void set_batch_link(BatchLink link) { batch_link_ = std::move(link); }
+    const BatchLink& batch_link() const { return batch_link_; }
+    bool has_consultation_extras() const { return static_cast<bool>(extras_); }
     // Runs the batch (`report_from_list` 1): every consultation the criteria select, composed onto new
     // pages of one document, which the preview then shows; `report_from_list` is cleared at its end. Files
     // left out and an error that ended it are shown once, at the end.

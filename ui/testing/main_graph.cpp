@@ -22,8 +22,6 @@ using platform::Surface;
 
 namespace {
 
-constexpr int kFlowMonitorWidth = 902, kFlowMonitorHeight = 580;
-constexpr int kCandleWidth = 500, kCandleHeight = 366;
 // The graph font's weight as the grid asks for it: a very thin face.
 constexpr int kGraphFontWeight = 14;
 
@@ -86,16 +84,13 @@ void MainGraph::resize_paint_box(int width, int height) {
         draw_main_grid();
         g.resize_done = 1;
     }
-    if (g.candles_loaded == 0 && hooks_.load_candles && hooks_.load_candles(candle_surface_))
-        g.candles_loaded = 1;
 }
 
 void MainGraph::create_graph_surfaces() {
     settle_live();
     predicted_undo_.reset();
     for (Surface* s : {&main_surface_, &main_background_, &arrow_pre_, &arrow_post_, &volume_time_surface_,
-                       &volume_time_background_, &dolphin_surface_, &dolphin_background_, &candle_background_,
-                       &candle_surface_}) {
+                       &volume_time_background_}) {
         s->release();
     }
 }
@@ -131,12 +126,7 @@ void MainGraph::draw_main_grid() {
     const SchemeColours c = scheme_colours(lt);
     const GraphScale& s = scale_;
 
-    // 1. The flow monitor's surfaces and grid.
-    dolphin_surface_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
-    dolphin_background_.set_size(kFlowMonitorWidth, kFlowMonitorHeight);
-    if (hooks_.draw_flow_monitor_grid) hooks_.draw_flow_monitor_grid(dolphin_surface_, dolphin_background_);
-
-    // 2. The arrow pictures of the scheme.
+    // 1. The arrow pictures of the scheme.
     if (lt) {
         draw_arrow(arrow_pre_, 0x0000FF, 0xFFFFFF);
         draw_arrow(arrow_post_, 0xFF00FF, 0xFFFFFF);
@@ -145,12 +135,11 @@ void MainGraph::draw_main_grid() {
         draw_arrow(arrow_post_, 0xFF00FF, 0x000000);
     }
 
-    // 3. The composite window's surfaces and background.
+    // 2. The composite window's surfaces and background.
     draw_composite_grid(volume_time_surface_, volume_time_background_, lt, ws_.report->report_font_name, s,
                         ws_.texts);
 
-    // 4. The candle picture's surface and the main graph's two surfaces.
-    candle_background_.set_size(kCandleWidth, kCandleHeight);
+    // 3. The main graph's two surfaces.
     const int width = main_surface_.has_size() ? main_surface_.width() : s.px(kGraphUnitsWide);
     const int height = main_surface_.has_size() ? main_surface_.height() : s.py(kGraphUnitsHigh);
     main_background_.set_size(width, height);
@@ -159,11 +148,11 @@ void MainGraph::draw_main_grid() {
     const int bottom = height - 1;
     const int right = width - 1;
 
-    // 5. Background.
+    // 4. Background.
     d.set_brush(BrushStyle::solid, c.background);
     d.fill_rect(0, 0, width, height);
 
-    // 6. Vertical grid every litre, with a tick on the zero line.
+    // 5. Vertical grid every litre, with a tick on the zero line.
     for (int i = 0; i <= 20; ++i) {
         const int x = s.px(30 * i);
         d.set_pen(PenStyle::solid, 1, c.grid);
@@ -174,7 +163,7 @@ void MainGraph::draw_main_grid() {
         d.line_to(x, s.py(244));
     }
 
-    // 7. Horizontal grid every L/s; the zero-flow line in the axis colour; ticks on the left graph's edge.
+    // 6. Horizontal grid every L/s; the zero-flow line in the axis colour; ticks on the left graph's edge.
     for (int i = 0; i <= 30; ++i) {
         const int y = s.py(3) + s.py(15 * i);
         d.set_pen(PenStyle::solid, 1, i == 16 ? c.axis : c.grid);
@@ -185,30 +174,30 @@ void MainGraph::draw_main_grid() {
         d.line_to(s.px(301), y);
     }
 
-    // 8. Text.
+    // 7. Text.
     set_graph_font(d);
     d.set_transparent_text(true);
     d.set_text_colour(c.label);
 
-    // 9. Flow labels, 15 down to 1 above the zero line and 1 to 13 below it.
+    // 8. Flow labels, 15 down to 1 above the zero line and 1 to 13 below it.
     for (int i = 0; i <= 28; ++i) {
         if (i == 15) continue;
         const int value = std::abs(15 - i);
         const int x = value < 10 ? s.px(290) : s.px(285);
         d.text_out(x, s.py(13) + s.py(15 * i), std::to_string(value));
     }
-    // 10. The flow axis's name.
+    // 9. The flow axis's name.
     d.text_out(s.px(285), s.py(2), ws_.texts->txt_f);
-    // 11. Volume labels of both graphs, 1 to 9 litres just below the zero line.
+    // 10. Volume labels of both graphs, 1 to 9 litres just below the zero line.
     for (int i = 1; i <= 9; ++i) {
         const int y = s.py(6) + s.py(240);
         d.text_out(s.px(304) + s.px(30 * i) - s.px(7), y, std::to_string(i));
         d.text_out(s.px(4) + s.px(30 * i) - s.px(7), y, std::to_string(i));
     }
-    // 12. The volume axis's name.
+    // 11. The volume axis's name.
     d.text_out(s.px(582), s.py(245), ws_.texts->txt_v);
 
-    // 13. The all-tests arrow, pointing left with its head at x 575.
+    // 12. The all-tests arrow, pointing left with its head at x 575.
     d.set_brush(BrushStyle::solid, c.arrow);
     d.fill_rect(s.px(583), s.py(227), s.px(595), s.py(233));
     d.set_pen(PenStyle::solid, 1, c.arrow);
@@ -219,7 +208,7 @@ void MainGraph::draw_main_grid() {
         d.line_to(x, s.py(230) + s.py(w));
     }
 
-    // 14. Test panel rows: middle lines (odd) and row separators (even).
+    // 13. Test panel rows: middle lines (odd) and row separators (even).
     for (int k = 1; k <= 9; ++k) {
         const int y = s.py(k * kPanelRowStep);
         d.set_pen(PenStyle::solid, 1, k % 2 == 1 ? c.panel_middle : c.axis);
@@ -227,7 +216,7 @@ void MainGraph::draw_main_grid() {
         d.line_to(right, y);
     }
 
-    // 15. Test numbers.
+    // 14. Test numbers.
     for (int row = 0; row < 5; ++row) {
         const int y = s.py((2 * row + 1) * kPanelRowStep - 43);
         d.text_out(s.px(682), y, std::to_string(row + 1));
@@ -235,14 +224,14 @@ void MainGraph::draw_main_grid() {
         d.text_out(second == 10 ? s.px(765) : s.px(772), y, std::to_string(second));
     }
 
-    // 16. Separators of the two graphs and the two panel columns.
+    // 15. Separators of the two graphs and the two panel columns.
     d.set_pen(PenStyle::solid, 1, c.axis);
     for (const int x : {300, 600, 693}) {
         d.move_to(s.px(x), 1);
         d.line_to(s.px(x), bottom);
     }
 
-    // 17. The clean background.
+    // 16. The clean background.
     main_background_.copy_rect(0, 0, width, height, main_surface_, 0, 0);
     d.set_pen(PenStyle::solid, 1, ws_.testing->graph.curve_colour);
     blit_main_graph();

@@ -12,9 +12,9 @@
 // same pacer.
 //
 // Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
-// the scheme of the first resize. Parts of the picture that belong to other windows or panels (the flow
-// monitor grid, the candle picture, the mode header, the trial-quality details,
-// the read-outs) are drawn through hooks that those windows fill.
+// the scheme of the first resize. Parts of the picture that belong to other windows or panels (the mode
+// header, the instruction line, the composite window, the read-outs) are drawn or shown through hooks that
+// the program fills. The flow monitor and the candle window keep pictures of their own.
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -43,15 +43,8 @@ struct Workstation;
 namespace spiro::testing {
 
 struct MainGraphHooks {
-    // The flow monitor's grid on its two surfaces (902 x 580), once they are sized.
-    std::function<void(platform::Surface& dolphin_surface, platform::Surface& dolphin_background)>
-        draw_flow_monitor_grid;
-    // Loads the candle picture into `candle_surface`; false while the picture file is missing.
-    std::function<bool(platform::Surface& candle_surface)> load_candles;
     // The work-mode header over the left graph.
     std::function<void()> show_mode;
-    // Called after a trial's quality table was drawn on the composite surface.
-    std::function<void(int test, int curve, std::uint32_t colour)> show_trial_quality;
     // The instruction line of a running test.
     std::function<void(bool first_draw)> show_info;
     // `volume_time_surface` changed: the composite window shows it again.
@@ -75,8 +68,7 @@ class MainGraph : public device::LiveFeedbackSink {
     // The paint box that shows `main_surface`; none draws only off-screen.
     void set_paint_box(platform::SurfaceView* paint_box);
 
-    // The paint box was resized to width x height pixels: scales, surfaces and grid at the first resize,
-    // the candle picture until it is loaded.
+    // The paint box was resized to width x height pixels: scales, surfaces and grid at the first resize.
     void resize_paint_box(int width, int height);
     const GraphScale& scale() const { return scale_; }
 
@@ -189,10 +181,6 @@ class MainGraph : public device::LiveFeedbackSink {
     platform::Surface& arrow_post() { return arrow_post_; }
     platform::Surface& volume_time_surface() { return volume_time_surface_; }
     platform::Surface& volume_time_background() { return volume_time_background_; }
-    platform::Surface& dolphin_surface() { return dolphin_surface_; }
-    platform::Surface& dolphin_background() { return dolphin_background_; }
-    platform::Surface& candle_background() { return candle_background_; }
-    platform::Surface& candle_surface() { return candle_surface_; }
 
     // Draws the times block and shows the status line and the composite now when they wait for the display
     // frame.
@@ -230,7 +218,7 @@ class MainGraph : public device::LiveFeedbackSink {
     QPointer<platform::SurfaceView> paint_box_;
     GraphScale scale_;
     platform::Surface main_surface_, main_background_, arrow_pre_, arrow_post_, volume_time_surface_,
-        volume_time_background_, dolphin_surface_, dolphin_background_, candle_background_, candle_surface_;
+        volume_time_background_;
     bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
     std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
     // The area of main_surface under the last predicted outline, before and after it was drawn.

@@ -147,7 +147,6 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
 
     // 8. The trial's own details, then the composite window shows the surface.
     draw_trial_quality(ws_, vt, test, curve, colour);
-    if (hooks_.show_trial_quality) hooks_.show_trial_quality(test, curve, colour);
     composite_changed();
 }
 

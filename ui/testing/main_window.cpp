@@ -62,7 +62,7 @@ MainWindow::MainWindow(core::WindowContext& context)
         paint_box_->setCursor(r.shape == PointerShape::cross ? Qt::CrossCursor : Qt::ArrowCursor);
         if (r.hint != graph_hint_) {
             graph_hint_ = r.hint;
-            if (hint_) hint_(r.hint);
+            if (handlers_.hint) handlers_.hint(r.hint);
         }
     });
     paint_box_->on_mouse_press([this](int x, int y) { main_graph_.mouse_down(x, y, context_.messages); });
@@ -85,23 +85,23 @@ MainWindow::MainWindow(core::WindowContext& context)
     setFocusPolicy(Qt::StrongFocus);
 
     connect(about_action_, &QAction::triggered, this, [this] {
-        if (about_) about_();
+        if (handlers_.about) handlers_.about();
     });
     connect(patient_data_action_, &QAction::triggered, this, [this] {
-        if (patient_data_) patient_data_();
+        if (handlers_.patient_data) handlers_.patient_data();
     });
     connect(settings_action_, &QAction::triggered, this, [this] {
-        if (settings_) settings_();
+        if (handlers_.settings) handlers_.settings();
     });
     connect(integration_action_, &QAction::triggered, this, [this] {
-        if (integration_) integration_();
+        if (handlers_.integration) handlers_.integration();
     });
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
-    if (key_ && text.size() == 1 && text.at(0).unicode() < 0x80) {
-        key_(static_cast<char>(text.at(0).unicode()));
+    if (handlers_.key && text.size() == 1 && text.at(0).unicode() < 0x80) {
+        handlers_.key(static_cast<char>(text.at(0).unicode()));
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -111,7 +111,8 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         // The long part of a hint follows a "|" (none here); the status tip is the whole hint.
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (hint_) hint_(platform::utf8_to_cp1252(tip.section(QLatin1Char('|'), -1).toStdString()));
+        if (handlers_.hint)
+            handlers_.hint(platform::utf8_to_cp1252(tip.section(QLatin1Char('|'), -1).toStdString()));
         return true;
     }
     return QMainWindow::event(event);
@@ -141,9 +142,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_before_) return;
     shown_before_ = true;
-    if (first_show_) first_show_();
+    if (handlers_.first_show) handlers_.first_show();
     // Without a window manager a window may never become active; the first show counts as an activation.
-    if (activate_) activate_();
+    if (handlers_.activate) handlers_.activate();
 }
 
 void MainWindow::fix_size() {
@@ -154,11 +155,12 @@ void MainWindow::fix_size() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activate_) activate_();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && handlers_.activate)
+        handlers_.activate();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (close_request_ && !close_request_()) {
+    if (handlers_.close_request && !handlers_.close_request()) {
         event->ignore();
         return;
     }

@@ -22,20 +22,33 @@ class MainWindow : public QMainWindow {
   public:
     explicit MainWindow(core::WindowContext& context);
 
-    void on_first_show(std::function<void()> handler) { first_show_ = std::move(handler); }
-    void on_activate(std::function<void()> handler) { activate_ = std::move(handler); }
-    // Returns false to refuse the close.
-    void on_close_request(std::function<bool()> handler) { close_request_ = std::move(handler); }
-    // The key handler (`FormKeyPress`): each typed character.
-    void on_key(std::function<void(char)> handler) { key_ = std::move(handler); }
-    // The hint handler (`show_hint`): the hint of the control under the mouse (Windows-1252).
-    void on_hint(std::function<void(const std::string&)> handler) { hint_ = std::move(handler); }
-    // The menu items `About1`, `PatientData1` and `Settings1`.
-    void on_about(std::function<void()> handler) { about_ = std::move(handler); }
-    void on_patient_data(std::function<void()> handler) { patient_data_ = std::move(handler); }
-    void on_settings(std::function<void()> handler) { settings_ = std::move(handler); }
-    // The "Integration" menu item (`Integration1`): the practice-system link settings.
-    void on_integration(std::function<void()> handler) { integration_ = std::move(handler); }
+    // What the window's events and menu items call; the program gives every one (the shell and the
+    // workflow's wiring), and its wiring test checks that none is left empty.
+    struct Handlers {
+        std::function<void()> first_show;
+        std::function<void()> activate;
+        std::function<bool()> close_request;  // false refuses the close
+        // The key handler (`FormKeyPress`): each typed character.
+        std::function<void(char)> key;
+        // The hint handler (`show_hint`): the hint of the control under the mouse (Windows-1252).
+        std::function<void(const std::string&)> hint;
+        // The menu items `About1`, `PatientData1`, `Settings1` and `Integration1` (the practice-system link
+        // settings).
+        std::function<void()> about;
+        std::function<void()> patient_data;
+        std::function<void()> settings;
+        std::function<void()> integration;
+    };
+    void on_first_show(std::function<void()> handler) { handlers_.first_show = std::move(handler); }
+    void on_activate(std::function<void()> handler) { handlers_.activate = std::move(handler); }
+    void on_close_request(std::function<bool()> handler) { handlers_.close_request = std::move(handler); }
+    void on_key(std::function<void(char)> handler) { handlers_.key = std::move(handler); }
+    void on_hint(std::function<void(const std::string&)> handler) { handlers_.hint = std::move(handler); }
+    void on_about(std::function<void()> handler) { handlers_.about = std::move(handler); }
+    void on_patient_data(std::function<void()> handler) { handlers_.patient_data = std::move(handler); }
+    void on_settings(std::function<void()> handler) { handlers_.settings = std::move(handler); }
+    void on_integration(std::function<void()> handler) { handlers_.integration = std::move(handler); }
+    const Handlers& handlers() const { return handlers_; }
 
     // Captions from the text table (Windows-1252 texts).
     void set_caption(const std::string& caption);
@@ -81,15 +94,7 @@ class MainWindow : public QMainWindow {
     std::string graph_hint_;  // the hint of the graph area under the pointer, as last reported
     bool shown_before_ = false;
     bool size_fixed_ = false;
-    std::function<void()> first_show_;
-    std::function<void()> activate_;
-    std::function<bool()> close_request_;
-    std::function<void(char)> key_;
-    std::function<void(const std::string&)> hint_;
-    std::function<void()> about_;
-    std::function<void()> patient_data_;
-    std::function<void()> settings_;
-    std::function<void()> integration_;
+    Handlers handlers_;
 };
 
 }  // namespace spiro::testing

@@ -41,6 +41,7 @@ class PostureWindow : public QWidget {
     void posture_tick();
     // What the double-click runs (storing the up orientation); the caption then says it was stored.
     void on_store_up(std::function<void()> store) { store_up_ = std::move(store); }
+    bool has_store_up() const { return static_cast<bool>(store_up_); }
     void store_up();
 
     PostureView3d& view() { return *view_; }

@@ -2,12 +2,15 @@
 // toolbar button, each menu item and each clickable control of the status bar. A table gives for each
 // control the state before the press and the effect that must be seen after it; a control whose press
 // changes nothing fails its row. A control the window has and the table does not list fails too, so a
-// button added later gets a row, and a dead one fails it.
+// button added later gets a row, and a dead one fails it. Controls of other windows that act on the main
+// window (the patient window's Allow Post) have rows too, named "Form16.SpeedButton22".
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -23,7 +26,10 @@
 #include "core/settings_record.h"
 #include "device/device_state.h"
 #include "report/report_state.h"
+#include "recorded_consultation.h"
 #include "started_shell.h"
+#include "ui/patients/patient_window.h"
+#include "workstation/patient_recall.h"
 #include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
@@ -128,6 +134,33 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
         ws.settings->fvc_adjust2 = 100;
         ws.core->store.test_type = core::TestType::fvc;
     }
+    // Doe, Jane's consultation of two Pre tests recalled in the patient window, as the operator recalls
+    // it: the window shown, the patient clicked in its list. Recall mode; Start is disabled.
+    void recall_a_consultation() {
+        const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+        std::filesystem::create_directories(tests);
+        write_consultation_at(tests, *recorded_consultation(), {2024, 6, 7});
+        if (::testing::Test::HasFatalFailure()) return;
+        auto* patient = shell->window<patients::PatientWindow>();
+        patient->show();
+        auto* list = patient->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        ASSERT_TRUE(list != nullptr && list->count() == 1);
+        list->setCurrentRow(0);
+        emit list->itemClicked(list->item(0));
+        shell->workflow()->show_toolbar();
+        ASSERT_EQ(ws.session->test_count, 2);
+        ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+        ASSERT_FALSE(toolbar_button("SpeedButton3")->isEnabled());
+        messages.clear();  // the recorded fixture's picture bytes are no JPEG, which the recall reports
+    }
+    // The texts drawn on the main graph that start with `start`.
+    std::vector<std::string> graph_texts_starting(const std::string& start) {
+        std::vector<std::string> found;
+        for (const auto& t : main().main_graph().main_surface().drawn_texts())
+            if (t.text.rfind(start, 0) == 0) found.push_back(t.text);
+        return found;
+    }
+
     // The last message shown, or "" when none was.
     std::string last_message() {
         return messages.shown().empty() ? std::string() : messages.shown().back().text;
@@ -144,9 +177,19 @@ class MainWindowControls : public StartedShellTest, public ::testing::WithParamI
     }
 
     // Presses the control of an objectName as the operator does: a click on a toolbar button (which must
-    // be enabled), the menu item's trigger, a click on a status-bar control.
+    // be enabled), the menu item's trigger, a click on a status-bar control; "FormN.name" clicks the button
+    // of another window.
     void press(const char* control) {
         const QString name = QString::fromLatin1(control);
+        if (name.contains(QLatin1Char('.'))) {
+            QWidget* window = form(name.section(QLatin1Char('.'), 0, 0).toLatin1().constData());
+            const QString button_name = name.section(QLatin1Char('.'), 1);
+            auto* button = window == nullptr ? nullptr : window->findChild<QAbstractButton*>(button_name);
+            ASSERT_NE(button, nullptr) << control;
+            ASSERT_TRUE(button->isEnabled()) << control;
+            button->click();
+            return;
+        }
         if (QToolButton* button = main().toolbar_panel().button(name)) {
             ASSERT_TRUE(button->isEnabled()) << control;
             button->click();
@@ -207,6 +250,24 @@ const std::vector<ControlRow>& control_table() {
          [](F& f) {
              EXPECT_EQ(f.ws.core->store.work_mode, core::WorkMode::testing);
              EXPECT_TRUE(f.toolbar_button("SpeedButton3")->isEnabled());
+         }},
+        {"AllowPost", "Form16.SpeedButton22",
+         "a consultation of two Pre tests recalled in the patient window",
+         "the main window tests post-bronchodilator, Start enabled",
+         [](F& f) {
+             f.recall_a_consultation();
+             f.main().main_graph().main_surface().log_texts(true);
+         },
+         [](F& f) {
+             EXPECT_EQ(f.ws.core->store.work_mode, core::WorkMode::testing);
+             EXPECT_EQ(f.ws.core->store.post_mode, 1);
+             EXPECT_EQ(f.ws.core->session_loaded, 1);
+             EXPECT_EQ(f.ws.testing->toolbar.post_look, 1);  // the Pre/Post button's post picture
+             EXPECT_TRUE(f.toolbar_button("SpeedButton3")->isEnabled());
+             EXPECT_TRUE(f.toolbar_button("SpeedButton1")->isEnabled());
+             EXPECT_TRUE(f.toolbar_button("SpeedButton7")->isEnabled());
+             EXPECT_EQ(f.graph_texts_starting("Mode:"), std::vector<std::string>{"Mode: Testing: FVC Post"});
+             EXPECT_TRUE(f.messages.shown().empty()) << f.last_message();
          }},
         {"Start", "SpeedButton3", "no spirometer", "asks for the spirometer", [](F&) {},
          [](F& f) { EXPECT_EQ(f.last_message(), "Please make sure spirometer is plugged in."); }},

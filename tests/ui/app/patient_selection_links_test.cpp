@@ -14,6 +14,7 @@
 #include "patients/consultation_name.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "recorded_consultation.h"
 #include "started_shell.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
@@ -30,37 +31,6 @@ using PatientSelectionLinks = StartedShellTest;
 
 using namespace std::chrono_literals;
 
-// Two Pre tests recorded through the workflow with a simulated spirometer, for patient Doe, Jane.
-std::unique_ptr<core::ses> recorded_consultation() {
-    workstation::WorkflowFixture f;
-    f.blow_and_accept(4.0);
-    f.blow_and_accept(4.4);
-    auto s = std::make_unique<core::ses>(f.ws().session);
-    s->last_name = "Doe";
-    s->first_name = "Jane";
-    s->birth_day = 5;
-    s->birth_month = 3;
-    s->birth_year = 1960;
-    s->sex = 1;
-    s->height_cm = 170;
-    return s;
-}
-
-void write_at(const std::filesystem::path& folder, core::ses s, std::array<int, 3> day) {
-    s.consult_year = static_cast<std::uint16_t>(day[0]);
-    s.consult_month = static_cast<std::uint16_t>(day[1]);
-    s.consult_day = static_cast<std::uint16_t>(day[2]);
-    s.consult_hour = 9;
-    const std::filesystem::path file =
-        folder / patients::consultation_path(folder, s, "",
-                                             patients::MonthTexts{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
-                     .name;
-    core::StoreState store;
-    const auto error = core::write_consultation_file(folder, file, s, store, test::known_inputs());
-    ASSERT_FALSE(error.has_value()) << *error;
-}
-
 void click_row(QListWidget* list, int row) {
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->count(), row);
@@ -74,8 +44,8 @@ TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
 
     const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
     std::filesystem::create_directories(tests);
-    write_at(tests, *recorded, {2024, 5, 6});
-    write_at(tests, *recorded, {2024, 6, 7});
+    write_consultation_at(tests, *recorded, {2024, 5, 6});
+    write_consultation_at(tests, *recorded, {2024, 6, 7});
 
     testing::MainGraph& graph = shell->main_window().main_graph();
     ASSERT_TRUE(graph.main_surface().has_size());

@@ -16,12 +16,14 @@
 #include "patients/patients_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "recorded_consultation.h"
 #include "started_shell.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
 #include "ui/predicted/interpretation_window.h"
 #include "ui/testing/toolbar_panel.h"
+#include "workstation/consultation_recall.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -129,6 +131,37 @@ TEST_F(WindowLinks, CurveViewerOpensTheEditorAndTakesTheSettingsSwitch) {
     shell->window("Form13")->show();
     EXPECT_EQ(box->isChecked(), ws.calibration->exp_use_extrapolation == 1);
     EXPECT_TRUE(box->isChecked());  // the first-start settings switch the continuation on
+}
+
+// The diagnostics window's button beside its memo opens the memo window, whose Update reads the loaded
+// consultation again as a calibration replay and shows it in the main window and the values window.
+TEST_F(WindowLinks, DiagnosticsWindowOpensTheMemoWindowWhoseUpdateReplaysTheLoadedConsultation) {
+    QWidget* diagnostics = shell->window("Form19");
+    QWidget* memo = shell->window("Form38");
+    diagnostics->show();
+    ASSERT_FALSE(memo->isVisible());
+    diagnostics->findChild<QPushButton*>("MemoWindowButton")->click();
+    EXPECT_TRUE(memo->isVisible());
+
+    const std::filesystem::path tests = home.path() / "tests";
+    std::filesystem::create_directories(tests);
+    write_consultation_at(tests, *recorded_consultation(), {2024, 6, 7});
+    const std::filesystem::path file = *std::filesystem::directory_iterator(tests);
+    ws.core->store.current_consultation = file.string();
+    ASSERT_TRUE(workstation::load_consultation(file, ws).ok());
+    ASSERT_EQ(ws.core->store.calibration_replay, 0);
+    ws.session->last_name = "Changed on screen";  // the replay reads the file again
+    ws.core->store.work_mode = core::WorkMode::recall;
+    ASSERT_FALSE(shell->window("Form10")->isVisible());
+
+    memo->findChild<QPushButton*>("SpeedButton1")->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(ws.core->store.calibration_replay, 1);
+    EXPECT_EQ(ws.session->test_count, 2);
+    EXPECT_EQ(ws.session->last_name, "Doe");
+    EXPECT_TRUE(shell->window("Form10")->isVisible());  // the values window shows the replay
+    memo->hide();
+    diagnostics->hide();
 }
 
 }  // namespace

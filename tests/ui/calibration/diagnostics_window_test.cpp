@@ -222,7 +222,7 @@ TEST_F(DiagnosticsWindowTest, Calc1ShowsFirstThenCorrectsTheExpiratorySetAndRedr
     }
     ws->calibration->icoefa = 0.25;
     int redraws = 0;
-    window->set_curve_viewer_hook([&redraws] { ++redraws; });
+    window->set_hooks({.show_curve_viewer = [&redraws] { ++redraws; }, .show_memo_window = {}});
     window->show();
     click("SpeedButton34");
     click("SpeedButton35");

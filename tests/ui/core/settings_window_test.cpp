@@ -56,8 +56,8 @@ class SettingsWindowTest : public ::testing::Test {
         SettingsWindow::Hooks hooks;
         hooks.show_factory_window = [this] { ++factory_shown; };
         hooks.load_company_filter = [this] { ++company_filter_loads; };
-        hooks.choose_folder = [this](const std::string&) { return chosen_folder; };
         window.set_hooks(hooks);
+        window.set_folder_dialog([this](const std::string&) { return chosen_folder; });
     }
 
     void save() { ASSERT_FALSE(workstation::save_settings(*ws, {})); }

@@ -33,14 +33,12 @@ class PatientWindowListsTest : public test::PatientWindowFixture {
   protected:
     test::TempFolder folder;
     std::string main_caption;
-    int opened = 0;
 
     void SetUp() override {
         ws->settings->tests_folder = folder.path().string();
         ws->core->data_folder = folder.path();
         MainWindowLink link;
         link.set_caption = [this](const std::string& caption) { main_caption = caption; };
-        link.opened = [this] { ++opened; };
         window.set_main_window_link(link);
     }
     void click(const char* name) { control<QAbstractButton>(name)->click(); }
@@ -77,9 +75,10 @@ class PatientWindowListsTest : public test::PatientWindowFixture {
 };
 
 TEST_F(PatientWindowListsTest, NewPatientAndConsultationFromAnEmptyFolderLeaveTheMainWindowTesting) {
+    ws->testing->test_type_locked = true;
     window.open_from_main();
     ASSERT_TRUE(window.isVisible());
-    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(ws->testing->test_type_locked);  // the main window's test type may change again
     type("Edit6", QStringLiteral("Doe"));  // the first key starts a new patient
     type("Edit3", QStringLiteral("Jane"));
     control<QComboBox>("JvComboBox2")->setCurrentIndex(1);  // Female
@@ -108,14 +107,12 @@ TEST_F(PatientWindowListsTest, NewPatientAndConsultationFromAnEmptyFolderLeaveTh
 }
 
 TEST_F(PatientWindowListsTest, PatientButtonWithUnsavedTestsAnsweredNoKeepsTheWindowClosed) {
-    MainWindowLink link;
-    link.tests_saved = [] { return false; };
-    link.opened = [this] { ++opened; };  // where the main window unlocks its test type
-    window.set_main_window_link(link);
+    ws->testing->tests_saved = false;
+    ws->testing->test_type_locked = true;
     ws->core->store.work_mode = core::WorkMode::testing;
     window.open_from_main();  // the question gets No
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(ws->testing->test_type_locked);  // left locked
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Current test not saved. Do you wish to continue?");
 }

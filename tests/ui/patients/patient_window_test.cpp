@@ -143,6 +143,7 @@ TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmpty
     ws->core->store.patient_selected = 1;
     ws->core->store.post_mode = 1;
     ws->testing->toolbar.pre_post_enabled = 1;
+    ws->testing->toolbar.post_look = 1;
     core::ConsultationReadResult read;
     read.manual_report = "Mild obstruction";
     read.patient_background = "Asthma since 2010";
@@ -151,7 +152,6 @@ TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmpty
     ASSERT_EQ(control<QPlainTextEdit>("Memo1")->toPlainText(), "Asthma since 2010");
     std::vector<std::string> main_window;
     MainWindowLink link;
-    link.pre_post_look = [&](bool post) { main_window.push_back(post ? "post look" : "pre look"); };
     link.clear_displays = [&] { main_window.push_back("cleared"); };
     link.toolbar_changed = [&] { main_window.push_back("toolbar"); };
     window.set_main_window_link(link);
@@ -165,7 +165,8 @@ TEST_F(PatientWindowTest, NewPatientAfterARecallStartsFromTheSettingsWithAnEmpty
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit6")->value(), 25);   // room temperature
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit7")->value(), 45);   // humidity
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit8")->value(), 740);  // pressure
-    EXPECT_EQ(main_window, (std::vector<std::string>{"cleared", "pre look", "toolbar"}));
+    EXPECT_EQ(main_window, (std::vector<std::string>{"cleared", "toolbar"}));
+    EXPECT_EQ(ws->testing->toolbar.post_look, 0);  // the Pre/Post button's pre picture
     EXPECT_EQ(ws->session->reference, "Knudson");
     EXPECT_EQ(ws->core->store.post_mode, 0);
     EXPECT_EQ(ws->testing->toolbar.pre_post_enabled, 0);

@@ -108,6 +108,26 @@ TEST_F(BatchPrintTest, PrintComposesTheBatchAndItsPagesTakeTheBatchBase) {
     EXPECT_GT(test::read_file_bytes(reports / "Adams IDP-1 Test1.emf").size(), 8u);
 }
 
+// Restoring the minimized window shows it again without composing: the batch stays in the preview, and the
+// consultation in the store (Adams) is not composed over it. A show the program asks for still composes.
+TEST_F(BatchPrintTest, TheBatchSurvivesMinimizeAndRestore) {
+    start_batch(*window);
+    ASSERT_TRUE(footer_names(window->document(), (tests / "Brown.spi").string()));
+    const std::size_t pages = window->document().pages.size();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    window->showNormal();
+    ASSERT_FALSE(window->isMinimized());
+    EXPECT_TRUE(footer_names(window->document(), (tests / "Brown.spi").string()));
+    EXPECT_TRUE(footer_names(window->document(), (tests / "Clark.spi").string()));
+    EXPECT_EQ(window->document().pages.size(), pages);
+    EXPECT_TRUE(messages.shown().empty());
+
+    window->hide();
+    window->show();
+    EXPECT_FALSE(footer_names(window->document(), (tests / "Brown.spi").string()));
+}
+
 TEST_F(BatchPrintTest, TheSvcBatchTakesOnlyTheSvcConsultation) {
     criteria.test_type = core::TestType::svc;
     start_batch(*window);

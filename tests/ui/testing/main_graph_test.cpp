@@ -70,8 +70,6 @@ TEST_F(MainGraphTest, EmptyGraphInBothSchemes) {
         // The clean background is the same picture.
         EXPECT_EQ(graph->main_background().image(), graph->main_surface().image());
         EXPECT_EQ(graph->volume_time_surface().width(), 800);
-        EXPECT_EQ(graph->dolphin_surface().width(), 902);
-        EXPECT_EQ(graph->candle_background().height(), 366);
     }
 }
 
@@ -113,21 +111,13 @@ TEST_F(MainGraphTest, ClearingRestoresOnlyItsOwnArea) {
     EXPECT_EQ(headers, 2);
 }
 
-TEST_F(MainGraphTest, SurfacesAreBuiltOnceAndTheCandlePictureTriedUntilItLoads) {
-    int tries = 0;
-    graph->hooks().load_candles = [&](platform::Surface&) { return ++tries == 3; };
+TEST_F(MainGraphTest, SurfacesAreBuiltOnce) {
     show(false);
     draw_across(100);
     graph->resize_paint_box(900, 500);
     EXPECT_EQ(at(150, 100), 0xFF0000u);  // not redrawn
     EXPECT_EQ(graph->main_surface().width(), 788);
     EXPECT_NEAR(ws->device->acquisition.live.graph_x_scale, 900.0 / 788, 1e-12);
-    EXPECT_EQ(tries, 2);
-    EXPECT_EQ(ws->testing->graph.candles_loaded, 0);
-    graph->resize_paint_box(900, 500);
-    EXPECT_EQ(ws->testing->graph.candles_loaded, 1);
-    graph->resize_paint_box(900, 500);
-    EXPECT_EQ(tries, 3);
 
     graph->free_fast_surfaces();
     EXPECT_FALSE(graph->main_surface().has_size());
@@ -339,12 +329,8 @@ int green_pixels(const platform::Surface& s) {
 
 TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     show(false);
-    int quality_calls = 0;
-    graph->hooks().show_trial_quality = [&](int test, int curve, std::uint32_t) {
-        EXPECT_EQ(test, 1);
-        EXPECT_EQ(curve, 1);
-        ++quality_calls;
-    };
+    int composite_shown = 0;
+    graph->hooks().composite_changed = [&] { ++composite_shown; };
     core::test_record& t = ws->session->test(1);
     t.n_samples = 1000;
     for (int k = 0; k < 1000; ++k) t.vol_flow.push_back({k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0, 0.0});
@@ -364,7 +350,7 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     graph->draw_test_volume_time(1, 1, 0x00FFFF);
     // The box (29, 500) - (33, 409): its right edge.
     EXPECT_EQ(graph->volume_time_surface().pixel(33, 450), kTrialBoxColour);
-    EXPECT_EQ(quality_calls, 2);
+    EXPECT_EQ(composite_shown, 3);  // each drawing and the clearing show the composite
 }
 
 }  // namespace
