@@ -107,7 +107,7 @@ AboutWindow::AboutWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Wi
     // row, right-aligned, so that both show.
     version_ = new QLabel(this);
     version_->setObjectName(QStringLiteral("VersionLabel"));
-    version_->setGeometry(360, 150, 209, 24);
+    version_->setGeometry(290, 150, 279, 24);
     version_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     version_->setText(QStringLiteral("Version %1, licence %2")
                           .arg(QString::fromStdString(context_.workstation.core->version_text),
