@@ -2,9 +2,9 @@
 // The spreadsheet writer: a bare BIFF record stream that spreadsheet programs open as one worksheet. A sheet
 // is one beginning-of-file record, a code-page record (the cells' texts are Windows-1252: without it readers
 // take them as ASCII and fail on "Müller"), the label and number cells in the order the caller writes them,
-// and one end-of-file record; nothing else (no workbook globals, fonts, formats or sheet name). All integers are
-// little-endian. The writer keeps no state: each call appends one record to the caller's byte buffer, which
-// the caller writes to disk whole once the end record is in (core::write_file_atomically), so a failed
+// and one end-of-file record; nothing else (no workbook globals, fonts, formats or sheet name). All integers
+// are little-endian. The writer keeps no state: each call appends one record to the caller's byte buffer,
+// which the caller writes to disk whole once the end record is in (core::write_file_atomically), so a failed
 // export never leaves half a file.
 #include <cstdint>
 #include <string_view>

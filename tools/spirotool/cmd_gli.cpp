@@ -34,8 +34,8 @@ int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::
         out << kUsage;
         return 0;
     }
-    static constexpr spirotool::OptionSpec kOptions[] = {{"--key"}, {"--group"}, {"--age"}, {"--height"},
-                                                         {"--value"}};
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--key"}, {"--group"}, {"--age"}, {"--height"}, {"--value"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
     if (parsed.error) {
         err << "spirotool gli: " << *parsed.error << '\n' << kUsage;

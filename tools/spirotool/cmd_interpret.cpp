@@ -58,7 +58,7 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         return 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {
-        {"--set"}, {"--sex"},    {"--age"},       {"--height"},   {"--fvc"},      {"--fev1"},
+        {"--set"},  {"--sex"},  {"--age"},    {"--height"},    {"--fvc"},      {"--fev1"},
         {"--fev6"}, {"--fivc"}, {"--weight"}, {"--ethnicity"}, {"--post-fvc"}, {"--post-fev1"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
     if (parsed.error) {

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "round_trip_text.h"
-#include "text_input.h"
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "core/ambient_pressure.h"
@@ -22,6 +20,8 @@
 #include "device/standalone_acquisition.h"
 #include "help.h"
 #include "options.h"
+#include "round_trip_text.h"
+#include "text_input.h"
 
 namespace {
 
@@ -297,8 +297,7 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         spirotool::parse_arguments(args, kOptions, spirotool::Operands::allowed);
     if (parsed.error) return spirotool::bad_command_line(err, "replay", *parsed.error, kUsage);
     const std::vector<std::string> scripts = spirotool::operands(parsed);
-    if (scripts.size() != 1)
-        return spirotool::bad_command_line(err, "replay", "expected one SCRIPT", kUsage);
+    if (scripts.size() != 1) return spirotool::bad_command_line(err, "replay", "expected one SCRIPT", kUsage);
     const std::string& script_file = scripts[0];
     StandaloneSetup setup;
     setup.exp_coef = spiro::calibration::default_calibration.exp;
