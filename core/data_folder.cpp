@@ -25,8 +25,9 @@ std::filesystem::path default_data_folder() {
         const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
         return ec ? std::filesystem::path(home) : absolute.lexically_normal();
     }
-    if (auto xdg = env_or_empty("XDG_DATA_HOME"); !xdg.empty())
-        return std::filesystem::path(xdg) / "spirometer";
+    // The XDG Base Directory rules: a relative XDG_DATA_HOME is invalid and is ignored.
+    if (auto xdg = std::filesystem::path(env_or_empty("XDG_DATA_HOME")); xdg.is_absolute())
+        return xdg / "spirometer";
     return std::filesystem::path(env_or_empty("HOME")) / ".local" / "share" / "spirometer";
 }
 

@@ -247,7 +247,7 @@ DatabaseExportResult export_database(const std::filesystem::path& tests_folder,
     row_inputs.best_blocks = core::shows_best_tests(mode);
 
     XlsBytes sheet;
-    xls_write_bof(sheet);
+    xls_write_sheet_start(sheet);
     int row = 1;
     const ConsultationWalkResult walked = walk_consultations(
         tests_folder, walk, progress, [&](const WalkedConsultation& c) -> std::optional<std::string> {

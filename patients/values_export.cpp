@@ -47,7 +47,7 @@ std::optional<double> values_cell_number(const std::string& cell) {
 XlsBytes values_sheet(const testing::ValuesTable& table, const core::ses& session, core::TestType test_type,
                       const core::UiTexts& texts) {
     XlsBytes out;
-    xls_write_bof(out);
+    xls_write_sheet_start(out);
 
     label(out, 0, 0, texts.txt_name);
     label(out, 0, 1, session.last_name + "," + session.first_name);

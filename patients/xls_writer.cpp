@@ -26,6 +26,17 @@ void xls_write_bof(XlsBytes& out) {
     put16(out, 0);       // build year
 }
 
+void xls_write_codepage(XlsBytes& out) {
+    put16(out, kXlsCodepage);
+    put16(out, 2);
+    put16(out, 1252);  // Windows-1252
+}
+
+void xls_write_sheet_start(XlsBytes& out) {
+    xls_write_bof(out);
+    xls_write_codepage(out);
+}
+
 void xls_write_label(XlsBytes& out, std::string_view text, std::uint16_t column, std::uint16_t row,
                      std::uint16_t xf) {
     xls_write_label_1252(out, platform::utf8_to_cp1252(text), column, row, xf);

@@ -1,9 +1,10 @@
 #pragma once
 // The spreadsheet writer: a bare BIFF record stream that spreadsheet programs open as one worksheet. A sheet
-// is one beginning-of-file record, the label and number cells in the order the caller writes them, and one
-// end-of-file record; nothing else (no workbook globals, fonts, formats or sheet name). All integers are
-// little-endian. The writer keeps no state: each call appends one record to the caller's byte buffer, which
-// the caller writes to disk whole once the end record is in (core::write_file_atomically), so a failed
+// is one beginning-of-file record, a code-page record (the cells' texts are Windows-1252: without it readers
+// take them as ASCII and fail on "Müller"), the label and number cells in the order the caller writes them,
+// and one end-of-file record; nothing else (no workbook globals, fonts, formats or sheet name). All integers
+// are little-endian. The writer keeps no state: each call appends one record to the caller's byte buffer,
+// which the caller writes to disk whole once the end record is in (core::write_file_atomically), so a failed
 // export never leaves half a file.
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,7 @@ using XlsBytes = std::vector<std::uint8_t>;
 
 // Record types.
 inline constexpr std::uint16_t kXlsBof = 0x0809;
+inline constexpr std::uint16_t kXlsCodepage = 0x0042;
 inline constexpr std::uint16_t kXlsLabel = 0x0204;
 inline constexpr std::uint16_t kXlsNumber = 0x0203;
 inline constexpr std::uint16_t kXlsEof = 0x000A;
@@ -24,6 +26,12 @@ inline constexpr std::size_t kXlsLabelRoom = 255;
 
 // 12 bytes: a worksheet's beginning-of-file record.
 void xls_write_bof(XlsBytes& out);
+
+// 6 bytes: the code-page record naming Windows-1252 (1252), the code page of every label.
+void xls_write_codepage(XlsBytes& out);
+
+// 18 bytes: what every sheet starts with, the beginning-of-file record and the code-page record.
+void xls_write_sheet_start(XlsBytes& out);
 
 // A label cell, 12 + n bytes. `text` is UTF-8: it is encoded to Windows-1252 first (a character with no
 // 1252 form becomes "?"), then cut to 255 bytes.

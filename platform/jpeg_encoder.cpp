@@ -37,6 +37,11 @@ JpegBytes encode_jpeg_rows(int width, int height, const std::function<const std:
     jpeg_set_quality(&info, options.quality, TRUE);
     info.dct_method = JDCT_ISLOW;
     info.optimize_coding = options.optimise_huffman ? TRUE : FALSE;
+    if (options.dots_per_inch > 0) {
+        info.density_unit = 1;  // JFIF: dots per inch
+        info.X_density = static_cast<UINT16>(options.dots_per_inch);
+        info.Y_density = static_cast<UINT16>(options.dots_per_inch);
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW line = const_cast<JSAMPROW>(row(static_cast<int>(info.next_scanline)));

@@ -26,6 +26,9 @@ struct JpegOptions {
     // Huffman tables fitted to the picture (a second pass; a smaller file of the same picture) instead of
     // libjpeg's standard tables.
     bool optimise_huffman = false;
+    // The resolution written in the JFIF header, in dots per inch both ways, so that a viewer or printer
+    // sizes the picture; 0 leaves libjpeg's "1 x 1, no unit" (an aspect ratio only).
+    int dots_per_inch = 0;
 };
 
 // Encodes `height` rows of `width` pixels (`row(y)` gives row y) with libjpeg's settings for the quality and

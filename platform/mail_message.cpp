@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <random>
 
+#include <nettle/base64.h>
+
 namespace spiro::platform {
 
 namespace {
-
-constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Base64 bodies are cut into lines of this many characters (RFC 2045).
 constexpr std::size_t kBase64LineLength = 76;
@@ -238,25 +237,8 @@ std::string new_message_id(std::string_view domain) {
 }
 
 std::string base64_encode(const unsigned char* data, std::size_t size) {
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= size; i += 3) {
-        const std::uint32_t v =
-            (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2];
-        out += kBase64Alphabet[(v >> 18) & 63];
-        out += kBase64Alphabet[(v >> 12) & 63];
-        out += kBase64Alphabet[(v >> 6) & 63];
-        out += kBase64Alphabet[v & 63];
-    }
-    if (const std::size_t rest = size - i; rest > 0) {
-        std::uint32_t v = std::uint32_t{data[i]} << 16;
-        if (rest == 2) v |= std::uint32_t{data[i + 1]} << 8;
-        out += kBase64Alphabet[(v >> 18) & 63];
-        out += kBase64Alphabet[(v >> 12) & 63];
-        out += rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
+    std::string out(BASE64_ENCODE_RAW_LENGTH(size), '\0');
+    base64_encode_raw(out.data(), size, data);
     return out;
 }
 
@@ -265,29 +247,17 @@ std::string base64_encode(std::string_view data) {
 }
 
 std::optional<std::string> base64_decode(std::string_view text) {
-    std::array<int, 256> value{};
-    value.fill(-1);
-    for (std::size_t i = 0; i < kBase64Alphabet.size(); ++i) {
-        value[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<int>(i);
-    }
-    std::string out;
-    std::uint32_t bits = 0;
-    int bit_count = 0;
-    bool padding = false;
-    for (unsigned char c : text) {
-        if (c == '\n' || c == '\r') continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        if (padding || value[c] < 0) return std::nullopt;
-        bits = (bits << 6) | static_cast<std::uint32_t>(value[c]);
-        bit_count += 6;
-        if (bit_count >= 8) {
-            bit_count -= 8;
-            out += static_cast<char>((bits >> bit_count) & 0xFF);
-        }
-    }
+    // nettle skips white space (the line breaks of a body) and refuses any other character that is not
+    // base64, text after the padding, and a truncated last group.
+    base64_decode_ctx context;
+    base64_decode_init(&context);
+    std::string out(BASE64_DECODE_LENGTH(text.size()), '\0');
+    std::size_t length = out.size();
+    if (!base64_decode_update(&context, &length, reinterpret_cast<std::uint8_t*>(out.data()), text.size(),
+                              text.data()) ||
+        !base64_decode_final(&context))
+        return std::nullopt;
+    out.resize(length);
     return out;
 }
 

@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one purpose needs:
-#   bash scripts/install-deps.sh run    building and running the workstation (the README's run command)
+#   bash scripts/install-deps.sh run    building, running, picturing, installing and packaging the workstation
+#                                       (the README's run command and what its first sections run next)
 #   bash scripts/install-deps.sh test   that, and what the tests, fuzz targets, screenshots, manual pages and
 #                                       the Debian package need (the test command; the default)
 # Safe to run again: it only calls apt-get when a package is missing, through sudo unless run as root.
 set -euo pipefail
 
-# Building and running: compiler, CMake, the libraries, the report's fonts, and a virtual display for a
-# machine without one.
+# Building and running: compiler, CMake, the libraries, the report's fonts, a virtual display for a
+# machine without one with what takes a picture of it (scripts/screenshot.sh: twm, its fonts, ImageMagick),
+# and what makes the Debian package (dpkg-shlibdeps of dpkg-dev, file).
 run_packages=(
   cmake g++ pkg-config
   qt6-base-dev qt6-svg-dev
   libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
   fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
-  xvfb xauth
+  xvfb xauth twm xfonts-base imagemagick
+  dpkg-dev file
 )
 # Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, ccache and
-# Ninja, the screenshot tools, and the checkers of the installed tree and the Debian package.
+# Ninja, the screenshot tools, the checkers of the installed tree and the Debian package (lintian), and an
+# independent spreadsheet reader (python3-xlrd) that reads the exported sheets back.
 test_packages=(
   ccache ninja-build clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  twm xfonts-base x11-apps imagemagick xdotool
-  desktop-file-utils appstream man-db bsdextrautils dpkg-dev file
+  x11-apps xdotool
+  desktop-file-utils appstream man-db bsdextrautils lintian python3-xlrd
 )
 
 case "${1:-test}" in

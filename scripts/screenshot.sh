@@ -2,7 +2,7 @@
 # Starts the built workstation on a virtual display with a small window manager (so that window captions
 # show), waits, and saves a picture of the screen.
 #   bash scripts/screenshot.sh [picture.png] [seconds to wait] [program parameters...]
-# Needs the Debian packages xvfb xauth twm xfonts-base imagemagick (scripts/install-deps.sh test).
+# Needs the Debian packages xvfb xauth twm xfonts-base imagemagick (scripts/install-deps.sh run).
 # The program uses $SPIROMETER_HOME when it is set, else a fresh temporary data folder.
 # $SCREENSHOT_XDOTOOL, when set, holds xdotool commands, one a line (package xdotool), run after the wait
 # and before the picture, to open a window or a page first; for example the Toolbox button opens Settings:

@@ -7,8 +7,9 @@
 # shards of its tests: there a process start and its leak check cost more than most tests (the normal build
 # keeps one process a test). Nothing reads debug information in the normal build, so it has none; the
 # sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After
-# the normal build its Debian package is made and looked into. Both builds compile the test files in
-# batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with Ninja where it is installed.
+# the normal build its Debian package is made, looked into and checked by lintian. Both builds compile the
+# test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with Ninja where it
+# is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -52,11 +53,14 @@ started=$SECONDS
 deb="$(ls build/spirometer_*.deb)"
 contents="$(dpkg-deb --contents "$deb")"
 for file in ./usr/bin/spirometer ./usr/bin/spirotool ./usr/share/spirometer/candles.loc \
-    ./usr/lib/udev/rules.d/70-spirometer.rules ./usr/share/man/man1/spirometer.1 \
+    ./usr/lib/udev/rules.d/70-spirometer.rules ./usr/share/man/man1/spirometer.1.gz \
+    ./usr/share/doc/spirometer/changelog.Debian.gz \
     ./usr/share/doc/spirometer/copyright; do
   grep -q " $file\$" <<<"$contents" || { echo "$deb lacks $file" >&2; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || { echo "$deb: no library dependencies" >&2; exit 1; }
+# Debian's own checker: no error and no warning (informational notes are allowed).
+lintian --fail-on error,warning "$deb" || { echo "$deb: lintian found errors or warnings" >&2; exit 1; }
 echo "== $deb: made and checked in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

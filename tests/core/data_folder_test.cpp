@@ -47,6 +47,18 @@ TEST(DataFolder, FallsBackToXdgDataHome) {
     EXPECT_EQ(default_data_folder(), std::filesystem::path("/home/clinic/.local/share/spirometer"));
 }
 
+// The XDG Base Directory rules: a relative XDG_DATA_HOME is invalid and must be ignored.
+TEST(DataFolder, ARelativeXdgDataHomeIsIgnored) {
+    unsetenv("SPIROMETER_HOME");
+    setenv("HOME", "/home/clinic", 1);
+    for (const char* relative : {"xdg-data", "./share", "../data"}) {
+        setenv("XDG_DATA_HOME", relative, 1);
+        EXPECT_EQ(default_data_folder(), std::filesystem::path("/home/clinic/.local/share/spirometer"))
+            << relative;
+    }
+    unsetenv("XDG_DATA_HOME");
+}
+
 TEST(DataFolder, CreationFailureIsReportedNotThrown) {
     test::TempFolder temp;
     test::write_file_bytes(temp / "plainfile", {1});

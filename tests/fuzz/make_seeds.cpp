@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     }
 
     spiro::patients::XlsBytes sheet;
-    spiro::patients::xls_write_bof(sheet);
+    spiro::patients::xls_write_sheet_start(sheet);
     spiro::patients::xls_write_label(sheet, "FVC", 0, 0);
     spiro::patients::xls_write_number(sheet, 1, 0, 4.25);
     spiro::patients::xls_write_eof(sheet);

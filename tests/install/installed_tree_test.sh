@@ -22,7 +22,8 @@ for file in bin/spirometer bin/spirotool \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
     "share/icons/hicolor/256x256/apps/$id.png" lib/udev/rules.d/70-spirometer.rules \
-    share/man/man1/spirometer.1 share/man/man1/spirotool.1 share/doc/spirometer/copyright; do
+    share/man/man1/spirometer.1.gz share/man/man1/spirotool.1.gz share/doc/spirometer/copyright \
+    share/doc/spirometer/changelog.Debian.gz; do
   [ -f "$work/first/$file" ] || fail "not installed: $file"
 done
 
@@ -48,12 +49,12 @@ if command -v appstreamcli >/dev/null; then
 else missing_tools+=(appstream); fi
 if command -v man >/dev/null; then
   for page in spirometer spirotool; do
-    text="$(MANWIDTH=100 man -l "$work/moved/share/man/man1/$page.1" 2>"$work/man.log" | col -b)" \
+    text="$(MANWIDTH=100 man -l "$work/moved/share/man/man1/$page.1.gz" 2>"$work/man.log" | col -b)" \
       || fail "man -l $page.1"
     grep -q "^NAME" <<<"$text" && grep -qF "$page - " <<<"$text" || fail "$page.1 NAME: $text"
     [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "man -l $page.1 warned"; }
   done
-  grep -qF -- "--version" <<<"$(MANWIDTH=100 man -l "$work/moved/share/man/man1/spirometer.1" | col -b)" \
+  grep -qF -- "--version" <<<"$(MANWIDTH=100 man -l "$work/moved/share/man/man1/spirometer.1.gz" | col -b)" \
     || fail "spirometer.1 lacks the options of --help"
 else missing_tools+=(man-db); fi
 

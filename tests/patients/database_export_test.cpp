@@ -306,7 +306,8 @@ TEST_F(DatabaseExportFolder, NoPassingConsultationGivesTheBareSheet) {
     const DatabaseExportResult result = run("none.xls");
     ASSERT_FALSE(result.error);
     EXPECT_EQ(result.rows, 0);
-    EXPECT_EQ(std::filesystem::file_size(folder / "none.xls"), 16u);  // beginning (12) and end (4) records
+    // The beginning (12), code-page (6) and end (4) records.
+    EXPECT_EQ(std::filesystem::file_size(folder / "none.xls"), 22u);
 }
 
 TEST_F(DatabaseExportFolder, AnUnreadableAgeListOrOutputEndsTheExportAndKeepsTheOldFile) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -123,6 +124,45 @@ TEST(ValuesExport, ACellThatIsNoNumberBecomesALabelAndTheFileIsComplete) {
     auto cells = dump(file);  // succeeds only with the end record in place
     EXPECT_EQ(at(cells, 5, 7), std::string(table.at(1, 7)).substr(table.at(1, 7).find_first_not_of(' ')));
     EXPECT_EQ(at(cells, 7, 7), "2.5");
+}
+
+// What Python's xlrd (Debian package python3-xlrd), a reader that shares no code with ours, prints for
+// `file`: every cell as "row,col=value", its warnings included (it prints one when it must guess the code
+// page). Nothing when xlrd is not installed.
+std::optional<std::string> xlrd_cells(const std::filesystem::path& file) {
+    if (std::system("/usr/bin/python3 -c 'import xlrd' >/dev/null 2>&1") != 0) return std::nullopt;
+    const std::string script =
+        "import sys, xlrd\n"
+        "sheet = xlrd.open_workbook(sys.argv[1], logfile=sys.stdout).sheet_by_index(0)\n"
+        "for r in range(sheet.nrows):\n"
+        "    for c in range(sheet.ncols):\n"
+        "        if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY:\n"
+        "            sys.stdout.buffer.write(f'{r},{c}={sheet.cell_value(r, c)}\\n'.encode())\n";
+    const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + file.string() + "' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    ::pclose(pipe);
+    return output;
+}
+
+// The sheet names its code page, so an independent reader decodes accented names without being told the
+// encoding (without the record xlrd guesses ASCII and fails on the first accented byte).
+TEST(ValuesExport, AnIndependentReaderReadsAccentedNamesWithoutAnEncodingOption) {
+    core::ses session;
+    session.last_name = "M\xFCller";  // Windows-1252, as stored
+    session.first_name = "Jos\xE9";
+    session.age = 46;
+    test::TempFolder folder;
+    const auto file = folder / "values.xls";
+    ASSERT_FALSE(export_values_xls(file, testing::ValuesTable{}, session, core::TestType::fvc, kTexts));
+
+    const auto cells = xlrd_cells(file);
+    if (!cells) GTEST_SKIP() << "python3-xlrd is not installed";
+    EXPECT_NE(cells->find("0,0=Name\n0,1=M\xC3\xBCller,Jos\xC3\xA9\n"), std::string::npos) << *cells;
+    EXPECT_EQ(cells->find("CODEPAGE"), std::string::npos) << *cells;
 }
 
 TEST(ValuesExport, AFailedWriteLeavesTheOldFileAndSaysSo) {

@@ -23,6 +23,15 @@ TEST(XlsWriter, EmptySheetIsTheBeginningAndEndRecords) {
                           0x0A, 0x00, 0x00, 0x00}));
 }
 
+// A sheet starts with the beginning record and the code page: type 0x0042, length 2, 1252 = 0x04E4.
+TEST(XlsWriter, SheetStartNamesWindows1252AfterTheBeginningRecord) {
+    XlsBytes out;
+    xls_write_sheet_start(out);
+    EXPECT_EQ(out, (Bytes{0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00,  //
+                          0x42, 0x00, 0x02, 0x00, 0xE4, 0x04}));
+    EXPECT_TRUE(read_xls_sheet(out).has_bof);
+}
+
 TEST(XlsWriter, LabelAndNumberRecordsByteForByte) {
     XlsBytes label;
     xls_write_label(label, "abc", 1, 2, 0);

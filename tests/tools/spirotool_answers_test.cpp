@@ -85,6 +85,55 @@ TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
     }
 }
 
+// Every command reads its command line with the same parser: an unknown option, a missing value or a
+// value given to a switch is refused in one form, "spirotool COMMAND: ...", with exit 2 and nothing on
+// standard output (each command had its own prefix: "calfit:", "xls:", "spirotool predict:", or only its
+// usage).
+TEST(SpirotoolAnswers, EveryCommandRefusesABadCommandLineInOneForm) {
+    const std::string listing = run({"--help"}).out;
+    std::istringstream names(listing.substr(listing.find("commands:") + 9));
+    const std::vector<std::string> commands{std::istream_iterator<std::string>(names), {}};
+    ASSERT_EQ(commands.size(), 16u) << listing;
+    for (const std::string& command : commands) {
+        const Answer a = run({command, "--no-such-option", "1"});
+        EXPECT_EQ(a.status, 2) << command << ": " << a.err;
+        EXPECT_EQ(a.err.substr(0, a.err.find('\n') + 1),
+                  "spirotool " + command + ": unknown option '--no-such-option'\n");
+        EXPECT_EQ(a.out, "") << command;
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"quickcal", "--insp", "3,3,3", "--exp"}, "spirotool quickcal: --exp needs a value\n"},
+        {{"db", "list", "--tests"}, "spirotool db: --tests needs a value\n"},
+        {{"report", "--consultation", "x.spi", "--dump=yes"}, "spirotool report: --dump takes no value\n"},
+        {{"calfile", "show"}, "spirotool calfile: expected show FILE\n"},
+        {{"xls", "dump", "a.xls", "b.xls"}, "spirotool xls: expected dump FILE\n"},
+        {{"gli", "FEV1_Males"}, "spirotool gli: unexpected argument 'FEV1_Males'\n"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = run(c.args);
+        EXPECT_EQ(a.status, 2) << c.said;
+        EXPECT_EQ(a.err.substr(0, a.err.find('\n') + 1), c.said);
+        EXPECT_EQ(a.out, "");
+    }
+}
+
+// A value may also follow its option after "=", and options may stand before or after the operands.
+TEST(SpirotoolAnswers, OptionsTakeTheirValueAfterABlankOrAnEqualsSign) {
+    const Answer spaced = run({"predict", "--set", "ECCS", "--sex", "M", "--age", "40", "--height", "175"});
+    ASSERT_EQ(spaced.status, 0) << spaced.err;
+    const Answer joined = run({"predict", "--set=ECCS", "--sex=M", "--age=40", "--height=175"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, spaced.out);
+
+    spiro::test::TempFolder folder;
+    const Answer before = run({"db", "--tests", folder.path().string(), "list"});
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(before.out, "patients=0\n");
+}
+
 // A wrong tests folder read as an empty database ("patients=0", exit 0).
 TEST(SpirotoolAnswers, ADatabaseFolderThatIsNotThereExitsOne) {
     spiro::test::TempFolder folder;

@@ -89,11 +89,11 @@ TEST(SpirotoolCalfit, RefusesBadArgumentsAndBadFiles) {
     std::filesystem::create_directory(folder / "calvals.txt");
     const ToolRun folder_run = run(spirotool_calfit, {"--calvals", file, "--n", "5"});
     EXPECT_EQ(folder_run.status, 1);
-    EXPECT_EQ(folder_run.error, "calfit: " + file + ": Is a directory\n");
+    EXPECT_EQ(folder_run.error, "spirotool calfit: " + file + ": Is a directory\n");
     std::filesystem::remove(folder / "calvals.txt");
     test::write_file_bytes(folder / "calvals.txt", {'x', '\n'});
     const ToolRun format_run = run(spirotool_calfit, {"--calvals", file, "--n", "5"});
-    EXPECT_EQ(format_run.error, "calfit: " + file + ": Line 1: 'x' is not a number\n");
+    EXPECT_EQ(format_run.error, "spirotool calfit: " + file + ": Line 1: 'x' is not a number\n");
 
     const StrokeFeatureTable zeros;
     const std::string text = calvals_text(zeros, zeros, 0);

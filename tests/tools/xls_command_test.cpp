@@ -16,7 +16,7 @@ namespace {
 TEST(SpirotoolXls, DumpListsCellsAndFailsOnAFileWithoutItsEnd) {
     test::TempFolder folder;
     XlsBytes out;
-    xls_write_bof(out);
+    xls_write_sheet_start(out);
     xls_write_label_1252(out, "M\xFCller", 1, 0);
     xls_write_number(out, 2, 5, 3.25);
     test::write_file_bytes(folder / "a.xls", std::vector<unsigned char>(out.begin(), out.end()));

@@ -37,6 +37,7 @@
 #include "testing/manoeuvre_summary.h"
 #include "text_input.h"
 #include "help.h"
+#include "options.h"
 
 namespace {
 
@@ -130,30 +131,30 @@ void print_usage(std::ostream& err) {
 
 // Fills `arguments`; on a bad command line says why on `err` and returns false.
 bool parse_arguments(const std::vector<std::string>& args, AnalyseArguments& arguments, std::ostream& err) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.rfind("--", 0) != 0) {
+    std::vector<spirotool::OptionSpec> options;
+    for (const OptionRule& rule : option_rules()) options.push_back({rule.name});
+    const spirotool::ParsedArguments parsed =
+        spirotool::parse_arguments(args, options, spirotool::Operands::allowed);
+    if (parsed.error) {
+        err << "spirotool analyse: " << *parsed.error << '\n';
+        return false;
+    }
+    for (const auto& [option, value] : parsed.items) {
+        if (option.empty()) {
             if (arguments.files.size() >= static_cast<std::size_t>(spiro::core::kMaxTests)) {
                 err << "spirotool analyse: more than " << spiro::core::kMaxTests << " test files given\n";
                 return false;
             }
-            const bool post = arg.rfind(kPostPrefix, 0) == 0;
-            arguments.files.push_back({post ? arg.substr(kPostPrefix.size()) : arg, post});
+            const bool post = value.rfind(kPostPrefix, 0) == 0;
+            arguments.files.push_back({post ? value.substr(kPostPrefix.size()) : value, post});
             continue;
         }
-        const OptionRule* rule = nullptr;
-        for (const OptionRule& candidate : option_rules()) {
-            if (arg == candidate.name) rule = &candidate;
+        for (const OptionRule& rule : option_rules()) {
+            if (option == rule.name && !rule.apply(arguments, value)) {
+                err << "spirotool analyse: " << rule.name << " takes " << rule.values << '\n';
+                return false;
+            }
         }
-        if (rule == nullptr) {
-            err << "spirotool analyse: unknown option " << arg << '\n';
-            return false;
-        }
-        if (i + 1 >= args.size() || !rule->apply(arguments, args[i + 1])) {
-            err << "spirotool analyse: " << rule->name << " takes " << rule->values << '\n';
-            return false;
-        }
-        ++i;
     }
     if (arguments.files.empty()) {
         err << "spirotool analyse: no file given\n";

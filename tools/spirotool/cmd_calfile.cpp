@@ -6,6 +6,7 @@
 #include "calibration/calibration_file.h"
 #include "round_trip_text.h"
 #include "help.h"
+#include "options.h"
 #include "platform/cp1252.h"
 
 int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -14,20 +15,19 @@ int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, s
         out << "usage: spirotool calfile show FILE\n";
         return 0;
     }
-    if (args.size() != 2 || args[0] != "show") {
-        err << "usage: spirotool calfile show FILE\n";
-        return 2;
-    }
-    const CoefficientFile file = spiro::calibration::read_coefficient_file(args[1]);
+    const std::optional<std::string> path =
+        spirotool::action_file_operand(args, "calfile", "show", "usage: spirotool calfile show FILE\n", err);
+    if (!path) return 2;
+    const CoefficientFile file = spiro::calibration::read_coefficient_file(*path);
     switch (file.status) {
         case CoefficientFile::Status::missing:
-            err << "calfile: " << args[1] << ": no such file\n";
+            err << "spirotool calfile: " << *path << ": no such file\n";
             return 1;
         case CoefficientFile::Status::unreadable:
-            err << "calfile: " << spiro::platform::cp1252_to_utf8(file.error) << '\n';
+            err << "spirotool calfile: " << spiro::platform::cp1252_to_utf8(file.error) << '\n';
             return 1;
         case CoefficientFile::Status::short_file:
-            err << "calfile: " << args[1] << ": shorter than 100 bytes\n";
+            err << "spirotool calfile: " << *path << ": shorter than 100 bytes\n";
             return 1;
         case CoefficientFile::Status::complete:
             break;

@@ -12,6 +12,7 @@
 #include "calibration/coefficient_set.h"
 #include "calibration/least_squares_fit.h"
 #include "help.h"
+#include "options.h"
 #include "round_trip_text.h"
 
 namespace {
@@ -39,35 +40,31 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
     std::string file;
     int n = 0;
     int layout = 0;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        const std::string& option = args[i];
-        if (option != "--calvals" && option != "--n" && option != "--layout") {
-            err << "calfit: unknown option '" << option << "'\n" << kUsage;
-            return 2;
-        }
-        if (i + 1 >= args.size()) {
-            err << "calfit: " << option << " needs a value\n" << kUsage;
-            return 2;
-        }
-        const std::string& value = args[i + 1];
+    static constexpr spirotool::OptionSpec kOptions[] = {{"--calvals"}, {"--n"}, {"--layout"}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) {
+        err << "spirotool calfit: " << *parsed.error << '\n' << kUsage;
+        return 2;
+    }
+    for (const auto& [option, value] : parsed.items) {
         if (option == "--calvals") {
             file = value;
         } else if (option == "--n" && !(parse_int(value, n) && n >= 1 && n <= cal::kMaxCoefficients)) {
-            err << "calfit: --n takes 1 to 8, not '" << value << "'\n";
+            err << "spirotool calfit: --n takes 1 to 8, not '" << value << "'\n";
             return 2;
         } else if (option == "--layout" && !(parse_int(value, layout) && (layout == 5 || layout == 8))) {
-            err << "calfit: --layout takes 5 or 8, not '" << value << "'\n";
+            err << "spirotool calfit: --layout takes 5 or 8, not '" << value << "'\n";
             return 2;
         }
     }
     for (const auto& [missing, name] : {std::pair{file.empty(), "--calvals"}, std::pair{n == 0, "--n"}}) {
         if (missing) {
-            err << "calfit: " << name << " is required\n" << kUsage;
+            err << "spirotool calfit: " << name << " is required\n" << kUsage;
             return 2;
         }
     }
     if (layout == 5 && n > 5) {
-        err << "calfit: --layout 5 holds five features, so --n takes 1 to 5\n";
+        err << "spirotool calfit: --layout 5 holds five features, so --n takes 1 to 5\n";
         return 2;
     }
     if (layout == 0) layout = n > cal::kFiveFeatures ? 8 : 5;
@@ -78,7 +75,7 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
         // The reader names the file in its format errors; the path is said once.
         const std::string named = std::filesystem::path(file).filename().string() + ": ";
         if (error->starts_with(named)) error->erase(0, named.size());
-        err << "calfit: " << file << ": " << *error << '\n';
+        err << "spirotool calfit: " << file << ": " << *error << '\n';
         return 1;
     }
     std::array<double, cal::kMaxCoefficients> exp_start{}, ins_start{};
@@ -89,7 +86,7 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
     const cal::FitResult exp_fit = cal::fit_flow_polynomial(exp, n, extended, exp_start);
     const cal::FitResult ins_fit = cal::fit_flow_polynomial(ins, n, extended, ins_start);
     if (exp_fit.error || ins_fit.error) {
-        err << "calfit: " << (exp_fit.error ? *exp_fit.error : *ins_fit.error) << '\n';
+        err << "spirotool calfit: " << (exp_fit.error ? *exp_fit.error : *ins_fit.error) << '\n';
         return 1;
     }
     print_fit(out, "exp", exp_fit, n);

@@ -18,6 +18,7 @@
 #include "core/number_text.h"
 #include "core/regular_file.h"
 #include "help.h"
+#include "options.h"
 #include "printable_text.h"
 #include "workstation/consultation_recall.h"
 #include "platform/cp1252.h"
@@ -239,9 +240,9 @@ int spirotool_consultation(const std::vector<std::string>& args, std::ostream& o
         out << "usage: spirotool consultation show FILE\n";
         return 0;
     }
-    if (args.size() != 2 || args[0] != "show") {
-        err << "usage: spirotool consultation show FILE\n";
-        return 2;
-    }
-    return show(args[1], out, err);
+    constexpr const char* kUsage = "usage: spirotool consultation show FILE\n";
+    const std::optional<std::string> path =
+        spirotool::action_file_operand(args, "consultation", "show", kUsage, err);
+    if (!path) return 2;
+    return show(*path, out, err);
 }

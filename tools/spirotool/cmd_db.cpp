@@ -13,14 +13,13 @@
 #include "patients/database_repair.h"
 #include "patients/patient_list.h"
 #include "help.h"
+#include "options.h"
 #include "platform/qt_time_service.h"
 
 namespace {
-int usage(std::ostream& err) {
-    err << "usage: spirotool db list --tests DIR\n"
-           "       spirotool db repair --tests DIR\n";
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: spirotool db list --tests DIR\n"
+    "       spirotool db repair --tests DIR\n";
 
 std::string shown(const std::string& text) {
     return spiro::platform::cp1252_to_utf8(text);
@@ -30,16 +29,24 @@ std::string shown(const std::string& text) {
 int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using namespace spiro::patients;
     if (spirotool::asks_for_help(args)) {
-        usage(out);
+        out << kUsage;
         return 0;
     }
-    if (args.size() != 3 || args[1] != "--tests" || (args[0] != "list" && args[0] != "repair"))
-        return usage(err);
+    static constexpr spirotool::OptionSpec kOptions[] = {{"--tests"}};
+    const spirotool::ParsedArguments parsed =
+        spirotool::parse_arguments(args, kOptions, spirotool::Operands::allowed);
+    if (parsed.error) return spirotool::bad_command_line(err, "db", *parsed.error, kUsage);
+    const std::vector<std::string> actions = spirotool::operands(parsed);
+    if (actions.size() != 1 || (actions[0] != "list" && actions[0] != "repair"))
+        return spirotool::bad_command_line(err, "db", "expected list or repair", kUsage);
+    const std::optional<std::string> tests = spirotool::last_value(parsed, "--tests");
+    if (!tests) return spirotool::bad_command_line(err, "db", "--tests is required", kUsage);
+    const std::string& action = actions[0];
     // A folder that is not there would read as an empty database: a wrong path must not look like one.
     std::error_code ec;
-    const auto status = std::filesystem::status(args[2], ec);
+    const auto status = std::filesystem::status(*tests, ec);
     if (!std::filesystem::is_directory(status)) {
-        err << "db: cannot read the tests folder " << args[2] << ": "
+        err << "spirotool db: cannot read the tests folder " << *tests << ": "
             << (std::filesystem::exists(status) ? std::string("it is not a folder")
                                                 : ec ? ec.message() : std::string("no such folder"))
             << '\n';
@@ -47,24 +54,24 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     const spiro::core::UiTexts texts;
     DatabaseFolder folder;
-    folder.tests_folder = args[2];
+    folder.tests_folder = *tests;
     folder.months = month_texts(texts);
     folder.all_text = texts.txt_all;
     spiro::platform::QtTimeService time;
 
-    if (args[0] == "repair") {
+    if (action == "repair") {
         const RepairReport report = correct_database(folder, time);
         for (const auto& [from, to] : report.renames) out << shown(from) << '=' << shown(to) << '\n';
         for (const std::string& name : report.removed) out << "removed=" << shown(name) << '\n';
         if (const std::string message = report.message(); !message.empty())
-            err << "db: " << shown(message) << '\n';
+            err << "spirotool db: " << shown(message) << '\n';
         return report.error.empty() ? 0 : 1;
     }
 
     PatientsState state;
     const RebuildResult rebuilt = rebuild(folder, time, state);
     if (const std::string message = rebuilt.message(); !message.empty())
-        err << "db: " << shown(message) << '\n';
+        err << "spirotool db: " << shown(message) << '\n';
     if (!rebuilt.error.empty()) return 1;
     out << "patients=" << state.patient_list.size() << '\n';
     for (std::size_t p = 0; p < state.patient_list.size(); ++p) {
@@ -74,7 +81,7 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
         out << prefix << ".key=" << shown(entry.patient_key) << '\n';
         const PatientConsultations list = patient_consultations(state, entry);
         if (!list.error.empty()) {
-            err << "db: " << shown(list.error) << '\n';
+            err << "spirotool db: " << shown(list.error) << '\n';
             return 1;
         }
         out << prefix << ".consultations=" << list.files.size() << '\n';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "help.h"
+#include "options.h"
 #include "predicted/gli_block.h"
 #include "predicted/gli_coefficients.h"
 #include "round_trip_text.h"
@@ -33,20 +34,15 @@ int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::
         out << kUsage;
         return 0;
     }
-    std::map<std::string, std::string> options;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        const std::string& option = args[i];
-        if (option != "--key" && option != "--group" && option != "--age" && option != "--height" &&
-            option != "--value") {
-            err << "spirotool gli: unknown option '" << option << "'\n" << kUsage;
-            return 2;
-        }
-        if (i + 1 >= args.size()) {
-            err << "spirotool gli: " << option << " needs a value\n" << kUsage;
-            return 2;
-        }
-        options[option] = args[i + 1];
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--key"}, {"--group"}, {"--age"}, {"--height"}, {"--value"}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) {
+        err << "spirotool gli: " << *parsed.error << '\n' << kUsage;
+        return 2;
     }
+    std::map<std::string, std::string> options;
+    for (const spirotool::Argument& item : parsed.items) options[item.option] = item.value;
     for (const char* required : {"--key", "--age", "--height", "--value"}) {
         if (!options.count(required)) {
             err << "spirotool gli: " << required << " is required\n" << kUsage;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "help.h"
+#include "options.h"
 #include "patients/practice_import.h"
 #include "printable_text.h"
 #include "platform/cp1252.h"
@@ -32,11 +33,10 @@ int spirotool_import(const std::vector<std::string>& args, std::ostream& out, st
         out << "usage: spirotool import show FILE\n";
         return 0;
     }
-    if (args.size() != 2 || args[0] != "show") {
-        err << "usage: spirotool import show FILE\n";
-        return 2;
-    }
-    const spiro::patients::ImportRead read = spiro::patients::import_csv(args[1]);
+    const std::optional<std::string> path =
+        spirotool::action_file_operand(args, "import", "show", "usage: spirotool import show FILE\n", err);
+    if (!path) return 2;
+    const spiro::patients::ImportRead read = spiro::patients::import_csv(*path);
     if (read.error) {
         err << "spirotool import: " << spiro::platform::cp1252_to_utf8(*read.error) << '\n';
         return 1;

@@ -15,6 +15,7 @@
 #include "core/consultation_store.h"
 #include "core/ui_texts.h"
 #include "help.h"
+#include "options.h"
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
 #include "predicted/set_catalogue.h"
@@ -56,21 +57,16 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         out << kUsage;
         return 0;
     }
-    static const std::set<std::string> kOptions = {"--set",   "--sex",       "--age",      "--height",
-                                                   "--fvc",   "--fev1",      "--fev6",     "--fivc",
-                                                   "--weight", "--ethnicity", "--post-fvc", "--post-fev1"};
-    std::map<std::string, std::string> options;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        if (!kOptions.count(args[i])) {
-            err << "spirotool interpret: unknown option '" << args[i] << "'\n" << kUsage;
-            return 2;
-        }
-        if (i + 1 >= args.size()) {
-            err << "spirotool interpret: " << args[i] << " needs a value\n" << kUsage;
-            return 2;
-        }
-        options[args[i]] = args[i + 1];
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--set"},  {"--sex"},  {"--age"},    {"--height"},    {"--fvc"},      {"--fev1"},
+        {"--fev6"}, {"--fivc"}, {"--weight"}, {"--ethnicity"}, {"--post-fvc"}, {"--post-fev1"}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) {
+        err << "spirotool interpret: " << *parsed.error << '\n' << kUsage;
+        return 2;
     }
+    std::map<std::string, std::string> options;
+    for (const spirotool::Argument& item : parsed.items) options[item.option] = item.value;
     for (const char* required : {"--set", "--sex", "--age", "--height", "--fvc", "--fev1"}) {
         if (!options.count(required)) {
             err << "spirotool interpret: " << required << " is required\n" << kUsage;

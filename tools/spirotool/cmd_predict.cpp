@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "help.h"
+#include "options.h"
 #include "predicted/norm_block.h"
 #include "predicted/set_catalogue.h"
 
@@ -53,13 +54,14 @@ struct PredictRequest {
 // Reads the options into `request`; on a bad option writes why to `err` and returns false.
 bool parse_request(const std::vector<std::string>& args, PredictRequest& request, std::ostream& err) {
     constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        const std::string& option = args[i];
-        if (i + 1 >= args.size()) {
-            err << "spirotool predict: " << option << " needs a value\n";
-            return false;
-        }
-        const std::string& value = args[i + 1];
+    static constexpr spirotool::OptionSpec kOptions[] = {{"--set"},    {"--sex"},    {"--age"},
+                                                         {"--height"}, {"--weight"}, {"--ethnic"}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) {
+        err << "spirotool predict: " << *parsed.error << '\n';
+        return false;
+    }
+    for (const auto& [option, value] : parsed.items) {
         auto whole = [&](std::int64_t high) { return parse_whole_number(value, 0, high); };
         auto bad_value = [&](const char* expected) {
             err << "spirotool predict: " << option << " takes " << expected << ", not '" << value << "'\n";
@@ -92,9 +94,6 @@ bool parse_request(const std::vector<std::string>& args, PredictRequest& request
             auto n = whole(255);
             if (!n || !is_ethnic_code(*n)) return bad_value("one of the codes 0, 128, 255, 200");
             request.ethnic = static_cast<std::uint8_t>(*n);
-        } else {
-            err << "spirotool predict: unknown option '" << option << "'\n";
-            return false;
         }
     }
     const char* missing = !request.set_name ? "--set"

@@ -13,6 +13,7 @@
 #include "calibration/calibration_file.h"
 #include "calibration/quick_check.h"
 #include "help.h"
+#include "options.h"
 #include "round_trip_text.h"
 
 namespace {
@@ -53,35 +54,32 @@ int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, 
     std::array<double, 3> exp{}, ins{};
     bool have_exp = false, have_ins = false;
     std::string file;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        const std::string& option = args[i];
-        if (option != "--exp" && option != "--insp" && option != "--coefficients") {
-            err << "quickcal: unknown option '" << option << "'\n" << kUsage;
-            return 2;
-        }
-        if (i + 1 >= args.size()) {
-            err << "quickcal: " << option << " needs a value\n" << kUsage;
-            return 2;
-        }
-        const std::string& value = args[i + 1];
+    static constexpr spirotool::OptionSpec kOptions[] = {{"--exp"}, {"--insp"}, {"--coefficients"}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) {
+        err << "spirotool quickcal: " << *parsed.error << '\n' << kUsage;
+        return 2;
+    }
+    for (const auto& [option, value] : parsed.items) {
         if (option == "--coefficients") {
             file = value;
         } else if (!parse_volumes(value, option == "--exp" ? exp : ins)) {
-            err << "quickcal: " << option << " takes three volumes V1,V2,V3, not '" << value << "'\n";
+            err << "spirotool quickcal: " << option << " takes three volumes V1,V2,V3, not '" << value
+                << "'\n";
             return 2;
         } else {
             (option == "--exp" ? have_exp : have_ins) = true;
         }
     }
     if (!have_exp || !have_ins) {
-        err << "quickcal: " << (have_exp ? "--insp" : "--exp") << " is required\n" << kUsage;
+        err << "spirotool quickcal: " << (have_exp ? "--insp" : "--exp") << " is required\n" << kUsage;
         return 2;
     }
     cal::CoefficientSet set = cal::default_calibration;
     if (!file.empty()) {
         const cal::CoefficientFile read = cal::read_coefficient_file(file);
         if (read.status != cal::CoefficientFile::Status::complete) {
-            err << "quickcal: "
+            err << "spirotool quickcal: "
                 << (read.status == cal::CoefficientFile::Status::unreadable ? read.error : file)
                 << (read.status == cal::CoefficientFile::Status::missing      ? ": no such file"
                     : read.status == cal::CoefficientFile::Status::short_file ? ": shorter than 100 bytes"

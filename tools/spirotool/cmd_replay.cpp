@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "round_trip_text.h"
-#include "text_input.h"
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "core/ambient_pressure.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
 #include "help.h"
+#include "options.h"
+#include "round_trip_text.h"
+#include "text_input.h"
 
 namespace {
 
@@ -289,18 +290,22 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         (args.empty() ? err : out) << kUsage;
         return args.empty() ? 2 : 0;
     }
-    if (args.size() % 2 != 1) {
-        err << "spirotool replay: every option takes a value\n" << kUsage;
-        return 2;
-    }
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--calibration"}, {"--coef"},      {"--pressure"},      {"--room-temp"}, {"--flow-temp"},
+        {"--work-mode"},   {"--test-type"}, {"--extrapolation"}, {"--table"},     {"--at"}};
+    const spirotool::ParsedArguments parsed =
+        spirotool::parse_arguments(args, kOptions, spirotool::Operands::allowed);
+    if (parsed.error) return spirotool::bad_command_line(err, "replay", *parsed.error, kUsage);
+    const std::vector<std::string> scripts = spirotool::operands(parsed);
+    if (scripts.size() != 1) return spirotool::bad_command_line(err, "replay", "expected one SCRIPT", kUsage);
+    const std::string& script_file = scripts[0];
     StandaloneSetup setup;
     setup.exp_coef = spiro::calibration::default_calibration.exp;
     setup.ins_coef = spiro::calibration::default_calibration.ins;
     std::vector<std::int32_t> indexes;
     std::string error;
-    for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
-        const std::string& option = args[i];
-        const std::string& value = args[i + 1];
+    for (const auto& [option, value] : parsed.items) {
+        if (option.empty()) continue;  // the script
         bool ok = true;
         if (option == "--calibration") {
             if (!read_calibration(value, setup, error)) {
@@ -330,9 +335,6 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
             ok = switch_value(value, setup.flow.use_table_calibration);
         } else if (option == "--at") {
             ok = parse_indexes(value, indexes);
-        } else {
-            err << "spirotool replay: unknown option " << option << '\n' << kUsage;
-            return 2;
         }
         if (!ok) {
             err << "spirotool replay: bad value '" << value << "' for " << option << '\n';
@@ -340,14 +342,15 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    const spirotool::TextInput input = spirotool::read_text_input(args[0], kMaxScriptBytes, kMaxScriptLine);
+    const spirotool::TextInput input =
+        spirotool::read_text_input(script_file, kMaxScriptBytes, kMaxScriptLine);
     if (input.error) {
         err << "spirotool replay: " << *input.error << '\n';
         return 1;
     }
     Script script;
     if (!ScriptReader().read(input.lines, script, error)) {
-        err << "spirotool replay: " << args[0] << ": " << error << '\n';
+        err << "spirotool replay: " << script_file << ": " << error << '\n';
         return 1;
     }
     setup.hardware_version = script.hardware_version;

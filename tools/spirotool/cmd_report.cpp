@@ -24,6 +24,7 @@
 #include "core/core_state.h"
 #include "core/settings_record.h"
 #include "help.h"
+#include "options.h"
 #include "core/data_folder.h"
 #include "core/settings_file.h"
 #include "platform/cp1252.h"
@@ -148,28 +149,20 @@ int spirotool_report(const std::vector<std::string>& args, std::ostream& out, st
         out << kUsage;
         return 0;
     }
-    std::string consultation, png_folder, settings_file, export_folder;
-    bool dump = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--consultation" && i + 1 < args.size()) {
-            consultation = args[++i];
-        } else if (args[i] == "--settings" && i + 1 < args.size()) {
-            settings_file = args[++i];
-        } else if (args[i] == "--png" && i + 1 < args.size()) {
-            png_folder = args[++i];
-        } else if (args[i] == "--export" && i + 1 < args.size()) {
-            export_folder = args[++i];
-        } else if (args[i] == "--dump") {
-            dump = true;
-        } else {
-            err << kUsage;
-            return 2;
-        }
-    }
-    if (consultation.empty() || (!dump && png_folder.empty() && export_folder.empty())) {
-        err << kUsage;
-        return 2;
-    }
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--consultation"}, {"--settings"}, {"--png"}, {"--export"}, {"--dump", false}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) return spirotool::bad_command_line(err, "report", *parsed.error, kUsage);
+    const std::string consultation = spirotool::last_value(parsed, "--consultation").value_or("");
+    const std::string settings_file = spirotool::last_value(parsed, "--settings").value_or("");
+    const std::string png_folder = spirotool::last_value(parsed, "--png").value_or("");
+    const std::string export_folder = spirotool::last_value(parsed, "--export").value_or("");
+    const bool dump = spirotool::last_value(parsed, "--dump").has_value();
+    if (consultation.empty())
+        return spirotool::bad_command_line(err, "report", "--consultation is required", kUsage);
+    if (!dump && png_folder.empty() && export_folder.empty())
+        return spirotool::bad_command_line(err, "report", "one of --png, --export and --dump is required",
+                                           kUsage);
 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
     ws->core->data_folder = spiro::core::default_data_folder();

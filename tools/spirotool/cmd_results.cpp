@@ -15,38 +15,36 @@
 #include "platform/cp1252.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/workstation.h"
+#include "help.h"
+#include "options.h"
 
 namespace {
 // The manual report is a memo of a few lines; more than this is no manual report.
 constexpr std::size_t kMaxManualReportBytes = 64 * 1024;
 
-int usage(std::ostream& err, int status = 2) {
-    err << "usage: spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]"
-           " [--manual-report FILE]\n";
-    return status;
-}
+constexpr const char* kUsage =
+    "usage: spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]"
+    " [--manual-report FILE]\n";
 }  // namespace
 
 int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return usage(out, 0);
-    std::string consultation, results, flag, bronchodilator, manual_report_file;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) return usage(err);
-        const std::string& value = args[i + 1];
-        if (args[i] == "--consultation")
-            consultation = value;
-        else if (args[i] == "--out")
-            results = value;
-        else if (args[i] == "--flag")
-            flag = value;
-        else if (args[i] == "--bronchodilator")
-            bronchodilator = value;
-        else if (args[i] == "--manual-report")
-            manual_report_file = value;
-        else
-            return usage(err);
+    if (spirotool::asks_for_help(args)) {
+        out << kUsage;
+        return 0;
     }
-    if (consultation.empty() || (!flag.empty() && results.empty())) return usage(err);
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--consultation"}, {"--out"}, {"--flag"}, {"--bronchodilator"}, {"--manual-report"}};
+    const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
+    if (parsed.error) return spirotool::bad_command_line(err, "results", *parsed.error, kUsage);
+    const std::string consultation = spirotool::last_value(parsed, "--consultation").value_or("");
+    const std::string results = spirotool::last_value(parsed, "--out").value_or("");
+    const std::string flag = spirotool::last_value(parsed, "--flag").value_or("");
+    const std::string bronchodilator = spirotool::last_value(parsed, "--bronchodilator").value_or("");
+    const std::string manual_report_file = spirotool::last_value(parsed, "--manual-report").value_or("");
+    if (consultation.empty())
+        return spirotool::bad_command_line(err, "results", "--consultation is required", kUsage);
+    if (!flag.empty() && results.empty())
+        return spirotool::bad_command_line(err, "results", "--flag needs --out", kUsage);
 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
     ws->core->data_folder = spiro::core::default_data_folder();

@@ -52,6 +52,7 @@
 #include "device/simulator/simulated_spirometer.h"
 #include "device/simulator/simulator_setup.h"
 #include "help.h"
+#include "options.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
 #include "platform/scripted_messages.h"
@@ -223,58 +224,62 @@ bool parse_patient(const std::string& text, PatientArgument& p, std::ostream& er
 }
 
 bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, std::ostream& err) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool has_value = i + 1 < args.size();
-        if (arg == "--device" && has_value) {
-            a.device = args[++i];
-        } else if (arg == "--type" && has_value) {
+    static constexpr spirotool::OptionSpec kOptions[] = {
+        {"--device"},  {"--type"}, {"--spiro-mode"}, {"--age"},
+        {"--patient"}, {"--save"}, {"--date"},       {"--auto-press", false}};
+    const spirotool::ParsedArguments parsed =
+        spirotool::parse_arguments(args, kOptions, spirotool::Operands::allowed);
+    if (parsed.error) {
+        err << "spirotool session: " << *parsed.error << '\n';
+        return false;
+    }
+    for (const auto& [option, value] : parsed.items) {
+        if (option == "--device") {
+            a.device = value;
+        } else if (option == "--type") {
             std::int32_t type = 0;
-            if (!parse_int(args[++i], type) || type < 0 || type > 2) {
+            if (!parse_int(value, type) || type < 0 || type > 2) {
                 err << "spirotool session: --type takes 0, 1 or 2\n";
                 return false;
             }
             a.test_type = static_cast<spiro::core::TestType>(type);
-        } else if (arg == "--spiro-mode" && has_value) {
-            if (!parse_int(args[++i], a.spiro_mode) || (a.spiro_mode != 100 && a.spiro_mode != 101)) {
+        } else if (option == "--spiro-mode") {
+            if (!parse_int(value, a.spiro_mode) || (a.spiro_mode != 100 && a.spiro_mode != 101)) {
                 err << "spirotool session: --spiro-mode takes 100 or 101\n";
                 return false;
             }
-        } else if (arg == "--age" && has_value) {
-            if (!parse_int(args[++i], a.age) || a.age < 0 || a.age > 120) {
+        } else if (option == "--age") {
+            if (!parse_int(value, a.age) || a.age < 0 || a.age > 120) {
                 err << "spirotool session: --age takes 0..120\n";
                 return false;
             }
-        } else if (arg == "--patient" && has_value) {
+        } else if (option == "--patient") {
             PatientArgument patient;
-            if (!parse_patient(args[++i], patient, err)) return false;
+            if (!parse_patient(value, patient, err)) return false;
             a.patient = patient;
-        } else if (arg == "--save" && has_value) {
-            a.save_folder = args[++i];
+        } else if (option == "--save") {
+            a.save_folder = value;
             if (a.save_folder.empty()) {
                 err << "spirotool session: --save needs a folder\n";
                 return false;
             }
-        } else if (arg == "--date" && has_value) {
+        } else if (option == "--date") {
             int day = 0, month = 0, year = 0;
-            if (!parse_ddmmyyyy(args[++i], day, month, year)) {
+            if (!parse_ddmmyyyy(value, day, month, year)) {
                 err << "spirotool session: --date takes a date DDMMYYYY\n";
                 return false;
             }
             a.start = {year, month, day, 9, 30, 0, 0};
-        } else if (arg == "--auto-press") {
+        } else if (option == "--auto-press") {
             a.auto_press = true;
-        } else if (arg.rfind("--", 0) == 0) {
-            err << "spirotool session: unknown option or missing value: " << arg << '\n';
-            return false;
         } else {
             if (static_cast<int>(a.strokes.size()) >= kMaxStrokes) {
                 err << "spirotool session: more than " << kMaxStrokes << " strokes given\n";
                 return false;
             }
-            const bool post = arg.rfind(kPostPrefix, 0) == 0;
+            const bool post = value.rfind(kPostPrefix, 0) == 0;
             Stroke stroke;
-            stroke.text = post ? arg.substr(kPostPrefix.size()) : arg;
+            stroke.text = post ? value.substr(kPostPrefix.size()) : value;
             stroke.post = post;
             a.strokes.push_back(std::move(stroke));
         }

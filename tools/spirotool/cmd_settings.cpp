@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/settings_file.h"
 #include "help.h"
+#include "options.h"
 #include "printable_text.h"
 
 namespace {
@@ -127,13 +128,13 @@ int spirotool_settings(const std::vector<std::string>& args, std::ostream& out, 
         out << "usage: spirotool settings show FILE\n";
         return 0;
     }
-    if (args.size() != 2 || args[0] != "show") {
-        err << "usage: spirotool settings show FILE\n";
-        return 2;
-    }
-    const auto file = spiro::core::read_settings_file(args[1]);
+    constexpr const char* kUsage = "usage: spirotool settings show FILE\n";
+    const std::optional<std::string> path =
+        spirotool::action_file_operand(args, "settings", "show", kUsage, err);
+    if (!path) return 2;
+    const auto file = spiro::core::read_settings_file(*path);
     if (file.status == spiro::core::SettingsFileBytes::Status::missing) {
-        err << "spirotool settings: no such file: " << args[1] << '\n';
+        err << "spirotool settings: no such file: " << *path << '\n';
         return 1;
     }
     if (file.status == spiro::core::SettingsFileBytes::Status::failed) {

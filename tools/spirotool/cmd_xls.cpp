@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "help.h"
+#include "options.h"
 #include "core/atomic_file.h"
 #include "patients/xls_reader.h"
 #include "platform/cp1252.h"
@@ -16,13 +17,12 @@ int spirotool_xls(const std::vector<std::string>& args, std::ostream& out, std::
         out << "usage: spirotool xls dump FILE\n";
         return 0;
     }
-    if (args.size() != 2 || args[0] != "dump") {
-        err << "usage: spirotool xls dump FILE\n";
-        return 2;
-    }
-    const auto bytes = spiro::core::read_whole_file(args[1]);
+    const std::optional<std::string> path =
+        spirotool::action_file_operand(args, "xls", "dump", "usage: spirotool xls dump FILE\n", err);
+    if (!path) return 2;
+    const auto bytes = spiro::core::read_whole_file(*path);
     if (!bytes) {
-        err << "xls: " << args[1] << ": cannot be read\n";
+        err << "spirotool xls: " << *path << ": cannot be read\n";
         return 1;
     }
     const spiro::patients::XlsSheet sheet = spiro::patients::read_xls_sheet(*bytes);
@@ -33,15 +33,15 @@ int spirotool_xls(const std::vector<std::string>& args, std::ostream& out, std::
             << '\n';
     }
     if (!sheet.error.empty()) {
-        err << "xls: " << args[1] << ": " << sheet.error << '\n';
+        err << "spirotool xls: " << *path << ": " << sheet.error << '\n';
         return 1;
     }
     if (!sheet.has_bof) {
-        err << "xls: " << args[1] << ": no beginning-of-file record\n";
+        err << "spirotool xls: " << *path << ": no beginning-of-file record\n";
         return 1;
     }
     if (!sheet.has_eof) {
-        err << "xls: " << args[1] << ": no end-of-file record\n";
+        err << "spirotool xls: " << *path << ": no end-of-file record\n";
         return 1;
     }
     return 0;

@@ -103,6 +103,16 @@ AboutWindow::AboutWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Wi
     notice_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     notice_->hide();
 
+    // The program's version and its licence (GPL-2.0-or-later: it links UCL and ALGLIB), on the notice's
+    // row, right-aligned, so that both show.
+    version_ = new QLabel(this);
+    version_->setObjectName(QStringLiteral("VersionLabel"));
+    version_->setGeometry(290, 150, 279, 24);
+    version_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    version_->setText(QStringLiteral("Version %1, licence %2")
+                          .arg(QString::fromStdString(context_.workstation.core->version_text),
+                               QStringLiteral("GPL-2.0-or-later")));
+
     news_ = new QTextBrowser(this);
     news_->setObjectName(QStringLiteral("NewsView"));
     news_->setGeometry(0, 179, 577, 301);

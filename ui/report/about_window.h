@@ -57,6 +57,7 @@ class AboutWindow : public QWidget {
     QLabel* logo1_ = nullptr;       // Image2
     QLabel* logo2_ = nullptr;       // Image3
     QLabel* notice_ = nullptr;
+    QLabel* version_ = nullptr;  // the version and the licence, right of the notice
     QTextBrowser* news_ = nullptr;
     QTimer timer1_;
     QNetworkAccessManager* network_ = nullptr;

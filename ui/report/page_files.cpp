@@ -79,7 +79,7 @@ std::optional<std::string> save_preview_page_as_jpeg(const Document& document, i
     const QImage image = page_image(document.pages[static_cast<std::size_t>(page - 1)]);
     const platform::JpegBytes jpeg = platform::encode_jpeg_rows(
         image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
-        {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true});
+        {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true, kJpegPageDotsPerInch});
     if (!jpeg.ok()) return "Cannot write " + platform::path_text(file) + ": " + jpeg.error;
     return core::write_file_atomically(file, jpeg.bytes);
 }

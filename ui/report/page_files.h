@@ -17,6 +17,8 @@ namespace spiro::report {
 inline constexpr int kJpegPageWidth = 2480;
 inline constexpr int kJpegPageHeight = 3508;
 inline constexpr int kJpegPageQuality = 80;
+// A4 (210 x 297 mm) at this resolution is 2480 x 3508 pixels; the file says so, so that it prints as A4.
+inline constexpr int kJpegPageDotsPerInch = 300;
 // Device pixels a curve's drawn line may stray from its recorded points on a JPEG page (see ReplayOptions).
 inline constexpr double kJpegLineTolerance = 0.1;
 

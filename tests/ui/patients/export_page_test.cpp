@@ -102,7 +102,8 @@ TEST_F(ExportPageTest, AnExistingFileIsReplacedOnlyAfterYes) {
 
     messages.answer_next(platform::Answer::Yes);
     EXPECT_TRUE(window.export_page().export_to(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 16u);  // an empty folder: the bare sheet
+    // An empty folder: the bare sheet, its beginning (12), code-page (6) and end (4) records.
+    EXPECT_EQ(std::filesystem::file_size(file), 22u);
 }
 
 TEST_F(ExportPageTest, FilesLeftOutAreNamedInOneMessageAtTheEnd) {
@@ -112,7 +113,7 @@ TEST_F(ExportPageTest, FilesLeftOutAreNamedInOneMessageAtTheEnd) {
     const std::string& text = messages.shown()[0].text;
     EXPECT_EQ(text.rfind(ws->texts->txt_files_left_out + "\n", 0), 0u) << text;
     EXPECT_NE(text.find("Short.spi"), std::string::npos) << text;
-    EXPECT_EQ(std::filesystem::file_size(folder / "new.xls"), 16u);
+    EXPECT_EQ(std::filesystem::file_size(folder / "new.xls"), 22u);  // the bare sheet
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ TEST_F(AboutWindowTest, FirstStartWithoutASpirometerShowsTheNoticeAndStaysOpen) 
     EXPECT_NE(notice()->styleSheet().indexOf("red"), -1);
     EXPECT_TRUE(about->findChild<QLabel*>("Image2")->isVisible());
     EXPECT_TRUE(about->findChild<QLabel*>("Image3")->isVisible());
+    // The version and the licence beside it, both visible with the notice.
+    const QLabel* version = about->findChild<QLabel*>("VersionLabel");
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->isVisible());
+    EXPECT_EQ(version->text().toStdString(), "Version " SPIRO_VERSION_TEXT ", licence GPL-2.0-or-later");
     EXPECT_FALSE(about->findChild<QLabel*>("Image2")->pixmap().isNull());
     EXPECT_EQ(ws->report->about_keep_open, 1);
     EXPECT_FALSE(about->timer1().isActive());

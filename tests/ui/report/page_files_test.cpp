@@ -33,6 +33,7 @@ namespace {
 struct DecodedJpeg {
     int width = 0, height = 0, components = 0;
     int luma0 = 0, luma1 = 0, chroma0 = 0;
+    int density_unit = 0, x_density = 0, y_density = 0;  // JFIF header
     std::vector<std::uint8_t> rgb;
     std::array<int, 3> at(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
@@ -53,6 +54,9 @@ DecodedJpeg decode(const std::filesystem::path& file) {
     d.luma1 = info.quant_tbl_ptrs[0]->quantval[1];
     d.chroma0 = info.quant_tbl_ptrs[1]->quantval[0];
     d.components = info.num_components;
+    d.density_unit = info.density_unit;
+    d.x_density = info.X_density;
+    d.y_density = info.Y_density;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     d.width = static_cast<int>(info.output_width);
@@ -120,6 +124,10 @@ TEST_F(PageFilesTest, JpegPageIsA4At300DpiQuality80WithTheBandsWhereThePageModel
     EXPECT_EQ(jpeg.width, 2480);
     EXPECT_EQ(jpeg.height, 3508);
     EXPECT_EQ(jpeg.components, 3);
+    // JFIF density unit 1 is dots per inch: 2480 pixels / 300 dpi = 8.27 in = 210 mm wide.
+    EXPECT_EQ(jpeg.density_unit, 1);
+    EXPECT_EQ(jpeg.x_density, 300);
+    EXPECT_EQ(jpeg.y_density, 300);
     // Quality 80 scales the standard tables by 200 - 2 x 80 = 40 %: (16 x 40 + 50) / 100 = 6,
     // (11 x 40 + 50) / 100 = 4, chrominance (17 x 40 + 50) / 100 = 7.
     EXPECT_EQ(jpeg.luma0, 6);
