@@ -4,7 +4,7 @@
 // standard error output, from the moment End was called to the end of its analysis and drawing, and to the
 // end of the next paint of the main graph (the picture handed to the screen):
 //
-//   End probe: test 1, 20000 samples at 335 Hz: drawn 3.1 ms, painted 3.9 ms; processor 2.8 ms, 3.3 ms
+//   End probe: test 1, 20000 samples at 335 Hz: drawn 25.0 ms, painted 26.1 ms; processor 5.0 ms, 6.1 ms
 //
 // The processor times are the user-interface thread's own (what it computed, without the time it waited for
 // a core on a loaded machine).
