@@ -84,7 +84,8 @@ void record_test(spiro::workstation::Workstation& ws, int rate) {
     test.ensure_sample_index(samples - 1);
     double litres = 0;
     for (int i = 0; i < samples; ++i) {
-        const double flow = breathing_flow(static_cast<double>(i) / rate, static_cast<double>(samples) / rate);
+        const double flow =
+            breathing_flow(static_cast<double>(i) / rate, static_cast<double>(samples) / rate);
         litres += flow / rate;
         test.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, -flow * 15};
         test.samples[static_cast<std::size_t>(i)] = 512 + static_cast<int>(flow * 20);

@@ -67,7 +67,7 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
     if (first >= 0 && first <= last) {
         const double v0 = t.vol_flow[static_cast<std::size_t>(first)].volume;
         // Drawn as two paths, in the test's colour and then in green, each thinned to a few points per
-        // pixel column (the same pixels as a line per sample, a tenth of the lines at 1000 Hz).
+        // pixel column (the same pixels as a line per sample, with a fraction of the lines at 1000 Hz).
         PenPath plain{{false, kOriginX, kOriginY}}, green;
         for (int i = first; i <= last; ++i) {
             const double v = t.vol_flow[static_cast<std::size_t>(i)].volume;
