@@ -55,8 +55,10 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
       main_window_(main_window),
       windows_(windows),
       show_about_(std::move(show_about)),
-      workflow_(ws, messages, time, *this, *this) {
+      workflow_(ws, messages, time, *this, *this),
+      end_probe_(ws, main_window.paint_box()) {
     devices_.hooks().set_workflow(&workflow_);
+    devices_.hooks().set_end_probe(&end_probe_);
     QObject::connect(&main_window_.toolbar_panel(), &testing::ToolbarPanel::pressed, &connections_,
                      [this](const QString& name) { press(name); });
     main_window_.on_key([this](char key) {
@@ -119,6 +121,7 @@ WorkflowWiring::~WorkflowWiring() {
     set_posture_timer(false);
     if (testing::PostureWindow* posture = posture_window()) posture->on_store_up(nullptr);
     devices_.hooks().set_workflow(nullptr);
+    devices_.hooks().set_end_probe(nullptr);
     main_window_.on_key(nullptr);
     main_window_.on_hint(nullptr);
     main_window_.on_about(nullptr);
@@ -147,7 +150,9 @@ void WorkflowWiring::press(core::ToolbarButton button) {
             workflow_.start();
             break;
         case B::end_test:
+            end_probe_.begin(ws_.session->next_test);
             workflow_.end_test();
+            end_probe_.drawn();
             break;
         case B::accept:
             workflow_.accept();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/device_wiring.h"
+#include "app/end_probe.h"
 #include "app/window_set.h"
 #include "core/toolbar_state.h"
 #include "platform/messages.h"
@@ -90,6 +91,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
     void display_pre_best(int test) override { main_window_.main_graph().display_pre_best(test); }
+    void show_drawing_now() override { main_window_.main_graph().frame_pacer().flush_now(); }
     void show_best_tests(const testing::BestTests& tests) override {
         main_window_.main_graph().show_best_tests(tests);
     }
@@ -131,6 +133,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     const WindowSet& windows_;
     std::function<void()> show_about_;
     workstation::TestWorkflow workflow_;
+    EndProbe end_probe_;
     std::mt19937 random_{std::random_device{}()};  // the flames' first frames
     QTimer timer5_;        // the stroke sequencer, every 200 ms for the whole run
     QObject connections_;  // the context of every connection; destroyed first

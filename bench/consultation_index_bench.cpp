@@ -76,6 +76,15 @@ const Folder& folder_of(int n) {
         write_sparse_consultation(built.path, image);
         f.files.push_back(built.path);
     }
+    // The complete index: one listing writes it, as the patient window's first list of a folder does, so
+    // the first timed "in line" list already finds it in line and opens no consultation.
+    spiro::platform::VirtualTime time;
+    spiro::patients::PatientsState patients;
+    const auto written = spiro::patients::rebuild(db, time, patients);
+    if (!written.error.empty() || patients.listed.size() != static_cast<std::size_t>(n) ||
+        !std::filesystem::is_regular_file(db.index_file())) {
+        std::abort();
+    }
     return folders.emplace(n, std::move(f)).first->second;
 }
 

@@ -164,8 +164,8 @@ void BM_ReportComposeFvcTenTests(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
 
-// Page files as Save writes them. Goals: the JPEG page (replay and encode) under twice the bare encode of a
-// same-sized picture measured here; the metafile page under 10 ms. On the shared build machine (CPU time,
+// Page files as Save writes them. Goals: the JPEG page (replay and encode) at most 1.3x the bare encode of a
+// same-sized picture measured here (BM_JpegEncodeBare, run beside it); the metafile page under 10 ms. On the shared build machine (CPU time,
 // medians of five): JPEG page about 45 ms against a bare encode of about 30 ms (1.5x; it was 2.4x before the
 // page picture came from huge pages and curves were drawn within a tenth of a pixel); metafile page 4.5 ms.
 void BM_ReportJpegPage(benchmark::State& state) {

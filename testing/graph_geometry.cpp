@@ -146,6 +146,18 @@ PenPath predicted_outline_path(double pef, double fvc, double fef25, double fef5
 VolumeTimePicture volume_time_picture(const core::test_record& t, int curve_index, std::int32_t sample_rate,
                                       bool test_running) {
     VolumeTimePicture p;
+    fill_volume_time_picture(t, curve_index, sample_rate, test_running, p);
+    return p;
+}
+
+void fill_volume_time_picture(const core::test_record& t, int curve_index, std::int32_t sample_rate,
+                              bool test_running, VolumeTimePicture& p) {
+    p.whole_test.clear();
+    p.trial_box.reset();
+    p.expired_trace.clear();
+    p.volume_lines.clear();
+    p.flow_lines.clear();
+    p.time_lines.clear();
     // The last eight samples are left out, as the end of a recording may hold a partial report.
     const int n = std::min(t.n_samples - 8, last_readable(t));
 
@@ -161,7 +173,9 @@ VolumeTimePicture volume_time_picture(const core::test_record& t, int curve_inde
     }
 
     constexpr int kFirst = 480;  // the baseline phase is not drawn
-    if (n < kFirst) return p;
+    if (n < kFirst) return;
+    p.whole_test.reserve(static_cast<std::size_t>(n - kFirst + 1));
+    p.expired_trace.reserve(static_cast<std::size_t>(n - kFirst + 2));
     double vmin = volume_at(t, kFirst);
     for (int k = kFirst; k <= n; ++k) vmin = std::min(vmin, volume_at(t, k));
 
@@ -198,12 +212,17 @@ VolumeTimePicture volume_time_picture(const core::test_record& t, int curve_inde
         if (f <= 0) acc += f;
         p.expired_trace.push_back({true, x_of(k), static_cast<int>(acc / rate / 15 * 1.37) + 500});
     }
-    return p;
 }
 
 PenPath thin_to_columns(const PenPath& path) {
     PenPath thinned;
     thinned.reserve(std::min<std::size_t>(path.size(), 4096));
+    thin_to_columns(path, thinned);
+    return thinned;
+}
+
+void thin_to_columns(const PenPath& path, PenPath& thinned) {
+    thinned.clear();
     std::size_t i = 0;
     while (i < path.size()) {
         // A run: line steps in the column of step i (a move starts a run of its own).
@@ -229,7 +248,6 @@ PenPath thin_to_columns(const PenPath& path) {
         }
         i = end;
     }
-    return thinned;
 }
 
 }  // namespace spiro::testing

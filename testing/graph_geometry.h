@@ -92,6 +92,10 @@ struct VolumeTimePicture {
 };
 VolumeTimePicture volume_time_picture(const core::test_record& test, int curve_index,
                                       std::int32_t sample_rate, bool test_running);
+// The same into `picture`, whose lists are emptied first and keep their storage: a caller that draws many
+// tests reuses one picture and allocates nothing once it has grown to the longest test.
+void fill_volume_time_picture(const core::test_record& test, int curve_index, std::int32_t sample_rate,
+                              bool test_running, VolumeTimePicture& picture);
 
 // The same drawing with at most four points per pixel column and run of lines: where consecutive line
 // steps stay in one column, only the first, the lowest, the highest and the last of them are kept, in their
@@ -99,5 +103,7 @@ VolumeTimePicture volume_time_picture(const core::test_record& test, int curve_i
 // the lines between columns are the same, so the picture is the same; a test of 60,000 samples draws a few
 // hundred columns instead of 60,000 lines.
 PenPath thin_to_columns(const PenPath& path);
+// The same into `thinned`, emptied first; its storage is kept.
+void thin_to_columns(const PenPath& path, PenPath& thinned);
 
 }  // namespace spiro::testing

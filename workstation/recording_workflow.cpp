@@ -342,6 +342,7 @@ void TestWorkflow::analyse_and_draw(int test_number) {
     screen_.draw_test_volume_time(test_number, test.best_exp_curve, colour);
     screen_.display_pre_best(test_number);
     screen_.toolbar_changed();
+    screen_.show_drawing_now();
 }
 
 // ---- Accept and Reject ----

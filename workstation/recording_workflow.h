@@ -106,6 +106,8 @@ class TestScreen {
     virtual void show_best_tests(const testing::BestTests& /*tests*/) {}
     virtual void refresh_best_markers(const testing::BestTestMarkers& /*markers*/) {}
     virtual void show_grade(const testing::SessionGrades&) {}
+    // What was drawn is shown now, without waiting for the next display frame (End's picture).
+    virtual void show_drawing_now() {}
 
     // The toolbar, status line or progress bar changed; the window shows them again.
     virtual void toolbar_changed() {}

@@ -182,5 +182,36 @@ TEST(VolumeTimePicture, ValueListsFromTheFirstSampleInGeneralFormatAndNoneWhileA
     EXPECT_TRUE(running.time_lines.empty());
 }
 
+// One picture refilled for test after test (as the main graph draws End after End) holds only the last
+// test's drawing: a longer test's points, box and value lines are gone after a shorter test without a box.
+TEST(VolumeTimePicture, ARefilledPictureHoldsOnlyTheLastTest) {
+    auto boxed = long_test(
+        1000, [](int k) { return k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0; }, [](int) { return 0.0; });
+    boxed->curve_at(1).start_index = 600;
+    boxed->curve_at(1).end_index = 700;
+    auto early = long_test(
+        700, [](int) { return 0.0; }, [](int) { return 0.0; });
+    early->curve_at(1).start_index = 100;
+    early->curve_at(1).end_index = 400;  // ends before sample 480: no box
+
+    VolumeTimePicture reused;
+    fill_volume_time_picture(*boxed, 1, 335, false, reused);
+    ASSERT_TRUE(reused.trial_box.has_value());
+    fill_volume_time_picture(*early, 1, 335, true, reused);
+    const VolumeTimePicture fresh = volume_time_picture(*early, 1, 335, true);
+    EXPECT_EQ(reused.whole_test, fresh.whole_test);
+    EXPECT_EQ(reused.whole_test.size(), 700u - 8 - 480 + 1);
+    EXPECT_FALSE(reused.trial_box.has_value());
+    EXPECT_EQ(reused.expired_trace, fresh.expired_trace);
+    EXPECT_TRUE(reused.volume_lines.empty());  // a running test lists nothing
+    EXPECT_TRUE(reused.flow_lines.empty());
+    EXPECT_TRUE(reused.time_lines.empty());
+
+    // The thinned path into a reused path: the same as a fresh one.
+    PenPath thinned = fresh.whole_test;  // holds more than the thinned path will
+    thin_to_columns(fresh.expired_trace, thinned);
+    EXPECT_EQ(thinned, thin_to_columns(fresh.expired_trace));
+}
+
 }  // namespace
 }  // namespace spiro::testing

@@ -36,16 +36,22 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
         painted_ = true;
         if (first_paint_) first_paint_();
     }
+    paint_region(event->region());
+    if (painted_handler_) painted_handler_();
+}
+
+void SurfaceView::paint_region(const QRegion& region) {
     QPainter painter(this);
-    const QRect area = event->rect();
     if (surface_ == nullptr || !surface_->has_size()) {
-        painter.fillRect(area, Qt::black);
+        for (const QRect& r : region) painter.fillRect(r, Qt::black);
         return;
     }
     // Beyond the picture (a widget grown after its surface was sized) the widget shows black.
-    const QRegion outside = QRegion(area).subtracted(QRegion(surface_->image().rect()));
-    for (const QRect& r : outside) painter.fillRect(r, Qt::black);
-    surface_->blit(painter, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+    const QRegion inside = region.intersected(QRegion(surface_->image().rect()));
+    for (const QRect& r : region.subtracted(inside)) painter.fillRect(r, Qt::black);
+    // Each rectangle of the changed region on its own: a few small changes far apart (a trial's curve and
+    // the summary line) copy their pixels, not the whole box around them.
+    for (const QRect& r : inside) surface_->blit(painter, r.x(), r.y(), r.width(), r.height(), r.x(), r.y());
 }
 
 void SurfaceView::on_mouse_move(std::function<void(int x, int y)> handler) {

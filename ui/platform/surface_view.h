@@ -25,6 +25,8 @@ class SurfaceView : public QWidget {
     void on_resize(std::function<void(int width, int height)> handler) { resized_ = std::move(handler); }
     // Runs once, at the first paint (the picture is on screen).
     void on_first_paint(std::function<void()> handler) { first_paint_ = std::move(handler); }
+    // Runs after every paint (a timing probe takes the moment the picture was handed to the screen).
+    void on_painted(std::function<void()> handler) { painted_handler_ = std::move(handler); }
     // Pointer moves (with or without a button held) and button presses, in pixels of the widget.
     void on_mouse_move(std::function<void(int x, int y)> handler);
     void on_mouse_press(std::function<void(int x, int y)> handler) { pressed_ = std::move(handler); }
@@ -45,9 +47,13 @@ class SurfaceView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    // Copies the surface's pixels of `region` to the widget (black beyond the picture).
+    void paint_region(const QRegion& region);
+
     const Surface* surface_ = nullptr;
     std::function<void(int, int)> resized_;
     std::function<void()> first_paint_;
+    std::function<void()> painted_handler_;
     std::function<void(int, int)> moved_;
     std::function<void(int, int)> pressed_;
     bool painted_ = false;

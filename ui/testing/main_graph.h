@@ -227,6 +227,9 @@ class MainGraph : public device::LiveFeedbackSink {
         QImage before, after;
     };
     std::optional<OutlineUndo> predicted_undo_;
+    // The volume-time drawing's picture and a thinned path, kept so that each drawing reuses their storage.
+    VolumeTimePicture vt_picture_;
+    PenPath thinned_;
     std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
     bool pending_status_ = false;             // the status line waits for the frame
     bool pending_composite_ = false;          // the composite window waits for the frame

@@ -119,9 +119,10 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
     vt.set_text_colour(c.composite_text);
     vt.text_out(580, 230, ws_.texts->txt_time);
 
-    // 2-3. The value lists (left empty while a test runs).
-    VolumeTimePicture picture =
-        volume_time_picture(t, curve, ws_.session->sample_rate, ws_.testing->test_running == 1);
+    // 2-3. The value lists (left empty while a test runs). The picture's and the thinned path's storage is
+    //      the graph's own, reused by every drawing: End allocates nothing for them once grown.
+    VolumeTimePicture& picture = vt_picture_;
+    fill_volume_time_picture(t, curve, ws_.session->sample_rate, ws_.testing->test_running == 1, picture);
     GraphState& g = ws_.testing->graph;
     g.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
     g.volume_time_lines = std::move(picture.volume_lines);
@@ -130,7 +131,8 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
     if (hooks_.value_lists_changed) hooks_.value_lists_changed();
 
     // 4-5. The whole test, 27.4 pixels a litre with its lowest volume on y = 500.
-    paint(vt, thin_to_columns(picture.whole_test));
+    thin_to_columns(picture.whole_test, thinned_);
+    paint(vt, thinned_);
     // 6. The box around the trial.
     if (picture.trial_box) {
         const auto [x1, y1, x2, y2] = *picture.trial_box;
@@ -143,7 +145,10 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
     }
     // 7. The integrated expiratory flow, in the test's colour.
     vt.set_pen(PenStyle::solid, 1, colour);
-    if (!picture.whole_test.empty()) paint(vt, thin_to_columns(picture.expired_trace));
+    if (!picture.whole_test.empty()) {
+        thin_to_columns(picture.expired_trace, thinned_);
+        paint(vt, thinned_);
+    }
 
     // 8. The trial's own details, then the composite window shows the surface.
     draw_trial_quality(ws_, vt, test, curve, colour);

@@ -34,6 +34,16 @@ int round_half_up(double v) {
     return static_cast<int>(std::floor(v + 0.5));
 }
 
+void draw_path(platform::Surface& surface, const PenPath& path) {
+    for (const PenStep& p : path) {
+        if (p.draw) {
+            surface.line_to(p.x, p.y);
+        } else {
+            surface.move_to(p.x, p.y);
+        }
+    }
+}
+
 }  // namespace
 
 void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int test, int curve_index,
@@ -56,17 +66,24 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
     const int last = std::min<int>(c.end_index, static_cast<int>(t.vol_flow.size()) - 1);
     if (first >= 0 && first <= last) {
         const double v0 = t.vol_flow[static_cast<std::size_t>(first)].volume;
-        vt.set_pen(PenStyle::solid, 1, colour);
-        vt.move_to(kOriginX, kOriginY);
-        bool green = false;
+        // Drawn as two paths, in the test's colour and then in green, each thinned to a few points per
+        // pixel column (the same pixels as a line per sample, with a fraction of the lines at 1000 Hz).
+        PenPath plain{{false, kOriginX, kOriginY}}, green;
         for (int i = first; i <= last; ++i) {
-            if (!green && i > c.end_index - rate) {
-                vt.set_pen(PenStyle::solid, 1, kQualityGreen);
-                green = true;
-            }
             const double v = t.vol_flow[static_cast<std::size_t>(i)].volume;
-            vt.line_to(round_half_up(kOriginX + (i - first) * 40.0 / rate * kSecondScale),
-                       round_half_up(kOriginY - (v - v0) * kVolumeScale));
+            const PenStep step{true, round_half_up(kOriginX + (i - first) * 40.0 / rate * kSecondScale),
+                               round_half_up(kOriginY - (v - v0) * kVolumeScale)};
+            if (green.empty() && i > c.end_index - rate) {
+                const PenStep& from = plain.back();
+                green.push_back({false, from.x, from.y});
+            }
+            (green.empty() ? plain : green).push_back(step);
+        }
+        vt.set_pen(PenStyle::solid, 1, colour);
+        draw_path(vt, thin_to_columns(plain));
+        if (!green.empty()) {
+            vt.set_pen(PenStyle::solid, 1, kQualityGreen);
+            draw_path(vt, thin_to_columns(green));
         }
     }
 

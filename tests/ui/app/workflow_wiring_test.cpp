@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
+#include <cmath>
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
@@ -141,6 +142,38 @@ TEST_F(WorkflowWiringTest, HeaderAndInstructionEndBeforeTheFlowFigures) {
     EXPECT_GT(lime_pixels(surface, s.px(10), s.py(3), s.px(150), s.py(18)), 50);
     EXPECT_GT(lime_pixels(surface, s.px(200), s.py(3), s.px(283), s.py(18)), 10);
     EXPECT_EQ(lime_pixels(surface, s.px(283), s.py(3), s.px(320), s.py(18)), 0);
+}
+
+// End at the sample limit shows its drawing at once: the main graph's changed areas are handed to the paint
+// without waiting for the next display frame (the acquisition tick's), so the picture is painted within the
+// frame End runs in.
+TEST_F(WorkflowWiringTest, EndShowsItsDrawingWithoutWaitingForTheFrame) {
+    QApplication::processEvents();  // the graphs are sized at the first show
+    core::ses& s = ws.session;
+    s.sample_rate = 335;
+    core::test_record& t = s.test(s.next_test);
+    constexpr int kSamples = 6000;
+    t.n_samples = kSamples;
+    t.ensure_sample_index(kSamples - 1);
+    double litres = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        // Quiet breathing, then from 8 s a forced blow of about 4 L decaying over three seconds.
+        const double seconds = i / 335.0;
+        const double flow = seconds >= 8 && seconds < 11 ? 6 * std::exp(-(seconds - 8) / 0.7)
+                                                         : 0.5 * std::sin(2 * M_PI * 0.25 * seconds);
+        litres += flow / 335;
+        t.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, -flow * 15};
+    }
+    ws.testing->test_running = 1;
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    ASSERT_TRUE(graph.main_surface().has_size());  // End's summary is drawn and its area waits to be shown
+    ASSERT_FALSE(shell->main_window().paint_box().has_changed_areas());
+
+    shell->devices()->hooks().analyse_at_sample_limit(s.next_test);
+    EXPECT_GT(t.curve_count, 0);
+    EXPECT_FALSE(graph.frame_pacer().waiting());
+    EXPECT_FALSE(shell->main_window().paint_box().has_changed_areas());
+    ws.testing->test_running = 0;
 }
 
 }  // namespace
