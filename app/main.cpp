@@ -32,9 +32,10 @@ void while_opening_display(QtMsgType type, const QMessageLogContext& context, co
         held_back_messages += message.toStdString() + '\n';
         return;
     }
-    const std::string line = "spirometer: cannot open a display" +
-                             (requested_platform.empty() ? std::string() : " (platform " + requested_platform + ")") +
-                             ": start it in a desktop session, or set DISPLAY or WAYLAND_DISPLAY\n";
+    const std::string line =
+        "spirometer: cannot open a display" +
+        (requested_platform.empty() ? std::string() : " (platform " + requested_platform + ")") +
+        ": start it in a desktop session, or set DISPLAY or WAYLAND_DISPLAY\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     (void)context;
@@ -97,8 +98,7 @@ int main(int argc, char** argv) {
     auto workstation = std::make_unique<spiro::workstation::Workstation>();
     spiro::platform::MessageBoxes messages;
     spiro::platform::QtTimeService time;
-    spiro::app::ShellOptions options{spiro::core::default_data_folder(),
-                                     split.own,
+    spiro::app::ShellOptions options{spiro::core::default_data_folder(), split.own,
                                      spiro::app::simulator_setting_from_environment()};
     spiro::app::Shell shell(*workstation, messages, time, std::move(options), [] { QApplication::quit(); });
     shell.start();

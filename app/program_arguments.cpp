@@ -10,8 +10,13 @@ namespace {
 
 // Qt's command-line options (QGuiApplication, QApplication and the X11 platform), without their dash.
 constexpr std::array<std::string_view, 14> kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowtitle",
-    "title",    "qwindowicon",        "icon",          "display", "style",          "stylesheet", "session",
+    "platform",        "platformpluginpath",
+    "platformtheme",   "plugin",
+    "qwindowgeometry", "geometry",
+    "qwindowtitle",    "title",
+    "qwindowicon",     "icon",
+    "display",         "style",
+    "stylesheet",      "session",
 };
 constexpr std::array<std::string_view, 5> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
@@ -65,7 +70,8 @@ ProgramArguments split_program_arguments(const std::vector<std::string>& args) {
 }
 
 std::string refused_option_text(const std::string& option) {
-    return "spirometer: unknown option " + option + " (a file whose name starts with \"-\" goes after \"--\")";
+    return "spirometer: unknown option " + option +
+           " (a file whose name starts with \"-\" goes after \"--\")";
 }
 
 }  // namespace spiro::app

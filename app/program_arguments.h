@@ -1,7 +1,7 @@
 #pragma once
 // The command line split before any display is opened: the program's own parameters (the practice system's
-// `import FILE RESULTS FLAG ...`), Qt's own options, which Qt takes anywhere on a command line and which go to
-// QApplication alone, and anything else that looks like an option, which is refused.
+// `import FILE RESULTS FLAG ...`), Qt's own options, which Qt takes anywhere on a command line and which go
+// to QApplication alone, and anything else that looks like an option, which is refused.
 #include <optional>
 #include <string>
 #include <vector>

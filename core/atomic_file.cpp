@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "core/regular_file.h"
@@ -48,15 +48,16 @@ mode_t current_umask() {
 
 // Flushes the folder's entries, so that a rename that published a file survives a power cut. A file system
 // that cannot flush a folder (EINVAL) has nothing to flush.
-std::optional<std::string> flush_folder(const std::filesystem::path& folder, const std::filesystem::path& file) {
+std::optional<std::string> flush_folder(const std::filesystem::path& folder,
+                                        const std::filesystem::path& file) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failure(file, errno);
     const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
     const int error_number = errno;
     ::close(fd);
     if (flushed) return std::nullopt;
-    return platform::path_text(file) + " was written, but its folder could not be flushed to disk: " +
-           std::strerror(error_number);
+    return platform::path_text(file) +
+           " was written, but its folder could not be flushed to disk: " + std::strerror(error_number);
 }
 
 PublishResult refused(PublishOutcome outcome, std::string error) {
@@ -71,9 +72,9 @@ PublishResult taken(const std::filesystem::path& file) {
 }
 
 PublishResult changed(const std::filesystem::path& file) {
-    return refused(PublishOutcome::file_changed,
-                   platform::path_text(file) + " is no longer the file this workstation read: another "
-                                               "workstation has saved it since.");
+    return refused(PublishOutcome::file_changed, platform::path_text(file) +
+                                                     " is no longer the file this workstation read: another "
+                                                     "workstation has saved it since.");
 }
 
 // Publishes `temp` under `file` only when the name holds nothing. The temporary is gone afterwards.
@@ -112,7 +113,8 @@ PublishResult publish_over_known(const std::string& temp, const std::filesystem:
                 ::unlink(temp.c_str());
                 return changed(file);
             }
-            if (::rename(temp.c_str(), file.c_str()) == 0) return PublishResult{PublishOutcome::published, {}, {}};
+            if (::rename(temp.c_str(), file.c_str()) == 0)
+                return PublishResult{PublishOutcome::published, {}, {}};
         }
         const int rename_error = errno;
         ::unlink(temp.c_str());
@@ -129,10 +131,11 @@ PublishResult publish_over_known(const std::string& temp, const std::filesystem:
     }
     // Both files are kept: the other workstation's under the temporary name, where the Database Fix's
     // stale-temporary removal would find it; say where.
-    return refused(PublishOutcome::failed,
-                   platform::path_text(file) + " was saved by another workstation meanwhile; its version is "
-                                               "now " + platform::path_text(std::filesystem::path(temp)) +
-                       " and must be renamed back by hand: " + std::strerror(errno));
+    return refused(PublishOutcome::failed, platform::path_text(file) +
+                                               " was saved by another workstation meanwhile; its version is "
+                                               "now " +
+                                               platform::path_text(std::filesystem::path(temp)) +
+                                               " and must be renamed back by hand: " + std::strerror(errno));
 }
 
 PublishResult write_and_publish(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,

@@ -328,9 +328,11 @@ ByteImage build_consultation_image(const ses& session, TestType test_type,
     return image;
 }
 
-PublishResult publish_consultation_file(const std::filesystem::path& folder, const std::filesystem::path& file,
-                                        ses& session, StoreState& store, const ConsultationWriteInputs& inputs,
-                                        std::span<const std::uint8_t> original_bytes, const PublishRule& rule) {
+PublishResult publish_consultation_file(const std::filesystem::path& folder,
+                                        const std::filesystem::path& file, ses& session, StoreState& store,
+                                        const ConsultationWriteInputs& inputs,
+                                        std::span<const std::uint8_t> original_bytes,
+                                        const PublishRule& rule) {
     PublishResult result;
     if (!lies_inside_folder(folder, file)) {
         result.error = "Cannot write " + platform::path_text(file) + ": it does not lie inside the folder " +
@@ -355,9 +357,9 @@ PublishResult publish_consultation_file(const std::filesystem::path& folder, con
 }
 
 std::optional<std::string> write_consultation_file(const std::filesystem::path& folder,
-                                           const std::filesystem::path& file, ses& session, StoreState& store,
-                                           const ConsultationWriteInputs& inputs,
-                                           std::span<const std::uint8_t> original_bytes) {
+                                                   const std::filesystem::path& file, ses& session,
+                                                   StoreState& store, const ConsultationWriteInputs& inputs,
+                                                   std::span<const std::uint8_t> original_bytes) {
     PublishResult result =
         publish_consultation_file(folder, file, session, store, inputs, original_bytes, PublishRule{});
     if (result.ok()) return std::nullopt;

@@ -1,8 +1,8 @@
 #include "core/database_backup.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,8 +124,9 @@ CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::files
     const std::optional<std::filesystem::path> temp = copy_to_temporary(in, from, to, after_bytes, error);
     if (!temp) return CopyOutcome::failed;
     // A cut copy is replaced; otherwise the copy takes its name only while the name is free.
-    const int renamed = cut_copy ? ::rename(temp->c_str(), to.c_str())
-                                 : ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    const int renamed = cut_copy
+                            ? ::rename(temp->c_str(), to.c_str())
+                            : ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (renamed != 0) {
         const int why = errno;
         ::unlink(temp->c_str());

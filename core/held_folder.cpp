@@ -81,7 +81,8 @@ std::optional<std::string> name_unnamed_file(int fd, int folder) {
 int create_hidden_file(int folder, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = hidden_name();
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -150,12 +151,13 @@ std::optional<std::string> publish_in_folder(const HeldFolder& folder, const std
     }
     if (::renameat(dir, hidden.c_str(), dir, name.c_str()) != 0) return give_up(errno);
     hidden.clear();
-    // Published: the file takes its permissions now (the descriptor still names it, whatever the folder holds).
+    // Published: the file takes its permissions now (the descriptor still names it, whatever the folder
+    // holds).
     ::fchmod(file.fd, final_mode & 07777);
     Descriptor entries(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (entries.fd < 0 || (::fsync(entries.fd) != 0 && errno != EINVAL))
-        return platform::path_text(shown) + " was written, but its folder could not be flushed to disk: " +
-               std::strerror(errno);
+        return platform::path_text(shown) +
+               " was written, but its folder could not be flushed to disk: " + std::strerror(errno);
     return std::nullopt;
 }
 

@@ -320,10 +320,9 @@ bool holds_consultation(const fs::path& file) {
     const core::RegularFileBytes read = core::read_regular_file(file, L::kFormatCheckSize);
     if (!read.ok() || read.bytes.size() < L::kFormatCheckSize) return false;
     const std::uint8_t* at = read.bytes.data() + L::kFormatNumber;
-    const auto format = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) |
-                                                  static_cast<std::uint32_t>(at[1]) << 8 |
-                                                  static_cast<std::uint32_t>(at[2]) << 16 |
-                                                  static_cast<std::uint32_t>(at[3]) << 24);
+    const auto format = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
     return format == L::kFormatNumberValue;
 }
 
@@ -334,7 +333,8 @@ bool same_target(const fs::path& a, const fs::path& b) {
     const fs::path resolved_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
     if (!error_a && !error_b && resolved_a == resolved_b) return true;
     if (a == b) return true;
-    struct stat sa {}, sb{};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -361,8 +361,9 @@ std::optional<std::string> practice_path_problem(const fs::path& file, const Kep
     if (const auto what = not_a_file(file))
         return named + " is " + *what + ", not a file; it is left as it is.";
     if (inside(kept.tests_folder, file))
-        return named + " lies in the program's tests folder, whose files (consultations, index.idx, "
-                       "index.lock) only the program writes.";
+        return named +
+               " lies in the program's tests folder, whose files (consultations, index.idx, "
+               "index.lock) only the program writes.";
     if (inside(kept.calibrations_folder, file))
         return named + " lies in the program's calibrations folder, whose files only the program writes.";
     if (inside(kept.data_folder, file) && !inside(kept.reports_folder, file))
@@ -374,8 +375,7 @@ std::optional<std::string> practice_path_problem(const fs::path& file, const Kep
 std::optional<std::string> held_folder_problem(const core::HeldFolder& folder, const fs::path& file,
                                                const KeptFolders& kept) {
     const std::string named = platform::path_text(file);
-    if (!folder.is_open())
-        return "Cannot write " + named + ": " + std::strerror(folder.error_number());
+    if (!folder.is_open()) return "Cannot write " + named + ": " + std::strerror(folder.error_number());
     const std::optional<core::FolderId> tests = core::folder_id(kept.tests_folder);
     const std::optional<core::FolderId> calibrations = core::folder_id(kept.calibrations_folder);
     const std::optional<core::FolderId> data = core::folder_id(kept.data_folder);
@@ -384,8 +384,9 @@ std::optional<std::string> held_folder_problem(const core::HeldFolder& folder, c
     bool in_reports = false;
     for (const core::FolderId& id : folder.lineage()) {
         if (tests && id == *tests)
-            return named + " lies in the program's tests folder, whose files (consultations, index.idx, "
-                           "index.lock) only the program writes.";
+            return named +
+                   " lies in the program's tests folder, whose files (consultations, index.idx, "
+                   "index.lock) only the program writes.";
         if (calibrations && id == *calibrations)
             return named + " lies in the program's calibrations folder, whose files only the program writes.";
         in_data = in_data || (data && id == *data);

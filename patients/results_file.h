@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_record.h"
 #include "core/consultation_store.h"
 #include "core/held_folder.h"
+#include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "predicted/predicted_state.h"
 
@@ -60,8 +60,8 @@ std::optional<std::string> practice_path_problem(const std::filesystem::path& fi
 // calibrations folder or lies in one, or lies in the data folder outside the reports folder (compared by
 // device and inode, over the held folder and every folder above it as they stand now). `file` names the path
 // in the text.
-std::optional<std::string> held_folder_problem(const core::HeldFolder& folder, const std::filesystem::path& file,
-                                               const KeptFolders& kept);
+std::optional<std::string> held_folder_problem(const core::HeldFolder& folder,
+                                               const std::filesystem::path& file, const KeptFolders& kept);
 
 // Steps of a practice file's write where a test acts: after the held folder is checked, and once the bytes
 // are flushed but not yet named.

@@ -214,8 +214,8 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         const core::PublishResult published = core::publish_consultation_file(
             folder.tests_folder, r.new_file, ws.session, ws.core->store, inputs, read.header_bytes, rule);
         if (!published.ok()) {
-            c.messages.error(not_published_text(published, r.new_file) + (written == 0
-                                           ? std::string(" None of the patient's consultations was changed.")
+            c.messages.error(not_published_text(published, r.new_file) +
+                             (written == 0 ? std::string(" None of the patient's consultations was changed.")
                                            : std::string(" The consultations before it were saved with the "
                                                          "new patient data; it and those after it were not "
                                                          "changed.")));
@@ -406,8 +406,8 @@ bool save_button(SaveContext& c) {
         const bool rewritten = outcome == RewriteOutcome::written;
         remember_patient(state, ws.session);
         // A failed rewrite has said what was saved.
-        rebuild_and_select(c, rewritten ? "The patient's consultations were saved with the new patient data."
-                                        : "");
+        rebuild_and_select(
+            c, rewritten ? "The patient's consultations were saved with the new patient data." : "");
         if (rewritten) {
             state.patient_saved = 1;
             state.patient_data_saved = 1;

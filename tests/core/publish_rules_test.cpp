@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,8 @@ TEST(PublishRules, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
 
     // A free name is published, and the result names the new file.
     const fs::path other = temp / "other.spi";
-    const PublishResult published = publish_file(other, {1, 2, 3}, NewFileMode::owner_only, {Publish::no_replace});
+    const PublishResult published =
+        publish_file(other, {1, 2, 3}, NewFileMode::owner_only, {Publish::no_replace, {}, {}});
     ASSERT_TRUE(published.ok()) << published.error;
     EXPECT_EQ(identity_of(other), published.published);
 }
@@ -77,7 +80,11 @@ TEST(PublishRules, AKnownFileIsReplacedOnlyWhileTheNameStillHoldsIt) {
     const Case cases[] = {
         {"nothing happened", [] {}, PublishOutcome::published, {2}},
         {"another workstation replaced it",
-         [&] { ASSERT_FALSE(write_file_atomically(file, {9, 9})); }, PublishOutcome::file_changed, {9, 9}},
+         [&] {
+             ASSERT_FALSE(write_file_atomically(file, {9, 9}));
+         },
+         PublishOutcome::file_changed,
+         {9, 9}},
         {"it was removed", [&] { fs::remove(file); }, PublishOutcome::published, {2}},
     };
     for (const Case& c : cases) {
@@ -91,7 +98,7 @@ TEST(PublishRules, AKnownFileIsReplacedOnlyWhileTheNameStillHoldsIt) {
         EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"c.spi"});
     }
     // A file never read (no identity) replaces nothing.
-    EXPECT_EQ(publish_file(file, {3}, NewFileMode::owner_only, {Publish::replace_known}).outcome,
+    EXPECT_EQ(publish_file(file, {3}, NewFileMode::owner_only, {Publish::replace_known, {}, {}}).outcome,
               PublishOutcome::file_changed);
     (void)read;
 }
@@ -99,7 +106,9 @@ TEST(PublishRules, AKnownFileIsReplacedOnlyWhileTheNameStillHoldsIt) {
 TEST(PublishRules, TheFolderIsFlushedAfterEachPublishingRename) {
     test::TempFolder temp;
     const std::string folder = fs::canonical(temp.path()).string();
-    const auto flushes = [&] { return std::count(flushed_folders().begin(), flushed_folders().end(), folder); };
+    const auto flushes = [&] {
+        return std::count(flushed_folders().begin(), flushed_folders().end(), folder);
+    };
 
     auto before = flushes();
     ASSERT_FALSE(write_file_atomically(temp / "settings.spi", {1}));  // settings, index, calibration
@@ -110,8 +119,8 @@ TEST(PublishRules, TheFolderIsFlushedAfterEachPublishingRename) {
     session.sample_rate = 335;
     StoreState store;
     const fs::path consultation = temp / "Doe, Jane.spi";
-    ASSERT_TRUE(publish_consultation_file(temp.path(), consultation, session, store, ConsultationWriteInputs{}, {},
-                                          {Publish::no_replace})
+    ASSERT_TRUE(publish_consultation_file(temp.path(), consultation, session, store,
+                                          ConsultationWriteInputs{}, {}, {Publish::no_replace, {}, {}})
                     .ok());
     EXPECT_EQ(flushes(), before + 1);
     EXPECT_EQ(store.consultation_on_disk.path, consultation);

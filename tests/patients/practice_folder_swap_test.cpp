@@ -22,14 +22,16 @@ namespace fs = std::filesystem;
 
 std::array<std::string, kResultsLines> some_lines() {
     std::array<std::string, kResultsLines> lines;
-    for (int i = 0; i < kResultsLines; ++i) lines[static_cast<std::size_t>(i)] = "\"line\",\"" + std::to_string(i) + "\"";
+    for (int i = 0; i < kResultsLines; ++i)
+        lines[static_cast<std::size_t>(i)] = "\"line\",\"" + std::to_string(i) + "\"";
     lines[0] = "\"Last Name\",\"Doe\"";
     return lines;
 }
 
 std::map<std::string, std::vector<unsigned char>> contents(const fs::path& folder) {
     std::map<std::string, std::vector<unsigned char>> all;
-    for (const auto& e : fs::directory_iterator(folder)) all[e.path().filename().string()] = test::read_file_bytes(e.path());
+    for (const auto& e : fs::directory_iterator(folder))
+        all[e.path().filename().string()] = test::read_file_bytes(e.path());
     return all;
 }
 
@@ -47,7 +49,8 @@ struct SwappableFolder {
     KeptFolders kept;
 
     SwappableFolder() {
-        for (const fs::path& f : {tests, data / "calibrations", data / "reports", real}) fs::create_directories(f);
+        for (const fs::path& f : {tests, data / "calibrations", data / "reports", real})
+            fs::create_directories(f);
         test::write_consultation(tests, test::PatientFile{});
         test::write_file_bytes(tests / "index.idx", std::vector<unsigned char>(2000, 7));
         test::write_file_bytes(tests / "index.lock", {});
@@ -64,19 +67,28 @@ struct SwappableFolder {
 TEST(PracticeFolderSwap, AFolderSwappedBetweenCheckAndWriteGetsNothingAndLosesNothing) {
     SwappableFolder f;
     const auto tests_before = contents(f.tests);
-    // The results file is named like the index; the flag file like the consultation's lock.
+    // The results file is named like the index; the link turns to the tests folder once its folder is
+    // checked.
     PracticeWriteSteps steps;
-    int swaps = 0;
-    steps.after_check = [&] { swaps += f.swap() ? 1 : 0; };
-    EXPECT_FALSE(write_results_files(f.link / "index.idx", f.link / "index.lock", some_lines(), f.kept, steps));
-    EXPECT_EQ(swaps, 2);  // before each file's write the link turned to the tests folder and back
+    steps.after_check = [&] { ASSERT_TRUE(f.swap()); };
+    EXPECT_FALSE(write_results_files(f.link / "index.idx", {}, some_lines(), f.kept, steps));
     EXPECT_EQ(contents(f.tests), tests_before);
-    // Both files went to the folder that was checked.
+    // The file went to the folder that was checked.
     EXPECT_TRUE(fs::is_regular_file(f.real / "index.idx"));
-    EXPECT_TRUE(fs::is_regular_file(f.real / "index.lock"));
+
+    // The flag file's folder is checked when its turn comes: by then the link leads to the tests folder.
+    ASSERT_TRUE(f.swap());
+    int checks = 0;
+    steps.after_check = [&] {
+        if (checks++ == 0) ASSERT_TRUE(f.swap());
+    };
+    const auto flag_refused =
+        write_results_files(f.real / "r.txt", f.link / "index.lock", some_lines(), f.kept, steps);
+    ASSERT_TRUE(flag_refused.has_value());
+    EXPECT_NE(flag_refused->find("tests folder"), std::string::npos) << *flag_refused;
+    EXPECT_EQ(contents(f.tests), tests_before);
 
     // Swapped before the check, the path is refused.
-    ASSERT_TRUE(f.swap());
     const auto refused = write_results_files(f.link / "index.idx", {}, some_lines(), f.kept);
     ASSERT_TRUE(refused.has_value());
     EXPECT_NE(refused->find("tests folder"), std::string::npos) << *refused;
@@ -88,11 +100,15 @@ TEST(PracticeFolderSwap, ThreeHundredWritesThroughAFlippingFolderLeaveTheTestsFo
     const auto tests_before = contents(f.tests);
     std::atomic<bool> done{false};
     std::thread flipper([&] {
-        while (!done) f.swap();
+        while (!done) {
+            f.swap();
+            ::usleep(100);
+        }
     });
     int written = 0;
     for (int i = 0; i < 300; ++i) {
-        if (!write_results_files(f.link / "index.idx", f.link / "index.lock", some_lines(), f.kept)) ++written;
+        if (!write_results_files(f.link / "index.idx", f.link / "index.lock", some_lines(), f.kept))
+            ++written;
     }
     done = true;
     flipper.join();

@@ -103,8 +103,8 @@ TEST_F(ConcurrentSaving, ARewriteReplacesOnlyTheFileThisWorkstationRead) {
             context.before_publish = [&] { other_workstation_saves(folder.path(), file, jane); };
         else
             other_workstation_saves(folder.path(), file, jane);
-        const auto theirs_before = c.between_check_and_write ? std::vector<unsigned char>{}
-                                                             : test::read_file_bytes(file);
+        const auto theirs_before =
+            c.between_check_and_write ? std::vector<unsigned char>{} : test::read_file_bytes(file);
         fields.company = "Quarry";
         EXPECT_FALSE(save_consultation_button(context));
         ASSERT_FALSE(messages.shown().empty());

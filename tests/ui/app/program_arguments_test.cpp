@@ -20,7 +20,9 @@ TEST(ProgramArguments, QtGetsItsOwnOptionsWhereverTheyStandAndTheProgramTheRest)
          {"import", "p.txt", "r.txt", "f.txt", "lock", "formoff"},
          {}},
         // The start that aborted before: Qt's option among the practice system's parameters.
-        {{"import", "-platform", "nothere", "r.txt", "f.txt"}, {"import", "r.txt", "f.txt"}, {"-platform", "nothere"}},
+        {{"import", "-platform", "nothere", "r.txt", "f.txt"},
+         {"import", "r.txt", "f.txt"},
+         {"-platform", "nothere"}},
         {{"--style", "Fusion", "import", "p.txt", "-reverse", "r.txt", "f.txt"},
          {"import", "p.txt", "r.txt", "f.txt"},
          {"--style", "Fusion", "-reverse"}},
