@@ -48,6 +48,7 @@ for round in $(seq 1 "$rounds"); do
         fi
     done
     rm -rf "$data"
+    echo "round $round: saved=$saved told_to_try_again=$refused lost=$lost other=$other" >&2
 done
 echo "rounds=$rounds runs_per_round=$runs saved=$saved told_to_try_again=$refused lost=$lost other=$other"
 [ "$lost" -eq 0 ]

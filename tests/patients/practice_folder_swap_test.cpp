@@ -80,7 +80,9 @@ TEST(PracticeFolderSwap, AFolderSwappedBetweenCheckAndWriteGetsNothingAndLosesNo
     ASSERT_TRUE(f.swap());
     int checks = 0;
     steps.after_check = [&] {
-        if (checks++ == 0) ASSERT_TRUE(f.swap());
+        if (checks++ == 0) {
+            ASSERT_TRUE(f.swap());
+        }
     };
     const auto flag_refused =
         write_results_files(f.real / "r.txt", f.link / "index.lock", some_lines(), f.kept, steps);
