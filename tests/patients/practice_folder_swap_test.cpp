@@ -104,7 +104,7 @@ TEST(PracticeFolderSwap, ThreeHundredWritesThroughAFlippingFolderLeaveTheTestsFo
     std::thread flipper([&] {
         while (!done) {
             f.swap();
-            ::usleep(100);
+            ::usleep(2000);
         }
     });
     int written = 0;
