@@ -4,9 +4,12 @@
 // renamed over the old one. A crash or a full disk leaves either the old file or the new one, never half.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/file_identity.h"
 
 namespace spiro::core {
 
@@ -17,6 +20,45 @@ enum class NewFileMode {
     owner_only_always,  // 0600 also when it replaces a file of other permissions: files in the data folder
 };
 
+// What the rename that publishes a new file may replace.
+enum class Publish {
+    replace,     // whatever the name holds: a file's own new version (settings, index, pick lists, ...)
+    no_replace,  // nothing: a new consultation, whose name another workstation may have taken meanwhile
+    // only the file `expected` identifies, the one this workstation read or wrote: a consultation rewritten
+    // under its own name. Another workstation's newer file under the name is never replaced; nor is a file
+    // put under the name since the read (or a name that holds nothing now: then nothing is replaced).
+    replace_known,
+};
+
+struct PublishRule {
+    Publish how = Publish::replace;
+    FileIdentity expected;  // for replace_known
+    // Runs once the new bytes are on disk, just before the name is published: a test puts another
+    // workstation's write there.
+    std::function<void()> before_publish;
+};
+
+enum class PublishOutcome {
+    published,
+    name_taken,    // no_replace, and the name holds a file
+    file_changed,  // replace_known, and the name holds another file than the one expected
+    failed,        // the system refused a step (full disk, no permission, ...)
+};
+
+struct PublishResult {
+    PublishOutcome outcome = PublishOutcome::failed;
+    std::string error;           // why it was not published, naming the file (Windows-1252)
+    FileIdentity published;      // the new file, once published
+    bool ok() const { return outcome == PublishOutcome::published; }
+};
+
+// Writes `bytes` to a temporary file in the folder of `file`, flushes it, publishes it under `file` by a
+// rename as `rule` allows, and flushes the folder so that the new name survives a power cut. Nothing is
+// left under a temporary name when it fails (a kill leaves one that the stale-temporary removal finds).
+PublishResult publish_file(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
+                           NewFileMode mode, const PublishRule& rule);
+
+// publish_file replacing whatever the name holds.
 // Returns an error text naming the file and the system's reason (Windows-1252), or nothing on success.
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
                                                  const std::vector<std::uint8_t>& bytes,

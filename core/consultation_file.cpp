@@ -328,25 +328,42 @@ ByteImage build_consultation_image(const ses& session, TestType test_type,
     return image;
 }
 
-std::optional<std::string> write_consultation_file(const std::filesystem::path& folder,
-                                           const std::filesystem::path& file, ses& session, StoreState& store,
-                                           const ConsultationWriteInputs& inputs,
-                                           std::span<const std::uint8_t> original_bytes) {
+PublishResult publish_consultation_file(const std::filesystem::path& folder,
+                                        const std::filesystem::path& file, ses& session, StoreState& store,
+                                        const ConsultationWriteInputs& inputs,
+                                        std::span<const std::uint8_t> original_bytes,
+                                        const PublishRule& rule) {
+    PublishResult result;
     if (!lies_inside_folder(folder, file)) {
-        return "Cannot write " + platform::path_text(file) + ": it does not lie inside the folder " +
-               platform::path_text(folder) + ".";
+        result.error = "Cannot write " + platform::path_text(file) + ": it does not lie inside the folder " +
+                       platform::path_text(folder) + ".";
+        return result;
     }
-    if (auto problem = check_store_fits_file(session))
-        return "Cannot write " + platform::path_text(file) + ": " + *problem + ".";
+    if (auto problem = check_store_fits_file(session)) {
+        result.error = "Cannot write " + platform::path_text(file) + ": " + *problem + ".";
+        return result;
+    }
 
     const ConsultationWrittenFields fields = derive_written_fields(session, inputs);
     const ByteImage image =
         build_consultation_image(session, store.test_type, fields, inputs, original_bytes);
-    if (auto error = write_file_atomically(file, image.bytes())) return error;
+    result = publish_file(file, image.bytes(), NewFileMode::owner_only, rule);
+    if (!result.ok()) return result;
 
     store_written_fields(session, fields, image);
     store.work_mode = WorkMode::recall;
-    return std::nullopt;
+    store.consultation_on_disk = FileOnDisk{file, result.published};
+    return result;
+}
+
+std::optional<std::string> write_consultation_file(const std::filesystem::path& folder,
+                                                   const std::filesystem::path& file, ses& session,
+                                                   StoreState& store, const ConsultationWriteInputs& inputs,
+                                                   std::span<const std::uint8_t> original_bytes) {
+    PublishResult result =
+        publish_consultation_file(folder, file, session, store, inputs, original_bytes, PublishRule{});
+    if (result.ok()) return std::nullopt;
+    return std::move(result.error);
 }
 
 ConsultationCheck check_consultation_file(const std::filesystem::path& file) {

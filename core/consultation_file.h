@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/byte_image.h"
 #include "core/consultation_store.h"
 
@@ -98,12 +99,20 @@ ByteImage build_consultation_image(const ses& session, TestType test_type,
                                    std::span<const std::uint8_t> original_bytes = {});
 
 // Writes the session as a consultation file at `file`, which must lie inside `folder`. On success the derived
-// fields are stored into the session and `work_mode` becomes 2 (the caller redraws the mode header).
-// On failure returns the error text naming the file, and neither the old file nor the store changes.
+// fields are stored into the session, `work_mode` becomes 2 (the caller redraws the mode header) and the
+// store remembers the file written (`consultation_on_disk`). On failure returns the error text naming the
+// file, and neither the old file nor the store changes. `rule` says what the new file may replace.
+PublishResult publish_consultation_file(const std::filesystem::path& folder,
+                                        const std::filesystem::path& file, ses& session, StoreState& store,
+                                        const ConsultationWriteInputs& inputs,
+                                        std::span<const std::uint8_t> original_bytes,
+                                        const PublishRule& rule);
+
+// The same, replacing whatever file the name holds (a calibration run's file of the day).
 std::optional<std::string> write_consultation_file(const std::filesystem::path& folder,
-                                           const std::filesystem::path& file, ses& session, StoreState& store,
-                                           const ConsultationWriteInputs& inputs,
-                                           std::span<const std::uint8_t> original_bytes = {});
+                                                   const std::filesystem::path& file, ses& session,
+                                                   StoreState& store, const ConsultationWriteInputs& inputs,
+                                                   std::span<const std::uint8_t> original_bytes = {});
 
 // The result of the format check.
 struct ConsultationCheck {

@@ -501,7 +501,7 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
     // The file's bytes: the header copied in, the rest read straight after it. The buffer is not zeroed
     // first, since the read fills every byte of it.
     std::unique_ptr<std::uint8_t[]> body;
-    return read_checked(header, size, file, session, store, options,
+    ConsultationReadResult result = read_checked(header, size, file, session, store, options,
                         [&](std::int64_t length) -> std::optional<std::span<const std::uint8_t>> {
                             const auto total = static_cast<std::size_t>(length);
                             body.reset(new std::uint8_t[total]);
@@ -512,6 +512,9 @@ ConsultationReadResult read_consultation_file(const std::filesystem::path& file,
                                 return std::nullopt;
                             return std::span<const std::uint8_t>(body.get(), total);
                         });
+    // The file a rewrite of this record may replace: the one just read, and only while it is read whole.
+    store.consultation_on_disk = result.ok() ? FileOnDisk{file, in.identity()} : FileOnDisk{};
+    return result;
 }
 
 }  // namespace spiro::core

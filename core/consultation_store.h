@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_identity.h"
+
 namespace spiro::core {
 
 inline constexpr int kMaxTests = 10;
@@ -250,6 +252,9 @@ struct StoreState {
     std::string consultation_path;
     std::string current_consultation;
     std::uint8_t patient_selected = 0;
+    // The consultation file this workstation last read or wrote whole, as it was then: a rewrite under that
+    // name replaces that file and no other workstation's newer version.
+    FileOnDisk consultation_on_disk;
 };
 
 // Derives `age` (at the test session's date) and `bmi` from the store.

@@ -1,15 +1,19 @@
 #include "core/database_backup.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "core/data_folder.h"
 #include "core/regular_file.h"
+#include "core/stale_temporaries.h"
 #include "platform/cp1252.h"
 
 namespace spiro::core {
@@ -38,26 +42,24 @@ const std::filesystem::path& source_folder(const BackupSources& sources, int sou
     }
 }
 
-enum class CopyOutcome { copied, exists, failed };
+enum class CopyOutcome { copied, exists, replaced, failed };
 
-// Copies `from` to a new file `to` (exclusive create, mode 0600). A partly written copy is removed.
-CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesystem::path& to,
-                          std::string& error) {
-    // A regular file only, opened without blocking: a FIFO put in a listed file's place cannot hang the
-    // backup.
-    RegularFile in(from);
-    if (!in.is_open()) {
-        error = platform::path_text(from) + ": " + in.reason();
-        return CopyOutcome::failed;
-    }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+std::string system_error(const std::filesystem::path& file, int error_number) {
+    return platform::path_text(file) + ": " + std::strerror(error_number);
+}
+
+// Copies the open source into a new hidden file (mode 0600) beside `to` and flushes it. Returns the hidden
+// file's path, or nothing with `error` set (no hidden file is left then).
+std::optional<std::filesystem::path> copy_to_temporary(RegularFile& in, const std::filesystem::path& from,
+                                                       const std::filesystem::path& to,
+                                                       const std::function<void()>& after_bytes,
+                                                       std::string& error) {
+    std::string temp = (to.parent_path() / ".writing.XXXXXX").string();
+    const int out = ::mkstemp(temp.data());  // mode 0600, a name no one else has
     if (out < 0) {
-        const int why = errno;
-        if (why == EEXIST) return CopyOutcome::exists;
-        error = platform::path_text(to) + ": " + std::strerror(why);
-        return CopyOutcome::failed;
+        error = system_error(to, errno);
+        return std::nullopt;
     }
-    ::fchmod(out, 0600);  // the umask may have taken bits away; never more than 0600 is asked for
     std::uint8_t buffer[65536];
     bool ok = true;
     for (;;) {
@@ -68,33 +70,84 @@ CopyOutcome copy_new_file(const std::filesystem::path& from, const std::filesyst
             break;
         }
         if (got == 0) break;
-        const auto n = static_cast<ssize_t>(got);
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+        std::size_t done = 0;
+        while (done < got) {
+            const ssize_t w = ::write(out, buffer + done, got - done);
             if (w < 0) {
                 if (errno == EINTR) continue;
-                error = platform::path_text(to) + ": " + std::strerror(errno);
+                error = system_error(to, errno);
                 ok = false;
                 break;
             }
-            done += w;
+            done += static_cast<std::size_t>(w);
         }
         if (!ok) break;
     }
+    if (ok && after_bytes) after_bytes();
     if (ok && ::fsync(out) != 0) {
-        error = platform::path_text(to) + ": " + std::strerror(errno);
+        error = system_error(to, errno);
         ok = false;
     }
     if (::close(out) != 0 && ok) {
-        error = platform::path_text(to) + ": " + std::strerror(errno);
+        error = system_error(to, errno);
         ok = false;
     }
     if (!ok) {
-        ::unlink(to.c_str());
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return std::filesystem::path(temp);
+}
+
+// Copies `from` to `to` in the backup. A copy that exists with the source's size is left as it is; one of
+// another size (cut by a backup that was stopped) is replaced by a whole copy and said in `error`. A copy is
+// written whole under a hidden name and only then takes its name, never over another file.
+CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::filesystem::path& to,
+                             const std::function<void()>& after_bytes, std::string& error) {
+    // A regular file only, opened without blocking: a FIFO put in a listed file's place cannot hang the
+    // backup.
+    RegularFile in(from);
+    if (!in.is_open()) {
+        error = platform::path_text(from) + ": " + in.reason();
         return CopyOutcome::failed;
     }
+    struct stat existing {};
+    bool cut_copy = false;
+    if (::lstat(to.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            error = platform::path_text(to) + ": exists and is not a file";
+            return CopyOutcome::failed;
+        }
+        if (static_cast<std::uint64_t>(existing.st_size) == in.size()) return CopyOutcome::exists;
+        cut_copy = true;
+    }
+    const std::optional<std::filesystem::path> temp = copy_to_temporary(in, from, to, after_bytes, error);
+    if (!temp) return CopyOutcome::failed;
+    // A cut copy is replaced; otherwise the copy takes its name only while the name is free.
+    const int renamed = cut_copy
+                            ? ::rename(temp->c_str(), to.c_str())
+                            : ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0) {
+        const int why = errno;
+        ::unlink(temp->c_str());
+        if (why == EEXIST) return CopyOutcome::exists;  // another backup into this folder was quicker
+        error = system_error(to, why);
+        return CopyOutcome::failed;
+    }
+    if (cut_copy) {
+        error = platform::path_text(to) + " had " + std::to_string(existing.st_size) + " bytes, " +
+                platform::path_text(from) + " " + std::to_string(in.size()) + ": replaced by a whole copy";
+        return CopyOutcome::replaced;
+    }
     return CopyOutcome::copied;
+}
+
+// Flushes a folder's entries so that the copies' names survive a power cut.
+void flush_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -119,7 +172,8 @@ bool backup_name_matches(const std::string& name, const std::string& pattern) {
 }
 
 BackupResult backup_database(const std::filesystem::path& backup_folder, const BackupSources& sources,
-                             const std::function<void()>& between_copies) {
+                             const std::function<void()>& between_copies,
+                             const std::function<void()>& after_copy_bytes) {
     BackupResult result;
     for (const BackupGroup& group : backup_groups()) {
         if (between_copies) between_copies();
@@ -130,6 +184,8 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
                 result.failures.push_back(*error);
             continue;
         }
+        // Hidden copies that a backup stopped part way left here are removed once they are old.
+        remove_stale_temporaries(target);
         const std::filesystem::path& from = source_folder(sources, group.source);
         std::error_code ec;
         if (from.empty() || !std::filesystem::is_directory(from, ec)) continue;
@@ -144,9 +200,13 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
         std::sort(files.begin(), files.end());
         for (const std::filesystem::path& file : files) {
             std::string error;
-            switch (copy_new_file(file, target / file.filename(), error)) {
+            switch (copy_into_backup(file, target / file.filename(), after_copy_bytes, error)) {
                 case CopyOutcome::copied:
                     ++result.copied;
+                    break;
+                case CopyOutcome::replaced:
+                    ++result.copied;
+                    result.replaced.push_back(error);
                     break;
                 case CopyOutcome::exists:
                     ++result.already_there;
@@ -157,6 +217,7 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
             }
             if (between_copies) between_copies();
         }
+        flush_folder(target);
     }
     return result;
 }

@@ -2,7 +2,10 @@
 // The database backup: copies the data files into a folder the user picks, each kind into a subfolder of its
 // own name (tests, reports, settings, calibrations). It only adds files: a file that already exists in the
 // backup is left as it is, so a second backup copies only what is new and a changed file keeps its older
-// copy. Folders it creates get mode 0700 and copies mode 0600, because they hold patient data.
+// copy. A copy is written under a hidden name, flushed, and only then takes its name, never over a file: a
+// backup stopped part way leaves no cut copy under a file's name. A copy whose size is not its source's
+// (a cut copy an older program left) is no backup: it is reported and replaced by a whole copy. Folders it
+// creates get mode 0700 and copies mode 0600, because they hold patient data.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,14 +34,17 @@ const std::vector<BackupGroup>& backup_groups();
 
 struct BackupResult {
     int copied = 0;
-    int already_there = 0;              // targets that existed and were left alone
+    int already_there = 0;              // targets that existed with their source's size and were left alone
+    std::vector<std::string> replaced;  // one line per cut copy that a whole copy replaced
     std::vector<std::string> failures;  // one line per file or folder that could not be copied or created
 };
 
 // Copies every group into `backup_folder`. `between_copies` runs before each group and after each copy
-// (the window lets its timers run there); it may be empty.
+// (the window lets its timers run there); it may be empty. `after_copy_bytes` runs once a copy's bytes are
+// written, before they are flushed and named (a test stops the backup there).
 BackupResult backup_database(const std::filesystem::path& backup_folder, const BackupSources& sources,
-                             const std::function<void()>& between_copies = {});
+                             const std::function<void()>& between_copies = {},
+                             const std::function<void()>& after_copy_bytes = {});
 
 // True when `name` matches a "*.ext" pattern, letters compared without regard to case.
 bool backup_name_matches(const std::string& name, const std::string& pattern);

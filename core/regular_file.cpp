@@ -75,6 +75,7 @@ void RegularFile::take(int fd) {
     }
     status_ = Status::open;
     size_ = static_cast<std::uint64_t>(st.st_size);
+    identity_ = identity_of(st);
 }
 
 RegularFile::~RegularFile() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_identity.h"
+
 namespace spiro::core {
 
 // A folder held open so that the files named directly in it are opened relative to it (openat): a pass over
@@ -48,6 +50,8 @@ class RegularFile {
     bool is_open() const { return status_ == Status::open; }
     // The file's size when open.
     std::uint64_t size() const { return size_; }
+    // Which file was opened (device, inode, size, modification time) when open.
+    const FileIdentity& identity() const { return identity_; }
     // Why it is missing or failed, as the system says it ("No such file or directory", "Permission denied",
     // "Is a directory", "not a regular file", ...). Carries no file name.
     const std::string& reason() const { return reason_; }
@@ -66,6 +70,7 @@ class RegularFile {
     int fd_ = -1;
     Status status_ = Status::failed;
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
     int error_number_ = 0;
     std::string reason_;
 };

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
-#include "core/atomic_file.h"
 #include "core/consultation_layout.h"
+#include "core/held_folder.h"
 #include "core/number_text.h"
 #include "core/path_inside_folder.h"
 #include "core/regular_file.h"
@@ -278,6 +280,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The process's umask, read from /proc so that it is never changed (other threads may create files).
+mode_t current_umask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 022;  // the usual one, when /proc does not say
+}
+
 // What is at `file` when it is not a regular file, or nothing (also when nothing is there).
 std::optional<std::string> not_a_file(const fs::path& file) {
     struct stat st {};
@@ -308,10 +320,9 @@ bool holds_consultation(const fs::path& file) {
     const core::RegularFileBytes read = core::read_regular_file(file, L::kFormatCheckSize);
     if (!read.ok() || read.bytes.size() < L::kFormatCheckSize) return false;
     const std::uint8_t* at = read.bytes.data() + L::kFormatNumber;
-    const auto format = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) |
-                                                  static_cast<std::uint32_t>(at[1]) << 8 |
-                                                  static_cast<std::uint32_t>(at[2]) << 16 |
-                                                  static_cast<std::uint32_t>(at[3]) << 24);
+    const auto format = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
     return format == L::kFormatNumberValue;
 }
 
@@ -322,7 +333,8 @@ bool same_target(const fs::path& a, const fs::path& b) {
     const fs::path resolved_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
     if (!error_a && !error_b && resolved_a == resolved_b) return true;
     if (a == b) return true;
-    struct stat sa {}, sb{};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -349,8 +361,9 @@ std::optional<std::string> practice_path_problem(const fs::path& file, const Kep
     if (const auto what = not_a_file(file))
         return named + " is " + *what + ", not a file; it is left as it is.";
     if (inside(kept.tests_folder, file))
-        return named + " lies in the program's tests folder, whose files (consultations, index.idx, "
-                       "index.lock) only the program writes.";
+        return named +
+               " lies in the program's tests folder, whose files (consultations, index.idx, "
+               "index.lock) only the program writes.";
     if (inside(kept.calibrations_folder, file))
         return named + " lies in the program's calibrations folder, whose files only the program writes.";
     if (inside(kept.data_folder, file) && !inside(kept.reports_folder, file))
@@ -359,9 +372,60 @@ std::optional<std::string> practice_path_problem(const fs::path& file, const Kep
     return std::nullopt;
 }
 
+std::optional<std::string> held_folder_problem(const core::HeldFolder& folder, const fs::path& file,
+                                               const KeptFolders& kept) {
+    const std::string named = platform::path_text(file);
+    if (!folder.is_open()) return "Cannot write " + named + ": " + std::strerror(folder.error_number());
+    const std::optional<core::FolderId> tests = core::folder_id(kept.tests_folder);
+    const std::optional<core::FolderId> calibrations = core::folder_id(kept.calibrations_folder);
+    const std::optional<core::FolderId> data = core::folder_id(kept.data_folder);
+    const std::optional<core::FolderId> reports = core::folder_id(kept.reports_folder);
+    bool in_data = false;
+    bool in_reports = false;
+    for (const core::FolderId& id : folder.lineage()) {
+        if (tests && id == *tests)
+            return named +
+                   " lies in the program's tests folder, whose files (consultations, index.idx, "
+                   "index.lock) only the program writes.";
+        if (calibrations && id == *calibrations)
+            return named + " lies in the program's calibrations folder, whose files only the program writes.";
+        in_data = in_data || (data && id == *data);
+        in_reports = in_reports || (reports && id == *reports);
+    }
+    if (in_data && !in_reports)
+        return named + " lies in the program's data folder, whose files only the program writes.";
+    return std::nullopt;
+}
+
+namespace {
+
+// The mode a practice file takes: 0600 in the data folder; elsewhere an existing file's own, or what the
+// umask gives a new file.
+mode_t practice_file_mode(const core::HeldFolder& folder, const std::string& name, bool in_data_folder) {
+    if (in_data_folder) return 0600;
+    struct stat st {};
+    if (::fstatat(folder.descriptor(), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return 0666 & ~current_umask();
+}
+
+// Checks the held folder of `file` and writes `bytes` into it under the file's name.
+std::optional<std::string> write_practice_file(const fs::path& file, const std::vector<std::uint8_t>& bytes,
+                                               const KeptFolders& kept, const PracticeWriteSteps& steps) {
+    const fs::path folder_path = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const core::HeldFolder folder(folder_path);
+    if (auto problem = held_folder_problem(folder, file, kept)) return problem;
+    if (steps.after_check) steps.after_check();
+    const std::string name = file.filename().string();
+    const mode_t mode = practice_file_mode(folder, name, inside(kept.data_folder, file));
+    return core::publish_in_folder(folder, name, file, bytes, mode, steps.after_bytes);
+}
+
+}  // namespace
+
 std::optional<std::string> write_results_files(const fs::path& results_file, const fs::path& flag_file,
                                                const std::array<std::string, kResultsLines>& lines,
-                                               const KeptFolders& kept) {
+                                               const KeptFolders& kept, const PracticeWriteSteps& steps) {
     if (results_file.empty()) return std::nullopt;
     if (auto problem = practice_path_problem(results_file, kept)) return problem;
     if (!flag_file.empty()) {
@@ -369,22 +433,17 @@ std::optional<std::string> write_results_files(const fs::path& results_file, con
         if (same_target(results_file, flag_file))
             return "The results file and the flag file are both " + platform::path_text(results_file) + ".";
     }
-    const auto mode = [&kept](const fs::path& file) {
-        return inside(kept.data_folder, file) ? core::NewFileMode::owner_only_always
-                                              : core::NewFileMode::ordinary;
-    };
     std::vector<std::uint8_t> bytes;
     for (const std::string& l : lines) {
         bytes.insert(bytes.end(), l.begin(), l.end());
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    if (auto error = core::write_file_atomically(results_file, bytes, mode(results_file))) return error;
+    if (auto error = write_practice_file(results_file, bytes, kept, steps)) return error;
     if (flag_file.empty()) return std::nullopt;
     // The practice system's files are Windows-1252 texts, like every text the program stores.
     const std::string flag = platform::path_text(results_file) + " Created\r\n";
-    return core::write_file_atomically(flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()),
-                                       mode(flag_file));
+    return write_practice_file(flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()), kept, steps);
 }
 
 }  // namespace spiro::patients

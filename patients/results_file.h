@@ -8,12 +8,14 @@
 // results file in place by rename, so a reader never sees half a file, and writes the flag file after it.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/settings_record.h"
 #include "core/consultation_store.h"
+#include "core/held_folder.h"
+#include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "predicted/predicted_state.h"
 
@@ -54,16 +56,33 @@ KeptFolders kept_folders(const std::filesystem::path& data_folder, const core::s
 // The text names the path (Windows-1252).
 std::optional<std::string> practice_path_problem(const std::filesystem::path& file, const KeptFolders& kept);
 
-// Writes the results file (CR LF after every line) through a temporary file renamed into place, then, when
-// `flag_file` is not empty, the flag file: the results path as given and " Created". Both paths are checked
-// first (practice_path_problem, and the two must not name one file); a refused path writes neither file. A
-// file in the data folder gets mode 0600 like every file there; elsewhere a file gets the ordinary
-// permissions of a new file (the practice system may run as another user). An empty `results_file` writes
-// nothing. Returns the reason (Windows-1252, naming the file) when a file was refused or a write failed; the
-// flag file is not written then.
+// Why the folder held for a results or flag file cannot take it: the held folder is the tests or
+// calibrations folder or lies in one, or lies in the data folder outside the reports folder (compared by
+// device and inode, over the held folder and every folder above it as they stand now). `file` names the path
+// in the text.
+std::optional<std::string> held_folder_problem(const core::HeldFolder& folder,
+                                               const std::filesystem::path& file, const KeptFolders& kept);
+
+// Steps of a practice file's write where a test acts: after the held folder is checked, and once the bytes
+// are flushed but not yet named.
+struct PracticeWriteSteps {
+    std::function<void()> after_check;
+    std::function<void()> after_bytes;
+};
+
+// Writes the results file (CR LF after every line), then, when `flag_file` is not empty, the flag file: the
+// results path as given and " Created". Both paths are checked first (practice_path_problem, and the two must
+// not name one file); a refused path writes neither file. Each file's folder is then resolved once and held:
+// the check of that folder (held_folder_problem) and the write go through the handle, so a folder swapped on
+// the path meanwhile can neither take the file nor lose a file of the program's folders. The file is written
+// unnamed and renamed into place (core::publish_in_folder): a killed write leaves nothing readable by others.
+// A file in the data folder gets mode 0600 like every file there; elsewhere a new file gets the ordinary
+// permissions of a new file (the practice system may run as another user) and an existing one keeps its own.
+// An empty `results_file` writes nothing. Returns the reason (Windows-1252, naming the file) when a file was
+// refused or a write failed; the flag file is not written then.
 std::optional<std::string> write_results_files(const std::filesystem::path& results_file,
                                                const std::filesystem::path& flag_file,
                                                const std::array<std::string, kResultsLines>& lines,
-                                               const KeptFolders& kept);
+                                               const KeptFolders& kept, const PracticeWriteSteps& steps = {});
 
 }  // namespace spiro::patients

@@ -109,8 +109,17 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
     inputs.save_calibration_block = 1;
     inputs.cal_session_exp = ws_.calibration->cal_session_exp;
     inputs.cal_session_insp = ws_.calibration->cal_session_insp;
-    if (auto error = core::write_consultation_file(folder, file, s, ws_.core->store, inputs)) {
-        c_.messages.error(*error);
+    // Only the day's file replaces its earlier version; any other run file is published under a free name.
+    const core::PublishRule rule{day_file ? core::Publish::replace : core::Publish::no_replace, {}, {}};
+    const core::PublishResult written =
+        core::publish_consultation_file(folder, file, s, ws_.core->store, inputs, {}, rule);
+    if (written.outcome == core::PublishOutcome::name_taken) {
+        c_.messages.error("Cannot create " + platform::utf8_to_cp1252(file.string()) +
+                          ": a file of that name exists.");
+        return false;
+    }
+    if (!written.ok()) {
+        c_.messages.error(written.error);
         return false;
     }
     ws_.core->store.current_consultation = file.string();

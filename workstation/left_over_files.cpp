@@ -21,7 +21,19 @@ std::vector<std::filesystem::path> program_folders(const Workstation& ws) {
 
 core::StaleTemporaries remove_left_over_temporaries(const Workstation& ws) {
     core::StaleTemporaries all;
-    for (const auto& folder : program_folders(ws)) {
+    std::vector<std::filesystem::path> folders = program_folders(ws);
+    // The practice system's folders of this run's results and flag files: a results write killed there
+    // leaves a hidden copy that only this user can read.
+    const core::CommandLine& line = ws.core->command_line;
+    if (line.command_line_mode == 1) {
+        for (const std::string& file : {line.param_results_file, line.param_flag_file}) {
+            const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+            if (!file.empty() && !folder.empty() &&
+                std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+        }
+    }
+    for (const auto& folder : folders) {
         core::StaleTemporaries one = core::remove_stale_temporaries(folder);
         all.removed.insert(all.removed.end(), one.removed.begin(), one.removed.end());
         all.problems.insert(all.problems.end(), one.problems.begin(), one.problems.end());

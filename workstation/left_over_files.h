@@ -15,7 +15,8 @@ struct Workstation;
 // folder), each once.
 std::vector<std::filesystem::path> program_folders(const Workstation& ws);
 
-// Removes the temporaries older than core::kStaleTemporaryAge from the program's folders.
+// Removes the temporaries older than core::kStaleTemporaryAge from the program's folders and, in a run
+// started by a practice system, from the folders of its results and flag files.
 core::StaleTemporaries remove_left_over_temporaries(const Workstation& ws);
 
 }  // namespace spiro::workstation

@@ -9,6 +9,7 @@
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/file_identity.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
@@ -52,6 +53,36 @@ bool entry_exists(const fs::path& file) {
     return fs::symlink_status(file, error).type() != fs::file_type::not_found;
 }
 
+// What a consultation written under `target` may replace: the file this workstation last read or wrote, when
+// the name leads to it (by that name, or by another name of that file); otherwise nothing.
+core::PublishRule rewrite_rule(const core::FileOnDisk& on_disk, const fs::path& target,
+                               const std::function<void()>& before_publish) {
+    core::PublishRule rule;
+    rule.before_publish = before_publish;
+    rule.how = core::Publish::no_replace;
+    if (!on_disk.identity.known()) return rule;
+    const std::optional<core::FileIdentity> now = core::identity_of(target);
+    if (on_disk.path == target || (now && *now == on_disk.identity)) {
+        rule.how = core::Publish::replace_known;
+        rule.expected = on_disk.identity;
+    }
+    return rule;
+}
+
+// The message for a consultation write that was not published (Windows-1252, naming the file).
+std::string not_published_text(const core::PublishResult& result, const fs::path& file) {
+    switch (result.outcome) {
+        case core::PublishOutcome::name_taken:
+            return platform::path_text(file) + " exists and is another consultation. Nothing was saved.";
+        case core::PublishOutcome::file_changed:
+            return platform::path_text(file) +
+                   " was saved by another workstation after this workstation read it. Nothing was saved; "
+                   "that workstation's version is kept.";
+        default:
+            return result.error;
+    }
+}
+
 void mode_after_save(SaveContext& c, core::WorkMode work_mode) {
     c.ws.core->store.work_mode = work_mode;
     c.ws.testing->test_type_changed = 0;
@@ -89,6 +120,7 @@ void rebuild_and_select(SaveContext& c, const std::string& saved) {
 struct Rewrite {
     fs::path old_file;
     fs::path new_file;
+    core::FileOnDisk read;  // the old file as this rewrite read it
     bool readable = false;
     bool same_file_as_new = false;
     bool written = false;
@@ -177,10 +209,13 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             inputs.photo_file_name = read.photo_file_name;
         }
         ws.core->store.consultation_path = r.new_file.string();
-        if (auto error = core::write_consultation_file(folder.tests_folder, r.new_file, ws.session,
-                                                       ws.core->store, inputs, read.header_bytes)) {
-            c.messages.error(*error + (written == 0
-                                           ? std::string(" None of the patient's consultations was changed.")
+        r.read = ws.core->store.consultation_on_disk;
+        const core::PublishRule rule = rewrite_rule(r.read, r.new_file, c.before_publish);
+        const core::PublishResult published = core::publish_consultation_file(
+            folder.tests_folder, r.new_file, ws.session, ws.core->store, inputs, read.header_bytes, rule);
+        if (!published.ok()) {
+            c.messages.error(not_published_text(published, r.new_file) +
+                             (written == 0 ? std::string(" None of the patient's consultations was changed.")
                                            : std::string(" The consultations before it were saved with the "
                                                          "new patient data; it and those after it were not "
                                                          "changed.")));
@@ -193,8 +228,10 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
     }
     for (const Rewrite& r : rewrites) {
         // A failed delete of the old file is ignored: the new file is written, and the old one stays and is
-        // listed again at the next rebuild of the index.
-        if (r.written && !r.same_file_as_new && r.old_file != r.new_file) {
+        // listed again at the next rebuild of the index. An old file that another workstation saved since it
+        // was read here is kept: it holds that workstation's tests.
+        if (r.written && !r.same_file_as_new && r.old_file != r.new_file &&
+            core::identity_of(r.old_file) == std::optional<core::FileIdentity>(r.read.identity)) {
             std::error_code ignored;
             fs::remove(r.old_file, ignored);
         }
@@ -279,9 +316,17 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
-    if (auto write_error =
-            core::write_consultation_file(folder.tests_folder, built.path, s, ws.core->store, inputs)) {
-        c.messages.error(*write_error);
+    // Published only under a free name: another workstation saving the same patient in the same second has
+    // taken it when the check above passed for both, and its file is kept.
+    const core::PublishRule rule{core::Publish::no_replace, {}, c.before_publish};
+    const core::PublishResult written =
+        core::publish_consultation_file(folder.tests_folder, built.path, s, ws.core->store, inputs, {}, rule);
+    if (written.outcome == core::PublishOutcome::name_taken) {
+        c.messages.warning(platform::path_text(built.path) + " " + ws.texts->txt_exists_try_again);
+        return false;
+    }
+    if (!written.ok()) {
+        c.messages.error(written.error);
         return false;
     }
     ws.core->store.current_consultation = built.path.string();
@@ -323,10 +368,13 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     core::ConsultationWriteInputs inputs =
         consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
     if (ws.patients->photo_loaded == 1) use_chosen_photo(c.fields, inputs);
-    if (auto error = core::write_consultation_file(folder.tests_folder, built.path, s, ws.core->store, inputs,
-                                                   c.fields.header_bytes)) {
+    const core::PublishRule rule =
+        rewrite_rule(ws.core->store.consultation_on_disk, built.path, c.before_publish);
+    const core::PublishResult published = core::publish_consultation_file(
+        folder.tests_folder, built.path, s, ws.core->store, inputs, c.fields.header_bytes, rule);
+    if (!published.ok()) {
         ws.core->store.consultation_path = current.string();
-        c.messages.error(*error);
+        c.messages.error(not_published_text(published, built.path));
         return false;
     }
     ws.core->store.current_consultation = built.path.string();
@@ -358,8 +406,8 @@ bool save_button(SaveContext& c) {
         const bool rewritten = outcome == RewriteOutcome::written;
         remember_patient(state, ws.session);
         // A failed rewrite has said what was saved.
-        rebuild_and_select(c, rewritten ? "The patient's consultations were saved with the new patient data."
-                                        : "");
+        rebuild_and_select(
+            c, rewritten ? "The patient's consultations were saved with the new patient data." : "");
         if (rewritten) {
             state.patient_saved = 1;
             state.patient_data_saved = 1;

@@ -39,6 +39,9 @@ struct SaveContext {
     // A new patient who already exists while the program imports from the practice system: the import
     // adds a consultation to the entry at this position.
     std::function<void(int entry)> import_into_existing;
+    // Runs between the check that a consultation's name may be written and the rename that publishes the
+    // file: a test makes another workstation save there.
+    std::function<void()> before_publish;
 };
 
 // The serial text the consultation records (the maker's form); empty while no serial has been read.
@@ -54,12 +57,15 @@ core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws,
 void take_read_result(const core::ConsultationReadResult& read, patients::PatientFields& fields);
 
 // `save_patient`: a new consultation file stamped now. Refused with the "exists" Warning when a file of that
-// name exists. Returns whether the file was written.
+// name exists, also when another workstation publishes one between the check and this write (the new file
+// never replaces a file). Returns whether the file was written.
 bool save_patient(SaveContext& context);
 
 // `edit_consultation`: re-saves the consultation on screen under its canonical name and updates its index
 // record. `recalled_without_new_tests` keeps the stored serial, dates and operator. Refuses to write over
-// another consultation's file. Returns whether the file was written.
+// another consultation's file: the file under the name is replaced only while it is the one this workstation
+// last read or wrote (`consultation_on_disk`), never another workstation's newer version. Returns whether the
+// file was written.
 bool edit_consultation(SaveContext& context, bool recalled_without_new_tests);
 
 // Save/Edit Patient (`save_button`): a new patient, or the selected patient's data rewritten into all of

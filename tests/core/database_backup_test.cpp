@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <string>
 
@@ -136,6 +140,53 @@ TEST(BackupPattern, MatchesTheExtensionWithoutRegardToCase) {
     EXPECT_FALSE(backup_name_matches("a.spix", "*.spi"));
     EXPECT_FALSE(backup_name_matches("aspi", "*.spi"));
     EXPECT_FALSE(backup_name_matches("service.conf", "*.spi"));
+}
+
+}  // namespace
+}  // namespace spiro::core
+
+namespace spiro::core {
+namespace {
+
+class StoppedBackup : public DatabaseBackup {};
+
+TEST_F(StoppedBackup, ACopyOfAnotherSizeThanItsFileIsReportedAndReplacedByAWholeCopy) {
+    // What a backup stopped during a copy left under the copy's name with the earlier program.
+    write_text(backup / "tests" / "Doe_John_1.spi", "jo");
+    write_text(backup / "tests" / "Roe_Ann_1.Spi", "");
+    const BackupResult result = backup_database(backup, sources);
+    ASSERT_EQ(result.replaced.size(), 2u);
+    EXPECT_NE(result.replaced[0].find("Doe_John_1.spi had 2 bytes"), std::string::npos) << result.replaced[0];
+    EXPECT_NE(result.replaced[1].find("Roe_Ann_1.Spi had 0 bytes"), std::string::npos) << result.replaced[1];
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
+    EXPECT_EQ(read_text(backup / "tests/Roe_Ann_1.Spi"), "ann");
+    EXPECT_EQ(mode_of(backup / "tests/Doe_John_1.spi"), 0600u);
+}
+
+// Runs a backup in a child process killed once the first copy's bytes are written, before they are flushed
+// and named. Returns whether the child died there.
+bool killed_backup(const std::filesystem::path& backup, const BackupSources& sources) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        backup_database(backup, sources, {}, [] { ::raise(SIGKILL); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(StoppedBackup, ABackupKilledDuringACopyLeavesNoCutCopyAndTheNextOneCopiesEverything) {
+    ASSERT_TRUE(killed_backup(backup, sources));
+    // Nothing under a consultation's name: the copy was never named.
+    EXPECT_FALSE(std::filesystem::exists(backup / "tests/Doe_John_1.spi"));
+    const BackupResult next = backup_database(backup, sources);
+    EXPECT_TRUE(next.failures.empty());
+    EXPECT_TRUE(next.replaced.empty());
+    EXPECT_EQ(next.copied, 12);
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
 }
 
 }  // namespace

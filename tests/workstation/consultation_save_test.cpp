@@ -35,7 +35,7 @@ class TestSaveTest : public ::testing::Test {
     platform::ScriptedMessages messages;
     Workstation ws;
     PatientFields fields;
-    SaveContext context{ws, messages, time, fields, RecallHooks{}, nullptr, nullptr, nullptr};
+    SaveContext context{ws, messages, time, fields, RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
     int reports = 0;
     TestSaveHooks hooks{nullptr, nullptr, nullptr, [this] { ++reports; }, nullptr};
     fs::path tests_folder, reports_folder;

@@ -35,6 +35,7 @@ class PatientSaveFixture : public ::testing::Test {
                                     nullptr, nullptr, nullptr},
                         nullptr,
                         nullptr,
+                        nullptr,
                         nullptr};
 };
 

@@ -63,11 +63,11 @@
 #include "testing/manoeuvre_summary.h"
 #include "testing/testing_state.h"
 #include "text_input.h"
+#include "workstation/consultation_save.h"
 #include "workstation/new_patient.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
-#include "workstation/consultation_save.h"
 #include "workstation/workstation.h"
 
 namespace {
@@ -377,8 +377,8 @@ StrokeStatus read_waveform(const std::filesystem::path& table, int rate, const S
     }
     const double duration = rows.back().first - rows.front().first;
     if (duration > kMaxWaveformSeconds) {
-        err << "spirotool session: " << name << ": the waveform lasts longer than "
-            << kMaxWaveformSeconds << " s\n";
+        err << "spirotool session: " << name << ": the waveform lasts longer than " << kMaxWaveformSeconds
+            << " s\n";
         return kStrokeMalformed;
     }
     const auto samples = static_cast<std::size_t>(std::floor(duration * rate + 1e-9)) + 1;
@@ -510,6 +510,7 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
     ws.settings->unit_type = spiro::patients::kMetric;  // the height and weight given are cm and kg
     const spiro::workstation::PatientWindowView no_window;
     bool saved = spiro::workstation::new_patient(c, no_window);
+    bool consultation_written = false;
     if (saved) {
         c.fields.last_name = p.last_name;
         c.fields.first_name = p.first_name;
@@ -520,10 +521,22 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
         c.fields.height = p.height_cm;
         c.fields.weight = p.weight_kg;
         if (p.reference_index >= 0) c.fields.reference_index = p.reference_index;
-        saved = spiro::workstation::save_button(c) && spiro::workstation::close_window(c, no_window);
+        consultation_written = spiro::workstation::save_button(c);
+        saved = consultation_written && spiro::workstation::close_window(c, no_window);
     }
     if (!saved || ws.core->store.work_mode != spiro::core::WorkMode::testing) {
-        err << "spirotool session: the patient was not saved\n";
+        // Say what is on disk: the consultation may be saved while the patient list (and with it the choice
+        // of the patient for testing) could not be brought up to date, as when the index lock stayed held.
+        const std::filesystem::path& written = ws.core->store.consultation_on_disk.path;
+        std::error_code ec;
+        if (consultation_written && !written.empty() && std::filesystem::exists(written, ec)) {
+            err << "spirotool session: the patient's new consultation " << written.string()
+                << " was saved (without tests); the patient could not be chosen for testing, so no stroke "
+                   "was "
+                   "recorded and nothing else was saved\n";
+        } else {
+            err << "spirotool session: the patient was not saved\n";
+        }
         print_messages(messages, err);
         return false;
     }
@@ -603,7 +616,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     spirotool::RealWaits save_time(sim->time());
     spiro::workstation::SaveContext save_context{
         ws,      messages, save_time, fields, spiro::workstation::RecallHooks{},
-        nullptr, nullptr,  nullptr};
+        nullptr, nullptr,  nullptr,   nullptr};
     ws.session->pressure = 760;
     ws.session->room_temp = 22;
     ws.settings->flow_temp = 32;
@@ -671,7 +684,11 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         out << "consultation_file=" << saved.consultation.string() << '\n';
         if (saved.results_written) out << "results_file=" << saved.results_file.string() << '\n';
         if (!messages.shown().empty()) {
-            err << "spirotool session: the results file was not written\n";
+            // The consultation and its tests are saved; say what else was and what was not.
+            err << "spirotool session: the consultation and its tests were saved"
+                << (saved.results_written ? " and the results file written"
+                                          : "; the results file was not written")
+                << ", but not everything went through:\n";
             print_messages(messages, err);
             return 1;
         }

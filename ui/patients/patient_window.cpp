@@ -181,7 +181,8 @@ workstation::SaveContext PatientWindow::save_context() {
                                     recall_hooks(),
                                     main_.remove_predicted_outline,
                                     [this] { consultation_page_->reset_weather(); },
-                                    [this](int entry) { import_into_stored_patient(entry); }};
+                                    [this](int entry) { import_into_stored_patient(entry); },
+                                    nullptr};
 }
 
 workstation::PatientWindowView PatientWindow::view() {
