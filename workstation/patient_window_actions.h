@@ -40,7 +40,7 @@ struct PatientWindowView {
     std::function<void()> show_lists;                        // the two lists and their selections again
     std::function<void()> show_patient;                      // the store's patient into the fields
     std::function<void(const std::string&)> set_save_patient_hint;
-    std::function<void()> clear_memos;  // the Illness box and the manual report memo emptied
+    std::function<void()> clear_memos;             // the Illness box and the manual report memo emptied
     std::function<void(bool post)> pre_post_look;  // the Pre/Post button's pre or post picture
     std::function<void()> press_pre_post;          // the main window's pre/post switch
     // The fields (SaveContext::fields) into the controls, as they now stand.
@@ -61,6 +61,10 @@ bool continue_without_saving(const Workstation& ws, platform::Messages& messages
 // closing the window before any patient was chosen must not caption the main window with an empty name and
 // an age worked out from no test date. Computes age and body-mass index first.
 std::string patient_caption_part(Workstation& ws);
+
+// The main window's caption: the program's caption (core/program_caption.h) and the patient part, or the
+// program's caption alone for an empty part.
+std::string main_caption(const Workstation& ws, const std::string& patient_part);
 
 // Where a new consultation's weather comes from: the climate device, the weather station or the base's own
 // valid readings (a later one wins), blue; otherwise the settings' values, red, to be entered by hand.
