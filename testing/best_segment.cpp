@@ -36,7 +36,8 @@ bool has_best_inspiratory_segment(const core::test_record& test) {
 }
 
 bool has_expiration(const core::test_record& test) {
-    return has_best_expiratory_segment(test) && core::decimal_greater(best_expiratory_segment(test).fvc, 0);
+    return has_best_expiratory_segment(test) &&
+           core::decimal_greater_equal(best_expiratory_segment(test).fvc, kLeastExpiration);
 }
 
 int stored_test_count(const core::ses& session) {

@@ -7,8 +7,8 @@
 
 #include "analysis_fixture.h"
 #include "best_test_fixture.h"
-#include "testing/repeatability.h"
 #include "testing/manoeuvre_analysis.h"
+#include "testing/repeatability.h"
 
 namespace spiro::testing {
 namespace {
@@ -154,7 +154,7 @@ TEST(Repeatability, MaximaAndSecondsKeepTheirTieRules) {
 
 // A test in which the patient did not breathe out (FVC -0.01 L: -0.3 units of 1/30 L, or 0 L) ranks in
 // neither kind, so its inspiration never gives the consultation its FIVC (nor a pre-to-post change of it),
-// and its peak flow and FEV6 are no second value of its phase; 0.01 L breathed out ranks.
+// and its peak flow and FEV6 are no second value of its phase. An expiration counts from 0.2 L on.
 TEST(BestTests, ATestWithoutExpirationIsNoBestTestOfEitherKind) {
     //   test 1 pre   FVC 4.0    FEV1 3.0    PEF 8    FEV6 4.0   FIVC 3.5
     //   test 2 pre   FVC -0.01  FEV1 -0.01  PEF 0.5  FEV6 0.05  FIVC 4.2  (a deep breath in, nothing out)
@@ -176,8 +176,12 @@ TEST(BestTests, ATestWithoutExpirationIsNoBestTestOfEitherKind) {
     EXPECT_EQ(s->rep_fev6_pre_second, 0.0);
     EXPECT_EQ(s->rep_pef_post_max, 0.0);
 
-    // 0.3 units breathed out is an expiration: test 3 becomes the post test of both kinds.
-    s->test(3).curve_at(1).fvc = 0.3 / 30;
+    // 5.997 units (0.1999 L) breathed out are not yet an expiration; 6 units (0.2 L) are: test 3 becomes the
+    // post test of both kinds.
+    s->test(3).curve_at(1).fvc = 5.997 / 30;
+    rank_tests(*s);
+    EXPECT_EQ(s->rank1_post_test, 0);
+    s->test(3).curve_at(1).fvc = 6.0 / 30;
     rank_tests(*s);
     EXPECT_EQ(s->rank1_post_test, 3);
     EXPECT_EQ(s->rank1_post_ins_test, 3);

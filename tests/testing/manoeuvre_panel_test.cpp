@@ -8,9 +8,9 @@
 
 #include "best_test_fixture.h"
 #include "testing/best_tests_table.h"
-#include "testing/spiro_mode.h"
 #include "testing/manoeuvre_analysis.h"
 #include "testing/manoeuvre_summary.h"
+#include "testing/spiro_mode.h"
 
 namespace spiro::testing {
 namespace {
@@ -200,12 +200,14 @@ TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
 }
 
 // A test in which the patient did not breathe out: End after quiet breathing leaves a best expiratory segment
-// whose volume fell by 0.3 units of 1/30 L (FVC -0.01 L, shown "FVC: -0.01"), or did not change (0 L). Its
-// advice says so instead of "Acceptable Test", and it is compared with no other test nor another with it.
-// 0.3 units up (0.01 L) is an expiration, however small, and is judged by the rules.
+// whose volume fell or rose by 0.3 units of 1/30 L (FVC -0.01 L, shown "FVC: -0.01", or 0.01 L), or did not
+// change (0 L). Its advice says so instead of "Acceptable Test", and it is compared with no other test nor
+// another with it. An expiration counts from 0.2 L (6 units) on, as an inspiration reports an FIVC from
+// 0.2 L on; 5.997 units (0.1999 L) do not.
 TEST(TestSummary, ATestWithoutExpirationIsNotAcceptableNorCompared) {
     const core::UiTexts texts;
-    for (const auto& [units, expired] : {std::pair{-0.3, false}, std::pair{0.0, false}, std::pair{0.3, true}}) {
+    for (const auto& [units, expired] : {std::pair{-0.3, false}, std::pair{0.0, false}, std::pair{0.3, false},
+                                         std::pair{5.997, false}, std::pair{6.0, true}}) {
         auto s = ended_store();
         s->test(3).curve_at(1).fvc = units / 30;
         s->test(3).curve_at(1).fev1 = units / 30;
