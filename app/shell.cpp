@@ -7,6 +7,7 @@
 #include "calibration/calibration_file.h"
 #include "core/core_state.h"
 #include "core/language_file.h"
+#include "core/program_caption.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
@@ -292,7 +293,7 @@ void Shell::apply_window_state() {
 void Shell::apply_captions() {
     const core::UiTexts& texts = ws_.texts;
     main_window_->set_caption(
-        workstation::main_window_caption(ws_.core->brand_name, texts.txt_spirometer, ws_.core->version_text));
+        core::program_caption(ws_.core->brand_name, texts.txt_spirometer, ws_.core->version_text));
     main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
                                     texts.txt_settings, texts.txt_about);
     device::show_lamp_text(ws_.device->link.status_bar, texts);
@@ -332,7 +333,7 @@ void Shell::command_line_tick() {
     const device::DeviceLinkState& link = ws_.device->link;
     gates.device_negotiating = link.device_present == 1 && link.no_device_mode == 0 && link.device_ready == 0;
     const std::string caption =
-        core::import_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text);
+        core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text);
     core::command_line_timer_tick(ws_.core->command_line, gates, caption, messages_, *this);
 }
 

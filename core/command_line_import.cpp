@@ -14,11 +14,6 @@ std::string wrong_parameters_text(const CommandLine& line) {
     return text;
 }
 
-std::string import_caption(const std::string& brand_name, const std::string& txt_spirometer,
-                           const std::string& version_text) {
-    return brand_name + " " + txt_spirometer + " v " + version_text;
-}
-
 bool command_line_timer_tick(CommandLine& line, const ImportGates& gates,
                              const std::string& import_caption_text, platform::Messages& messages,
                              ImportWindows& windows) {

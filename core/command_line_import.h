@@ -32,10 +32,6 @@ class ImportWindows {
 // The message shown when the first parameter is not "import" (Windows-1252).
 std::string wrong_parameters_text(const CommandLine& line);
 
-// The main window's caption during an import: brand + " " + txt_spirometer + " v " + version.
-std::string import_caption(const std::string& brand_name, const std::string& txt_spirometer,
-                           const std::string& version_text);
-
 // One tick of the timer. Returns true when it acted (at most once per run).
 bool command_line_timer_tick(CommandLine& line, const ImportGates& gates,
                              const std::string& import_caption_text, platform::Messages& messages,

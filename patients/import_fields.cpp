@@ -52,6 +52,10 @@ void fill_fields_from_import(const ImportedPatient& p, ImportFill fill, PatientF
     f.position_index = p.position;
     if (p.ethnicity) f.ethnicity_index = *p.ethnicity;
     f.reference_index = reference_index(p.reference);
+    // A new patient whose import names no listed set gets the practice's, not the new-patient default
+    // "ECCS" that the window held before; a stored patient keeps the set of its consultations.
+    if (f.reference_index < 0 && fill == ImportFill::new_patient)
+        f.reference_index = reference_index(p.practice_reference);
     f.company = p.company;
     f.department = p.department;
     f.industry = p.industry;

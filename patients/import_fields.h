@@ -12,8 +12,9 @@ enum class ImportFill {
 };
 
 // Lists whose value the import leaves open keep the fields' selection (ethnicity, bronchodilator type);
-// a negative number of cigarettes selects no smoking rate, and a reference the list does not hold selects
-// no equation set.
+// a negative number of cigarettes selects no smoking rate. A reference the list does not hold (or none)
+// selects the practice's equation set for a new patient and no equation set for a stored patient, whose
+// consultation then keeps its own.
 void fill_fields_from_import(const ImportedPatient& patient, ImportFill fill, PatientFields& fields);
 
 }  // namespace spiro::patients

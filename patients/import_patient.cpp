@@ -158,6 +158,7 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     // Step 10: ethnic group, equation set, the company group and the memo texts.
     p.ethnicity = ethnicity_from_import(values.ethnicity);
     p.reference = values.reference;
+    p.practice_reference = settings.reference;
     p.company = values.company;
     p.department = values.department;
     p.industry = values.industry;

@@ -59,6 +59,9 @@ struct ImportedPatient {
     std::string manual_report;
     std::string company, department, industry, occupation, medication, illness;
     std::string reference;  // selected in the equation-set list without regard to case; none if not listed
+    // The practice's equation set (the settings'), which a new patient takes when `reference` names none
+    // of the list: the import then leaves the choice to the practice, as the New Patient button does.
+    std::string practice_reference;
     int sex = kFemale;
     int birth_year = 0, birth_month = 0, birth_day = 0;
     int smoking_years = 0, quit_years = 0;

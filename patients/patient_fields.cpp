@@ -7,6 +7,7 @@
 
 #include "core/trimmed_text.h"
 #include "patients/consultation_name.h"
+#include "patients/field_rules.h"
 #include "predicted/set_catalogue.h"
 
 namespace spiro::patients {
@@ -217,6 +218,7 @@ void show_patient(const core::ses& s, std::int32_t unit_type, const core::UiText
     if (unit_type == kImperial) {
         f.height = s.height_in;
         f.weight = s.weight_lbs;
+        f.weight_label = kilograms_label(s.weight_lbs);
     } else {
         f.height = s.height_cm;
         f.weight = s.weight_kg;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/number_text.h"
@@ -13,6 +14,7 @@
 #include "report/page_model.h"
 #include "report/trial_access.h"
 #include "testing/aligned_number_text.h"
+#include "testing/repeatability.h"
 #include "testing/spiro_mode.h"
 
 namespace spiro::report {
@@ -92,21 +94,22 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
                         k + 1 < rows.size() ? testing::ali2(row.value) : testing::ali4(row.value));
     }
 
-    // The spread of the two best values of each series.
+    // The spread of the two best values of each series; a series of fewer than two tests has none.
     const auto two_best = [&](std::int32_t y, const std::string& phase, const std::string& parameter,
-                              double difference) {
+                              double max, double second) {
         canvas.text_out(l + 10100, y, phase + " " + parameter + " (2 " + t.txt_best + ")");
-        canvas.text_out(l + 12300, y, ": " + testing::ali2(difference));
+        if (const std::optional<double> difference = testing::repeatability_difference(max, second))
+            canvas.text_out(l + 12300, y, ": " + testing::ali2(*difference));
     };
     const std::int32_t mode = input.settings->spiro_mode;
     if (mode == testing::kSpiroModeNormal) {
-        two_best(4600, t.txt_pre, t.txt_fvc, s.rep_fvc_pre_max - s.rep_fvc_pre_second);
-        two_best(4950, t.txt_pre, t.txt_fev1, s.rep_fev1_pre_max - s.rep_fev1_pre_second);
-        two_best(5300, t.txt_post, t.txt_fvc, s.rep_fvc_post_max - s.rep_fvc_post_second);
-        two_best(5650, t.txt_post, t.txt_fev1, s.rep_fev1_post_max - s.rep_fev1_post_second);
+        two_best(4600, t.txt_pre, t.txt_fvc, s.rep_fvc_pre_max, s.rep_fvc_pre_second);
+        two_best(4950, t.txt_pre, t.txt_fev1, s.rep_fev1_pre_max, s.rep_fev1_pre_second);
+        two_best(5300, t.txt_post, t.txt_fvc, s.rep_fvc_post_max, s.rep_fvc_post_second);
+        two_best(5650, t.txt_post, t.txt_fev1, s.rep_fev1_post_max, s.rep_fev1_post_second);
     } else if (mode == testing::kSpiroModePcp) {
-        two_best(4600, t.txt_pre, t.txt_fev1, s.rep_fev1_pre_max - s.rep_fev1_pre_second);
-        two_best(4950, t.txt_post, t.txt_fev1, s.rep_fev1_post_max - s.rep_fev1_post_second);
+        two_best(4600, t.txt_pre, t.txt_fev1, s.rep_fev1_pre_max, s.rep_fev1_pre_second);
+        two_best(4950, t.txt_post, t.txt_fev1, s.rep_fev1_post_max, s.rep_fev1_post_second);
     }
 
     // The extrapolated volume's level and the back-extrapolation line in the volume-time graph.

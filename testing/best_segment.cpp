@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/decimal_compare.h"
+
 namespace spiro::testing {
 
 namespace {
@@ -31,6 +33,11 @@ bool has_best_expiratory_segment(const core::test_record& test) {
 
 bool has_best_inspiratory_segment(const core::test_record& test) {
     return held_segment(test, test.best_ins_curve);
+}
+
+bool has_expiration(const core::test_record& test) {
+    return has_best_expiratory_segment(test) &&
+           core::decimal_greater_equal(best_expiratory_segment(test).fvc, kLeastExpiration);
 }
 
 int stored_test_count(const core::ses& session) {

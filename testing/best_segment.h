@@ -17,6 +17,15 @@ core::curve best_inspiratory_segment(const core::test_record& test);
 bool has_best_expiratory_segment(const core::test_record& test);
 bool has_best_inspiratory_segment(const core::test_record& test);
 
+// The least expired volume (L) that counts as an expiration: the least inspiration that reports an FIVC
+// (trial_parameters). Quiet breathing at rest moves the volume by a few hundredths of a litre either way.
+inline constexpr double kLeastExpiration = 0.2;
+
+// Whether the patient breathed out in the test: its best expiratory segment holds an FVC of at least
+// kLeastExpiration in decimal litres. A test without one (quiet breathing, an inspiration only) is never
+// called acceptable, never a best test of either kind and takes no part in the repeatability figures.
+bool has_expiration(const core::test_record& test);
+
 // The number of stored tests the store can hold: `test_count` kept to 0..10.
 int stored_test_count(const core::ses& session);
 

@@ -60,12 +60,13 @@ void rank_tests(core::ses& s) {
     GroupRanking by_fvc_fev1, by_fivc;
     for (int t = 1; t <= stored_test_count(s); ++t) {
         const core::test_record& test = s.test(t);
-        // A test without the segment of a ranking takes no place in it, so that it never becomes a best test
-        // with values of zero beside real ones, nor the only best test of a group.
-        if (has_best_expiratory_segment(test)) {
-            const core::curve expiratory = best_expiratory_segment(test);
-            by_fvc_fev1.offer(test.post, expiratory.fvc + expiratory.fev1, t);
-        }
+        // A test in which the patient did not breathe out takes no place in either ranking, so that it never
+        // becomes a best test with values of zero beside real ones, nor the only best test of a group: an
+        // inspiration alone does not give the consultation its FIVC. A test without an inspiratory segment
+        // takes no place in the FIVC ranking.
+        if (!has_expiration(test)) continue;
+        const core::curve expiratory = best_expiratory_segment(test);
+        by_fvc_fev1.offer(test.post, expiratory.fvc + expiratory.fev1, t);
         if (has_best_inspiratory_segment(test))
             by_fivc.offer(test.post, best_inspiratory_segment(test).fivc, t);
     }

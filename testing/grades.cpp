@@ -2,6 +2,7 @@
 
 #include "core/decimal_compare.h"
 #include "testing/graph_number_format.h"
+#include "testing/repeatability.h"
 #include "testing/spiro_mode.h"
 
 namespace spiro::testing {
@@ -10,7 +11,7 @@ namespace {
 
 struct PhaseFigures {
     bool post;
-    double fvc, fev1, fev6;  // differences, largest minus second largest
+    double fvc, fev1, fev6;  // differences, largest minus second largest, as the grades take them
     bool graded;             // two tests of the phase have a peak flow
 };
 
@@ -25,9 +26,13 @@ PhaseFigures post_figures(const core::ses& s) {
             s.rep_pef_post_max > 0 && s.rep_pef_post_second > 0};
 }
 
-RepeatabilityRow row(bool post, const std::string& label, double difference) {
-    return {post, label, difference, ":" + format_fixed2(difference) + " (<150ml)",
-            core::decimal_greater(difference, kRepeatableDifference)};
+// One row of the panel from the phase's largest and second largest value. With fewer than two tests of
+// the phase the row shows its label only: no figure and no red.
+RepeatabilityRow row(bool post, const std::string& label, double max, double second) {
+    const std::optional<double> difference = repeatability_difference(max, second);
+    if (!difference) return {post, label, std::nullopt, "", false};
+    return {post, label, difference, ":" + format_fixed2(*difference) + " (<150ml)",
+            core::decimal_greater(*difference, kRepeatableDifference)};
 }
 
 }  // namespace
@@ -52,13 +57,18 @@ SessionGrades grade_session(const core::ses& s, std::int32_t spiro_mode, const c
     SessionGrades result;
     const PhaseFigures pre = pre_figures(s);
     const PhaseFigures post = post_figures(s);
+    const RepeatabilityRow pre_fvc =
+        row(false, texts.txt_fvc_2_best, s.rep_fvc_pre_max, s.rep_fvc_pre_second);
+    const RepeatabilityRow pre_fev1 =
+        row(false, texts.txt_fev1_2_best, s.rep_fev1_pre_max, s.rep_fev1_pre_second);
+    const RepeatabilityRow post_fvc =
+        row(true, texts.txt_fvc_2_best, s.rep_fvc_post_max, s.rep_fvc_post_second);
+    const RepeatabilityRow post_fev1 =
+        row(true, texts.txt_fev1_2_best, s.rep_fev1_post_max, s.rep_fev1_post_second);
     if (spiro_mode == kSpiroModeNormal) {
-        result.rows = {row(false, texts.txt_fvc_2_best, pre.fvc), row(false, texts.txt_fev1_2_best, pre.fev1),
-                       row(true, texts.txt_fvc_2_best, post.fvc),
-                       row(true, texts.txt_fev1_2_best, post.fev1)};
+        result.rows = {pre_fvc, pre_fev1, post_fvc, post_fev1};
     } else if (spiro_mode == kSpiroModePcp) {
-        result.rows = {row(false, texts.txt_fev1_2_best, pre.fev1),
-                       row(true, texts.txt_fev1_2_best, post.fev1)};
+        result.rows = {pre_fev1, post_fev1};
     }
 
     for (const PhaseFigures& phase : {pre, post}) {

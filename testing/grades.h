@@ -21,8 +21,9 @@ inline constexpr const char* kStartingGrade = "D";
 struct RepeatabilityRow {
     bool post = false;  // the phase: false pre, true post
     std::string label;  // "FVC (2 best)" or "Fev1 (2 best)" from the text table
-    double difference = 0;
-    std::string value_text;  // ":" + format_fixed2(difference) + " (<150ml)"
+    // Largest minus second largest; none while the phase has fewer than two tests with the value.
+    std::optional<double> difference;
+    std::string value_text;  // ":" + format_fixed2(difference) + " (<150ml)"; empty without a difference
     bool red = false;        // the difference exceeds 0.15 L (in decimal litres)
 };
 

@@ -4,8 +4,8 @@
 
 #include "core/decimal_compare.h"
 #include "testing/best_segment.h"
-#include "testing/spiro_mode.h"
 #include "testing/manoeuvre_analysis.h"
+#include "testing/spiro_mode.h"
 
 namespace spiro::testing {
 
@@ -20,7 +20,7 @@ std::optional<TestDifference> nearest_difference(const core::ses& s, int test_nu
     const double own = best_expiratory_segment(test).*parameter;
     double nearest = kNoDifference;
     for (int i = 1; i <= stored_test_count(s); ++i) {
-        if (i == test_number || s.test(i).post != test.post) continue;
+        if (i == test_number || s.test(i).post != test.post || !has_expiration(s.test(i))) continue;
         const double difference = own - best_expiratory_segment(s.test(i)).*parameter;
         if (std::fabs(difference) < std::fabs(nearest)) nearest = difference;
     }
@@ -33,7 +33,10 @@ std::optional<TestDifference> nearest_difference(const core::ses& s, int test_nu
 std::string advice_for_test(const core::ses& s, int test_number, core::WorkMode work_mode,
                             const core::UiTexts& texts) {
     if (test_number < 1 || test_number > core::kMaxTests) return {};
-    const core::curve c = best_expiratory_segment(s.test(test_number));
+    const core::test_record& test = s.test(test_number);
+    // Nothing was breathed out: there is no blow to judge, and no rule below may call it acceptable.
+    if (!has_expiration(test)) return texts.txt_no_expiration_blow_out;
+    const core::curve c = best_expiratory_segment(test);
     const bool earlier_tests = s.test_count > 1;
     std::string advice = work_mode == core::WorkMode::calibration_check ? "" : texts.txt_acceptable_test;
     if (c.end_index - c.start_index < kShortExpirationSamples) advice = texts.txt_blow_out_longer;
@@ -56,7 +59,8 @@ TestSummary summarise_ended_test(const core::ses& s, int test_number, core::Test
     if (test_number < 1 || test_number > core::kMaxTests || test_type != core::TestType::fvc) return summary;
     if (work_mode != core::WorkMode::calibration_check)
         summary.advice = advice_for_test(s, test_number, work_mode, texts);
-    if (test_number > 1) {
+    // Differences compare blows: a test without an expiration has none, and is no partner for one.
+    if (test_number > 1 && has_expiration(s.test(test_number))) {
         if (spiro_mode == kSpiroModeNormal)
             summary.fvc_difference = nearest_difference(s, test_number, &core::curve::fvc);
         summary.fev1_difference = nearest_difference(s, test_number, &core::curve::fev1);

@@ -26,7 +26,9 @@ struct TestSummary {
     std::optional<TestDifference> fev1_difference;
 };
 
-// The advice for test `test_number` (values of its best expiratory segment), which starts as
+// The advice for test `test_number` (values of its best expiratory segment). A test in which the patient did
+// not breathe out (no positive expired volume, best_segment.h) gets "No expiration - blow out" and no other
+// advice. Otherwise the advice starts as
 // "Acceptable Test" and is replaced by each later rule that applies, in this order: an expiration of fewer
 // than 330 samples ("Blow out longer"); with more than one stored test, a time to peak above 0.12 s
 // ("Blast out faster"), an FEV6 more than 0.15 L below the largest pre FEV6 ("Deeper breath"), a PEF more
@@ -38,7 +40,8 @@ std::string advice_for_test(const core::ses& session, int test_number, core::Wor
 
 // The whole summary of test `test_number` (1..10). The differences are formed for a forced test numbered
 // above 1 against the stored tests 1..test_count other than itself with the same `post` flag: the one of
-// smallest magnitude (the first of equal ones); a magnitude of 1000 or more counts as none.
+// smallest magnitude (the first of equal ones); a magnitude of 1000 or more counts as none. Only tests in
+// which the patient breathed out are compared.
 TestSummary summarise_ended_test(const core::ses& session, int test_number, core::TestType test_type,
                                  std::int32_t spiro_mode, core::WorkMode work_mode,
                                  const core::UiTexts& texts);

@@ -12,13 +12,14 @@ struct MaxAndSecond {
     double second = 0;
 };
 
-// The maximum and second value of one parameter (a member of the trial record) in one group.
+// The maximum and second value of one parameter (a member of the trial record) in one group, over the tests
+// in which the patient breathed out: the peak flow or FEV6 of quiet breathing is no second blow.
 MaxAndSecond max_and_second(const core::ses& s, std::uint8_t group, double core::curve::*parameter) {
     MaxAndSecond result;
     std::int32_t max_test = 0;
     const int count = stored_test_count(s);
     for (int t = 1; t <= count; ++t) {
-        if (s.test(t).post != group) continue;
+        if (s.test(t).post != group || !has_expiration(s.test(t))) continue;
         const double value = best_expiratory_segment(s.test(t)).*parameter;
         if (value > result.max) {
             result.max = value;
@@ -26,7 +27,7 @@ MaxAndSecond max_and_second(const core::ses& s, std::uint8_t group, double core:
         }
     }
     for (int t = 1; t <= count; ++t) {
-        if (s.test(t).post != group || t == max_test) continue;
+        if (s.test(t).post != group || t == max_test || !has_expiration(s.test(t))) continue;
         const double value = best_expiratory_segment(s.test(t)).*parameter;
         if (value > result.second) result.second = value;
     }
@@ -39,6 +40,11 @@ void store(const MaxAndSecond& figures, double& max, double& second) {
 }
 
 }  // namespace
+
+std::optional<double> repeatability_difference(double max, double second) {
+    if (!(second > 0)) return std::nullopt;
+    return max - second;
+}
 
 void find_pef_fev6_repeatability(core::ses& s) {
     store(max_and_second(s, kPreTest, &core::curve::pef), s.rep_pef_pre_max, s.rep_pef_pre_second);

@@ -10,6 +10,7 @@
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/number_text.h"
+#include "core/program_caption.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
@@ -21,8 +22,8 @@
 #include "testing/toolbar_texts.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
-#include "workstation/settings_loading.h"
 #include "workstation/recording_workflow.h"
+#include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -100,7 +101,7 @@ void CalibrationPage::start_run(bool full) {
     cal.cal_strokes = full ? kFullCalibrationStrokes : kQuickCalibrationStrokes;
     if (full) cal.coef_count = calibration::kDefaultCoefficientCount;
     call(hooks_.main_caption,
-         ws_.core->brand_name + " " + ws_.texts->txt_spirometer + " Ver " + ws_.core->version_text);
+         core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
     if (full) messages_.information(kCalibrationInProgress);
     call(hooks_.reset_graphs);
     ws_.core->store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;

@@ -14,11 +14,6 @@ Lifecycle::Lifecycle(Workstation& workstation, platform::Messages& messages, pla
                      LifecycleFiles files, LifecycleWindows& windows)
     : ws_(workstation), messages_(messages), time_(time), files_(std::move(files)), windows_(windows) {}
 
-std::string main_window_caption(const std::string& brand_name, const std::string& txt_spirometer,
-                                const std::string& version_text) {
-    return brand_name + " " + txt_spirometer + " v" + version_text;
-}
-
 void Lifecycle::report(const std::optional<std::string>& error) {
     if (error) messages_.error(*error);
 }

@@ -78,8 +78,4 @@ class Lifecycle {
     LifecycleWindows& windows_;
 };
 
-// The main window's caption from its first show: brand + " " + txt_spirometer + " v" + version.
-std::string main_window_caption(const std::string& brand_name, const std::string& txt_spirometer,
-                                const std::string& version_text);
-
 }  // namespace spiro::workstation

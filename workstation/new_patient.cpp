@@ -38,8 +38,9 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     state.session_files.clear();
     state.session_dates.clear();
     state.selected_consultation = -1;
-    // The main window must not go on showing the previous patient's curves and values.
+    // The main window must not go on showing the previous patient's curves and values, nor name them.
     call(view.clear_main_displays);
+    call(view.set_main_caption, main_caption(ws, ""));
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store(c, view);
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));

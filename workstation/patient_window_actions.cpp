@@ -5,11 +5,11 @@
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/program_caption.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/read_pressure.h"
-#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patient_list.h"
 #include "patients/patients_state.h"
@@ -74,10 +74,7 @@ void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
          ws.texts->txt_patient_data + "  [" + ws.session->last_name + ", " + ws.session->first_name + "]");
     state.photo_loaded = 0;
     const std::string part = patient_caption_part(ws);
-    if (!part.empty()) {
-        call(view.set_main_caption,
-             ws.texts->txt_spirometer + "  Ver " + ws.core->version_text + "       " + part);
-    }
+    if (!part.empty()) call(view.set_main_caption, main_caption(ws, part));
 }
 
 // Recalls the consultation at `row` of the consultation list (`do_listbox2`).
@@ -132,7 +129,6 @@ void prepare_window_show(SaveContext& c) {
     const std::string caption = c.fields.caption;
     show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields, ws.patients);
     c.fields.caption = caption;  // showing the window keeps its caption
-    if (ws.settings->unit_type == kImperial) c.fields.weight_label = kilograms_label(ws.session->weight_lbs);
 }
 
 void smoking_rate_chosen(Workstation& ws, int index) {
@@ -150,6 +146,12 @@ std::string patient_caption_part(Workstation& ws) {
     if (s.last_name.empty() && s.first_name.empty()) return {};
     return s.last_name + ", " + s.first_name + "  (" + std::to_string(s.age) + " " + ws.texts->txt_years_old +
            " " + (s.sex == 0 ? ws.texts->txt_male : ws.texts->txt_female) + ")";
+}
+
+std::string main_caption(const Workstation& ws, const std::string& patient_part) {
+    return core::caption_with_patient(
+        core::program_caption(ws.core->brand_name, ws.texts->txt_spirometer, ws.core->version_text),
+        patient_part);
 }
 
 WeatherSource weather_source(const Workstation& ws) {
@@ -332,6 +334,8 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     state.patient_entry_active = 0;
     ws.core->store.patient_selected = 0;
     call(view.clear_main_displays);
+    // The main window works on no patient now: its caption names none.
+    call(view.set_main_caption, main_caption(ws, ""));
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
     new_patient_defaults(ws.session, ws.settings, ws.texts);
     call(view.show_patient);
@@ -438,20 +442,15 @@ bool allow_post(SaveContext& c, const PatientWindowView& view) {
 
 bool close_window(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    const std::string brand = ws.core->brand_name;
     if (ws.patients->patient_data_saved == 1) {
         const std::string part = patient_caption_part(ws);
-        if (!part.empty()) {
-            call(view.set_main_caption, brand + " Spirometer " + ws.core->version_text + "       " + part);
-        }
+        if (!part.empty()) call(view.set_main_caption, main_caption(ws, part));
     } else {
         if (!continue_without_saving(ws, c.messages)) return false;
         call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
         mark_saved(ws);
         const std::string part = patient_caption_part(ws);
-        if (!part.empty()) {
-            call(view.set_main_caption, brand + " Ver " + ws.core->version_text + "       " + part);
-        }
+        if (!part.empty()) call(view.set_main_caption, main_caption(ws, part));
         ws.patients->patient_index = ws.patients->patient_list_index;
     }
     update_main_buttons(ws, view);

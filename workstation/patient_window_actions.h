@@ -63,6 +63,10 @@ bool continue_without_saving(const Workstation& ws, platform::Messages& messages
 // an age worked out from no test date. Computes age and body-mass index first.
 std::string patient_caption_part(Workstation& ws);
 
+// The main window's caption: the program's caption (core/program_caption.h) and the patient part, or the
+// program's caption alone for an empty part.
+std::string main_caption(const Workstation& ws, const std::string& patient_part);
+
 // Where a new consultation's weather comes from: the climate device, the weather station or the base's own
 // valid readings (a later one wins), blue; otherwise the settings' values, red, to be entered by hand.
 WeatherSource weather_source(const Workstation& ws);

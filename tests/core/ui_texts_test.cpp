@@ -35,6 +35,7 @@ constexpr ExpectedText kOwnTexts[] = {
      "consultation to record further tests."},
     {"txt_files_left_out", "These consultation files could not be read and were left out:",
      "These consultation files could not be read and were left out:"},
+    {"txt_no_expiration_blow_out", "No expiration - blow out", "No expiration - blow out"},
 };
 
 TEST(UiTexts, TableHoldsEveryTextWithItsDefaultAndKeyInOrder) {

@@ -75,6 +75,26 @@ TEST(PatientFields, UnitsBothWays) {
     EXPECT_EQ(shown.weight, 132);
 }
 
+// Imperial units: the label beside the pounds gives the kilograms of the patient shown, not what the label
+// held before (176 lbs / 2.205 = 79.818... kg; it kept "59.86 kg" of the new-patient defaults' 132 lbs).
+// Metric units give the pounds (80 kg x 2.205 = 176.4, + 0.5 = 176.9: 176 lbs).
+TEST(PatientFields, TheWeightLabelFollowsThePatientShownInEitherUnits) {
+    const core::UiTexts texts;
+    core::ses s;
+    s.weight_lbs = 176;
+    s.weight_kg = 80;
+    PatientsState state;
+    PatientFields fields;
+    fields.weight_label = "59.86 kg";
+    show_patient(s, kImperial, texts, fields, state);
+    EXPECT_EQ(fields.weight, 176);
+    EXPECT_EQ(fields.weight_label, "79.82 kg");
+    fields.weight_label = "132 lbs";
+    show_patient(s, kMetric, texts, fields, state);
+    EXPECT_EQ(fields.weight, 80);
+    EXPECT_EQ(fields.weight_label, "176 lbs");
+}
+
 TEST(PatientFields, PackYears) {
     // "11-20 per day" stands for 20 a day: 15 years * 20 / 20 = 15; "over 40 per day" for 45: 3 * 45 / 20
     // = 6.75.

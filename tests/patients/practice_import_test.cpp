@@ -4,7 +4,10 @@
 
 #include <random>
 
+#include "core/ui_texts.h"
+#include "patients/import_fields.h"
 #include "patients/import_patient.h"
+#include "patients/patient_fields.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 
@@ -168,6 +171,46 @@ TEST(ImportPlan, ValuesOfTheWindowFromTheImport) {
     EXPECT_EQ(plan.patient->position, 2);
     EXPECT_EQ(plan.patient->bronchodilator, 1);
     EXPECT_EQ(plan.patient->bronch_hours, 4);
+}
+
+// The equation set: the import's name, found in the list without regard to case. When the list holds no
+// such name (no "Reference" key, or one it does not offer) a new patient gets the practice's set (NHANES III
+// here; it got the new-patient default ECCS), while a stored patient's refill selects none, so that its new
+// consultation keeps the set of the patient's consultations.
+TEST(ImportPlan, TheEquationSetIsTheImportsOrElseThePractices) {
+    const struct {
+        std::string extra;
+        int new_patient, stored_patient;  // list positions: 0 "ECCS", 1 "NHANES III", 9 "ERS93"
+    } cases[] = {
+        {line("Reference", "ers93"), 9, 9},
+        {"", 1, -1},
+        {line("Reference", ""), 1, -1},
+        {line("Reference", "GLI 2012"), 1, -1},
+    };
+    const core::UiTexts texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        ImportValues values = values_of(base_file() + c.extra);
+        core::sett settings;
+        settings.reference = "NHANES III";
+        const ImportPlan plan = plan_import(values, settings, {});
+        ASSERT_TRUE(plan.patient) << plan.error;
+        PatientFields fresh;
+        fill_fields_from_import(*plan.patient, ImportFill::new_patient, fresh);
+        EXPECT_EQ(fresh.reference_index, c.new_patient);
+        PatientFields stored;
+        fill_fields_from_import(*plan.patient, ImportFill::stored_patient, stored);
+        EXPECT_EQ(stored.reference_index, c.stored_patient);
+
+        // What Save takes: the new patient's set over the defaults' "ECCS"; the stored patient's own.
+        core::ses s;
+        s.reference = "ECCS";
+        take_for_save_patient(fresh, kMetric, texts, s);
+        EXPECT_EQ(s.reference, c.new_patient == 9 ? "ERS93" : "NHANES III");
+        s.reference = "Knudson";
+        take_for_save_patient(stored, kMetric, texts, s);
+        EXPECT_EQ(s.reference, c.stored_patient == 9 ? "ERS93" : "Knudson");
+    }
 }
 
 TEST(ImportPlan, BadIntegersAndDatesStopWithThePartsMessages) {

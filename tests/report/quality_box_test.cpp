@@ -84,6 +84,23 @@ TEST_F(QualityBoxTest, PreAndPostCallsFillTheirColumnsUnderOneSetOfHeadings) {
     EXPECT_EQ(test::texts_at(page, L + 12300, 5650)[0].text, ":  0.05");
 }
 
+// One pre test and no post test: the two-best lines keep their labels and print no figure, where they
+// printed the pre test's own FVC (4.25 - 0) and ": 0.00" for the post series.
+TEST_F(QualityBoxTest, TwoBestLinesNeedTwoTestsOfTheirSeries) {
+    session.rep_fvc_pre_second = 0;
+    session.rep_fev1_pre_second = 0;
+    session.rep_fvc_post_max = session.rep_fvc_post_second = 0;
+    session.rep_fev1_post_max = session.rep_fev1_post_second = 0;
+    Document document;
+    Canvas canvas(document);
+    draw_quality_box(canvas, input, kA4PageBounds, 2, 1, kBlue);
+    const Page& page = canvas.page();
+    for (int y : {4600, 4950, 5300, 5650}) {
+        EXPECT_NE(text_at(page, L + 10100, y), "<none>") << y;
+        EXPECT_EQ(text_at(page, L + 12300, y), "<none>") << y;
+    }
+}
+
 TEST_F(QualityBoxTest, EndWindowOfOneSecondOrLessAndTheFev6ModeLines) {
     session.test(2).curve_at(1).end_window = 330;
     settings.spiro_mode = 100;

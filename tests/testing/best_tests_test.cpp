@@ -7,8 +7,8 @@
 
 #include "analysis_fixture.h"
 #include "best_test_fixture.h"
-#include "testing/repeatability.h"
 #include "testing/manoeuvre_analysis.h"
+#include "testing/repeatability.h"
 
 namespace spiro::testing {
 namespace {
@@ -147,9 +147,44 @@ TEST(Repeatability, MaximaAndSecondsKeepTheirTieRules) {
     rank_tests(*odd);
     EXPECT_EQ(odd->rep_fvc_pre_max, 0.0);
     EXPECT_EQ(odd->rep_fvc_pre_second, 0.0);
-    // Test 2's segment sums to 0 and takes the first place; tests 3..10 hold no segment and take none.
-    EXPECT_EQ(odd->rank1_pre_test, 2);
+    // Neither test breathed out (FVC -1 and 0), so neither is a best test; tests 3..10 hold no segment.
+    EXPECT_EQ(odd->rank1_pre_test, 0);
     EXPECT_EQ(odd->rank2_pre_test, 0);
+}
+
+// A test in which the patient did not breathe out (FVC -0.01 L: -0.3 units of 1/30 L, or 0 L) ranks in
+// neither kind, so its inspiration never gives the consultation its FIVC (nor a pre-to-post change of it),
+// and its peak flow and FEV6 are no second value of its phase. An expiration counts from 0.2 L on.
+TEST(BestTests, ATestWithoutExpirationIsNoBestTestOfEitherKind) {
+    //   test 1 pre   FVC 4.0    FEV1 3.0    PEF 8    FEV6 4.0   FIVC 3.5
+    //   test 2 pre   FVC -0.01  FEV1 -0.01  PEF 0.5  FEV6 0.05  FIVC 4.2  (a deep breath in, nothing out)
+    //   test 3 post  FVC 0      FEV1 0      PEF 0.25 FEV6 0     FIVC 2.8
+    auto s = store_with({{false, 4.0, 3.0, 8, 4.0, 3.5},
+                         {false, -0.3 / 30, -0.3 / 30, 0.5, 0.05, 4.2},
+                         {true, 0, 0, 0.25, 0, 2.8}});
+    rank_tests(*s);
+    fill_choices_in_force(*s);
+    find_variance(*s);
+    EXPECT_EQ(s->rank1_pre_test, 1);
+    EXPECT_EQ(s->rank2_pre_test, 0);
+    EXPECT_EQ(s->rank1_pre_ins_test, 1) << "the pre FIVC is test 1's 3.5 L, not test 2's 4.2 L";
+    EXPECT_EQ(s->rank2_pre_ins_test, 0);
+    EXPECT_EQ(s->best_post_ins_test, 0) << "no post FIVC, so no change of it";
+    EXPECT_EQ(s->best_post_test, 0);
+    EXPECT_EQ(s->rep_pef_pre_max, 8.0);
+    EXPECT_EQ(s->rep_pef_pre_second, 0.0) << "one blow: the phase is not graded";
+    EXPECT_EQ(s->rep_fev6_pre_second, 0.0);
+    EXPECT_EQ(s->rep_pef_post_max, 0.0);
+
+    // 5.997 units (0.1999 L) breathed out are not yet an expiration; 6 units (0.2 L) are: test 3 becomes the
+    // post test of both kinds.
+    s->test(3).curve_at(1).fvc = 5.997 / 30;
+    rank_tests(*s);
+    EXPECT_EQ(s->rank1_post_test, 0);
+    s->test(3).curve_at(1).fvc = 6.0 / 30;
+    rank_tests(*s);
+    EXPECT_EQ(s->rank1_post_test, 3);
+    EXPECT_EQ(s->rank1_post_ins_test, 3);
 }
 
 TEST(Repeatability, ATestOutsideBothGroupsIsLeftOut) {
@@ -216,6 +251,8 @@ TEST(RecalculateTests, ATestWithoutAnExpiratorySegmentTakesNoRank) {
         EXPECT_EQ(s->rank3_pre_test, c.rank3) << c.what;
         EXPECT_EQ(s->best_pre_test, c.rank1) << c.what;
         EXPECT_EQ(s->second_pre_test, c.rank2) << c.what;
+        // The blows hold no inspiration, and a breath in alone gives no FIVC.
+        EXPECT_EQ(s->rank1_pre_ins_test, 0) << c.what;
     }
 }
 

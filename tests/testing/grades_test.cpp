@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "best_test_fixture.h"
 #include "testing/repeatability.h"
@@ -204,11 +205,42 @@ TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {
     EXPECT_FALSE(g.grade_line.has_value());
     EXPECT_EQ(g.rows.size(), 4u) << "the rows are there with one test";
 
-    // No tests at all: empty grades, zero differences.
+    // No tests at all: empty grades, and rows that show no difference.
     const SessionGrades empty = grade_session(core::ses{}, kSpiroModeNormal, texts);
     EXPECT_EQ(empty.grade_pre, "");
     EXPECT_EQ(empty.grade_post, "");
-    EXPECT_EQ(empty.rows[0].value_text, ":    0.00 (<150ml)");
+    EXPECT_EQ(empty.rows[0].value_text, "");
+}
+
+// Fewer than two tests of a phase say nothing about repeatability: one pre test of FVC 4.12 L (123.6 units
+// of 1/30 L) and no post test give four rows with their labels and no figure or red (it read "FVC (2 best):
+// 4.12 (<150ml)" in red and "0.00" for the post rows). A second pre test brings the Part's figure back,
+// compared in decimal litres from both sides of 0.15 L: 4.27 - 4.12 is 0.15 (not red), 4.2701 - 4.12 is
+// 0.1501 (red).
+TEST(Grades, RowsNeedTwoTestsOfTheirPhase) {
+    const core::UiTexts texts;
+    auto one = fixture::store_with({{false, 123.6 / 30, 100.5 / 30, 8, 120 / 30.0}});
+    find_variance(*one);
+    for (std::int32_t mode : {kSpiroModeNormal, kSpiroModePcp}) {
+        const SessionGrades g = grade_session(*one, mode, texts);
+        ASSERT_FALSE(g.rows.empty());
+        for (const RepeatabilityRow& row : g.rows) {
+            EXPECT_FALSE(row.label.empty()) << mode;
+            EXPECT_EQ(row.value_text, "") << mode << " " << row.label << " post " << row.post;
+            EXPECT_FALSE(row.red) << mode << " " << row.label << " post " << row.post;
+        }
+    }
+    for (const auto& [second_units, text, red] :
+         {std::tuple{128.1, ":    0.15 (<150ml)", false}, std::tuple{128.103, ":    0.15 (<150ml)", true}}) {
+        auto two = fixture::store_with(
+            {{false, 123.6 / 30, 100.5 / 30, 8, 120 / 30.0}, {false, second_units / 30, 100.5 / 30, 8, 4}});
+        find_variance(*two);
+        const SessionGrades g = grade_session(*two, kSpiroModeNormal, texts);
+        EXPECT_EQ(g.rows[0].value_text, text) << second_units;
+        EXPECT_EQ(g.rows[0].red, red) << second_units;
+        EXPECT_EQ(g.rows[1].value_text, ":    0.00 (<150ml)") << "equal FEV1 of two tests: a difference of 0";
+        EXPECT_EQ(g.rows[2].value_text, "") << "still no post test";
+    }
 }
 
 TEST(Grades, PcpModeShowsTheFev1RowsOnly) {

@@ -8,9 +8,9 @@
 
 #include "best_test_fixture.h"
 #include "testing/best_tests_table.h"
-#include "testing/spiro_mode.h"
 #include "testing/manoeuvre_analysis.h"
 #include "testing/manoeuvre_summary.h"
+#include "testing/spiro_mode.h"
 
 namespace spiro::testing {
 namespace {
@@ -197,6 +197,41 @@ TEST(TestSummary, DifferencesToTheNearestTestOfTheSamePhase) {
     EXPECT_FALSE(
         summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts)
             .fev1_difference.has_value());
+}
+
+// A test in which the patient did not breathe out: End after quiet breathing leaves a best expiratory segment
+// whose volume fell or rose by 0.3 units of 1/30 L (FVC -0.01 L, shown "FVC: -0.01", or 0.01 L), or did not
+// change (0 L). Its advice says so instead of "Acceptable Test", and it is compared with no other test nor
+// another with it. An expiration counts from 0.2 L (6 units) on, as an inspiration reports an FIVC from
+// 0.2 L on; 5.997 units (0.1999 L) do not.
+TEST(TestSummary, ATestWithoutExpirationIsNotAcceptableNorCompared) {
+    const core::UiTexts texts;
+    for (const auto& [units, expired] : {std::pair{-0.3, false}, std::pair{0.0, false}, std::pair{0.3, false},
+                                         std::pair{5.997, false}, std::pair{6.0, true}}) {
+        auto s = ended_store();
+        s->test(3).curve_at(1).fvc = units / 30;
+        s->test(3).curve_at(1).fev1 = units / 30;
+        const TestSummary summary = summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal,
+                                                         core::WorkMode::testing, texts);
+        ASSERT_TRUE(summary.advice.has_value());
+        EXPECT_EQ(*summary.advice, expired ? "Acceptable Test" : "No expiration - blow out") << units;
+        EXPECT_EQ(summary.fvc_difference.has_value(), expired) << units;
+        EXPECT_EQ(summary.fev1_difference.has_value(), expired) << units;
+    }
+    // A stored test without expiration is no partner: test 3 (4.0 L) is compared with test 1 (8.5 L: 4.0 -
+    // 8.5 = -4.5), not with the nearer test 2 (-0.01 L: 4.01).
+    auto s = ended_store();
+    s->test(1).curve_at(1).fvc = 8.5;
+    s->test(2).curve_at(1).fvc = -0.3 / 30;
+    const TestSummary summary =
+        summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts);
+    ASSERT_TRUE(summary.fvc_difference.has_value());
+    EXPECT_EQ(summary.fvc_difference->value, -4.5);
+    // With test 1 quiet as well, no test of the phase remains to compare with.
+    s->test(1).curve_at(1).fvc = 0;
+    EXPECT_FALSE(
+        summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts)
+            .fvc_difference.has_value());
 }
 
 // The red limit compares decimal litres: FVC 1.2 L against 1.0 L (36 and 30 units of 1/30 L) differ by

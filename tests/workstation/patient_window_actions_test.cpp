@@ -16,6 +16,7 @@
 #include "patients/patients_state.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
+#include "workstation/new_patient.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -203,6 +204,38 @@ TEST_F(PatientWindowActionsTest, DeletingAPatientNamesEveryFileItDeletes) {
     EXPECT_TRUE(ws.patients->patient_list.empty());
     EXPECT_EQ(ws.patients->patient_list_index, -1);
     EXPECT_EQ(ws.patients->patient_entry_active, 0);
+}
+
+// The main window's caption names the program in one form wherever the patient window sets it (it read
+// "Spirometer  Ver 2.53", "Orvo Spirometer 2.53" or "Orvo Ver 2.53" by the path), and once the patient is
+// deleted it names no one (it kept "Doe, Jane"), also after the window closes.
+TEST_F(PatientWindowActionsTest, TheMainCaptionIsOneTextAndForgetsADeletedPatient) {
+    const std::string program = "Orvo Spirometer v2.53";
+    const std::string patient = program + "       Doe, Jane  (";
+    set_up_two_consultations();  // the patient chosen in the list
+    EXPECT_EQ(main_caption.rfind(patient, 0), 0u) << main_caption;
+    main_caption.clear();
+    ASSERT_TRUE(close_window(context, view));  // the data saved
+    EXPECT_EQ(main_caption.rfind(patient, 0), 0u) << main_caption;
+    main_caption.clear();
+    ws.patients->patient_data_saved = 0;
+    messages.answer_next(platform::Answer::Yes);  // leave the unsaved data
+    ASSERT_TRUE(close_window(context, view));
+    EXPECT_EQ(main_caption.rfind(patient, 0), 0u) << main_caption;
+
+    messages.answer_next(platform::Answer::Yes);
+    ASSERT_TRUE(delete_patient(context, view));
+    EXPECT_EQ(main_caption, program);
+    ASSERT_TRUE(close_window(context, view));
+    EXPECT_EQ(main_caption, program);
+}
+
+// New Patient leaves the main window with no patient: its caption names none until one is saved.
+TEST_F(PatientWindowActionsTest, NewPatientTakesThePatientOutOfTheMainCaption) {
+    set_up_two_consultations();
+    ASSERT_NE(main_caption.find("Doe, Jane"), std::string::npos) << main_caption;
+    ASSERT_TRUE(workstation::new_patient(context, view));
+    EXPECT_EQ(main_caption, "Orvo Spirometer v2.53");
 }
 
 TEST_F(PatientWindowActionsTest, UnsavedDataQuestionAnsweredNoKeepsSelectionAndTypedValues) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -87,6 +88,10 @@ class PracticeImportTest : public ::testing::Test {
         run_timers_until_imported(*shell);
         patient_window_visible = shell->window("Form16")->isVisible();
         weather_caption = shell->window("Form16")->findChild<QGroupBox*>("Weather")->title().toStdString();
+        weight_labels.clear();
+        const QWidget* weight_box = shell->window("Form16")->findChild<QWidget*>("JvSpinEdit2");
+        for (const QLabel* label : weight_box->parentWidget()->findChildren<QLabel*>())
+            weight_labels << label->text();
     }
 
     std::vector<fs::path> consultations() const {
@@ -157,6 +162,7 @@ class PracticeImportTest : public ::testing::Test {
     platform::VirtualTime time;
     bool patient_window_visible = true;
     std::string weather_caption;
+    QStringList weight_labels;  // the texts beside the patient window's weight box after the last run
 };
 
 TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
@@ -190,6 +196,26 @@ TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
     EXPECT_EQ(second.pressure, 760);
     EXPECT_EQ(second.room_temp, 24);
     EXPECT_EQ(second.test_count, 0);
+}
+
+// A practice on NHANES III with imperial units imports a file without a "Reference" line: the patient gets
+// the practice's equation set (it got ECCS), and the label beside the weight gives the kilograms of the
+// imported weight: 80 kg are trunc(80 x 2.205 + 0.5) = 176 lbs, 176 / 2.205 = 79.82 kg (it kept "59.86 kg",
+// the new-patient defaults' 132 lbs).
+TEST_F(PracticeImportTest, WithoutAReferenceThePracticesSetAndInImperialUnitsTheKilograms) {
+    std::string text = patient_file();
+    const std::string reference = line("Reference", "nhanes iii");
+    text.erase(text.find(reference), reference.size());
+    run_program(text, [](workstation::Workstation& w) {
+        w.settings->reference = "NHANES III";
+        w.settings->unit_type = 101;
+    });
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    ASSERT_EQ(consultations().size(), 1u);
+    const core::ses stored = read(consultations()[0]);
+    EXPECT_EQ(stored.reference, "NHANES III");
+    EXPECT_EQ(stored.weight_lbs, 176);
+    EXPECT_TRUE(weight_labels.contains(QStringLiteral("79.82 kg"))) << weight_labels.join("|").toStdString();
 }
 
 TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
