@@ -103,6 +103,9 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     // The main window's Patient Data menu item and caption, reached by the patient window.
     void connect_patient_window();
     void place_window(QWidget& window, int slot);
+    // The main window's menus, toolbar hints and captions and status texts from the text table: at the first
+    // show and again when the integration window's language button changed the texts.
+    void apply_main_window_texts();
     bool close_requested();
 
     workstation::Workstation& ws_;
