@@ -56,21 +56,23 @@ bool inside_plot_rows(int y) {
     return y >= kPlotTop && y <= kPlotBottom;
 }
 
-// The part of a line inside the plot box's rows, or none.
-std::optional<ViewerLine> clipped_to_plot_rows(ViewerLine line) {
-    if (line.y1 > line.y2) {
-        std::swap(line.x1, line.x2);
-        std::swap(line.y1, line.y2);
-    }
-    if (line.y2 < kPlotTop || line.y1 > kPlotBottom) return std::nullopt;
+// The part of a line inside the plot box's rows, in the line's own direction, or none.
+std::optional<ViewerLine> clipped_to_plot_rows(const ViewerLine& line) {
+    if (std::max(line.y1, line.y2) < kPlotTop || std::min(line.y1, line.y2) > kPlotBottom) return std::nullopt;
     const auto x_at = [&](int y) {
         if (line.y2 == line.y1) return line.x1;
         return static_cast<int>(std::lround(line.x1 + static_cast<double>(line.x2 - line.x1) *
                                                           (y - line.y1) / (line.y2 - line.y1)));
     };
+    const auto clamp_end = [&](int& x, int& y) {
+        const int inside = std::clamp(y, kPlotTop, kPlotBottom);
+        if (inside == y) return;
+        x = x_at(inside);
+        y = inside;
+    };
     ViewerLine inside = line;
-    if (line.y1 < kPlotTop) inside = {x_at(kPlotTop), kPlotTop, inside.x2, inside.y2, line.colour};
-    if (line.y2 > kPlotBottom) inside = {inside.x1, inside.y1, x_at(kPlotBottom), kPlotBottom, line.colour};
+    clamp_end(inside.x1, inside.y1);
+    clamp_end(inside.x2, inside.y2);
     return inside;
 }
 

@@ -131,7 +131,6 @@ QWidget* SettingsWindow::build_display_page() {
         colours_->addItem(QIcon(swatch), QString::fromLatin1(c.name));
     }
     titled_box(display, left, "GroupBoxGridColour", shown(t.txt_print_grid_color))->addRow(colours_);
-    left->addStretch(1);
 
     // The check boxes in their boxes, as the page groups them.
     const auto add_checks = [this, display](QFormLayout* box, std::initializer_list<CheckControl> checks) {
@@ -170,11 +169,12 @@ QWidget* SettingsWindow::build_display_page() {
     add_checks(quality, {{"CheckBox15", shown(t.txt_display), &SettingsForm::show_qc}});
     spiro_mode_ = radio_group(display, quality, "RadioGroup5", shown(t.txt_spirometer_mode),
                               {shown(t.txt_pcp), shown(t.txt_normal)});
-    add_checks(titled_box(display, right, "GroupBoxIncentive", shown(t.txt_incentive)),
+    add_checks(titled_box(display, left, "GroupBoxIncentive", shown(t.txt_incentive)),
                {
                    {"CheckBox7", shown(t.txt_candles), &SettingsForm::candles},
                    {"CheckBox18", QStringLiteral("3D Tilt"), &SettingsForm::tilt_3d},
                });
+    left->addStretch(1);
     right->addStretch(1);
 
     // The radio groups act at once.

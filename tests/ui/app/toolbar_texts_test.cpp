@@ -110,7 +110,9 @@ TEST_F(ToolbarTextsTest, WithoutALanguageFileTheHintsAreTheTextTablesDefaults) {
     for (const auto& e : expected) {
         SCOPED_TRACE(e.button);
         EXPECT_EQ(run.button(e.button)->statusTip().toStdString(), e.hint);
-        if (e.caption != nullptr) EXPECT_EQ(run.button(e.button)->text().toStdString(), e.caption);
+        if (e.caption != nullptr) {
+            EXPECT_EQ(run.button(e.button)->text().toStdString(), e.caption);
+        }
     }
     EXPECT_EQ(run.hint_shown_over("SpeedButton3"), "Start");
 }
