@@ -99,7 +99,7 @@ void DeviceWiring::sync_timers() {
     acquisition_timer_.set_enabled(spirometer);
     led_timer_.set_enabled(spirometer);
     climate_display_timer_.set_enabled(spirometer || link.climate_device_present == 1 ||
-                                        link.weather_station_present == 1);
+                                       link.weather_station_present == 1);
     // While the acquisition tick runs, it moves the simulated devices on itself, just before it walks the
     // ring, so the user-interface thread wakes once for both.
     if (backend_.simulated_bus() != nullptr) {

@@ -21,8 +21,8 @@
 #include "ui/device/factory_window.h"
 #include "ui/device/weather_station_window.h"
 #include "ui/patients/export_page.h"
-#include "ui/patients/patient_window.h"
 #include "ui/patients/integration_window.h"
+#include "ui/patients/patient_window.h"
 #include "ui/predicted/interpretation_window.h"
 #include "ui/report/about_window.h"
 #include "ui/report/report_window.h"
@@ -277,8 +277,8 @@ void Shell::apply_window_state() {
 }
 
 void Shell::apply_captions() {
-    main_window_->set_caption(workstation::main_window_caption(ws_.core->brand_name, ws_.texts->txt_spirometer,
-                                                               ws_.core->version_text));
+    main_window_->set_caption(workstation::main_window_caption(
+        ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
     apply_main_window_texts();
 }
 

@@ -58,11 +58,12 @@ bool inside_plot_rows(int y) {
 
 // The part of a line inside the plot box's rows, in the line's own direction, or none.
 std::optional<ViewerLine> clipped_to_plot_rows(const ViewerLine& line) {
-    if (std::max(line.y1, line.y2) < kPlotTop || std::min(line.y1, line.y2) > kPlotBottom) return std::nullopt;
+    if (std::max(line.y1, line.y2) < kPlotTop || std::min(line.y1, line.y2) > kPlotBottom)
+        return std::nullopt;
     const auto x_at = [&](int y) {
         if (line.y2 == line.y1) return line.x1;
-        return static_cast<int>(std::lround(line.x1 + static_cast<double>(line.x2 - line.x1) *
-                                                          (y - line.y1) / (line.y2 - line.y1)));
+        return static_cast<int>(std::lround(line.x1 + static_cast<double>(line.x2 - line.x1) * (y - line.y1) /
+                                                          (line.y2 - line.y1)));
     };
     const auto clamp_end = [&](int& x, int& y) {
         const int inside = std::clamp(y, kPlotTop, kPlotBottom);

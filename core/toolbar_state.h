@@ -104,8 +104,8 @@ struct ToolbarState {
     // started by hand, the program is closed like any other.
     std::uint8_t exit_shown = 0;
 
-    std::string test_type_caption = "FVC";  // SpeedButton10's caption (Windows-1252)
-    std::uint8_t post_look = 0;             // SpeedButton7 shows the post picture and colour
+    std::string test_type_caption = "FVC";         // SpeedButton10's caption (Windows-1252)
+    std::uint8_t post_look = 0;                    // SpeedButton7 shows the post picture and colour
     std::string save_hint = "Save current tests";  // SpeedButton14's hint
 };
 

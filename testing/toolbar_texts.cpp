@@ -1,7 +1,7 @@
 #include "testing/toolbar_texts.h"
 
-#include "testing/spiro_mode.h"
 #include "testing/manoeuvre_analysis.h"
+#include "testing/spiro_mode.h"
 
 namespace spiro::testing {
 

@@ -124,9 +124,12 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layo
     };
     button("SpeedButton3", t.txt_default, t.txt_set_calibration_to_default,
            [this] { calibration_page_.default_button(); });
-    button("SpeedButton1", t.txt_calibrate, t.txt_perform_calibration, [this] { calibration_page_.calibrate(); });
-    button("SpeedButton34", t.txt_quick_calibration_check, {}, [this] { calibration_page_.quick_calibration(); });
-    button("SpeedButton2", t.txt_orvo, t.txt_view_calibration_curves, [this] { calibration_page_.advanced(); });
+    button("SpeedButton1", t.txt_calibrate, t.txt_perform_calibration,
+           [this] { calibration_page_.calibrate(); });
+    button("SpeedButton34", t.txt_quick_calibration_check, {},
+           [this] { calibration_page_.quick_calibration(); });
+    button("SpeedButton2", t.txt_orvo, t.txt_view_calibration_curves,
+           [this] { calibration_page_.advanced(); });
     button("SpeedButton19", t.txt_view_calibrations, t.txt_view_calibrations, [this] {
         const auto* recalculate = findChild<QCheckBox*>(QStringLiteral("CheckBox17"));
         calibration_page_.view_calibrations(recalculate != nullptr && recalculate->isChecked());

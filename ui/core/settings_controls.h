@@ -53,7 +53,8 @@ inline QLineEdit* named_edit(QWidget* parent, const char* name) {
 }
 
 // A titled box added to `page_layout`; its rows go into the form layout returned.
-inline QFormLayout* titled_box(QWidget* page, QBoxLayout* page_layout, const char* name, const QString& title) {
+inline QFormLayout* titled_box(QWidget* page, QBoxLayout* page_layout, const char* name,
+                               const QString& title) {
     auto* box = new QGroupBox(title, page);
     box->setObjectName(QString::fromLatin1(name));
     auto* rows = new QFormLayout(box);

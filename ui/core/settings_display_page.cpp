@@ -3,10 +3,10 @@
 // station by the ambient timer), the display and report switches, the radio groups and the print grid
 // colour.
 #include <QComboBox>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
@@ -83,7 +83,8 @@ QWidget* SettingsWindow::build_display_page() {
         reference_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     titled_box(display, left, "GroupBoxReference", shown(t.txt_reference))->addRow(reference_);
 
-    QFormLayout* environmental = titled_box(display, left, "GroupBoxEnvironmental", shown(t.txt_environmental));
+    QFormLayout* environmental =
+        titled_box(display, left, "GroupBoxEnvironmental", shown(t.txt_environmental));
     const char* spin_names[] = {"JvSpinEdit1", "JvSpinEdit2", "JvSpinEdit3", "JvSpinEdit4"};
     const QString spin_captions[] = {shown(t.txt_pressure), shown(t.txt_room_temp), shown(t.txt_flow_temp),
                                      QStringLiteral("Humidity")};
@@ -144,12 +145,13 @@ QWidget* SettingsWindow::build_display_page() {
         }
     };
     QFormLayout* on_screen = titled_box(display, right, "GroupBoxOnScreen", shown(t.txt_display_on_screen));
-    add_checks(on_screen, {
-                              {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
-                              {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
-                              {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
-                              {"CheckBox8", shown(t.txt_remember_positions), &SettingsForm::remember_positions},
-                          });
+    add_checks(on_screen,
+               {
+                   {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
+                   {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
+                   {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
+                   {"CheckBox8", shown(t.txt_remember_positions), &SettingsForm::remember_positions},
+               });
     interpretation_ = radio_group(display, on_screen, "RadioGroup3", shown(t.txt_interpretation),
                                   {shown(t.txt_on), shown(t.txt_off)});
     under18_ = radio_group(display, on_screen, "RadioGroup4", shown(t.txt_interpretation_under_18),

@@ -1,8 +1,8 @@
 // The settings window's Folders page: the tests, calibrations and reports folders, the database backup and
 // the database repair.
 #include <QFileDialog>
-#include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/core_state.h"
 #include "core/database_backup.h"

@@ -384,7 +384,8 @@ TEST_F(DeviceWiringTest, TheChargeCurrentOfARadioSpirometerAloneShowsOnTheSettin
     ASSERT_TRUE(run_until([&] { return charge->text().endsWith(" mA"); }));
     EXPECT_EQ(ws.device->link.climate_device_present, 0);
     EXPECT_EQ(ws.device->link.weather_station_present, 0);
-    EXPECT_EQ(charge->text().toStdString(), device::charge_current_text(ws.device->climate.charge_current_ma));
+    EXPECT_EQ(charge->text().toStdString(),
+              device::charge_current_text(ws.device->climate.charge_current_ma));
     EXPECT_EQ(ws.device->climate.climate_readout_blue, 0);
 }
 

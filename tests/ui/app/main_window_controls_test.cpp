@@ -328,7 +328,8 @@ const std::vector<ControlRow>& control_table() {
          [](F& f) { EXPECT_TRUE(f.visible("Form20")); }},
         {"Exit", "SpeedButton19", "started with parameters (the button is shown)", "the program closes",
          [](F& f) {
-             f.ws.testing->toolbar.exit_shown = 1;  // what start-up sets for a program started with parameters
+             // What start-up sets for a program started with parameters.
+             f.ws.testing->toolbar.exit_shown = 1;
              f.shell->workflow()->show_toolbar();
              ASSERT_TRUE(f.main().toolbar_panel().button(QStringLiteral("SpeedButton19"))->isVisible());
          },
