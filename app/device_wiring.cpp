@@ -87,8 +87,9 @@ void DeviceWiring::start() {
 
 // The threaded timers run only while they have work: the acquisition tick and the LED timer while a
 // spirometer is present (the tick returns at once without one, and the LED byte goes out only with its
-// status reports), the climate display while a climate device or weather station is attached (it shows
-// nothing otherwise). Presence changes only in the poll, the device timer's negotiation and the tick itself,
+// status reports), the climate display while a spirometer, a climate device or a weather station is
+// attached (a spirometer's readings give the charge current and the gauges; without any of them it shows
+// nothing). Presence changes only in the poll, the device timer's negotiation and the tick itself,
 // which all call this afterwards, so a spirometer's first tick comes at most one device-timer tick late; the
 // ring keeps its reports meanwhile.
 void DeviceWiring::sync_timers() {
@@ -97,7 +98,8 @@ void DeviceWiring::sync_timers() {
     const bool spirometer = link.device_present == 1;
     acquisition_timer_.set_enabled(spirometer);
     led_timer_.set_enabled(spirometer);
-    climate_display_timer_.set_enabled(link.climate_device_present == 1 || link.weather_station_present == 1);
+    climate_display_timer_.set_enabled(spirometer || link.climate_device_present == 1 ||
+                                       link.weather_station_present == 1);
     // While the acquisition tick runs, it moves the simulated devices on itself, just before it walks the
     // ring, so the user-interface thread wakes once for both.
     if (backend_.simulated_bus() != nullptr) {

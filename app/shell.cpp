@@ -15,12 +15,14 @@
 #include "patients/patients_state.h"
 #include "report/composer.h"
 #include "testing/testing_state.h"
+#include "testing/toolbar_texts.h"
 #include "ui/calibration/calibration_curve_window.h"
 #include "ui/calibration/diagnostics_window.h"
 #include "ui/core/settings_window.h"
 #include "ui/device/factory_window.h"
 #include "ui/device/weather_station_window.h"
 #include "ui/patients/export_page.h"
+#include "ui/patients/integration_window.h"
 #include "ui/patients/patient_window.h"
 #include "ui/platform/window_fit.h"
 #include "ui/predicted/interpretation_window.h"
@@ -141,6 +143,9 @@ void Shell::create_windows() {
     if (auto* settings = window<core::SettingsWindow>())
         settings->set_decay_cutoff_edits(window<calibration::DiagnosticsWindow>());
     connect_patient_window();
+    // "Test language.txt" changes every text: the main window takes its texts again, as at its first show.
+    if (auto* integration = window<patients::IntegrationWindow>())
+        integration->on_language_loaded([this] { apply_main_window_texts(); });
 }
 
 // The interpretation window keeps its manual report in step with the patient window's memo.
@@ -291,11 +296,20 @@ void Shell::apply_window_state() {
 }
 
 void Shell::apply_captions() {
-    const core::UiTexts& texts = ws_.texts;
     main_window_->set_caption(
-        core::program_caption(ws_.core->brand_name, texts.txt_spirometer, ws_.core->version_text));
+        core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
+    apply_main_window_texts();
+}
+
+void Shell::apply_main_window_texts() {
+    const core::UiTexts& texts = ws_.texts;
     main_window_->set_menu_captions(texts.txt_file, texts.txt_help, texts.txt_patient_data,
                                     texts.txt_settings, texts.txt_about);
+    main_window_->toolbar_panel().set_texts(texts);
+    // The Save hint is part of the toolbar's state, which the work mode also sets.
+    if (const auto hint = testing::save_hint(texts, ws_.core->store.work_mode))
+        ws_.testing->toolbar.save_hint = *hint;
+    if (workflow_) workflow_->show_toolbar();
     device::show_lamp_text(ws_.device->link.status_bar, texts);
     main_window_->status_bar_view().show_state(ws_.device->link);
 }

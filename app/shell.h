@@ -117,6 +117,9 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void connect_report_window(report::ReportWindow& report_window);
     // Puts a window at its remembered position (slot) and keeps it inside the screen from then on.
     void place_window(QWidget& window, int slot);
+    // The main window's menus, toolbar hints and captions and status texts from the text table: at the first
+    // show and again when the integration window's language button changed the texts.
+    void apply_main_window_texts();
     bool close_requested();
 
     workstation::Workstation& ws_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/atomic_file.h"
 #include "core/number_text.h"
@@ -43,6 +45,36 @@ bool pixel(long double value, int& out) {
     constexpr long double kLimit = 100000;
     out = static_cast<int>(std::lround(std::clamp(value, -kLimit, kLimit)));
     return true;
+}
+
+// The plot box of the flow scale: ±20 L/s around the zero-flow line at 10 pixels per L/s. Curves and the
+// points plotted against them stay inside it; past 20 L/s the polynomial leaves the scale.
+constexpr int kPlotTop = 50;
+constexpr int kPlotBottom = 450;
+
+bool inside_plot_rows(int y) {
+    return y >= kPlotTop && y <= kPlotBottom;
+}
+
+// The part of a line inside the plot box's rows, in the line's own direction, or none.
+std::optional<ViewerLine> clipped_to_plot_rows(const ViewerLine& line) {
+    if (std::max(line.y1, line.y2) < kPlotTop || std::min(line.y1, line.y2) > kPlotBottom)
+        return std::nullopt;
+    const auto x_at = [&](int y) {
+        if (line.y2 == line.y1) return line.x1;
+        return static_cast<int>(std::lround(line.x1 + static_cast<double>(line.x2 - line.x1) * (y - line.y1) /
+                                                          (line.y2 - line.y1)));
+    };
+    const auto clamp_end = [&](int& x, int& y) {
+        const int inside = std::clamp(y, kPlotTop, kPlotBottom);
+        if (inside == y) return;
+        x = x_at(inside);
+        y = inside;
+    };
+    ViewerLine inside = line;
+    clamp_end(inside.x1, inside.y1);
+    clamp_end(inside.x2, inside.y2);
+    return inside;
 }
 
 std::string fixed(long double value, int decimals) {
@@ -158,7 +190,7 @@ void side_step(CurveDrawing& d, Side& s, int k, int column) {
     // The blue curve: c1..c5 for expiration, c1..c8 for inspiration.
     long double flow = s.expiratory ? polynomial5(s.c, k) : polynomial8(s.c, k);
     int y = 0;
-    if (row(flow, y)) d.points.push_back({column, y, blue});
+    if (row(flow, y) && inside_plot_rows(y)) d.points.push_back({column, y, blue});
     if (s.continuation_in_use) {
         if (k == s.record.marker) {
             s.figures.marker_label = (s.expiratory ? "Exp x: " : "Ins x: ") + std::to_string(k);
@@ -184,14 +216,14 @@ void side_step(CurveDrawing& d, Side& s, int k, int column) {
                                           fixed(r / kResolutionVolumeRate * 1000, kFigureDecimals);
         }
         int x = 0;
-        if (row(flow, y)) {
+        if (row(flow, y) && inside_plot_rows(y)) {
             if (pixel(10000 * r + 40, x)) d.points.push_back({x, y, red});
             if (pixel(r / s.plot_rate * 1000000 + 40, x)) d.points.push_back({x, y, green});
         }
         if (flow > 0 && flow <= 1) {
             const long double pressure = counts * kPressurePerCount;
             s.figures.resistance = s.texts.txt_flow_resistance + ": " + fixed(pressure / flow, kFlowDecimals);
-            if (row(flow, y)) {
+            if (row(flow, y) && inside_plot_rows(y)) {
                 if (pixel(pressure / 2 / flow * 500 + 40, x)) d.points.push_back({x, y, fuchsia});
                 if (pixel(pressure * 10 + 40, x)) d.points.push_back({x, y, purple});
             }
@@ -234,8 +266,11 @@ CurveDrawing draw_graphs(const CurveViewerInputs& in, const core::UiTexts& texts
             pixel(kViewerZeroFlowY + direction * 10.0L * flow, out);
             return out;
         };
-        d.lines.push_back({column(r.x1), y(r.y1), column(r.x2), y(r.y2), viewer_colour::red});
-        d.lines.push_back({column(r.x2), y(r.y2), column(r.x_end), y(r.y_end), viewer_colour::red});
+        const ViewerLine parts[] = {{column(r.x1), y(r.y1), column(r.x2), y(r.y2), viewer_colour::red},
+                                    {column(r.x2), y(r.y2), column(r.x_end), y(r.y_end), viewer_colour::red}};
+        for (const ViewerLine& part : parts) {
+            if (const auto inside = clipped_to_plot_rows(part)) d.lines.push_back(*inside);
+        }
     };
     const bool exp_in_use = d.exp_record.found && in.exp_use_extrapolation;
     const bool ins_in_use = d.ins_record.found && in.insp_use_extrapolation;

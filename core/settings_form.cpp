@@ -217,7 +217,7 @@ TranslatedDate translate_calibration_date(const std::string& date, const UiTexts
     if (date.empty() || blank == std::string::npos) return {texts.txt_default, texts.txt_default};
     const std::string month = date.substr(0, blank);
     const std::string* months[] = {&texts.txt_january, &texts.txt_february, &texts.txt_march,
-                                   &texts.txt_april,   &texts.txt_may,      &texts.txt_june,
+                                   &texts.txt_april,   &texts.txt_may2,     &texts.txt_june,
                                    &texts.txt_july,    &texts.txt_august,   &texts.txt_september,
                                    &texts.txt_october, &texts.txt_november, &texts.txt_december};
     std::string translated;

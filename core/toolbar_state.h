@@ -100,9 +100,12 @@ struct ToolbarState {
     std::uint8_t quality_enabled = 1;            // SpeedButton12: quality-criteria text
     std::uint8_t print_enabled = 1;              // SpeedButton22
     std::uint8_t close_enabled = 1;              // SpeedButton19: closes the program
+    // SpeedButton19 is shown only when the program was started with parameters (a practice system's call):
+    // started by hand, the program is closed like any other.
+    std::uint8_t exit_shown = 0;
 
-    std::string test_type_caption = "FVC";  // SpeedButton10's caption (Windows-1252)
-    std::uint8_t post_look = 0;             // SpeedButton7 shows the post picture and colour
+    std::string test_type_caption = "FVC";         // SpeedButton10's caption (Windows-1252)
+    std::uint8_t post_look = 0;                    // SpeedButton7 shows the post picture and colour
     std::string save_hint = "Save current tests";  // SpeedButton14's hint
 };
 

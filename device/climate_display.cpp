@@ -26,16 +26,20 @@ std::string charge_current_text(double charge_current_ma) {
 
 ClimateDisplay climate_display_tick(DeviceState& device, std::uint8_t app_closing) {
     ClimateDisplay shown;
-    const DeviceLinkState& link = device.link;
     if (app_closing == 1) return shown;
-    if (link.climate_device_present != 1 && link.weather_station_present != 1) return shown;
-
+    const DeviceLinkState& link = device.link;
     ClimateReadings& c = device.climate;
     const double t = device.readings.weather_temperature;
     const bool plausible = t > kLowestShownTemperature && t < kHighestShownTemperature;
-    c.climate_readout = plausible ? climate_readout_text(c, t) : std::string();
-    c.climate_readout_blue = 1;
-    shown.readout_written = true;
+    // The blue read-out is the climate device's or weather station's. With a spirometer alone its idle
+    // decoder writes the read-out, in black, every tick.
+    if (link.climate_device_present == 1 || link.weather_station_present == 1) {
+        c.climate_readout = plausible ? climate_readout_text(c, t) : std::string();
+        c.climate_readout_blue = 1;
+        shown.readout_written = true;
+    }
+    // The gauges and the charge current depend on the reading alone: a radio spirometer without any
+    // climate device reports its charge current too.
     if (!plausible) return shown;
 
     GaugeValues g;

@@ -1,9 +1,10 @@
 #pragma once
 // The two display timers of the device side. The LED timer (`JvTimer1`, 200 ms) alternates the LED byte that
 // the report handler sends with the next status report between the charge code and 0x80, so the device's LED
-// blinks with the battery state. The climate display timer (`JvTimer3`, 100 ms) shows the climate values
-// while a climate device or weather station is attached: the status-bar read-out in blue, the weather
-// gauges and the charge current, the last two only while the temperature is plausible (0 < t < 110 °C).
+// blinks with the battery state. The climate display timer (`JvTimer3`, 100 ms) shows the climate values:
+// the status-bar read-out in blue while a climate device or weather station is attached, and, whatever the
+// source of the reading, the weather gauges and the charge current while the temperature is plausible
+// (0 < t < 110 °C).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,15 +29,15 @@ struct GaugeValues {
     double temperature = 0;    // ILThermometer1 and ILSegmentGauge1, °C
 };
 
-// What one tick of the climate display changed; nothing is set while no climate device or weather station
-// is attached, or while the program is closing.
+// What one tick of the climate display changed; nothing is set while the program is closing.
 struct ClimateDisplay {
-    bool readout_written = false;       // climate_readout (blue) was written
+    bool readout_written = false;       // climate_readout (blue) was written: a climate source is attached
     std::optional<GaugeValues> gauges;  // set only for a plausible temperature
 };
 
-// `TForm1.JvTimer3Timer`: writes climate.climate_readout (emptied for an implausible temperature) and, for a
-// plausible one, climate.charge_current_text; returns the gauge values for a plausible temperature.
+// `TForm1.JvTimer3Timer`: with a climate device or weather station attached, writes climate.climate_readout
+// (emptied for an implausible temperature); for a plausible temperature, from any source, writes
+// climate.charge_current_text and returns the gauge values.
 ClimateDisplay climate_display_tick(DeviceState& device, std::uint8_t app_closing);
 
 // The charge label's text: the current with 2 decimals (4 significant digits) + " mA".

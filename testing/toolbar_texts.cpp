@@ -1,7 +1,7 @@
 #include "testing/toolbar_texts.h"
 
-#include "testing/spiro_mode.h"
 #include "testing/manoeuvre_analysis.h"
+#include "testing/spiro_mode.h"
 
 namespace spiro::testing {
 
@@ -83,6 +83,47 @@ std::optional<std::string> instruction_line(const core::UiTexts& texts, core::Wo
         default:
             return std::nullopt;
     }
+}
+
+ToolbarButtonTexts toolbar_button_texts(const core::UiTexts& t, core::ToolbarButton button) {
+    using B = core::ToolbarButton;
+    switch (button) {
+        case B::toolbox:
+            return {t.txt_toolbox, t.txt_toolbox};
+        case B::patient:
+            return {t.txt_patient_interface, t.txt_patient};
+        case B::test_type:
+            return {t.txt_test_type, std::nullopt};
+        case B::clear:
+            return {t.txt_clear, t.txt_clear};
+        case B::pre_post:
+            return {t.txt_pre_post_bronchodilator, std::nullopt};
+        case B::start:
+            return {t.txt_start, t.txt_start};
+        case B::end_test:
+            return {t.txt_end_test, std::nullopt};
+        case B::accept:
+            return {t.txt_accept_test, std::nullopt};
+        case B::reject:
+            return {t.txt_reject_test, std::nullopt};
+        case B::save:
+            return {std::nullopt, t.txt_save};
+        case B::predicted:
+            return {t.txt_predicted_graph, std::nullopt};
+        case B::values:
+            return {t.txt_values_table, t.txt_values};
+        case B::volume_time:
+            return {t.txt_volume_vs_time_graph, std::nullopt};
+        case B::comment:
+            return {t.txt_comment_on_test, std::nullopt};
+        case B::quality:
+            return {t.txt_quality_control_criteria, std::nullopt};
+        case B::print:
+            return {t.txt_print_preview, t.txt_print};
+        case B::exit:
+            return {};
+    }
+    return {};
 }
 
 }  // namespace spiro::testing

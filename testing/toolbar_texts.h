@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/toolbar_state.h"
 #include "core/ui_texts.h"
 
 namespace spiro::testing {
@@ -40,5 +41,15 @@ std::optional<std::string> save_hint(const core::UiTexts& texts, core::WorkMode 
 // manoeuvre in testing; none otherwise.
 std::optional<std::string> instruction_line(const core::UiTexts& texts, core::WorkMode work_mode,
                                             core::TestType test_type);
+
+// A toolbar button's hint and short caption from the text table, taken at the main window's first show and
+// again when the texts change. None where the table has no text for it: the button keeps what it shows.
+// The manoeuvre button's caption and the Save button's hint follow the state (test_type_caption,
+// save_hint), not this.
+struct ToolbarButtonTexts {
+    std::optional<std::string> hint;
+    std::optional<std::string> caption;
+};
+ToolbarButtonTexts toolbar_button_texts(const core::UiTexts& texts, core::ToolbarButton button);
 
 }  // namespace spiro::testing

@@ -5,6 +5,7 @@
 #include "core/data_folder.h"
 #include "core/ui_texts.h"
 #include "platform/locale_info.h"
+#include "testing/testing_state.h"
 #include "workstation/left_over_files.h"
 #include "workstation/workstation.h"
 
@@ -42,6 +43,8 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
     platform::use_decimal_point();
     set_start_values();
     read_command_line(arguments, ws_.core);
+    // The Exit button only for a program a practice system started with parameters.
+    ws_.testing->toolbar.exit_shown = ws_.core->command_line.command_line_mode;
 
     // The data folder plays the part of the program folder: settings, calibration files and the default
     // tests, calibrations and reports folders live there. Its read-only attributes are left alone.

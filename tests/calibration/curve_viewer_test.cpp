@@ -89,13 +89,42 @@ TEST(CurveViewer, TheContinuationReplacesTheCurveAboveItsLimit) {
     }));
 
     // The blue points stay the polynomial's; the continuation's flow decides the 20 L/s stop. Without it
-    // the curve ends at k = 496; with it count 499 (column 439) is drawn at f(499) = 14.97 + 5.229021
-    // (row 250 − 201.99), not at the continuation's 14.8941 + 109 × 0.04596 = 19.90374 (row 51).
+    // the curve ends at k = 496; with it the walk goes on to 500, but a polynomial beyond the plot box
+    // (20 L/s, row 50) is not drawn: count 499 (column 439) would lie at f(499) = 14.97 + 5.229021
+    // (row 250 − 201.99 = 48), and it is not drawn at the continuation's 19.90374 (row 51) either.
     EXPECT_TRUE(has_point(off, 400, 72, viewer_colour::blue));  // k = 450: f = 17.7525, row 72.475
     EXPECT_TRUE(has_point(on, 400, 72, viewer_colour::blue));
-    EXPECT_FALSE(has_point(off, 439, 48, viewer_colour::blue));
-    EXPECT_TRUE(has_point(on, 439, 48, viewer_colour::blue));
+    // k = 495 (column 436): f = 19.995525, row 50.04, the box's top row.
+    EXPECT_TRUE(has_point(on, 436, 50, viewer_colour::blue));
+    EXPECT_FALSE(has_point(on, 439, 48, viewer_colour::blue));
     EXPECT_FALSE(has_point(on, 439, 51, viewer_colour::blue));
+}
+
+// The built-in set with both continuations in use: the inspiratory continuation stays below 20 L/s up to
+// count 500 (19.78 L/s), so the walk runs to the end while the inspiratory polynomial passes 20 L/s near
+// count 417 and reaches 30.7 L/s (row 557) at 500. Every curve point and every continuation line stays in
+// the plot box, rows 50 (20 L/s out) to 450 (20 L/s in).
+TEST(CurveViewer, CurvesStayInsideThePlotBox) {
+    const core::UiTexts texts;
+    CurveViewerInputs in;
+    in.exp = eight(default_calibration.exp);
+    in.ins = eight(default_calibration.ins);
+    in.exp_use_extrapolation = in.insp_use_extrapolation = true;
+    const CurveDrawing d = draw_graphs(in, texts);
+    int below_zero_line = 0;
+    for (const ViewerPoint& p : d.points) {
+        EXPECT_GE(p.y, 50) << p.x;
+        EXPECT_LE(p.y, 450) << p.x;
+        if (p.colour == viewer_colour::blue && p.y > 250) ++below_zero_line;
+    }
+    EXPECT_GT(below_zero_line, 300);  // the inspiratory curve is there, inside the box
+    // k = 400 (column 360): i = 18.42 L/s, row 434.
+    EXPECT_TRUE(has_point(d, 360, 434, viewer_colour::blue));
+    for (const ViewerLine& l : d.lines) {
+        if (l.colour != viewer_colour::red || l.x1 == l.x2) continue;  // the markers are vertical
+        EXPECT_GE(std::min(l.y1, l.y2), 50);
+        EXPECT_LE(std::max(l.y1, l.y2), 450);
+    }
 }
 
 // f(k) = 0.0625·k: r = 0.0625k / 4k = 0.015625 at every count; 1 L/s is last met at k = 16, 10 L/s at

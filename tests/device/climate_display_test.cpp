@@ -113,14 +113,35 @@ TEST(ClimateDisplayTimer, TheReadoutAndGaugesFollowThePlausibleTemperaturesOnly)
     EXPECT_EQ(device.climate.climate_readout, "23.5 C  759 mmHg  41 %H");
 }
 
-TEST(ClimateDisplayTimer, WritesNothingWithoutAClimateSourceOrWhileClosing) {
+TEST(ClimateDisplayTimer, WithASpirometerAloneTheChargeCurrentAndGaugesShowButNotTheBlueReadout) {
     DeviceState device;
     device.readings.weather_temperature = 22;
+    device.climate.charge_current_ma = 35.5;
     device.climate.climate_readout = "22.0 C  760 mmHg  40 %H";  // the spirometer's, in black
-    EXPECT_FALSE(climate_display_tick(device, 0).readout_written);
-    device.link.climate_device_present = 1;
-    EXPECT_FALSE(climate_display_tick(device, 1).readout_written);
+    const ClimateDisplay shown = climate_display_tick(device, 0);
+    EXPECT_FALSE(shown.readout_written);
+    EXPECT_EQ(device.climate.climate_readout, "22.0 C  760 mmHg  40 %H");
     EXPECT_EQ(device.climate.climate_readout_blue, 0);
+    EXPECT_EQ(device.climate.charge_current_text, "35.50 mA");
+    ASSERT_TRUE(shown.gauges.has_value());
+    EXPECT_EQ(shown.gauges->temperature, 22);
+
+    // No plausible reading (no spirometer has reported yet): nothing to show.
+    device.readings.weather_temperature = 0;
+    device.climate.charge_current_text.clear();
+    EXPECT_FALSE(climate_display_tick(device, 0).gauges.has_value());
+    EXPECT_EQ(device.climate.charge_current_text, "");
+}
+
+TEST(ClimateDisplayTimer, WritesNothingWhileClosing) {
+    DeviceState device;
+    device.readings.weather_temperature = 22;
+    device.link.climate_device_present = 1;
+    const ClimateDisplay closing = climate_display_tick(device, 1);
+    EXPECT_FALSE(closing.readout_written);
+    EXPECT_FALSE(closing.gauges.has_value());
+    EXPECT_EQ(device.climate.climate_readout_blue, 0);
+    EXPECT_EQ(device.climate.charge_current_text, "");
     EXPECT_TRUE(climate_display_tick(device, 0).readout_written);
     EXPECT_EQ(device.climate.climate_readout_blue, 1);
 }

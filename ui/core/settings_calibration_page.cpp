@@ -108,23 +108,29 @@ QWidget* SettingsWindow::build_calibration_page() {
 void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layout) {
     const UiTexts& t = context_.workstation.texts;
 
-    auto* buttons = new QWidget(page);
+    // The run buttons in the box `txt_calibration`, their captions and hints from the text table.
+    auto* buttons = new QGroupBox(shown(t.txt_calibration), page);
+    buttons->setObjectName(QStringLiteral("GroupBoxCalibration"));
     auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    const auto button = [&](const char* name, const QString& caption, std::function<void()> action) {
+    const auto button = [&](const char* name, const std::string& caption, const std::string& hint,
+                            std::function<void()> action) {
         auto* b = new QToolButton(buttons);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
+        b->setText(shown(caption));
+        if (!hint.empty()) b->setToolTip(shown(hint));
         connect(b, &QToolButton::clicked, this, std::move(action));
         row->addWidget(b);
         return b;
     };
-    button("SpeedButton3", QStringLiteral("Default"), [this] { calibration_page_.default_button(); });
-    button("SpeedButton1", QStringLiteral("Calibrate"), [this] { calibration_page_.calibrate(); });
-    button("SpeedButton34", QStringLiteral("Quick Calibration/Check"),
+    button("SpeedButton3", t.txt_default, t.txt_set_calibration_to_default,
+           [this] { calibration_page_.default_button(); });
+    button("SpeedButton1", t.txt_calibrate, t.txt_perform_calibration,
+           [this] { calibration_page_.calibrate(); });
+    button("SpeedButton34", t.txt_quick_calibration_check, {},
            [this] { calibration_page_.quick_calibration(); });
-    button("SpeedButton2", QStringLiteral("Advanced"), [this] { calibration_page_.advanced(); });
-    button("SpeedButton19", QStringLiteral("View Calibrations"), [this] {
+    button("SpeedButton2", t.txt_orvo, t.txt_view_calibration_curves,
+           [this] { calibration_page_.advanced(); });
+    button("SpeedButton19", t.txt_view_calibrations, t.txt_view_calibrations, [this] {
         const auto* recalculate = findChild<QCheckBox*>(QStringLiteral("CheckBox17"));
         calibration_page_.view_calibrations(recalculate != nullptr && recalculate->isChecked());
     });
@@ -142,7 +148,8 @@ void SettingsWindow::build_calibration_controls(QWidget* page, QFormLayout* layo
         }
     }
 
-    auto* tips = new QGroupBox(QStringLiteral("Calibration Tips"), page);
+    auto* tips = new QGroupBox(shown(t.txt_calibration_advice), page);
+    tips->setObjectName(QStringLiteral("GroupBoxAdvice"));
     auto* tips_layout = new QVBoxLayout(tips);
     auto* picture = new QLabel(tips);
     picture->setObjectName(QStringLiteral("Image1"));

@@ -52,6 +52,16 @@ inline QLineEdit* named_edit(QWidget* parent, const char* name) {
     return e;
 }
 
+// A titled box added to `page_layout`; its rows go into the form layout returned.
+inline QFormLayout* titled_box(QWidget* page, QBoxLayout* page_layout, const char* name,
+                               const QString& title) {
+    auto* box = new QGroupBox(title, page);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* rows = new QFormLayout(box);
+    page_layout->addWidget(box);
+    return rows;
+}
+
 // A titled box of radio buttons, one per item (the button's id is the item's index), added to `layout`.
 inline QButtonGroup* radio_group(QWidget* page, QFormLayout* layout, const char* name, const QString& caption,
                                  const std::vector<QString>& items) {

@@ -3,10 +3,10 @@
 // station by the ambient timer), the display and report switches, the radio groups and the print grid
 // colour.
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
@@ -40,48 +40,63 @@ constexpr GridColour kGridColours[20] = {
 QWidget* SettingsWindow::build_practice_page() {
     const UiTexts& t = context_.workstation.texts;
     auto* practice = new QWidget;
-    auto* pl = new QFormLayout(practice);
+    auto* page = new QVBoxLayout(practice);
     doctor_first_name_ = named_edit(practice, "Edit31");
     doctor_last_name_ = named_edit(practice, "Edit32");
     phone_ = named_edit(practice, "JvEdit3");
     email_ = named_edit(practice, "JvEdit4");
     doctor_first_name_->installEventFilter(this);
     doctor_last_name_->installEventFilter(this);
-    pl->addRow(shown(t.txt_first_name), doctor_first_name_);
-    pl->addRow(shown(t.txt_last_name), doctor_last_name_);
-    pl->addRow(shown(t.txt_phone), phone_);
-    pl->addRow(shown(t.txt_email), email_);
+    QFormLayout* doctor = titled_box(practice, page, "GroupBoxDoctor", shown(t.txt_doctor));
+    doctor->addRow(shown(t.txt_first_name), doctor_first_name_);
+    doctor->addRow(shown(t.txt_last_name), doctor_last_name_);
+    QFormLayout* contacts = titled_box(practice, page, "GroupBoxContacts", shown(t.txt_contacts));
+    contacts->addRow(shown(t.txt_phone), phone_);
+    contacts->addRow(shown(t.txt_email), email_);
+    page->addStretch(1);
     return practice;
 }
 
 QWidget* SettingsWindow::build_display_page() {
     const UiTexts& t = context_.workstation.texts;
     auto* display = new QWidget;
-    auto* dl = new QFormLayout(display);
+    auto* columns = new QHBoxLayout(display);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
     doctor_ = named_edit(display, "Edit6");
     operator_ = named_edit(display, "Edit3");
-    dl->addRow(QStringLiteral("Doctor"), doctor_);
-    dl->addRow(shown(t.txt_operator), operator_);
+    titled_box(display, left, "GroupBoxDisplayDoctor", QStringLiteral("Doctor"))->addRow(doctor_);
+    titled_box(display, left, "GroupBoxOperator", shown(t.txt_operator))->addRow(operator_);
     language_ = new QComboBox(display);
     language_->setObjectName(QStringLiteral("ComboBox2"));
     connect(language_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         context_.messages.warning(context_.workstation.texts->txt_software_needs_restart);
         if (index >= 0) context_.workstation.settings->language = static_cast<std::uint8_t>(index);
     });
-    dl->addRow(shown(t.txt_language), language_);
+    titled_box(display, left, "GroupBoxLanguage", shown(t.txt_language))->addRow(language_);
     reference_ = new QComboBox(display);
     reference_->setObjectName(QStringLiteral("ComboBox1"));
     for (const std::string_view name : reference_names())
         reference_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    dl->addRow(shown(t.txt_reference), reference_);
+    titled_box(display, left, "GroupBoxReference", shown(t.txt_reference))->addRow(reference_);
+
+    QFormLayout* environmental =
+        titled_box(display, left, "GroupBoxEnvironmental", shown(t.txt_environmental));
     const char* spin_names[] = {"JvSpinEdit1", "JvSpinEdit2", "JvSpinEdit3", "JvSpinEdit4"};
     const QString spin_captions[] = {shown(t.txt_pressure), shown(t.txt_room_temp), shown(t.txt_flow_temp),
                                      QStringLiteral("Humidity")};
+    const QString spin_units[] = {shown(t.txt_mmhg), shown(t.txt_celcius), shown(t.txt_celcius),
+                                  QStringLiteral("%")};
     for (int i = 0; i < 4; ++i) {
         auto* row = new QHBoxLayout;
-        spins_[static_cast<std::size_t>(i)] = named_edit(display, spin_names[i]);
-        spins_[static_cast<std::size_t>(i)]->installEventFilter(this);
-        row->addWidget(spins_[static_cast<std::size_t>(i)]);
+        QLineEdit* spin = named_edit(display, spin_names[i]);
+        spins_[static_cast<std::size_t>(i)] = spin;
+        spin->installEventFilter(this);
+        spin->setMaximumWidth(60);
+        row->addWidget(spin);
         if (i < 3) {
             for (const int step : {1, -1}) {
                 auto* arrow = new QToolButton(display);
@@ -90,53 +105,25 @@ QWidget* SettingsWindow::build_display_page() {
                 connect(arrow, &QToolButton::clicked, this, [this, i, step] { spin_changed(i, step); });
                 row->addWidget(arrow);
             }
+        }
+        auto* unit = new QLabel(spin_units[i], display);
+        unit->setObjectName(QStringLiteral("Unit%1").arg(i + 1));
+        row->addWidget(unit);
+        if (i < 3) {
             conversions_[static_cast<std::size_t>(i)] = new QLabel(display);
             conversions_[static_cast<std::size_t>(i)]->setObjectName(
                 QStringLiteral("Conversion%1").arg(i + 1));
             row->addWidget(conversions_[static_cast<std::size_t>(i)]);
         }
-        dl->addRow(spin_captions[i], row);
+        row->addStretch(1);
+        environmental->addRow(spin_captions[i], row);
     }
     read_weather_ = new QCheckBox(QStringLiteral("Read Weather Station"), display);
     read_weather_->setObjectName(QStringLiteral("CheckBox16"));
     read_weather_->setChecked(true);
     read_weather_->setVisible(false);
-    dl->addRow(read_weather_);
-    const CheckControl checks[] = {
-        {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
-        {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
-        {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
-        {"CheckBox8", shown(t.txt_remember_positions), &SettingsForm::remember_positions},
-        {"CheckBox4", shown(t.txt_2nd_page), &SettingsForm::second_page},
-        {"CheckBox9", shown(t.txt_monochrome), &SettingsForm::monochrome},
-        {"CheckBox10", shown(t.txt_grayscale), &SettingsForm::grayscale},
-        {"CheckBox12", shown(t.txt_report_id), &SettingsForm::report_id},
-        {"CheckBox13", shown(t.txt_auto_metafile), &SettingsForm::auto_metafile},
-        {"CheckBox6", QStringLiteral("Show 3 Best"), &SettingsForm::show_three_best},
-        {"CheckBox15", shown(t.txt_display), &SettingsForm::show_qc},
-        {"CheckBox7", shown(t.txt_candles), &SettingsForm::candles},
-        {"CheckBox18", QStringLiteral("3D Tilt"), &SettingsForm::tilt_3d},
-    };
-    auto* boxes = new QGridLayout;
-    int n = 0;
-    for (const auto& c : checks) {
-        auto* box = check_box(display, c);
-        checks_.push_back({box, c.field});
-        boxes->addWidget(box, n / 3, n % 3);
-        ++n;
-        // Fit to screen and Invert Color need a restart: released over them, the settings are stored at once.
-        if (c.field == &SettingsForm::fit_to_screen || c.field == &SettingsForm::invert_colour)
-            box->installEventFilter(this);
-    }
-    dl->addRow(boxes);
-    interpretation_ = radio_group(display, dl, "RadioGroup3", shown(t.txt_interpretation),
-                                  {shown(t.txt_on), shown(t.txt_off)});
-    under18_ = radio_group(display, dl, "RadioGroup4", shown(t.txt_interpretation_under_18),
-                           {shown(t.txt_on), shown(t.txt_off)});
-    unit_type_ = radio_group(display, dl, "RadioGroup2", shown(t.txt_unit_type),
-                             {shown(t.txt_metric), shown(t.txt_imperial)});
-    spiro_mode_ = radio_group(display, dl, "RadioGroup5", shown(t.txt_spirometer_mode),
-                              {shown(t.txt_pcp), shown(t.txt_normal)});
+    environmental->addRow(read_weather_);
+
     colours_ = new QComboBox(display);
     colours_->setObjectName(QStringLiteral("ColorBox1"));
     for (const GridColour& c : kGridColours) {
@@ -144,7 +131,54 @@ QWidget* SettingsWindow::build_display_page() {
         swatch.fill(QColor::fromRgb(c.rgb));
         colours_->addItem(QIcon(swatch), QString::fromLatin1(c.name));
     }
-    dl->addRow(shown(t.txt_print_grid_color), colours_);
+    titled_box(display, left, "GroupBoxGridColour", shown(t.txt_print_grid_color))->addRow(colours_);
+
+    // The check boxes in their boxes, as the page groups them.
+    const auto add_checks = [this, display](QFormLayout* box, std::initializer_list<CheckControl> checks) {
+        for (const CheckControl& c : checks) {
+            QCheckBox* check = check_box(display, c);
+            checks_.push_back({check, c.field});
+            box->addRow(check);
+            // Fit to screen and Invert Color need a restart: released over them, the settings are stored.
+            if (c.field == &SettingsForm::fit_to_screen || c.field == &SettingsForm::invert_colour)
+                check->installEventFilter(this);
+        }
+    };
+    QFormLayout* on_screen = titled_box(display, right, "GroupBoxOnScreen", shown(t.txt_display_on_screen));
+    add_checks(on_screen,
+               {
+                   {"CheckBox2", shown(t.txt_show_vt), &SettingsForm::show_vt},
+                   {"CheckBox3", shown(t.txt_fit_to_screen), &SettingsForm::fit_to_screen},
+                   {"CheckBox5", shown(t.txt_invert_color), &SettingsForm::invert_colour},
+                   {"CheckBox8", shown(t.txt_remember_positions), &SettingsForm::remember_positions},
+               });
+    interpretation_ = radio_group(display, on_screen, "RadioGroup3", shown(t.txt_interpretation),
+                                  {shown(t.txt_on), shown(t.txt_off)});
+    under18_ = radio_group(display, on_screen, "RadioGroup4", shown(t.txt_interpretation_under_18),
+                           {shown(t.txt_on), shown(t.txt_off)});
+    unit_type_ = radio_group(display, on_screen, "RadioGroup2", shown(t.txt_unit_type),
+                             {shown(t.txt_metric), shown(t.txt_imperial)});
+    add_checks(titled_box(display, right, "GroupBoxPrint", shown(t.txt_print)),
+               {
+                   {"CheckBox4", shown(t.txt_2nd_page), &SettingsForm::second_page},
+                   {"CheckBox9", shown(t.txt_monochrome), &SettingsForm::monochrome},
+                   {"CheckBox10", shown(t.txt_grayscale), &SettingsForm::grayscale},
+                   {"CheckBox12", shown(t.txt_report_id), &SettingsForm::report_id},
+                   {"CheckBox13", shown(t.txt_auto_metafile), &SettingsForm::auto_metafile},
+                   {"CheckBox6", QStringLiteral("Show 3 Best"), &SettingsForm::show_three_best},
+               });
+    QFormLayout* quality = titled_box(display, right, "GroupBoxQuality", shown(t.txt_quality_control));
+    add_checks(quality, {{"CheckBox15", shown(t.txt_display), &SettingsForm::show_qc}});
+    spiro_mode_ = radio_group(display, quality, "RadioGroup5", shown(t.txt_spirometer_mode),
+                              {shown(t.txt_pcp), shown(t.txt_normal)});
+    add_checks(titled_box(display, left, "GroupBoxIncentive", shown(t.txt_incentive)),
+               {
+                   {"CheckBox7", shown(t.txt_candles), &SettingsForm::candles},
+                   {"CheckBox18", QStringLiteral("3D Tilt"), &SettingsForm::tilt_3d},
+               });
+    left->addStretch(1);
+    right->addStretch(1);
+
     // The radio groups act at once.
     connect(unit_type_, &QButtonGroup::idClicked, this,
             [this](int id) { context_.workstation.settings->unit_type = id + 100; });

@@ -2,6 +2,7 @@
 // the database repair.
 #include <QFileDialog>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/core_state.h"
 #include "core/database_backup.h"
@@ -32,7 +33,8 @@ std::optional<std::string> pick_folder(QWidget* parent, const SettingsWindow::Fo
 QWidget* SettingsWindow::build_folders_page() {
     const UiTexts& t = context_.workstation.texts;
     auto* folders = new QWidget;
-    auto* fl = new QFormLayout(folders);
+    auto* page = new QVBoxLayout(folders);
+    QFormLayout* fl = titled_box(folders, page, "GroupBoxDatabase", shown(t.txt_database));
     const auto folder_row = [&](const std::string& label, const char* edit_name, const char* button_name) {
         auto* e = named_edit(folders, edit_name);
         e->setReadOnly(true);
@@ -75,6 +77,7 @@ QWidget* SettingsWindow::build_folders_page() {
     });
     fl->addRow(backup);
     fl->addRow(fix);
+    page->addStretch(1);
     return folders;
 }
 

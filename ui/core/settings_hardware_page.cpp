@@ -31,7 +31,8 @@ QLabel* clickable_label(QWidget* parent, const QString& text, const char* name, 
 QWidget* SettingsWindow::build_adjust_page() {
     const UiTexts& t = context_.workstation.texts;
     auto* adjust = new QWidget;
-    auto* al = new QFormLayout(adjust);
+    auto* page = new QVBoxLayout(adjust);
+    QFormLayout* al = titled_box(adjust, page, "GroupBoxAdjust", shown(t.txt_predicted_adjust_percentage));
     const std::string* labels[kAdjustEdits] = {
         &t.txt_fvc,        &t.txt_fev0_5,   &t.txt_fev1,  &t.txt_fev3,  &t.txt_fev6,
         &t.txt_fev1_pct,   &t.txt_fev3_pct, &t.txt_fef25, &t.txt_fef50, &t.txt_fef75,
@@ -46,6 +47,7 @@ QWidget* SettingsWindow::build_adjust_page() {
         row->addWidget(new QLabel(QStringLiteral("%"), adjust));
         al->addRow(labels[i] != nullptr ? shown(*labels[i]) : QStringLiteral("Fev1/Fev6"), row);
     }
+    page->addStretch(1);
     return adjust;
 }
 

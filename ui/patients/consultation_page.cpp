@@ -42,7 +42,10 @@ ConsultationPage::ConsultationPage(core::WindowContext& context, QWidget* parent
 }
 
 QWidget* ConsultationPage::build_body() {
-    auto* body = new QGroupBox(QStringLiteral("Body"), this);
+    // The consultation's particulars (height and weight), titled like the patient page's particulars.
+    auto* body = new QGroupBox(this);
+    body->setObjectName(QStringLiteral("GroupBox5"));
+    texts_.title(body, &core::UiTexts::txt_particulars);
     auto* form = new QFormLayout(body);
     height_ = spin_box("JvSpinEdit1", 0, 300, body);
     weight_ = spin_box("JvSpinEdit2", 0, 800, body);

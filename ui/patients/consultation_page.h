@@ -1,6 +1,7 @@
 #pragma once
-// The "Consultations" page of the patient window: the consultation's fields in the groups Body, Smoking
-// (`GroupBox12`), Bronchodilator, Test Specifics, Weather, Work, Health and Manual Report (`GroupBox4`), and
+// The "Consultations" page of the patient window: the consultation's fields in the groups Particulars
+// (`GroupBox5`: height and weight), Smoking (`GroupBox12`), Bronchodilator, Test Specifics, Weather, Work,
+// Health and Manual Report (`GroupBox4`), and
 // the patient's consultations (`GroupBox6`) with Add Consultation, Save/Edit, Allow Post, Delete and Close.
 // The page shows and takes its part of the patient's fields and the weather group's look; the window
 // connects the list and the buttons. A click on "Position" shows the consultation's sample rate in its place.

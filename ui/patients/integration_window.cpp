@@ -91,6 +91,7 @@ void IntegrationWindow::load_test_language() {
     if (const auto error = workstation::load_test_language(context_.workstation))
         context_.messages.error(*error);
     set_texts();
+    if (language_loaded_) language_loaded_();
 }
 
 void IntegrationWindow::set_texts() {

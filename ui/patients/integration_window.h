@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 #include "ui/core/window_context.h"
 
@@ -30,8 +31,11 @@ class IntegrationWindow : public QWidget {
     // mode are unsaved, since opening loads the settings file into the session; otherwise shown.
     void open_from_menu();
     // The language button: language.txt of the data folder through the language loader; the window takes
-    // its texts again. A missing file changes nothing; a file that cannot be read is reported.
+    // its texts again, and so does the main window through `on_language_loaded`. A missing file changes
+    // nothing; a file that cannot be read is reported.
     void load_test_language();
+    // Runs after the language button loaded language.txt: the other windows take the new texts.
+    void on_language_loaded(std::function<void()> handler) { language_loaded_ = std::move(handler); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +52,7 @@ class IntegrationWindow : public QWidget {
     std::array<QCheckBox*, kIntegrationFields> import_boxes_{};  // CheckBox1 .. CheckBox18
     std::array<QCheckBox*, kIntegrationFields> edit_boxes_{};    // CheckBox19 .. CheckBox36
     QPushButton* language_button_ = nullptr;
+    std::function<void()> language_loaded_;
 };
 
 }  // namespace spiro::patients

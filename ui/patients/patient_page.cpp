@@ -188,6 +188,8 @@ void PatientPage::show_list(const PatientsState& state) {
 void PatientPage::set_texts(const core::UiTexts& t) {
     texts_.apply(t);
     id_group_->setTitle(platform::shown_text(t.txt_patient_id));
+    // The list's box reads "Total Patients" until the list is shown with its count (show_list).
+    patients_group_->setTitle(platform::shown_text(t.txt_total_patients));
     particulars_->setTitle(platform::shown_text(t.txt_particulars));
     background_group_->setTitle(platform::shown_text(t.txt_patient_background));
     patient_list_->setToolTip(platform::shown_text(t.txt_click_name_select_patient));

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QVariant>
 
+#include "testing/toolbar_texts.h"
 #include "ui/platform/qt_text.h"
 
 namespace spiro::testing {
@@ -141,6 +142,16 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         phase->setIconSize(QSize(40, 24));
     }
     button(B::save)->setStatusTip(platform::shown_text(s.save_hint));
+    QToolButton* exit = button(B::exit);
+    if (exit->isHidden() == (s.exit_shown == 1)) exit->setVisible(s.exit_shown == 1);
+}
+
+void ToolbarPanel::set_texts(const core::UiTexts& texts) {
+    for (const auto& [id, b] : buttons_) {
+        const ToolbarButtonTexts shown = toolbar_button_texts(texts, id);
+        if (shown.hint) b->setStatusTip(platform::shown_text(*shown.hint));
+        if (shown.caption) b->setText(platform::shown_text(*shown.caption));
+    }
 }
 
 }  // namespace spiro::testing

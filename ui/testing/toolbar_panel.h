@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/toolbar_state.h"
+#include "core/ui_texts.h"
 
 namespace spiro::testing {
 
@@ -20,6 +21,8 @@ class ToolbarPanel : public QWidget {
 
     // Shows the state; `colour_inverted` picks the Pre look's colour (aqua, or blue in the light scheme).
     void show_state(const core::ToolbarState& state, std::uint8_t colour_inverted);
+    // Hints and captions from the text table (`TForm1.FormShow`), where the table has them.
+    void set_texts(const core::UiTexts& texts);
     QToolButton* button(core::ToolbarButton button) const;
     // The button of an objectName, or nullptr.
     QToolButton* button(const QString& name) const;

@@ -5,6 +5,9 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "core/core_state.h"
 #include "core/series_export.h"
@@ -30,6 +33,29 @@ QStringList shown_lines(const std::string& caption, const std::vector<std::strin
         shown.push_back(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
     return shown;
 }
+
+}  // namespace
+
+namespace {
+
+// A push button whose caption wraps onto several lines inside the button: a plain push button centres a
+// caption wider than itself and cuts it at both ends ("xport data to testdata.t").
+class WrappingButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        painter.setPen(palette().color(group, QPalette::ButtonText));
+        painter.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
 
 }  // namespace
 
@@ -79,7 +105,7 @@ VolumeTimeWindow::VolumeTimeWindow(core::WindowContext& context)
         connect(button, &QPushButton::clicked, this, [this, i] { copy_list_to_clipboard(i + 1); });
         if (i == 2) button->setVisible(false);
     }
-    auto* export_button = new QPushButton(QStringLiteral("Export data to testdata.txt"), panel);
+    auto* export_button = new WrappingButton(QStringLiteral("Export data to testdata.txt"), panel);
     export_button->setObjectName(QStringLiteral("SpeedButton4"));
     export_button->setGeometry(341, 523, 142, 104);
     connect(export_button, &QPushButton::clicked, this, [this] { export_test_data(); });

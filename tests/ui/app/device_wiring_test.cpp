@@ -27,6 +27,7 @@
 #include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/settings_record.h"
+#include "device/climate_display.h"
 #include "device/device_state.h"
 #include "device/simulator/simulator_setup.h"
 #include "platform/scripted_messages.h"
@@ -370,6 +371,22 @@ TEST_F(DeviceWiringTest, TheWeatherStationShowsInBlueOnTheStatusBarAndOnTheGauge
     ASSERT_TRUE(run_until([&] { return gauges->humidity()->value() == climate.weather_humidity; }));
     EXPECT_EQ(gauges->pressure_mmhg()->value(), std::trunc(climate.weather_pressure + 0.5));
     EXPECT_NEAR(gauges->thermometer()->value(), 22, 0.05);
+}
+
+// A radio spirometer alone (no climate device, no weather station): its status reports carry the charge
+// current, which the settings window's Hardware page shows, while the read-out stays the spirometer's black.
+TEST_F(DeviceWiringTest, TheChargeCurrentOfARadioSpirometerAloneShowsOnTheSettingsWindow) {
+    start_program("mobile");
+    QWidget* settings = shell->window("Form13");
+    settings->show();
+    QLabel* charge = settings->findChild<QLabel*>(QStringLiteral("Label62"));
+    ASSERT_NE(charge, nullptr);
+    ASSERT_TRUE(run_until([&] { return charge->text().endsWith(" mA"); }));
+    EXPECT_EQ(ws.device->link.climate_device_present, 0);
+    EXPECT_EQ(ws.device->link.weather_station_present, 0);
+    EXPECT_EQ(charge->text().toStdString(),
+              device::charge_current_text(ws.device->climate.charge_current_ma));
+    EXPECT_EQ(ws.device->climate.climate_readout_blue, 0);
 }
 
 TEST_F(DeviceWiringTest, TheFlowMonitorBindsTheSpirometerAgainAndRunsUntilStoppedNotUntilClosed) {

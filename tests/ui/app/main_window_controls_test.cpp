@@ -387,7 +387,13 @@ const std::vector<ControlRow>& control_table() {
              f.ws.session->last_name = "Smith";
          },
          [](F& f) { EXPECT_TRUE(f.visible("Form20")); }},
-        {"Exit", "SpeedButton19", "recall mode", "the program closes", [](F&) {},
+        {"Exit", "SpeedButton19", "started with parameters (the button is shown)", "the program closes",
+         [](F& f) {
+             // What start-up sets for a program started with parameters.
+             f.ws.testing->toolbar.exit_shown = 1;
+             f.shell->workflow()->show_toolbar();
+             ASSERT_TRUE(f.main().toolbar_panel().button(QStringLiteral("SpeedButton19"))->isVisible());
+         },
          [](F& f) {
              EXPECT_FALSE(f.main().isVisible());
              EXPECT_EQ(f.ws.core->app_closing, 1);

@@ -19,8 +19,10 @@
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/settings_form.h"
 #include "core/settings_record.h"
 #include "core/settings_test_support.h"
+#include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -400,6 +402,81 @@ TEST_F(SettingsWindowTest, CalibrationPageControlsReachTheirHandlers) {
     window.findChild<QTabWidget*>()->setCurrentIndex(0);
     window.findChild<QTabWidget*>()->setCurrentWidget(window.findChild<QWidget*>("TabSheet9"));
     EXPECT_EQ(window.findChild<QPlainTextEdit*>("Memo2")->toPlainText().split('\n').size(), 8);
+}
+
+// The boxes of the pages and the Calibration page's buttons are captioned from the text table, so a language
+// file reaches them; the Quality Control box holds the "Display" switch under its own caption.
+TEST_F(SettingsWindowTest, BoxesAndButtonsTakeTheirCaptionsFromTheTextTable) {
+    struct Caption {
+        const char* box;
+        std::string UiTexts::*text;
+        const char* english;
+    };
+    const Caption boxes[] = {
+        {"GroupBoxEnvironmental", &UiTexts::txt_environmental, "Environmental"},
+        {"GroupBoxOnScreen", &UiTexts::txt_display_on_screen, "Display on screen"},
+        {"GroupBoxPrint", &UiTexts::txt_print, "Print"},
+        {"GroupBoxQuality", &UiTexts::txt_quality_control, "Quality Control"},
+        {"GroupBoxIncentive", &UiTexts::txt_incentive, "incentive"},
+        {"GroupBoxOperator", &UiTexts::txt_operator, "Operator"},
+        {"GroupBoxGridColour", &UiTexts::txt_print_grid_color, "Print grid color"},
+        {"GroupBoxDoctor", &UiTexts::txt_doctor, "Doctor"},
+        {"GroupBoxContacts", &UiTexts::txt_contacts, "Contacts"},
+        {"GroupBoxAdjust", &UiTexts::txt_predicted_adjust_percentage,
+         "Predicted Adjust percentage (100% = unaltered, <100% = Reduced)"},
+        {"GroupBoxDatabase", &UiTexts::txt_database, "Database"},
+        {"GroupBoxCalibration", &UiTexts::txt_calibration, "Calibration"},
+        {"GroupBoxAdvice", &UiTexts::txt_calibration_advice, "Calibration advice"},
+    };
+    for (const Caption& c : boxes) {
+        auto* box = window.findChild<QGroupBox*>(c.box);
+        ASSERT_NE(box, nullptr) << c.box;
+        EXPECT_EQ(box->title().toStdString(), c.english) << c.box;
+    }
+    auto* quality_switch = window.findChild<QCheckBox*>("CheckBox15");
+    EXPECT_EQ(quality_switch->text(), "Display");
+    EXPECT_EQ(quality_switch->parentWidget(), window.findChild<QGroupBox*>("GroupBoxQuality"));
+    EXPECT_EQ(window.findChild<QCheckBox*>("CheckBox7")->parentWidget(),
+              window.findChild<QGroupBox*>("GroupBoxIncentive"));
+    EXPECT_EQ(label("Unit2")->text(), "Celcius");
+    const struct {
+        const char* button;
+        const char* caption;
+        const char* hint;
+    } buttons[] = {
+        {"SpeedButton3", "Default", "Set calibration to default"},
+        {"SpeedButton1", "Calibrate", "Perform calibration"},
+        {"SpeedButton34", "Quick calibration check", ""},
+        {"SpeedButton2", "Orvo", "View calibration curves"},
+        {"SpeedButton19", "View Calibrations", "View Calibrations"},
+    };
+    for (const auto& b : buttons) {
+        auto* button = window.findChild<QToolButton*>(b.button);
+        ASSERT_NE(button, nullptr) << b.button;
+        EXPECT_EQ(button->text().toStdString(), b.caption);
+        EXPECT_EQ(button->toolTip().toStdString(), b.hint);
+    }
+
+    // A window built over translated texts shows the translations.
+    for (const Caption& c : boxes) (*ws->texts).*c.text = std::string("de ") + c.english;
+    ws->texts->txt_celcius = "Grad Celsius";
+    ws->texts->txt_orvo = "Erweitert";
+    SettingsWindow translated{context};
+    for (const Caption& c : boxes) {
+        EXPECT_EQ(translated.findChild<QGroupBox*>(c.box)->title().toStdString(),
+                  std::string("de ") + c.english);
+    }
+    EXPECT_EQ(translated.findChild<QLabel*>("Unit3")->text(), "Grad Celsius");
+    EXPECT_EQ(translated.findChild<QToolButton*>("SpeedButton2")->text(), "Erweitert");
+}
+
+// The calibration dates' month names are the settings window's full month texts: May is `txt_may2`, not the
+// reports' abbreviation `txt_may`.
+TEST_F(SettingsWindowTest, ACalibrationDateInMayTakesTheFullMonthText) {
+    ws->texts->txt_may = "Mai.";
+    ws->texts->txt_may2 = "Mai";
+    const TranslatedDate date = translate_calibration_date("May 04, 2026, 10:11:12 AM", ws->texts);
+    EXPECT_EQ(date.translated, "Mai 04, 2026, 10:11:12 AM");
 }
 
 }  // namespace

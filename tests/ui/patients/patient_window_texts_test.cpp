@@ -42,6 +42,7 @@ const Caption kCaptions[] = {
     {"Label8", Shown::text, "Birthdate"},
     {"GroupBox10", Shown::title, "Portrait"},
     {"Label31", Shown::text, "Company"},
+    {"GroupBox5", Shown::title, "Particulars"},
     {"GroupBox12", Shown::title, "Smoking"},
     {"Label36", Shown::text, "Smoking duration (years)"},
     {"Label35", Shown::text, "Last smoked (years)"},
