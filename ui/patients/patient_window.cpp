@@ -23,6 +23,7 @@
 #include "ui/patients/pick_list_controls.h"
 #include "ui/patients/trends_page.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/calibration_mode.h"
 #include "workstation/new_patient.h"
 #include "workstation/trend_actions.h"
 #include "workstation/workstation.h"
@@ -124,6 +125,8 @@ void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
     const bool tests_saved = main_.tests_saved ? main_.tests_saved() : ws.testing->tests_saved;
     if (!workstation::patient_button_may_open(ws, context_.messages, tests_saved)) return;
+    // Going on without finishing a calibration run leaves it: no stroke is pressed for the patient.
+    if (workstation::leave_calibration(ws) && main_.show_mode) main_.show_mode();
     load_pick_lists();
     set_page_captions();
     show();
@@ -148,6 +151,7 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
     hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
     hooks.show_tests = main_.show_recalled_tests;
+    hooks.show_mode = main_.show_mode;
     return hooks;
 }
 
@@ -194,6 +198,7 @@ workstation::PatientWindowView PatientWindow::view() {
     v.set_main_caption = main_.set_caption;
     v.pre_post_look = main_.pre_post_look;
     v.press_pre_post = main_.press_pre_post;
+    v.show_mode = main_.show_mode;
     v.set_window_caption = [this](const std::string& caption) {
         setWindowTitle(platform::shown_text(caption));
     };

@@ -45,6 +45,7 @@ struct MainWindowLink {
     std::function<void()> refresh_values;       // the values window shows the store again
     std::function<void()> redraw_composite;     // the volume-time composite window, while shown
     std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
+    std::function<void()> show_mode;            // the main window's mode header drawn again
     std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
 };
 
