@@ -96,8 +96,7 @@ SpirometerScript syringe_script(int sample_rate, int baseline) {
     using std::chrono::milliseconds;
     SpirometerScript script(sample_rate, baseline);
     for (int speed = 0; speed < kSyringeSpeeds; ++speed) {
-        script.rest(milliseconds(5000), 1, static_cast<std::uint32_t>(13 + speed))
-            .syringe_stroke(milliseconds(1000 + 200 * speed), 3.0);
+        script.rest(milliseconds(5000)).syringe_stroke(milliseconds(1000 + 200 * speed), 3.0);
     }
     return script;
 }
