@@ -102,10 +102,10 @@ SpirometerScript syringe_script(int sample_rate, int baseline) {
 }
 
 void demonstrate(SimulatedSpirometer& spirometer, Demonstration kind) {
-    const SpirometerProfile& profile = spirometer.profile();
-    spirometer.switch_loop(kind == Demonstration::syringe ? syringe_script(profile.sample_rate, profile.baseline)
-                                                          : demonstration_script(profile.sample_rate,
-                                                                                 profile.baseline));
+    const int rate = spirometer.profile().sample_rate;
+    const int baseline = spirometer.profile().baseline;
+    spirometer.switch_loop(kind == Demonstration::syringe ? syringe_script(rate, baseline)
+                                                          : demonstration_script(rate, baseline));
 }
 
 SpirometerScript demonstration_script(int sample_rate, int baseline) {

@@ -75,7 +75,8 @@ struct SequencedRun : WorkflowFixture {
         std::vector<std::string> names;
         const fs::path dir = folder.path() / "calibrations";
         if (!fs::exists(dir)) return names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -104,9 +104,9 @@ TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
     EXPECT_TRUE(shell->window("Form40")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-// A full calibration left unfinished (its last stroke's sequencer flags set) through the patient window: going
-// on without the calibration ends its mode and redraws the header (recall: the strokes are still shown);
-// New Patient then empties the store and the header says Testing; the sequencer presses nothing.
+// A full calibration left unfinished (its last stroke's sequencer flags set) through the patient window:
+// going on without the calibration ends its mode and redraws the header (recall: the strokes are still
+// shown); New Patient then empties the store and the header says Testing; the sequencer presses nothing.
 TEST_F(WorkflowWiringTest, LeavingACalibrationThroughThePatientWindowEndsItsMode) {
     std::vector<core::WorkMode> headers;  // the work mode at each drawing of the mode header
     std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
