@@ -151,7 +151,6 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     hooks.show_patient = [this](const core::ConsultationReadResult& read) { show_recalled(read); };
     hooks.show_path = [this](const std::filesystem::path& file) { show_path(file); };
     hooks.show_tests = main_.show_recalled_tests;
-    hooks.show_mode = main_.show_mode;
     return hooks;
 }
 
