@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "device/battery_picture.h"
 #include "device/climate_decoder.h"
@@ -155,6 +156,8 @@ void DeviceWiring::poll_changes() {
 }
 
 void DeviceWiring::run_simulation() {
+    // The simulated spirometers blow syringe strokes while a calibration runs.
+    backend_.follow_calibration(core::is_calibration_run(ws_.core->store.work_mode));
     backend_.run_simulation_to(time_.elapsed() - simulation_origin_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "device/simulator/simulated_spirometer.h"
 #include "device/simulator/simulator_setup.h"
 #include "platform/hid/hidraw_controller.h"
 #include "platform/hid/simulated_controller.h"
@@ -25,7 +26,20 @@ HidBackend::HidBackend(platform::UiDispatcher& dispatcher,
     // user-interface thread. The devices are attached before the controllers exist, so that they arrive at
     // the first poll, as real devices do.
     bus_ = std::make_unique<platform::hid::SimulatedHidBus>();
-    error_ = device::simulator::attach_from_setting(*bus_, *simulator_setting);
+    device::simulator::SimulatedDevices devices = device::simulator::devices_from_setting(*simulator_setting);
+    error_ = devices.error;
+    for (auto& model : devices.models) {
+        if (auto spirometer = std::dynamic_pointer_cast<device::simulator::SimulatedSpirometer>(model))
+            simulated_spirometers_.push_back(std::move(spirometer));
+        bus_->attach(std::move(model));
+    }
+    const char* strokes = std::getenv(device::simulator::kStrokesVariable);
+    const device::simulator::StrokeChoice choice =
+        device::simulator::stroke_choice_from_setting(strokes != nullptr ? strokes : "");
+    if (error_.empty()) error_ = choice.error;
+    fixed_demonstration_ = choice.fixed;
+    demonstration_ = device::simulator::Demonstration::forced;  // as the devices were made
+    follow_calibration(false);
     spirometers_ = std::make_unique<platform::hid::SimulatedHidController>(*bus_);
     climate_ = std::make_unique<platform::hid::SimulatedHidController>(*bus_);
 }
@@ -38,6 +52,16 @@ HidBackend::~HidBackend() {
 void HidBackend::poll_changes() {
     spirometers_->poll_changes();
     climate_->poll_changes();
+}
+
+void HidBackend::follow_calibration(bool calibrating) {
+    if (!bus_) return;
+    using device::simulator::Demonstration;
+    const Demonstration wanted =
+        fixed_demonstration_.value_or(calibrating ? Demonstration::syringe : Demonstration::forced);
+    if (demonstration_ == wanted) return;
+    demonstration_ = wanted;
+    for (const auto& spirometer : simulated_spirometers_) device::simulator::demonstrate(*spirometer, wanted);
 }
 
 void HidBackend::run_simulation_to(std::chrono::milliseconds now) {

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "device/simulator/simulator_setup.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulated_bus.h"
 #include "platform/ui_dispatcher.h"
@@ -31,8 +33,15 @@ class HidBackend {
     platform::hid::HidController& climate() { return *climate_; }
     // The simulated bus; none for the real devices.
     platform::hid::SimulatedHidBus* simulated_bus() { return bus_.get(); }
-    // Why the simulated devices were not attached; empty when all went well.
+    // Why the simulated devices were not attached, or SPIROMETER_SIMULATOR_STROKES was not understood;
+    // empty when all went well.
     const std::string& error() const { return error_; }
+    // Simulated spirometers: they blow syringe strokes while `calibrating` (a calibration run is in the
+    // program's work mode) and forced manoeuvres otherwise, unless SPIROMETER_SIMULATOR_STROKES fixed
+    // one. Nothing for real devices.
+    void follow_calibration(bool calibrating);
+    // What the simulated spirometers blow now; none for real devices.
+    std::optional<device::simulator::Demonstration> demonstration() const { return demonstration_; }
 
     // Both controllers look for arrivals and removals.
     void poll_changes();
@@ -43,6 +52,9 @@ class HidBackend {
     std::unique_ptr<platform::hid::SimulatedHidBus> bus_;  // outlives the controllers
     std::unique_ptr<platform::hid::HidController> spirometers_;
     std::unique_ptr<platform::hid::HidController> climate_;
+    std::vector<std::shared_ptr<device::simulator::SimulatedSpirometer>> simulated_spirometers_;
+    std::optional<device::simulator::Demonstration> fixed_demonstration_;
+    std::optional<device::simulator::Demonstration> demonstration_;
     std::string error_;
 };
 

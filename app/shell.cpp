@@ -205,6 +205,11 @@ void Shell::connect_patient_window() {
         if (ws_.testing->vt_window_shown == 1) main_window_->main_graph().redraw_composite();
     };
     link.show_recalled_tests = [this] { main_window_->main_graph().show_recalled_tests(); };
+    // The header through the main graph's hook, which draws it whenever the graph is cleared as well.
+    link.show_mode = [this] {
+        if (const auto& show_mode = main_window_->main_graph().hooks().show_mode) show_mode();
+        if (workflow_) workflow_->show_toolbar();
+    };
     // The Trends page's Print presses the main window's Print, which composes the trend report.
     link.press_print = [this] {
         if (workflow_) workflow_->press(core::ToolbarButton::print);

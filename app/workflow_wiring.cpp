@@ -99,13 +99,14 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
         workstation::StrokeButtons buttons;
         buttons.end = [this] { press(core::ToolbarButton::end_test); };
         buttons.accept = [this] { press(core::ToolbarButton::accept); };
-        // A Qt timer never fires inside its own handler, so the next stroke's Start (whose test loop waits
-        // for the sequencer to press End) runs from the event loop just after this tick, not inside it.
-        buttons.start = [this] {
-            QTimer::singleShot(0, &connections_, [this] { press(core::ToolbarButton::start); });
-        };
+        bool start_wanted = false;
+        buttons.start = [&start_wanted] { start_wanted = true; };
         buttons.save = [this] { press(core::ToolbarButton::save); };
         workstation::stroke_automation_tick(ws_, buttons, time_);
+        // A Qt timer never fires inside its own handler, so the next stroke's Start (whose test loop waits
+        // for the sequencer to press End) must run from the event loop after this tick, not inside it. It
+        // is queued only now: the tick processes events after each press, which would run it at once.
+        if (start_wanted) QTimer::singleShot(0, &connections_, [this] { press(core::ToolbarButton::start); });
     });
     timer5_.start();
     workflow_.show_tmode();

@@ -20,6 +20,7 @@
 #include "report/report_state.h"
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
+#include "workstation/calibration_mode.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
 #include "workstation/recording_workflow.h"
@@ -104,6 +105,8 @@ void CalibrationPage::start_run(bool full) {
          core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
     if (full) messages_.information(kCalibrationInProgress);
     call(hooks_.reset_graphs);
+    // Nothing is pressed for the new run before its operator's first Start, whatever a run before left.
+    clear_stroke_automation(ws_);
     ws_.core->store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;
     call(hooks_.show_mode);
     testing::TestingState& t = ws_.testing;

@@ -1,6 +1,7 @@
 #include "workstation/calibration_run.h"
 
 #include <chrono>
+#include <string_view>
 #include <system_error>
 
 #include "calibration/calibration_file.h"
@@ -22,6 +23,7 @@
 #include "report/report_state.h"
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
+#include "workstation/calibration_mode.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
 #include "workstation/patient_saving.h"
@@ -38,6 +40,11 @@ constexpr std::chrono::milliseconds kDeviceWriteWait{50};
 constexpr std::uint8_t kRadioBaseStatus = 0xC8;
 constexpr std::uint8_t kRadioBaseLink = 0xB1;
 constexpr std::uint8_t kRecalculate = 101;
+
+// The first line of a message: its result, for the status text.
+std::string first_line(std::string_view text) {
+    return std::string(text.substr(0, text.find_first_of("\r\n")));
+}
 
 calibration::CoefficientSet session_set(const core::ses& s) {
     calibration::CoefficientSet set;
@@ -64,12 +71,19 @@ class Save {
     bool store_calibration();
     bool write_to_device();
     void reanalyse_day_file(const fs::path& file);
+    CalibrationSaveOutcome analysed_run();
+    CalibrationSaveOutcome file_error() {
+        status_ = kCalibrationFileErrorStatus;
+        return CalibrationSaveOutcome::file_error;
+    }
+    void end_run();
 
     CalibrationSaveContext& c_;
     Workstation& ws_;
     CalibrationSaveResult result_;
     platform::LocalDateTime now_;
     std::string stamp_;
+    std::string status_;  // the status text once the save has ended
 };
 
 void Save::save_settings() {
@@ -261,6 +275,27 @@ CalibrationSaveResult Save::run() {
 
     ws_.testing->calibration_analysed = 1;
     status(kCalculatingCalibration);
+    result_.outcome = analysed_run();
+    end_run();
+    return result_;
+}
+
+// The run is over however its save ended (workstation/calibration_mode.h): a run that stored nothing, or
+// whose save a file error cut short, leaves its calibration mode for recall as a stored run does, with the
+// recording buttons disabled. The status text says the result.
+void Save::end_run() {
+    if (leave_calibration(ws_)) {
+        core::ToolbarState& bar = ws_.testing->toolbar;
+        bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
+        bar.accept_enabled = bar.reject_enabled = 0;
+        show_mode();
+    }
+    status(status_);
+}
+
+// The strokes analysed and the outcome stored and told; status_ is the result in a line.
+CalibrationSaveOutcome Save::analysed_run() {
+    const bool full = ws_.core->store.work_mode == core::WorkMode::full_calibration;
     // The session keeps the coefficients its strokes were converted with (copied at the run's first Start);
     // the calibration climate of the device goes with them.
     core::ses& s = ws_.session;
@@ -275,26 +310,25 @@ CalibrationSaveResult Save::run() {
     if (full) {
         for (const std::string& message : computed.full->messages) c_.messages.error(message);
         if (!computed.full->fitted) {
-            result_.outcome = CalibrationSaveOutcome::fit_refused;
-            return result_;
+            status_ = kCalibrationNotComputedStatus;
+            return CalibrationSaveOutcome::fit_refused;
         }
     } else {
         const calibration::SyringeCheck& check = *computed.quick;
         call(c_.hooks.diagnostics_labels, calibration::quick_check_labels(check));
         const calibration::QuickOutcome outcome = calibration::quick_outcome(check);
         const std::string text = calibration::quick_outcome_text(outcome);
+        status_ = first_line(text);
         switch (outcome) {
             case calibration::QuickOutcome::not_within:
             case calibration::QuickOutcome::far_out_of_range:
                 c_.messages.warning(text);
-                result_.outcome = CalibrationSaveOutcome::not_within;
-                return result_;
+                return CalibrationSaveOutcome::not_within;
             case calibration::QuickOutcome::already_calibrated:
                 c_.messages.information(text);
                 store_quick_run(calibration::check_ok_file_name(stamp_), "Calthreestroke", "CheckedOK");
-                result_.outcome = result_.run_files.empty() ? CalibrationSaveOutcome::file_error
-                                                            : CalibrationSaveOutcome::check_saved;
-                return result_;
+                if (result_.run_files.empty()) return file_error();
+                return CalibrationSaveOutcome::check_saved;
             case calibration::QuickOutcome::expiratory_rescaled:
                 c_.messages.information(text);
                 store_quick_run(calibration::recal_exp_file_name(stamp_), "Calthreestrokeexp",
@@ -306,36 +340,30 @@ CalibrationSaveResult Save::run() {
                                 "ReCalibrated");
                 break;
         }
-        if (result_.run_files.empty()) {
-            result_.outcome = CalibrationSaveOutcome::file_error;
-            return result_;
-        }
+        if (result_.run_files.empty()) return file_error();
     }
 
-    if (!store_calibration()) {
-        result_.outcome = CalibrationSaveOutcome::file_error;
-        return result_;
-    }
+    if (!store_calibration()) return file_error();
+    status_ = kCalibrationSavedStatus;
     const device::DeviceLinkState& link = ws_.device->link;
     if (link.no_device_mode == 0 && link.device_present == 1) {
         const bool written = write_to_device();
         ws_.core->store.work_mode = core::WorkMode::recall;
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
-        if (!write_run_file(day_name, "Calibration", "Calibration", true)) {
-            result_.outcome = CalibrationSaveOutcome::file_error;
-            return result_;
-        }
+        if (!write_run_file(day_name, "Calibration", "Calibration", true)) return file_error();
         if (ws_.settings->recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
         finishing_block();
         ws_.testing->tests_saved = 1;
         // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal
         // alone, which the save wrote before.
         if (written) {
+            status_ = ws_.texts->txt_calibration_saved_to_hardware;
             c_.messages.show(platform::MessageKind::Confirmation,
                              ws_.texts->txt_calibration_saved_to_hardware, platform::Buttons::Ok);
         } else {
-            status(kCalibrationNotSavedStatus);
+            status_ = kCalibrationNotSavedStatus;
+            status(status_);
             c_.messages.warning(kCalibrationNotSavedToHardware);
         }
     }
@@ -345,8 +373,7 @@ CalibrationSaveResult Save::run() {
     core::ToolbarState& bar = ws_.testing->toolbar;
     bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
     bar.accept_enabled = bar.reject_enabled = 0;
-    result_.outcome = CalibrationSaveOutcome::calibration_saved;
-    return result_;
+    return CalibrationSaveOutcome::calibration_saved;
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ struct Workstation;
 
 // The status text while the strokes are analysed.
 inline constexpr const char* kCalculatingCalibration = "Calculating Calibration...";
+// The status text once a save has ended, when no message of the outcome says it in a line: the fit was
+// refused, a file could not be written, the calibration was stored in calibration.cal (and no spirometer
+// keeps one).
+inline constexpr const char* kCalibrationNotComputedStatus = "Calibration could not be computed";
+inline constexpr const char* kCalibrationFileErrorStatus = "Calibration not completely saved: a file error";
+inline constexpr const char* kCalibrationSavedStatus = "Calibration saved";
 // The questions of the save.
 inline constexpr const char* kSaveFullQuestion = "Do you wish to save?";
 inline constexpr const char* kSaveQuickQuestion = "Do you wish to analyze and save calibration?";
@@ -110,7 +116,9 @@ struct CalibrationSaveResult {
     int strokes_within = -1;  // after the re-analysis of the day's file; -1 when none ran
 };
 
-// Save in work mode 3 or 5 while `calibration_analysed` is 0.
+// Save in work mode 3 or 5 while `calibration_analysed` is 0. Once the strokes were analysed the run is
+// over whatever the outcome: a run that stored nothing leaves its calibration mode for recall, and the status
+// text says the result.
 CalibrationSaveResult save_calibration_run(CalibrationSaveContext& c);
 
 }  // namespace spiro::workstation

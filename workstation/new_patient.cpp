@@ -6,6 +6,7 @@
 #include "core/ui_texts.h"
 #include "patients/patient_fields.h"
 #include "testing/testing_state.h"
+#include "workstation/calibration_mode.h"
 #include "workstation/hook_call.h"
 #include "workstation/workstation.h"
 
@@ -44,6 +45,8 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store(c, view);
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
+    // A calibration run left for a new patient ends here: its mode and the sequencer's presses with it.
+    if (leave_calibration(ws)) call(view.show_mode);
     // No picture and no background: the portrait shows "No Photo".
     c.fields.patient_picture.clear();
     c.fields.patient_picture_length = 0;

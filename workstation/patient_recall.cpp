@@ -10,6 +10,7 @@
 #include "predicted/predicted_state.h"
 #include "testing/predicted_values.h"
 #include "testing/testing_state.h"
+#include "workstation/calibration_mode.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/workstation.h"
 
@@ -31,6 +32,8 @@ core::ConsultationReadResult recall_consultation(Workstation& ws, const std::fil
     store.consultation_path = file.string();
     if (hooks.show_path) hooks.show_path(file);
     core::clear_session(ws.session, store, core::patient_defaults(ws.texts));
+    // A calibration run left for a recall presses nothing more.
+    leave_calibration(ws);
     ws.core->editing_patient = 0;
     store.calibration_replay = 0;
     core::ConsultationReadResult result = load_consultation(file, ws);

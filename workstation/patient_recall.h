@@ -32,7 +32,8 @@ struct RecallHooks {
 
 // Loads a consultation for viewing: the path becomes `current_consultation` and `consultation_path`, the
 // store is cleared, no patient rewrite or calibration replay is under way, the file is read and its tests
-// rebuilt, the windows show it, `work_mode` becomes 2 and `test_type_changed` 0. A file that is not read
+// rebuilt, the windows show it, `work_mode` becomes 2 (a calibration run is left, calibration_mode.h) and
+// `test_type_changed` 0, and the header is drawn again. A file that is not read
 // leaves an empty store; the result then carries the message to show.
 core::ConsultationReadResult recall_consultation(Workstation& ws, const std::filesystem::path& file,
                                                  const RecallHooks& hooks);

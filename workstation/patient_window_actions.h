@@ -50,6 +50,8 @@ struct PatientWindowView {
     std::function<void()> show_picture_and_background;
     // The company filter box back to "All" (not as a choice of the user); true when it read otherwise.
     std::function<bool()> reset_company_filter;
+    // The main window's mode header drawn again (the work mode changed).
+    std::function<void()> show_mode;
 };
 
 inline constexpr const char* kNoPatientsSelectedText = "No patients have been selected.";

@@ -68,6 +68,12 @@ void SimulatedSpirometer::loop(const SpirometerScript& script) {
     looped_ = script.units();
 }
 
+void SimulatedSpirometer::switch_loop(const SpirometerScript& script) {
+    queue_.clear();
+    pause_end_.reset();
+    loop(script);
+}
+
 std::size_t SimulatedSpirometer::queued_samples() const {
     return static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), [](const auto& unit) {
         return unit.type == SpirometerScript::Unit::Type::sample;

@@ -92,6 +92,9 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
     // or plays the looped script again.
     void play(const SpirometerScript& script);
     void loop(const SpirometerScript& script);
+    // Loops `script` from the next sample on: what still plays (queued or looped) is dropped, as when the
+    // person at the device stops one manoeuvre and starts another.
+    void switch_loop(const SpirometerScript& script);
     bool streaming() const { return stream_start_.has_value(); }
     // Samples still queued from scripts.
     std::size_t queued_samples() const;

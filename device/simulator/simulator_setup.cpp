@@ -83,6 +83,31 @@ std::shared_ptr<SimulatedSpirometer> quiet_spirometer(std::string_view name) {
     return nullptr;
 }
 
+StrokeChoice stroke_choice_from_setting(std::string_view value) {
+    const std::string text = normalised(value);
+    if (text.empty() || text == "auto") return {};
+    if (text == "forced") return {Demonstration::forced, {}};
+    if (text == "syringe") return {Demonstration::syringe, {}};
+    return {std::nullopt, std::string(kStrokesVariable) + ": unknown value \"" + text +
+                              "\"; known values: auto, forced, syringe"};
+}
+
+SpirometerScript syringe_script(int sample_rate, int baseline) {
+    using std::chrono::milliseconds;
+    SpirometerScript script(sample_rate, baseline);
+    for (int speed = 0; speed < kSyringeSpeeds; ++speed) {
+        script.rest(milliseconds(5000)).syringe_stroke(milliseconds(1000 + 200 * speed), 3.0);
+    }
+    return script;
+}
+
+void demonstrate(SimulatedSpirometer& spirometer, Demonstration kind) {
+    const int rate = spirometer.profile().sample_rate;
+    const int baseline = spirometer.profile().baseline;
+    spirometer.switch_loop(kind == Demonstration::syringe ? syringe_script(rate, baseline)
+                                                          : demonstration_script(rate, baseline));
+}
+
 SpirometerScript demonstration_script(int sample_rate, int baseline) {
     SpirometerScript script(sample_rate, baseline);
     script.rest(std::chrono::milliseconds(8000), 1, 7)

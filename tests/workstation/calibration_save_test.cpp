@@ -237,7 +237,9 @@ TEST(CalibrationSave, RefusedFitStoresNothing) {
     EXPECT_TRUE(run.run_files().empty());
     EXPECT_FALSE(fs::exists(run.cal_file()));
     EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
-    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::full_calibration);
+    // The run is over all the same: recall, the strokes kept for viewing.
+    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(run.ws().session->test_count, 10);
     EXPECT_EQ(run.ws().settings->calibrated_date, calibrated_before);
     EXPECT_EQ(calibration::working_set(run.ws().calibration), calibration::default_calibration);
 }
@@ -248,6 +250,7 @@ struct QuickCase {
     CalibrationSaveOutcome outcome;
     std::vector<std::string> files;
     std::string message;
+    std::string status;  // the status text at the end
 };
 
 TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
@@ -258,46 +261,53 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
          {3.05, 2.96, 3.08},
          CalibrationSaveOutcome::check_saved,
          {"Cal 3stroke check OK  " + stamp},
-         "Spirometer is already calibrated.\r\nCalibration check has been saved."},
+         "Spirometer is already calibrated.\r\nCalibration check has been saved.",
+         "Spirometer is already calibrated."},
         {"expiratory rescaled",
          {3.10, 3.11, 3.12},
          {3.0, 3.0, 3.0},
          CalibrationSaveOutcome::calibration_saved,
          {"Cal 3stroke recal exp  " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
-         "Spirometer (expiratory) has been re-calibrated."},
+         "Spirometer (expiratory) has been re-calibrated.",
+         "Calibration saved to Hardware"},
         // Both directions rescaled: only the expiratory message and file, both sets stored.
         {"both rescaled",
          {3.10, 3.11, 3.12},
          {2.9, 2.92, 2.91},
          CalibrationSaveOutcome::calibration_saved,
          {"Cal 3stroke recal exp  " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
-         "Spirometer (expiratory) has been re-calibrated."},
+         "Spirometer (expiratory) has been re-calibrated.",
+         "Calibration saved to Hardware"},
         {"inspiratory rescaled",
          {3.0, 3.0, 3.0},
          {2.9, 2.92, 2.91},
          CalibrationSaveOutcome::calibration_saved,
          {"Cal 3stroke recal ins " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
-         "Spirometer (inspiratory) has been re-calibrated."},
+         "Spirometer (inspiratory) has been re-calibrated.",
+         "Calibration saved to Hardware"},
         {"far out",
          {2.55, 2.56, 2.54},
          {3.0, 3.0, 3.0},
          CalibrationSaveOutcome::not_within,
          {},
          "Spirometer is not within 3% of 3litres.\r\nCalibration is very far out of range.\r\n"
-         "Please perform a 10 stroke calibration."},
+         "Please perform a 10 stroke calibration.",
+         "Spirometer is not within 3% of 3litres."},
         {"spread",
          {3.1, 3.0, 2.9},
          {3.1, 3.0, 2.9},
          CalibrationSaveOutcome::not_within,
          {},
-         "Spirometer is not within 3% of 3litres.\r\nPlease perform a 10 stroke calibration."},
+         "Spirometer is not within 3% of 3litres.\r\nPlease perform a 10 stroke calibration.",
+         "Spirometer is not within 3% of 3litres."},
         {"failed with a factor",
          {3.32, 3.32, 3.32},
          {3.0, 3.0, 3.0},
          CalibrationSaveOutcome::not_within,
          {},
          "Spirometer is not within 3% of 3litres.\r\nCalibration is very far out of range.\r\n"
-         "Please perform a 10 stroke calibration."},
+         "Please perform a 10 stroke calibration.",
+         "Spirometer is not within 3% of 3litres."},
     };
     for (const QuickCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +321,8 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
         device::CommandCalibrationMemory memory(run.sim->commands());
         CalibrationSaveContext context{run.ws(), run.messages, clock, &memory, {}};
         context.hooks.diagnostics_labels = [&](const std::array<std::string, 5>& l) { labels = l; };
+        std::vector<std::string> statuses;
+        context.hooks.status_line = [&](const std::string& text) { statuses.push_back(text); };
         run.messages.answer_next(Answer::Yes);
         const CalibrationSaveResult r = save_calibration_run(context);
 
@@ -338,8 +350,13 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
             EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
         }
         if (c.outcome == CalibrationSaveOutcome::not_within) {
-            EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::quick_calibration);
+            // Nothing stored, and the run is over: no calibration mode is left behind for the sequencer.
+            EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
         }
+        // The status line ends with the result, never with "Calculating Calibration...".
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.front(), kCalculatingCalibration);
+        EXPECT_EQ(statuses.back(), c.status);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "ui/patients/pick_list_controls.h"
 #include "ui/patients/trends_page.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/calibration_mode.h"
 #include "workstation/new_patient.h"
 #include "workstation/trend_actions.h"
 #include "workstation/workstation.h"
@@ -123,6 +124,8 @@ workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSav
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
     if (!workstation::patient_button_may_open(ws, context_.messages, ws.testing->tests_saved)) return;
+    // Going on without finishing a calibration run leaves it: no stroke is pressed for the patient.
+    if (workstation::leave_calibration(ws) && main_.show_mode) main_.show_mode();
     load_pick_lists();
     set_page_captions();
     show();
@@ -194,6 +197,7 @@ workstation::PatientWindowView PatientWindow::view() {
     v.set_main_caption = main_.set_caption;
     v.press_pre_post = main_.press_pre_post;
     v.enable_manual_report = main_.enable_manual_report;
+    v.show_mode = main_.show_mode;
     v.set_window_caption = [this](const std::string& caption) {
         setWindowTitle(platform::shown_text(caption));
     };

@@ -313,6 +313,45 @@ TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDe
     EXPECT_EQ(messages.shown().size(), 1u);
 }
 
+// The simulated spirometers blow syringe strokes while a calibration runs and forced manoeuvres otherwise;
+// SPIROMETER_SIMULATOR_STROKES fixes one of them, and an unknown value is reported.
+TEST_F(DeviceWiringTest, SimulatedSpirometersBlowSyringeStrokesWhileACalibrationRuns) {
+    using device::simulator::Demonstration;
+    start_program("spiro100");
+    HidBackend& backend = shell->devices()->backend();
+    EXPECT_EQ(backend.demonstration(), Demonstration::forced);
+    for (const auto& [mode, blown] : {std::pair{core::WorkMode::full_calibration, Demonstration::syringe},
+                                      std::pair{core::WorkMode::recall, Demonstration::forced},
+                                      std::pair{core::WorkMode::quick_calibration, Demonstration::syringe},
+                                      std::pair{core::WorkMode::testing, Demonstration::forced}}) {
+        ws.core->store.work_mode = mode;
+        shell->devices()->run_simulation();
+        EXPECT_EQ(backend.demonstration(), blown);
+    }
+}
+
+TEST_F(DeviceWiringTest, TheStrokesVariableFixesWhatTheSimulatedSpirometersBlow) {
+    setenv(device::simulator::kStrokesVariable, "Syringe", 1);
+    start_program("spiro100");
+    unsetenv(device::simulator::kStrokesVariable);
+    ws.core->store.work_mode = core::WorkMode::testing;
+    shell->devices()->run_simulation();
+    EXPECT_EQ(shell->devices()->backend().demonstration(), device::simulator::Demonstration::syringe);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(DeviceWiringTest, AnUnknownStrokesValueIsReported) {
+    setenv(device::simulator::kStrokesVariable, "bellows", 1);
+    start_program("spiro100");
+    unsetenv(device::simulator::kStrokesVariable);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().front().text,
+              "SPIROMETER_SIMULATOR_STROKES: unknown value \"bellows\"; known values: auto, forced, syringe");
+    // The devices are attached all the same, and blow as the work mode chooses.
+    EXPECT_EQ(ws.device->link.device_present, 1);
+    EXPECT_EQ(shell->devices()->backend().demonstration(), device::simulator::Demonstration::forced);
+}
+
 TEST_F(DeviceWiringTest, WithoutTheVariableTheRealDevicesAreListed) {
     unsetenv(device::simulator::kSimulatorVariable);
     shell = std::make_unique<Shell>(

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <functional>
+#include <vector>
 
 #include "app/shell.h"
 #include "core/consultation_file.h"
@@ -97,6 +99,29 @@ TEST_F(PatientSelectionLinks, SelectionClosesTheReportAndRedrawsTheMainWindow) {
     EXPECT_EQ(composite->windowTitle(), "Volume versus Time composite/MVV spirogram");
     EXPECT_TRUE(label_at(630, 77.4, ws.session->test(1).time_text));
     EXPECT_NE(values->table().cells, values_before);
+}
+
+// A recall from the patient window redraws the main window's mode header once the mode is recall, also
+// when the program was in a calibration mode before (the recall leaves it).
+TEST_F(PatientSelectionLinks, ARecallDrawsTheHeaderInRecallMode) {
+    const std::unique_ptr<core::ses> recorded = recorded_consultation();
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    write_at(tests, *recorded, {2024, 5, 6});
+    std::vector<core::WorkMode> headers;  // the work mode at each drawing of the header
+    std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
+    show_mode = [&headers, this, drawn = show_mode] {
+        headers.push_back(ws.core->store.work_mode);
+        if (drawn) drawn();
+    };
+    ws.core->store.work_mode = core::WorkMode::quick_calibration;
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+    ASSERT_EQ(ws.session->test_count, 2);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.back(), core::WorkMode::recall);
 }
 
 }  // namespace

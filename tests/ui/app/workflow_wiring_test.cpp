@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
@@ -16,6 +17,7 @@
 #include "started_shell.h"
 #include "testing/graph_geometry.h"
 #include "testing/testing_state.h"
+#include "ui/patients/patient_window.h"
 #include "ui/platform/surface.h"
 #include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
@@ -174,6 +176,51 @@ TEST_F(WorkflowWiringTest, EndShowsItsDrawingWithoutWaitingForTheFrame) {
     EXPECT_FALSE(graph.frame_pacer().waiting());
     EXPECT_FALSE(shell->main_window().paint_box().has_changed_areas());
     ws.testing->test_running = 0;
+}
+
+// A full calibration left unfinished (its last stroke's sequencer flags set) through the patient window:
+// going on without the calibration ends its mode and redraws the header (recall: the strokes are still
+// shown); New Patient then empties the store and the header says Testing; the sequencer presses nothing.
+TEST_F(WorkflowWiringTest, LeavingACalibrationThroughThePatientWindowEndsItsMode) {
+    std::vector<core::WorkMode> headers;  // the work mode at each drawing of the mode header
+    std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
+    show_mode = [&headers, this, drawn = show_mode] {
+        headers.push_back(ws.core->store.work_mode);
+        if (drawn) drawn();
+    };
+    ws.core->store.work_mode = core::WorkMode::full_calibration;
+    ws.session->test_count = 4;
+    ws.session->next_test = 5;
+    ws.device->acquisition.live.auto_exp_done = ws.device->acquisition.live.auto_insp_done = 1;
+    ws.testing->auto_test_ended = ws.testing->auto_test_accepted = true;
+
+    auto* patients = shell->window<patients::PatientWindow>();
+    ASSERT_NE(patients, nullptr);
+    messages.answer_next(platform::Answer::Yes);  // "Calibration not complete, contine anyway?"
+    patients->open_from_main();
+    ASSERT_TRUE(patients->isVisible());
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.back(), core::WorkMode::recall);
+    EXPECT_EQ(ws.device->acquisition.live.auto_exp_done, 0);
+
+    // New Patient on a run still in calibration mode (as a failed Save used to leave it).
+    ws.core->store.work_mode = core::WorkMode::full_calibration;
+    ws.device->acquisition.live.auto_exp_done = ws.device->acquisition.live.auto_insp_done = 1;
+    ws.testing->auto_test_ended = ws.testing->auto_test_accepted = true;
+    headers.clear();
+    patients->findChild<QToolButton*>(QStringLiteral("SpeedButton6"))->click();
+    EXPECT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.back(), core::WorkMode::testing);
+    // A few ticks of the sequencer (200 ms): no Start (which, without a spirometer, would say so).
+    const std::size_t shown = messages.shown().size();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(messages.shown().size(), shown);
+    EXPECT_EQ(ws.testing->start_pressed, false);
 }
 
 }  // namespace
