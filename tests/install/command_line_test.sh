@@ -17,7 +17,8 @@ expect() {
     "$program" "$@" >"$work/out" 2>"$work/err"
     local got=$?
     local count
-    count=$(wc -l <"$work/err")
+    # The warning a start as root gives (CI runs as root) is not one of the lines counted.
+    count=$(grep -cv "^warning: the workstation runs as root" "$work/err")
     if [ "$got" != "$status" ] || ! grep -q -- "$pattern" "$work/err" ||
         { [ "$lines" != 0 ] && [ "$count" -gt "$lines" ]; }; then
         echo "FAIL: spirometer $*: status $got (expected $status), $count lines:"

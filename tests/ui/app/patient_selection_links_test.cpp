@@ -107,7 +107,7 @@ TEST_F(PatientSelectionLinks, ARecallDrawsTheHeaderInRecallMode) {
     const std::unique_ptr<core::ses> recorded = recorded_consultation();
     const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
     std::filesystem::create_directories(tests);
-    write_at(tests, *recorded, {2024, 5, 6});
+    write_consultation_at(tests, *recorded, {2024, 5, 6});
     std::vector<core::WorkMode> headers;  // the work mode at each drawing of the header
     std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
     show_mode = [&headers, this, drawn = show_mode] {
