@@ -187,7 +187,7 @@ WeatherSource weather_source(const Workstation& ws) {
     return source;
 }
 
-void update_main_buttons(Workstation& ws, const PatientWindowView& view) {
+void update_main_buttons(Workstation& ws) {
     core::ToolbarState& bar = ws.testing->toolbar;
     core::StoreState& store = ws.core->store;
     const bool loaded_for_post = ws.core->session_loaded == 1;
@@ -453,7 +453,7 @@ bool close_window(SaveContext& c, const PatientWindowView& view) {
         if (!part.empty()) call(view.set_main_caption, main_caption(ws, part));
         ws.patients->patient_index = ws.patients->patient_list_index;
     }
-    update_main_buttons(ws, view);
+    update_main_buttons(ws);
     return true;
 }
 

@@ -74,7 +74,7 @@ std::string main_caption(const Workstation& ws, const std::string& patient_part)
 WeatherSource weather_source(const Workstation& ws);
 
 // The main window's toolbar after the window closes (`update_main_buttons`).
-void update_main_buttons(Workstation& ws, const PatientWindowView& view);
+void update_main_buttons(Workstation& ws);
 
 // A click in the patient list on `row`. Returns false when the click is refused (the unsaved-data question
 // answered No): the list's selection then goes back to `patient_index`.

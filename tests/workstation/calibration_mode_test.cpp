@@ -104,7 +104,7 @@ TEST(CalibrationMode, AFailedFullCalibrationEndsItAndNewPatientStartsNoStroke) {
 
     // New Patient from the patient window empties the store: still no stroke, and the header says Testing.
     patients::PatientFields fields;
-    SaveContext c{run.ws(), run.messages, run.sim->time(), fields, {}, nullptr, nullptr, nullptr};
+    SaveContext c{run.ws(), run.messages, run.sim->time(), fields, {}, nullptr, nullptr, nullptr, {}};
     PatientWindowView view;
     view.show_mode = [&] { run.headers.push_back(run.ws().core->store.work_mode); };
     ASSERT_TRUE(new_patient(c, view));
@@ -159,7 +159,7 @@ TEST(CalibrationMode, NewPatientAndRecallLeaveAnUnfinishedRun) {
         int headers = 0;
         RecallHooks hooks;
         hooks.show_mode = [&] { ++headers; };
-        SaveContext c{ws, run.messages, run.sim->time(), fields, hooks, nullptr, nullptr, nullptr};
+        SaveContext c{ws, run.messages, run.sim->time(), fields, hooks, nullptr, nullptr, nullptr, {}};
         PatientWindowView view;
         view.show_mode = [&] { ++headers; };
         if (k.by_recall) {

@@ -112,7 +112,9 @@ TEST_F(ConcurrentSaving, ARewriteReplacesOnlyTheFileThisWorkstationRead) {
                   std::string::npos)
             << messages.shown().back().text;
         EXPECT_EQ(test_count_of(file), 1);  // the other workstation's test is kept
-        if (!c.between_check_and_write) EXPECT_EQ(test::read_file_bytes(file), theirs_before);
+        if (!c.between_check_and_write) {
+            EXPECT_EQ(test::read_file_bytes(file), theirs_before);
+        }
         EXPECT_TRUE(no_temporaries(folder.path()));
         context.before_publish = nullptr;
     }

@@ -138,7 +138,7 @@ TEST_F(PatientWindowActionsTest, AddConsultationTwiceInOneSecondWarnsAndKeepsThe
 
 TEST_F(PatientWindowActionsTest, SelectingAConsultationIsForViewing) {
     set_up_two_consultations();
-    update_main_buttons(ws, view);  // testing enabled, as after Add Consultation and close
+    update_main_buttons(ws);  // testing enabled, as after Add Consultation and close
     ws.testing->toolbar.start_enabled = ws.testing->toolbar.accept_enabled =
         ws.testing->toolbar.save_enabled = 1;
     ASSERT_TRUE(select_consultation(context, view, 0));
