@@ -13,29 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "core/file_write_steps.h"
 #include "core/regular_file.h"
 #include "platform/cp1252.h"
 
 namespace spiro::core {
 
 namespace {
-std::string failure(const std::filesystem::path& file, int error_number) {
-    return "Cannot write " + platform::path_text(file) + ": " + std::strerror(error_number);
-}
-
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The process's umask, read from /proc so that it is never changed (other threads may create files).
 mode_t current_umask() {
     std::ifstream status("/proc/self/status");
@@ -51,7 +35,7 @@ mode_t current_umask() {
 std::optional<std::string> flush_folder(const std::filesystem::path& folder,
                                         const std::filesystem::path& file) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failure(file, errno);
+    if (fd < 0) return write_failure(file, errno);
     const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
     const int error_number = errno;
     ::close(fd);
@@ -93,7 +77,7 @@ PublishResult publish_without_replacing(const std::string& temp, const std::file
     }
     ::unlink(temp.c_str());
     if (error_number == EEXIST) return name_taken_is_change ? changed(file) : taken(file);
-    return refused(PublishOutcome::failed, failure(file, error_number));
+    return refused(PublishOutcome::failed, write_failure(file, error_number));
 }
 
 // Publishes `temp` under `file` in place of the file `expected` identifies, and of no other. The two names
@@ -118,7 +102,7 @@ PublishResult publish_over_known(const std::string& temp, const std::filesystem:
         }
         const int rename_error = errno;
         ::unlink(temp.c_str());
-        return refused(PublishOutcome::failed, failure(file, rename_error));
+        return refused(PublishOutcome::failed, write_failure(file, rename_error));
     }
     const std::optional<FileIdentity> came_out = identity_of(std::filesystem::path(temp));
     if (came_out && *came_out == expected) {
@@ -144,7 +128,7 @@ PublishResult write_and_publish(const std::filesystem::path& file, const std::ve
     // A short name of its own, so that the longest legal target name still has a legal temporary beside it.
     std::string temp = (folder / ".writing.XXXXXX").string();
     const int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
-    if (fd < 0) return refused(PublishOutcome::failed, failure(file, errno));
+    if (fd < 0) return refused(PublishOutcome::failed, write_failure(file, errno));
 
     // An existing file keeps its permissions.
     struct stat old_stat {};
@@ -161,12 +145,12 @@ PublishResult write_and_publish(const std::filesystem::path& file, const std::ve
         const int error_number = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        return refused(PublishOutcome::failed, failure(file, error_number));
+        return refused(PublishOutcome::failed, write_failure(file, error_number));
     }
     if (::close(fd) != 0) {
         const int error_number = errno;
         ::unlink(temp.c_str());
-        return refused(PublishOutcome::failed, failure(file, error_number));
+        return refused(PublishOutcome::failed, write_failure(file, error_number));
     }
     if (rule.before_publish) rule.before_publish();
 
@@ -176,7 +160,7 @@ PublishResult write_and_publish(const std::filesystem::path& file, const std::ve
             if (::rename(temp.c_str(), file.c_str()) != 0) {
                 const int error_number = errno;
                 ::unlink(temp.c_str());
-                return refused(PublishOutcome::failed, failure(file, error_number));
+                return refused(PublishOutcome::failed, write_failure(file, error_number));
             }
             result.outcome = PublishOutcome::published;
             break;

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/file_write_steps.h"
 #include "platform/cp1252.h"
 
 namespace spiro::core {
@@ -23,10 +24,6 @@ FolderId id_of(const struct stat& st) {
     return FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-std::string failure(const std::filesystem::path& shown, int error_number) {
-    return "Cannot write " + platform::path_text(shown) + ": " + std::strerror(error_number);
-}
-
 // A descriptor closed when it goes out of scope.
 struct Descriptor {
     int fd = -1;
@@ -37,19 +34,6 @@ struct Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 };
-
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // A hidden name of the atomic writer's form (".writing." and six characters), which the stale-temporary
 // removal knows.
@@ -127,20 +111,20 @@ std::optional<std::string> publish_in_folder(const HeldFolder& folder, const std
                                              const std::filesystem::path& shown,
                                              const std::vector<std::uint8_t>& bytes, mode_t final_mode,
                                              const std::function<void()>& after_bytes) {
-    if (!folder.is_open()) return failure(shown, folder.error_number());
+    if (!folder.is_open()) return write_failure(shown, folder.error_number());
     const int dir = folder.descriptor();
     std::string hidden;
     Descriptor file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     const bool unnamed = file.fd >= 0;
     if (!unnamed) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failure(shown, errno);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return write_failure(shown, errno);
         file.fd = create_hidden_file(dir, hidden);
-        if (file.fd < 0) return failure(shown, errno);
+        if (file.fd < 0) return write_failure(shown, errno);
     }
     ::fchmod(file.fd, 0600);  // the umask may have taken bits away; never more than 0600 until published
     const auto give_up = [&](int error_number) {
         if (!hidden.empty()) ::unlinkat(dir, hidden.c_str(), 0);
-        return failure(shown, error_number);
+        return write_failure(shown, error_number);
     };
     if (!write_all(file.fd, bytes) || ::fsync(file.fd) != 0) return give_up(errno);
     if (after_bytes) after_bytes();

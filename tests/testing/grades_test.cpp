@@ -214,7 +214,7 @@ TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {
 
 // Fewer than two tests of a phase say nothing about repeatability: one pre test of FVC 4.12 L (123.6 units
 // of 1/30 L) and no post test give four rows with their labels and no figure or red (it read "FVC (2 best):
-// 4.12 (<150ml)" in red and "0.00" for the post rows). A second pre test brings the Part's figure back,
+// 4.12 (<150ml)" in red and "0.00" for the post rows). A second pre test brings the difference back,
 // compared in decimal litres from both sides of 0.15 L: 4.27 - 4.12 is 0.15 (not red), 4.2701 - 4.12 is
 // 0.1501 (red).
 TEST(Grades, RowsNeedTwoTestsOfTheirPhase) {

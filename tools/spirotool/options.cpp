@@ -7,9 +7,9 @@ namespace spirotool {
 ParsedArguments parse_arguments(const std::vector<std::string>& args, std::span<const OptionSpec> options,
                                 Operands operands) {
     std::vector<option> table;
-    for (const OptionSpec& spec : options) {
-        const char* name = spec.name + (std::string_view(spec.name).starts_with("--") ? 2 : 0);
-        table.push_back({name, spec.takes_value ? required_argument : no_argument, nullptr, 0});
+    for (const OptionSpec& wanted : options) {
+        const char* name = wanted.name + (std::string_view(wanted.name).starts_with("--") ? 2 : 0);
+        table.push_back({name, wanted.takes_value ? required_argument : no_argument, nullptr, 0});
     }
     table.push_back({nullptr, 0, nullptr, 0});
 

@@ -12,7 +12,7 @@
 // same pacer.
 //
 // Colours follow the scheme `colour_inverted` at the moment something is drawn; the clean background keeps
-// the scheme of the first resize. Parts of the picture that belong to other windows or panels (the mode
+// the scheme of the first resize. Areas of the picture that belong to other windows or panels (the mode
 // header, the instruction line, the composite window, the read-outs) are drawn or shown through hooks that
 // the program fills. The flow monitor and the candle window keep pictures of their own.
 #include <QImage>
