@@ -40,8 +40,7 @@ std::optional<std::string> flush_folder(const std::filesystem::path& folder,
     const int error_number = errno;
     ::close(fd);
     if (flushed) return std::nullopt;
-    return platform::path_text(file) +
-           " was written, but its folder could not be flushed to disk: " + std::strerror(error_number);
+    return folder_flush_failure(file, error_number);
 }
 
 PublishResult refused(PublishOutcome outcome, std::string error) {

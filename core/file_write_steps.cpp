@@ -26,4 +26,9 @@ std::string write_failure(const std::filesystem::path& file, int error_number) {
     return "Cannot write " + platform::path_text(file) + ": " + std::strerror(error_number);
 }
 
+std::string folder_flush_failure(const std::filesystem::path& file, int error_number) {
+    return platform::path_text(file) + " was written, but its folder could not be flushed to disk: " +
+           std::strerror(error_number);
+}
+
 }  // namespace spiro::core

@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <string>
 
 #include "core/file_write_steps.h"
-#include "platform/cp1252.h"
 
 namespace spiro::core {
 
@@ -140,8 +138,7 @@ std::optional<std::string> publish_in_folder(const HeldFolder& folder, const std
     ::fchmod(file.fd, final_mode & 07777);
     Descriptor entries(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (entries.fd < 0 || (::fsync(entries.fd) != 0 && errno != EINVAL))
-        return platform::path_text(shown) +
-               " was written, but its folder could not be flushed to disk: " + std::strerror(errno);
+        return folder_flush_failure(shown, errno);
     return std::nullopt;
 }
 

@@ -179,13 +179,7 @@ TEST(AdvertPictureChoice, TheSizeLimitIsTwoHundredThousandBytes) {
 
 class AdvertFileTest : public ::testing::Test {
   protected:
-    std::vector<std::string> folder_names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
+    std::vector<std::string> folder_names() const { return test::sorted_file_names(folder.path()); }
     test::TempFolder folder;
 };
 

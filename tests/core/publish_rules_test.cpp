@@ -41,12 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> entries(const fs::path& folder) { return test::sorted_file_names(folder); }
 
 TEST(PublishRules, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
     test::TempFolder temp;

@@ -129,7 +129,9 @@ TEST(RegularFile, ConsultationAndSettingsReadersRefuseWhatIsNotAFile) {
 // back.
 TEST(RegularFile, AConsultationWithA255ByteNameSavesAndReadsBack) {
     test::TempFolder folder;
-    const auto file = folder / (std::string(251, 'n') + ".spi");
+    std::string name(251, 'n');
+    name += ".spi";  // appended, not `+`: g++ 12 warns wrongly on a temporary's `+` here
+    const auto file = folder / name;
     ses session = test::known_session();
     test::add_test(session, 40, 100);
     StoreState store;

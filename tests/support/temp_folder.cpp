@@ -1,5 +1,6 @@
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,15 @@ std::filesystem::path picture_file(const TempFolder& folder, const std::string& 
     const char* kept = std::getenv("SPIRO_TEST_PICTURES");
     if (kept != nullptr && *kept != '\0') return std::filesystem::path(kept) / name;
     return folder / name;
+}
+
+std::vector<std::string> sorted_file_names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(folder)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<unsigned char> read_file_bytes(const std::filesystem::path& file) {

@@ -24,6 +24,9 @@ private:
 // $SPIRO_TEST_PICTURES names when it is set, so that the pictures can be kept and looked at.
 std::filesystem::path picture_file(const TempFolder& folder, const std::string& name);
 
+// The names of the entries of `folder`, sorted; none when the folder does not exist.
+std::vector<std::string> sorted_file_names(const std::filesystem::path& folder);
+
 std::vector<unsigned char> read_file_bytes(const std::filesystem::path& file);
 void write_file_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 

@@ -60,13 +60,7 @@ struct CalibrationRun : WorkflowFixture {
     }
 
     std::vector<std::string> run_files() const {
-        std::vector<std::string> names;
-        const fs::path dir = folder.path() / "calibrations";
-        if (!fs::exists(dir)) return names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return test::sorted_file_names(folder.path() / "calibrations");
     }
     fs::path cal_file() const { return folder.path() / calibration::kCalibrationFileName; }
 };
