@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/atomic_file.h"
-#include "predicted/set_catalogue.h"
 
 namespace spiro::patients {
 
@@ -222,13 +221,7 @@ void write_consultation_row(XlsBytes& out, int row, const core::ses& s, core::Te
 predicted::NormBlock export_predicted(core::ses& session, core::TestType test_type,
                                       const testing::AdjustPercentages& percentages) {
     predicted::NormBlock norm;
-    testing::prepare_predicted(norm, session, test_type);
-    if (test_type == core::TestType::mvv) {
-        norm.norm_height_cm = session.height_cm;
-        norm.norm_weight_kg = session.weight_kg;
-        predicted::run_named_set(norm, "Lindall");
-    }
-    testing::adjust(norm, percentages);
+    testing::predict_consultation({norm, session, test_type, percentages});
     return norm;
 }
 

@@ -13,10 +13,7 @@
 #include "core/regular_file.h"
 #include "patients/consultation_index.h"
 #include "platform/cp1252.h"
-#include "predicted/lindall.h"
-#include "predicted/set_catalogue.h"
 #include "testing/predicted_values.h"
-#include "testing/recompute_predicted.h"
 
 namespace spiro::patients {
 
@@ -83,45 +80,6 @@ double test_value(const core::ses& s, int test, const Parameter& p) {
     const int index = p.inspiratory ? t.best_ins_curve : t.best_exp_curve;
     if (index < 1 || index >= static_cast<int>(t.curves.size())) return 0;
     return p.measured(t.curves[static_cast<std::size_t>(index)]);
-}
-
-// Age in whole years from the birth date to the test date.
-std::int32_t age_at_test(const core::ses& s) {
-    std::int32_t age = s.test_year - s.birth_year - 1;
-    if (s.birth_month < s.test_month || (s.birth_month == s.test_month && s.test_day >= s.birth_day)) ++age;
-    return age;
-}
-
-// The predicted values of the lines 51 to 66: the block's inputs from the store, then the set the
-// consultation names (by this file's own table of names), then the settings' percentages.
-void predict_for_results(predicted::NormBlock& norm, const core::ses& s, core::TestType test_type,
-                         const core::sett& settings) {
-    norm.norm_sex = s.sex == 0 ? predicted::kSexMale : predicted::kSexFemale;
-    // The codes the report and the Export page use, so the practice system receives the predictions the
-    // clinician sees: an Asian patient keeps the Asian code (sets without an Asian group give no values).
-    norm.norm_ethnic = testing::norm_ethnic_code(s.ethnicity);
-    norm.norm_height_cm = s.height_cm;
-    norm.norm_weight_kg = s.weight_kg;
-    const std::int32_t age = age_at_test(s);
-    norm.norm_age_years = age;
-    predicted::clear_predicted_values(norm);
-    const std::string& name = s.reference;
-    const bool fvc_or_svc = test_type == core::TestType::fvc || test_type == core::TestType::svc;
-    if (name == "ECCS") {
-        predicted::run_named_set(norm, "ECCS");
-    } else if (name == "ECCS-12" || name == "ECCS-10" || name == "ERS93" || name == "ERS93-12") {
-        norm.norm_age_years = s.age;
-        predicted::run_named_set(norm, name);
-        norm.norm_age_years = age;
-    } else if (fvc_or_svc &&
-               (name == "NHANES III" || name == "Schoenberg" || name == "Knudson" || name == "HSU" ||
-                name == "Crapo" || name == "Morris" || name == "Polgar71" || name == "Polgar79")) {
-        predicted::run_named_set(norm, name);
-    } else if (fvc_or_svc && (name == "African Sans451" || name == "African SANS451")) {
-        predicted::run_named_set(norm, "African SANS451");
-    }
-    if (test_type == core::TestType::mvv) predicted::pred_lindall(norm);
-    testing::adjust(norm, testing::adjust_percentages(settings));
 }
 
 std::vector<std::string> text_lines(const std::string& text) {
@@ -193,7 +151,10 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
     }
     const bool gate = s.height_cm > 1 && core::shows_best_tests(in.work_mode);
     if (gate) {
-        predict_for_results(predicted.norm, s, in.test_type, settings);
+        const testing::AdjustPercentages percentages = testing::adjust_percentages(settings);
+        // The results file's own choice of set; the interpretation below takes the report's.
+        testing::predict_consultation({predicted.norm, s, in.test_type, percentages},
+                                      testing::kResultsFilePrediction);
         const bool has_pre = (fvc || svc) && s.best_pre_test > 0;
         // The post fields are written for SVC as for FVC, so that the change stays in its own field.
         const bool has_post = (fvc || svc) && s.best_post_test > 0;
@@ -242,8 +203,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
         predicted::InterpretationLines& interp = predicted.interp_lines;
         interp.fill(std::string());
         if ((s.sex == 0 || s.sex == 1) && s.height_cm > 1 && s.best_pre_test > 0) {
-            testing::recompute_predicted(predicted.norm, predicted.gli, s, in.test_type,
-                                         testing::adjust_percentages(settings));
+            testing::predict_consultation({predicted.norm, s, in.test_type, percentages, &predicted.gli});
             const core::test_record& pre_test = s.test(s.best_pre_test);
             predicted::InterpretationSettings options;
             options.interpretation_under18 = settings.interpretation_under18;

@@ -16,7 +16,6 @@
 #include "report/trend_page.h"
 #include "testing/best_tests.h"
 #include "testing/predicted_values.h"
-#include "testing/recompute_predicted.h"
 
 namespace spiro::report {
 
@@ -129,8 +128,8 @@ ReportValues compute_report_values(core::ses& session, const core::sett& setting
                                    const ReportState& state, core::TestType test_type) {
     ReportValues values;
     if (!is_patient_report(state.report_patient_session, session.last_name)) return values;
-    testing::recompute_predicted(values.norm, values.gli, session, test_type,
-                                 testing::adjust_percentages(settings));
+    testing::predict_consultation(
+        {values.norm, session, test_type, testing::adjust_percentages(settings), &values.gli});
     const testing::BestTests best = testing::best_tests_in_force(session);
     if (best.pre < 1 || best.pre > core::kMaxTests) return values;
     values.gli_computed = true;

@@ -1,7 +1,7 @@
 #include "testing/comment_request.h"
 
 #include "predicted/interpretation.h"
-#include "testing/recompute_predicted.h"
+#include "testing/predicted_values.h"
 
 namespace spiro::testing {
 
@@ -32,8 +32,8 @@ CommentView prepare_comment(core::ses& session, const core::StoreState& store, c
     const std::int32_t pre = session.best_pre_test;
     const std::int32_t post = session.best_post_test;
     if (pre > 0 && pre <= core::kMaxTests) {
-        recompute_predicted(predicted.norm, predicted.gli, session, store.test_type,
-                            adjust_percentages(settings));
+        predict_consultation(
+            {predicted.norm, session, store.test_type, adjust_percentages(settings), &predicted.gli});
         predicted::InterpretationSettings interpretation_settings;
         interpretation_settings.interpretation_under18 = settings.interpretation_under18;
         interpretation_settings.test_type = store.test_type;

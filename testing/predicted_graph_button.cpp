@@ -25,8 +25,9 @@ std::optional<PredictedOutline> toggle_predicted_graph(const PredictedGraphParts
     if (s.reference.empty()) s.reference = parts.settings.reference;
     if (s.second_reference.empty()) s.second_reference = parts.settings.second_reference;
 
-    // Copies sex, height, weight and age into the block, clears the results and runs the set.
-    prepare_predicted(norm, s, parts.test_type);
+    // Copies sex, height, weight and age into the block, clears the results and runs the set; a set
+    // without a graph leaves its values unscaled.
+    predict_consultation({norm, s, parts.test_type}, {.mvv_set = false, .adjust = false});
     if (norm.norm_has_graph == 0) {
         g.predicted_shown = 0;
         messages.warning(parts.texts.txt_no_graph_for_predicted_normals);

@@ -1,6 +1,8 @@
 #include "testing/predicted_values.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 #include "predicted/set_catalogue.h"
 
@@ -27,22 +29,81 @@ void scale(std::int32_t percent, std::initializer_list<double*> values) {
 
 }  // namespace
 
-void prepare_predicted(predicted::NormBlock& norm, core::ses& session, core::TestType test_type,
-                       const std::optional<std::string>& patient_reference) {
-    core::derive_age_and_bmi(session);
-    if (session.sex == 0) norm.norm_sex = predicted::kSexMale;
-    if (session.sex == 1) norm.norm_sex = predicted::kSexFemale;
+namespace {
+
+// Above this height (cm) an FVC consultation runs its named set under the height gate.
+constexpr std::int32_t kLeastFvcHeightCm = 40;
+
+// Whole years from the birth date to the test date; one less while the birthday of the test year is to come.
+std::int32_t age_at_test_date(const core::ses& s) {
+    std::int32_t age = s.test_year - s.birth_year - 1;
+    if (s.birth_month < s.test_month || (s.birth_month == s.test_month && s.test_day >= s.birth_day)) ++age;
+    return age;
+}
+
+bool named_in(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The results file's table of names (SetChoice::results_file_names).
+void run_results_file_set(predicted::NormBlock& norm, const core::ses& s, core::TestType test_type) {
+    const std::string& name = s.reference;
+    const bool fvc_or_svc = test_type == core::TestType::fvc || test_type == core::TestType::svc;
+    if (name == "ECCS") {
+        predicted::run_named_set(norm, name);
+    } else if (named_in(name, {"ECCS-12", "ECCS-10", "ERS93", "ERS93-12"})) {
+        const std::int32_t block_age = norm.norm_age_years;
+        norm.norm_age_years = s.age;
+        predicted::run_named_set(norm, name);
+        norm.norm_age_years = block_age;
+    } else if (fvc_or_svc && named_in(name, {"NHANES III", "Schoenberg", "Knudson", "HSU", "Crapo", "Morris",
+                                             "Polgar71", "Polgar79"})) {
+        predicted::run_named_set(norm, name);
+    } else if (fvc_or_svc && named_in(name, {"African Sans451", "African SANS451"})) {
+        predicted::run_named_set(norm, "African SANS451");
+    }
+}
+
+void write_inputs(predicted::NormBlock& norm, core::ses& session, const PredictionOptions& options) {
+    if (options.age == PredictionAge::written_to_session) core::derive_age_and_bmi(session);
+    if (session.sex == 0) {
+        norm.norm_sex = predicted::kSexMale;
+    } else if (session.sex == 1 || options.other_sex == OtherSex::female) {
+        norm.norm_sex = predicted::kSexFemale;
+    }
     norm.norm_ethnic = norm_ethnic_code(session.ethnicity);
     norm.norm_height_cm = session.height_cm;
     norm.norm_weight_kg = session.weight_kg;
-    norm.norm_age_years = session.age;
-    if (patient_reference) session.reference = *patient_reference;
+    norm.norm_age_years =
+        options.age == PredictionAge::written_to_session ? session.age : age_at_test_date(session);
+}
 
+bool passes_height_gate(const predicted::NormBlock& norm, core::TestType test_type) {
+    return (norm.norm_height_cm > kLeastFvcHeightCm && test_type == core::TestType::fvc) ||
+           test_type == core::TestType::svc;
+}
+
+}  // namespace
+
+void predict_consultation(const PredictionParts& parts, const PredictionOptions& options) {
+    predicted::NormBlock& norm = parts.norm;
+    core::ses& session = parts.session;
+    write_inputs(norm, session, options);
     predicted::clear_predicted_values(norm);
-    const bool runs_a_set =
-        (norm.norm_height_cm > 40 && test_type == core::TestType::fvc) || test_type == core::TestType::svc;
-    if (!runs_a_set) return;
-    predicted::run_named_set(norm, session.reference);
+    if (!options.height_gate || passes_height_gate(norm, parts.test_type)) {
+        if (options.set_choice == SetChoice::catalogue) {
+            predicted::run_named_set(norm, session.reference);
+        } else {
+            run_results_file_set(norm, session, parts.test_type);
+        }
+    }
+    if (options.mvv_set && parts.test_type == core::TestType::mvv) {
+        norm.norm_height_cm = session.height_cm;
+        norm.norm_weight_kg = session.weight_kg;
+        predicted::run_named_set(norm, "Lindall");
+    }
+    if (parts.gli) predicted::compute_gli_pass(*parts.gli, session);
+    if (options.adjust) adjust(norm, parts.percentages);
 }
 
 AdjustPercentages adjust_percentages(const core::sett& s) {

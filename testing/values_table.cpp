@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "testing/recompute_predicted.h"
+#include "testing/predicted_values.h"
 #include "testing/spiro_mode.h"
 #include "testing/values_number_format.h"
 
@@ -284,7 +284,7 @@ ValuesTable show_numbers(core::ses& session, predicted::NormBlock& norm, predict
                          const core::UiTexts& texts) {
     const bool prepared = session.height_cm > kMinimumHeightCm && core::shows_best_tests(context.work_mode);
     if (prepared) {
-        recompute_predicted(norm, gli, session, context.test_type, adjust_percentages(settings));
+        predict_consultation({norm, session, context.test_type, adjust_percentages(settings), &gli});
     } else if (session.height_cm <= kMinimumHeightCm) {
         predicted::clear_predicted_values(norm);
     }

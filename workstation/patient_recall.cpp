@@ -6,7 +6,6 @@
 #include "core/ui_texts.h"
 #include "patients/consultation_list.h"
 #include "patients/consultation_name.h"
-#include "predicted/lindall.h"
 #include "predicted/predicted_state.h"
 #include "testing/predicted_values.h"
 #include "testing/testing_state.h"
@@ -73,8 +72,8 @@ SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks) {
     ws.session->patient_key = patients::patient_key(ws.session);
     if (ws.core->store.test_type == core::TestType::mvv) {
         // An MVV consultation: Lindall's prediction from the recalled patient, then the recall again.
-        testing::prepare_predicted(ws.predicted->norm, ws.session, core::TestType::mvv);
-        predicted::pred_lindall(ws.predicted->norm);
+        testing::predict_consultation({ws.predicted->norm, ws.session, core::TestType::mvv},
+                                      {.adjust = false});
         result.recall = recall_consultation(ws, newest, hooks);
         ws.session->patient_key = patients::patient_key(ws.session);
     }

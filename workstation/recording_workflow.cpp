@@ -124,7 +124,9 @@ void TestWorkflow::start_test() {
     device::LiveFeedbackState& live = acq.live;
     live.reset_stroke_automation();
 
-    testing::prepare_predicted(ws.predicted->norm, ws.session, store.test_type);
+    // The incentive's targets: the set's values as they stand, without the settings' percentages.
+    testing::predict_consultation({ws.predicted->norm, ws.session, store.test_type},
+                                  {.mvv_set = false, .adjust = false});
 
     if (link.radio_device == 1) {
         if (ws.settings->tilt_3d == 1) screen_.show_posture(true);

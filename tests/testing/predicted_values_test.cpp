@@ -9,6 +9,9 @@
 namespace spiro::testing {
 namespace {
 
+// The block's inputs, the cleared results and the named set alone: no MVV set, no percentages.
+constexpr PredictionOptions kSetOnly{.mvv_set = false, .adjust = false};
+
 std::unique_ptr<core::ses> patient(const char* reference, int age, int height_cm = 175) {
     auto s = std::make_unique<core::ses>();
     s->reference = reference;
@@ -26,7 +29,7 @@ std::unique_ptr<core::ses> patient(const char* reference, int age, int height_cm
 TEST(PreparePredicted, RunsTheSetChosenByNameAndAge) {
     predicted::NormBlock expected, norm;
     auto s = patient("ERS93-12", 12, 150);
-    prepare_predicted(norm, *s, core::TestType::fvc);
+    predict_consultation({norm, *s, core::TestType::fvc}, kSetOnly);
     EXPECT_EQ(norm.norm_age_years, 12);
     EXPECT_GT(norm.fvc_pred, 0);
     expected.norm_height_cm = 150;
@@ -42,7 +45,7 @@ TEST(PreparePredicted, NamesWithoutARoutineLeaveTheBlockCleared) {
         predicted::NormBlock norm;
         norm.fvc_pred = 9;
         auto s = patient(name, age);
-        prepare_predicted(norm, *s, core::TestType::fvc);
+        predict_consultation({norm, *s, core::TestType::fvc}, kSetOnly);
         EXPECT_EQ(norm.fvc_pred, 0) << name;
     }
 }
@@ -53,13 +56,13 @@ TEST(PreparePredicted, MvvOrAShortFvcPatientRunsNoSetButClearsTheOldValues) {
         norm.fvc_pred = 9;  // from another consultation
         norm.mvv_pred = 9;
         auto s = patient("ECCS", 40, height);
-        prepare_predicted(norm, *s, core::TestType{test_type});
+        predict_consultation({norm, *s, core::TestType{test_type}}, kSetOnly);
         EXPECT_EQ(norm.fvc_pred, 0);
         EXPECT_EQ(norm.mvv_pred, 0);
     }
     predicted::NormBlock norm;
     auto s = patient("ECCS", 40, 40);
-    prepare_predicted(norm, *s, core::TestType::svc);  // SVC runs at any height
+    predict_consultation({norm, *s, core::TestType::svc}, kSetOnly);  // SVC runs at any height
     EXPECT_NE(norm.fvc_pred, 0);
 }
 
@@ -72,7 +75,7 @@ TEST(PreparePredicted, InputCodesFromThePatient) {
         auto s = patient("ECCS", 40);
         s->ethnicity = c.ethnicity;
         s->sex = 1;
-        prepare_predicted(norm, *s, core::TestType::fvc);
+        predict_consultation({norm, *s, core::TestType::fvc}, kSetOnly);
         EXPECT_EQ(norm.norm_ethnic, c.expected);
         EXPECT_EQ(norm.norm_sex, 128);
     }

@@ -19,7 +19,7 @@
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
 #include "predicted/set_catalogue.h"
-#include "testing/recompute_predicted.h"
+#include "testing/predicted_values.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
     spiro::predicted::gli_block gli;
     spiro::predicted::InterpretationLines lines;
     const spiro::core::UiTexts texts;
-    spiro::testing::recompute_predicted(norm, gli, *session, spiro::core::TestType::fvc, {});
+    spiro::testing::predict_consultation({norm, *session, spiro::core::TestType::fvc, {}, &gli});
     spiro::predicted::interpretation(lines, norm, *session, session->best_pre_test, 1, 2, {}, texts);
     if (session->best_post_test > 0) {
         spiro::predicted::bronchi(lines, *session, session->best_pre_test, 1, 1, session->best_post_test,
