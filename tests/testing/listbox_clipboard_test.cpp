@@ -23,7 +23,9 @@ TEST(ListboxClipboard, StopsBeforeTheItemThatWouldFillTheBuffer) {
 
 TEST(ListboxClipboard, LongItemsAreCutAndSelectionCountsOnlyWithoutTakeAll) {
     const std::string long_item(300, 'y');
-    EXPECT_EQ(listbox_clipboard_text({long_item}, {}, true, true), std::string(255, 'y') + "\r\n");
+    std::string cut_line(255, 'y');
+    cut_line += "\r\n";  // appended, not `+`: g++ 12 warns wrongly on a temporary's `+` here
+    EXPECT_EQ(listbox_clipboard_text({long_item}, {}, true, true), cut_line);
     const std::vector<std::string> items{"1", "2", "3"};
     const std::vector<bool> selected{false, true};
     EXPECT_EQ(listbox_clipboard_text(items, selected, true, false), "2\r\n");
