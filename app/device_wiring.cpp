@@ -115,8 +115,7 @@ void DeviceWiring::sync_timers() {
 void DeviceWiring::stop_for_exit() {
     inputs_.app_closing = 1;
     if (ws_.device->link.device_present == 1) link_.unbind_spirometer();
-    ws_.device->link.read_button_down = 0;
-    ws_.testing->test_finished = 1;
+    workstation::stop_acquisition_for_exit(ws_);
     acquisition_timer_.stop();
     led_timer_.stop();
     climate_display_timer_.stop();
@@ -189,7 +188,6 @@ void DeviceWiring::show_status() {
 }
 
 void DeviceWiring::connect_gestures() {
-    device::DeviceLinkState& link = ws_.device->link;
     auto show = [this](device::ServiceWindow window) {
         if (window != device::ServiceWindow::none) windows_.show_service_window(window);
         show_status();
@@ -197,9 +195,9 @@ void DeviceWiring::connect_gestures() {
     QObject::connect(&status_bar_, &device::StatusBarView::status_text2_clicked, &connections_,
                      [this, show] { show(link_.status_text2_click()); });
     QObject::connect(&status_bar_, &device::StatusBarView::lamp_text_clicked, &connections_,
-                     [&link, show] { show(device::label1_click(link)); });
-    QObject::connect(&status_bar_, &device::StatusBarView::lamp_pressed, &connections_, [&link, show] {
-        device::shape1_mouse_down(link);
+                     [this, show] { show(device::label1_click(ws_.device->link)); });
+    QObject::connect(&status_bar_, &device::StatusBarView::lamp_pressed, &connections_, [this, show] {
+        device::shape1_mouse_down(ws_.device->link);
         show(device::ServiceWindow::none);
     });
     QObject::connect(&status_bar_, &device::StatusBarView::climate_text_clicked, &connections_,

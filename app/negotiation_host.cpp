@@ -1,10 +1,10 @@
 #include "app/negotiation_host.h"
 
-#include <algorithm>
-
 #include "core/core_state.h"
 #include "device/device_state.h"
 #include "testing/testing_state.h"
+#include "workstation/status_texts.h"
+#include "workstation/window_state.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -16,9 +16,7 @@ ProgramNegotiationHost::ProgramNegotiationHost(workstation::Workstation& ws, pla
     : ws_(ws), messages_(messages), time_(time), link_(link), memo_(memo), windows_(windows) {}
 
 void ProgramNegotiationHost::show_about_when_not_shown() {
-    if (ws_.core->gates.about_created != 1 || ws_.core->about_shown != 0) return;
-    ws_.core->about_shown = 1;
-    windows_.show_about();
+    if (workstation::take_automatic_about_showing(ws_)) windows_.show_about();
 }
 
 void ProgramNegotiationHost::show_about_once() {
@@ -26,13 +24,11 @@ void ProgramNegotiationHost::show_about_once() {
 }
 
 void ProgramNegotiationHost::set_status_text(std::string_view text, bool blue) {
-    device::StatusBar& bar = ws_.device->link.status_bar;
-    bar.static_text3 = std::string(text);
-    bar.static_text3_blue = blue ? 1 : 0;
+    workstation::show_status_line(ws_, text, blue);
 }
 
 void ProgramNegotiationHost::set_progress(int percent) {
-    ws_.device->link.status_bar.progress = std::clamp(percent, 0, 100);
+    workstation::set_status_progress(ws_, percent);
 }
 
 void ProgramNegotiationHost::set_button_enabled(device::ToolbarButton button, bool enabled) {

@@ -34,6 +34,8 @@
 #include "workstation/main_window_flags.h"
 #include "workstation/report_input.h"
 #include "workstation/settings_loading.h"
+#include "workstation/status_texts.h"
+#include "workstation/window_state.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -57,12 +59,7 @@ workstation::LifecycleFiles program_files(workstation::Workstation& ws) {
         return workstation::load_settings_at_start_up(ws, settings_environment(ws));
     };
     files.save_settings = [&ws] { return workstation::save_settings(ws, settings_environment(ws)); };
-    files.load_service_settings = [&ws] {
-        core::ServiceSettingsLoad load =
-            core::read_service_settings(ws.core->data_folder / core::kServiceSettingsFileName);
-        ws.core->service = std::move(load.settings);
-        return load.error;
-    };
+    files.load_service_settings = [&ws] { return workstation::load_service_settings(ws); };
     // A spirometer's own normal set replaces the file's only once the negotiation has read it.
     files.load_calibrations = [&ws] {
         return calibration::load_calibration_files(ws.core->data_folder, ws.calibration,
@@ -312,8 +309,7 @@ void Shell::apply_main_window_texts() {
                                     texts.txt_settings, texts.txt_about);
     main_window_->toolbar_panel().set_texts(texts);
     // The Save hint is part of the toolbar's state, which the work mode also sets.
-    if (const auto hint = testing::save_hint(texts, ws_.core->store.work_mode))
-        ws_.testing->toolbar.save_hint = *hint;
+    workstation::refresh_save_hint(ws_);
     if (workflow_) workflow_->show_toolbar();
     device::show_lamp_text(ws_.device->link.status_bar, texts);
     main_window_->status_bar_view().show_state(ws_.device->link);
@@ -332,8 +328,7 @@ void Shell::store_window_positions() {
         const int slot = entry.position_slot;
         if (slot < 0 || slot >= core::kWindowSlotCount) continue;
         const QWidget* shown = window(entry.form);
-        ws_.core->window_left[static_cast<std::size_t>(slot)] = shown->x();
-        ws_.core->window_top[static_cast<std::size_t>(slot)] = shown->y();
+        workstation::remember_window_position(ws_, slot, shown->x(), shown->y());
     }
 }
 

@@ -25,8 +25,10 @@
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
 #include "workstation/calibration_run.h"
+#include "workstation/main_graph_actions.h"
 #include "workstation/posture_store.h"
 #include "workstation/report_input.h"
+#include "workstation/status_texts.h"
 #include "workstation/stroke_automation.h"
 #include "workstation/workstation.h"
 
@@ -66,8 +68,7 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
         show_toolbar();
     });
     main_window_.on_hint([this](const std::string& hint) {
-        ws_.device->link.status_bar.static_text3 = hint;
-        ws_.device->link.status_bar.static_text3_blue = 0;
+        workstation::show_status_line(ws_, hint);
         main_window_.status_bar_view().show_state(ws_.device->link);
     });
     main_window_.on_about([this] { workflow_.about_click(); });
@@ -237,8 +238,7 @@ void WorkflowWiring::save() {
 void WorkflowWiring::save_calibration() {
     workstation::CalibrationSaveContext c{ws_, messages_, time_, &devices_.calibration_memory(), {}};
     c.hooks.status_line = [this](const std::string& text) {
-        ws_.device->link.status_bar.static_text3 = text;
-        ws_.device->link.status_bar.static_text3_blue = 0;
+        workstation::show_status_line(ws_, text);
         main_window_.status_bar_view().show_state(ws_.device->link);
     };
     c.hooks.show_mode = [this] { workflow_.show_mode(); };
@@ -347,7 +347,7 @@ void WorkflowWiring::prepare_candles() {
         if (const auto file = core::find_installed_file(ws_.core->data_folder, "candles.loc")) {
             candles->load_candles(*file);
         }
-        ws_.testing->graph.candles_loaded = candles->candles_loaded() ? 1 : 0;
+        workstation::candle_picture_loaded(ws_, candles->candles_loaded());
     }
     std::uniform_int_distribution<std::int32_t> frame(0, testing::kFlickerTop - 1);
     testing::prepare_candles(ws_.device->acquisition.live, [this, &frame] { return frame(random_); });

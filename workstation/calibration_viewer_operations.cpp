@@ -157,4 +157,26 @@ void read_session_coefficients_into_tables(Workstation& ws) {
     calibration::read_coefficients_into_tables(ws.calibration, ws.session->exp_coef);
 }
 
+void set_expiratory_extrapolation(Workstation& ws, bool on) {
+    ws.calibration->exp_use_extrapolation = on ? 1 : 0;
+}
+
+void set_extrapolation(Workstation& ws, bool on) {
+    ws.calibration->exp_use_extrapolation = on ? 1 : 0;
+    ws.calibration->insp_use_extrapolation = on ? 1 : 0;
+}
+
+void show_flow_segments(Workstation& ws) {
+    ws.calibration->show_flow_segments = 1;
+}
+
+void set_table_calibration(Workstation& ws, bool on) {
+    ws.calibration->use_table_calibration = on ? 1 : 0;
+}
+
+bool search_flow_table(Workstation& ws, calibration::FlowTableSearch& search, std::int64_t count) {
+    calibration::CalibrationState& cal = ws.calibration;
+    return search.run(cal.flow_table, cal.flow_table_backup, ws.session, count);
+}
+
 }  // namespace spiro::workstation

@@ -2,6 +2,7 @@
 // What the calibration-curve viewer and the lookup-table editor do on the Workstation: the picture's inputs,
 // the refits, the device buttons, the calibration computation, the re-analysis of the loaded consultation
 // and the table fills. The windows show the outcome.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,10 @@
 #include "calibration/curve_viewer.h"
 #include "device/device_commands.h"
 #include "platform/messages.h"
+
+namespace spiro::calibration {
+class FlowTableSearch;
+}
 
 namespace spiro::workstation {
 
@@ -67,6 +72,20 @@ inline constexpr char kTestBeingRecorded[] =
     "A test is being recorded. End it before the file is read again.";
 inline constexpr char kDiscardUnsavedTests[] =
     "The tests recorded have not been saved. Read the loaded file again and discard them?";
+
+// The viewer's switches. Extrapolation (the flow past the coefficients' last point extrapolated): "Refresh"
+// takes the box for the expiratory curve, a click on the box for both directions. A click on the curves'
+// label makes the live pen show which formula gave each sample's flow.
+void set_expiratory_extrapolation(Workstation& ws, bool on);
+void set_extrapolation(Workstation& ws, bool on);
+void show_flow_segments(Workstation& ws);
+
+// The lookup-table editor's switch: the expiratory flow from the lookup table instead of the polynomial.
+void set_table_calibration(Workstation& ws, bool on);
+
+// One chunk of `count` steps of the lookup table's random search against the loaded consultation; false
+// when the search has ended.
+bool search_flow_table(Workstation& ws, calibration::FlowTableSearch& search, std::int64_t count);
 
 // The lookup-table editor's fills from the working set ("Read Settings Coefficients into Lookup Table") and
 // from the loaded consultation's coefficients ("Read test/cal file coefficients into lookup table").

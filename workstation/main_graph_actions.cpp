@@ -9,6 +9,7 @@
 #include "predicted/predicted_state.h"
 #include "testing/analysis_series.h"
 #include "testing/back_extrapolation.h"
+#include "testing/candle_animation.h"
 #include "testing/repeatability.h"
 #include "testing/testing_state.h"
 #include "testing/trial_parameters.h"
@@ -142,6 +143,36 @@ testing::ValuesTable values_table(Workstation& ws) {
     context.session_calibration_shown = ws.core->session_calibration_shown;
     return testing::show_numbers(ws.session, ws.predicted->norm, ws.predicted->gli, ws.settings, context,
                                  ws.texts);
+}
+
+void graph_surfaces_stale(Workstation& ws) {
+    ws.testing->graph.resize_done = false;
+}
+
+bool take_graph_surfaces_due(Workstation& ws) {
+    if (ws.testing->graph.resize_done) return false;
+    ws.testing->graph.resize_done = true;
+    return true;
+}
+
+void set_live_curve_colour(Workstation& ws, std::uint32_t colour) {
+    ws.testing->graph.curve_colour = colour;
+}
+
+void keep_volume_time_lists(Workstation& ws, testing::VolumeTimePicture& picture) {
+    testing::GraphState& g = ws.testing->graph;
+    g.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
+    g.volume_time_lines = std::move(picture.volume_lines);
+    g.flow_time_lines = std::move(picture.flow_lines);
+    g.time_lines = std::move(picture.time_lines);
+}
+
+bool step_candle_animation(Workstation& ws, bool candles_loaded) {
+    return testing::animate_candles(ws.device->acquisition.live, ws.core->app_closing == 1, candles_loaded);
+}
+
+void candle_picture_loaded(Workstation& ws, bool loaded) {
+    ws.testing->graph.candles_loaded = loaded;
 }
 
 }  // namespace spiro::workstation

@@ -72,6 +72,26 @@ PredictedGraphChange press_predicted_graph(Workstation& ws, platform::Messages& 
 // The graph's scale from window units to pixels, with which the acquisition computes its live points.
 void set_live_graph_scale(Workstation& ws, const testing::GraphScale& scale);
 
+// The graph's drawing surfaces are made again at the paint box's next resize: the window is still being laid
+// out, or the surfaces were freed.
+void graph_surfaces_stale(Workstation& ws);
+// At a resize of the paint box: true when the surfaces are to be made now (the first resize, or the first
+// after graph_surfaces_stale), and from then on they count as made; false while they stand.
+bool take_graph_surfaces_due(Workstation& ws);
+
+// The live traces' pen colour, which Start takes from the scheme.
+void set_live_curve_colour(Workstation& ws, std::uint32_t colour);
+
+// The composite window's value lists, with their captions, taken from a test's volume-time picture (its
+// lists are moved out).
+void keep_volume_time_lists(Workstation& ws, testing::VolumeTimePicture& picture);
+
+// One tick of the candle incentive's flames (testing::animate_candles) on the live feedback: false, and
+// nothing moved, while the program closes or the candle picture is not loaded.
+bool step_candle_animation(Workstation& ws, bool candles_loaded);
+// Whether the candle picture was found and loaded at Start (the graph shows the incentive only then).
+void candle_picture_loaded(Workstation& ws, bool loaded);
+
 // The live flow-volume zero line back at its place (243 units): the predicted outline and the pointer's
 // read-out measure from it.
 void reset_live_zero_line(Workstation& ws);

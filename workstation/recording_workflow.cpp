@@ -23,6 +23,7 @@
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/status_texts.h"
 #include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
@@ -497,7 +498,7 @@ void TestWorkflow::show_mode() {
     in.post_mode = store.post_mode;
     in.test_count = ws_.session->test_count;
     in.test_type_changed = ws_.testing->test_type_changed;
-    if (const auto hint = save_hint(ws_.texts, store.work_mode)) ws_.testing->toolbar.save_hint = *hint;
+    refresh_save_hint(ws_);
     screen_.show_mode(mode_header(ws_.texts, in), header_colour(ws_.core->colour_inverted));
     screen_.toolbar_changed();
 }

@@ -1,7 +1,10 @@
 #include "workstation/settings_loading.h"
 
+#include <utility>
+
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
+#include "core/service_settings.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "patients/patients_state.h"
@@ -80,6 +83,13 @@ std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core
 std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
                                          core::SettingsSaver saver) {
     return with_parts(ws, [&](core::SettingsParts& parts) { return core::save_settings(parts, env, saver); });
+}
+
+std::optional<std::string> load_service_settings(Workstation& ws) {
+    core::ServiceSettingsLoad load =
+        core::read_service_settings(ws.core->data_folder / core::kServiceSettingsFileName);
+    ws.core->service = std::move(load.settings);
+    return load.error;
 }
 
 }  // namespace spiro::workstation

@@ -31,4 +31,8 @@ std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core
 std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
                                          core::SettingsSaver saver = core::SettingsSaver::program);
 
+// The data folder's service.conf into ws.core->service; a file that exists and cannot be read leaves the
+// service settings empty and returns the reader's message.
+std::optional<std::string> load_service_settings(Workstation& ws);
+
 }  // namespace spiro::workstation

@@ -1,5 +1,7 @@
 #include "workstation/settings_window_actions.h"
 
+#include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/read_pressure.h"
 #include "workstation/settings_loading.h"
@@ -20,6 +22,47 @@ AmbientReading follow_climate_reading(Workstation& ws, bool follow) {
     if (device::read_pressure_usable(climate.weather_pressure_mmhg))
         s.pressure = climate.weather_pressure_mmhg;
     return AmbientReading::followed;
+}
+
+void apply_immediate_setting(Workstation& ws, ImmediateSetting setting, std::int32_t value) {
+    // The radio groups' values are 100 + their index.
+    constexpr std::int32_t kFirstCodedChoice = 100;
+    core::sett& s = ws.settings;
+    switch (setting) {
+        case ImmediateSetting::language:
+            if (value >= 0) s.language = static_cast<std::uint8_t>(value);
+            break;
+        case ImmediateSetting::unit_type:
+            s.unit_type = value + kFirstCodedChoice;
+            break;
+        case ImmediateSetting::spirometer_mode:
+            s.spiro_mode = value + kFirstCodedChoice;
+            break;
+        case ImmediateSetting::interpretation:
+            s.interpretation = value;
+            break;
+        case ImmediateSetting::interpretation_under18:
+            s.interpretation_under18 = value;
+            break;
+        case ImmediateSetting::charge_rate:
+            s.charge_rate = static_cast<std::uint8_t>(value);
+            break;
+        case ImmediateSetting::pressure:
+            s.pressure = value;
+            break;
+        case ImmediateSetting::room_temp:
+            s.room_temp = value;
+            break;
+        case ImmediateSetting::flow_temp:
+            s.flow_temp = value;
+            break;
+    }
+}
+
+void translate_calibration_dates(Workstation& ws) {
+    core::sett& s = ws.settings;
+    s.calibrated_date_text = core::translate_calibration_date(s.calibrated_date, ws.texts).translated;
+    s.checked_date_text = core::translate_calibration_date(s.checked_date, ws.texts).translated;
 }
 
 std::optional<std::string> store_settings_form(Workstation& ws, const core::SettingsForm& form,

@@ -3,6 +3,7 @@
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
+#include "device/device_state.h"
 #include "predicted/predicted_state.h"
 #include "testing/testing_state.h"
 #include "workstation/workstation.h"
@@ -24,6 +25,11 @@ device::AcquisitionContext acquisition_context(Workstation& ws, const device::Ac
                                                device::AcquisitionHooks& hooks,
                                                device::LiveFeedbackSink& sink) {
     return device::AcquisitionContext{ws.session, ws.core->store, ws.device, ws.testing, inputs, hooks, sink};
+}
+
+void stop_acquisition_for_exit(Workstation& ws) {
+    ws.device->link.read_button_down = 0;
+    ws.testing->test_finished = 1;
 }
 
 }  // namespace spiro::workstation

@@ -11,6 +11,9 @@ struct Workstation;
 // the automation setting. `app_closing` is left to the caller, who sets it once closing is accepted.
 void update_acquisition_inputs(const Workstation& ws, device::AcquisitionInputs& inputs);
 
+// At exit: the spirometer's read button counts as released, and a test loop still waiting ends.
+void stop_acquisition_for_exit(Workstation& ws);
+
 device::AcquisitionContext acquisition_context(Workstation& ws, const device::AcquisitionInputs& inputs,
                                                device::AcquisitionHooks& hooks,
                                                device::LiveFeedbackSink& sink);

@@ -79,5 +79,28 @@ TEST(CalibrationViewerOperations, RecalibrateIsTheFullCalibrationOfTenStrokes) {
     EXPECT_EQ(ws->calibration->cal_strokes, 10);
 }
 
+TEST(CalibrationViewerSwitches, RefreshSetsTheExpiratoryExtrapolationAndTheBoxBothDirections) {
+    auto owned = std::make_unique<Workstation>();
+    Workstation& ws = *owned;
+    const calibration::CalibrationState& cal = ws.calibration;
+    set_extrapolation(ws, false);
+    EXPECT_EQ(cal.exp_use_extrapolation, 0);
+    EXPECT_EQ(cal.insp_use_extrapolation, 0);
+    set_expiratory_extrapolation(ws, true);  // "Refresh" with the box ticked
+    EXPECT_EQ(cal.exp_use_extrapolation, 1);
+    EXPECT_EQ(cal.insp_use_extrapolation, 0);
+    set_extrapolation(ws, true);
+    EXPECT_EQ(cal.insp_use_extrapolation, 1);
+    set_expiratory_extrapolation(ws, false);
+    EXPECT_EQ(cal.exp_use_extrapolation, 0);
+    EXPECT_EQ(cal.insp_use_extrapolation, 1);
+
+    EXPECT_EQ(cal.use_table_calibration, 0);
+    set_table_calibration(ws, true);
+    EXPECT_EQ(cal.use_table_calibration, 1);
+    set_table_calibration(ws, false);
+    EXPECT_EQ(cal.use_table_calibration, 0);
+}
+
 }  // namespace
 }  // namespace spiro::workstation

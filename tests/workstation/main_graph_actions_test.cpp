@@ -158,5 +158,47 @@ TEST_F(MainGraphActionsTest, GradesAndTheLiveValuesAreKeptInTheWorkstation) {
     EXPECT_EQ(ws->device->acquisition.live.fv_zero_y, 243);
 }
 
+TEST(MainGraphSurfaces, TheSurfacesAreMadeAtTheFirstResizeAndAgainOnlyAfterTheyWentStale) {
+    auto ws = std::make_unique<Workstation>();
+    EXPECT_TRUE(take_graph_surfaces_due(*ws));   // the paint box's first resize
+    EXPECT_FALSE(take_graph_surfaces_due(*ws));  // later resizes change the scales only
+    graph_surfaces_stale(*ws);                   // the window is still laid out, or the surfaces were freed
+    EXPECT_TRUE(take_graph_surfaces_due(*ws));
+    EXPECT_FALSE(take_graph_surfaces_due(*ws));
+}
+
+TEST(MainGraphComposite, TheValueListsOfAPictureAreKeptWithTheirCaptions) {
+    auto ws = std::make_unique<Workstation>();
+    testing::VolumeTimePicture picture;
+    picture.volume_lines = {"0.00", "1.25"};
+    picture.flow_lines = {"0.00", "3.10"};
+    picture.time_lines = {"0.000", "0.003"};
+    keep_volume_time_lists(*ws, picture);
+    const testing::GraphState& g = ws->testing->graph;
+    EXPECT_EQ(g.vt_list_captions, (std::vector<std::string>{"Volume vs. Time", "Flow vs. Time"}));
+    EXPECT_EQ(g.volume_time_lines, (std::vector<std::string>{"0.00", "1.25"}));
+    EXPECT_EQ(g.flow_time_lines, (std::vector<std::string>{"0.00", "3.10"}));
+    EXPECT_EQ(g.time_lines, (std::vector<std::string>{"0.000", "0.003"}));
+}
+
+TEST(CandleAnimation, TheFlamesMoveOnlyWithTheirPictureAndNotWhileTheProgramCloses) {
+    const struct {
+        const char* name;
+        bool closing, loaded, moves;
+    } cases[] = {
+        {"running", false, true, true}, {"closing", true, true, false}, {"no picture", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ws = std::make_unique<Workstation>();
+        device::LiveFeedbackState& live = ws->device->acquisition.live;
+        live.candle_height[1] = 10;  // a burning flame going up two frames a tick: 10 + 2 = 12
+        live.candle_dir[1] = 1;
+        live.candle_step[1] = 2;
+        ws->core->app_closing = c.closing ? 1 : 0;
+        EXPECT_EQ(step_candle_animation(*ws, c.loaded), c.moves);
+        EXPECT_EQ(live.candle_height[1], c.moves ? 12 : 10);
+    }
+}
+
 }  // namespace
 }  // namespace spiro::workstation

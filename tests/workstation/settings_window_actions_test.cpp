@@ -1,5 +1,6 @@
-// The settings window's two writes of the settings record, without a window: the ambient timer's copy of a
-// climate reading, and Save/OK's store of the form, its companions and the settings file.
+// The settings window's writes of the settings record, without a window: the ambient timer's copy of a
+// climate reading, the controls that act at once, the translated calibration dates, and Save/OK's store of
+// the form, its companions and the settings file.
 #include "workstation/settings_window_actions.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "core/core_state.h"
 #include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
@@ -63,6 +65,86 @@ TEST(SettingsWindowActions, AmbientTickCopiesTheClimateReadingOnlyWhenFollowed) 
         EXPECT_EQ(ws.settings->pressure, c.pressure);
         EXPECT_EQ(ws.settings->flow_temp, 34);  // the flow temperature is never read from the room
     }
+}
+
+struct ImmediateCase {
+    const char* name;
+    ImmediateSetting setting;
+    std::int32_t value;     // the control's value: a list or radio index, or the number typed
+    std::int32_t expected;  // the settings' field afterwards
+};
+
+// The record starts with every field at 7 (language 7 too). The unit and mode fields hold 100 + the radio
+// index (100 metric, 101 imperial; 100 FEV6 test, 101 normal); the others hold the index or the number.
+const ImmediateCase kImmediateCases[] = {
+    {"language 2", ImmediateSetting::language, 2, 2},
+    {"language list without a choice", ImmediateSetting::language, -1, 7},
+    {"metric", ImmediateSetting::unit_type, 0, 100},
+    {"imperial", ImmediateSetting::unit_type, 1, 101},
+    {"FEV6 test", ImmediateSetting::spirometer_mode, 0, 100},
+    {"normal mode", ImmediateSetting::spirometer_mode, 1, 101},
+    {"interpretation off", ImmediateSetting::interpretation, 1, 1},
+    {"interpretation under 18 on", ImmediateSetting::interpretation_under18, 0, 0},
+    {"charge rate low", ImmediateSetting::charge_rate, 2, 2},
+    {"pressure", ImmediateSetting::pressure, 742, 742},
+    {"room temperature below zero", ImmediateSetting::room_temp, -3, -3},
+    {"flow temperature", ImmediateSetting::flow_temp, 33, 33},
+};
+
+std::int32_t field_of(const core::sett& s, ImmediateSetting setting) {
+    switch (setting) {
+        case ImmediateSetting::language:
+            return s.language;
+        case ImmediateSetting::unit_type:
+            return s.unit_type;
+        case ImmediateSetting::spirometer_mode:
+            return s.spiro_mode;
+        case ImmediateSetting::interpretation:
+            return s.interpretation;
+        case ImmediateSetting::interpretation_under18:
+            return s.interpretation_under18;
+        case ImmediateSetting::charge_rate:
+            return s.charge_rate;
+        case ImmediateSetting::pressure:
+            return s.pressure;
+        case ImmediateSetting::room_temp:
+            return s.room_temp;
+        case ImmediateSetting::flow_temp:
+            return s.flow_temp;
+    }
+    return -1;
+}
+
+TEST(SettingsWindowActions, AControlThatActsAtOnceChangesItsOwnFieldAlone) {
+    for (const ImmediateCase& c : kImmediateCases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<Workstation>();
+        core::sett& s = owned->settings;
+        s.language = s.charge_rate = 7;
+        s.unit_type = s.spiro_mode = s.interpretation = s.interpretation_under18 = 7;
+        s.pressure = s.room_temp = s.flow_temp = 7;
+        apply_immediate_setting(*owned, c.setting, c.value);
+        for (const ImmediateCase& other : kImmediateCases) {
+            if (other.setting == c.setting) {
+                EXPECT_EQ(field_of(s, other.setting), c.expected);
+            } else {
+                EXPECT_EQ(field_of(s, other.setting), 7) << other.name;
+            }
+        }
+    }
+}
+
+TEST(SettingsWindowActions, TheCalibrationDatesAreKeptWithTheirMonthTranslated) {
+    auto owned = std::make_unique<Workstation>();
+    Workstation& ws = *owned;
+    ws.texts->txt_march = "M\xE4rz";
+    ws.texts->txt_default = "Standard";
+    ws.settings->calibrated_date = "March 03, 2024, 10:15:00 AM";
+    ws.settings->checked_date = "";  // never checked: the default text
+    translate_calibration_dates(ws);
+    EXPECT_EQ(ws.settings->calibrated_date_text, "M\xE4rz 03, 2024, 10:15:00 AM");
+    EXPECT_EQ(ws.settings->checked_date_text, "Standard");
+    EXPECT_EQ(ws.settings->calibrated_date, "March 03, 2024, 10:15:00 AM");  // the stored date stays
 }
 
 class SettingsStore : public ::testing::Test {

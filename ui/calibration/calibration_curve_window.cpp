@@ -201,7 +201,7 @@ void CalibrationCurveWindow::show_messages(const std::vector<std::string>& messa
 
 void CalibrationCurveWindow::refresh_clicked() {
     workstation::Workstation& ws = context_.workstation;
-    ws.calibration->exp_use_extrapolation = check_box1_->isChecked() ? 1 : 0;
+    workstation::set_expiratory_extrapolation(ws, check_box1_->isChecked());
     if (ws.device->link.no_device_mode == 0) {
         if (ws.device->link.device_present == 1) {
             if (commands_ != nullptr) {
@@ -269,13 +269,11 @@ void CalibrationCurveWindow::curves_label_clicked() {
     to_buffer_->show();
     from_buffer_->show();
     resize(width(), kRevealedHeight);
-    context_.workstation.calibration->show_flow_segments = 1;
+    workstation::show_flow_segments(context_.workstation);
 }
 
 void CalibrationCurveWindow::extrapolation_clicked() {
-    const std::uint8_t on = check_box1_->isChecked() ? 1 : 0;
-    context_.workstation.calibration->exp_use_extrapolation = on;
-    context_.workstation.calibration->insp_use_extrapolation = on;
+    workstation::set_extrapolation(context_.workstation, check_box1_->isChecked());
 }
 
 }  // namespace spiro::calibration

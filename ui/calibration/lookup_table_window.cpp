@@ -137,7 +137,7 @@ void LookupTableWindow::read_session_clicked() {
 }
 
 void LookupTableWindow::use_table_clicked() {
-    context_.workstation.calibration->use_table_calibration = check_box1_->isChecked() ? 1 : 0;
+    workstation::set_table_calibration(context_.workstation, check_box1_->isChecked());
 }
 
 void LookupTableWindow::update_clicked() {
@@ -162,9 +162,7 @@ void LookupTableWindow::hideEvent(QHideEvent* event) {
 }
 
 void LookupTableWindow::search_tick() {
-    CalibrationState& cal = context_.workstation.calibration;
-    if (!search_.run(cal.flow_table, cal.flow_table_backup, context_.workstation.session, kSearchChunk))
-        timer_.stop();
+    if (!workstation::search_flow_table(context_.workstation, search_, kSearchChunk)) timer_.stop();
     show_search();
     draw_tables();
 }

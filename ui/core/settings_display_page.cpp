@@ -74,7 +74,8 @@ QWidget* SettingsWindow::build_display_page() {
     language_->setObjectName(QStringLiteral("ComboBox2"));
     connect(language_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         context_.messages.warning(context_.workstation.texts->txt_software_needs_restart);
-        if (index >= 0) context_.workstation.settings->language = static_cast<std::uint8_t>(index);
+        using workstation::ImmediateSetting;
+        workstation::apply_immediate_setting(context_.workstation, ImmediateSetting::language, index);
     });
     titled_box(display, left, "GroupBoxLanguage", shown(t.txt_language))->addRow(language_);
     reference_ = new QComboBox(display);
@@ -180,14 +181,16 @@ QWidget* SettingsWindow::build_display_page() {
     right->addStretch(1);
 
     // The radio groups act at once.
-    connect(unit_type_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings->unit_type = id + 100; });
-    connect(spiro_mode_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings->spiro_mode = id + 100; });
-    connect(interpretation_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings->interpretation = id; });
-    connect(under18_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings->interpretation_under18 = id; });
+    using workstation::ImmediateSetting;
+    const auto acts_at_once = [this](QButtonGroup* group, ImmediateSetting setting) {
+        connect(group, &QButtonGroup::idClicked, this, [this, setting](int id) {
+            workstation::apply_immediate_setting(context_.workstation, setting, id);
+        });
+    };
+    acts_at_once(unit_type_, ImmediateSetting::unit_type);
+    acts_at_once(spiro_mode_, ImmediateSetting::spirometer_mode);
+    acts_at_once(interpretation_, ImmediateSetting::interpretation);
+    acts_at_once(under18_, ImmediateSetting::interpretation_under18);
     return display;
 }
 
@@ -200,15 +203,16 @@ void SettingsWindow::spin_changed(int index, int step) {
     }
     const std::int32_t v = *value + step;
     if (step != 0) spin->setText(QString::number(v));
-    sett& s = context_.workstation.settings;
+    using workstation::ImmediateSetting;
+    workstation::Workstation& ws = context_.workstation;
     if (index == 0) {
-        s.pressure = v;
+        workstation::apply_immediate_setting(ws, ImmediateSetting::pressure, v);
         conversions_[0]->setText(shown(pressure_label(v, true)));
     } else if (index == 1) {
-        s.room_temp = v;
+        workstation::apply_immediate_setting(ws, ImmediateSetting::room_temp, v);
         conversions_[1]->setText(shown(temperature_label(v)));
     } else {
-        s.flow_temp = v;
+        workstation::apply_immediate_setting(ws, ImmediateSetting::flow_temp, v);
         conversions_[2]->setText(shown(temperature_label(v)));
     }
 }

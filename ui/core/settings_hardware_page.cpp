@@ -10,6 +10,7 @@
 #include "device/serial_display.h"
 #include "ui/core/settings_controls.h"
 #include "ui/core/settings_window.h"
+#include "workstation/settings_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::core {
@@ -95,7 +96,7 @@ QWidget* SettingsWindow::build_hardware_page() {
     // The charge rate acts at once.
     connect(charge_rate_, &QButtonGroup::idClicked, this, [this](int id) {
         workstation::Workstation& ws = context_.workstation;
-        ws.settings->charge_rate = static_cast<std::uint8_t>(id);
+        workstation::apply_immediate_setting(ws, workstation::ImmediateSetting::charge_rate, id);
         if (ws.device->link.device_present == 1 && hooks_.set_power) hooks_.set_power(id);
     });
     return hardware;

@@ -14,6 +14,7 @@
 #include "ui/core/settings_controls.h"
 #include "workstation/settings_loading.h"
 #include "workstation/settings_window_actions.h"
+#include "workstation/window_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::core {
@@ -47,7 +48,7 @@ SettingsWindow::SettingsWindow(core::WindowContext& context)
     connect(&timer_, &QTimer::timeout, this, [this] { ambient_tick(); });
     timer_.start();  // for the whole run, also while the window is hidden
     // Creating this window opens a gate: device negotiation may run.
-    context_.workstation.core->gates.settings_form_ready = 1;
+    workstation::settings_window_created(context_.workstation);
 }
 
 void SettingsWindow::build_pages() {
@@ -153,10 +154,7 @@ void SettingsWindow::fill_controls() {
     select(spiro_mode_, form_.spiro_mode_index);
     select(charge_rate_, form_.charge_rate_index);
     colours_->setCurrentIndex(form_.grid_colour_index);
-    const TranslatedDate calibrated = translate_calibration_date(s.calibrated_date, ws.texts);
-    const TranslatedDate checked = translate_calibration_date(s.checked_date, ws.texts);
-    ws.settings->calibrated_date_text = calibrated.translated;
-    ws.settings->checked_date_text = checked.translated;
+    workstation::translate_calibration_dates(ws);
     calibrated_->setText(shown(s.calibrated_date));
     checked_->setText(shown(s.checked_date));
     for (std::size_t i = 0; i < adjust_.size(); ++i) adjust_[i]->setText(shown(form_.adjust[i]));

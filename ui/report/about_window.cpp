@@ -27,6 +27,7 @@
 #include "report/about_notice.h"
 #include "report/composer.h"
 #include "report/report_state.h"
+#include "workstation/window_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {
@@ -127,7 +128,7 @@ AboutWindow::AboutWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Wi
     network_ = new QNetworkAccessManager(this);
 
     // Creating this window opens a gate: the device timer may show it once.
-    context_.workstation.core->gates.about_created = 1;
+    workstation::about_window_created(context_.workstation);
 }
 
 void AboutWindow::show_automatically() {
@@ -140,7 +141,7 @@ void AboutWindow::show_automatically() {
 }
 
 void AboutWindow::open_from_menu() {
-    context_.workstation.report->about_keep_open = 1;
+    workstation::keep_about_open(context_.workstation);
     timer1_.stop();
     show();
     raise();
@@ -177,7 +178,7 @@ void AboutWindow::form_show() {
         notice_->setText(
             QString::fromLatin1(kPlugInNotice.data(), static_cast<qsizetype>(kPlugInNotice.size())));
         notice_->show();
-        ws.report->about_keep_open = 1;
+        workstation::keep_about_open(ws);
     } else {
         notice_->hide();
     }

@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "core/core_state.h"
 #include "device/device_state.h"
 #include "platform/jpeg_decoder.h"
 #include "testing/candle_animation.h"
 #include "testing/loc_file.h"
+#include "workstation/main_graph_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -67,9 +67,8 @@ bool CandleWindow::load_candles(const std::filesystem::path& loc_file) {
 }
 
 void CandleWindow::animate() {
-    device::LiveFeedbackState& candles = context_.workstation.device->acquisition.live;
-    if (!animate_candles(candles, context_.workstation.core->app_closing == 1, candles_loaded())) return;
-    if (candles.candles_live == 1) paint_candles();
+    if (!workstation::step_candle_animation(context_.workstation, candles_loaded())) return;
+    if (context_.workstation.device->acquisition.live.candles_live == 1) paint_candles();
     paint_box_->update();
 }
 

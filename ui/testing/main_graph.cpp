@@ -76,13 +76,11 @@ void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
 void MainGraph::resize_paint_box(int width, int height) {
     scale_ = graph_scale_for(width, height);
     workstation::set_live_graph_scale(ws_, scale_);
-    GraphState& g = ws_.testing->graph;
-    if (g.resize_done == 0) {
+    if (workstation::take_graph_surfaces_due(ws_)) {
         create_graph_surfaces();
         // The surfaces take the paint box's size now; a later resize changes the scales only.
         main_surface_.set_size(width, height);
         draw_main_grid();
-        g.resize_done = 1;
     }
 }
 
@@ -97,7 +95,7 @@ void MainGraph::create_graph_surfaces() {
 
 void MainGraph::free_fast_surfaces() {
     create_graph_surfaces();
-    ws_.testing->graph.resize_done = 0;
+    workstation::graph_surfaces_stale(ws_);
     if (paint_box_) paint_box_->update();
 }
 

@@ -21,7 +21,7 @@ using platform::Surface;
 
 void MainGraph::start_live_pen(std::uint32_t colour) {
     settle_live();
-    ws_.testing->graph.curve_colour = colour;
+    workstation::set_live_curve_colour(ws_, colour);
     live_segment_colour_ = colour;
     main_surface_.set_pen(PenStyle::solid, 1, colour);
     main_surface_.move_to(scale_.px(150), scale_.py(kZeroFlowY));
@@ -123,11 +123,7 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
     //      the graph's own, reused by every drawing: End allocates nothing for them once grown.
     VolumeTimePicture& picture = vt_picture_;
     fill_volume_time_picture(t, curve, ws_.session->sample_rate, ws_.testing->test_running == 1, picture);
-    GraphState& g = ws_.testing->graph;
-    g.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
-    g.volume_time_lines = std::move(picture.volume_lines);
-    g.flow_time_lines = std::move(picture.flow_lines);
-    g.time_lines = std::move(picture.time_lines);
+    workstation::keep_volume_time_lists(ws_, picture);
     if (hooks_.value_lists_changed) hooks_.value_lists_changed();
 
     // 4-5. The whole test, 27.4 pixels a litre with its lowest volume on y = 500.

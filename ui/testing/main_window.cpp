@@ -11,7 +11,7 @@
 
 #include "device/device_state.h"
 #include "platform/cp1252.h"
-#include "testing/testing_state.h"
+#include "workstation/main_graph_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -52,7 +52,7 @@ MainWindow::MainWindow(core::WindowContext& context)
     // Until the graph is first on screen the window may still be laid out or maximised: each resize until
     // then builds the surfaces again for the new size. Afterwards the window keeps its size.
     paint_box_->on_resize([this](int width, int height) {
-        if (!size_fixed_) context_.workstation.testing->graph.resize_done = 0;
+        if (!size_fixed_) workstation::graph_surfaces_stale(context_.workstation);
         main_graph_.resize_paint_box(width, height);
     });
     // The graph under the pointer: the read-out, the pointer's shape and the area's hint in the status line;

@@ -6,8 +6,8 @@
 
 #include "core/ui_texts.h"
 #include "testing/quality_control_text.h"
-#include "testing/testing_state.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/window_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -30,9 +30,7 @@ QualityControlWindow::QualityControlWindow(core::WindowContext& context)
 }
 
 void QualityControlWindow::quality_button() {
-    bool& flag = context_.workstation.testing->qc_window_shown;
-    flag = flag == 1 ? 0 : 1;
-    if (flag == 1) {
+    if (workstation::toggle_window_shown(context_.workstation, workstation::ToggledWindow::quality_control)) {
         show();
     } else {
         hide();
@@ -51,11 +49,12 @@ void QualityControlWindow::showEvent(QShowEvent* event) {
 void QualityControlWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Closed or hidden by any means: the next press of the toolbar button shows the window again.
-    if (!event->spontaneous()) context_.workstation.testing->qc_window_shown = 0;
+    if (!event->spontaneous())
+        workstation::window_hidden(context_.workstation, workstation::ToggledWindow::quality_control);
 }
 
 void QualityControlWindow::closeEvent(QCloseEvent* event) {
-    context_.workstation.testing->qc_window_shown = 0;
+    workstation::window_hidden(context_.workstation, workstation::ToggledWindow::quality_control);
     QWidget::closeEvent(event);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/platform/qt_text.h"
 #include "ui/testing/main_graph.h"
 #include "workstation/main_graph_actions.h"
+#include "workstation/window_state.h"
 #include "workstation/workstation.h"
 
 namespace spiro::testing {
@@ -123,9 +124,7 @@ void VolumeTimeWindow::connect_graph(MainGraph& graph) {
 
 void VolumeTimeWindow::toolbar_button() {
     workstation::Workstation& ws = context_.workstation;
-    bool& shown = ws.testing->vt_window_shown;
-    shown = shown == 0 ? 1 : 0;
-    if (shown == 0) {
+    if (!workstation::toggle_window_shown(ws, workstation::ToggledWindow::volume_time)) {
         hide();
         return;
     }
@@ -167,12 +166,12 @@ void VolumeTimeWindow::export_test_data() {
 }
 
 void VolumeTimeWindow::closeEvent(QCloseEvent* event) {
-    context_.workstation.testing->vt_window_shown = 0;
+    workstation::window_hidden(context_.workstation, workstation::ToggledWindow::volume_time);
     QWidget::closeEvent(event);
 }
 
 void VolumeTimeWindow::hideEvent(QHideEvent* event) {
-    context_.workstation.testing->vt_window_shown = 0;
+    workstation::window_hidden(context_.workstation, workstation::ToggledWindow::volume_time);
     QWidget::hideEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
@@ -283,6 +284,31 @@ TEST_F(SettingsWindowTest, SpinEditsConvertLiveAndRefuseNonIntegers) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
     EXPECT_EQ(ws->settings->room_temp, -5);
+}
+
+TEST_F(SettingsWindowTest, EachRadioGroupAndTheLanguageListActAtOnceOnTheirOwnField) {
+    window.show();
+    core::sett& s = ws->settings;
+    s.unit_type = s.spiro_mode = s.interpretation = s.interpretation_under18 = 7;
+    s.charge_rate = s.language = 7;
+    const auto click = [this](const char* group, int index) {
+        window.findChild<QGroupBox*>(group)->findChildren<QRadioButton*>().at(index)->click();
+    };
+    click("RadioGroup2", 1);  // Imperial: 100 + 1
+    EXPECT_EQ(s.unit_type, 101);
+    click("RadioGroup5", 0);  // the FEV6 test mode: 100 + 0
+    EXPECT_EQ(s.spiro_mode, 100);
+    click("RadioGroup3", 1);  // interpretation off
+    EXPECT_EQ(s.interpretation, 1);
+    click("RadioGroup4", 0);  // under 18 on
+    EXPECT_EQ(s.interpretation_under18, 0);
+    click("RadioGroup1", 2);  // charge rate low
+    EXPECT_EQ(s.charge_rate, 2);
+    EXPECT_EQ(s.language, 7);
+
+    emit window.findChild<QComboBox*>("ComboBox2")->activated(1);
+    EXPECT_EQ(s.language, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);  // the restart warning
 }
 
 TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden) {
