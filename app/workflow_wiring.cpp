@@ -13,7 +13,6 @@
 #include "core/data_folder.h"
 #include "ui/core/settings_window.h"
 #include "ui/patients/integration_window.h"
-#include "workstation/report_input.h"
 #include "ui/patients/patient_window.h"
 #include "ui/platform/window_fit.h"
 #include "platform/cp1252.h"
@@ -26,7 +25,7 @@
 #include "ui/testing/volume_time_window.h"
 #include "workstation/calibration_run.h"
 #include "workstation/posture_store.h"
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 #include "workstation/stroke_automation.h"
 #include "workstation/workstation.h"
 
