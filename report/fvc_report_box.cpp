@@ -46,12 +46,12 @@ void draw_interpretation(const Context& c) {
     if (!c.patient || c.settings().interpretation != 0) return;
     const core::ses& s = c.session();
     const predicted::InterpretationLines& lines = *c.input.interpretation;
-    const InterpretationLayout layout = layout_interpretation(
-        std::vector<std::string>(lines.begin(), lines.begin() + 5),
-        "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " + std::to_string(s.bronch_hours) +
-            " hours ago",
-        InterpretationBox{c.l + kBoxTextDx, c.r - kInterpretationRightFromR, kInterpretationTop,
-                          kInterpretationBottom});
+    const InterpretationLayout layout =
+        layout_interpretation(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+                              "Bronchodilator: " + bronchodilator_text(s.bronchodilator) + " " +
+                                  std::to_string(s.bronch_hours) + " hours ago",
+                              InterpretationBox{c.l + kBoxTextDx, c.r - kInterpretationRightFromR,
+                                                kInterpretationTop, kInterpretationBottom});
     c.canvas.font = report_font(c.input.report, layout.size_pt, false, kBlack);
     for (const PlacedLine& line : layout.lines) c.canvas.text_out(c.l + kBoxTextDx, line.y, line.text);
     c.canvas.font = report_font(c.input.report, 8, false, kBlack);

@@ -46,10 +46,10 @@ inline constexpr std::int32_t kGridTop = kGraphBoxTop + 10;
 inline constexpr std::int32_t kGridBottom = kGraphBoxBottom - 20;
 inline constexpr std::int32_t kGridPitchX = 1000;
 inline constexpr std::int32_t kGridPitchY = 500;
-inline constexpr std::int32_t kGridColumns = 15;         // vertical lines 1 to 15, the 8th the flow axis
-inline constexpr std::int32_t kZeroFlowY = 11000;        // the zero-flow axis of both graphs
-inline constexpr std::int32_t kFlowLinesAbove = 13;      // expiratory flow up to 13 L/s
-inline constexpr std::int32_t kFlowLinesBelow = 11;      // inspiratory flow down to 11 L/s
+inline constexpr std::int32_t kGridColumns = 15;              // vertical lines 1 to 15, the 8th the flow axis
+inline constexpr std::int32_t kZeroFlowY = 11000;             // the zero-flow axis of both graphs
+inline constexpr std::int32_t kFlowLinesAbove = 13;           // expiratory flow up to 13 L/s
+inline constexpr std::int32_t kFlowLinesBelow = 11;           // inspiratory flow down to 11 L/s
 inline constexpr std::int32_t kFlowAxisDx = 8 * kGridPitchX;  // the flow axis; the comparison's zero volume
 inline constexpr std::int32_t kGraphAreaRightFromR = 3000;    // the grid ends where the tiles begin
 inline constexpr std::int32_t kVolumeFigures = 7;             // volume figures 1 to 7 under each graph
@@ -59,7 +59,7 @@ inline constexpr std::int32_t kEdgeMarkLength = 40;
 inline constexpr std::int32_t kAxisMarkHalf = 20;
 
 // Figures and units of the graph area.
-inline constexpr std::int32_t kFlowFigureDx = kFlowAxisDx - 240;          // one-digit flows
+inline constexpr std::int32_t kFlowFigureDx = kFlowAxisDx - 240;           // one-digit flows
 inline constexpr std::int32_t kFlowFigureTwoDigitsDx = kFlowAxisDx - 420;  // flows of 10 and more
 inline constexpr std::int32_t kUnitDx = kGridPitchX / 2;                   // "L" and "t" under the graphs
 // "L/s" and the comparison graph's "L" are placed from the page's left edge itself, not from L.
@@ -167,10 +167,10 @@ namespace table_layout {
 
 inline constexpr std::int32_t kHeadingY = kTableFirstRowY - 320;
 inline constexpr std::int32_t kSubHeadingY = kTableFirstRowY;
-inline constexpr std::int32_t kGridTopLines = 2;  // the lines under the headings: kTableFirstRowY and +320
 inline constexpr std::int32_t kFirstRowLineY = kTableFirstRowY + 320;
 inline constexpr std::int32_t kGridBottom = 27320;
-inline constexpr std::int32_t kLabelLineDx = 1460;
+inline constexpr std::int32_t kLabelLineDx = 1460;  // the line right of the row labels
+inline constexpr std::int32_t kReferenceDx = 100;   // the equation set's name over the row labels
 // Column lines from the table box's top: after the predicted values, the pre and post values with their
 // percentages, the change, the bars or the three best tests, the limits and the adjustments.
 inline constexpr std::array<std::int32_t, 6> kColumnLineDx{2500, 4500, 6500, 8500, 14500, 18300};
