@@ -212,4 +212,95 @@ inline constexpr std::int32_t kNoteY = 27000;
 
 }  // namespace table_layout
 
+// The second-page layout: two time graphs over the page's width, the best tests' volume traces above
+// the axis at 12000 and their cumulative expired volume above the axis at 20000, with a grid 600 across and
+// 500 up; under them the table of every test, fifteen rows (three in FEV6 mode) for an FVC report, one row
+// lower down for an SVC or MVV report.
+namespace second_layout {
+
+inline constexpr std::int32_t kUpperAxisY = 12000;
+inline constexpr std::int32_t kLowerAxisY = 20000;
+inline constexpr std::int32_t kGridPitchX = 600;
+inline constexpr std::int32_t kGridPitchY = 500;
+inline constexpr std::int32_t kGridLines = 31;  // either way, up from the lower axis and across from L
+inline constexpr std::int32_t kGridTop = kGraphBoxTop + 20;
+inline constexpr std::int32_t kMarkLength = 100;  // volume marks at both edges, time marks on both axes
+// Volume figures a litre (1000) apart up each axis: litres above the upper one, 20 L steps above the lower.
+inline constexpr std::int32_t kFigureDx = 100;
+inline constexpr std::int32_t kVolumeFigures = 7;
+inline constexpr std::int32_t kVolumePitch = 1000;
+inline constexpr std::int32_t kCumulativeFigureStep = 20;
+// Time: a mark every 10 s, 300 a second (an MVV trace's 60 s); the figures of an FVC or SVC trace every
+// 3000 (2 s above, 10 s below), each centred under its place, the first one at the left edge.
+inline constexpr std::int32_t kSecondWidth = 300;
+inline constexpr std::int32_t kSeconds = 60;
+inline constexpr std::int32_t kTimeMarkStep = 10;
+inline constexpr std::int32_t kTimeFigureBelow = 100;
+inline constexpr std::int32_t kTimeFigureCentring = 150;
+inline constexpr std::int32_t kFirstTimeFigureDx = 50;
+inline constexpr std::int32_t kTimeFigurePitch = 3000;
+inline constexpr std::int32_t kTimeFigures = 6;
+inline constexpr std::int32_t kSecondsUnitDx = 18600;
+// Titles: each graph's centred over it, its unit at its top left.
+inline constexpr std::int32_t kTitleDx = 7400;
+inline constexpr std::int32_t kUpperTitleY = kGraphBoxTop + 50;
+inline constexpr std::int32_t kLowerTitleY = kUpperAxisY + 650;
+inline constexpr std::int32_t kUnitDx = 100;
+inline constexpr std::int32_t kUpperUnitY = 4500;
+inline constexpr std::int32_t kLowerUnitY = kUpperAxisY + 1200;
+
+// The table: a column per test from 1000 right of the predicted values, the adjustments last.
+inline constexpr std::int32_t kRowPitch = 320;
+inline constexpr std::int32_t kLabelDx = 100;
+inline constexpr std::int32_t kLabelLineDx = 1480;
+inline constexpr std::int32_t kPredDx = 1500;
+inline constexpr std::int32_t kTestPitch = 1000;
+inline constexpr std::int32_t kFirstColumnLineDx = kPredDx + kTestPitch;
+inline constexpr std::int32_t kLastColumnLineDx = 16500;
+inline constexpr std::int32_t kTestNumberDx = kFirstColumnLineDx + 300;  // test 1's number over its column
+inline constexpr std::int32_t kAdjustDx = 17000;
+inline constexpr std::int32_t kAdjustHeadingDx = 16600;
+inline constexpr std::int32_t kPredHeadingDx = 200;
+// The x of test k's values (1..10), from L.
+constexpr std::int32_t test_column_dx(std::int32_t k) {
+    return kPredDx + kTestPitch * k;
+}
+
+// Where the table of either report lies: its lines across, the top of its label line and of its column
+// lines, its bottom, the headings' line and the predicted heading above it.
+struct TableFrame {
+    std::int32_t label_line_top = 0;
+    std::int32_t column_top = 0;
+    std::int32_t bottom = 0;
+    std::array<std::int32_t, 5> lines_across{};
+    std::int32_t heading_y = 0;
+    std::int32_t pred_heading_y = 0;
+};
+inline constexpr TableFrame kFvcTable{
+    kTableBoxTop,    22150,
+    27300,           {22150, 22500, 22500 + 6 * kRowPitch, 22500 + 11 * kRowPitch, 22500 + 15 * kRowPitch},
+    kTableFirstRowY, 21850};
+inline constexpr TableFrame kSingleRowTable{
+    24550, 23850, 27000, {23850, 24200, 24550, 22550 + 11 * kRowPitch, 22550 + 14 * kRowPitch}, 24200, 23850};
+// The SVC or MVV row.
+inline constexpr std::int32_t kSingleRowY = 24520;
+
+// The signature fields beside the FVC table, or under the SVC and MVV text boxes; the FEV6 mode's note.
+inline constexpr std::int32_t kFvcSignatureDx = 14200;
+inline constexpr std::array<std::int32_t, 2> kFvcSignatureY{20800, 21300};
+inline constexpr std::int32_t kSingleRowSignatureDx = 15300;
+inline constexpr std::array<std::int32_t, 2> kSingleRowSignatureY{23000, 23500};
+inline constexpr std::int32_t kNoteDx = 17000;
+inline constexpr std::int32_t kNoteY = 27000;
+
+// The SVC and MVV text boxes under the graphs: medication and the interpretation title on the left, the
+// manual report on the right.
+inline constexpr std::int32_t kLeftBoxTextDx = 200;
+inline constexpr std::int32_t kManualReportDx = 10100;
+inline constexpr std::int32_t kBoxTitleY = 20500;
+inline constexpr std::int32_t kBoxFirstLineY = 20850;
+inline constexpr std::int32_t kManualReportLines = 5;
+
+}  // namespace second_layout
+
 }  // namespace spiro::report
