@@ -18,8 +18,6 @@ namespace spiro::report {
 
 namespace fvc_page {
 
-using namespace fvc_layout;
-
 void Context::bold(std::int32_t points) const {
     canvas.font = report_font(input.report, points, true, kBlack);
 }
@@ -104,19 +102,18 @@ void draw_every_test(const Context& c) {
 
 Point tile_caption_point(const Rect& page, std::int32_t test) {
     using namespace fvc_layout;
-    const bool left = test <= kTileRows;
-    const std::int32_t x = right_edge(page) - kTileColumnFromR[left ? 0 : 1] + kTileCaptionDx;
-    const std::int32_t row = left ? test - 1 : test - 1 - kTileRows;
+    const TilePlace tile = tile_place(test);
+    const std::int32_t x = right_edge(page) - kTileColumnFromR[tile.column] + kTileCaptionDx;
     // The right column's first caption stands higher than the left column's.
-    return {x, !left && row == 0 ? kGridTop - kFirstRightCaptionRaise : fvc_layout::tile_row_top(row)};
+    const bool raised = tile.column == 1 && tile.row == 0;
+    return {x, raised ? kGridTop - kFirstRightCaptionRaise : tile_row_top(tile.row)};
 }
 
 Point tile_time_point(const Rect& page, std::int32_t test) {
     using namespace fvc_layout;
-    const bool left = test <= kTileRows;
-    const std::int32_t x = right_edge(page) - kTileColumnFromR[left ? 0 : 1] + kTileTimeDx;
-    const std::int32_t row = left ? test - 1 : test - 1 - kTileRows;
-    return {x, kFirstTileRowLineY + kTileRowPitch * row - kTileTimeAboveRowLine};
+    const TilePlace tile = tile_place(test);
+    return {right_edge(page) - kTileColumnFromR[tile.column] + kTileTimeDx,
+            kFirstTileRowLineY + kTileRowPitch * tile.row - kTileTimeAboveRowLine};
 }
 
 void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,

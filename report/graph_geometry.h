@@ -113,9 +113,8 @@ inline constexpr GraphRegion kTrend{Edge::left, 800, 10500, 0, 500, 500};
 // The origin of trial tile k (1..10): tests 1 to 5 at (R - 3000, 5085 + 2170 (k - 1)), tests 6 to 10 at
 // (R - 1500, 5085 + 2170 (k - 6)): the left end of the tile's zero-flow line.
 constexpr Point tile_origin(const Rect& page, std::int32_t k) {
-    using namespace fvc_layout;
-    const bool left = k <= kTileRows;
-    return {right_edge(page) - kTileColumnFromR[left ? 0 : 1], tile_zero_y(left ? k - 1 : k - 1 - kTileRows)};
+    const fvc_layout::TilePlace tile = fvc_layout::tile_place(k);
+    return {right_edge(page) - fvc_layout::kTileColumnFromR[tile.column], fvc_layout::tile_zero_y(tile.row)};
 }
 
 }  // namespace spiro::report

@@ -6,6 +6,7 @@
 // (left + 700), one ending in `FromR` an x counted back from its R edge (right - 1200); a text's position
 // is the top left corner of its cell. Where one place is measured from another, it is written so.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace spiro::report {
@@ -95,6 +96,14 @@ constexpr std::int32_t tile_row_top(std::int32_t row) {
 // The zero-flow line of tile row `row` (0..4).
 constexpr std::int32_t tile_zero_y(std::int32_t row) {
     return kFirstTileZeroY + row * kTileRowPitch;
+}
+// The column (0 left, 1 right) and row (0..4) of test k's tile (1..10).
+struct TilePlace {
+    std::size_t column = 0;
+    std::int32_t row = 0;
+};
+constexpr TilePlace tile_place(std::int32_t test) {
+    return test <= kTileRows ? TilePlace{0, test - 1} : TilePlace{1, test - 1 - kTileRows};
 }
 // Texts of a tile, from its column's left edge: the test number at the row's top (a two-digit number
 // further left), the Pre/Post caption at the row's top (the right column's first one higher), the time
