@@ -32,7 +32,7 @@
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
 #include "workstation/main_window_flags.h"
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 #include "workstation/settings_loading.h"
 #include "workstation/status_texts.h"
 #include "workstation/window_state.h"

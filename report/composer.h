@@ -20,8 +20,8 @@
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
 #include "predicted/norm_block.h"
+#include "report/composition_input.h"
 #include "report/display_list.h"
-#include "report/report_input.h"
 #include "report/report_state.h"
 
 namespace spiro::report {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "report/canvas.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::report {
 

@@ -3,7 +3,7 @@
 // values, the predicted value, the lower limit of normal and the pre and post z-scores, printed from the
 // GLI block computed beforehand. FEV1/FVC is printed as the fraction the block holds.
 #include "report/canvas.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::report {
 

@@ -60,34 +60,40 @@ namespace regions {
 
 // Flow-volume graph of the best tests: x volume 33.1 per 1/30 L (993 per L), y flow 33.27 per 1/15 L/s
 // expiratory (up), 33.1 inspiratory (down).
-inline constexpr GraphRegion kFlowVolume{Edge::left, 0, 11000, 33.1, 33.27, 33.1};
+inline constexpr GraphRegion kFlowVolume{Edge::left, 0, fvc_layout::kZeroFlowY, 33.1, 33.27, 33.1};
 // Predicted flow-volume curve: 990 per L, 500 per L/s up.
-inline constexpr GraphRegion kPredictedFlowVolume{Edge::left, 0, 11000, 990, 500, 500};
+inline constexpr GraphRegion kPredictedFlowVolume{Edge::left, 0, fvc_layout::kZeroFlowY, 990, 500, 500};
 // Comparison graph of all trials, scaled as the flow-volume graph.
-inline constexpr GraphRegion kComparison{Edge::left, 8000, 11000, 33.1, 33.27, 33.1};
+inline constexpr GraphRegion kComparison{
+    Edge::left, fvc_layout::kFlowAxisDx, fvc_layout::kZeroFlowY, 33.1, 33.27, 33.1};
 // Volume-time drop under the top of the flow-volume graph: x volume 33 per 1/30 L, y time 2.95 per sample
 // downward.
 inline constexpr GraphRegion kVolumeTimeDrop{Edge::left, 0, 4450, 33, 2.95, 2.95};
 // Volume-time graph: x time 2.95 per sample, y volume 16.5 per 1/30 L (495 per L) up.
-inline constexpr GraphRegion kVolumeTime{Edge::left, 0, 21300, 2.95, 16.5, 16.5};
+inline constexpr GraphRegion kVolumeTime{Edge::left, 0, fvc_layout::kVolumeTimeZeroY, 2.95, 16.5, 16.5};
 // Trial tiles: volume and flow 5.6 per unit; tests 1 to 5 at R - 3000, 6 to 10 at R - 1500.
 inline constexpr double kTileScale = 5.6;
 // Flow/time inset in its box (L + 1000, 14500)-(L + 7050, 16500): x 0.3 per sample, y flow 6.72 per 1/15 L/s
 // up.
-inline constexpr GraphRegion kFlowTimeInset{Edge::left, 1000, 15500, 0.3, 6.72, 6.72};
-inline constexpr LeftBox kFlowTimeInsetBox{1000, 14500, 7050, 16500};
+inline constexpr GraphRegion kFlowTimeInset{
+    Edge::left, fvc_layout::kInsetDx, fvc_layout::kInsetZeroY, 0.3, 6.72, 6.72};
+inline constexpr LeftBox kFlowTimeInsetBox{fvc_layout::kInsetDx, fvc_layout::kInsetTop, 7050,
+                                           fvc_layout::kInsetBottom};
 // Tilt strips at (L, 5500) and (L, 6500): x volume 33 per 1/30 L, y 4 per degree.
 inline constexpr GraphRegion kTiltStripUpper{Edge::left, 0, 5500, 33, 4, 4};
 inline constexpr GraphRegion kTiltStripLower{Edge::left, 0, 6500, 33, 4, 4};
 // Tilt/time box (L + 9000, 14500)-(L + 15050, 16500): x 1.2 per motion value (0.3 per sample), y 4 per
 // degree, traces from (L + 9010, 15000) and (L + 9010, 16000).
-inline constexpr GraphRegion kTiltTimeUpper{Edge::left, 9010, 15000, 1.2, 4, 4};
-inline constexpr GraphRegion kTiltTimeLower{Edge::left, 9010, 16000, 1.2, 4, 4};
-inline constexpr LeftBox kTiltTimeBox{9000, 14500, 15050, 16500};
+inline constexpr GraphRegion kTiltTimeUpper{
+    Edge::left, fvc_layout::kTiltDx + 10, fvc_layout::kTiltTraceY[0], 1.2, 4, 4};
+inline constexpr GraphRegion kTiltTimeLower{
+    Edge::left, fvc_layout::kTiltDx + 10, fvc_layout::kTiltTraceY[1], 1.2, 4, 4};
+inline constexpr LeftBox kTiltTimeBox{fvc_layout::kTiltDx, fvc_layout::kInsetTop, 15050,
+                                      fvc_layout::kInsetBottom};
 // SVC/MVV trace: x 4.6885 per sample, y volume 33 per 1/30 L up.
-inline constexpr GraphRegion kSvcMvvTrace{Edge::left, 0, 12000, 4.6885, 33, 33};
+inline constexpr GraphRegion kSvcMvvTrace{Edge::left, 0, second_layout::kUpperAxisY, 4.6885, 33, 33};
 // Cumulative expired volume: x 30 per step of 1/0.0314 samples, y 3.4 per 1/15 L up.
-inline constexpr GraphRegion kCumulativeVolume{Edge::left, 0, 20000, 30, 3.4, 3.4};
+inline constexpr GraphRegion kCumulativeVolume{Edge::left, 0, second_layout::kLowerAxisY, 30, 3.4, 3.4};
 inline constexpr double kCumulativeStepSamples = 1 / 0.0314;
 // Quality box: heading at (L + 100, 17500), rows at y 18500 to 20600, columns from L + 2500.
 inline constexpr GraphRegion kQualityHeading{Edge::left, 100, 17500, 0, 0, 0};
@@ -105,10 +111,10 @@ inline constexpr GraphRegion kTrend{Edge::left, 800, 10500, 0, 500, 500};
 }  // namespace regions
 
 // The origin of trial tile k (1..10): tests 1 to 5 at (R - 3000, 5085 + 2170 (k - 1)), tests 6 to 10 at
-// (R - 1500, 5085 + 2170 (k - 6)).
+// (R - 1500, 5085 + 2170 (k - 6)): the left end of the tile's zero-flow line.
 constexpr Point tile_origin(const Rect& page, std::int32_t k) {
-    const std::int32_t r = right_edge(page);
-    return k <= 5 ? Point{r - 3000, 5085 + 2170 * (k - 1)} : Point{r - 1500, 5085 + 2170 * (k - 6)};
+    const fvc_layout::TilePlace tile = fvc_layout::tile_place(k);
+    return {right_edge(page) - fvc_layout::kTileColumnFromR[tile.column], fvc_layout::tile_zero_y(tile.row)};
 }
 
 }  // namespace spiro::report

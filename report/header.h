@@ -10,7 +10,7 @@
 
 #include "core/ui_texts.h"
 #include "report/canvas.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::report {
 

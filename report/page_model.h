@@ -9,6 +9,7 @@
 
 #include "core/consultation_store.h"
 #include "report/display_list.h"
+#include "report/page_layout.h"
 #include "report/report_state.h"
 
 namespace spiro::report {
@@ -36,28 +37,11 @@ constexpr std::int32_t right_edge(const Rect& page) {
     return page.right - kMarginRight;
 }
 
-// The page's regions, as the frames of a new page draw them (y from the page's top).
-inline constexpr std::int32_t kHeaderBoxTop = 900;
-inline constexpr std::int32_t kHeaderBoxBottom = 3950;
-inline constexpr std::int32_t kGraphBoxTop = 4100;
-inline constexpr std::int32_t kGraphBoxBottom = 17000;              // the FVC page
-inline constexpr std::int32_t kSecondLayoutGraphBoxBottom = 20000;  // the SVC and MVV pages
-inline constexpr std::int32_t kSecondPageGraphBoxBottom = 20050;
-inline constexpr std::int32_t kLowerBoxTop = 17300;  // the FVC page's two boxes under the graph
-inline constexpr std::int32_t kLowerBoxBottom = 21700;
-inline constexpr std::int32_t kLowerLeftBoxWidth = 8000;
-inline constexpr std::int32_t kLowerRightBoxLeft = 8100;  // from L
-inline constexpr std::int32_t kTableBoxTop = 21900;
-inline constexpr std::int32_t kSecondLayoutTableBoxTop = 20400;
-// The table boxes reach down to this far above the page's bottom.
-inline constexpr std::int32_t kTableBoxMarginBottom = 1800;
-
 // The page bounds as the header records them in `report_page_rect`, and back.
 Rect page_rect_of(const ReportState& state);
 void store_page_rect(ReportState& state, const Rect& page);
 
-// The y of table row k: 22200 + k × the row pitch (`report_row_height`, 320).
-inline constexpr std::int32_t kTableFirstRowY = 22200;
+// The y of table row k: kTableFirstRowY (22200) + k × the row pitch (`report_row_height`, 320).
 constexpr std::int32_t table_row_y(std::int32_t k, std::int32_t row_height) {
     return kTableFirstRowY + k * row_height;
 }

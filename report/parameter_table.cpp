@@ -18,26 +18,9 @@ namespace spiro::report {
 
 namespace {
 
+using namespace table_layout;
 using predicted::NormResults;
 using P = ReportParameter;
-
-constexpr std::int32_t kGridPen = 15;
-constexpr std::int32_t kHeaderY = 21880;
-constexpr std::int32_t kSubHeaderY = 22200;
-constexpr std::int32_t kNoteDx = 17000;
-constexpr std::int32_t kNoteY = 27000;
-
-// x of each column's values, from L.
-constexpr std::int32_t kPredDx = 1500;
-constexpr std::int32_t kPreDx = 2500;
-constexpr std::int32_t kPrePercentDx = 3500;
-constexpr std::int32_t kPostDx = 4500;
-constexpr std::int32_t kPostPercentDx = 5500;
-constexpr std::int32_t kChangeDx = 6500;
-constexpr std::int32_t kAbsDx = 7500;
-constexpr std::int32_t kLowerDx = 14500;
-constexpr std::int32_t kUpperDx = 17300;
-constexpr std::int32_t kAdjustDx = 18150;
 
 using Format = PadFormat;
 
@@ -105,10 +88,6 @@ const std::array<ParameterRow, 3> kFev6Rows = {{
      true, false, false, false, Format::whole},
 }};
 
-bool below_limit(double value, double lower) {
-    return below_lower_limit(value, lower);
-}
-
 double value_of(const core::ses& session, P parameter, std::int32_t exp_test, std::int32_t ins_test) {
     const core::curve* trial = parameter_trial(session, parameter, exp_test, ins_test);
     return trial ? parameter_value(*trial, parameter) : 0;
@@ -117,6 +96,206 @@ double value_of(const core::ses& session, P parameter, std::int32_t exp_test, st
 std::string test_numbers(const core::UiTexts& t, const std::string& phase, std::int32_t test,
                          std::int32_t ins_test) {
     return t.txt_best + " " + phase + " " + std::to_string(test) + "." + std::to_string(ins_test);
+}
+
+// What every part of the table reads.
+struct Table {
+    Canvas& canvas;
+    const ReportInput& input;
+    const Rect& page;
+    std::int32_t l = 0;
+    bool patient = false;
+    bool fev6_mode = false;
+    bool three_best = false;
+    testing::BestTests tests;
+    std::span<const ParameterRow> rows;
+
+    const core::ses& session() const { return *input.session; }
+    const core::UiTexts& texts() const { return *input.texts; }
+    const predicted::NormBlock& norm() const { return *input.norm; }
+    std::int32_t row_y(std::size_t i) const {
+        return table_row_y(static_cast<std::int32_t>(i + 1), input.report.report_row_height);
+    }
+    void font(bool bold) const { canvas.font = report_font(input.report, 9, bold, kBlack); }
+};
+
+Table make_table(Canvas& canvas, const ReportInput& input, const Rect& page) {
+    const core::sett& settings = *input.settings;
+    const bool fev6_mode = settings.spiro_mode == testing::kSpiroModePcp;
+    return Table{
+        canvas,
+        input,
+        page,
+        left_edge(page),
+        is_patient_report(input.report.report_patient_session, input.session->last_name),
+        fev6_mode,
+        settings.show_three_best == 1,
+        testing::best_tests_in_force(*input.session),
+        fev6_mode ? std::span<const ParameterRow>(kFev6Rows) : std::span<const ParameterRow>(kNormalRows)};
+}
+
+// A row's measured values of the best pre and post tests in force; 0 where that test is missing.
+struct PrePost {
+    std::int32_t pre_test = 0;
+    std::int32_t post_test = 0;
+    double pre = 0;
+    double post = 0;
+};
+
+PrePost pre_post_values(const Table& table, const ParameterRow& row) {
+    const testing::BestTests& tests = table.tests;
+    const bool inspiratory = is_inspiratory(row.parameter);
+    PrePost values;
+    values.pre_test = inspiratory ? tests.pre_ins : tests.pre;
+    values.post_test = inspiratory ? tests.post_ins : tests.post;
+    if (values.pre_test >= 1) values.pre = value_of(table.session(), row.parameter, tests.pre, tests.pre_ins);
+    if (values.post_test >= 1)
+        values.post = value_of(table.session(), row.parameter, tests.post, tests.post_ins);
+    return values;
+}
+
+void draw_headings(const Table& table) {
+    Canvas& canvas = table.canvas;
+    const core::UiTexts& t = table.texts();
+    const std::int32_t l = table.l;
+    table.font(true);
+    if (table.patient) canvas.text_out(l + kPredHeadingDx, kHeadingY, t.txt_pred);
+    canvas.text_out(l + kPreDx + kHeadingIndent, kHeadingY,
+                    test_numbers(t, t.txt_pre, table.tests.pre, table.tests.pre_ins));
+    canvas.text_out(l + kPostDx + kHeadingIndent, kHeadingY,
+                    test_numbers(t, t.txt_post, table.tests.post, table.tests.post_ins));
+    canvas.text_out(l + kChangeHeadingDx, kHeadingY, t.txt_change);
+    if (table.three_best) {
+        canvas.text_out(l + kBestPreHeadingDx, kHeadingY, "Best PRE Tests");
+        canvas.text_out(l + kBestPostHeadingDx, kHeadingY, "Best POST Tests");
+    } else if (table.patient) {
+        canvas.text_out(l + kNormalRangeHeadingDx, kHeadingY,
+                        t.txt_normal_range + " (" + t.txt_100_pct_pred + ")");
+    }
+    if (table.patient) canvas.text_out(l + kLimitsHeadingDx, kHeadingY, t.txt_limits);
+    canvas.text_out(l + kReferenceDx, kSubHeadingY, table.session().reference);
+    canvas.text_out(l + kPreDx + kHeadingIndent, kSubHeadingY, t.txt_value);
+    canvas.text_out(l + kPostDx + kHeadingIndent, kSubHeadingY, t.txt_value);
+    if (table.patient) {
+        canvas.text_out(l + kPrePercentSignDx, kSubHeadingY, "%");
+        canvas.text_out(l + kPostPercentSignDx, kSubHeadingY, "%");
+    }
+    canvas.text_out(l + kChangePercentDx, kSubHeadingY, "%");
+    canvas.text_out(l + kAbsHeadingDx, kSubHeadingY, t.txt_abs);
+    if (table.patient) {
+        canvas.text_out(l + kLowerHeadingDx, kSubHeadingY, t.txt_lo);
+        canvas.text_out(l + kUpperHeadingDx, kSubHeadingY, t.txt_hi);
+        canvas.text_out(l + kAdjustHeadingDx, kSubHeadingY, "Adj");
+    }
+}
+
+void draw_row_labels(const Table& table) {
+    table.font(true);
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        table.canvas.text_out(table.l + table.rows[i].label_dx, table.row_y(i),
+                              table.texts().*table.rows[i].label);
+    }
+}
+
+// One row's cells: predicted value, pre and post values with their percentages of predicted, Change and
+// Abs, and for a patient the limits of normal and the adjustment.
+void draw_row_cells(const Table& table, const ParameterRow& row, std::int32_t y,
+                    const predicted::NormBlock& limits) {
+    Canvas& canvas = table.canvas;
+    const std::int32_t l = table.l;
+    const predicted::NormBlock& norm = table.norm();
+    const PrePost values = pre_post_values(table, row);
+    const double predicted_value = row.predicted ? norm.*row.predicted : 0;
+    const double lower = row.lower ? norm.*row.lower : 0;
+    const bool has_predicted = table.patient && predicted_value > 0;
+    const bool has_pre = values.pre_test >= 1;
+    const bool has_post = values.post_test >= 1;
+    const auto starred = [&](const std::string& text, double value) {
+        return table.fev6_mode && row.lower && below_lower_limit(value, lower) ? text + " *" : text;
+    };
+    const Format percent_format = table.fev6_mode ? Format::whole : Format::fixed2;
+
+    if (row.predicted_cell && has_predicted) canvas.text_out(l + kPredDx, y, pad_fixed2(predicted_value));
+    if (has_pre) canvas.text_out(l + kPreDx, y, starred(pad_number(values.pre, row.format), values.pre));
+    if (has_post) canvas.text_out(l + kPostDx, y, starred(pad_number(values.post, row.format), values.post));
+    if (row.percent_cells && has_predicted) {
+        if (has_pre) {
+            canvas.text_out(l + kPrePercentDx, y,
+                            pad_number(values.pre / predicted_value * 100, percent_format));
+        }
+        if (has_post) {
+            canvas.text_out(l + kPostPercentDx, y,
+                            pad_number(values.post / predicted_value * 100, percent_format));
+        }
+    }
+    if (row.change_cells && has_pre && has_post) {
+        canvas.text_out(
+            l + kChangeDx, y,
+            starred(pad_number(percent_change(values.pre, values.post), percent_format), values.pre));
+        canvas.text_out(
+            l + kAbsDx, y,
+            pad_number(values.post - values.pre, table.fev6_mode ? Format::fixed1 : Format::fixed2));
+    }
+    if (table.patient) {
+        if (row.lower && limits.*row.lower > 0)
+            canvas.text_out(l + kLowerDx, y, pad_fixed2(limits.*row.lower));
+        if (row.upper && limits.*row.upper > 0)
+            canvas.text_out(l + kUpperDx, y, pad_fixed2(limits.*row.upper));
+        canvas.text_out(l + kAdjustDx, y, pad_fixed2(table.input.settings->*row.adjust / 100.0));
+    }
+}
+
+void draw_cells(const Table& table) {
+    // The limits print with the upper limits a set leaves at 0 filled in; the bars take the block as it is.
+    predicted::NormBlock limits = table.norm();
+    predicted::fill_upper_limits(limits);
+    table.font(false);
+    for (std::size_t i = 0; i < table.rows.size(); ++i)
+        draw_row_cells(table, table.rows[i], table.row_y(i), limits);
+}
+
+// The three best pre and post tests, each in a column of its own.
+void draw_three_best(const Table& table) {
+    const core::ses& s = table.session();
+    const std::array<std::int32_t, 6> ranked = {s.rank1_pre_test,  s.rank2_pre_test,  s.rank3_pre_test,
+                                                s.rank1_post_test, s.rank2_post_test, s.rank3_post_test};
+    for (std::int32_t k = 1; k <= 6; ++k) {
+        const std::int32_t test = ranked[static_cast<std::size_t>(k - 1)];
+        if (test < 1) continue;
+        table.font(true);
+        table.canvas.text_out(table.l + kRankedNumberDx + kRankedColumnPitch * k, kSubHeadingY,
+                              "#" + std::to_string(test));
+        table.font(false);
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            const double value = value_of(s, table.rows[i].parameter, test, test);
+            table.canvas.text_out(table.l + kRankedValueDx + kRankedColumnPitch * k, table.row_y(i),
+                                  pad_number(value, table.rows[i].format));
+        }
+    }
+}
+
+// Normal-range bars: the wide ones beside the values, the compact ones right of the three best tests.
+void draw_bars(const Table& table) {
+    const predicted::NormBlock& norm = table.norm();
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const ParameterRow& row = table.rows[i];
+        if (!row.bar) continue;
+        const double predicted_value = norm.*row.predicted;
+        if (!(predicted_value > 0)) continue;
+        const PrePost values = pre_post_values(table, row);
+        NormalBarRow bar;
+        bar.lower = row.lower ? norm.*row.lower : 0;
+        bar.upper = row.upper ? norm.*row.upper : 0;
+        bar.predicted = predicted_value;
+        bar.row = static_cast<std::int32_t>(i + 1);
+        bar.pre = values.pre;
+        bar.post = values.post;
+        if (table.three_best) {
+            draw_normal_bar_narrow(table.canvas, table.input, table.page, bar);
+        } else {
+            draw_normal_bar(table.canvas, table.input, table.page, bar);
+        }
+    }
 }
 
 }  // namespace
@@ -129,162 +308,29 @@ bool below_lower_limit(double value, double lower) {
 void draw_table_grid(Canvas& canvas, const Rect& page) {
     const std::int32_t l = left_edge(page);
     const std::int32_t r = right_edge(page);
-    canvas.pen = Pen{kBlack, kGridPen, PenStyle::solid};
-    for (const std::int32_t y : {22200, 22520, 27320}) {
+    canvas.pen = Pen{kBlack, kGridPenWidth, PenStyle::solid};
+    for (const std::int32_t y : {kTableFirstRowY, kFirstRowLineY, kGridBottom}) {
         canvas.move_to(l, y);
         canvas.line_to(r - canvas.pen.width, y);
     }
-    canvas.move_to(l + 1460, 22520);
-    canvas.line_to(l + 1460, 27320);
-    for (const std::int32_t dx : {2500, 4500, 6500, 8500, 14500, 18300}) {
+    canvas.move_to(l + kLabelLineDx, kFirstRowLineY);
+    canvas.line_to(l + kLabelLineDx, kGridBottom);
+    for (const std::int32_t dx : kColumnLineDx) {
         canvas.move_to(l + dx, kTableBoxTop);
-        canvas.line_to(l + dx, 27320);
+        canvas.line_to(l + dx, kGridBottom);
     }
 }
 
 void draw_parameter_table(Canvas& canvas, const ReportInput& input, const Rect& page) {
-    const core::ses& s = *input.session;
-    const core::sett& settings = *input.settings;
-    const core::UiTexts& t = *input.texts;
-    const ReportState& state = input.report;
-    const bool patient = is_patient_report(state.report_patient_session, s.last_name);
-    const bool fev6_mode = settings.spiro_mode == testing::kSpiroModePcp;
-    const bool three_best = settings.show_three_best == 1;
-    const testing::BestTests tests = testing::best_tests_in_force(s);
-    const std::int32_t l = left_edge(page);
-    const auto row_y = [&](std::int32_t k) { return table_row_y(k, state.report_row_height); };
-    const std::span<const ParameterRow> rows =
-        fev6_mode ? std::span<const ParameterRow>(kFev6Rows) : std::span<const ParameterRow>(kNormalRows);
-    // The limits print with the upper limits a set leaves at 0 filled in; the bars take the block as it is.
-    predicted::NormBlock limits = *input.norm;
-    predicted::fill_upper_limits(limits);
-    const predicted::NormBlock& norm = *input.norm;
-
-    // Headings.
-    canvas.font = report_font(state, 9, true, kBlack);
-    if (patient) canvas.text_out(l + 200, kHeaderY, t.txt_pred);
-    canvas.text_out(l + 2600, kHeaderY, test_numbers(t, t.txt_pre, tests.pre, tests.pre_ins));
-    canvas.text_out(l + 4600, kHeaderY, test_numbers(t, t.txt_post, tests.post, tests.post_ins));
-    canvas.text_out(l + 7000, kHeaderY, t.txt_change);
-    if (three_best) {
-        canvas.text_out(l + 9000, kHeaderY, "Best PRE Tests");
-        canvas.text_out(l + 12000, kHeaderY, "Best POST Tests");
-    } else if (patient) {
-        canvas.text_out(l + 10000, kHeaderY, t.txt_normal_range + " (" + t.txt_100_pct_pred + ")");
-    }
-    if (patient) canvas.text_out(l + 15000, kHeaderY, t.txt_limits);
-    canvas.text_out(l + 100, kSubHeaderY, s.reference);
-    canvas.text_out(l + 2600, kSubHeaderY, t.txt_value);
-    canvas.text_out(l + 4600, kSubHeaderY, t.txt_value);
-    if (patient) {
-        canvas.text_out(l + 4100, kSubHeaderY, "%");
-        canvas.text_out(l + 6100, kSubHeaderY, "%");
-    }
-    canvas.text_out(l + 7100, kSubHeaderY, "%");
-    canvas.text_out(l + 7700, kSubHeaderY, t.txt_abs);
-    if (patient) {
-        canvas.text_out(l + 14900, kSubHeaderY, t.txt_lo);
-        canvas.text_out(l + 17500, kSubHeaderY, t.txt_hi);
-        canvas.text_out(l + 18400, kSubHeaderY, "Adj");
-    }
-
-    // Row labels.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        canvas.text_out(l + rows[i].label_dx, row_y(static_cast<std::int32_t>(i + 1)), t.*rows[i].label);
-    }
-
-    // Cells.
-    canvas.font = report_font(state, 9, false, kBlack);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ParameterRow& row = rows[i];
-        const std::int32_t y = row_y(static_cast<std::int32_t>(i + 1));
-        const bool inspiratory = is_inspiratory(row.parameter);
-        const std::int32_t pre_test = inspiratory ? tests.pre_ins : tests.pre;
-        const std::int32_t post_test = inspiratory ? tests.post_ins : tests.post;
-        const double pre = pre_test >= 1 ? value_of(s, row.parameter, tests.pre, tests.pre_ins) : 0;
-        const double post = post_test >= 1 ? value_of(s, row.parameter, tests.post, tests.post_ins) : 0;
-        const double predicted_value = row.predicted ? norm.*row.predicted : 0;
-        const double lower = row.lower ? norm.*row.lower : 0;
-        const bool has_predicted = patient && predicted_value > 0;
-        const auto starred = [&](const std::string& text, double value) {
-            return fev6_mode && row.lower && below_limit(value, lower) ? text + " *" : text;
-        };
-
-        if (row.predicted_cell && has_predicted) canvas.text_out(l + kPredDx, y, pad_fixed2(predicted_value));
-        if (pre_test >= 1) canvas.text_out(l + kPreDx, y, starred(pad_number(pre, row.format), pre));
-        if (post_test >= 1) canvas.text_out(l + kPostDx, y, starred(pad_number(post, row.format), post));
-        const Format percent_format = fev6_mode ? Format::whole : Format::fixed2;
-        if (row.percent_cells && has_predicted) {
-            if (pre_test >= 1) {
-                canvas.text_out(l + kPrePercentDx, y,
-                                pad_number(pre / predicted_value * 100, percent_format));
-            }
-            if (post_test >= 1) {
-                canvas.text_out(l + kPostPercentDx, y,
-                                pad_number(post / predicted_value * 100, percent_format));
-            }
-        }
-        if (row.change_cells && pre_test >= 1 && post_test >= 1) {
-            canvas.text_out(l + kChangeDx, y,
-                            starred(pad_number(percent_change(pre, post), percent_format), pre));
-            canvas.text_out(l + kAbsDx, y,
-                            pad_number(post - pre, fev6_mode ? Format::fixed1 : Format::fixed2));
-        }
-        if (patient) {
-            if (row.lower && limits.*row.lower > 0)
-                canvas.text_out(l + kLowerDx, y, pad_fixed2(limits.*row.lower));
-            if (row.upper && limits.*row.upper > 0)
-                canvas.text_out(l + kUpperDx, y, pad_fixed2(limits.*row.upper));
-            canvas.text_out(l + kAdjustDx, y, pad_fixed2(settings.*row.adjust / 100.0));
-        }
-    }
-
-    // The three best pre and post tests, each in a column of its own.
-    if (three_best) {
-        const std::array<std::int32_t, 6> ranked = {s.rank1_pre_test,  s.rank2_pre_test,  s.rank3_pre_test,
-                                                    s.rank1_post_test, s.rank2_post_test, s.rank3_post_test};
-        for (std::int32_t k = 1; k <= 6; ++k) {
-            const std::int32_t test = ranked[static_cast<std::size_t>(k - 1)];
-            if (test < 1) continue;
-            canvas.font = report_font(state, 9, true, kBlack);
-            canvas.text_out(l + 8000 + 1000 * k, kSubHeaderY, "#" + std::to_string(test));
-            canvas.font = report_font(state, 9, false, kBlack);
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const double value = value_of(s, rows[i].parameter, test, test);
-                canvas.text_out(l + 7500 + 1000 * k, row_y(static_cast<std::int32_t>(i + 1)),
-                                pad_number(value, rows[i].format));
-            }
-        }
-    }
-
-    // Normal-range bars: the wide ones beside the values, the compact ones right of the three best tests.
-    if (patient) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const ParameterRow& row = rows[i];
-            if (!row.bar) continue;
-            const double predicted_value = norm.*row.predicted;
-            if (!(predicted_value > 0)) continue;
-            const bool inspiratory = is_inspiratory(row.parameter);
-            const std::int32_t pre_test = inspiratory ? tests.pre_ins : tests.pre;
-            const std::int32_t post_test = inspiratory ? tests.post_ins : tests.post;
-            NormalBarRow bar;
-            bar.lower = row.lower ? norm.*row.lower : 0;
-            bar.upper = row.upper ? norm.*row.upper : 0;
-            bar.predicted = predicted_value;
-            bar.row = static_cast<std::int32_t>(i + 1);
-            bar.pre = pre_test >= 1 ? value_of(s, row.parameter, tests.pre, tests.pre_ins) : 0;
-            bar.post = post_test >= 1 ? value_of(s, row.parameter, tests.post, tests.post_ins) : 0;
-            if (three_best) {
-                draw_normal_bar_narrow(canvas, input, page, bar);
-            } else {
-                draw_normal_bar(canvas, input, page, bar);
-            }
-        }
-    }
-
-    if (fev6_mode) {
-        canvas.font = report_font(state, 9, true, kBlack);
-        canvas.text_out(l + kNoteDx, kNoteY, "(* is <LLN)");
+    const Table table = make_table(canvas, input, page);
+    draw_headings(table);
+    draw_row_labels(table);
+    draw_cells(table);
+    if (table.three_best) draw_three_best(table);
+    if (table.patient) draw_bars(table);
+    if (table.fev6_mode) {
+        table.font(true);
+        canvas.text_out(table.l + kNoteDx, kNoteY, "(* is <LLN)");
     }
 }
 

@@ -8,7 +8,7 @@
 // The test numbers of the header and the values are those of the tests in force (`best_pre_test`, ...),
 // which already carry the operator's choice.
 #include "report/canvas.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::report {
 

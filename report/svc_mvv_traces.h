@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "report/canvas.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::report {
 

@@ -5,7 +5,7 @@
 #include "report/report_state.h"
 #include "testing/predicted_values.h"
 #include "workstation/consultation_recall.h"
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {

@@ -9,7 +9,7 @@
 #include "predicted/gli_block.h"
 #include "predicted/interpretation.h"
 #include "predicted/norm_block.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::test {
 

@@ -13,7 +13,7 @@
 #include "report/report_file_fixture.h"
 #include "support/temp_folder.h"
 #include "workstation/batch_report.h"
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {

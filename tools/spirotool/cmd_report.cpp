@@ -33,7 +33,7 @@
 #include "ui/report/page_files.h"
 #include "ui/report/page_replay.h"
 #include "workstation/consultation_recall.h"
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 #include "workstation/workstation.h"
 
 namespace {

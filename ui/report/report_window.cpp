@@ -23,7 +23,7 @@
 #include "ui/report/report_email.h"
 #include "workstation/batch_report.h"
 #include "workstation/print_actions.h"
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {

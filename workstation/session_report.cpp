@@ -1,4 +1,4 @@
-#include "workstation/report_input.h"
+#include "workstation/session_report.h"
 
 #include <algorithm>
 #include <span>

@@ -1,10 +1,11 @@
 #pragma once
-// The report's input from the Workstation: the test store, settings, texts, report state, test type, the
-// consultation's path for the footer, the header's values and the upright offsets of the motion sensor,
-// with the program's two logos. The consultation's own photo and manual report are the caller's (a file
-// read carries them; the consultation on screen has them in the patient window's fields).
+// The report of the consultation held in the Workstation: its composition input (the test store, settings,
+// texts, report state, test type, the consultation's path for the footer, the header's values, the upright
+// offsets of the motion sensor and the program's two logos), the photo it prints, and its composition. The
+// consultation's own photo and manual report are the caller's (a file read carries them; the consultation
+// on screen has them in the patient window's fields).
 #include "report/composer.h"
-#include "report/report_input.h"
+#include "report/composition_input.h"
 
 namespace spiro::workstation {
 
