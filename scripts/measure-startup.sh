@@ -4,7 +4,8 @@
 # started alternately RUNS times on a virtual display, each until its first paint of its window (the
 # start-up probe, $SPIROMETER_PROBE_STARTUP=quit, app/startup_probe.h). The time of a start is from the
 # moment this script launches the program to the paint, by the wall clock. Prints min / median / max of
-# each, the ratio of the medians and of the minimums, and the load average.
+# each, the ratio of the medians and of the minimums, the median processor time of each up to the paint (all
+# threads), and the load average.
 #   bash scripts/measure-startup.sh [RUNS]      (RUNS 10 unless given)
 # Both run with the same data folder, started once before the runs that count (the workstation's first start
 # writes its settings and folders). $SPIROMETER_SIMULATOR attaches simulated devices as for the program
@@ -31,15 +32,19 @@ export MEASURE_RUNS="$runs"
 export QT_XCB_NO_MITSHM=1
 
 on_virtual_display bash -c '
-  # One start of $1 until its first paint; prints the milliseconds from the launch to the paint.
+  # One start of $1 until its first paint; prints the milliseconds from the launch to the paint and the
+  # processor milliseconds.
   start_once() {
-    local launched line painted
+    local launched line painted processor
     launched=$(date +%s.%N)
     line=$(SPIROMETER_PROBE_STARTUP=quit timeout 60 "$1" 2>&1 >/dev/null | grep "^Start-up probe:" | head -n 1)
     [ -n "$line" ] || { echo "no start-up probe line from $1" >&2; exit 1; }
     painted=${line##*clock }
-    awk -v a="$launched" -v b="$painted" "BEGIN { printf \"%.1f\n\", (b - a) * 1000 }"
+    processor=${line##*processor }
+    processor=${processor%% ms*}
+    awk -v a="$launched" -v b="$painted" -v c="$processor" "BEGIN { printf \"%.1f %s\n\", (b - a) * 1000, c }"
   }
+  median() { sort -n | awk "{ t[NR] = \$1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }"; }
   summary() {  # name, then the times: min median max
     local name="$1"
     shift
@@ -51,9 +56,15 @@ on_virtual_display bash -c '
   start_once "$2" >/dev/null
   program_times=()
   baseline_times=()
+  program_cpu=()
+  baseline_cpu=()
   for ((i = 1; i <= MEASURE_RUNS; i++)); do
-    program_times+=("$(start_once "$1")")
-    baseline_times+=("$(start_once "$2")")
+    read -r wall cpu < <(start_once "$1")
+    program_times+=("$wall")
+    program_cpu+=("$cpu")
+    read -r wall cpu < <(start_once "$2")
+    baseline_times+=("$wall")
+    baseline_cpu+=("$cpu")
   done
   p=$(summary workstation "${program_times[@]}")
   b=$(summary bare "${baseline_times[@]}")
@@ -61,5 +72,8 @@ on_virtual_display bash -c '
   echo "$b"
   awk -v p="$p" -v b="$b" "BEGIN { split(p, x, \" +\"); split(b, y, \" +\");
     printf \"ratio        min %.2fx  median %.2fx\n\", x[3] / y[3], x[5] / y[5] }"
+  pc=$(printf "%s\n" "${program_cpu[@]}" | median)
+  bc=$(printf "%s\n" "${baseline_cpu[@]}" | median)
+  awk -v p="$pc" -v b="$bc" "BEGIN { printf \"processor    median %.1f against %.1f ms: %.2fx\n\", p, b, p / b }"
   echo "load average: $(awk "{ print \$1, \$2, \$3 }" /proc/loadavg)"
 ' measure "$program" "$baseline"
