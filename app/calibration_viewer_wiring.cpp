@@ -39,15 +39,14 @@ void show_curve_viewer(const WindowSet& windows) {
     viewer->raise();
 }
 
-void connect_calibration_viewers(const WindowSet& windows, testing::MainWindow& main_window,
-                                 workstation::Workstation& ws, device::DeviceCommands& commands) {
+void connect_calibration_viewer(QWidget& window, const WindowSet& windows, testing::MainWindow& main_window,
+                                workstation::Workstation& ws, device::DeviceCommands& commands) {
     calibration::ReanalysisHooks reanalysis;
     reanalysis.redraw_main_graph = [&main_window, &ws] { redraw_selected_curves(main_window, ws); };
     reanalysis.show_values = [&windows] {
         if (auto* values = windows.get<testing::ValuesWindow>()) values->values_button();
     };
-    auto* viewer = windows.get<calibration::CalibrationCurveWindow>();
-    if (viewer != nullptr) {
+    if (auto* viewer = qobject_cast<calibration::CalibrationCurveWindow*>(&window)) {
         calibration::CalibrationCurveWindow::Hooks hooks;
         hooks.show_lookup_table = [&windows] {
             if (QWidget* editor = windows.get<calibration::LookupTableWindow>()) {
@@ -59,11 +58,11 @@ void connect_calibration_viewers(const WindowSet& windows, testing::MainWindow& 
         viewer->set_hooks(std::move(hooks));
         viewer->attach_devices(&commands);
     }
-    if (auto* editor = windows.get<calibration::LookupTableWindow>())
+    if (auto* editor = qobject_cast<calibration::LookupTableWindow*>(&window))
         editor->set_reanalysis_hooks(reanalysis);
-    if (auto* memo = windows.get<calibration::DiagnosticsMemoWindow>())
+    if (auto* memo = qobject_cast<calibration::DiagnosticsMemoWindow*>(&window))
         memo->set_reanalysis_hooks(reanalysis);
-    if (auto* diagnostics = windows.get<calibration::DiagnosticsWindow>()) {
+    if (auto* diagnostics = qobject_cast<calibration::DiagnosticsWindow*>(&window)) {
         calibration::DiagnosticsWindow::Hooks hooks;
         hooks.show_curve_viewer = [&windows] { show_curve_viewer(windows); };
         hooks.show_memo_window = [&windows] {

@@ -12,9 +12,10 @@ struct Workstation;
 
 namespace spiro::app {
 
-// `windows` must outlive the connections.
-void connect_calibration_viewers(const WindowSet& windows, testing::MainWindow& main_window,
-                                 workstation::Workstation& ws, device::DeviceCommands& commands);
+// Connects `window` when it is one of the four (a window is connected when it is made); the windows it acts
+// on are taken from `windows` when they are needed. `windows` must outlive the connections.
+void connect_calibration_viewer(QWidget& window, const WindowSet& windows, testing::MainWindow& main_window,
+                                workstation::Workstation& ws, device::DeviceCommands& commands);
 
 // Shows the viewer ("Hardware") and draws it from the present working set.
 void show_curve_viewer(const WindowSet& windows);

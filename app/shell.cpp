@@ -1,8 +1,11 @@
 #include "app/shell.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "app/calibration_viewer_wiring.h"
+#include "app/first_paint.h"
+#include "app/startup_probe.h"
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
 #include "core/core_state.h"
@@ -29,9 +32,11 @@
 #include "ui/report/about_window.h"
 #include "ui/report/report_window.h"
 #include "ui/testing/flow_monitor_window.h"
+#include "ui/testing/posture_window.h"
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
 #include "workstation/main_window_flags.h"
+#include "workstation/posture_store.h"
 #include "workstation/session_report.h"
 #include "workstation/settings_loading.h"
 #include "workstation/status_texts.h"
@@ -87,17 +92,34 @@ Shell::~Shell() {
     workflow_.reset();
     // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
     // longer presses its buttons.
-    if (auto* monitor = window<testing::FlowMonitorWindow>()) monitor->set_buttons(nullptr);
-    if (auto* diagnostics = window<calibration::DiagnosticsWindow>()) diagnostics->attach_devices(nullptr);
-    if (auto* viewer = window<calibration::CalibrationCurveWindow>()) viewer->attach_devices(nullptr);
+    if (auto* monitor = windows_by_class_.find<testing::FlowMonitorWindow>()) monitor->set_buttons(nullptr);
+    if (auto* diagnostics = windows_by_class_.find<calibration::DiagnosticsWindow>())
+        diagnostics->attach_devices(nullptr);
+    if (auto* viewer = windows_by_class_.find<calibration::CalibrationCurveWindow>())
+        viewer->attach_devices(nullptr);
+    if (auto* posture = windows_by_class_.find<testing::PostureWindow>()) posture->on_store_up(nullptr);
     devices_.reset();
+    // No window is made while the others go.
+    windows_by_class_.set_maker(nullptr);
     // Windows go in the reverse order of their creation, the main window last.
     while (!windows_.empty()) windows_.pop_back();
 }
 
 void Shell::start() {
-    create_windows();
+    windows_by_class_.set_maker([this](const QMetaObject& meta) -> QWidget* {
+        const WindowEntry* entry = find_window_entry(meta);
+        return entry != nullptr ? create_window(*entry) : nullptr;
+    });
+    create_window(window_table().front());
     connect_devices();
+    // The windows that must exist are made once the main window is on the screen; the probe reads its clock
+    // first.
+    after_first_paint(main_window_->paint_box(), [this] {
+        const StartupProbe probe = startup_probe_wanted();
+        if (probe != StartupProbe::off) write_startup_probe_line();
+        if (probe == StartupProbe::report_and_quit) QCoreApplication::quit();
+        create_resident_windows();
+    });
     if (maximised_) {
         main_window_->showMaximized();
     } else {
@@ -107,67 +129,100 @@ void Shell::start() {
     devices_->report_setup_error();
 }
 
-void Shell::create_windows() {
-    for (const WindowEntry& entry : window_table()) {
-        std::unique_ptr<QWidget> window = entry.create(context_);
-        window->setObjectName(
-            QString::fromUtf8(entry.form.data(), static_cast<qsizetype>(entry.form.size())));
-        creation_log_.emplace_back(entry.form);
-        QWidget* created = window.get();
-        windows_.push_back(std::move(window));
-        windows_by_class_.add(*created);
+void Shell::create_resident_windows() {
+    window<core::SettingsWindow>();
+    window<patients::PatientWindow>();
+    window<calibration::DiagnosticsWindow>();
+    window<report::AboutWindow>();
+}
 
-        if (auto* main_window = qobject_cast<testing::MainWindow*>(created)) {
-            main_window_ = main_window;
-            main_window_->on_first_show([this] { lifecycle_.first_show(); });
-            main_window_->on_activate([this] { lifecycle_.activate(); });
-            main_window_->on_close_request([this] { return close_requested(); });
-            QObject::connect(&main_window_->command_line_timer(), &QTimer::timeout,
-                             [this] { command_line_tick(); });
-            lifecycle_.create(options_.data_folder, options_.arguments);
-            platform::keep_inside_screen(*main_window_, available_area_);
-        } else {
-            place_window(*created, entry.position_slot);
-        }
-        if (auto* patient_window = qobject_cast<patients::PatientWindow*>(created))
-            patient_window_ = patient_window;
+QWidget* Shell::create_window(const WindowEntry& entry) {
+    std::unique_ptr<QWidget> window = entry.create(context_);
+    window->setObjectName(QString::fromUtf8(entry.form.data(), static_cast<qsizetype>(entry.form.size())));
+    creation_log_.emplace_back(entry.form);
+    QWidget* created = window.get();
+    windows_.push_back(std::move(window));
+    // In the set before it is wired: a window its wiring makes may look it up.
+    windows_by_class_.add(*created);
+    if (auto* main_window = qobject_cast<testing::MainWindow*>(created)) {
+        main_window_ = main_window;
+        connect_main_window();
+    } else {
+        connect_window(*created, entry);
     }
-    if (auto* composite = window<testing::VolumeTimeWindow>())
-        composite->connect_graph(main_window_->main_graph());
-    if (auto* comment = window<predicted::InterpretationWindow>()) connect_interpretation_window(*comment);
-    if (auto* report_window = window<report::ReportWindow>()) connect_report_window(*report_window);
+    return created;
+}
+
+void Shell::connect_main_window() {
+    main_window_->on_first_show([this] { lifecycle_.first_show(); });
+    main_window_->on_activate([this] { lifecycle_.activate(); });
+    main_window_->on_close_request([this] { return close_requested(); });
+    QObject::connect(&main_window_->command_line_timer(), &QTimer::timeout, [this] { command_line_tick(); });
+    // Until the composite window exists, the main graph's picture of it waits in the graph and its caption
+    // here (connect_composite_window).
+    testing::MainGraphHooks& graph = main_window_->main_graph().hooks();
+    graph.composite_changed = [] {};
+    graph.value_lists_changed = [] {};
+    graph.composite_caption = [this](const std::string& caption) { composite_caption_ = caption; };
+    lifecycle_.create(options_.data_folder, options_.arguments);
+    platform::keep_inside_screen(*main_window_, available_area_);
+}
+
+void Shell::connect_window(QWidget& created, const WindowEntry& entry) {
+    place_window(created, entry.position_slot);
+    if (auto* composite = qobject_cast<testing::VolumeTimeWindow*>(&created))
+        connect_composite_window(*composite);
+    if (auto* comment = qobject_cast<predicted::InterpretationWindow*>(&created))
+        connect_interpretation_window(*comment);
+    if (auto* report_window = qobject_cast<report::ReportWindow*>(&created))
+        connect_report_window(*report_window);
     // The settings window fills and stores the diagnostics window's decay-cutoff edits.
-    if (auto* settings = window<core::SettingsWindow>())
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(&created))
         settings->set_decay_cutoff_edits(window<calibration::DiagnosticsWindow>());
-    connect_patient_window();
+    if (auto* patient_window = qobject_cast<patients::PatientWindow*>(&created)) {
+        connect_patient_window();
+        // The Export page's Print runs the batch report with the page's criteria.
+        patient_window->export_page().set_print(
+            [this] { report::start_batch(*window<report::ReportWindow>()); });
+    }
     // "Test language.txt" changes every text: the main window takes its texts again, as at its first show.
-    if (auto* integration = window<patients::IntegrationWindow>())
+    if (auto* integration = qobject_cast<patients::IntegrationWindow*>(&created))
         integration->on_language_loaded([this] { apply_main_window_texts(); });
+    if (devices_) connect_to_devices(created);
+}
+
+void Shell::connect_composite_window(testing::VolumeTimeWindow& composite) {
+    testing::MainGraph& graph = main_window_->main_graph();
+    composite.connect_graph(graph);
+    if (!composite_caption_.empty()) graph.hooks().composite_caption(composite_caption_);
+    graph.hooks().value_lists_changed();
+}
+
+patients::PatientWindow& Shell::patient_window() {
+    return *window<patients::PatientWindow>();
 }
 
 // The interpretation window keeps its manual report in step with the patient window's memo.
 void Shell::connect_interpretation_window(predicted::InterpretationWindow& comment) {
     predicted::ManualReportMemo memo;
-    memo.text = [this] { return patient_window_->manual_report_text(); };
-    memo.set_text = [this](const std::string& text) { patient_window_->set_manual_report_text(text); };
+    memo.text = [this] { return patient_window().manual_report_text(); };
+    memo.set_text = [this](const std::string& text) { patient_window().set_manual_report_text(text); };
     memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
     comment.set_manual_report_memo(std::move(memo));
 }
 
 // The report prints the consultation's own photo and manual report, which the patient window holds; the
-// Export page's Print runs the batch report with the page's criteria.
+// batch report takes the Export page's criteria and shows its progress there.
 void Shell::connect_report_window(report::ReportWindow& report_window) {
     report_window.set_consultation_extras([this] {
-        const patients::PatientFields fields = patient_window_->fields_from_controls();
+        const patients::PatientFields fields = patient_window().fields_from_controls();
         return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
                                                    fields.patient_picture_length),
-                         patient_window_->manual_report_text()};
+                         patient_window().manual_report_text()};
     });
-    patients::ExportPage& export_page = patient_window_->export_page();
     report_window.set_batch_link(
-        {[&export_page] { return export_page.criteria(); },
-         [&export_page](const std::filesystem::path& file) { export_page.show_status(file); }});
-    export_page.set_print([&report_window] { report::start_batch(report_window); });
+        {[this] { return patient_window().export_page().criteria(); },
+         [this](const std::filesystem::path& file) { patient_window().export_page().show_status(file); }});
 }
 
 void Shell::connect_patient_window() {
@@ -193,10 +248,11 @@ void Shell::connect_patient_window() {
     };
     link.remove_predicted_outline = [this] { main_window_->main_graph().remove_predicted_graph(); };
     link.close_report = [this] {
-        if (QWidget* report_window = window<report::ReportWindow>()) report_window->close();
+        if (QWidget* report_window = windows_by_class_.find<report::ReportWindow>()) report_window->close();
     };
     link.refresh_values = [this] {
-        if (auto* values = window<testing::ValuesWindow>()) values->show_numbers();
+        // A values window never made shows the numbers when it is first shown.
+        if (auto* values = windows_by_class_.find<testing::ValuesWindow>()) values->show_numbers();
     };
     link.redraw_composite = [this] {
         if (ws_.testing->vt_window_shown == 1) main_window_->main_graph().redraw_composite();
@@ -211,31 +267,40 @@ void Shell::connect_patient_window() {
     link.press_print = [this] {
         if (workflow_) workflow_->press(core::ToolbarButton::print);
     };
-    patient_window_->set_main_window_link(std::move(link));
+    patient_window().set_main_window_link(std::move(link));
 }
 
 void Shell::connect_devices() {
     devices_ = std::make_unique<DeviceWiring>(ws_, messages_, context_.time, options_.simulator,
                                               main_window_->device_timer(), main_window_->status_bar_view(),
                                               *this, main_window_->main_graph());
-    if (auto* monitor = window<testing::FlowMonitorWindow>()) monitor->set_buttons(&devices_->buttons());
     workflow_ = std::make_unique<WorkflowWiring>(ws_, messages_, context_.time, *devices_, *main_window_,
                                                  windows_by_class_,
                                                  [this] { window<report::AboutWindow>()->open_from_menu(); });
-    if (auto* diagnostics = window<calibration::DiagnosticsWindow>()) {
+    devices_->start();
+    // Windows made before the device side existed (during start-up) take their links to it now.
+    const std::size_t made = windows_.size();  // a window these links make is linked as it is made
+    for (std::size_t i = 1; i < made; ++i) connect_to_devices(*windows_[i]);
+}
+
+// A window's links to the device side and to the windows beside it that go through it.
+void Shell::connect_to_devices(QWidget& created) {
+    if (auto* monitor = qobject_cast<testing::FlowMonitorWindow*>(&created))
+        monitor->set_buttons(&devices_->buttons());
+    if (auto* diagnostics = qobject_cast<calibration::DiagnosticsWindow*>(&created)) {
         diagnostics->attach_devices(&devices_->commands());
         devices_->memo().set_view(
             diagnostics, [diagnostics](std::string_view text) { diagnostics->show_sample_rate(text); });
     }
-    devices_->start();
-    connect_calibration_viewers(windows_by_class_, *main_window_, ws_, devices_->commands());
-    if (auto* factory = window<device::FactoryWindow>()) factory->set_memory(&devices_->calibration_memory());
-    if (auto* settings = window<core::SettingsWindow>()) connect_settings_window(*settings);
-    if (auto* factory = window<device::FactoryWindow>()) {
-        auto* settings = window<core::SettingsWindow>();
-        factory->on_written([settings] {
-            if (settings != nullptr) settings->update_display();
-        });
+    connect_calibration_viewer(created, windows_by_class_, *main_window_, ws_, devices_->commands());
+    if (auto* factory = qobject_cast<device::FactoryWindow*>(&created)) {
+        factory->set_memory(&devices_->calibration_memory());
+        factory->on_written([this] { window<core::SettingsWindow>()->update_display(); });
+    }
+    if (auto* settings = qobject_cast<core::SettingsWindow*>(&created)) connect_settings_window(*settings);
+    if (auto* posture = qobject_cast<testing::PostureWindow*>(&created)) {
+        posture->on_store_up(
+            [this] { workstation::store_up_orientation(ws_, devices_->commands(), context_.time); });
     }
 }
 
@@ -266,19 +331,26 @@ std::optional<std::string> Shell::save_settings() {
 }
 
 void Shell::show_weather_gauges(const device::GaugeValues& values) {
-    auto* gauges = window<device::WeatherStationWindow>();
+    auto* gauges = windows_by_class_.find<device::WeatherStationWindow>();
     if (gauges != nullptr && gauges->isVisible()) gauges->show_values(values);
 }
 
 void Shell::flow_monitor_report(const device::RingSlot& slot) {
-    if (auto* monitor = window<testing::FlowMonitorWindow>()) monitor->report(slot);
+    // A monitor never made runs no monitoring.
+    if (auto* monitor = windows_by_class_.find<testing::FlowMonitorWindow>()) monitor->report(slot);
 }
 
-QWidget* Shell::window(std::string_view form) const {
+QWidget* Shell::created_window(std::string_view form) const {
     for (std::size_t i = 0; i < creation_log_.size(); ++i) {
         if (creation_log_[i] == form) return windows_[i].get();
     }
     return nullptr;
+}
+
+QWidget* Shell::window(std::string_view form) {
+    if (QWidget* created = created_window(form)) return created;
+    const WindowEntry* entry = find_window_entry(form);
+    return entry != nullptr ? create_window(*entry) : nullptr;
 }
 
 void Shell::place_window(QWidget& window, int slot) {
@@ -327,7 +399,9 @@ void Shell::store_window_positions() {
     for (const WindowEntry& entry : window_table()) {
         const int slot = entry.position_slot;
         if (slot < 0 || slot >= core::kWindowSlotCount) continue;
-        const QWidget* shown = window(entry.form);
+        // A window never made keeps the position it was given.
+        const QWidget* shown = created_window(entry.form);
+        if (shown == nullptr) continue;
         workstation::remember_window_position(ws_, slot, shown->x(), shown->y());
     }
 }
@@ -356,19 +430,19 @@ void Shell::set_main_caption(const std::string& caption) {
 }
 
 void Shell::prepare_patient_window() {
-    patient_window_->prepare_for_import();
+    patient_window().prepare_for_import();
 }
 
 void Shell::show_patient_window() {
-    patient_window_->show();
+    patient_window().show();
 }
 
 void Shell::import_patient_file(const std::string& path) {
-    patient_window_->add_import(path);
+    patient_window().add_import(path);
 }
 
 void Shell::close_patient_window() {
-    patient_window_->close();
+    if (auto* patient = windows_by_class_.find<patients::PatientWindow>()) patient->close();
 }
 
 bool Shell::close_requested() {

@@ -1,7 +1,10 @@
 #pragma once
-// The application shell: creates every window once, in the order of the window table with the main window
-// first, runs start-up and shut-down (workstation::Lifecycle) for the main window, and runs the one-shot
-// command-line import. `main` owns one; tests build their own with scripted messages.
+// The application shell: creates the main window (whose creation runs start-up) and shows it before any other
+// window is built; each other window of the window table is made once, when it is first needed (first shown
+// or first looked up), and then placed, fitted into the screen and wired as if it had existed all along. The
+// windows that must exist for the whole run are made right after the main window's first paint. Runs start-up
+// and shut-down (workstation::Lifecycle) for the main window, and the one-shot command-line import. `main`
+// owns one; tests build their own with scripted messages.
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,7 @@
 
 #include "app/device_wiring.h"
 #include "app/window_set.h"
+#include "app/window_table.h"
 #include "app/workflow_wiring.h"
 #include "core/command_line_import.h"
 #include "ui/core/settings_window.h"
@@ -28,6 +32,9 @@ class InterpretationWindow;
 }
 namespace spiro::report {
 class ReportWindow;
+}
+namespace spiro::testing {
+class VolumeTimeWindow;
 }
 
 namespace spiro::app {
@@ -48,9 +55,16 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Creates the windows (the main window's creation runs the start-up), connects the devices and shows
-    // the main window.
+    // Creates the main window (its creation runs the start-up), connects the devices and shows the main
+    // window; after its first paint the resident windows are made.
     void start();
+    // Makes the windows that must exist for the whole run, unless they exist: the settings window (its
+    // timer follows the climate readings all the time; its creation lets device negotiation run) with the
+    // diagnostics window (its timer counts the samples; the settings window fills its edits), the patient
+    // window (its creation lets the command-line import run) and the About window (its creation lets the
+    // device timer show it once). start() runs it after the main window's first paint; tests that run
+    // without painting call it themselves.
+    void create_resident_windows();
 
     testing::MainWindow& main_window() { return *main_window_; }
     // The screen area every window is kept inside, given before start(); by default the available area of
@@ -58,15 +72,15 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void set_available_area(std::function<QRect(const QWidget&)> available) {
         available_area_ = std::move(available);
     }
-    // The window of a class (`window<report::ReportWindow>()`), or nullptr before it is created.
+    // The window of a class (`window<report::ReportWindow>()`), made now if it does not exist yet.
     template <class Window>
     Window* window() const {
         return windows_by_class_.get<Window>();
     }
     const WindowSet& windows() const { return windows_by_class_; }
-    // The window of a form variable ("Form13"), or nullptr before it is created: for tests, which find
-    // windows by the names of the text table.
-    QWidget* window(std::string_view form) const;
+    // The window of a form variable ("Form13"), made now if it does not exist yet; nullptr for a form
+    // variable of no window: for tests, which find windows by the names of the text table.
+    QWidget* window(std::string_view form);
     // The form variables in the order their windows were created.
     const std::vector<std::string>& creation_log() const { return creation_log_; }
     workstation::Lifecycle& lifecycle() { return lifecycle_; }
@@ -106,8 +120,21 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void command_line_tick();
 
   private:
-    void create_windows();
+    // Creates the window of an entry, adds it to the set and wires it.
+    QWidget* create_window(const WindowEntry& entry);
+    void connect_main_window();
+    // What every window but the main window takes when it is made: its place, its fit into the screen and
+    // its links; connect_to_devices once the device side exists.
+    void connect_window(QWidget& window, const WindowEntry& entry);
+    void connect_to_devices(QWidget& window);
+    // The composite window draws the main graph's volume-time picture; the caption the graph gave before
+    // it existed is kept for it.
+    void connect_composite_window(testing::VolumeTimeWindow& composite);
+    // The patient window, made now if it does not exist yet.
+    patients::PatientWindow& patient_window();
     void connect_devices();
+    // The window of a form variable if it exists; never makes one.
+    QWidget* created_window(std::string_view form) const;
     // The settings window's hooks and its Calibration page's (shell_settings_window.cpp).
     void connect_settings_window(core::SettingsWindow& settings);
     void connect_calibration_page(core::SettingsWindow& settings);
@@ -132,10 +159,10 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     std::vector<std::unique_ptr<QWidget>> windows_;  // creation order; destroyed in reverse at the end
     WindowSet windows_by_class_;
     std::vector<std::string> creation_log_;
+    std::string composite_caption_;             // the main graph's caption of a composite window not made yet
     std::unique_ptr<DeviceWiring> devices_;     // destroyed before the windows
     std::unique_ptr<WorkflowWiring> workflow_;  // destroyed before the device side
     testing::MainWindow* main_window_ = nullptr;
-    patients::PatientWindow* patient_window_ = nullptr;
     bool maximised_ = false;
 };
 

@@ -25,8 +25,8 @@ void Shell::connect_settings_window(core::SettingsWindow& settings) {
     core::SettingsWindow::Hooks hooks;
     hooks.show_factory_window = [this] { window<device::FactoryWindow>()->show(); };
     hooks.close_candle_window = [this] {
-        if (QWidget* candles = window<testing::CandleWindow>(); candles != nullptr && candles->isVisible())
-            candles->close();
+        QWidget* candles = windows_by_class_.find<testing::CandleWindow>();
+        if (candles != nullptr && candles->isVisible()) candles->close();
     };
     hooks.set_power = [this](int charge_rate) { devices_->commands().set_power(charge_rate); };
     hooks.database_fix = [this] {
@@ -39,7 +39,7 @@ void Shell::connect_settings_window(core::SettingsWindow& settings) {
         }
         if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
     };
-    hooks.load_company_filter = [this] { patient_window_->load_company_filter(); };
+    hooks.load_company_filter = [this] { patient_window().load_company_filter(); };
     hooks.fill_extrapolation_box = [this] {
         if (auto* viewer = window<calibration::CalibrationCurveWindow>())
             viewer->show_extrapolation_setting();

@@ -82,6 +82,16 @@ const std::array<WindowEntry, kWindowCount>& window_table() {
     return kTable;
 }
 
+const WindowEntry* find_window_entry(const QMetaObject& meta) {
+    std::string_view name = meta.className();
+    if (const std::size_t colons = name.rfind("::"); colons != std::string_view::npos)
+        name.remove_prefix(colons + 2);
+    for (const WindowEntry& entry : kTable) {
+        if (entry.window_class == name) return &entry;
+    }
+    return nullptr;
+}
+
 const WindowEntry* find_window_entry(std::string_view form) {
     for (const WindowEntry& entry : kTable) {
         if (entry.form == form) return &entry;

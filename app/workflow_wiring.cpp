@@ -88,9 +88,6 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     testing::MainGraphHooks& graph = main_window_.main_graph().hooks();
     graph.show_mode = [this] { workflow_.show_mode(); };
     graph.show_info = [this](bool first_draw) { workflow_.show_info(first_draw); };
-    if (testing::PostureWindow* posture = posture_window()) {
-        posture->on_store_up([this] { workstation::store_up_orientation(ws_, devices_.commands(), time_); });
-    }
     // The stroke sequencer presses the toolbar's buttons as the operator would, the Save through the same
     // path as a click.
     timer5_.setObjectName(QStringLiteral("Timer5"));
@@ -120,7 +117,6 @@ WorkflowWiring::~WorkflowWiring() {
     graph.show_info = nullptr;
     set_candle_timer(false);
     set_posture_timer(false);
-    if (testing::PostureWindow* posture = posture_window()) posture->on_store_up(nullptr);
     devices_.hooks().set_workflow(nullptr);
     devices_.hooks().set_end_probe(nullptr);
     main_window_.on_key(nullptr);
@@ -353,7 +349,8 @@ void WorkflowWiring::prepare_candles() {
 }
 
 void WorkflowWiring::set_candle_timer(bool on) {
-    testing::CandleWindow* candles = candle_window();
+    // The timer of a window never made is not running.
+    testing::CandleWindow* candles = on ? candle_window() : windows_.find<testing::CandleWindow>();
     if (candles == nullptr) return;
     if (on) {
         candles->animation_timer().start();
@@ -363,7 +360,7 @@ void WorkflowWiring::set_candle_timer(bool on) {
 }
 
 void WorkflowWiring::set_posture_timer(bool on) {
-    testing::PostureWindow* posture = posture_window();
+    testing::PostureWindow* posture = on ? posture_window() : windows_.find<testing::PostureWindow>();
     if (posture == nullptr) return;
     if (on) {
         posture->posture_timer().start();
@@ -412,7 +409,7 @@ void WorkflowWiring::keep_clear_of_toolbar(QWidget& window) {
 }
 
 bool WorkflowWiring::candles_visible() {
-    QWidget* w = windows_.get<testing::CandleWindow>();
+    QWidget* w = windows_.find<testing::CandleWindow>();
     return w != nullptr && w->isVisible();
 }
 

@@ -120,9 +120,10 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void show() {
         if (QWidget* w = windows_.get<Window>()) w->show();
     }
+    // A window never made is hidden already.
     template <class Window>
     void hide() {
-        if (QWidget* w = windows_.get<Window>()) w->hide();
+        if (QWidget* w = windows_.find<Window>()) w->hide();
     }
 
     workstation::Workstation& ws_;

@@ -47,7 +47,7 @@ class DiagnosticsWindow : public QWidget, public device::CommsLog, public core::
 
     // The device command routines of the running program (none: the device buttons do nothing).
     void attach_devices(device::DeviceCommands* commands) { commands_ = commands; }
-    // The windows it opens; the program gives both (connect_calibration_viewers).
+    // The windows it opens; the program gives both (connect_calibration_viewer).
     struct Hooks {
         // Shows and redraws the calibration-curve viewer after a fit step changed the working set.
         std::function<void()> show_curve_viewer;

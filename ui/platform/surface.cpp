@@ -64,7 +64,11 @@ void Surface::end_painting() {
 
 void Surface::set_size(int width, int height) {
     end_painting();
-    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    // A surface of that size already keeps its memory: a fresh picture of a few megabytes costs a page fault
+    // for every 4 KB the fill touches (the main graph is sized twice at start-up).
+    const QSize size(std::max(width, 1), std::max(height, 1));
+    if (image_.size() != size || image_.format() != QImage::Format_RGB32)
+        image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(Qt::black);
     begin_painting();
 }

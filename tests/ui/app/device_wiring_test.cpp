@@ -300,7 +300,7 @@ TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDe
         "climate, weather");
 
     EXPECT_TRUE(shell->main_window().isVisible());
-    EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
+    EXPECT_EQ(shell->creation_log().front(), "Form1");
     run_until([] { return false; }, milliseconds(300));
     EXPECT_EQ(ws.device->link.device_present, 0);
     EXPECT_TRUE(ws.device->link.history_list.lines.empty());

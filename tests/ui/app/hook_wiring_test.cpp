@@ -1,14 +1,16 @@
 // The running program leaves no hook empty. A window calls the hooks the program gives it and does nothing
 // where one is missing, so a hook nobody assigns fails silently: a button that changes nothing. This test
-// starts the shell as `main` does and checks every member of every hooks record the program wires, found
-// by position (tests/support/unset_hooks.h), so a member added to a record later is checked at once and a
-// record's test views, which may give only what they watch, cannot hide it.
+// starts the shell as `main` does, makes every window of the window table (the shell makes most of them
+// only when they are first needed, and wires each as it is made) and checks every member of every hooks
+// record the program wires, found by position (tests/support/unset_hooks.h), so a member added to a record
+// later is checked at once and a record's test views, which may give only what they watch, cannot hide it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/window_table.h"
 #include "started_shell.h"
 #include "support/unset_hooks.h"
 #include "ui/calibration/calibration_curve_window.h"
@@ -58,6 +60,8 @@ using HookWiring = StartedShellTest;
 
 // Each record by the window that holds it; an empty list is what the running program must show.
 TEST_F(HookWiring, EveryHookOfEveryRecordTheProgramWiresIsGiven) {
+    for (const WindowEntry& entry : window_table()) ASSERT_NE(shell->window(entry.form), nullptr);
+    ASSERT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
     const Shell& s = *shell;
     testing::MainWindow& main = shell->main_window();
     EXPECT_EQ(unset_hooks(main.handlers()), Positions{}) << "testing::MainWindow::Handlers";

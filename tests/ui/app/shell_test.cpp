@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,28 +57,43 @@ class ShellTest : public ::testing::Test {
     int exits = 0;
 };
 
-TEST_F(ShellTest, CreatesEveryWindowOnceInTheTableOrderWithTheMainWindowFirst) {
+// Start-up builds the main window alone and shows it; once it has been painted the windows that must exist
+// for the whole run follow (the settings window makes the diagnostics window, whose edits it fills); every
+// other window is made once, when it is first looked up.
+TEST_F(ShellTest, ShowsTheMainWindowFirstThenMakesTheResidentWindowsAndEveryOtherWindowWhenFirstNeeded) {
     auto shell = make_shell();
     shell->start();
+    EXPECT_EQ(shell->creation_log(), std::vector<std::string>{"Form1"});
+    EXPECT_TRUE(shell->main_window().isVisible());
+    EXPECT_EQ(ws.core->gates.settings_form_ready, 0);
+    EXPECT_EQ(ws.core->gates.patient_window_ready, 0);
+    EXPECT_EQ(ws.core->gates.about_created, 0);
 
-    std::vector<std::string> expected;
-    for (const WindowEntry& entry : window_table()) expected.emplace_back(entry.form);
-    EXPECT_EQ(shell->creation_log(), expected);
-    EXPECT_EQ(expected.front(), "Form1");
+    process_events_until([&] { return shell->creation_log().size() > 1; });
+    const std::vector<std::string> resident{"Form1", "Form13", "Form19", "Form16", "Form28"};
+    EXPECT_EQ(shell->creation_log(), resident);
+    EXPECT_EQ(ws.core->gates.settings_form_ready, 1);
+    EXPECT_EQ(ws.core->gates.patient_window_ready, 1);
+    EXPECT_EQ(ws.core->gates.about_created, 1);
+
+    std::vector<std::string> made = resident;
     int order = 0;
     for (const WindowEntry& entry : window_table()) {
         EXPECT_EQ(entry.creation_order, ++order);
         QWidget* window = shell->window(entry.form);
         ASSERT_NE(window, nullptr) << entry.form;
+        if (std::find(made.begin(), made.end(), entry.form) == made.end()) made.emplace_back(entry.form);
+        EXPECT_EQ(shell->creation_log(), made) << entry.form << " is made once, when it is looked up";
         EXPECT_EQ(window->objectName().toStdString(), entry.form);
         const std::string class_name = window->metaObject()->className();
         EXPECT_TRUE(class_name.ends_with("::" + std::string(entry.window_class))) << class_name;
+        EXPECT_EQ(find_window_entry(*window->metaObject()), &entry);
         EXPECT_TRUE(window->isWindow()) << entry.form;
-        EXPECT_EQ(window->isVisible(), entry.form == "Form1") << entry.form;
+        // The device timer, which ran while the main window was painted, may have shown About once already.
+        if (entry.form != "Form28") EXPECT_EQ(window->isVisible(), entry.form == "Form1") << entry.form;
     }
-    EXPECT_EQ(ws.core->gates.settings_form_ready, 1);
-    EXPECT_EQ(ws.core->gates.patient_window_ready, 1);
-    EXPECT_EQ(ws.core->gates.about_created, 1);
+    EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
+    EXPECT_EQ(shell->window("Form99"), nullptr);
     EXPECT_EQ(shell->main_window().windowTitle().toStdString(), "Orvo Spirometer v2.53");
     EXPECT_TRUE(shell->main_window().device_timer().isActive());
     EXPECT_TRUE(shell->main_window().command_line_timer().isActive());
@@ -112,10 +128,12 @@ TEST_F(ShellTest, RememberedPositionsAreStoredAtCloseAndTheSettingsWrittenAgain)
     std::filesystem::remove(settings_file);
     ws.core->remember_positions = 1;
     shell->window("Form6")->move(300, 310);  // slot 4
+    ws.core->window_left[5] = 77;            // slot 5: the factory window, never made, keeps its position
 
     EXPECT_TRUE(shell->main_window().close());
     EXPECT_EQ(ws.core->window_left[4], 300);
     EXPECT_EQ(ws.core->window_top[4], 310);
+    EXPECT_EQ(ws.core->window_left[5], 77);
     EXPECT_EQ(std::filesystem::file_size(settings_file), 5000u);
     EXPECT_EQ(exits, 1);
 }
@@ -128,7 +146,7 @@ TEST_F(ShellTest, AnUnreadableSettingsFileIsReportedAndStartUpGoesOnWithDefaults
     EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos);
     EXPECT_EQ(ws.settings->reference, "ERS93");
     EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
+    EXPECT_EQ(shell->creation_log().front(), "Form1");
     EXPECT_TRUE(shell->main_window().isVisible());
 }
 

@@ -44,6 +44,22 @@ TEST_F(SurfaceTest, RectanglesExcludeTheirRightAndBottomEdgesAndLinesIncludeBoth
     EXPECT_EQ(b.pixel(4, 0), 0x000000u);  // outside the copied width
 }
 
+// Sizing again, to the same size or another, blackens the whole picture and keeps drawing on it.
+TEST_F(SurfaceTest, SizingAgainBlackensThePicture) {
+    for (const QSize again : {QSize(20, 10), QSize(30, 12)}) {
+        Surface s;
+        s.set_size(20, 10);
+        s.set_brush(BrushStyle::solid, 0x112233);
+        s.fill_rect(0, 0, 20, 10);
+        s.set_size(again.width(), again.height());
+        EXPECT_EQ(QSize(s.width(), s.height()), again);
+        EXPECT_EQ(s.pixel(0, 0), 0x000000u);
+        EXPECT_EQ(s.pixel(again.width() - 1, again.height() - 1), 0x000000u);
+        s.fill_rect(1, 1, 2, 2);
+        EXPECT_EQ(s.pixel(1, 1), 0x112233u);
+    }
+}
+
 TEST_F(SurfaceTest, ProgramFontNamesResolveToInstalledFacesAndTextIsDrawn) {
     install_font_substitutes();
     EXPECT_EQ(QFontInfo(QFont("Calibri")).family(), "Carlito");
