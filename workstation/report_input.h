@@ -2,7 +2,7 @@
 // The report's input from the Workstation: the test store, settings, texts, report state, test type, the
 // consultation's path for the footer, the header's values and the upright offsets of the motion sensor,
 // with the program's two logos. The consultation's own photo and manual report are the caller's (a file
-// read carries them; the consultation on screen has them in the patient window's fields).
+// read carries them; the consultation on screen has them in the patient being edited).
 #include "report/composer.h"
 #include "report/report_input.h"
 
