@@ -89,9 +89,10 @@ void PatientFieldHandlers::data_edited_if_selected() {
 }
 
 void PatientFieldHandlers::refresh_pack_years() {
+    workstation::Workstation& ws = context_.workstation;
     const std::int32_t pack_years =
-        workstation::take_pack_years(context_.workstation, c_.smoking->currentIndex(), c_.smoking_years->value());
-    c_.pack_years_label->setText(platform::shown_text(pack_years_label(context_.workstation.texts, pack_years)));
+        workstation::take_pack_years(ws, c_.smoking->currentIndex(), c_.smoking_years->value());
+    c_.pack_years_label->setText(platform::shown_text(pack_years_label(ws.texts, pack_years)));
 }
 
 void PatientFieldHandlers::connect_spin_boxes() {

@@ -174,13 +174,15 @@ void PatientWindow::refresh_controls() {
 void PatientWindow::watch_controls() {
     const auto changed = [this] { take_controls(); };
     for (QWidget* page : std::initializer_list<QWidget*>{patient_page_, consultation_page_}) {
-        for (auto* edit : page->findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, this, changed);
+        for (auto* edit : page->findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, changed);
         for (auto* box : page->findChildren<QComboBox*>()) {
             if (box == patient_page_->company_filter()) continue;  // a filter of the list, no patient field
             connect(box, &QComboBox::currentTextChanged, this, changed);
             connect(box, &QComboBox::currentIndexChanged, this, changed);
         }
-        for (auto* box : page->findChildren<QSpinBox*>()) connect(box, &QSpinBox::valueChanged, this, changed);
+        for (auto* box : page->findChildren<QSpinBox*>())
+            connect(box, &QSpinBox::valueChanged, this, changed);
         for (auto* date : page->findChildren<QDateEdit*>())
             connect(date, &QDateEdit::dateChanged, this, changed);
         for (auto* memo : page->findChildren<QPlainTextEdit*>())

@@ -90,8 +90,8 @@ class PatientWindow : public QWidget {
     // The Export page: search criteria, export and batch print.
     ExportPage& export_page() { return *export_page_; }
 
-    // The manual report (`jvmemo1`), which the interpretation window keeps in step with its own: the record's,
-    // and a text taken into the record and shown in the memo.
+    // The manual report (`jvmemo1`), which the interpretation window keeps in step with its own: the
+    // record's, and a text taken into the record and shown in the memo.
     std::string manual_report_text() const;
     void set_manual_report_text(const std::string& text);
     // The record's manual report into the memo.
