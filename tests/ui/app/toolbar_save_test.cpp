@@ -49,12 +49,17 @@ TEST_F(StartedShellTest, ToolbarSaveTakesThePatientBeingEditedWithThePatientWind
     ws.session->test_count = recorded->test_count;
     ws.session->next_test = recorded->next_test;
     workstation::take_manual_report(ws, "Seen today");
+    workstation::settle_unchanged(ws);
+    ASSERT_EQ(ws.patients->patient_data_saved, 0);  // typed, not yet saved
     messages.clear();
 
     shell->workflow()->press("SpeedButton14");  // Save
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
     EXPECT_TRUE(ws.testing->tests_saved);
+    // Saved, the patient being edited holds nothing unsaved: leaving the patient window would ask nothing.
+    workstation::settle_unchanged(ws);
+    EXPECT_EQ(ws.patients->patient_data_saved, 1);
 
     // The consultation holds the patient, both tests and the manual report typed last.
     core::ses read_back;
