@@ -35,6 +35,7 @@
 #include "ui/testing/posture_window.h"
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
+#include "workstation/edited_patient.h"
 #include "workstation/main_window_flags.h"
 #include "workstation/posture_store.h"
 #include "workstation/session_report.h"
@@ -205,20 +206,23 @@ patients::PatientWindow& Shell::patient_window() {
 // The interpretation window keeps its manual report in step with the patient window's memo.
 void Shell::connect_interpretation_window(predicted::InterpretationWindow& comment) {
     predicted::ManualReportMemo memo;
-    memo.text = [this] { return patient_window().manual_report_text(); };
-    memo.set_text = [this](const std::string& text) { patient_window().set_manual_report_text(text); };
+    memo.text = [this] { return ws_.patients->edited.manual_report; };
+    memo.set_text = [this](const std::string& text) {
+        workstation::take_manual_report(ws_, text);
+        if (auto* patients = windows_by_class_.find<patients::PatientWindow>()) patients->show_manual_report();
+    };
     memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
     comment.set_manual_report_memo(std::move(memo));
 }
 
-// The report prints the consultation's own photo and manual report, which the patient window holds; the
-// batch report takes the Export page's criteria and shows its progress there.
+// The report prints the consultation's own photo and manual report, which the patient being edited holds;
+// the batch report takes the Export page's criteria and shows its progress there.
 void Shell::connect_report_window(report::ReportWindow& report_window) {
     report_window.set_consultation_extras([this] {
-        const patients::PatientFields fields = patient_window().fields_from_controls();
-        return std::pair{workstation::report_photo(fields.photo_file_name, fields.patient_picture,
-                                                   fields.patient_picture_length),
-                         patient_window().manual_report_text()};
+        const patients::PatientFields& patient = ws_.patients->edited;
+        return std::pair{workstation::report_photo(patient.photo_file_name, patient.patient_picture,
+                                                   patient.patient_picture_length),
+                         patient.manual_report};
     });
     report_window.set_batch_link(
         {[this] { return patient_window().export_page().criteria(); },

@@ -7,6 +7,7 @@
 #include "app/window_buttons.h"
 #include "core/core_state.h"
 #include "device/device_state.h"
+#include "patients/patients_state.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
 #include "ui/calibration/diagnostics_window.h"
@@ -24,6 +25,7 @@
 #include "ui/testing/values_window.h"
 #include "ui/testing/volume_time_window.h"
 #include "workstation/calibration_run.h"
+#include "workstation/consultation_save.h"
 #include "workstation/main_graph_actions.h"
 #include "workstation/posture_store.h"
 #include "workstation/session_report.h"
@@ -203,11 +205,12 @@ void WorkflowWiring::show_patient_window() {
     }
 }
 
-// Save: the patient window holds the patient's fields; after the consultation and the results file the
-// report window composes the saved consultation and writes its metafile and JPEG pages.
+// Save: the consultation with the patient being edited (the Workstation's record, whether the patient window
+// was ever opened or not); after the consultation and the results file the report window composes the saved
+// consultation and writes its metafile and JPEG pages.
 void WorkflowWiring::save() {
-    auto* window = windows_.get<patients::PatientWindow>();
-    if (window == nullptr) return;
+    // The header and the toolbar are drawn once the save is done (below, and by the press).
+    workstation::SaveContext c{ws_, messages_, time_, {}, nullptr, nullptr, nullptr, nullptr};
     workstation::TestSaveHooks hooks;
     hooks.refresh_serial = [this] {
         workstation::refresh_serial(ws_.device->link, devices_.command_link(), devices_.commands());
@@ -216,17 +219,19 @@ void WorkflowWiring::save() {
         main_window_.status_bar_view().status_text3()->setText(
             QString::fromStdString(platform::cp1252_to_utf8(text)));
     };
-    hooks.compose_report = [this, window] {
+    hooks.compose_report = [this] {
         auto* report_window = windows_.get<report::ReportWindow>();
         if (report_window == nullptr) return;
-        const patients::PatientFields fields = window->fields_from_controls();
+        const patients::PatientFields& patient = ws_.patients->edited;
         report::save_report_pages(*report_window, report_window->context(),
-                                  workstation::report_photo(fields.photo_file_name, fields.patient_picture,
-                                                            fields.patient_picture_length),
-                                  window->manual_report_text());
+                                  workstation::report_photo(patient.photo_file_name, patient.patient_picture,
+                                                            patient.patient_picture_length),
+                                  patient.manual_report);
     };
     hooks.calibration_save = [this] { save_calibration(); };
-    window->save_tests(hooks);
+    workstation::save_tests(c, hooks);
+    // A patient window that is there shows the lists as the save left them.
+    if (auto* window = windows_.get<patients::PatientWindow>()) window->show_lists();
     workflow_.show_mode();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Puts what an import worked out (import_patient.h) into the patient window's fields, as `add_import` fills
+// Puts what an import worked out (import_patient.h) into the patient being edited, as `add_import` fills
 // a new patient's window and `load_import` refills a stored patient's.
 #include "patients/import_patient.h"
 #include "patients/patient_fields.h"

@@ -1,10 +1,7 @@
 #pragma once
-// The patient window's Patient and Consultations pages as plain values: what each control holds, without
-// any widget. The window copies its controls into a PatientFields and back; the logic here fills it from the
-// test store (`show_patient`), takes it into the store in the three ways the save operations need, and holds
-// the rules of units, birth dates, pack years and the patient key.
-//
-// Texts are Windows-1252. List boxes hold an item index (-1: no selection).
+// The rules over the patient being edited (patients/patient_record.h): the logic here fills it from the test
+// store (`show_patient`), takes it into the store in the three ways the save operations need, and holds the
+// rules of units, birth dates, pack years and the patient key.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,63 +12,13 @@
 #include "core/settings_record.h"
 #include "core/consultation_store.h"
 #include "core/ui_texts.h"
+#include "patients/patient_record.h"
 #include "patients/patients_state.h"
 
 namespace spiro::patients {
 
 inline constexpr std::int32_t kMetric = 100;    // `unit_type`: centimetres and kilograms
 inline constexpr std::int32_t kImperial = 101;  // inches and pounds
-
-struct PatientFields {
-    // Patient page, Patient ID group.
-    std::string last_name;         // Edit6
-    std::string first_name;        // Edit3
-    std::string patient_id;        // Edit4
-    std::string telephone;         // Edit1
-    std::string personnel_number;  // Edit2
-    std::string medical_number;    // Edit5
-    // Particulars.
-    int sex_index = 0;        // JvComboBox2: txt_male, txt_female
-    int ethnicity_index = 0;  // JvComboBox1: Caucasian, African, Mexican, Asian, Indian, Other
-    int birth_day = 15, birth_month = 6, birth_year = 1966;  // JvDateTimePicker1
-    std::string background;                                  // Memo1
-    // Portrait (Image2): the stored picture bytes, their length and the photo's file name.
-    std::vector<std::uint8_t> patient_picture;
-    std::int32_t patient_picture_length = 0;
-    std::string photo_file_name;
-    // The picture the user chose last (`patient_picture_backup`, its length and `photo_file_name_loaded`):
-    // while `photo_loaded` is 1 the patient's rewrites store it in place of what each file held.
-    std::vector<std::uint8_t> chosen_picture;
-    std::int32_t chosen_picture_length = 0;
-    std::string photo_file_name_loaded;
-
-    // Consultations page.
-    std::int32_t height = 170;                              // JvSpinEdit1: cm or inches by `unit_type`
-    std::int32_t weight = 60;                               // JvSpinEdit2: kg or lbs by `unit_type`
-    int smoking_index = 0;                                  // ComboBox4
-    std::int32_t smoking_years = 0;                         // JvSpinEdit3
-    std::int32_t quit_years = 0;                            // JvSpinEdit4
-    std::optional<std::int32_t> bronch_hours;               // JvSpinEdit5; empty gives 0
-    int bronchodilator_index = 0;                           // ComboBox2
-    int reference_index = -1;                               // ComboBox18: predicted::kSelectableSetNames
-    int position_index = 0;                                 // ComboBox1
-    std::int32_t pressure = 760;                            // JvSpinEdit8, mmHg
-    std::int32_t room_temp = 20;                            // JvSpinEdit6, °C
-    std::int32_t humidity = 50;                             // JvSpinEdit7, %
-    std::string company, department, industry, occupation;  // ComboBox7, ComboBox5, ComboBox6, ComboBox11
-    std::string medication;                                 // ComboBox12
-    std::string illness;                                    // Edit12
-    std::string manual_report;                              // jvmemo1
-
-    // Labels and caption that show_patient sets.
-    std::string caption;           // "Patient Record  [Last, First]"
-    std::string height_label;      // "(5.7" )"
-    std::string weight_label;      // "132 lbs"
-    std::string pack_years_label;  // "Pack years: 15"
-
-    // The header bytes of the consultation file the store was read from: a rewrite starts from them.
-    std::vector<std::uint8_t> header_bytes;
-};
 
 // Item texts of the list boxes, in the current language.
 std::vector<std::string> sex_items(const core::UiTexts& texts);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/trend_record.h"
+#include "patients/patient_record.h"
 #include "patients/practice_import.h"
 
 namespace spiro::patients {
@@ -79,6 +80,14 @@ struct PatientsState {
 
     // The selected patient's trend table (the Trends page and the trend report).
     core::trend trend;
+
+    // ---- The patient being edited ----
+    // What the patient window shows and writes what is typed into, and what every save takes into the
+    // store; it is there whether the window was ever opened or not.
+    PatientFields edited;
+    // `edited` as last shown from the store or saved: a leave asks the unsaved-data question only when a
+    // field differs from it (workstation::settle_unchanged).
+    PatientFields edited_as_shown;
 };
 
 }  // namespace spiro::patients

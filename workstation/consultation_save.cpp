@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
+#include "workstation/edited_patient.h"
 #include "workstation/hook_call.h"
 #include "workstation/workstation.h"
 
@@ -87,8 +88,8 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     patients::ResultsInputs inputs;
     inputs.test_type = ws.core->store.test_type;
     inputs.work_mode = ws.core->store.work_mode;
-    inputs.bronchodilator_text = bronchodilator_text(c.fields);
-    inputs.manual_report = c.fields.manual_report;
+    inputs.bronchodilator_text = bronchodilator_text(c.fields());
+    inputs.manual_report = c.fields().manual_report;
     inputs.shown_consultation = ws.core->store.current_consultation;
     const auto lines = patients::build_results_lines(s, ws.settings, ws.predicted, inputs, ws.texts);
     const patients::KeptFolders kept = patients::kept_folders(ws.core->data_folder, ws.settings);
@@ -104,6 +105,8 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     } else {
         result.results_written = !results_file.empty();
     }
+    // The consultation holds the patient being edited as it stands: nothing of it is unsaved.
+    mark_patient_shown(ws);
     call(hooks.compose_report);
     ws.testing->tests_saved = true;  // the main window's tests
     return result;

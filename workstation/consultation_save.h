@@ -1,6 +1,8 @@
 #pragma once
 // Save of a test consultation (the toolbar's Save in work mode 1): the consultation file and its index
-// record, then the practice system's results file and flag file, then the report. A write of the
+// record, then the practice system's results file and flag file, then the report. The patient comes from the
+// patient being edited (`SaveContext::fields`, the Workstation's record), so the save needs no window: the
+// toolbar, `spirotool session` and the practice import call it alike. A write of the
 // consultation that fails is reported and changes nothing else: the work mode, the tests and the saved state
 // stay as they were, and neither results file nor report is written. Other work modes only refresh the
 // serial number and the status line; work modes 3 and 5 hand over to the calibration run's save.
@@ -42,7 +44,7 @@ struct TestSaveResult {
 // consultation's name in the reports folder with ".txt" and no flag file.
 std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Workstation& ws);
 
-// The patient window's bronchodilator item text, "" without a selection.
+// The bronchodilator item text of the patient being edited, "" without a selection.
 std::string bronchodilator_text(const patients::PatientFields& fields);
 
 // Saved, the main window's tests count as saved (`tests_saved`).

@@ -7,6 +7,7 @@
 #include "patients/patient_fields.h"
 #include "testing/testing_state.h"
 #include "workstation/calibration_mode.h"
+#include "workstation/edited_patient.h"
 #include "workstation/hook_call.h"
 #include "workstation/workstation.h"
 
@@ -14,10 +15,9 @@ namespace spiro::workstation {
 
 namespace {
 
-// The store's patient into the fields, and the fields into the controls.
+// The store's patient into the patient being edited, and that into the controls.
 void show_store(SaveContext& c, const PatientWindowView& view) {
-    Workstation& ws = c.ws;
-    patients::show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields, ws.patients);
+    show_store_patient(c.ws);
     call(view.show_fields);
 }
 
@@ -48,16 +48,18 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     // A calibration run left for a new patient ends here: its mode and the sequencer's presses with it.
     if (leave_calibration(ws)) call(view.show_mode);
     // No picture and no background: the portrait shows "No Photo".
-    c.fields.patient_picture.clear();
-    c.fields.patient_picture_length = 0;
-    c.fields.photo_file_name.clear();
-    c.fields.header_bytes.clear();
-    c.fields.background.clear();
+    c.fields().patient_picture.clear();
+    c.fields().patient_picture_length = 0;
+    c.fields().photo_file_name.clear();
+    c.fields().header_bytes.clear();
+    c.fields().background.clear();
     call(view.show_picture_and_background);
     state.patient_index = -1;
     state.patient_list_index = -1;
     state.photo_loaded = 0;
     ws.core->store.patient_selected = 0;
+    // The new patient's defaults, with no picture and no background, are what the window shows.
+    mark_patient_shown(ws);
 }
 
 bool new_patient(SaveContext& c, const PatientWindowView& view) {
@@ -68,7 +70,7 @@ bool new_patient(SaveContext& c, const PatientWindowView& view) {
     }
     reset_company_filter(c, view);
     // The manual report of the patient shown before must not stay with the new one.
-    c.fields.manual_report.clear();
+    c.fields().manual_report.clear();
     start_new_patient(c, view);
     ws.core->store.post_mode = 0;
     ws.testing->toolbar.post_look = 0;

@@ -126,7 +126,7 @@ struct Rewrite {
     bool written = false;
 };
 
-// Rewrites every consultation of the selected patient with the window's patient fields (`edit_patient` for
+// Rewrites every consultation of the selected patient with the patient being edited (`edit_patient` for
 // each), then deletes the old files whose new files were written under another name.
 // Refused: nothing was written and the window keeps what was typed. Failed: a write failed part way; the
 // consultations written so far are complete and their old files deleted, the others untouched.
@@ -152,7 +152,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             rewrites.push_back(r);
             continue;
         }
-        take_for_edit_patient(c.fields, ws.texts, take_reference, scratch);
+        take_for_edit_patient(c.fields(), ws.texts, take_reference, scratch);
         const BuiltPath built =
             consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
         if (!built.ok()) {
@@ -196,13 +196,13 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             unreadable.push_back(platform::path_text(r.old_file) + ": " + read.message);
             continue;
         }
-        take_for_edit_patient(c.fields, ws.texts, take_reference, ws.session);
+        take_for_edit_patient(c.fields(), ws.texts, take_reference, ws.session);
         ws.session->site_tag = folder.site_tag;
         ws.session->patient_key = patient_key(ws.session);
-        core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, true);
+        core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields(), true);
         inputs.manual_report = read.manual_report.value_or(std::string());
         if (ws.patients->photo_loaded == 1) {
-            use_chosen_photo(c.fields, inputs);
+            use_chosen_photo(c.fields(), inputs);
         } else {
             inputs.patient_picture = read.patient_picture;
             inputs.patient_picture_length = read.patient_picture_length;
@@ -244,6 +244,10 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
     return failed ? RewriteOutcome::failed : RewriteOutcome::written;
 }
 }  // namespace
+
+patients::PatientFields& SaveContext::fields() const {
+    return ws.patients->edited;
+}
 
 std::string serial_number_text(const device::DeviceSerial& serial) {
     // No serial read (no spirometer since start-up): no text, rather than two NUL characters and a zero.
@@ -295,7 +299,7 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     core::ses& s = ws.session;
-    take_for_save_patient(c.fields, ws.settings->unit_type, ws.texts, s);
+    take_for_save_patient(c.fields(), ws.settings->unit_type, ws.texts, s);
     const platform::LocalDateTime now = c.time.local_now();
     s.test_year = s.consult_year = static_cast<std::uint16_t>(now.year);
     s.test_month = s.consult_month = static_cast<std::uint16_t>(now.month);
@@ -315,7 +319,7 @@ bool save_patient(SaveContext& c) {
         c.messages.warning(platform::path_text(built.path) + " " + ws.texts->txt_exists_try_again);
         return false;
     }
-    const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields, false);
+    const core::ConsultationWriteInputs inputs = consultation_write_inputs(ws, c.fields(), false);
     // Published only under a free name: another workstation saving the same patient in the same second has
     // taken it when the check above passed for both, and its file is kept.
     const core::PublishRule rule{core::Publish::no_replace, {}, c.before_publish};
@@ -330,7 +334,7 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     ws.core->store.current_consultation = built.path.string();
-    c.fields.header_bytes.clear();  // the file holds exactly the store now
+    c.fields().header_bytes.clear();  // the file holds exactly the store now
     mode_after_save(c, core::WorkMode::testing);
     return true;
 }
@@ -339,7 +343,7 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
     core::ses& s = ws.session;
-    take_for_edit_consultation(c.fields, ws.settings->unit_type, ws.texts,
+    take_for_edit_consultation(c.fields(), ws.settings->unit_type, ws.texts,
                                ws.patients->keep_consultation_reference == 0, s);
     s.site_tag = folder.site_tag;
     s.patient_key = patient_key(s);
@@ -366,12 +370,12 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     }
     ws.core->store.consultation_path = built.path.string();
     core::ConsultationWriteInputs inputs =
-        consultation_write_inputs(ws, c.fields, recalled_without_new_tests);
-    if (ws.patients->photo_loaded == 1) use_chosen_photo(c.fields, inputs);
+        consultation_write_inputs(ws, c.fields(), recalled_without_new_tests);
+    if (ws.patients->photo_loaded == 1) use_chosen_photo(c.fields(), inputs);
     const core::PublishRule rule =
         rewrite_rule(ws.core->store.consultation_on_disk, built.path, c.before_publish);
     const core::PublishResult published = core::publish_consultation_file(
-        folder.tests_folder, built.path, s, ws.core->store, inputs, c.fields.header_bytes, rule);
+        folder.tests_folder, built.path, s, ws.core->store, inputs, c.fields().header_bytes, rule);
     if (!published.ok()) {
         ws.core->store.consultation_path = current.string();
         c.messages.error(not_published_text(published, built.path));
@@ -393,7 +397,7 @@ bool save_button(SaveContext& c) {
     state.keep_consultation_reference = 1;
     if (c.weather_reset) c.weather_reset();
     state.company_filter = ws.texts->txt_all;
-    if (clamp_birth_date_for_save(c.fields))
+    if (clamp_birth_date_for_save(c.fields()))
         c.messages.show(platform::MessageKind::Information, ws.texts->txt_invalid_date,
                         platform::Buttons::Ok);
     ws.core->session_loaded = 0;
@@ -416,7 +420,7 @@ bool save_button(SaveContext& c) {
         return rewritten;
     }
 
-    make_patient_key(c.fields, ws.settings->site_tag, ws.session);
+    make_patient_key(c.fields(), ws.settings->site_tag, ws.session);
     if (const std::optional<int> found = find_duplicate_patient(state, ws.session)) {
         if (ws.core->command_line.param_command == "import" && c.import_into_existing) {
             c.import_into_existing(*found);
@@ -438,14 +442,14 @@ bool save_consultation_button(SaveContext& c) {
     if (refused_in_limited_mode(c)) return false;
     Workstation& ws = c.ws;
     ws.patients->keep_consultation_reference = 0;
-    if (c.fields.ethnicity_index == 1 && ws.session->reference == "ECCS")
+    if (c.fields().ethnicity_index == 1 && ws.session->reference == "ECCS")
         c.messages.information(kEccs10AdviceText);
     if (ws.core->store.patient_selected != 1) {
         c.messages.warning(ws.texts->txt_no_patients_selected);
         return false;
     }
-    ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields.smoking_index));
-    if (!edit_consultation(c, !c.fields.header_bytes.empty())) return false;
+    ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields().smoking_index));
+    if (!edit_consultation(c, !c.fields().header_bytes.empty())) return false;
     ws.patients->trends_built = 0;
     ws.patients->patient_data_saved = 1;
     if (c.weather_reset) c.weather_reset();

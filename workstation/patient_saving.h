@@ -30,7 +30,6 @@ struct SaveContext {
     Workstation& ws;
     platform::Messages& messages;
     platform::TimeService& time;
-    patients::PatientFields& fields;
     RecallHooks hooks;  // the consultation list's recall and the mode header
     // The main graph takes the predicted overlay's outline away (the saves switch the overlay off first).
     std::function<void()> remove_predicted_outline;
@@ -42,6 +41,9 @@ struct SaveContext {
     // Runs between the check that a consultation's name may be written and the rename that publishes the
     // file: a test makes another workstation save there.
     std::function<void()> before_publish;
+
+    // The patient being edited (`PatientsState::edited`): what the saves take into the store.
+    patients::PatientFields& fields() const;
 };
 
 // The serial text the consultation records (the maker's form); empty while no serial has been read.

@@ -17,6 +17,7 @@
 #include "platform/cp1252.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
+#include "workstation/edited_patient.h"
 #include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
 #include "workstation/workstation.h"
@@ -77,8 +78,8 @@ void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
     if (!part.empty()) call(view.set_main_caption, main_caption(ws, part));
 }
 
-// Recalls the consultation at `row` of the consultation list (`do_listbox2`).
-void do_listbox2(SaveContext& c, int row) {
+// Recalls the consultation at `row` of the consultation list for viewing (was `do_listbox2`).
+void recall_listed_consultation(SaveContext& c, int row) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
     ws.testing->graph.predicted_shown = 0;
@@ -126,9 +127,9 @@ void prepare_window_show(SaveContext& c) {
     const core::ses& s = ws.session;
     if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
         new_patient_defaults(ws.session, ws.settings, ws.texts);
-    const std::string caption = c.fields.caption;
-    show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields, ws.patients);
-    c.fields.caption = caption;  // showing the window keeps its caption
+    const std::string caption = c.fields().caption;
+    show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields(), ws.patients);
+    c.fields().caption = caption;  // showing the window keeps its caption
 }
 
 void smoking_rate_chosen(Workstation& ws, int index) {
@@ -243,7 +244,7 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
         clear_main_view_flags(ws);
         ws.core->store.post_mode = 0;
         ws.report->report_patient_session = 1;
-        do_listbox2(c, row);
+        recall_listed_consultation(c, row);
         call(view.weather_reset);
         call(view.refresh_values);
         call(view.redraw_composite);
@@ -252,8 +253,20 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
     }
     if (!continue_without_saving(ws, c.messages)) return false;
     mark_saved(ws);
-    do_listbox2(c, row);
+    recall_listed_consultation(c, row);
     return true;
+}
+
+bool save_and_show(SaveContext& c, const PatientWindowView& view, bool (*save)(SaveContext&)) {
+    const PatientFields before = c.ws.patients->edited_as_shown;
+    const bool saved = save(c);
+    call(view.show_fields);
+    if (saved)
+        mark_patient_shown(c.ws);
+    else
+        c.ws.patients->edited_as_shown = before;  // what was typed is still not stored
+    call(view.show_lists);
+    return saved;
 }
 
 bool add_consultation(SaveContext& c, const PatientWindowView& view) {
@@ -264,9 +277,9 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
         return false;
     }
     const WeatherSource weather = weather_source(ws);
-    c.fields.room_temp = weather.room_temp;
-    c.fields.humidity = weather.humidity;
-    c.fields.pressure = weather.pressure;
+    c.fields().room_temp = weather.room_temp;
+    c.fields().humidity = weather.humidity;
+    c.fields().pressure = weather.pressure;
     call(view.show_weather, weather);
 
     ws.report->report_patient_session = 1;
@@ -274,8 +287,8 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     ws.testing->test_type_changed = 0;
     call(view.clear_main_displays);
     core::clear_tests(ws.session, ws.core->store);
-    c.fields.illness.clear();
-    c.fields.manual_report.clear();
+    c.fields().illness.clear();
+    c.fields().manual_report.clear();
     call(view.clear_memos);
 
     // A refused or failed save leaves the lists as they were.
@@ -324,8 +337,9 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     // No patient is selected any more: the list highlights none, also when the window is shown again.
     state.patient_index = -1;
     new_patient_defaults(ws.session, ws.settings, ws.texts);
-    c.fields.background.clear();
-    call(view.show_patient);
+    c.fields().background.clear();
+    show_store_patient(ws);
+    call(view.show_fields);
     rebuild_patient_list(c);
     state.patient_list_index = -1;
     state.session_files.clear();
@@ -338,7 +352,8 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     call(view.set_main_caption, main_caption(ws, ""));
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
     new_patient_defaults(ws.session, ws.settings, ws.texts);
-    call(view.show_patient);
+    show_store_patient(ws);
+    call(view.show_fields);
     call(view.show_lists);
     return true;
 }

@@ -38,13 +38,12 @@ struct PatientWindowView {
     std::function<void(const WeatherSource&)> show_weather;  // caption, colour and values
     std::function<void()> weather_reset;                     // "Weather", black
     std::function<void()> show_lists;                        // the two lists and their selections again
-    std::function<void()> show_patient;                      // the store's patient into the fields
     std::function<void(const std::string&)> set_save_patient_hint;
     std::function<void()> clear_memos;  // the Illness box and the manual report memo emptied
     // The main window's Pre/Post button pressed (its picture is the toolbar state's `post_look`).
     std::function<void()> press_pre_post;
     std::function<void()> enable_manual_report;  // the interpretation window's manual-report memo editable
-    // The fields (SaveContext::fields) into the controls, as they now stand.
+    // The patient being edited (SaveContext::fields) into the controls, as it now stands.
     std::function<void()> show_fields;
     // The portrait shows "No Photo" and the background memo is empty.
     std::function<void()> show_picture_and_background;
@@ -82,6 +81,11 @@ bool select_patient(SaveContext& c, const PatientWindowView& view, int row);
 
 // A click in the consultation list on `row`. Returns false when refused: the selection goes back.
 bool select_consultation(SaveContext& c, const PatientWindowView& view, int row);
+
+// A save of the patient window's buttons (Save/Edit Patient, the Consultations page's Save/Edit): `save`
+// with the patient being edited, the record shown again and the lists. A save that fails leaves what was
+// typed counted as not stored. Returns whether it saved.
+bool save_and_show(SaveContext& c, const PatientWindowView& view, bool (*save)(SaveContext&));
 
 // Add Consultation: an empty consultation of the working patient stamped now, selected. Returns whether it
 // was created.

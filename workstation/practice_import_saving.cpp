@@ -2,10 +2,15 @@
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/settings_record.h"
+#include "device/device_state.h"
 #include "patients/import_fields.h"
 #include "patients/patient_list.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
+#include "workstation/edited_patient.h"
+#include "workstation/hook_call.h"
+#include "workstation/new_patient.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -35,8 +40,8 @@ ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
     ws.core->store.test_type = core::TestType::fvc;
     ws.testing->test_type_changed = 0;
     core::clear_tests(ws.session, ws.core->store);
-    c.fields.illness.clear();
-    c.fields.manual_report.clear();
+    c.fields().illness.clear();
+    c.fields().manual_report.clear();
 
     // Refill from the run's import values.
     const patients::ImportRefillPlan refill =
@@ -45,7 +50,7 @@ ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
         c.messages.error(refill.error);
         return result;
     }
-    patients::fill_fields_from_import(*refill.patient, patients::ImportFill::stored_patient, c.fields);
+    patients::fill_fields_from_import(*refill.patient, patients::ImportFill::stored_patient, c.fields());
     result.weather = refill.weather;
 
     if (!save_patient(c)) return result;
@@ -62,6 +67,27 @@ ImportIntoExisting import_into_existing_patient(SaveContext& c, int entry) {
     state.patient_saved = 1;
     state.patient_data_saved = 1;
     return result;
+}
+
+bool import_practice_patient(SaveContext& c, const PatientWindowView& view, const std::string& path) {
+    Workstation& ws = c.ws;
+    const patients::RebuildResult rebuilt = patients::rebuild(database_folder(ws), c.time, ws.patients);
+    if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
+    // Step 1: a new patient with no photo, no background and no selection.
+    start_new_patient(c, view);
+    // Steps 2 to 11 (read the file, then every value) are worked out before anything is filled: a bad value
+    // stops with its message and nothing is filled or saved.
+    const patients::ImportPlan plan =
+        patients::read_and_plan_import(path, ws.patients, ws.settings, patients::import_weather(ws.device));
+    if (!plan.patient) {
+        c.messages.error(plan.error);
+        return false;
+    }
+    patients::fill_fields_from_import(*plan.patient, patients::ImportFill::new_patient, c.fields());
+    call(view.show_fields);
+    mark_patient_shown(ws);
+    // Step 12: Save/Edit Patient.
+    return save_and_show(c, view, &save_button);
 }
 
 }  // namespace spiro::workstation

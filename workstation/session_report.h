@@ -3,7 +3,7 @@
 // texts, report state, test type, the consultation's path for the footer, the header's values, the upright
 // offsets of the motion sensor and the program's two logos), the photo it prints, and its composition. The
 // consultation's own photo and manual report are the caller's (a file read carries them; the consultation
-// on screen has them in the patient window's fields).
+// on screen has them in the patient being edited).
 #include "report/composer.h"
 #include "report/composition_input.h"
 

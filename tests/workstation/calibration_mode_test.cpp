@@ -97,8 +97,7 @@ TEST(CalibrationMode, AFailedFullCalibrationEndsItAndNewPatientStartsNoStroke) {
     EXPECT_TRUE(run.pressed_by_a_tick().empty());
 
     // New Patient from the patient window empties the store: still no stroke, and the header says Testing.
-    patients::PatientFields fields;
-    SaveContext c{run.ws(), run.messages, run.sim->time(), fields, {}, nullptr, nullptr, nullptr, {}};
+    SaveContext c{run.ws(), run.messages, run.sim->time(), {}, nullptr, nullptr, nullptr, {}};
     PatientWindowView view;
     view.show_mode = [&] { run.headers.push_back(run.ws().core->store.work_mode); };
     ASSERT_TRUE(new_patient(c, view));
@@ -149,11 +148,10 @@ TEST(CalibrationMode, NewPatientAndRecallLeaveAnUnfinishedRun) {
         ws.testing->auto_test_ended = ws.testing->auto_test_accepted = true;
         ASSERT_EQ(run.pressed_by_a_tick(), std::vector<std::string>{"start"});  // the run goes on
 
-        patients::PatientFields fields;
         int headers = 0;
         RecallHooks hooks;
         hooks.show_mode = [&] { ++headers; };
-        SaveContext c{ws, run.messages, run.sim->time(), fields, hooks, nullptr, nullptr, nullptr, {}};
+        SaveContext c{ws, run.messages, run.sim->time(), hooks, nullptr, nullptr, nullptr, {}};
         PatientWindowView view;
         view.show_mode = [&] { ++headers; };
         if (k.by_recall) {

@@ -34,8 +34,8 @@ class TestSaveTest : public ::testing::Test {
     platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
     platform::ScriptedMessages messages;
     Workstation ws;
-    PatientFields fields;
-    SaveContext context{ws, messages, time, fields, RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
+    PatientFields& fields = ws.patients->edited;
+    SaveContext context{ws, messages, time, RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
     int reports = 0;
     TestSaveHooks hooks{nullptr, nullptr, nullptr, [this] { ++reports; }, nullptr};
     fs::path tests_folder, reports_folder;

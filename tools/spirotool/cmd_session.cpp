@@ -64,6 +64,7 @@
 #include "testing/testing_state.h"
 #include "text_input.h"
 #include "workstation/consultation_save.h"
+#include "workstation/edited_patient.h"
 #include "workstation/new_patient.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
@@ -512,15 +513,18 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
     bool saved = spiro::workstation::new_patient(c, no_window);
     bool consultation_written = false;
     if (saved) {
-        c.fields.last_name = p.last_name;
-        c.fields.first_name = p.first_name;
-        c.fields.birth_day = p.day;
-        c.fields.birth_month = p.month;
-        c.fields.birth_year = p.year;
-        c.fields.sex_index = p.sex_index;
-        c.fields.height = p.height_cm;
-        c.fields.weight = p.weight_kg;
-        if (p.reference_index >= 0) c.fields.reference_index = p.reference_index;
+        // The patient typed as the patient window's controls would take it.
+        spiro::patients::PatientFields typed = c.fields();
+        typed.last_name = p.last_name;
+        typed.first_name = p.first_name;
+        typed.birth_day = p.day;
+        typed.birth_month = p.month;
+        typed.birth_year = p.year;
+        typed.sex_index = p.sex_index;
+        typed.height = p.height_cm;
+        typed.weight = p.weight_kg;
+        if (p.reference_index >= 0) typed.reference_index = p.reference_index;
+        spiro::workstation::take_typed_patient(ws, typed);
         consultation_written = spiro::workstation::save_button(c);
         saved = consultation_written && spiro::workstation::close_window(c, no_window);
     }
@@ -610,13 +614,11 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
             return 1;
         }
     }
-    spiro::patients::PatientFields fields;
     // The saves read the simulated clock for the consultation's time but wait for a held index lock in real
     // time, as long as the program waits: another workstation or tool holding it gets the time to finish.
     spirotool::RealWaits save_time(sim->time());
     spiro::workstation::SaveContext save_context{
-        ws,      messages, save_time, fields, spiro::workstation::RecallHooks{},
-        nullptr, nullptr,  nullptr,   nullptr};
+        ws, messages, save_time, spiro::workstation::RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
     ws.session->pressure = 760;
     ws.session->room_temp = 22;
     ws.settings->flow_temp = 32;

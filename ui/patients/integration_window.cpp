@@ -14,6 +14,7 @@
 #include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/settings_loading.h"
+#include "workstation/edited_patient.h"
 #include "workstation/language_trial.h"
 #include "workstation/workstation.h"
 
@@ -63,9 +64,9 @@ IntegrationWindow::IntegrationWindow(core::WindowContext& context)
         grid->addWidget(edit_boxes_[i], row, 2, Qt::AlignHCenter);
         // Each click stores its box at once, so a shut-down with the window open saves it too.
         connect(import_boxes_[i], &QCheckBox::toggled, this,
-                [this, i](bool on) { context_.workstation.patients->import_flags[i] = on ? 1 : 0; });
+                [this, i](bool on) { workstation::set_import_flag(context_.workstation, i, on); });
         connect(edit_boxes_[i], &QCheckBox::toggled, this,
-                [this, i](bool on) { context_.workstation.patients->edit_flags[i] = on ? 1 : 0; });
+                [this, i](bool on) { workstation::set_edit_flag(context_.workstation, i, on); });
     }
     layout->addWidget(fields_group_);
     language_button_ = new QPushButton(QStringLiteral("Test language.txt"), this);

@@ -19,6 +19,8 @@
 #include "patients/practice_import.h"
 #include "ui/patients/patient_spin_box.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/edited_patient.h"
+#include "workstation/main_window_flags.h"
 #include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
@@ -79,7 +81,7 @@ PatientFieldHandlers::PatientFieldHandlers(core::WindowContext& context, const F
 }
 
 void PatientFieldHandlers::data_edited() {
-    context_.workstation.patients->patient_data_saved = 0;
+    workstation::mark_patient_data_unsaved(context_.workstation);
 }
 
 void PatientFieldHandlers::data_edited_if_selected() {
@@ -87,10 +89,10 @@ void PatientFieldHandlers::data_edited_if_selected() {
 }
 
 void PatientFieldHandlers::refresh_pack_years() {
-    PatientsState& state = context_.workstation.patients;
-    state.pack_years = packyears(c_.smoking->currentIndex(), c_.smoking_years->value());
-    c_.pack_years_label->setText(
-        platform::shown_text(pack_years_label(context_.workstation.texts, state.pack_years)));
+    workstation::Workstation& ws = context_.workstation;
+    const std::int32_t pack_years =
+        workstation::take_pack_years(ws, c_.smoking->currentIndex(), c_.smoking_years->value());
+    c_.pack_years_label->setText(platform::shown_text(pack_years_label(ws.texts, pack_years)));
 }
 
 void PatientFieldHandlers::connect_spin_boxes() {
@@ -131,10 +133,10 @@ void PatientFieldHandlers::connect_spin_boxes() {
 }
 
 bool PatientFieldHandlers::eventFilter(QObject* watched, QEvent* event) {
-    PatientsState& state = context_.workstation.patients;
+    workstation::Workstation& ws = context_.workstation;
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == c_.sex || watched == c_.ethnicity) {
-            state.patient_saved = 0;
+            workstation::mark_patient_page_unsaved(ws);
             data_edited();
         } else if (qobject_cast<PatientSpinBox*>(watched) == nullptr && watched != c_.background &&
                    watched != c_.manual_report) {
@@ -155,10 +157,10 @@ bool PatientFieldHandlers::eventFilter(QObject* watched, QEvent* event) {
         return enter;
     }
     if (watched == c_.background && types(key)) {
-        state.patient_saved = 0;
+        workstation::mark_patient_page_unsaved(ws);
         data_edited();
-        if (state.patient_entry_active == 0)
-            context_.messages.information(context_.workstation.texts->txt_no_patient_has_been_selected);
+        if (ws.patients->patient_entry_active == 0)
+            context_.messages.information(ws.texts->txt_no_patient_has_been_selected);
         typing_ = c_.background;
     } else if (watched == c_.manual_report) {
         data_edited();

@@ -22,11 +22,11 @@
 
 namespace spiro::patients {
 
-PatientPage::PatientPage(core::WindowContext& context, PatientFields& fields, QWidget* parent)
+PatientPage::PatientPage(core::WindowContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     build_identity();
     build_particulars();
-    build_background_and_portrait(fields);
+    build_background_and_portrait();
     build_patient_list();
 
     auto* layout = new QHBoxLayout(this);
@@ -90,7 +90,7 @@ void PatientPage::build_particulars() {
     }
 }
 
-void PatientPage::build_background_and_portrait(PatientFields& fields) {
+void PatientPage::build_background_and_portrait() {
     background_group_ = new QGroupBox(QStringLiteral("Patient Background"), this);
     background_group_->setObjectName(QStringLiteral("GroupBox3"));
     auto* background_layout = new QVBoxLayout(background_group_);
@@ -108,7 +108,7 @@ void PatientPage::build_background_and_portrait(PatientFields& fields) {
     portrait->setAlignment(Qt::AlignCenter);
     texts_.hint(portrait, &core::UiTexts::txt_click_to_add_picture);
     portrait_layout->addWidget(portrait);
-    photo_ = new PatientPhoto(context_, *portrait, fields, this);
+    photo_ = new PatientPhoto(context_, *portrait, this);
     save_button_ = tool_button("SpeedButton8", QStringLiteral("Save/Edit Patient"), portrait_group_);
     portrait_layout->addWidget(save_button_);
 }

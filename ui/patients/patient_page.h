@@ -28,8 +28,8 @@ class PatientPhoto;
 class PatientPage : public QWidget {
     Q_OBJECT
   public:
-    // `fields` is the window's: the portrait shows and takes its picture.
-    PatientPage(core::WindowContext& context, PatientFields& fields, QWidget* parent);
+    // The portrait shows and takes the picture of the patient being edited.
+    PatientPage(core::WindowContext& context, QWidget* parent);
 
     // The page's part of the fields into its controls (the stored picture shown), and back.
     void show_fields(const PatientFields& f);
@@ -60,7 +60,7 @@ class PatientPage : public QWidget {
   private:
     void build_identity();
     void build_particulars();
-    void build_background_and_portrait(PatientFields& fields);
+    void build_background_and_portrait();
     void build_patient_list();
 
     core::WindowContext& context_;

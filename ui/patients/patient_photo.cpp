@@ -11,6 +11,7 @@
 #include "patients/patient_photo.h"
 #include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/edited_patient.h"
 #include "workstation/workstation.h"
 
 namespace spiro::patients {
@@ -29,9 +30,8 @@ PhotoChooser file_dialog(QWidget* parent) {
 }
 }  // namespace
 
-PatientPhoto::PatientPhoto(core::WindowContext& context, QLabel& portrait, PatientFields& fields,
-                           QObject* parent)
-    : QObject(parent), context_(context), portrait_(portrait), fields_(fields) {
+PatientPhoto::PatientPhoto(core::WindowContext& context, QLabel& portrait, QObject* parent)
+    : QObject(parent), context_(context), portrait_(portrait) {
     setObjectName(QStringLiteral("PatientPhoto"));
     chooser_ = file_dialog(portrait_.window());
     portrait_.setFixedSize(kShownWidth, kShownHeight);
@@ -54,17 +54,22 @@ void PatientPhoto::show_empty() {
     portrait_.setProperty("no_photo", true);
 }
 
+const PatientFields& PatientPhoto::record() const {
+    return context_.workstation.patients->edited;
+}
+
 void PatientPhoto::show_stored() {
-    const ShownPhoto photo = stored_photo(fields_);
+    const PatientFields& fields = record();
+    const ShownPhoto photo = stored_photo(fields);
     if (!photo.picture) {
         show_empty();
         if (!photo.error.empty()) {
             const std::size_t length =
-                std::min<std::size_t>(static_cast<std::size_t>(std::max(0, fields_.patient_picture_length)),
-                                      fields_.patient_picture.size());
+                std::min<std::size_t>(static_cast<std::size_t>(std::max(0, fields.patient_picture_length)),
+                                      fields.patient_picture.size());
             std::vector<std::uint8_t> bytes(
-                fields_.patient_picture.begin(),
-                fields_.patient_picture.begin() + static_cast<std::ptrdiff_t>(length));
+                fields.patient_picture.begin(),
+                fields.patient_picture.begin() + static_cast<std::ptrdiff_t>(length));
             if (bytes != reported_) {
                 reported_ = std::move(bytes);
                 context_.messages.warning(photo.error);
@@ -87,7 +92,7 @@ void PatientPhoto::clicked() {
         context_.messages.information(ws.texts->txt_no_patient_has_been_selected);
         return;
     }
-    ws.patients->patient_saved = 0;
+    workstation::mark_patient_page_unsaved(ws);
     choose();
 }
 
@@ -104,7 +109,7 @@ void PatientPhoto::choose() {
         context_.messages.warning(kPhotoTooBigText);
         return;
     }
-    take_chosen_photo(reduced.jpeg, fields_, context_.workstation.patients);
+    workstation::take_chosen_picture(context_.workstation, reduced.jpeg);
     reported_.clear();
     show_stored();
     if (chosen_) chosen_();

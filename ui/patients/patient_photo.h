@@ -25,8 +25,9 @@ class PatientPhoto : public QObject {
     static constexpr int kShownWidth = 120;
     static constexpr int kShownHeight = 180;
 
-    // `fields` is the window's: the chosen picture goes into its picture buffer and chosen-picture copy.
-    PatientPhoto(core::WindowContext& context, QLabel& portrait, PatientFields& fields, QObject* parent);
+    // The portrait of the patient being edited (`PatientsState::edited`): it shows the record's picture, and
+    // a chosen picture goes into the record's picture buffer and chosen-picture copy.
+    PatientPhoto(core::WindowContext& context, QLabel& portrait, QObject* parent);
 
     // Tests replace the picture dialog.
     void set_chooser(PhotoChooser chooser) { chooser_ = std::move(chooser); }
@@ -45,10 +46,10 @@ class PatientPhoto : public QObject {
   private:
     void choose();
     void show_empty();
+    const PatientFields& record() const;
 
     core::WindowContext& context_;
     QLabel& portrait_;
-    PatientFields& fields_;
     PhotoChooser chooser_;
     std::function<void()> chosen_;
     std::vector<std::uint8_t> reported_;  // the stored bytes whose failure was last reported

@@ -1,10 +1,14 @@
 #include "ui/patients/patient_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +28,7 @@
 #include "ui/patients/trends_page.h"
 #include "ui/platform/qt_text.h"
 #include "workstation/calibration_mode.h"
+#include "workstation/edited_patient.h"
 #include "workstation/new_patient.h"
 #include "workstation/trend_actions.h"
 #include "workstation/workstation.h"
@@ -38,7 +43,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(pages_);
-    patient_page_ = new PatientPage(context_, fields_, pages_);
+    patient_page_ = new PatientPage(context_, pages_);
     consultation_page_ = new ConsultationPage(context_, pages_);
     patient_page_->setObjectName(QStringLiteral("Patient"));
     consultation_page_->setObjectName(QStringLiteral("Consultations"));
@@ -86,6 +91,7 @@ PatientWindow::PatientWindow(core::WindowContext& context) : QWidget(nullptr, Qt
     patient_page_->field_controls(controls);
     consultation_page_->field_controls(controls);
     field_handlers_ = new PatientFieldHandlers(context_, controls, this);
+    watch_controls();
     set_texts();
     show_fields();
     workstation::patient_window_created(context_.workstation);
@@ -111,16 +117,6 @@ void PatientWindow::set_page_captions() {
     pages_->setTabText(2, platform::shown_text(texts.txt_trends));
 }
 
-workstation::TestSaveResult PatientWindow::save_tests(const workstation::TestSaveHooks& hooks) {
-    fields_ = fields_from_controls();
-    workstation::SaveContext c = save_context();
-    const workstation::TestSaveResult result = workstation::save_tests(c, hooks);
-    // The consultation was written with the fields as they are.
-    if (result.outcome == workstation::TestSaveOutcome::saved) shown_ = fields_from_controls();
-    show_lists();
-    return result;
-}
-
 void PatientWindow::open_from_main() {
     workstation::Workstation& ws = context_.workstation;
     if (!workstation::patient_button_may_open(ws, context_.messages, ws.testing->tests_saved)) return;
@@ -134,14 +130,13 @@ void PatientWindow::open_from_main() {
 }
 
 void PatientWindow::show_patient() {
-    workstation::Workstation& ws = context_.workstation;
-    patients::show_patient(ws.session, ws.settings->unit_type, ws.texts, fields_, ws.patients);
+    workstation::show_store_patient(context_.workstation);
     show_fields();
 }
 
 void PatientWindow::show_recalled(const core::ConsultationReadResult& read) {
-    workstation::take_read_result(read, fields_);
-    show_patient();
+    workstation::show_recalled_patient(context_.workstation, read);
+    show_fields();
 }
 
 workstation::RecallHooks PatientWindow::recall_hooks() {
@@ -153,34 +148,69 @@ workstation::RecallHooks PatientWindow::recall_hooks() {
     return hooks;
 }
 
+const PatientFields& PatientWindow::record() const {
+    return context_.workstation.patients->edited;
+}
+
 void PatientWindow::show_fields() {
-    const PatientFields& f = fields_;
-    setWindowTitle(
-        platform::shown_text(f.caption.empty() ? context_.workstation.texts->txt_patient_data : f.caption));
-    patient_page_->show_fields(f);
-    consultation_page_->show_fields(f);
-    shown_ = fields_from_controls();
+    refresh_controls();
+    workstation::mark_patient_shown(context_.workstation);
+}
+
+void PatientWindow::refresh_controls() {
+    {
+        const QScopedValueRollback syncing(syncing_, true);
+        const PatientFields& f = record();
+        setWindowTitle(platform::shown_text(f.caption.empty() ? context_.workstation.texts->txt_patient_data
+                                                               : f.caption));
+        patient_page_->show_fields(f);
+        consultation_page_->show_fields(f);
+    }
+    // What a control cannot hold as given (a value outside its range, an index past its items) is what it
+    // shows and what a save takes.
+    take_controls();
+}
+
+void PatientWindow::watch_controls() {
+    const auto changed = [this] { take_controls(); };
+    for (QWidget* page : std::initializer_list<QWidget*>{patient_page_, consultation_page_}) {
+        for (auto* edit : page->findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, changed);
+        for (auto* box : page->findChildren<QComboBox*>()) {
+            if (box == patient_page_->company_filter()) continue;  // a filter of the list, no patient field
+            connect(box, &QComboBox::currentTextChanged, this, changed);
+            connect(box, &QComboBox::currentIndexChanged, this, changed);
+        }
+        for (auto* box : page->findChildren<QSpinBox*>())
+            connect(box, &QSpinBox::valueChanged, this, changed);
+        for (auto* date : page->findChildren<QDateEdit*>())
+            connect(date, &QDateEdit::dateChanged, this, changed);
+        for (auto* memo : page->findChildren<QPlainTextEdit*>())
+            connect(memo, &QPlainTextEdit::textChanged, this, changed);
+    }
+}
+
+void PatientWindow::take_controls() {
+    if (syncing_) return;
+    workstation::take_typed_patient(context_.workstation, fields_from_controls());
 }
 
 PatientFields PatientWindow::fields_from_controls() const {
-    PatientFields f = fields_;
+    PatientFields f = record();
     patient_page_->take_fields(f);
     consultation_page_->take_fields(f);
     return f;
 }
 
 void PatientWindow::settle_unchanged() {
-    const std::uint8_t saved = same_entries(fields_from_controls(), shown_) ? 1 : 0;
-    PatientsState& state = context_.workstation.patients;
-    state.patient_saved = saved;
-    state.patient_data_saved = saved;
+    take_controls();
+    workstation::settle_unchanged(context_.workstation);
 }
 
 workstation::SaveContext PatientWindow::save_context() {
     return workstation::SaveContext{context_.workstation,
                                     context_.messages,
                                     context_.time,
-                                    fields_,
                                     recall_hooks(),
                                     main_.remove_predicted_outline,
                                     [this] { consultation_page_->reset_weather(); },
@@ -201,17 +231,25 @@ workstation::PatientWindowView PatientWindow::view() {
     v.set_window_caption = [this](const std::string& caption) {
         setWindowTitle(platform::shown_text(caption));
     };
-    v.show_weather = [this](const workstation::WeatherSource& w) { consultation_page_->show_weather(w); };
+    // The hooks below set controls to what the action put into the record: they write nothing back, so
+    // that a control set first cannot take another's old value into the record.
+    v.show_weather = [this](const workstation::WeatherSource& w) {
+        const QScopedValueRollback syncing(syncing_, true);
+        consultation_page_->show_weather(w);
+    };
     v.weather_reset = [this] { consultation_page_->reset_weather(); };
     v.show_lists = [this] { show_lists(); };
-    v.show_patient = [this] { show_patient(); };
     v.show_fields = [this] { show_fields(); };
-    v.show_picture_and_background = [this] { patient_page_->show_no_picture(); };
+    v.show_picture_and_background = [this] {
+        const QScopedValueRollback syncing(syncing_, true);
+        patient_page_->show_no_picture();
+    };
     v.reset_company_filter = [this] { return patient_page_->reset_company_filter(); };
     v.set_save_patient_hint = [this](const std::string& hint) {
         patient_page_->save_button()->setToolTip(platform::shown_text(hint));
     };
     v.clear_memos = [this] {
+        const QScopedValueRollback syncing(syncing_, true);
         consultation_page_->illness()->clear();
         consultation_page_->manual_report()->clear();
     };
@@ -294,7 +332,6 @@ void PatientWindow::showEvent(QShowEvent* event) {
 
 void PatientWindow::closeEvent(QCloseEvent* event) {
     settle_unchanged();
-    fields_ = fields_from_controls();
     workstation::SaveContext c = save_context();
     if (!workstation::close_window(c, view())) {
         event->ignore();
@@ -350,11 +387,17 @@ void PatientWindow::print_trends() {
 }
 
 std::string PatientWindow::manual_report_text() const {
-    return platform::stored_text(consultation_page_->manual_report()->toPlainText());
+    return record().manual_report;
 }
 
 void PatientWindow::set_manual_report_text(const std::string& text) {
-    consultation_page_->manual_report()->setPlainText(platform::shown_text(text));
+    workstation::take_manual_report(context_.workstation, text);
+    show_manual_report();
+}
+
+void PatientWindow::show_manual_report() {
+    const QScopedValueRollback syncing(syncing_, true);
+    consultation_page_->manual_report()->setPlainText(platform::shown_text(record().manual_report));
 }
 
 }  // namespace spiro::patients

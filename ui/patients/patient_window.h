@@ -2,11 +2,13 @@
 // Form16: patients and consultations: selection, data, trends and export. Created once at start-up, shown and
 // hidden, kept until the program ends.
 //
-// The "Patient" and "Consultations" pages (patient_page.h, consultation_page.h) hold the patient's and the
-// consultation's fields under their controls' names; show_patient fills them from the test store and the two
-// save buttons read them back through patients::PatientFields (patients/patient_fields.h), so the rules live
-// in the logic. What the window's lists and buttons do is in workstation/patient_window_actions.h and
-// workstation/new_patient.h; this file and patient_window_handlers.cpp connect them to the pages.
+// The "Patient" and "Consultations" pages (patient_page.h, consultation_page.h) show the patient being
+// edited, which the Workstation holds (`PatientsState::edited`, patients/patient_record.h), under their
+// controls' names: show_fields fills the controls from it, and every change of a control writes the controls'
+// values back into it (workstation/edited_patient.h). The window keeps no patient data of its own, so the
+// toolbar's Save, `spirotool session` and the saves here all take the patient from the record. What the
+// window's lists and buttons do is in workstation/patient_window_actions.h and workstation/new_patient.h;
+// this file and patient_window_handlers.cpp connect them to the pages.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -63,10 +65,6 @@ class PatientWindow : public QWidget {
     void load_pick_lists();
     // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
     void load_company_filter();
-    // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
-    // them, the results file and the report (workstation/consultation_save.h).
-    workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
-
     // The command-line import: refill the pick lists from the list files and set the page captions, then
     // import the practice system's file (path
     // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
@@ -75,7 +73,7 @@ class PatientWindow : public QWidget {
     void prepare_for_import();
     void add_import(const std::string& path);
 
-    // `show_patient`: the store's patient and consultation into the controls.
+    // `show_patient`: the store's patient and consultation into the record and the controls.
     void show_patient();
     // What a recall hands the window (memo texts, picture, the file's header bytes), then show_patient.
     void show_recalled(const core::ConsultationReadResult& read);
@@ -84,15 +82,20 @@ class PatientWindow : public QWidget {
     // The view the window's actions are given: this window's own part and the main window's link.
     workstation::PatientWindowView view();
 
-    // The controls' values as the logic sees them.
+    // The controls' values over the record, as the logic sees them.
     PatientFields fields_from_controls() const;
+    // The patient and consultation lists from the state, without firing their click handlers.
+    void show_lists();
 
     // The Export page: search criteria, export and batch print.
     ExportPage& export_page() { return *export_page_; }
 
-    // The manual-report memo (`jvmemo1`), which the interpretation window keeps in step with its own.
+    // The manual report (`jvmemo1`), which the interpretation window keeps in step with its own: the
+    // record's, and a text taken into the record and shown in the memo.
     std::string manual_report_text() const;
     void set_manual_report_text(const std::string& text);
+    // The record's manual report into the memo.
+    void show_manual_report();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,10 +106,16 @@ class PatientWindow : public QWidget {
     // patient_window.cpp: the pages, the window's show and close, texts, lists and page changes.
     void connect_patient_page();
     void connect_consultation_page();
+    // The record into the controls, which then count as what the store holds (mark_patient_shown).
     void show_fields();
+    // The record into the controls, and the controls' values (as the controls hold them) back into it.
+    void refresh_controls();
+    // Every control of the two pages writes its change into the record (take_controls).
+    void watch_controls();
+    // The controls' values into the record, unless the controls are being set from it.
+    void take_controls();
+    const PatientFields& record() const;
     workstation::SaveContext save_context();
-    // The patient and consultation lists from the state, without firing their click handlers.
-    void show_lists();
     void show_path(const std::filesystem::path& file);
     void set_texts();
     void set_page_captions();
@@ -116,9 +125,7 @@ class PatientWindow : public QWidget {
     void trends_page_changed(int index);
     void print_trends();
     void close_with(bool (*ask)(workstation::SaveContext&, const workstation::PatientWindowView&));
-    // Before a leave that asks the unsaved-data question: the data counts as saved exactly when every field
-    // still holds what the window last showed from the store (or saved), so clicks and edits undone ask
-    // nothing and a changed field always asks.
+    // Before a leave that asks the unsaved-data question (workstation::settle_unchanged).
     void settle_unchanged();
 
     // patient_window_handlers.cpp: what the two pages' lists and buttons do.
@@ -134,9 +141,9 @@ class PatientWindow : public QWidget {
     void import_into_stored_patient(int entry);
 
     core::WindowContext& context_;
-    PatientFields fields_;  // what the controls do not hold: picture, header bytes, labels
-    PatientFields shown_;   // the controls as last filled from the store (show_fields)
     MainWindowLink main_;
+    // The controls are being set from the record: their change signals write nothing back.
+    bool syncing_ = false;
 
     QTabWidget* pages_ = nullptr;
     PatientPage* patient_page_ = nullptr;

@@ -10,13 +10,13 @@
 #include <QToolButton>
 
 #include "core/ui_texts.h"
-#include "patients/import_fields.h"
-#include "patients/patient_list.h"
 #include "patients/patients_state.h"
 #include "ui/patients/consultation_page.h"
 #include "ui/patients/patient_page.h"
 #include "ui/patients/patient_window.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/edited_patient.h"
+#include "workstation/main_window_flags.h"
 #include "workstation/new_patient.h"
 #include "workstation/practice_import_saving.h"
 #include "workstation/workstation.h"
@@ -35,7 +35,7 @@ void PatientWindow::connect_patient_page() {
             &PatientWindow::company_filter_changed);
     connect(page.new_button(), &QToolButton::clicked, this, &PatientWindow::new_patient_clicked);
     connect(page.delete_button(), &QToolButton::clicked, this, [this] {
-        fields_ = fields_from_controls();
+        take_controls();
         workstation::SaveContext c = save_context();
         // The deleted consultations' path leaves the status line with them.
         if (workstation::delete_patient(c, view())) status_line_->clear();
@@ -52,7 +52,7 @@ void PatientWindow::connect_consultation_page() {
     connect(page.save_button(), &QToolButton::clicked, this,
             [this] { save_with(&workstation::save_consultation_button); });
     connect(page.add_button(), &QToolButton::clicked, this, [this] {
-        fields_ = fields_from_controls();
+        take_controls();
         workstation::SaveContext c = save_context();
         workstation::add_consultation(c, view());
         show_fields();
@@ -64,13 +64,13 @@ void PatientWindow::connect_consultation_page() {
         if (main_.toolbar_changed) main_.toolbar_changed();
     });
     connect(page.delete_button(), &QToolButton::clicked, this, [this] {
-        fields_ = fields_from_controls();
+        take_controls();
         workstation::SaveContext c = save_context();
         workstation::delete_consultation(c, view());
     });
     connect(page.close_button(), &QToolButton::clicked, this, [this] {
         settle_unchanged();
-        const int ethnicity = fields_from_controls().ethnicity_index;
+        const int ethnicity = record().ethnicity_index;
         workstation::SaveContext c = save_context();
         if (!workstation::consultations_page_close(c, view(), ethnicity)) return;
         close();
@@ -85,10 +85,10 @@ bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool types = enter || key->key() == Qt::Key_Backspace ||
                        (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab);
     if (!types) return QWidget::eventFilter(watched, event);
-    PatientsState& state = context_.workstation.patients;
-    state.patient_saved = 0;
-    state.patient_data_saved = 0;
-    if (state.patient_entry_active == 1) {
+    workstation::Workstation& ws = context_.workstation;
+    workstation::mark_patient_page_unsaved(ws);
+    workstation::mark_patient_data_unsaved(ws);
+    if (ws.patients->patient_entry_active == 1) {
         if (enter) {
             focusNextChild();
             return true;
@@ -98,7 +98,7 @@ bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == patient_page_->last_name()) {
         start_new_patient();
     } else {
-        context_.messages.information(context_.workstation.texts->txt_select_patient_or_new);
+        context_.messages.information(ws.texts->txt_select_patient_or_new);
     }
     return false;  // the key still goes into the box
 }
@@ -106,7 +106,6 @@ bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
 void PatientWindow::start_new_patient() {
     workstation::SaveContext c = save_context();
     workstation::start_new_patient(c, view());
-    shown_ = fields_from_controls();  // the new patient's defaults, with no picture and no background
     patient_page_->last_name()->setFocus();
 }
 
@@ -151,13 +150,9 @@ void PatientWindow::company_filter_changed() {
 }
 
 void PatientWindow::save_with(bool (*save)(workstation::SaveContext&)) {
-    fields_ = fields_from_controls();
+    take_controls();
     workstation::SaveContext c = save_context();
-    const PatientFields before = shown_;
-    const bool saved = save(c);
-    show_fields();
-    if (!saved) shown_ = before;  // what was typed is still not stored
-    show_lists();
+    workstation::save_and_show(c, view(), save);
 }
 
 void PatientWindow::import_into_stored_patient(int entry) {
@@ -168,25 +163,9 @@ void PatientWindow::import_into_stored_patient(int entry) {
 }
 
 void PatientWindow::add_import(const std::string& path) {
-    workstation::Workstation& ws = context_.workstation;
-    // The patient list as the window's showing builds it, so that Save finds a patient already stored.
-    const RebuildResult rebuilt = rebuild(workstation::database_folder(ws), context_.time, ws.patients);
-    if (const std::string message = rebuilt.message(); !message.empty()) context_.messages.error(message);
-    // The import's steps (listed in patients/import_patient.h). Step 1: a new patient with no photo, no
-    // background and no selection.
-    start_new_patient();
-    // Steps 2 to 11 (read the file, then every value) are worked out before anything is filled: a bad value
-    // stops with its message and nothing is filled or saved.
-    const ImportPlan plan = read_and_plan_import(path, ws.patients, ws.settings, import_weather(ws.device));
-    if (!plan.patient) {
-        context_.messages.error(plan.error);
-        return;
-    }
-    fields_ = fields_from_controls();
-    fill_fields_from_import(*plan.patient, ImportFill::new_patient, fields_);
-    show_fields();
-    // Step 12: Save/Edit Patient.
-    save_with(&workstation::save_button);
+    workstation::SaveContext c = save_context();
+    workstation::import_practice_patient(c, view(), path);
+    patient_page_->last_name()->setFocus();
 }
 
 }  // namespace spiro::patients

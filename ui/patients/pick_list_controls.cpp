@@ -10,6 +10,7 @@
 #include "core/ui_texts.h"
 #include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
+#include "workstation/edited_patient.h"
 #include "workstation/workstation.h"
 
 namespace spiro::patients {
@@ -107,7 +108,7 @@ void PickListControls::load() {
     }
     const QSignalBlocker block(boxes_.company_filter);
     boxes_.company_filter->setCurrentIndex(0);
-    context_.workstation.patients->company_filter = context_.workstation.texts->txt_all;
+    workstation::company_filter_shown(context_.workstation, context_.workstation.texts->txt_all);
 }
 
 void PickListControls::load_company_filter() {
@@ -126,7 +127,7 @@ void PickListControls::load_company_filter() {
         const QSignalBlocker block(filter);
         filter->setCurrentIndex(index < 0 ? 0 : index);
     }
-    context_.workstation.patients->company_filter = platform::stored_text(filter->currentText());
+    workstation::company_filter_shown(context_.workstation, platform::stored_text(filter->currentText()));
     // The chosen company is gone: the patient list is no longer filtered by it.
     if (index < 0 && filter_reset_) filter_reset_();
 }
