@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/store_units.h"
 #include "device/report_handler.h"
 #include "device/sample_decoding.h"
 #include "device/tilt.h"
@@ -202,7 +203,8 @@ class TestPath {
         test.n_samples = b_.baseline_count;
         test.n_channel = b_.channel_index1;
         const std::int32_t index = b_.baseline_count - 5 + k;
-        test.vol_flow[at(index)] = {a_.volume * 30, a_.signed_flow * 15};
+        test.vol_flow[at(index)] = {core::units_from_litres(a_.volume),
+                                    core::units_from_litres_per_second(a_.signed_flow)};
     }
 
     // A test that reached its end in this report ends once, after all four of the report's samples are in

@@ -16,6 +16,7 @@
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "core/ambient_pressure.h"
+#include "core/store_units.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
 #include "help.h"
@@ -371,7 +372,8 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
     const spiro::core::test_record& test = engine->test();
     double peak_exp = 0, peak_ins = 0;
     for (std::int32_t i = 0; i < test.n_samples && i < static_cast<std::int32_t>(test.vol_flow.size()); ++i) {
-        const double flow = test.vol_flow[static_cast<std::size_t>(i)].flow / 15;
+        const double flow =
+            spiro::core::litres_per_second_from_units(test.vol_flow[static_cast<std::size_t>(i)].flow);
         peak_exp = std::max(peak_exp, -flow);
         peak_ins = std::max(peak_ins, flow);
     }
@@ -393,8 +395,8 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
             continue;
         }
         const spiro::core::vol_flow_point& p = test.vol_flow[static_cast<std::size_t>(index)];
-        out << "flow[" << index << "]=" << number(p.flow / 15) << '\n'
-            << "volume[" << index << "]=" << number(p.volume / 30) << '\n';
+        out << "flow[" << index << "]=" << number(spiro::core::litres_per_second_from_units(p.flow)) << '\n'
+            << "volume[" << index << "]=" << number(spiro::core::litres_from_units(p.volume)) << '\n';
     }
     return 0;
 }
