@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/motion_channels.h"
 #include "core/store_units.h"
 #include "device/report_handler.h"
 #include "device/sample_decoding.h"
@@ -12,7 +13,7 @@ namespace spiro::device {
 
 namespace {
 
-constexpr std::uint8_t kMotionChannelFlag = 60;
+using core::kMotionChannelFlag;
 
 // The modes of syringe strokes, and the moment a quick calibration's run is stored: no BTPS correction.
 bool is_calibration_mode(core::WorkMode work_mode) {

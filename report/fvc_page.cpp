@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/motion_channels.h"
 #include "core/trimmed_text.h"
 #include "report/colours.h"
 #include "report/composer.h"
@@ -190,7 +191,7 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     for (std::int32_t i = 1; i <= 6; ++i) canvas.text_out(l + 900 + 1000 * i, 16500, std::to_string(10 * i));
 
     // 18. Tilt chart labels, only for tests recorded with motion channels.
-    if (s.channel_flag == 60) {
+    if (s.channel_flag == core::kMotionChannelFlag) {
         bold(7);
         for (const std::int32_t y0 : {14600, 15600}) {
             canvas.text_out(l + 8700, y0, " 90");

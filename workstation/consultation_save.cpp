@@ -2,6 +2,7 @@
 
 #include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/motion_channels.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/serial_number.h"
@@ -70,7 +71,8 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     }
     // A new consultation records whether its tests carry the motion channels. Its coefficients and
     // calibration climate stay those that Start copied: the tests were converted with them.
-    if (ws.core->session_loaded == 0) s.channel_flag = ws.device->link.radio_device == 1 ? 60 : 0;
+    if (ws.core->session_loaded == 0)
+        s.channel_flag = core::motion_channel_flag(ws.device->link.radio_device == 1);
     if (!edit_consultation(c, false)) {
         result.outcome = TestSaveOutcome::write_failed;
         return result;
