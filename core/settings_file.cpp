@@ -16,6 +16,7 @@
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
+#include "core/hardware_generation.h"
 #include "core/regular_file.h"
 #include "core/settings_layout.h"
 #include "core/text_field.h"
@@ -92,10 +93,10 @@ void check_decay_cutoffs(sett& s) {
 // The room temperature as read from the file is used only with hardware before version 4; version 4 takes
 // the spirometer's own reading when it is usable, and later hardware keeps the value that was in memory.
 void choose_room_temp(sett& s, std::int32_t in_memory, const SettingsEnvironment& env) {
-    if (env.hardware_version == 4) {
+    if (env.hardware_version == kSixtyFiveByteGeneration) {
         const bool device_reading_usable = env.temperature_c >= 1 && env.temperature_c <= 54;
         if (device_reading_usable) s.room_temp = env.temperature_c;
-    } else if (env.hardware_version > 4) {
+    } else if (env.hardware_version > kSixtyFiveByteGeneration) {
         s.room_temp = in_memory;
     }
 }

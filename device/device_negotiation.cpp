@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/hardware_generation.h"
 #include "device/calibration_block.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
@@ -28,10 +29,10 @@ constexpr std::array kReadyTestButtons = {ToolbarButton::fvc,      ToolbarButton
                                           ToolbarButton::end_test, ToolbarButton::save};
 
 bool is_nine_byte_device(const NegotiationContext& c) {
-    return c.device.link.hardware_version < 4;
+    return core::is_nine_byte_generation(c.device.link.hardware_version);
 }
 bool is_sixty_five_byte_device(const NegotiationContext& c) {
-    return c.device.link.hardware_version == 4;
+    return c.device.link.hardware_version == core::kSixtyFiveByteGeneration;
 }
 
 // The spirometer the negotiation started with is still attached: no removal since.
@@ -90,7 +91,7 @@ void finish(NegotiationContext& c);
 
 void idle_without_memory(NegotiationContext& c) {
     // The idle command is a sixty-five-byte report: a nine-byte device would refuse it.
-    if (c.device.link.hardware_version >= 4) c.spirometer.base_initiate();
+    if (!core::is_nine_byte_generation(c.device.link.hardware_version)) c.spirometer.base_initiate();
     c.host.refresh_hardware_page();
     c.host.show_sample_rate("sample rate: " + std::to_string(c.device.link.device_sample_rate));
     finish(c);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "calibration/working_set.h"
+#include "core/hardware_generation.h"
 #include "core/number_text.h"
 #include "device/flow_conversion.h"
 #include "platform/cp1252.h"
@@ -142,7 +143,7 @@ void FlowMonitor::report(const device::RingSlot& slot) {
     shared.samples_counted += device::kSamplesPerReport;
 
     // Each device by its own report layout: the nine-byte device's samples are report bytes 1..8.
-    if (p_.device.link.hardware_version < 4) {
+    if (core::is_nine_byte_generation(p_.device.link.hardware_version)) {
         std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
         device::get_values(a_.decoded);
     } else {

@@ -12,6 +12,7 @@
 #include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/decimal_compare.h"
+#include "core/hardware_generation.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
@@ -213,10 +214,10 @@ bool Save::write_to_device() {
     device::CalibrationMemory& memory = *c_.memory;
     const std::uint8_t version = d.link.hardware_version;
     bool accepted = false;
-    if (version < 4) {
+    if (core::is_nine_byte_generation(version)) {
         accepted = device::write_normal_calibration(memory, d);
         memory.wait(kDeviceWriteWait);
-    } else if (version == 4) {
+    } else if (version == core::kSixtyFiveByteGeneration) {
         const bool normal = device::ee_write_normal_calibration(memory, d);
         device::set_calibration_climate(
             d, device::CalibrationClimate{ws_.settings->pressure,

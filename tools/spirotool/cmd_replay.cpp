@@ -16,6 +16,7 @@
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "core/ambient_pressure.h"
+#include "core/hardware_generation.h"
 #include "core/store_units.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
@@ -80,7 +81,7 @@ struct Event {
 
 // The script turned into reports, with its device layout and rate.
 struct Script {
-    std::uint8_t hardware_version = 4;
+    std::uint8_t hardware_version = spiro::core::kSixtyFiveByteGeneration;
     std::int32_t rate = 335;
     std::vector<Event> events;
 };
@@ -112,7 +113,8 @@ class ScriptReader {
             int layout = 0;
             if (!(words >> layout) || (layout != 65 && layout != 9))
                 return fail(problem, "device takes 65 or 9");
-            script.hardware_version = layout == 65 ? 4 : 0;
+            script.hardware_version =
+                layout == 65 ? spiro::core::kSixtyFiveByteGeneration : spiro::core::kNineByteGeneration;
         } else if (command == "rate") {
             int rate = 0;
             if (!(words >> rate) || (rate != 335 && rate != 1000))
@@ -187,7 +189,7 @@ class ScriptReader {
         while (pending_.size() < 4) pending_.push_back(pending_.back());
         const std::array<std::int32_t, 4> samples{pending_[0], pending_[1], pending_[2], pending_[3]};
         Event e;
-        e.data = script.hardware_version >= 4
+        e.data = !spiro::core::is_nine_byte_generation(script.hardware_version)
                      ? spiro::device::sixty_five_byte_report(samples, status_, motion_)
                      : spiro::device::nine_byte_report(samples);
         script.events.push_back(e);
