@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "bench_application.h"
+#include "core/settings_codes.h"
 #include "core/store_units.h"
 #include "platform/jpeg_encoder.h"
 #include "report/canvas.h"
@@ -82,7 +83,7 @@ struct PageInputs {
         session.last_name = "Smith";
         session.exp_coef = {0.05, 2e-4, -1e-7, 1e-10, -2e-14, 0, 0, 0};
         session.ins_coef = {0.045, 1.5e-4, -1e-7, 1e-10, -2e-14, 0, 0, 0};
-        settings.spiro_mode = 101;
+        settings.spiro_mode = spiro::core::kSpiroModeNormal;
         norm.fvc_pred = 4.5;
         norm.fvc_lln = 3.6;
         norm.pef_pred = 9;

@@ -18,6 +18,7 @@
 #include "core/file_error_text.h"
 #include "core/hardware_generation.h"
 #include "core/regular_file.h"
+#include "core/settings_codes.h"
 #include "core/settings_layout.h"
 #include "core/text_field.h"
 #include "platform/cp1252.h"
@@ -32,8 +33,10 @@ constexpr std::int32_t kSpiroModeGridColour = 17;
 constexpr std::int32_t kPressureDefault = 759;
 constexpr std::int32_t kRoomTempDefault = 22;
 constexpr std::int32_t kHumidityDefault = 50;
-constexpr std::int32_t kSpiroModeDefault = 101;
+constexpr std::int32_t kSpiroModeDefault = kSpiroModeNormal;
 constexpr char kSecondReferenceDefault[] = "ECCS";
+// The last `spiro_mode` a load keeps: 102 names no mode, yet a file holding it loads unchanged.
+constexpr std::int32_t kLastKeptSpiroMode = kSpiroModeNormal + 1;
 
 std::size_t window_slot_offset(int slot) {
     return slot < 9 ? kWindowSlots0To8 + 8 * slot : kWindowSlots9To15 + 8 * (slot - 9);
@@ -220,13 +223,13 @@ void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
     if (in.int32(kGridColourMark, 0) != kGridColourValid) s.grid_colour = kUnmarkedGridColour;
     if (s.invert_colour == 0 || s.invert_colour == 1)
         c.colour_inverted = static_cast<std::uint8_t>(s.invert_colour);
-    if (s.spiro_mode == 0 || s.spiro_mode == 1 || outside(s.spiro_mode, 100, 102)) {
+    if (s.spiro_mode == 0 || s.spiro_mode == 1 || outside(s.spiro_mode, kSpiroModePcp, kLastKeptSpiroMode)) {
         s.spiro_mode = kSpiroModeDefault;
         s.grid_colour = kSpiroModeGridColour;
     }
     if (outside(s.interpretation, 0, 1)) s.interpretation = 0;
     if (outside(s.interpretation_under18, 0, 1)) s.interpretation_under18 = 0;
-    if (outside(s.unit_type, 100, 101)) s.unit_type = kUnitTypeDefault;
+    if (outside(s.unit_type, kUnitTypeMetric, kUnitTypeImperial)) s.unit_type = kUnitTypeDefault;
     if (outside(s.room_temp, -10, 60)) s.room_temp = kRoomTempDefault;
     if (outside(s.humidity, 0, 100)) s.humidity = kHumidityDefault;
     if (!pressure_in_range(s.pressure)) s.pressure = kPressureDefault;

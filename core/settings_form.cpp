@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "core/settings_codes.h"
 #include "core/trimmed_text.h"
 
 namespace spiro::core {
@@ -104,8 +105,8 @@ void fill_settings_form(SettingsForm& form, const sett& s, const SettingsCompani
     };
     form.interpretation_index = index(s.interpretation, 2);
     form.interpretation_under18_index = index(s.interpretation_under18, 2);
-    form.unit_type_index = index(s.unit_type - 100, 2);
-    form.spiro_mode_index = index(s.spiro_mode - 100, 2);
+    form.unit_type_index = index(s.unit_type - kUnitTypeMetric, 2);
+    form.spiro_mode_index = index(s.spiro_mode - kSpiroModePcp, 2);
     form.grid_colour_index = index(s.grid_colour, 20);
     form.charge_rate_index = index(s.charge_rate, 3);
     for (int i = 0; i < kAdjustEdits; ++i)
@@ -182,11 +183,11 @@ std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s
     s.print_calibration = form.print_calibration ? 1 : 0;
     s.show_vt = form.show_vt ? 1 : 0;
     s.fit_to_screen = form.fit_to_screen ? 1 : 0;
-    if (form.unit_type_index >= 0) s.unit_type = form.unit_type_index + 100;
+    if (form.unit_type_index >= 0) s.unit_type = form.unit_type_index + kUnitTypeMetric;
     if (form.interpretation_index >= 0) s.interpretation = form.interpretation_index;
     if (form.charge_rate_index >= 0) s.charge_rate = static_cast<std::uint8_t>(form.charge_rate_index);
     if (form.interpretation_under18_index >= 0) s.interpretation_under18 = form.interpretation_under18_index;
-    if (form.spiro_mode_index >= 0) s.spiro_mode = form.spiro_mode_index + 100;
+    if (form.spiro_mode_index >= 0) s.spiro_mode = form.spiro_mode_index + kSpiroModePcp;
     s.second_page = form.second_page ? 1 : 0;
     s.monochrome = form.monochrome ? 1 : 0;
     s.grayscale = form.grayscale ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings_codes.h"
 #include "core/toolbar_state.h"
 #include "core/ui_texts.h"
 
@@ -16,7 +17,7 @@ namespace spiro::testing {
 struct ModeInputs {
     core::WorkMode work_mode = core::WorkMode::recall;
     core::TestType test_type = core::TestType::fvc;
-    std::int32_t spiro_mode = 101;
+    std::int32_t spiro_mode = core::kSpiroModeNormal;
     std::uint8_t post_mode = 0;
     std::int32_t test_count = 0;
     std::uint8_t test_type_changed = 0;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
@@ -181,9 +182,9 @@ QWidget* SettingsWindow::build_display_page() {
 
     // The radio groups act at once.
     connect(unit_type_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings->unit_type = id + 100; });
+            [this](int id) { context_.workstation.settings->unit_type = id + core::kUnitTypeMetric; });
     connect(spiro_mode_, &QButtonGroup::idClicked, this,
-            [this](int id) { context_.workstation.settings->spiro_mode = id + 100; });
+            [this](int id) { context_.workstation.settings->spiro_mode = id + core::kSpiroModePcp; });
     connect(interpretation_, &QButtonGroup::idClicked, this,
             [this](int id) { context_.workstation.settings->interpretation = id; });
     connect(under18_, &QButtonGroup::idClicked, this,
