@@ -13,4 +13,8 @@ inline constexpr std::int32_t kUnitTypeImperial = 101;  // inches and pounds
 inline constexpr std::int32_t kSpiroModePcp = 100;     // FEV6 instead of FVC (FEV1, FEV6, FEV1/FEV6)
 inline constexpr std::int32_t kSpiroModeNormal = 101;  // the full set of values
 
+// `recalculate`: whether stored strokes are re-calculated after a calibration.
+inline constexpr std::uint8_t kRecalculateOn = 101;
+inline constexpr std::uint8_t kRecalculateOff = 100;
+
 }  // namespace spiro::core

@@ -37,6 +37,8 @@ constexpr std::int32_t kSpiroModeDefault = kSpiroModeNormal;
 constexpr char kSecondReferenceDefault[] = "ECCS";
 // The last `spiro_mode` a load keeps: 102 names no mode, yet a file holding it loads unchanged.
 constexpr std::int32_t kLastKeptSpiroMode = kSpiroModeNormal + 1;
+// The same for `recalculate`.
+constexpr std::int32_t kLastKeptRecalculate = kRecalculateOn + 1;
 
 std::size_t window_slot_offset(int slot) {
     return slot < 9 ? kWindowSlots0To8 + 8 * slot : kWindowSlots9To15 + 8 * (slot - 9);
@@ -236,7 +238,8 @@ void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
 
     for (std::size_t i = 0; i < c.import_flags.size(); ++i) c.import_flags[i] = in.byte(kImportFlags + i, 0);
     for (std::size_t i = 0; i < c.edit_flags.size(); ++i) c.edit_flags[i] = in.byte(kEditFlags + i, 0);
-    if (s.recalculate < 100 || s.recalculate > 102) s.recalculate = kRecalculateDefault;
+    if (s.recalculate < kRecalculateOff || s.recalculate > kLastKeptRecalculate)
+        s.recalculate = kRecalculateDefault;
     c.cal_strokes = in.byte(kCalStrokes, 0);
     c.insp_use_extrapolation = c.exp_use_extrapolation;
     if (const auto stored = in.length(kLastSpirometer); !stored) {

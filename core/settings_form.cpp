@@ -99,7 +99,8 @@ void fill_settings_form(SettingsForm& form, const sett& s, const SettingsCompani
     show_flag(form.tilt_3d, s.tilt_3d);
     show_flag(form.print_calibration, s.print_calibration);
     show_flag(form.auto_button_press, s.auto_button_press);
-    if (s.recalculate == 101 || s.recalculate == 100) form.recalculate = s.recalculate == 101;
+    if (s.recalculate == kRecalculateOn || s.recalculate == kRecalculateOff)
+        form.recalculate = s.recalculate == kRecalculateOn;
     const auto index = [](std::int32_t value, std::int32_t items) {
         return value >= 0 && value < items ? value : -1;
     };
@@ -179,7 +180,7 @@ std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s
     s.candles = form.candles ? 1 : 0;
     s.tilt_3d = form.tilt_3d ? 1 : 0;
     s.auto_button_press = form.auto_button_press ? 1 : 0;
-    s.recalculate = form.recalculate ? 101 : 100;
+    s.recalculate = form.recalculate ? kRecalculateOn : kRecalculateOff;
     s.print_calibration = form.print_calibration ? 1 : 0;
     s.show_vt = form.show_vt ? 1 : 0;
     s.fit_to_screen = form.fit_to_screen ? 1 : 0;

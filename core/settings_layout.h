@@ -74,7 +74,7 @@ inline constexpr char kReference[] = "ERS93";
 // value so that a file too short for the colour gives it as well.
 inline constexpr std::int32_t kUnmarkedGridColour = 14;
 inline constexpr std::int32_t kUnitTypeDefault = kUnitTypeMetric;
-inline constexpr std::uint8_t kRecalculateDefault = 101;
+inline constexpr std::uint8_t kRecalculateDefault = kRecalculateOn;
 inline constexpr double kDecayCutoffFlowDefault = 0.025;
 inline constexpr double kDecayCutoffTimeDefault = 1.0;
 

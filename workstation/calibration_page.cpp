@@ -12,6 +12,7 @@
 #include "core/hardware_generation.h"
 #include "core/number_text.h"
 #include "core/program_caption.h"
+#include "core/settings_codes.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
@@ -35,8 +36,8 @@ namespace {
 constexpr std::chrono::milliseconds kSetWait{40};
 constexpr std::uint8_t kStatusReport = 0xC8;
 constexpr std::uint8_t kRadioBaseLink = 0xB1;
-constexpr std::uint8_t kRecalculateOn = 101;
-constexpr std::uint8_t kRecalculateOff = 100;
+using core::kRecalculateOff;
+using core::kRecalculateOn;
 
 // The eight values the group shows of a set: e1..e5, i1..i3.
 std::array<double, 8> shown_values(const calibration::CoefficientSet& set) {

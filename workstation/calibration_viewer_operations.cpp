@@ -11,6 +11,7 @@
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/hardware_generation.h"
+#include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "device/calibration_transfer.h"
 #include "device/command_calibration_memory.h"
@@ -26,7 +27,6 @@ namespace spiro::workstation {
 
 namespace {
 constexpr std::int32_t kDefaultSampleRate = 335;
-constexpr std::uint8_t kRecalculateOn = 101;
 }  // namespace
 
 calibration::CurveViewerInputs curve_viewer_inputs(Workstation& ws) {
@@ -119,7 +119,7 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     core::clear_session(ws.session, store, core::patient_defaults(ws.texts));
     ws.report->report_patient_session = 0;
     store.calibration_replay = 1;
-    ws.core->session_has_calibration = ws.settings->recalculate == kRecalculateOn ? 1 : 0;
+    ws.core->session_has_calibration = ws.settings->recalculate == core::kRecalculateOn ? 1 : 0;
     const std::filesystem::path file = store.current_consultation;
     const core::ConsultationReadResult read = load_consultation(file, ws);
     if (!read.ok()) return {false, read.message};
