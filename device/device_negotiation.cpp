@@ -23,7 +23,7 @@ constexpr int kMotionOffsetBias = 128;
 constexpr std::array kTestButtons = {ToolbarButton::fvc,    ToolbarButton::clear,    ToolbarButton::pre_post,
                                      ToolbarButton::start,  ToolbarButton::end_test, ToolbarButton::accept,
                                      ToolbarButton::reject, ToolbarButton::save};
-// Enabled when the negotiation ends in work mode 1: the test buttons but Accept and Reject.
+// Enabled when the negotiation ends in work mode `testing`: the test buttons but Accept and Reject.
 constexpr std::array kReadyTestButtons = {ToolbarButton::fvc,      ToolbarButton::clear,
                                           ToolbarButton::pre_post, ToolbarButton::start,
                                           ToolbarButton::end_test, ToolbarButton::save};

@@ -35,7 +35,7 @@ std::string manoeuvre_name(const core::UiTexts& texts, core::TestType test_type,
 // type was changed; "Mode: Recall: No Test" without either in recall mode.
 std::string mode_header(const core::UiTexts& texts, const ModeInputs& inputs);
 
-// The Save button's hint in a work mode; none in work mode 4 (the hint stays as it is).
+// The Save button's hint in a work mode; none in work mode `calibration_check` (the hint stays as it is).
 std::optional<std::string> save_hint(const core::UiTexts& texts, core::WorkMode work_mode);
 
 // The instruction line (`show_info`): the syringe line in calibration, the breathing line of the

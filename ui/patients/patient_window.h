@@ -61,10 +61,10 @@ class PatientWindow : public QWidget {
     void open_from_main();
     // The pick-list files of the data folder into the work, health and search boxes and the company filter.
     void load_pick_lists();
-    // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
+    // Company.lst into the company filter of the patient list (the Settings button in work mode `testing`).
     void load_company_filter();
-    // The toolbar's Save in work mode 1: the consultation with the patient's fields as this window holds
-    // them, the results file and the report (workstation/consultation_save.h).
+    // The toolbar's Save in work mode `testing`: the consultation with the patient's fields as this window
+    // holds them, the results file and the report (workstation/consultation_save.h).
     workstation::TestSaveResult save_tests(const workstation::TestSaveHooks& hooks);
 
     // The command-line import: refill the pick lists from the list files and set the page captions, then
