@@ -90,9 +90,9 @@ class TestPath {
 
     void decode_samples() {
         if (core::is_nine_byte_generation(link_.hardware_version)) {
-            get_values(a_.decoded);
+            decode_nine_byte_samples(a_.decoded);
         } else {
-            get_values4(a_.decoded, a_.hid_report_copy);
+            decode_sixty_five_byte_samples(a_.decoded, a_.hid_report_copy);
         }
     }
 

@@ -145,9 +145,9 @@ void FlowMonitor::report(const device::RingSlot& slot) {
     // Each device by its own report layout: the nine-byte device's samples are report bytes 1..8.
     if (core::is_nine_byte_generation(p_.device.link.hardware_version)) {
         std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
-        device::get_values(a_.decoded);
+        device::decode_nine_byte_samples(a_.decoded);
     } else {
-        device::get_values4(a_.decoded, slot);
+        device::decode_sixty_five_byte_samples(a_.decoded, slot);
     }
     device::smooth_report(a_.smoothing, a_.decoded.old_sample_raw);
 
