@@ -105,7 +105,7 @@ void MainGraph::mark_best_test(int slot) {
     mark_slot(slot, 9, 20, 6, 0xFFFF00);
 }
 
-void MainGraph::mark_best_test2(int slot) {
+void MainGraph::mark_chosen_best_test(int slot) {
     mark_slot(slot, 11, 18, 4, 0x0000FF);
 }
 
@@ -113,7 +113,7 @@ void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
     settle_live();
     erase_best_markers();
     for (int slot : markers.yellow) mark_best_test(slot);
-    for (int slot : markers.blue) mark_best_test2(slot);
+    for (int slot : markers.blue) mark_chosen_best_test(slot);
 }
 
 void MainGraph::display_pre_best(int test) {
