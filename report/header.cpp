@@ -192,7 +192,7 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
             canvas.text_out(kValueColumn2X, kRowY[1], " " + number(s.weight_kg) + " " + t.txt_kg);
         }
         canvas.text_out(kValueColumn2X, kRowY[3], " " + ethnicity_text(t, s));
-        canvas.text_out(kValueColumn2X, kRowY[2], " " + testing::ali2(s.bmi));
+        canvas.text_out(kValueColumn2X, kRowY[2], " " + testing::aligned_fixed2(s.bmi));
         canvas.text_out(kValueColumn2X, kRowY[6], " " + s.illness);
         if (s.birth_year != 0) {
             canvas.text_out(

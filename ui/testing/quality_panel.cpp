@@ -112,7 +112,8 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
         vt.text_out(kTableX + 550, y, ":");
         if (value_x >= 0 && row.shown) {
             vt.set_text_colour(row.passes ? colour : kQualityRed);
-            vt.text_out(value_x, y, row.decimals == 4 ? ali4(row.value) : ali2(row.value));
+            vt.text_out(value_x, y,
+                        row.decimals == 4 ? aligned_fixed4(row.value) : aligned_fixed2(row.value));
         }
         if (!row.limit.empty()) {
             vt.set_text_colour(kQualityGreen);
