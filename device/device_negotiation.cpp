@@ -7,6 +7,7 @@
 #include "device/calibration_block.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
+#include "device/memory_map.h"
 
 namespace spiro::device {
 
@@ -17,8 +18,8 @@ using Stage = NegotiationStage;
 // The connect sequence reads EEPROM 0..249; the motion-sensor offsets lie at 60..62, stored as offset + 128.
 constexpr int kConnectReadAddress = 0;
 constexpr int kConnectReadCount = 250;
-constexpr int kMotionOffsets = 60;
-constexpr int kMotionOffsetBias = 128;
+using memory_map::kMotionOffsetBias;
+using memory_map::kMotionOffsets;
 
 constexpr std::array kTestButtons = {ToolbarButton::fvc,    ToolbarButton::clear,    ToolbarButton::pre_post,
                                      ToolbarButton::start,  ToolbarButton::end_test, ToolbarButton::accept,
