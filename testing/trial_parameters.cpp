@@ -87,7 +87,7 @@ void set_expiratory_flows(const core::test_record& test, core::curve& c, std::in
 
 void set_inspiratory_values(const core::test_record& test, core::curve& c, std::int32_t sample_rate) {
     const std::int32_t s = c.start_index, e = c.end_index;
-    const double half_breathed_in = c.start_volume - core::units_from_litres(c.fivc / 2);
+    const double half_breathed_in = c.start_volume - c.fivc * (core::kVolumeUnitsPerLitre / 2);
     c.ins_time = static_cast<double>(e - s + 1) / sample_rate;
     // With no sample below the halfway level (FIVC cleared or negative) there is no FIF50.
     c.fif50 = 0;
