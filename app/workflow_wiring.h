@@ -49,7 +49,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
 
   private:
     void save();
-    // Save in work modes 3 and 5: the calibration run's save.
+    // Save in work modes `full_calibration` and `quick_calibration`: the calibration run's save.
     void save_calibration();
     // The stored strokes' curve slots that are shown, drawn again (after a calibration re-analysis).
     void redraw_stored_curves();

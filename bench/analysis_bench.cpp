@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/consultation_store.h"
+#include "core/store_units.h"
 #include "testing/manoeuvre_analysis.h"
 
 namespace {
@@ -37,7 +38,8 @@ std::unique_ptr<spiro::core::ses> breathing_test() {
     for (int i = 0; i < kLongestTest; ++i) {
         const double flow = breathing_flow(static_cast<double>(i) / kRate);
         litres += flow / kRate;
-        test.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, -flow * 15};
+        test.vol_flow[static_cast<std::size_t>(i)] = {spiro::core::units_from_litres(litres),
+                                                      spiro::core::units_from_litres_per_second(-flow)};
     }
     return session;
 }

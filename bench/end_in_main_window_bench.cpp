@@ -21,6 +21,7 @@
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/store_units.h"
 #include "device/acquisition_tick.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -87,7 +88,8 @@ void record_test(spiro::workstation::Workstation& ws, int rate) {
         const double flow =
             breathing_flow(static_cast<double>(i) / rate, static_cast<double>(samples) / rate);
         litres += flow / rate;
-        test.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, -flow * 15};
+        test.vol_flow[static_cast<std::size_t>(i)] = {spiro::core::units_from_litres(litres),
+                                                      spiro::core::units_from_litres_per_second(-flow)};
         test.samples[static_cast<std::size_t>(i)] = 512 + static_cast<int>(flow * 20);
     }
     ws.testing->test_running = 1;

@@ -11,6 +11,7 @@
 
 #include "bench_application.h"
 #include "core/consultation_store.h"
+#include "core/store_units.h"
 #include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "ui/platform/surface_view.h"
@@ -62,7 +63,8 @@ EndScene scene_at_end(int rate) {
         const double flow =
             breathing_flow(static_cast<double>(i) / rate, static_cast<double>(samples) / rate);
         litres += flow / rate;
-        test.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, -flow * 15};
+        test.vol_flow[static_cast<std::size_t>(i)] = {spiro::core::units_from_litres(litres),
+                                                      spiro::core::units_from_litres_per_second(-flow)};
         test.samples[static_cast<std::size_t>(i)] = 512 + static_cast<int>(flow * 20);
     }
     s.ws->testing->test_running = 1;

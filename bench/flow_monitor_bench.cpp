@@ -10,6 +10,7 @@
 #include "bench_application.h"
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
+#include "core/hardware_generation.h"
 #include "device/device_state.h"
 #include "platform/virtual_time.h"
 #include "testing/flow_monitor.h"
@@ -37,7 +38,7 @@ void BM_FlowMonitorRedraw(benchmark::State& state) {
 
     spiro::workstation::Workstation ws;
     ws.core->data_folder = folder;
-    ws.device->link.hardware_version = 4;
+    ws.device->link.hardware_version = spiro::core::kSixtyFiveByteGeneration;
     ws.calibration->ecoefa = 0.08;
     ws.calibration->icoefa = 0.08;
     spiro::platform::VirtualTime time;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 #include "bench_application.h"
+#include "core/settings_codes.h"
+#include "core/store_units.h"
 #include "platform/jpeg_encoder.h"
 #include "report/canvas.h"
 #include "report/colours.h"
@@ -44,13 +46,14 @@ void record_blow(spiro::core::ses& s, int number, double fvc, double pef, bool p
             flow = 2.0 * std::sin(M_PI * (i - kBaseline - kOut) / kIn);
         }
         litres -= flow / kRate;
-        t.vol_flow[static_cast<std::size_t>(i)] = {litres * 30, flow * 15};
+        t.vol_flow[static_cast<std::size_t>(i)] = {spiro::core::units_from_litres(litres),
+                                                   spiro::core::units_from_litres_per_second(flow)};
     }
     t.curve_count = 2;
     spiro::core::curve& out = t.curve_at(1);
     out.start_index = kBaseline;
     out.end_index = kBaseline + kOut - 1;
-    out.peak = -pef * 15;
+    out.peak = spiro::core::units_from_litres_per_second(-pef);
     out.end_volume = t.vol_flow[static_cast<std::size_t>(out.end_index)].volume;
     out.zero_index = kBaseline + 30;
     spiro::core::curve& in = t.curve_at(2);
@@ -80,7 +83,7 @@ struct PageInputs {
         session.last_name = "Smith";
         session.exp_coef = {0.05, 2e-4, -1e-7, 1e-10, -2e-14, 0, 0, 0};
         session.ins_coef = {0.045, 1.5e-4, -1e-7, 1e-10, -2e-14, 0, 0, 0};
-        settings.spiro_mode = 101;
+        settings.spiro_mode = spiro::core::kSpiroModeNormal;
         norm.fvc_pred = 4.5;
         norm.fvc_lln = 3.6;
         norm.pef_pred = 9;

@@ -34,11 +34,11 @@ struct CalibrationOutcome {
     std::vector<std::string> messages;  // to show, in order
 };
 
-// `calibration` in work mode 3: takes the features, fits `coef_count` coefficients per direction (0 is taken,
-// and stored, as 5) and installs the results in the working set and the session calibration sets, then
-// writes `calvals2.txt` into `data_folder`. A refused fit changes no coefficient and writes nothing; a
-// failed `calvals2.txt` write is reported but keeps the new calibration. The caller clears the running
-// volume first.
+// `calibration` in work mode `full_calibration`: takes the features, fits `coef_count` coefficients per
+// direction (0 is taken, and stored, as 5) and installs the results in the working set and the session
+// calibration sets, then writes `calvals2.txt` into `data_folder`. A refused fit changes no coefficient and
+// writes nothing; a failed `calvals2.txt` write is reported but keeps the new calibration. The caller clears
+// the running volume first.
 CalibrationOutcome run_full_calibration(core::ses& session, CalibrationState& state,
                                         const std::filesystem::path& data_folder);
 

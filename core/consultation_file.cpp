@@ -13,6 +13,7 @@
 #include "core/file_error_text.h"
 #include "core/path_inside_folder.h"
 #include "core/regular_file.h"
+#include "core/settings_codes.h"
 #include "platform/cp1252.h"
 
 namespace spiro::core {
@@ -282,10 +283,10 @@ ConsultationWrittenFields derive_written_fields(const ses& s, const Consultation
     f.height_in = s.height_in;
     f.weight_kg = s.weight_kg;
     f.weight_lbs = s.weight_lbs;
-    if (in.unit_type == 100) {
+    if (in.unit_type == kUnitTypeMetric) {
         f.height_in = inches_from_cm(s.height_cm);
         f.weight_lbs = lbs_from_kg(s.weight_kg);
-    } else if (in.unit_type == 101) {
+    } else if (in.unit_type == kUnitTypeImperial) {
         f.height_cm = cm_from_inches(s.height_in);
         f.weight_kg = kg_from_lbs(s.weight_lbs);
     }

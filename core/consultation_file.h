@@ -17,6 +17,7 @@
 #include "core/atomic_file.h"
 #include "core/byte_image.h"
 #include "core/consultation_store.h"
+#include "core/settings_codes.h"
 
 namespace spiro::core {
 
@@ -30,7 +31,7 @@ struct ConsultationWriteInputs {
     std::string calibrated_date;              // `calibrated_date`
     std::string checked_date;                 // `checked_date`
     std::uint8_t serial_date = 0;             // `serial_date`
-    std::int32_t unit_type = 100;             // `unit_type`: 100 metric, 101 imperial
+    std::int32_t unit_type = kUnitTypeMetric;  // `unit_type`: 100 metric, 101 imperial
     std::uint8_t exp_use_extrapolation = 0;   // `exp_use_extrapolation`
     std::uint8_t insp_use_extrapolation = 0;  // `insp_use_extrapolation` (loaded with the one above)
 

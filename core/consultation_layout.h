@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/motion_channels.h"
 #include "core/text_field.h"
 
 namespace spiro::core::consultation_layout {
@@ -131,7 +132,7 @@ inline constexpr std::size_t kChosenPreInsTest = 3640;
 
 inline constexpr std::size_t kQuitYears = 3660;
 inline constexpr std::size_t kChannelFlag = 3669;  // byte
-inline constexpr std::uint8_t kChannelsPresent = 60;
+inline constexpr std::uint8_t kChannelsPresent = kMotionChannelFlag;
 inline constexpr std::size_t kSmokingYears = 3670;
 inline constexpr std::size_t kHumidity = 3700;
 inline constexpr std::size_t kCalPressure = 3850;     // int32

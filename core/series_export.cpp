@@ -5,6 +5,7 @@
 
 #include "core/atomic_file.h"
 #include "core/number_text.h"
+#include "core/store_units.h"
 
 namespace spiro::core {
 
@@ -35,12 +36,14 @@ std::string test_data_text(const ses& session) {
 
         append_line(text, "Volume vs Time #" + number);
         for (std::int64_t k = 0; k < entries; ++k) {
-            append_line(text, format_general((test.vol_flow[k].volume - test.vol_flow[0].volume) / 30));
+            append_line(text,
+                        format_general(litres_from_units(test.vol_flow[k].volume - test.vol_flow[0].volume)));
         }
         append_line(text, " ");
         append_line(text, "Flow vs Time #" + number);
         for (std::int64_t k = 0; k < entries; ++k) {
-            append_line(text, format_general(-(test.vol_flow[k].flow - test.vol_flow[0].flow) / 15));
+            append_line(text, format_general(litres_per_second_from_units(
+                                  -(test.vol_flow[k].flow - test.vol_flow[0].flow))));
         }
         append_line(text, " ");
     }

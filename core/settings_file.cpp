@@ -16,7 +16,9 @@
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/file_error_text.h"
+#include "core/hardware_generation.h"
 #include "core/regular_file.h"
+#include "core/settings_codes.h"
 #include "core/settings_layout.h"
 #include "core/text_field.h"
 #include "platform/cp1252.h"
@@ -31,8 +33,12 @@ constexpr std::int32_t kSpiroModeGridColour = 17;
 constexpr std::int32_t kPressureDefault = 759;
 constexpr std::int32_t kRoomTempDefault = 22;
 constexpr std::int32_t kHumidityDefault = 50;
-constexpr std::int32_t kSpiroModeDefault = 101;
+constexpr std::int32_t kSpiroModeDefault = kSpiroModeNormal;
 constexpr char kSecondReferenceDefault[] = "ECCS";
+// The last `spiro_mode` a load keeps: 102 names no mode, yet a file holding it loads unchanged.
+constexpr std::int32_t kLastKeptSpiroMode = kSpiroModeNormal + 1;
+// The same for `recalculate`.
+constexpr std::int32_t kLastKeptRecalculate = kRecalculateOn + 1;
 
 std::size_t window_slot_offset(int slot) {
     return slot < 9 ? kWindowSlots0To8 + 8 * slot : kWindowSlots9To15 + 8 * (slot - 9);
@@ -92,10 +98,10 @@ void check_decay_cutoffs(sett& s) {
 // The room temperature as read from the file is used only with hardware before version 4; version 4 takes
 // the spirometer's own reading when it is usable, and later hardware keeps the value that was in memory.
 void choose_room_temp(sett& s, std::int32_t in_memory, const SettingsEnvironment& env) {
-    if (env.hardware_version == 4) {
+    if (env.hardware_version == kSixtyFiveByteGeneration) {
         const bool device_reading_usable = env.temperature_c >= 1 && env.temperature_c <= 54;
         if (device_reading_usable) s.room_temp = env.temperature_c;
-    } else if (env.hardware_version > 4) {
+    } else if (env.hardware_version > kSixtyFiveByteGeneration) {
         s.room_temp = in_memory;
     }
 }
@@ -219,20 +225,21 @@ void read_settings_image(const ByteImage& image, sett& s, SettingsCompanions& c,
     if (in.int32(kGridColourMark, 0) != kGridColourValid) s.grid_colour = kUnmarkedGridColour;
     if (s.invert_colour == 0 || s.invert_colour == 1)
         c.colour_inverted = static_cast<std::uint8_t>(s.invert_colour);
-    if (s.spiro_mode == 0 || s.spiro_mode == 1 || outside(s.spiro_mode, 100, 102)) {
+    if (s.spiro_mode == 0 || s.spiro_mode == 1 || outside(s.spiro_mode, kSpiroModePcp, kLastKeptSpiroMode)) {
         s.spiro_mode = kSpiroModeDefault;
         s.grid_colour = kSpiroModeGridColour;
     }
     if (outside(s.interpretation, 0, 1)) s.interpretation = 0;
     if (outside(s.interpretation_under18, 0, 1)) s.interpretation_under18 = 0;
-    if (outside(s.unit_type, 100, 101)) s.unit_type = kUnitTypeDefault;
+    if (outside(s.unit_type, kUnitTypeMetric, kUnitTypeImperial)) s.unit_type = kUnitTypeDefault;
     if (outside(s.room_temp, -10, 60)) s.room_temp = kRoomTempDefault;
     if (outside(s.humidity, 0, 100)) s.humidity = kHumidityDefault;
     if (!pressure_in_range(s.pressure)) s.pressure = kPressureDefault;
 
     for (std::size_t i = 0; i < c.import_flags.size(); ++i) c.import_flags[i] = in.byte(kImportFlags + i, 0);
     for (std::size_t i = 0; i < c.edit_flags.size(); ++i) c.edit_flags[i] = in.byte(kEditFlags + i, 0);
-    if (s.recalculate < 100 || s.recalculate > 102) s.recalculate = kRecalculateDefault;
+    if (s.recalculate < kRecalculateOff || s.recalculate > kLastKeptRecalculate)
+        s.recalculate = kRecalculateDefault;
     c.cal_strokes = in.byte(kCalStrokes, 0);
     c.insp_use_extrapolation = c.exp_use_extrapolation;
     if (const auto stored = in.length(kLastSpirometer); !stored) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "core/settings_codes.h"
 #include "core/trimmed_text.h"
 
 namespace spiro::core {
@@ -98,14 +99,15 @@ void fill_settings_form(SettingsForm& form, const sett& s, const SettingsCompani
     show_flag(form.tilt_3d, s.tilt_3d);
     show_flag(form.print_calibration, s.print_calibration);
     show_flag(form.auto_button_press, s.auto_button_press);
-    if (s.recalculate == 101 || s.recalculate == 100) form.recalculate = s.recalculate == 101;
+    if (s.recalculate == kRecalculateOn || s.recalculate == kRecalculateOff)
+        form.recalculate = s.recalculate == kRecalculateOn;
     const auto index = [](std::int32_t value, std::int32_t items) {
         return value >= 0 && value < items ? value : -1;
     };
     form.interpretation_index = index(s.interpretation, 2);
     form.interpretation_under18_index = index(s.interpretation_under18, 2);
-    form.unit_type_index = index(s.unit_type - 100, 2);
-    form.spiro_mode_index = index(s.spiro_mode - 100, 2);
+    form.unit_type_index = index(s.unit_type - kUnitTypeMetric, 2);
+    form.spiro_mode_index = index(s.spiro_mode - kSpiroModePcp, 2);
     form.grid_colour_index = index(s.grid_colour, 20);
     form.charge_rate_index = index(s.charge_rate, 3);
     for (int i = 0; i < kAdjustEdits; ++i)
@@ -178,15 +180,15 @@ std::optional<std::string> store_settings_form(const SettingsForm& form, sett& s
     s.candles = form.candles ? 1 : 0;
     s.tilt_3d = form.tilt_3d ? 1 : 0;
     s.auto_button_press = form.auto_button_press ? 1 : 0;
-    s.recalculate = form.recalculate ? 101 : 100;
+    s.recalculate = form.recalculate ? kRecalculateOn : kRecalculateOff;
     s.print_calibration = form.print_calibration ? 1 : 0;
     s.show_vt = form.show_vt ? 1 : 0;
     s.fit_to_screen = form.fit_to_screen ? 1 : 0;
-    if (form.unit_type_index >= 0) s.unit_type = form.unit_type_index + 100;
+    if (form.unit_type_index >= 0) s.unit_type = form.unit_type_index + kUnitTypeMetric;
     if (form.interpretation_index >= 0) s.interpretation = form.interpretation_index;
     if (form.charge_rate_index >= 0) s.charge_rate = static_cast<std::uint8_t>(form.charge_rate_index);
     if (form.interpretation_under18_index >= 0) s.interpretation_under18 = form.interpretation_under18_index;
-    if (form.spiro_mode_index >= 0) s.spiro_mode = form.spiro_mode_index + 100;
+    if (form.spiro_mode_index >= 0) s.spiro_mode = form.spiro_mode_index + kSpiroModePcp;
     s.second_page = form.second_page ? 1 : 0;
     s.monochrome = form.monochrome ? 1 : 0;
     s.grayscale = form.grayscale ? 1 : 0;

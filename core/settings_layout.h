@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "core/settings_codes.h"
 #include "core/settings_file.h"
 #include "core/settings_record.h"
 #include "core/text_field.h"
@@ -62,7 +63,7 @@ inline constexpr std::int32_t kPressure = 760;
 inline constexpr std::int32_t kRoomTemp = 22;
 inline constexpr std::int32_t kFlowTemp = 32;
 inline constexpr std::int32_t kHumidity = 30;
-inline constexpr std::int32_t kSpiroMode = 101;
+inline constexpr std::int32_t kSpiroMode = kSpiroModeNormal;
 inline constexpr std::int32_t kGridColour = 17;
 inline constexpr std::int32_t kAdjust = 100;
 inline constexpr std::uint8_t kExpUseExtrapolation = 1;
@@ -72,8 +73,8 @@ inline constexpr char kReference[] = "ERS93";
 // A grid colour whose mark is missing or wrong reads as this colour; the table gives it as the first-start
 // value so that a file too short for the colour gives it as well.
 inline constexpr std::int32_t kUnmarkedGridColour = 14;
-inline constexpr std::int32_t kUnitTypeDefault = 100;
-inline constexpr std::uint8_t kRecalculateDefault = 101;
+inline constexpr std::int32_t kUnitTypeDefault = kUnitTypeMetric;
+inline constexpr std::uint8_t kRecalculateDefault = kRecalculateOn;
 inline constexpr double kDecayCutoffFlowDefault = 0.025;
 inline constexpr double kDecayCutoffTimeDefault = 1.0;
 

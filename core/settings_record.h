@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/settings_codes.h"
+
 namespace spiro::core {
 
 struct sett {
@@ -27,7 +29,7 @@ struct sett {
     std::int32_t interpretation_under18 = 0;  // 0 on, 1 off
     std::uint8_t show_three_best = 0;         // report prints the three best tests
     std::string last_spirometer;              // product name of the spirometer attached in an earlier run
-    std::int32_t unit_type = 100;             // 100 metric, 101 imperial
+    std::int32_t unit_type = kUnitTypeMetric;  // 100 metric, 101 imperial
     std::string site_tag;                     // copied into each new consultation; no window edits it
     std::string calibrated_date;              // "mmmm dd, yyyy, hh:mm:ss AM/PM" or the UI text txt_default
     std::string checked_date;                 // the same for the last calibration check
@@ -44,7 +46,7 @@ struct sett {
     std::uint8_t auto_metafile = 0;
     std::uint8_t report_id = 0;
     std::uint8_t auto_button_press = 0;
-    std::uint8_t recalculate = 101;  // re-calculate stored strokes after a calibration: 101 on, 100 off
+    std::uint8_t recalculate = kRecalculateOn;  // re-calculate stored strokes after a calibration: on or off
     std::string email;               // practice e-mail
     std::string doctor_first_name;
     std::string doctor_last_name;

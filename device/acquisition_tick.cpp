@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/hardware_generation.h"
+#include "core/motion_channels.h"
+#include "core/store_units.h"
 #include "device/report_handler.h"
 #include "device/sample_decoding.h"
 #include "device/tilt.h"
@@ -11,7 +14,7 @@ namespace spiro::device {
 
 namespace {
 
-constexpr std::uint8_t kMotionChannelFlag = 60;
+using core::kMotionChannelFlag;
 
 // The modes of syringe strokes, and the moment a quick calibration's run is stored: no BTPS correction.
 bool is_calibration_mode(core::WorkMode work_mode) {
@@ -42,7 +45,8 @@ class TestPath {
         copy_report(slot);
         decode_motion();
         if (link_.radio_device == 1) calculate_acceleration(a_.tilt, a_.accel_x, a_.accel_y, a_.accel_z);
-        if (link_.hardware_version == 4 && is_status_report(a_.hid_report_copy[kStatusByte])) {
+        if (link_.hardware_version == core::kSixtyFiveByteGeneration &&
+            is_status_report(a_.hid_report_copy[kStatusByte])) {
             c_.session.channel_flag = kMotionChannelFlag;
             link_.radio_device = 1;
             a_.accel_x = a_.hid_report_copy[36];
@@ -71,7 +75,7 @@ class TestPath {
 
   private:
     void copy_report(const RingSlot& slot) {
-        if (link_.hardware_version < 4) {
+        if (core::is_nine_byte_generation(link_.hardware_version)) {
             std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
         } else {
             std::copy_n(slot.begin(), kReportDataBytes, a_.hid_report_copy.begin());
@@ -85,10 +89,10 @@ class TestPath {
     }
 
     void decode_samples() {
-        if (link_.hardware_version < 4) {
-            get_values(a_.decoded);
+        if (core::is_nine_byte_generation(link_.hardware_version)) {
+            decode_nine_byte_samples(a_.decoded);
         } else {
-            get_values4(a_.decoded, a_.hid_report_copy);
+            decode_sixty_five_byte_samples(a_.decoded, a_.hid_report_copy);
         }
     }
 
@@ -202,7 +206,8 @@ class TestPath {
         test.n_samples = b_.baseline_count;
         test.n_channel = b_.channel_index1;
         const std::int32_t index = b_.baseline_count - 5 + k;
-        test.vol_flow[at(index)] = {a_.volume * 30, a_.signed_flow * 15};
+        test.vol_flow[at(index)] = {core::units_from_litres(a_.volume),
+                                    core::units_from_litres_per_second(a_.signed_flow)};
     }
 
     // A test that reached its end in this report ends once, after all four of the report's samples are in
@@ -304,13 +309,13 @@ void acquisition_tick(AcquisitionContext& c) {
         const std::int32_t slot_number = ring.hid_ring_read;
         const RingSlot& slot = current_ring_slot(ring);
         const bool closing = c.inputs.app_closing == 1;
-        const bool version_4_or_5 = link.hardware_version == 4 || link.hardware_version == 5;
+        const bool sixty_five_byte = core::is_sixty_five_byte_generation(link.hardware_version);
         if (c.loop.dolphin_running == 1) c.hooks.flow_monitor_report(slot);
         if (!closing && c.loop.test_running == 1 && c.loop.acquiring == 1 && c.loop.test_finished == 0) {
             TestPath(c).run(slot);
         }
-        if (!closing && version_4_or_5 && c.loop.test_running == 0) c.hooks.idle_report(slot);
-        if (!closing && (link.no_device_mode == 0 || link.hardware_version == 5) &&
+        if (!closing && sixty_five_byte && c.loop.test_running == 0) c.hooks.idle_report(slot);
+        if (!closing && (link.no_device_mode == 0 || link.hardware_version == core::kVer5Generation) &&
             c.loop.test_running == 0) {
             c.hooks.nine_byte_reply(slot);
         }

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/hardware_generation.h"
 #include "device/calibration_block.h"
 
 namespace spiro::device {
@@ -238,10 +239,10 @@ bool rf_write_normal_calibration(CalibrationMemory& memory, const DeviceState& s
 namespace {
 
 bool is_nine_byte_device(std::uint8_t hardware_version) {
-    return hardware_version < 4;
+    return core::is_nine_byte_generation(hardware_version);
 }
 bool is_sixty_five_byte_device_with_memory(std::uint8_t hardware_version) {
-    return hardware_version == 4;
+    return hardware_version == core::kSixtyFiveByteGeneration;
 }
 
 bool write_layout_a_with_default_climate(CalibrationMemory& memory, DeviceState& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/motion_channels.h"
 #include "device/identification.h"
 
 namespace spiro::device {
@@ -134,7 +135,7 @@ void read_btn_click(DeviceLinkState& link, DeviceLists& lists, core::ses& sessio
     }
     route_list(port, lists.devlist.size(), lists.spiro_device, ReportRoute::spirometer, deliver);
 
-    session.channel_flag = link.radio_device == 1 ? 60 : 0;
+    session.channel_flag = core::motion_channel_flag(link.radio_device == 1);
     derive_version_texts(link);
 }
 

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "core/hardware_generation.h"
 #include "device/calibration_block.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
+#include "device/memory_map.h"
 
 namespace spiro::device {
 
@@ -16,22 +18,22 @@ using Stage = NegotiationStage;
 // The connect sequence reads EEPROM 0..249; the motion-sensor offsets lie at 60..62, stored as offset + 128.
 constexpr int kConnectReadAddress = 0;
 constexpr int kConnectReadCount = 250;
-constexpr int kMotionOffsets = 60;
-constexpr int kMotionOffsetBias = 128;
+using memory_map::kMotionOffsetBias;
+using memory_map::kMotionOffsets;
 
 constexpr std::array kTestButtons = {ToolbarButton::fvc,    ToolbarButton::clear,    ToolbarButton::pre_post,
                                      ToolbarButton::start,  ToolbarButton::end_test, ToolbarButton::accept,
                                      ToolbarButton::reject, ToolbarButton::save};
-// Enabled when the negotiation ends in work mode 1: the test buttons but Accept and Reject.
+// Enabled when the negotiation ends in work mode `testing`: the test buttons but Accept and Reject.
 constexpr std::array kReadyTestButtons = {ToolbarButton::fvc,      ToolbarButton::clear,
                                           ToolbarButton::pre_post, ToolbarButton::start,
                                           ToolbarButton::end_test, ToolbarButton::save};
 
 bool is_nine_byte_device(const NegotiationContext& c) {
-    return c.device.link.hardware_version < 4;
+    return core::is_nine_byte_generation(c.device.link.hardware_version);
 }
 bool is_sixty_five_byte_device(const NegotiationContext& c) {
-    return c.device.link.hardware_version == 4;
+    return c.device.link.hardware_version == core::kSixtyFiveByteGeneration;
 }
 
 // The spirometer the negotiation started with is still attached: no removal since.
@@ -90,7 +92,7 @@ void finish(NegotiationContext& c);
 
 void idle_without_memory(NegotiationContext& c) {
     // The idle command is a sixty-five-byte report: a nine-byte device would refuse it.
-    if (c.device.link.hardware_version >= 4) c.spirometer.base_initiate();
+    if (!core::is_nine_byte_generation(c.device.link.hardware_version)) c.spirometer.base_initiate();
     c.host.refresh_hardware_page();
     c.host.show_sample_rate("sample rate: " + std::to_string(c.device.link.device_sample_rate));
     finish(c);

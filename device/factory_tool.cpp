@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "core/hardware_generation.h"
 #include "device/calibration_transfer.h"
 #include "device/memory_map.h"
 #include "device/serial_number.h"
@@ -12,7 +13,6 @@ namespace spiro::device {
 
 namespace {
 
-constexpr std::uint8_t kSixtyFiveByteDevice = 4;
 constexpr int kResetBytes = 255;  // EEPROM addresses 0..254 are cleared
 constexpr std::int32_t kIncrementWrap = 256;
 
@@ -90,7 +90,7 @@ bool access_word_matches(std::string_view entry, const std::optional<std::string
 
 void write_serial(CalibrationMemory& memory, DeviceState& state, std::uint8_t hardware_version,
                   const SerialBytes& serial) {
-    if (hardware_version != kSixtyFiveByteDevice) return;
+    if (hardware_version != core::kSixtyFiveByteGeneration) return;
     state.memory.serial.device_serial_bytes = serial;
     state.memory.serial.device_serial_hex = serial_hex(serial);
     memory.write_eeprom(memory_map::kSerial, serial, false);
@@ -102,7 +102,7 @@ void full_reset(CalibrationMemory& memory, DeviceState& state, std::uint8_t hard
         if (progress) progress(text);
     };
     say("10%");
-    if (hardware_version == kSixtyFiveByteDevice) {
+    if (hardware_version == core::kSixtyFiveByteGeneration) {
         std::fill(state.memory.ee_write_image.begin(), state.memory.ee_write_image.end(), 0);
         const std::vector<std::uint8_t> zeros(kResetBytes, 0);
         memory.write_eeprom(0, zeros, false);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/hardware_generation.h"
+
 namespace spiro::device {
 
 namespace {
@@ -21,33 +23,38 @@ struct ArrivalRow {
     bool resets_extended_calibration;
 };
 
+// The generations of the rows (`hardware_version`).
+constexpr std::uint8_t kNineByte = core::kNineByteGeneration;
+constexpr std::uint8_t kSixtyFiveByte = core::kSixtyFiveByteGeneration;
+constexpr std::uint8_t kVer5 = core::kVer5Generation;
+
 constexpr ArrivalRow kArrivalRows[] = {
-    {{"?", ""}, "Bre Vix Spirometer ver <2.00", 1, 0, true, false, false},
-    {{"Bre Vix Spirometer", "Brevix Spirometer"}, "Bre Vix Spirometer", 0, 0, true, false, false},
+    {{"?", ""}, "Bre Vix Spirometer ver <2.00", 1, kNineByte, true, false, false},
+    {{"Bre Vix Spirometer", "Brevix Spirometer"}, "Bre Vix Spirometer", 0, kNineByte, true, false, false},
     {{"Bre Vix Spirometer Ver4", "Brevix Spirometer Ver4"},
      "Bre Vix Spirometer Ver4",
      0,
-     4,
+     kSixtyFiveByte,
      true,
      true,
      false},
     {{"Bre Vix Spirometer Ver5", "Brevix Spirometer Ver5"},
      "Bre Vix Spirometer Ver5",
      1,
-     5,
+     kVer5,
      true,
      false,
      false},
-    {{"Cumbra spiro mobile", ""}, "Cumbra spiro mobile", 0, 4, false, false, false},
-    {{"Cumbra spiro 100", ""}, "Cumbra spiro 100", 0, 4, false, false, false},
-    {{"Cumbra spiro 110", ""}, "Cumbra spiro 110", 0, 4, false, false, false},
-    {{"Cumbra spiro 200", ""}, "Cumbra spiro 200", 0, 4, false, false, false},
-    {{"Cumbra spiro 300", ""}, "Cumbra spiro 300", 0, 4, false, false, false},
-    {{"Orvo Radio Spirometer", ""}, "Orvo Radio Spirometer", 0, 4, false, false, false},
-    {{"Fluvane Spirometer", ""}, "Fluvane Spirometer", 0, 4, false, false, false},
-    {{"Orvo Spirometer", ""}, "Orvo Spirometer", 0, 4, false, false, true},
-    {{"Orvo300 Spirometer", ""}, "Orvo300 Spirometer", 0, 4, false, false, false},
-    {{"Fluvane spirometer", ""}, "Fluvane spirometer", 0, 4, false, false, false},
+    {{"Cumbra spiro mobile", ""}, "Cumbra spiro mobile", 0, kSixtyFiveByte, false, false, false},
+    {{"Cumbra spiro 100", ""}, "Cumbra spiro 100", 0, kSixtyFiveByte, false, false, false},
+    {{"Cumbra spiro 110", ""}, "Cumbra spiro 110", 0, kSixtyFiveByte, false, false, false},
+    {{"Cumbra spiro 200", ""}, "Cumbra spiro 200", 0, kSixtyFiveByte, false, false, false},
+    {{"Cumbra spiro 300", ""}, "Cumbra spiro 300", 0, kSixtyFiveByte, false, false, false},
+    {{"Orvo Radio Spirometer", ""}, "Orvo Radio Spirometer", 0, kSixtyFiveByte, false, false, false},
+    {{"Fluvane Spirometer", ""}, "Fluvane Spirometer", 0, kSixtyFiveByte, false, false, false},
+    {{"Orvo Spirometer", ""}, "Orvo Spirometer", 0, kSixtyFiveByte, false, false, true},
+    {{"Orvo300 Spirometer", ""}, "Orvo300 Spirometer", 0, kSixtyFiveByte, false, false, false},
+    {{"Fluvane spirometer", ""}, "Fluvane spirometer", 0, kSixtyFiveByte, false, false, false},
 };
 
 bool row_matches(const std::array<std::string_view, 2>& names, const std::string& display_name) {

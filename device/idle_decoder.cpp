@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/hardware_generation.h"
 #include "core/number_text.h"
 #include "device/command_layouts.h"
 #include "device/device_temperature.h"
@@ -156,7 +157,7 @@ void decode_idle_report(IdleDecoderContext& context, std::span<const std::uint8_
 void decode_nine_byte_reply(DeviceMemory& m, std::uint8_t hardware_version,
                             std::span<const std::uint8_t> data) {
     constexpr auto first = static_cast<std::size_t>(kNineByteReplyFirstReportByte - 1);
-    if (hardware_version != 0 || data.size() < first + kNineByteReplyLength) return;
+    if (hardware_version != core::kNineByteGeneration || data.size() < first + kNineByteReplyLength) return;
     const auto r = data.subspan(first, kNineByteReplyLength);
     if (r[0] != kNineByteReplyMarker) return;
     const std::uint8_t kind = r[1];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/store_units.h"
+
 namespace spiro::device {
 
 std::string status_prompt_text(const core::UiTexts& texts, StatusPrompt prompt, std::int32_t number) {
@@ -90,8 +92,8 @@ void sum_for_automation(LiveFeedbackState& s, const LiveSampleInput& in) {
 }
 
 LivePoint plot_point(LiveFeedbackState& s, const LiveSampleInput& in) {
-    s.plot_x = std::clamp(in.volume * 30 + 150, 2.0, 300.0);
-    s.plot_y = s.fv_zero_y + in.signed_flow * 15;
+    s.plot_x = std::clamp(core::units_from_litres(in.volume) + 150, 2.0, 300.0);
+    s.plot_y = s.fv_zero_y + core::units_from_litres_per_second(in.signed_flow);
     if (s.plot_y < 2 || s.plot_y > 465) s.acq_query_flag = 1;
     s.plot_y = std::clamp(s.plot_y, 2.0, 465.0);
 

@@ -2,6 +2,7 @@
 // four 4-byte banks (banks 2 and 3 are read, banks 4 and 5 are filled).
 #include <algorithm>
 
+#include "core/hardware_generation.h"
 #include "device/command_layouts.h"
 #include "device/device_commands.h"
 
@@ -117,7 +118,7 @@ void DeviceCommands::read_sector(int sector, int chunk) {
 void DeviceCommands::query_spiro(std::uint8_t hardware_version, ConnectButtons& buttons) {
     buttons.press_read_button();
     buttons.press_climate_button();
-    const bool older = hardware_version < 4;
+    const bool older = core::is_nine_byte_generation(hardware_version);
     const auto missing = [&] { return older && serial_text_missing(c_.memory.serial.device_serial_hex); };
     if (older) get_serial();
     if (missing()) get_serial();

@@ -1,5 +1,7 @@
 #include "device/report_handler.h"
 
+#include "core/hardware_generation.h"
+
 namespace spiro::device {
 
 double battery_volts(std::int32_t raw) {
@@ -48,7 +50,7 @@ void send_pending_led(ReportHandlerContext& c) {
 void show_read(ReportHandlerContext& context, std::span<const std::uint8_t> data) {
     store_report(context.ring, data);
     if (context.app_closing) return;
-    if (context.hardware_version != 4 && context.hardware_version != 5) return;
+    if (!core::is_sixty_five_byte_generation(context.hardware_version)) return;
     if (!is_status_report(report_byte(data, kStatusByte))) return;
     decode_status(context.readings, data);
     send_pending_led(context);

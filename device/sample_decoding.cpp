@@ -2,7 +2,7 @@
 
 namespace spiro::device {
 
-void get_values(DecodedSamples& d) {
+void decode_nine_byte_samples(DecodedSamples& d) {
     for (int b = 1; b <= 8; ++b) d.old_report_bytes[static_cast<std::size_t>(b)] &= 0x3F;
     for (int k = 0; k < kSamplesPerReport; ++k) {
         const auto high = d.old_report_bytes[static_cast<std::size_t>(2 * k + 1)];
@@ -12,12 +12,12 @@ void get_values(DecodedSamples& d) {
     }
 }
 
-void get_values4(DecodedSamples& d, const RingSlot& report) {
+void decode_sixty_five_byte_samples(DecodedSamples& d, const RingSlot& report) {
     for (int b = 1; b <= 8; ++b) {
         d.old_report_bytes[static_cast<std::size_t>(b)] =
             report[static_cast<std::size_t>(kSixtyFiveByteFirstSampleByte + b - 1)] & 0x3F;
     }
-    get_values(d);
+    decode_nine_byte_samples(d);
 }
 
 }  // namespace spiro::device

@@ -31,10 +31,10 @@ constexpr std::int32_t sample_from_raw12(std::int32_t raw12) {
 
 // `TForm1.get_values`: decodes old_report_bytes 1..8 (report bytes 1..8 of a nine-byte report), masking
 // them in place.
-void get_values(DecodedSamples& decoded);
+void decode_nine_byte_samples(DecodedSamples& decoded);
 
 // `TForm1.get_values4`: old_report_bytes 1..8 := report bytes 7..14 of `report` (indexed by report byte)
 // masked with 0x3F, then decodes them.
-void get_values4(DecodedSamples& decoded, const RingSlot& report);
+void decode_sixty_five_byte_samples(DecodedSamples& decoded, const RingSlot& report);
 
 }  // namespace spiro::device

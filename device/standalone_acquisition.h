@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/consultation_store.h"
+#include "core/hardware_generation.h"
 #include "device/acquisition_tick.h"
 #include "device/device_state.h"
 #include "device/recording_loop_flags.h"
@@ -16,7 +17,7 @@ namespace spiro::device {
 
 struct StandaloneSetup {
     std::int32_t sample_rate = 335;
-    std::uint8_t hardware_version = 4;
+    std::uint8_t hardware_version = core::kSixtyFiveByteGeneration;
     core::WorkMode work_mode = core::WorkMode::testing;
     core::TestType test_type = core::TestType::fvc;
     std::int32_t pressure = 760, room_temp = 22, flow_temp = 32;

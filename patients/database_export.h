@@ -46,7 +46,8 @@ double export_value(double value);
 // What a row needs besides the consultation.
 struct DatabaseRowInputs {
     const core::UiTexts* texts = nullptr;
-    // Best pre and post values are written only outside a calibration run (work modes 0, 1, 2 and 4).
+    // Best pre and post values are written only outside a calibration run (every work mode but
+    // `full_calibration` and `quick_calibration`).
     bool best_blocks = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/settings_codes.h"
 #include "device/read_pressure.h"
 
 namespace spiro::patients {
@@ -124,7 +125,7 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     if (!integers.error.empty()) return {std::nullopt, integers.error};
     p.smoking_years = std::max(0, *smoked);
     p.quit_years = std::max(0, *quit);
-    if (settings.unit_type == 101) {
+    if (settings.unit_type == core::kUnitTypeImperial) {
         p.height = static_cast<int>(*height_cm / 2.54 + 0.5);
         p.weight = static_cast<int>(*weight_kg * 2.205 + 0.5);
     } else {

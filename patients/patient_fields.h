@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "core/body_units.h"
-#include "core/settings_record.h"
 #include "core/consultation_store.h"
+#include "core/settings_codes.h"
+#include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "patients/patient_record.h"
 #include "patients/patients_state.h"
 
 namespace spiro::patients {
 
-inline constexpr std::int32_t kMetric = 100;    // `unit_type`: centimetres and kilograms
-inline constexpr std::int32_t kImperial = 101;  // inches and pounds
+inline constexpr std::int32_t kMetric = core::kUnitTypeMetric;      // `unit_type`: centimetres and kilograms
+inline constexpr std::int32_t kImperial = core::kUnitTypeImperial;  // inches and pounds
 
 // Item texts of the list boxes, in the current language.
 std::vector<std::string> sex_items(const core::UiTexts& texts);

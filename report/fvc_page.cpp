@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/motion_channels.h"
 #include "report/colours.h"
 #include "report/curves.h"
 #include "report/fvc_page_parts.h"
@@ -137,7 +138,7 @@ void draw_fvc_page(Canvas& canvas, const ReportInput& input, const Rect& page,
     draw_titles(c);
     draw_inset_labels(c);
     // The tilt chart is labelled only for tests recorded with motion channels.
-    if (c.session().channel_flag == 60) draw_tilt_labels(c);
+    if (c.session().channel_flag == core::kMotionChannelFlag) draw_tilt_labels(c);
     // The parameter table's labels and headings are drawn with its values, after the footer.
     draw_footer();
     if (c.patient && input.norm->norm_has_graph == 1) draw_predicted_curve(canvas, input, page);

@@ -58,12 +58,13 @@ void display_gold(Canvas& canvas, const ReportInput& input, const Rect& page, bo
         if (!gli.gli_results_valid[p]) continue;
         const std::int32_t x = r - column.value_dx;
         const auto& results = gli.gli_results[p];
-        canvas.text_out(x, kHeadingY + kRowPitch * 1, testing::ali2(gli.gli_measured_pre[p]));
-        if (has_post) canvas.text_out(x, kHeadingY + kRowPitch * 2, testing::ali2(gli.gli_measured_post[p]));
-        canvas.text_out(x, kHeadingY + kRowPitch * 3, testing::ali2(results[0]));
-        canvas.text_out(x, kHeadingY + kRowPitch * 4, testing::ali2(results[1]));
-        canvas.text_out(x, kHeadingY + kRowPitch * 5, testing::ali2(results[2]));
-        if (has_post) canvas.text_out(x, kHeadingY + kRowPitch * 6, testing::ali2(results[3]));
+        canvas.text_out(x, kHeadingY + kRowPitch * 1, testing::aligned_fixed2(gli.gli_measured_pre[p]));
+        if (has_post)
+            canvas.text_out(x, kHeadingY + kRowPitch * 2, testing::aligned_fixed2(gli.gli_measured_post[p]));
+        canvas.text_out(x, kHeadingY + kRowPitch * 3, testing::aligned_fixed2(results[0]));
+        canvas.text_out(x, kHeadingY + kRowPitch * 4, testing::aligned_fixed2(results[1]));
+        canvas.text_out(x, kHeadingY + kRowPitch * 5, testing::aligned_fixed2(results[2]));
+        if (has_post) canvas.text_out(x, kHeadingY + kRowPitch * 6, testing::aligned_fixed2(results[3]));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/settings_codes.h"
 #include "core/trimmed_text.h"
 #include "report/colours.h"
 #include "report/page_model.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::int32_t kRulePenWidth = 30;
 constexpr std::int32_t kRuleY = 1700;
-constexpr std::int32_t kUnitImperial = 101;
 
 // Columns of the label grid and of the values beside them.
 constexpr std::int32_t kLabelColumn1Dx = 800;  // from the page's left edge
@@ -182,7 +182,7 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
 
     // 12. Body measures, birth date and age.
     if (patient) {
-        if (settings.unit_type == kUnitImperial) {
+        if (settings.unit_type == core::kUnitTypeImperial) {
             const std::int32_t feet = s.height_in / 12;
             const std::int32_t inches = s.height_in - 12 * feet;
             canvas.text_out(kValueColumn2X, kRowY[0], " " + number(feet) + "." + number(inches) + "\"");
@@ -192,7 +192,7 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
             canvas.text_out(kValueColumn2X, kRowY[1], " " + number(s.weight_kg) + " " + t.txt_kg);
         }
         canvas.text_out(kValueColumn2X, kRowY[3], " " + ethnicity_text(t, s));
-        canvas.text_out(kValueColumn2X, kRowY[2], " " + testing::ali2(s.bmi));
+        canvas.text_out(kValueColumn2X, kRowY[2], " " + testing::aligned_fixed2(s.bmi));
         canvas.text_out(kValueColumn2X, kRowY[6], " " + s.illness);
         if (s.birth_year != 0) {
             canvas.text_out(

@@ -2,8 +2,8 @@
 // Number texts of the report's columns. The report pads numbers on the left with blanks instead of measuring
 // text, counting a digit as two blanks. Fixed texts are rounded from the exact double, halves away from zero,
 // with at most 15 significant digits and "." as separator; infinite values give "INF" or "-INF", undefined
-// ones "NAN". The two-decimal and four-decimal texts counted in single blanks are testing::ali2 and
-// testing::ali4.
+// ones "NAN". The two-decimal and four-decimal texts counted in single blanks are testing::aligned_fixed2 and
+// testing::aligned_fixed4.
 //
 // These differ on purpose from the main graph's and the values window's formatters (the extra blank of
 // pad_fixed2, the 0.001 rule of percent_change): keep them apart.

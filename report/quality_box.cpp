@@ -90,8 +90,9 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
         const Row& row = rows[k];
         canvas.text_out(l + 2500, row.y, row.label);
         if (row.optimal) canvas.text_out(l + 6450, row.y, row.optimal);
-        canvas.text_out(value_x, row.y,
-                        k + 1 < rows.size() ? testing::ali2(row.value) : testing::ali4(row.value));
+        canvas.text_out(
+            value_x, row.y,
+            k + 1 < rows.size() ? testing::aligned_fixed2(row.value) : testing::aligned_fixed4(row.value));
     }
 
     // The spread of the two best values of each series; a series of fewer than two tests has none.
@@ -99,7 +100,7 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
                               double max, double second) {
         canvas.text_out(l + 10100, y, phase + " " + parameter + " (2 " + t.txt_best + ")");
         if (const std::optional<double> difference = testing::repeatability_difference(max, second))
-            canvas.text_out(l + 12300, y, ": " + testing::ali2(*difference));
+            canvas.text_out(l + 12300, y, ": " + testing::aligned_fixed2(*difference));
     };
     const std::int32_t mode = input.settings->spiro_mode;
     if (mode == testing::kSpiroModeNormal) {

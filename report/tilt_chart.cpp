@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/motion_channels.h"
 #include "device/tilt.h"
 #include "report/colours.h"
 #include "report/graph_geometry.h"
@@ -14,7 +15,6 @@ namespace spiro::report {
 
 namespace {
 
-constexpr std::uint8_t kMotionChannels = 60;  // `channel_flag` of a session whose tests carry motion
 // The rounded boxes of this chart are drawn with corner ellipses of 250 by 250.
 constexpr std::int32_t kCornerRadius = 125;
 
@@ -56,7 +56,7 @@ void draw_flow_time_inset(Canvas& canvas, const ReportInput& input, const Rect& 
 
 void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page, std::int32_t test,
                      std::int32_t curve, Colour colour, TiltMaxima& maxima) {
-    if (input.session->channel_flag != kMotionChannels) return;
+    if (input.session->channel_flag != core::kMotionChannelFlag) return;
     const core::curve* c = trial_of(*input.session, test, curve);
     if (!c) return;
     const core::test_record& t = *test_of(*input.session, test);
@@ -144,7 +144,7 @@ void draw_tilt_chart(Canvas& canvas, const ReportInput& input, const Rect& page,
 
 void draw_tilt_verdicts(Canvas& canvas, const ReportInput& input, const Rect& page,
                         const TiltMaxima& maxima) {
-    if (input.session->channel_flag != kMotionChannels) return;
+    if (input.session->channel_flag != core::kMotionChannelFlag) return;
     const std::int32_t l = left_edge(page);
     canvas.font = report_font(input.report, 7, true, kBlack);
     const auto verdict = [&](double largest, std::int32_t y) {

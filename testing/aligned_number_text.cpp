@@ -51,11 +51,11 @@ std::string pad_single_blanks_to_decimal_point(const std::string& text) {
 
 }  // namespace
 
-std::string ali2(double value) {
+std::string aligned_fixed2(double value) {
     return pad_single_blanks_to_decimal_point(core::format_fixed(value, kSignificantDigits, 2));
 }
 
-std::string ali4(double value) {
+std::string aligned_fixed4(double value) {
     return pad_single_blanks_to_decimal_point(core::format_fixed(value, kSignificantDigits, 4));
 }
 

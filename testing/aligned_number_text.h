@@ -22,9 +22,9 @@ std::string pad_integer_text(const std::string& text);
 // Two decimals (at most 15 significant digits), prefixed by 3 - p single blanks when p, the 1-based position
 // of the last "." or "," (0 when there is none), is 2 or less: the report's and the quality panel's columns,
 // where a digit is as wide as one blank. 3.14159 gives " 3.14", 12.5 "12.50", "INF" gets 3 blanks.
-std::string ali2(double value);
+std::string aligned_fixed2(double value);
 
 // The same with four decimals: 0.5 gives " 0.5000".
-std::string ali4(double value);
+std::string aligned_fixed4(double value);
 
 }  // namespace spiro::testing

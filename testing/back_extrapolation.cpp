@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/store_units.h"
 #include "testing/analysis_series.h"
 
 namespace spiro::testing {
@@ -57,7 +58,7 @@ double fev_from(const core::test_record& test, const core::curve& c, std::int32_
                 int seconds) {
     const std::int32_t at = z + seconds * sample_rate;
     if (at >= c.end_index) return c.fvc;
-    return std::min((volume_at(test, at) - volume_at(test, z)) / 30, c.fvc);
+    return std::min(core::litres_from_units(volume_at(test, at) - volume_at(test, z)), c.fvc);
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ void back_extrapolate(core::ses& session, int test_number, int curve_number, Ext
     c.fet = static_cast<double>(e - idx + 1) / sample_rate;
     c.extrap_index = t0 - s;
     c.time_to_peak = static_cast<double>(pk - t0) / sample_rate;
-    c.bev = (volume_at(test, t0) - start_level) / 30;
+    c.bev = core::litres_from_units(volume_at(test, t0) - start_level);
     if (c.fvc > 0) c.bev_percent = c.bev / c.fvc * 100;
 
     if (c.expiratory != 1) return;

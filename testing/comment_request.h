@@ -20,8 +20,8 @@ struct CommentView {
 
 // Computes age and body-mass index, then, when the patient's sex and height are known and a best pre test
 // exists, recomputes the predicted values and the interpretation lines (`predicted.interp_lines`); an MVV
-// consultation gets empty lines. The lines are shown only for an FVC consultation in work modes 1, 2 and 4
-// with the interpretation setting On.
+// consultation gets empty lines. The lines are shown only for an FVC consultation in work modes `testing`,
+// `recall` and `calibration_check` with the interpretation setting On.
 CommentView prepare_comment(core::ses& session, const core::StoreState& store, const core::sett& settings,
                             predicted::PredictedState& predicted, const core::UiTexts& texts);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/store_units.h"
 #include "device/baseline.h"
 #include "device/btps.h"
 #include "device/smoothing.h"
@@ -88,7 +89,8 @@ void rebuild_test_series(core::ses& session, int test_number, const Reprocessing
         for (std::size_t j = 0; j < group.size(); ++j) {
             convert_sample(session, options, btps, rate, baseline.baseline, smoothing.smoothed_now[j],
                            integration);
-            test->vol_flow[first + j] = {integration.volume * 30, integration.signed_flow * 15};
+            test->vol_flow[first + j] = {core::units_from_litres(integration.volume),
+                                         core::units_from_litres_per_second(integration.signed_flow)};
         }
     }
 }

@@ -19,8 +19,9 @@ struct ReprocessingOptions {
     // The calibration switches in force (`exp_use_extrapolation`, `insp_use_extrapolation`,
     // `use_table_calibration` with `flow_table`).
     device::FlowSwitches flow;
-    // Work modes 3, 4 and 5 (calibration strokes) and calibration replays convert without BTPS factors;
-    // work mode 3 also converts without the high-flow continuation.
+    // Work modes `full_calibration`, `calibration_check` and `quick_calibration` (calibration strokes) and
+    // calibration replays convert without BTPS factors; work mode `full_calibration` also converts without
+    // the high-flow continuation.
     core::WorkMode work_mode = core::WorkMode::recall;
     bool calibration_replay = false;
     AnalysisOptions analysis;  // test type and where FEV values are measured from

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "calibration/working_set.h"
+#include "core/hardware_generation.h"
 #include "core/number_text.h"
 #include "device/flow_conversion.h"
 #include "platform/cp1252.h"
@@ -142,11 +143,11 @@ void FlowMonitor::report(const device::RingSlot& slot) {
     shared.samples_counted += device::kSamplesPerReport;
 
     // Each device by its own report layout: the nine-byte device's samples are report bytes 1..8.
-    if (p_.device.link.hardware_version < 4) {
+    if (core::is_nine_byte_generation(p_.device.link.hardware_version)) {
         std::copy_n(slot.begin() + 1, 10, a_.decoded.old_report_bytes.begin() + 1);
-        device::get_values(a_.decoded);
+        device::decode_nine_byte_samples(a_.decoded);
     } else {
-        device::get_values4(a_.decoded, slot);
+        device::decode_sixty_five_byte_samples(a_.decoded, slot);
     }
     device::smooth_report(a_.smoothing, a_.decoded.old_sample_raw);
 

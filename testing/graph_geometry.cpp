@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "core/store_units.h"
 
 namespace spiro::testing {
 
@@ -134,12 +135,13 @@ PenPath predicted_outline_path(double pef, double fvc, double fef25, double fef5
     const auto point = [&](bool draw, double x, double y) {
         path.push_back({draw, round_even(round_even(x) * s.x), round_even(round_even(y) * s.y)});
     };
+    const double volume_units = core::units_from_litres(fvc);
     point(false, 1, kZeroFlowY);
-    point(true, fvc * 30 * 0.14, kZeroFlowY - pef * 15);
-    if (fef25 > 0) point(true, fvc * 30 * 0.25, kZeroFlowY - fef25 * 15);
-    if (fef50 > 0) point(true, fvc * 30 * 0.5, kZeroFlowY - fef50 * 15);
-    if (fef75 > 0) point(true, fvc * 30 * 0.75, kZeroFlowY - fef75 * 15);
-    point(true, fvc * 30, kZeroFlowY);
+    point(true, volume_units * 0.14, kZeroFlowY - core::units_from_litres_per_second(pef));
+    if (fef25 > 0) point(true, volume_units * 0.25, kZeroFlowY - core::units_from_litres_per_second(fef25));
+    if (fef50 > 0) point(true, volume_units * 0.5, kZeroFlowY - core::units_from_litres_per_second(fef50));
+    if (fef75 > 0) point(true, volume_units * 0.75, kZeroFlowY - core::units_from_litres_per_second(fef75));
+    point(true, volume_units, kZeroFlowY);
     return path;
 }
 
@@ -165,8 +167,9 @@ void fill_volume_time_picture(const core::test_record& t, int curve_index, std::
         const double v0 = volume_at(t, 0);
         const double f0 = flow_at(t, 0);
         for (int k = 0; k <= n - 5; ++k) {
-            p.volume_lines.push_back(core::format_general((volume_at(t, k) - v0) / 30));
-            p.flow_lines.push_back(core::format_general(-(flow_at(t, k) - f0) / 15));
+            p.volume_lines.push_back(core::format_general(core::litres_from_units(volume_at(t, k) - v0)));
+            p.flow_lines.push_back(
+                core::format_general(core::litres_per_second_from_units(-(flow_at(t, k) - f0))));
             const auto sample = static_cast<std::size_t>(k);
             p.time_lines.push_back(std::to_string(sample < t.samples.size() ? t.samples[sample] : 0));
         }
@@ -210,7 +213,8 @@ void fill_volume_time_picture(const core::test_record& t, int curve_index, std::
     for (int k = kFirst; k <= n; ++k) {
         const double f = flow_at(t, k);
         if (f <= 0) acc += f;
-        p.expired_trace.push_back({true, x_of(k), static_cast<int>(acc / rate / 15 * 1.37) + 500});
+        p.expired_trace.push_back(
+            {true, x_of(k), static_cast<int>(core::litres_per_second_from_units(acc / rate) * 1.37) + 500});
     }
 }
 

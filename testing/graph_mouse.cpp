@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/store_units.h"
 #include "testing/best_tests.h"
 #include "testing/manoeuvre_panel.h"
 #include "testing/testing_state.h"
@@ -14,7 +15,8 @@ namespace {
 // Work modes whose header has a hint of its own.
 
 // Window units per litre and per L/s of the two graphs.
-constexpr double kUnitsPerLitre = 30, kUnitsPerLitrePerSecond = 15;
+constexpr double kUnitsPerLitre = core::kVolumeUnitsPerLitre;
+constexpr double kUnitsPerLitrePerSecond = core::kFlowUnitsPerLitrePerSecond;
 
 // Inside a window-unit area: both coordinates strictly between the rounded pixel bounds.
 bool inside(int x, int y, const GraphScale& s, double x1, double x2, double y1, double y2) {

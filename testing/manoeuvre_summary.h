@@ -21,7 +21,7 @@ struct TestDifference {
 };
 
 struct TestSummary {
-    std::optional<std::string> advice;             // written for a forced (FVC) test outside work mode 4
+    std::optional<std::string> advice;             // for a forced (FVC) test outside `calibration_check`
     std::optional<TestDifference> fvc_difference;  // Normal mode only
     std::optional<TestDifference> fev1_difference;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/store_units.h"
 #include "testing/analysis_series.h"
 
 namespace spiro::testing {
@@ -135,7 +136,7 @@ struct InspiratoryOnsetFlow {
 
 // Volume change in litres over the w samples from sample i.
 inline double volume_change(const core::test_record& test, std::int32_t i, std::int32_t w) {
-    return (volume_at(test, i + w) - volume_at(test, i)) / 30;
+    return core::litres_from_units(volume_at(test, i + w) - volume_at(test, i));
 }
 
 // Samples from which the volume changes by less than the cutoff over the next w samples.

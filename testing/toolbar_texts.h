@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings_codes.h"
 #include "core/toolbar_state.h"
 #include "core/ui_texts.h"
 
@@ -16,7 +17,7 @@ namespace spiro::testing {
 struct ModeInputs {
     core::WorkMode work_mode = core::WorkMode::recall;
     core::TestType test_type = core::TestType::fvc;
-    std::int32_t spiro_mode = 101;
+    std::int32_t spiro_mode = core::kSpiroModeNormal;
     std::uint8_t post_mode = 0;
     std::int32_t test_count = 0;
     std::uint8_t test_type_changed = 0;
@@ -34,7 +35,7 @@ std::string manoeuvre_name(const core::UiTexts& texts, core::TestType test_type,
 // type was changed; "Mode: Recall: No Test" without either in recall mode.
 std::string mode_header(const core::UiTexts& texts, const ModeInputs& inputs);
 
-// The Save button's hint in a work mode; none in work mode 4 (the hint stays as it is).
+// The Save button's hint in a work mode; none in work mode `calibration_check` (the hint stays as it is).
 std::optional<std::string> save_hint(const core::UiTexts& texts, core::WorkMode work_mode);
 
 // The instruction line (`show_info`): the syringe line in calibration, the breathing line of the

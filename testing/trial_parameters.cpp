@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/store_units.h"
 #include "testing/analysis_series.h"
 
 namespace spiro::testing {
@@ -38,7 +39,7 @@ double fev_from_start(const core::test_record& test, const core::curve& c, std::
     const std::int32_t s = c.start_index;
     const std::int32_t at = s + seconds * sample_rate;
     if (c.end_index < at) return c.fvc;
-    return std::min((volume_at(test, at) - volume_at(test, s)) / 30, c.fvc);
+    return std::min(core::litres_from_units(volume_at(test, at) - volume_at(test, s)), c.fvc);
 }
 
 void set_fev_ratios(core::curve& c) {
@@ -54,7 +55,7 @@ double mean_expiratory_flow(const core::test_record& test, std::int32_t from, st
     if (to == from) return 0;
     double sum = 0;
     for (std::int32_t i = from; i <= to; ++i) sum += flow_at(test, i);
-    return -sum / 15 / (to - from + 1);
+    return core::litres_per_second_from_units(-sum) / (to - from + 1);
 }
 
 // FEF values, expiratory time and FEV1/FVC fraction of a segment that breathed out D = end - start volume
@@ -77,22 +78,22 @@ void set_expiratory_flows(const core::test_record& test, core::curve& c, std::in
     // elsewhere that never reach them leave the flows as they were.
     if (next < 4) return;
     const auto [i25, i50, i75, i85] = crossing;
-    c.fef25 = -flow_at(test, i25) / 15;
-    c.fef50 = -flow_at(test, i50) / 15;
-    c.fef75 = -flow_at(test, i75) / 15;
+    c.fef25 = core::litres_per_second_from_units(-flow_at(test, i25));
+    c.fef50 = core::litres_per_second_from_units(-flow_at(test, i50));
+    c.fef75 = core::litres_per_second_from_units(-flow_at(test, i75));
     c.fef2575 = mean_expiratory_flow(test, i25, i75);
     c.fef7585 = mean_expiratory_flow(test, i75, i85);
 }
 
 void set_inspiratory_values(const core::test_record& test, core::curve& c, std::int32_t sample_rate) {
     const std::int32_t s = c.start_index, e = c.end_index;
-    const double half_breathed_in = c.start_volume - c.fivc * 15;
+    const double half_breathed_in = c.start_volume - c.fivc * (core::kVolumeUnitsPerLitre / 2);
     c.ins_time = static_cast<double>(e - s + 1) / sample_rate;
     // With no sample below the halfway level (FIVC cleared or negative) there is no FIF50.
     c.fif50 = 0;
     for (std::int32_t i = s; i <= e; ++i) {
         if (volume_at(test, i) < half_breathed_in) {
-            c.fif50 = flow_at(test, i) / 15;
+            c.fif50 = core::litres_per_second_from_units(flow_at(test, i));
             break;
         }
     }
@@ -118,11 +119,11 @@ void find_values(core::ses& session, int test_number, int curve_number) {
     c.fivc = 0;
     c.pif = 0;
     if (expiratory) {
-        c.fvc = (c.end_volume - c.start_volume) / 30;
-        c.pef = -c.peak / 15;
+        c.fvc = core::litres_from_units(c.end_volume - c.start_volume);
+        c.pef = core::litres_per_second_from_units(-c.peak);
     } else {
-        c.fivc = (c.start_volume - c.end_volume) / 30;
-        c.pif = c.peak / 15;
+        c.fivc = core::litres_from_units(c.start_volume - c.end_volume);
+        c.pif = core::litres_per_second_from_units(c.peak);
     }
     if (std::abs(c.fivc) < kMinimumFivc) {
         c.fivc = 0;
@@ -150,7 +151,7 @@ void find_mvv(core::ses& session, int test_number) {
         if (c == nullptr || c->expiratory != 1 || c->end_index - c->start_index <= kMvvMinimumSamples)
             continue;
         record_ends(*test, *c);
-        const double volume = (c->end_volume - c->start_volume) / 30;
+        const double volume = core::litres_from_units(c->end_volume - c->start_volume);
         if (volume > kMvvMinimumVolume) sum += volume;
     }
     if (test->n_samples > 0) test->mvv = 60 / (static_cast<double>(test->n_samples) / sample_rate) * sum;

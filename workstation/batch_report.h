@@ -19,7 +19,7 @@ struct Workstation;
 
 // The scratch walk's options from the Workstation: the reader's settings (memo texts always returned, the
 // session's own calibration), the calibration switches and the extrapolation mode. Each file is rebuilt as a
-// recalled consultation (work mode 2, no calibration replay), whatever the program is doing.
+// recalled consultation (work mode `recall`, no calibration replay), whatever the program is doing.
 patients::ConsultationWalkOptions scratch_walk_options(const Workstation& ws);
 
 // The database export into `file` with the settings' tests folder, percentages and the current work mode.

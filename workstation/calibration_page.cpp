@@ -9,8 +9,10 @@
 #include "calibration/working_set.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/hardware_generation.h"
 #include "core/number_text.h"
 #include "core/program_caption.h"
+#include "core/settings_codes.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
@@ -34,8 +36,8 @@ namespace {
 constexpr std::chrono::milliseconds kSetWait{40};
 constexpr std::uint8_t kStatusReport = 0xC8;
 constexpr std::uint8_t kRadioBaseLink = 0xB1;
-constexpr std::uint8_t kRecalculateOn = 101;
-constexpr std::uint8_t kRecalculateOff = 100;
+using core::kRecalculateOff;
+using core::kRecalculateOn;
 
 // The eight values the group shows of a set: e1..e5, i1..i3.
 std::array<double, 8> shown_values(const calibration::CoefficientSet& set) {
@@ -130,9 +132,9 @@ void CalibrationPage::calibrate() {
             messages_.information(kCalibrationDeviates);
             device::put_stored_coefficients(d.normal_ecoef, d.normal_icoef, calibration::default_calibration);
             if (device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr) {
-                if (d.link.hardware_version < 4) {
+                if (core::is_nine_byte_generation(d.link.hardware_version)) {
                     device::write_normal_calibration(*memory, d);
-                } else if (d.link.hardware_version == 4) {
+                } else if (d.link.hardware_version == core::kSixtyFiveByteGeneration) {
                     device::ee_write_normal_calibration(*memory, d);
                     device::set_calibration_climate(d, device::kDefaultCalibrationClimate);
                     device::ee_write_calibration_climate(*memory, d);
@@ -162,7 +164,7 @@ void CalibrationPage::advanced() {
     }
     device::DeviceState& d = ws_.device;
     calibration::CalibrationState& cal = ws_.calibration;
-    if (d.link.no_device_mode == 1 || d.link.hardware_version == 5) {
+    if (d.link.no_device_mode == 1 || d.link.hardware_version == core::kVer5Generation) {
         calibration::CoefficientSet reference;
         for (int k = 0; k < calibration::kStoredCoefficients; ++k) {
             reference.exp[k] = cal.ref_ecoef[k];
@@ -173,7 +175,7 @@ void CalibrationPage::advanced() {
     }
     if (d.link.no_device_mode == 0) {
         bool normal_is_the_devices = d.normal_set_from_device == 1;
-        if (d.link.hardware_version == 4) {
+        if (d.link.hardware_version == core::kSixtyFiveByteGeneration) {
             device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr;
             normal_is_the_devices =
                 memory != nullptr && taken(device::ee_read_normal_calibration(*memory, d));
@@ -207,7 +209,7 @@ void CalibrationPage::restore(const std::string& date_text) {
     device::DeviceState& d = ws_.device;
     core::sett& s = ws_.settings;
     const std::uint8_t version = d.link.hardware_version;
-    if (d.link.no_device_mode == 1 || version == 5) {
+    if (d.link.no_device_mode == 1 || version == core::kVer5Generation) {
         for (const std::string& message : calibration::load_default_calibration(
                  calibration::find_default_calibration_file(ws_.core->data_folder), ws_.core->data_folder,
                  ws_.calibration)) {
@@ -221,11 +223,11 @@ void CalibrationPage::restore(const std::string& date_text) {
         device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr;
         bool read = false;
         if (memory != nullptr) {
-            if (version < 4) {
+            if (core::is_nine_byte_generation(version)) {
                 read = taken(device::read_factory_calibration(*memory, d));
                 memory->wait(kSetWait);
                 device::read_normal_calibration(*memory, d);
-            } else if (version == 4) {
+            } else if (version == core::kSixtyFiveByteGeneration) {
                 read = taken(device::ee_read_factory_calibration(*memory, d));
             }
         }
@@ -238,7 +240,7 @@ void CalibrationPage::restore(const std::string& date_text) {
             const calibration::CoefficientSet factory = device::factory_set(d);
             device::put_stored_coefficients(d.normal_ecoef, d.normal_icoef, factory);
             calibration::set_working_set(ws_.calibration, factory);
-            if (version < 4) {
+            if (core::is_nine_byte_generation(version)) {
                 device::write_normal_calibration(*memory, d);
             } else if (d.link.device_status != kStatusReport) {
                 device::ee_write_normal_calibration(*memory, d);
@@ -316,12 +318,12 @@ void CalibrationPage::calibrated_label_click() {
     const std::uint8_t version = d.link.hardware_version;
     const bool radio = d.link.device_status == kStatusReport && d.link.device_status2 == kRadioBaseLink;
     bool read = false;
-    if (version < 4) {
+    if (core::is_nine_byte_generation(version)) {
         device::read_factory_calibration(*memory, d);
         read = taken(device::read_normal_calibration(*memory, d));
-    } else if (version == 4 && d.link.device_status == 0) {
+    } else if (version == core::kSixtyFiveByteGeneration && d.link.device_status == 0) {
         read = taken(device::ee_read_normal_calibration(*memory, d));
-    } else if (version == 4 && radio) {
+    } else if (version == core::kSixtyFiveByteGeneration && radio) {
         read = taken(device::rf_read_normal_calibration(*memory, d));
     }
     if (!read) {
@@ -329,7 +331,7 @@ void CalibrationPage::calibrated_label_click() {
         return;
     }
     device::copy_normal_to_factory(d);
-    if (version < 4) {
+    if (core::is_nine_byte_generation(version)) {
         device::write_factory_calibration(*memory, d);
     } else {
         device::ee_write_factory_calibration(*memory, d);
@@ -348,11 +350,11 @@ void CalibrationPage::checked_label_click() {
     device::set_both_device_sets(d, calibration::default_calibration);
     device::CalibrationMemory* memory = hooks_.memory ? hooks_.memory() : nullptr;
     if (memory == nullptr) return;
-    if (d.link.hardware_version < 4) {
+    if (core::is_nine_byte_generation(d.link.hardware_version)) {
         device::write_factory_calibration(*memory, d);
         device::write_normal_calibration(*memory, d);
         memory->wait(kSetWait);
-    } else if (d.link.hardware_version == 4) {
+    } else if (d.link.hardware_version == core::kSixtyFiveByteGeneration) {
         device::ee_write_factory_calibration(*memory, d);
         device::ee_write_normal_calibration(*memory, d);
         device::set_calibration_climate(d, device::kDefaultCalibrationClimate);

@@ -12,6 +12,8 @@
 #include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/decimal_compare.h"
+#include "core/hardware_generation.h"
+#include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
@@ -39,7 +41,6 @@ namespace {
 constexpr std::chrono::milliseconds kDeviceWriteWait{50};
 constexpr std::uint8_t kRadioBaseStatus = 0xC8;
 constexpr std::uint8_t kRadioBaseLink = 0xB1;
-constexpr std::uint8_t kRecalculate = 101;
 
 // The first line of a message: its result, for the status text.
 std::string first_line(std::string_view text) {
@@ -183,7 +184,7 @@ bool Save::store_calibration() {
     if (!write_run_file(calibration::calibration_file_name(stamp_), "Calibration", "Calibration", false)) {
         return false;
     }
-    if (ws_.settings->recalculate == kRecalculate) {
+    if (ws_.settings->recalculate == core::kRecalculateOn) {
         // The strokes were recorded without BTPS; the replay must read them the same way.
         ws_.core->store.calibration_replay = 1;
         const core::ConsultationReadResult read = load_consultation(result_.run_files.back(), ws_);
@@ -213,10 +214,10 @@ bool Save::write_to_device() {
     device::CalibrationMemory& memory = *c_.memory;
     const std::uint8_t version = d.link.hardware_version;
     bool accepted = false;
-    if (version < 4) {
+    if (core::is_nine_byte_generation(version)) {
         accepted = device::write_normal_calibration(memory, d);
         memory.wait(kDeviceWriteWait);
-    } else if (version == 4) {
+    } else if (version == core::kSixtyFiveByteGeneration) {
         const bool normal = device::ee_write_normal_calibration(memory, d);
         device::set_calibration_climate(
             d, device::CalibrationClimate{ws_.settings->pressure,
@@ -352,7 +353,7 @@ CalibrationSaveOutcome Save::analysed_run() {
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
         if (!write_run_file(day_name, "Calibration", "Calibration", true)) return file_error();
-        if (ws_.settings->recalculate == kRecalculate) reanalyse_day_file(result_.run_files.back());
+        if (ws_.settings->recalculate == core::kRecalculateOn) reanalyse_day_file(result_.run_files.back());
         finishing_block();
         ws_.testing->tests_saved = 1;
         // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal

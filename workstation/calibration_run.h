@@ -1,8 +1,8 @@
 #pragma once
-// The syringe calibration run's computation (`calibration`) and its save (Save in work modes 3 and 5):
-// the full fit of ten strokes or the quick check of three, the outcome told to the operator, the new
-// calibration stored in the settings, `calibration.cal` and the spirometer, and the strokes kept as run
-// files in the calibrations folder.
+// The syringe calibration run's computation (`calibration`) and its save (Save in work modes
+// `full_calibration` and `quick_calibration`): the full fit of ten strokes or the quick check of three, the
+// outcome told to the operator, the new calibration stored in the settings, `calibration.cal` and the
+// spirometer, and the strokes kept as run files in the calibrations folder.
 //
 // Nothing already stored is lost: a refused fit or a check that is out of range stores nothing; a file
 // error ends the save with its message, and what was stored before it stays. A run file never replaces
@@ -53,14 +53,14 @@ inline constexpr double kWithinHigh = 3.105;
 
 // What `calibration` computed.
 struct CalibrationComputation {
-    std::optional<calibration::CalibrationOutcome> full;  // work mode 3
-    std::optional<calibration::SyringeCheck> quick;       // work mode 5
+    std::optional<calibration::CalibrationOutcome> full;  // work mode `full_calibration`
+    std::optional<calibration::SyringeCheck> quick;       // work mode `quick_calibration`
 };
 
-// `calibration`: clears the running volume; in work mode 3 the full fit of the session's ten strokes; in
-// work mode 5 the quick check of its three (returned in `quick`), with each rescaled
-// direction's working c1..c5 set to the session's c1..c5 (the set the strokes were converted with) times
-// its factor.
+// `calibration`: clears the running volume; in work mode `full_calibration` the full fit of the session's ten
+// strokes; in work mode `quick_calibration` the quick check of its three (returned in `quick`), with each
+// rescaled direction's working c1..c5 set to the session's c1..c5 (the set the strokes were converted with)
+// times its factor.
 CalibrationComputation calibration_computation(Workstation& ws);
 
 // The three volumes of each direction for the quick check: test slots 1..3, the FVC of the best
@@ -99,7 +99,7 @@ struct CalibrationSaveContext {
 };
 
 enum class CalibrationSaveOutcome {
-    not_a_run,  // not work mode 3 or 5, or the strokes were already analysed
+    not_a_run,  // neither `full_calibration` nor `quick_calibration`, or the strokes were already analysed
     wrong_stroke_count,
     declined,
     fit_refused,        // the fit was singular or not finite: nothing stored
@@ -116,9 +116,9 @@ struct CalibrationSaveResult {
     int strokes_within = -1;  // after the re-analysis of the day's file; -1 when none ran
 };
 
-// Save in work mode 3 or 5 while `calibration_analysed` is 0. Once the strokes were analysed the run is
-// over whatever the outcome: a run that stored nothing leaves its calibration mode for recall, and the status
-// text says the result.
+// Save in work mode `full_calibration` or `quick_calibration` while `calibration_analysed` is 0. Once the
+// strokes were analysed the run is over whatever the outcome: a run that stored nothing leaves its
+// calibration mode for recall, and the status text says the result.
 CalibrationSaveResult save_calibration_run(CalibrationSaveContext& c);
 
 }  // namespace spiro::workstation

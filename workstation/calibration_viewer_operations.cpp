@@ -10,6 +10,8 @@
 #include "calibration/working_set.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/hardware_generation.h"
+#include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "device/calibration_transfer.h"
 #include "device/command_calibration_memory.h"
@@ -25,8 +27,6 @@ namespace spiro::workstation {
 
 namespace {
 constexpr std::int32_t kDefaultSampleRate = 335;
-constexpr std::uint8_t kSixtyFiveByteDevice = 4;
-constexpr std::uint8_t kRecalculateOn = 101;
 }  // namespace
 
 calibration::CurveViewerInputs curve_viewer_inputs(Workstation& ws) {
@@ -63,7 +63,7 @@ std::optional<std::string> refit_working_set(Workstation& ws, int coef_count) {
 }
 
 std::optional<std::string> reread_device_calibration(Workstation& ws, device::DeviceCommands& commands) {
-    if (ws.device->link.hardware_version != kSixtyFiveByteDevice) return std::nullopt;
+    if (ws.device->link.hardware_version != core::kSixtyFiveByteGeneration) return std::nullopt;
     device::CommandCalibrationMemory memory(commands);
     if (device::ee_read_normal_calibration(memory, ws.device) != device::CalibrationRead::taken) {
         return "The spirometer's calibration could not be read; the working calibration is unchanged.";
@@ -119,7 +119,7 @@ Reanalysis reanalyse_loaded_consultation(Workstation& ws) {
     core::clear_session(ws.session, store, core::patient_defaults(ws.texts));
     ws.report->report_patient_session = 0;
     store.calibration_replay = 1;
-    ws.core->session_has_calibration = ws.settings->recalculate == kRecalculateOn ? 1 : 0;
+    ws.core->session_has_calibration = ws.settings->recalculate == core::kRecalculateOn ? 1 : 0;
     const std::filesystem::path file = store.current_consultation;
     const core::ConsultationReadResult read = load_consultation(file, ws);
     if (!read.ok()) return {false, read.message};

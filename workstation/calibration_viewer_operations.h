@@ -46,11 +46,11 @@ bool write_calibration_to_device_default(Workstation& ws, device::DeviceCommands
                                          platform::Messages& messages);
 
 // The calibration computation in the present work mode (`calibration_computation`): the full calibration
-// in work mode 3, whose messages are returned, the quick check in work mode 5; in every mode the running
-// volume is cleared.
+// in work mode `full_calibration`, whose messages are returned, the quick check in work mode
+// `quick_calibration`; in every mode the running volume is cleared.
 std::vector<std::string> run_calibration_computation(Workstation& ws);
-// "Recalibrate": the full calibration (work mode 3, ten strokes) computed whatever the mode was; its
-// messages.
+// "Recalibrate": the full calibration (work mode `full_calibration`, ten strokes) computed whatever the mode
+// was; its messages.
 std::vector<std::string> recalibrate(Workstation& ws);
 
 // "Update": the loaded consultation read again and re-analysed with the present calibration, every curve

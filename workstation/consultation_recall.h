@@ -25,7 +25,7 @@ testing::ReprocessingOptions recall_reprocessing_options(const Workstation& ws);
 
 // The same options for a scratch read of a stored consultation (walks, trend collection): the consultation's
 // own memo texts and calibration block, whatever the patient window is editing, rebuilt as a recalled
-// consultation (work mode 2, no calibration replay) whatever mode the main window is in.
+// consultation (work mode `recall`, no calibration replay) whatever mode the main window is in.
 core::ConsultationReadOptions scratch_read_options(const Workstation& ws);
 testing::ReprocessingOptions scratch_reprocessing_options(const Workstation& ws);
 

@@ -2,6 +2,8 @@
 
 #include "core/core_state.h"
 #include "core/data_folder.h"
+#include "core/hardware_generation.h"
+#include "core/motion_channels.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/serial_number.h"
@@ -43,11 +45,11 @@ void refresh_serial(const device::DeviceLinkState& link, device::CommandLink& sp
                     device::DeviceCommands& commands) {
     if (link.device_present != 1 || link.no_device_mode != 0) return;
     spirometer.flush_input_queue();
-    if (link.hardware_version < 4) {
+    if (core::is_nine_byte_generation(link.hardware_version)) {
         // A reply that did not come leaves the text short; the connect negotiation asks again then too.
         commands.get_serial();
         if (device::serial_text_missing(commands.memory().serial.device_serial_hex)) commands.get_serial();
-    } else if (link.hardware_version == 4) {
+    } else if (link.hardware_version == core::kSixtyFiveByteGeneration) {
         device::ee_get_serial(commands.memory());
     }
 }
@@ -71,7 +73,8 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     }
     // A new consultation records whether its tests carry the motion channels. Its coefficients and
     // calibration climate stay those that Start copied: the tests were converted with them.
-    if (ws.core->session_loaded == 0) s.channel_flag = ws.device->link.radio_device == 1 ? 60 : 0;
+    if (ws.core->session_loaded == 0)
+        s.channel_flag = core::motion_channel_flag(ws.device->link.radio_device == 1);
     if (!edit_consultation(c, false)) {
         result.outcome = TestSaveOutcome::write_failed;
         return result;

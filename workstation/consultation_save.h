@@ -1,11 +1,12 @@
 #pragma once
-// Save of a test consultation (the toolbar's Save in work mode 1): the consultation file and its index
-// record, then the practice system's results file and flag file, then the report. The patient comes from the
-// patient being edited (`SaveContext::fields`, the Workstation's record), so the save needs no window: the
-// toolbar, `spirotool session` and the practice import call it alike. A write of the
+// Save of a test consultation (the toolbar's Save in work mode `testing`): the consultation file and its
+// index record, then the practice system's results file and flag file, then the report. The patient comes
+// from the patient being edited (`SaveContext::fields`, the Workstation's record), so the save needs no
+// window: the toolbar, `spirotool session` and the practice import call it alike. A write of the
 // consultation that fails is reported and changes nothing else: the work mode, the tests and the saved state
 // stay as they were, and neither results file nor report is written. Other work modes only refresh the
-// serial number and the status line; work modes 3 and 5 hand over to the calibration run's save.
+// serial number and the status line; work modes `full_calibration` and `quick_calibration` hand over to the
+// calibration run's save.
 #include <functional>
 #include <string>
 
@@ -25,7 +26,8 @@ struct TestSaveHooks {
     std::function<void()> finishing_view;
     // Composes the saved consultation's report (without showing it) and exports its pages.
     std::function<void()> compose_report;
-    // The calibration run's save, in work modes 3 and 5 while its strokes are not yet analysed.
+    // The calibration run's save, in work modes `full_calibration` and `quick_calibration` while its strokes
+    // are not yet analysed.
     std::function<void()> calibration_save;
 };
 

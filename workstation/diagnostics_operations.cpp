@@ -7,6 +7,7 @@
 #include "calibration/full_calibration.h"
 #include "calibration/regression_workbench.h"
 #include "core/core_state.h"
+#include "core/hardware_generation.h"
 #include "core/number_text.h"
 #include "core/settings_record.h"
 #include "device/calibration_transfer.h"
@@ -199,10 +200,10 @@ void read_old_calibration(Workstation& ws, device::DeviceCommands& commands) {
     device::set_both_device_sets(ws.device, calibration::CoefficientSet{});
     const std::uint8_t version = ws.device->link.hardware_version;
     device::CommandCalibrationMemory memory(commands);
-    if (version < 4) {
+    if (core::is_nine_byte_generation(version)) {
         device::read_factory_calibration(memory, ws.device);
         device::read_normal_calibration(memory, ws.device);
-    } else if (version == 4) {
+    } else if (version == core::kSixtyFiveByteGeneration) {
         device::ee_read_factory_calibration(memory, ws.device);
         device::ee_read_normal_calibration(memory, ws.device);
     }

@@ -93,8 +93,8 @@ std::vector<std::string> motion_channel_lines(const core::ses& session);
 std::uint8_t send_random_led(Workstation& ws, device::DeviceCommands& commands, std::mt19937& random);
 
 // ---- Ninth page ----
-// "Calibrate": work mode 3, ten strokes, the full calibration of the strokes in the session; the messages
-// to show and the memo lines "integral time-per-litre" of strokes 1..10.
+// "Calibrate": work mode `full_calibration`, ten strokes, the full calibration of the strokes in the session;
+// the messages to show and the memo lines "integral time-per-litre" of strokes 1..10.
 struct DiagnosticsCalibration {
     std::vector<std::string> messages;
     std::vector<std::string> memo_lines;

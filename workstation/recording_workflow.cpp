@@ -7,6 +7,7 @@
 #include "calibration/calibration_state.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/motion_channels.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/acquisition_tick.h"
@@ -17,9 +18,9 @@
 #include "predicted/predicted_state.h"
 #include "report/report_state.h"
 #include "testing/best_tests.h"
+#include "testing/manoeuvre_analysis.h"
 #include "testing/predicted_values.h"
 #include "testing/repeatability.h"
-#include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "workstation/main_graph_actions.h"
@@ -32,8 +33,6 @@ namespace spiro::workstation {
 using namespace spiro::testing;
 
 namespace {
-
-constexpr std::uint8_t kMotionChannelFlag = 60;  // the tests carry the three motion channels
 
 std::int32_t effective_rate(std::int32_t rate) {
     return rate == 0 ? 335 : rate;
@@ -83,7 +82,7 @@ bool TestWorkflow::start_refused_before_reset() {
     // A second Start during a running test changes nothing and drops no pending report.
     if (ws_.testing->test_running == 1) return true;
 
-    ws_.session->channel_flag = link.radio_device == 1 ? kMotionChannelFlag : 0;
+    ws_.session->channel_flag = core::motion_channel_flag(link.radio_device == 1);
     time_.process_events();
     if (link.device_present != 1) {
         messages_.warning(ws_.texts->txt_make_sure_spirometer_plugged_in + ".");

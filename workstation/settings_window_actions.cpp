@@ -1,5 +1,6 @@
 #include "workstation/settings_window_actions.h"
 
+#include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
@@ -25,18 +26,16 @@ AmbientReading follow_climate_reading(Workstation& ws, bool follow) {
 }
 
 void apply_immediate_setting(Workstation& ws, ImmediateSetting setting, std::int32_t value) {
-    // The radio groups' values are 100 + their index.
-    constexpr std::int32_t kFirstCodedChoice = 100;
     core::sett& s = ws.settings;
     switch (setting) {
         case ImmediateSetting::language:
             if (value >= 0) s.language = static_cast<std::uint8_t>(value);
             break;
         case ImmediateSetting::unit_type:
-            s.unit_type = value + kFirstCodedChoice;
+            s.unit_type = value + core::kUnitTypeMetric;  // the group lists the codes in order
             break;
         case ImmediateSetting::spirometer_mode:
-            s.spiro_mode = value + kFirstCodedChoice;
+            s.spiro_mode = value + core::kSpiroModePcp;  // the group lists the codes in order
             break;
         case ImmediateSetting::interpretation:
             s.interpretation = value;

@@ -56,7 +56,7 @@ TEST_F(GliTableTest, LabelsHeadingsAndValuesAtTheirPoints) {
         {R - 5800, 8500, "FEV1/FVC"},  // 300 left of its values
         {R - 4700, 8500, "FEV1"},
         {R - 3900, 8500, "FVC"},
-        // FEV1/FVC as a fraction, through ali2.
+        // FEV1/FVC as a fraction, through aligned_fixed2.
         {R - 5500, 8850, " 0.75"},
         {R - 5500, 9200, " 0.79"},
         {R - 5500, 9550, " 0.81"},

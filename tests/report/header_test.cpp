@@ -82,7 +82,7 @@ TEST_F(ReportHeaderTest, PatientReportPrintsTitleIdentityMeasuresAndPractice) {
         {2950, 3600, " Mill Ltd"},
         {9500, 1800, " 165 cm"},
         {9500, 2100, " 58 kg"},
-        {9500, 2400, " 21.30"},  // ali2
+        {9500, 2400, " 21.30"},  // aligned_fixed2
         {9500, 2700, " Asian"},  // from the ethnicity code; the stored text is empty
         {9500, 3000, " 555 0100"},
         {9500, 3300, " 5 pack years"},  // 0-10 a day counts 10: 10 years x 10 / 20

@@ -68,14 +68,14 @@ TEST(ReportNumberFormat, Ali2AndAli4PadSingleBlanksUpToTheThirdCharacter) {
         {0.125, B(1) + "0.13"},   {-1.5, "-1.50"},        {1234.5, "1234.50"},
         {kInf, B(3) + "INF"},     {-kInf, B(3) + "-INF"}, {kNan, B(3) + "NAN"},
     };
-    for (const auto& c : two) EXPECT_EQ(testing::ali2(c.value), c.expected) << c.value;
+    for (const auto& c : two) EXPECT_EQ(testing::aligned_fixed2(c.value), c.expected) << c.value;
     const Case four[] = {
         {0.5, B(1) + "0.5000"},
         {12.34567, "12.3457"},
         {0.00005, B(1) + "0.0001"},  // the double above 0.00005 rounds up
         {kNan, B(3) + "NAN"},
     };
-    for (const auto& c : four) EXPECT_EQ(testing::ali4(c.value), c.expected) << c.value;
+    for (const auto& c : four) EXPECT_EQ(testing::aligned_fixed4(c.value), c.expected) << c.value;
 }
 
 TEST(ReportNumberFormat, PercentChangeReplacesZeroArgumentsByOneThousandth) {

@@ -16,6 +16,8 @@
 #include "calibration/calibration_file.h"
 #include "calibration/coefficient_set.h"
 #include "core/ambient_pressure.h"
+#include "core/hardware_generation.h"
+#include "core/store_units.h"
 #include "device/report_builder.h"
 #include "device/standalone_acquisition.h"
 #include "help.h"
@@ -79,7 +81,7 @@ struct Event {
 
 // The script turned into reports, with its device layout and rate.
 struct Script {
-    std::uint8_t hardware_version = 4;
+    std::uint8_t hardware_version = spiro::core::kSixtyFiveByteGeneration;
     std::int32_t rate = 335;
     std::vector<Event> events;
 };
@@ -111,7 +113,8 @@ class ScriptReader {
             int layout = 0;
             if (!(words >> layout) || (layout != 65 && layout != 9))
                 return fail(problem, "device takes 65 or 9");
-            script.hardware_version = layout == 65 ? 4 : 0;
+            script.hardware_version =
+                layout == 65 ? spiro::core::kSixtyFiveByteGeneration : spiro::core::kNineByteGeneration;
         } else if (command == "rate") {
             int rate = 0;
             if (!(words >> rate) || (rate != 335 && rate != 1000))
@@ -186,7 +189,7 @@ class ScriptReader {
         while (pending_.size() < 4) pending_.push_back(pending_.back());
         const std::array<std::int32_t, 4> samples{pending_[0], pending_[1], pending_[2], pending_[3]};
         Event e;
-        e.data = script.hardware_version >= 4
+        e.data = !spiro::core::is_nine_byte_generation(script.hardware_version)
                      ? spiro::device::sixty_five_byte_report(samples, status_, motion_)
                      : spiro::device::nine_byte_report(samples);
         script.events.push_back(e);
@@ -371,7 +374,8 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
     const spiro::core::test_record& test = engine->test();
     double peak_exp = 0, peak_ins = 0;
     for (std::int32_t i = 0; i < test.n_samples && i < static_cast<std::int32_t>(test.vol_flow.size()); ++i) {
-        const double flow = test.vol_flow[static_cast<std::size_t>(i)].flow / 15;
+        const double flow =
+            spiro::core::litres_per_second_from_units(test.vol_flow[static_cast<std::size_t>(i)].flow);
         peak_exp = std::max(peak_exp, -flow);
         peak_ins = std::max(peak_ins, flow);
     }
@@ -393,8 +397,8 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
             continue;
         }
         const spiro::core::vol_flow_point& p = test.vol_flow[static_cast<std::size_t>(index)];
-        out << "flow[" << index << "]=" << number(p.flow / 15) << '\n'
-            << "volume[" << index << "]=" << number(p.volume / 30) << '\n';
+        out << "flow[" << index << "]=" << number(spiro::core::litres_per_second_from_units(p.flow)) << '\n'
+            << "volume[" << index << "]=" << number(spiro::core::litres_from_units(p.volume)) << '\n';
     }
     return 0;
 }

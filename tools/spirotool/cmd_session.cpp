@@ -45,6 +45,7 @@
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/number_text.h"
+#include "core/settings_codes.h"
 #include "core/settings_file.h"
 #include "core/settings_record.h"
 #include "device/device_state.h"
@@ -118,7 +119,7 @@ struct SessionArguments {
     std::optional<PatientArgument> patient;
     std::filesystem::path save_folder;
     spiro::core::TestType test_type = spiro::core::TestType::fvc;
-    std::int32_t spiro_mode = 101;
+    std::int32_t spiro_mode = spiro::core::kSpiroModeNormal;
     std::int32_t age = 40;
     bool auto_press = false;
     spiro::platform::LocalDateTime start{2024, 3, 5, 9,
@@ -245,7 +246,8 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
             }
             a.test_type = static_cast<spiro::core::TestType>(type);
         } else if (option == "--spiro-mode") {
-            if (!parse_int(value, a.spiro_mode) || (a.spiro_mode != 100 && a.spiro_mode != 101)) {
+            if (!parse_int(value, a.spiro_mode) || (a.spiro_mode != spiro::core::kSpiroModePcp &&
+                                                    a.spiro_mode != spiro::core::kSpiroModeNormal)) {
                 err << "spirotool session: --spiro-mode takes 100 or 101\n";
                 return false;
             }

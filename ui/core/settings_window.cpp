@@ -8,6 +8,7 @@
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/hardware_generation.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
@@ -85,7 +86,8 @@ SettingsEnvironment SettingsWindow::environment() const {
 void SettingsWindow::settings_button() {
     workstation::Workstation& ws = context_.workstation;
     const device::DeviceLinkState& link = ws.device->link;
-    if (link.no_device_mode == 1 || link.hardware_version == 5 || link.device_present == 0) {
+    if (link.no_device_mode == 1 || link.hardware_version == core::kVer5Generation ||
+        link.device_present == 0) {
         if (hooks_.close_candle_window) hooks_.close_candle_window();
         language_->clear();
         language_->addItem(shown(ws.texts->txt_english));

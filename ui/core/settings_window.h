@@ -42,7 +42,7 @@ class SettingsWindow : public QWidget {
         std::function<void()> close_candle_window;
         std::function<void()> database_fix;
         std::function<void(int charge_rate)> set_power;
-        // Company.lst into the patient window's company filter (work mode 1, before the window shows).
+        // Company.lst into the patient window's company filter (in `testing`, before the window shows).
         std::function<void()> load_company_filter;
         // The calibration-curve viewer's extrapolation box from the stored switch, whenever the controls
         // are filled.

@@ -63,7 +63,7 @@ class PatientWindow : public QWidget {
     void open_from_main();
     // The pick-list files of the data folder into the work, health and search boxes and the company filter.
     void load_pick_lists();
-    // Company.lst into the company filter of the patient list (the Settings button in work mode 1).
+    // Company.lst into the company filter of the patient list (the Settings button in work mode `testing`).
     void load_company_filter();
     // The command-line import: refill the pick lists from the list files and set the page captions, then
     // import the practice system's file (path

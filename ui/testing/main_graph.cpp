@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core_state.h"
+#include "core/store_units.h"
 #include "core/ui_texts.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
@@ -152,7 +153,7 @@ void MainGraph::draw_main_grid() {
 
     // 5. Vertical grid every litre, with a tick on the zero line.
     for (int i = 0; i <= 20; ++i) {
-        const int x = s.px(30 * i);
+        const int x = s.px(core::kVolumeUnitsPerLitre * i);
         d.set_pen(PenStyle::solid, 1, c.grid);
         d.move_to(x, 0);
         d.line_to(x, bottom);
@@ -163,7 +164,7 @@ void MainGraph::draw_main_grid() {
 
     // 6. Horizontal grid every L/s; the zero-flow line in the axis colour; ticks on the left graph's edge.
     for (int i = 0; i <= 30; ++i) {
-        const int y = s.py(3) + s.py(15 * i);
+        const int y = s.py(3) + s.py(core::kFlowUnitsPerLitrePerSecond * i);
         d.set_pen(PenStyle::solid, 1, i == 16 ? c.axis : c.grid);
         d.move_to(1, y);
         d.line_to(s.px(600), y);
@@ -182,15 +183,15 @@ void MainGraph::draw_main_grid() {
         if (i == 15) continue;
         const int value = std::abs(15 - i);
         const int x = value < 10 ? s.px(290) : s.px(285);
-        d.text_out(x, s.py(13) + s.py(15 * i), std::to_string(value));
+        d.text_out(x, s.py(13) + s.py(core::kFlowUnitsPerLitrePerSecond * i), std::to_string(value));
     }
     // 9. The flow axis's name.
     d.text_out(s.px(285), s.py(2), ws_.texts->txt_f);
     // 10. Volume labels of both graphs, 1 to 9 litres just below the zero line.
     for (int i = 1; i <= 9; ++i) {
         const int y = s.py(6) + s.py(240);
-        d.text_out(s.px(304) + s.px(30 * i) - s.px(7), y, std::to_string(i));
-        d.text_out(s.px(4) + s.px(30 * i) - s.px(7), y, std::to_string(i));
+        d.text_out(s.px(304) + s.px(core::kVolumeUnitsPerLitre * i) - s.px(7), y, std::to_string(i));
+        d.text_out(s.px(4) + s.px(core::kVolumeUnitsPerLitre * i) - s.px(7), y, std::to_string(i));
     }
     // 11. The volume axis's name.
     d.text_out(s.px(582), s.py(245), ws_.texts->txt_v);

@@ -116,8 +116,8 @@ class MainGraph : public device::LiveFeedbackSink {
     // Erases all 20 marker areas, then draws the yellow markers and the blue ones inside them.
     void refresh_best_markers(const BestTestMarkers& markers);
     void erase_best_markers();
-    void mark_best_test(int slot);   // yellow, 12 x 13 pixels
-    void mark_best_test2(int slot);  // blue, 8 x 9 pixels
+    void mark_best_test(int slot);         // yellow, 12 x 13 pixels: a best-ranked test
+    void mark_chosen_best_test(int slot);  // blue, 8 x 9 pixels: a test chosen as best
     // The summary of the test just recorded at the top of the left graph: FVC and FEV1, the advice line and
     // the differences to the nearest stored test of the same phase (green below 0.2 L, red otherwise).
     void display_pre_best(int test);

@@ -2,6 +2,7 @@
 // summary of a test just recorded, the best tests' table and a recalled consultation.
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "ui/testing/main_graph.h"
@@ -104,7 +105,7 @@ void MainGraph::mark_best_test(int slot) {
     mark_slot(slot, 9, 20, 6, 0xFFFF00);
 }
 
-void MainGraph::mark_best_test2(int slot) {
+void MainGraph::mark_chosen_best_test(int slot) {
     mark_slot(slot, 11, 18, 4, 0x0000FF);
 }
 
@@ -112,7 +113,7 @@ void MainGraph::refresh_best_markers(const BestTestMarkers& markers) {
     settle_live();
     erase_best_markers();
     for (int slot : markers.yellow) mark_best_test(slot);
-    for (int slot : markers.blue) mark_best_test2(slot);
+    for (int slot : markers.blue) mark_chosen_best_test(slot);
 }
 
 void MainGraph::display_pre_best(int test) {
@@ -121,7 +122,7 @@ void MainGraph::display_pre_best(int test) {
     const core::ses& s = ws_.session;
     const core::TestType type = ws_.core->store.test_type;
     const std::int32_t spiro_mode = ws_.settings->spiro_mode;
-    const bool normal = spiro_mode == 101;
+    const bool normal = spiro_mode == core::kSpiroModeNormal;
     const core::UiTexts& tx = ws_.texts;
     const core::curve c = best_expiratory_segment(s.test(test));
     Surface& d = main_surface_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/core_state.h"
+#include "core/store_units.h"
 #include "report/report_state.h"
 #include "testing/aligned_number_text.h"
 #include "testing/quality_criteria.h"
@@ -89,8 +90,8 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
 
     // The back-extrapolation marks.
     vt.set_pen(PenStyle::solid, 1, kQualityGreen);
-    vt.move_to(kOriginX, kOriginY - round_half_up(c.bev * 30 * 1.235));
-    vt.line_to(100, kOriginY - round_half_up(c.bev * 30 * 1.37));
+    vt.move_to(kOriginX, kOriginY - round_half_up(core::units_from_litres(c.bev) * 1.235));
+    vt.line_to(100, kOriginY - round_half_up(core::units_from_litres(c.bev) * 1.37));
     const double a = c.slope_angle / 57.295;
     vt.move_to(kOriginX + round_half_up(c.slope_x * 40 / rate), kOriginY - round_half_up(c.slope_y * 0.67));
     vt.line_to(kOriginX + round_half_up((std::cos(a) * 300 + c.slope_x) * 40 / rate),
@@ -111,7 +112,8 @@ void draw_trial_quality(workstation::Workstation& ws, platform::Surface& vt, int
         vt.text_out(kTableX + 550, y, ":");
         if (value_x >= 0 && row.shown) {
             vt.set_text_colour(row.passes ? colour : kQualityRed);
-            vt.text_out(value_x, y, row.decimals == 4 ? ali4(row.value) : ali2(row.value));
+            vt.text_out(value_x, y,
+                        row.decimals == 4 ? aligned_fixed4(row.value) : aligned_fixed2(row.value));
         }
         if (!row.limit.empty()) {
             vt.set_text_colour(kQualityGreen);

@@ -36,7 +36,7 @@ TEST_F(TestPanelDrawingTest, MarkersStandAtTheirPixelRectangles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         graph->mark_best_test(c.slot);
-        graph->mark_best_test2(c.slot);
+        graph->mark_chosen_best_test(c.slot);
         // Yellow: columns X + 9 .. X + 20, rows Ym - 6 .. Ym + 6, with the blue 8 x 9 block inside.
         EXPECT_EQ(at(c.anchor + 9, c.ym - 6), kYellow);
         EXPECT_EQ(at(c.anchor + 20, c.ym + 6), kYellow);
@@ -53,7 +53,7 @@ TEST_F(TestPanelDrawingTest, MarkersStandAtTheirPixelRectangles) {
 
 TEST_F(TestPanelDrawingTest, RefreshErasesOldMarkersEvenWithOnlyPostTests) {
     graph->mark_best_test(1);
-    graph->mark_best_test2(2);  // slot 2: 45.4 + 15 = 60.4 -> 60
+    graph->mark_chosen_best_test(2);  // slot 2: 45.4 + 15 = 60.4 -> 60
     // Only Post tests stored now: test 2 ranks first (slot 3, Ym 45.4 * 3 - 15 = 121.2 -> 121), the user
     // chose test 3's inspiration (slot 6, Ym 45.4 * 5 + 15 = 242).
     core::ses& s = ws->session;
