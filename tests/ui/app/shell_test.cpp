@@ -90,7 +90,9 @@ TEST_F(ShellTest, ShowsTheMainWindowFirstThenMakesTheResidentWindowsAndEveryOthe
         EXPECT_EQ(find_window_entry(*window->metaObject()), &entry);
         EXPECT_TRUE(window->isWindow()) << entry.form;
         // The device timer, which ran while the main window was painted, may have shown About once already.
-        if (entry.form != "Form28") EXPECT_EQ(window->isVisible(), entry.form == "Form1") << entry.form;
+        if (entry.form != "Form28") {
+            EXPECT_EQ(window->isVisible(), entry.form == "Form1") << entry.form;
+        }
     }
     EXPECT_EQ(shell->creation_log().size(), static_cast<std::size_t>(kWindowCount));
     EXPECT_EQ(shell->window("Form99"), nullptr);
