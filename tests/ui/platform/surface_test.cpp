@@ -81,7 +81,8 @@ TEST_F(SurfaceTest, TextWrittenAgainDrawsTheSamePixelsAsQtDrawsIt) {
     const Write writes[] = {
         {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},   {"Arial", 0, 13, 400, 90, 2, "1.23 s", true},
         {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false}, {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},
-        {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false}, {"Calibri", 0, 17, 400, 5, 60, "\xB0" "C 21", true},
+        {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false},
+        {"Calibri", 0, 17, 400, 5, 60, "\xB0" "C 21", true},
     };
     Surface surface;
     surface.set_size(200, 90);
