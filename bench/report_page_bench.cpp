@@ -139,13 +139,9 @@ void BM_ReportPageReplayJpegSize(benchmark::State& state) {
     spiro::bench::application();
     PageInputs inputs;
     const spiro::report::Document document = compose(inputs.input);
-    QImage image(2480, 3508, QImage::Format_RGB32);
     for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        spiro::report::replay_page(document.pages.front(), spiro::report::kA4PageBounds, painter,
-                                   QRectF(0, 0, 2480, 3508));
-        painter.end();
+        // The JPEG page's own picture and replay, as page_jpeg makes them before the encode.
+        const QImage image = spiro::report::page_image(document.pages.front());
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -167,19 +163,16 @@ void BM_ReportComposeFvcTenTests(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
 
-// Page files as Save writes them. Goals: the JPEG page (replay and encode) at most 1.3x the bare encode of a
-// same-sized picture measured here (BM_JpegEncodeBare, run beside it); the metafile page under 10 ms. On the shared build machine (CPU time,
-// medians of five): JPEG page about 45 ms against a bare encode of about 30 ms (1.5x; it was 2.4x before the
-// page picture came from huge pages and curves were drawn within a tenth of a pixel); metafile page 4.5 ms.
+// Page files as Save writes them. Goals: the JPEG page as the export makes it (`page_jpeg`: a fresh page
+// picture each time, the replay and the encode) at most 1.3x the bare encode of the same pixels from a
+// picture already in memory (BM_JpegEncodeBare, run beside it, same encoder options); the metafile page
+// under 10 ms. Compare the ratio of the two in one run: the machine's load moves both alike.
 void BM_ReportJpegPage(benchmark::State& state) {
     spiro::bench::application();
     PageInputs inputs;
     const spiro::report::Document document = compose(inputs.input);
     for (auto _ : state) {
-        const QImage image = spiro::report::page_image(document.pages.front());
-        const auto jpeg = spiro::platform::encode_jpeg_rows(image.width(), image.height(),
-                                                            [&](int y) { return image.constScanLine(y); },
-                                                            {80, spiro::platform::PixelLayout::bgrx, true});
+        const auto jpeg = spiro::report::page_jpeg(document.pages.front());
         benchmark::DoNotOptimize(jpeg.bytes.data());
     }
 }
@@ -190,9 +183,10 @@ void BM_JpegEncodeBare(benchmark::State& state) {
     PageInputs inputs;
     const QImage image = spiro::report::page_image(compose(inputs.input).pages.front());
     for (auto _ : state) {
-        const auto jpeg = spiro::platform::encode_jpeg_rows(image.width(), image.height(),
-                                                            [&](int y) { return image.constScanLine(y); },
-                                                            {80, spiro::platform::PixelLayout::bgrx, true});
+        const auto jpeg = spiro::platform::encode_jpeg_rows(
+            image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
+            {spiro::report::kJpegPageQuality, spiro::platform::PixelLayout::bgrx, true,
+             spiro::report::kJpegPageDotsPerInch});
         benchmark::DoNotOptimize(jpeg.bytes.data());
     }
 }

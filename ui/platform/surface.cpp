@@ -1,6 +1,7 @@
 #include "ui/platform/surface.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPen>
 #include <algorithm>
@@ -107,6 +108,9 @@ void Surface::set_brush(BrushStyle style, Rgb colour) {
 }
 
 void Surface::set_font(const std::string& family, int char_width, int char_height, int weight) {
+    FontRequest request{family, char_width, char_height, weight};
+    // The graphs set their font before every write; the same font again keeps what was read of it.
+    if (font_request_ == request) return;
     QFont font(QString::fromStdString(cp1252_to_utf8(family)));
     font.setPixelSize(std::max(char_height, 1));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
@@ -115,7 +119,18 @@ void Surface::set_font(const std::string& family, int char_width, int char_heigh
         if (average > 0) font.setStretch(std::clamp(char_width * 100 / average, 1, 4000));
     }
     font_ = font;
+    font_request_ = std::move(request);
+    measure_font();
     if (painter_) painter_->setFont(font_);
+}
+
+void Surface::measure_font() {
+    const QFontMetrics metrics(font_);
+    font_ascent_ = metrics.ascent();
+    font_height_ = metrics.height();
+    font_exact_ascent_ = QFontMetricsF(font_).ascent();
+    font_key_ = font_.key();
+    font_measured_ = true;
 }
 
 void Surface::set_text_colour(Rgb colour) {
@@ -154,18 +169,33 @@ void Surface::rectangle(int x1, int y1, int x2, int y2) {
     painter_->drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
+const Surface::LaidOutText& Surface::laid_out(const std::string& text) {
+    constexpr std::size_t kMostTexts = 512;  // far more than one screen writes; numbers change often
+    auto key = std::make_pair(font_key_, text);
+    if (auto found = laid_out_.find(key); found != laid_out_.end()) return found->second;
+    if (laid_out_.size() >= kMostTexts) laid_out_.clear();
+    const QString shown = QString::fromStdString(cp1252_to_utf8(text));
+    LaidOutText entry;
+    entry.glyphs.setText(shown);
+    entry.glyphs.setTextFormat(Qt::PlainText);
+    entry.glyphs.prepare(QTransform(), font_);
+    entry.advance = QFontMetrics(font_).horizontalAdvance(shown);
+    return laid_out_.emplace(std::move(key), std::move(entry)).first->second;
+}
+
 void Surface::text_out(int x, int y, const std::string& text) {
     if (!painter_) return;
     if (log_texts_) drawn_texts_.push_back({x, y, text, text_colour_});
-    const QString shown = QString::fromStdString(cp1252_to_utf8(text));
-    const QFontMetrics metrics(font_);
+    if (!font_measured_) measure_font();  // no font asked for yet: Qt's default font
+    const LaidOutText& laid = laid_out(text);
     if (!transparent_text_) {
-        painter_->fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(),
-                           to_qcolor(brush_colour_));
+        painter_->fillRect(x, y, laid.advance, font_height_, to_qcolor(brush_colour_));
     }
     const QPen pen = painter_->pen();
     painter_->setPen(to_qcolor(text_colour_));
-    painter_->drawText(x, y + metrics.ascent(), shown);
+    // The laid-out text is placed by its top, its baseline the font's exact ascent below; the baseline
+    // belongs at y plus the whole-pixel ascent.
+    painter_->drawStaticText(QPointF(x, y + font_ascent_ - font_exact_ascent_), laid.glyphs);
     painter_->setPen(pen);
 }
 

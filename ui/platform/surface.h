@@ -11,9 +11,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QStaticText>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -59,7 +63,8 @@ class Surface {
     QPoint pen_position() const { return pen_position_; }
     // The outline of x1..x2-1, y1..y2-1 in the pen, filled with the brush unless the brush is none.
     void rectangle(int x1, int y1, int x2, int y2);
-    // Text (Windows-1252) with its top-left corner at (x, y).
+    // Text (Windows-1252) with its top-left corner at (x, y). A text written again in the same font is
+    // laid out once: a running test writes the same labels every display frame.
     void text_out(int x, int y, const std::string& text);
     // Texts written since the log was switched on, for checks of what a drawer wrote where.
     struct DrawnText {
@@ -86,6 +91,13 @@ class Surface {
     void begin_painting();
     void end_painting();
     void apply_pen();
+    // A text as laid out in one font: its glyphs placed once, its width for the opaque background.
+    struct LaidOutText {
+        QStaticText glyphs;
+        int advance = 0;
+    };
+    const LaidOutText& laid_out(const std::string& text);
+    void measure_font();
 
     QImage image_;
     std::unique_ptr<QPainter> painter_;
@@ -95,6 +107,21 @@ class Surface {
     BrushStyle brush_style_ = BrushStyle::solid;
     Rgb brush_colour_ = 0xFFFFFF;
     QFont font_;
+    // What set_font was last asked for, so that asking again keeps the font and its laid-out texts.
+    struct FontRequest {
+        std::string family;
+        int char_width = 0, char_height = 0, weight = 0;
+        bool operator==(const FontRequest&) const = default;
+    };
+    std::optional<FontRequest> font_request_;
+    // The font's metrics, read once a font: its ascent and height in whole pixels (as QFontMetrics gives
+    // them) and its exact ascent (where a laid-out text's first baseline lies below its top).
+    int font_ascent_ = 0, font_height_ = 0;
+    double font_exact_ascent_ = 0;
+    bool font_measured_ = false;
+    // Texts laid out, by font (its key) and text; emptied when it grows past a few hundred entries.
+    std::map<std::pair<QString, std::string>, LaidOutText> laid_out_;
+    QString font_key_;
     Rgb text_colour_ = 0;
     bool transparent_text_ = false;
     bool log_texts_ = false;

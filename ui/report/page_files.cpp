@@ -73,13 +73,17 @@ QImage page_image(const Page& page) {
     return image;
 }
 
+platform::JpegBytes page_jpeg(const Page& page) {
+    const QImage image = page_image(page);
+    return platform::encode_jpeg_rows(
+        image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
+        {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true, kJpegPageDotsPerInch});
+}
+
 std::optional<std::string> save_preview_page_as_jpeg(const Document& document, int page,
                                                      const std::filesystem::path& file) {
     if (page < 1 || static_cast<std::size_t>(page) > document.pages.size()) return std::nullopt;
-    const QImage image = page_image(document.pages[static_cast<std::size_t>(page - 1)]);
-    const platform::JpegBytes jpeg = platform::encode_jpeg_rows(
-        image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
-        {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true, kJpegPageDotsPerInch});
+    const platform::JpegBytes jpeg = page_jpeg(document.pages[static_cast<std::size_t>(page - 1)]);
     if (!jpeg.ok()) return "Cannot write " + platform::path_text(file) + ": " + jpeg.error;
     return core::write_file_atomically(file, jpeg.bytes);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/jpeg_encoder.h"
 #include "report/display_list.h"
 #include "workstation/report_page_names.h"
 
@@ -24,6 +25,9 @@ inline constexpr double kJpegLineTolerance = 0.1;
 
 // A page replayed onto a white 2480 x 3508 picture (32 bits a pixel, which QPainter draws fastest).
 QImage page_image(const Page& page);
+
+// A page as its JPEG file holds it: replayed onto its picture, whose rows the encoder reads as they are.
+platform::JpegBytes page_jpeg(const Page& page);
 
 // Writes page `page` (1-based) of `document` as a JPEG file. A page number with no page (0 or beyond the
 // last) writes nothing and is no error. Returns the error, naming the file, or nothing.

@@ -151,19 +151,26 @@ double squared_distance_to_segment(const QPointF& p, const QPointF& a, const QPo
 void simplify_polyline(QPolygonF& line, double tolerance) {
     const auto n = static_cast<std::size_t>(line.size());
     if (n < 3 || !(tolerance > 0)) return;
+    // Read through a plain pointer: indexing a QPolygonF that may be written checks for sharing every time.
+    const QPointF* points = line.constData();
     std::vector<char> keep(n, 0);
     keep.front() = keep.back() = 1;
     const double limit = tolerance * tolerance;
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    // Each window of the line is simplified on its own, so that the work grows with the points, not with
+    // the points times the points kept (a long curve's first chords lie far from most of its points).
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t first = 0; first + 1 < n; first += kSimplifyWindow - 1) {
+        const std::size_t last = std::min(first + kSimplifyWindow - 1, n - 1);
+        spans.emplace_back(first, last);
+        keep[last] = 1;
+    }
     while (!spans.empty()) {
         const auto [first, last] = spans.back();
         spans.pop_back();
         double farthest = limit;
         std::size_t at = 0;
         for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = squared_distance_to_segment(line[static_cast<qsizetype>(i)],
-                                                         line[static_cast<qsizetype>(first)],
-                                                         line[static_cast<qsizetype>(last)]);
+            const double d = squared_distance_to_segment(points[i], points[first], points[last]);
             if (d > farthest) {
                 farthest = d;
                 at = i;
@@ -174,11 +181,12 @@ void simplify_polyline(QPolygonF& line, double tolerance) {
         spans.emplace_back(first, at);
         spans.emplace_back(at, last);
     }
-    qsizetype out = 0;
+    QPointF* out = line.data();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (keep[i]) line[out++] = line[static_cast<qsizetype>(i)];
+        if (keep[i]) out[kept++] = out[i];
     }
-    line.resize(out);
+    line.resize(static_cast<qsizetype>(kept));
 }
 
 void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, const QRectF& target,

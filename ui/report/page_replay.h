@@ -3,6 +3,7 @@
 // JPEG page), mapping the page bounds onto a target rectangle of the painter's device.
 #include <QPolygonF>
 #include <QRectF>
+#include <cstddef>
 
 #include "report/display_list.h"
 
@@ -22,8 +23,12 @@ struct ReplayOptions {
     double line_tolerance = 0;
 };
 
+// Points of a line that simplify_polyline takes together: the line's points 0..63, 63..126, ... (each
+// window's last point the next one's first) keep their ends.
+inline constexpr std::size_t kSimplifyWindow = 64;
+
 // Drops the inner points of `line` that lie within `tolerance` of the line drawn through the points kept
-// (Douglas-Peucker); the first and last points always stay.
+// (Douglas-Peucker, window by window); the first and last points always stay.
 void simplify_polyline(QPolygonF& line, double tolerance);
 
 // Draws `page`, whose bounds in report units are `page_bounds`, into `target` (device coordinates). Texts

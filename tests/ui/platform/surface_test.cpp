@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
+#include <string>
 
 namespace spiro::platform {
 namespace {
@@ -77,6 +80,56 @@ TEST_F(SurfaceTest, ProgramFontNamesResolveToInstalledFacesAndTextIsDrawn) {
         for (int x = 0; x < 60; ++x) lit += s.pixel(x, y) != 0 ? 1 : 0;
     }
     EXPECT_GT(lit, 20);
+}
+
+// A text is laid out once and drawn again from that: every write, the first and the repeated ones, in
+// fonts that alternate as the graphs' do, must give the pixels of Qt's own drawText with the top-left
+// corner at (x, y): the baseline at y plus the font's ascent, an opaque text's cell filled first.
+TEST_F(SurfaceTest, TextWrittenAgainDrawsTheSamePixelsAsQtDrawsIt) {
+    install_font_substitutes();
+    struct Write {
+        const char* family;
+        int char_width, char_height, weight;
+        int x, y;
+        std::string text;
+        bool transparent;
+    };
+    const Write writes[] = {
+        {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},   {"Arial", 0, 13, 400, 90, 2, "1.23 s", true},
+        {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false}, {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},
+        {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false},
+        {"Calibri", 0, 17, 400, 5, 60, "\xB0" "C 21", true},
+    };
+    Surface surface;
+    surface.set_size(200, 90);
+    QImage expected(200, 90, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    for (int round = 0; round < 2; ++round) {  // the second round finds every text laid out
+        for (const Write& w : writes) {
+            surface.set_font(w.family, w.char_width, w.char_height, w.weight);
+            surface.set_text_colour(0xFFFF00);
+            surface.set_brush(BrushStyle::solid, 0x203040);
+            surface.set_transparent_text(w.transparent);
+            surface.text_out(w.x, w.y, w.text);
+
+            QFont font(w.family);
+            font.setPixelSize(w.char_height);
+            font.setWeight(static_cast<QFont::Weight>(w.weight));
+            if (w.char_width > 0) font.setStretch(w.char_width * 100 / QFontMetrics(font).averageCharWidth());
+            const QFontMetrics metrics(font);
+            const QString shown = QString::fromLatin1(w.text.c_str());
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setFont(font);
+            if (!w.transparent) {
+                painter.fillRect(w.x, w.y, metrics.horizontalAdvance(shown), metrics.height(),
+                                 QColor(0x20, 0x30, 0x40));
+            }
+            painter.setPen(QColor(0xFF, 0xFF, 0x00));
+            painter.drawText(w.x, w.y + metrics.ascent(), shown);
+        }
+        EXPECT_EQ(surface.image(), expected) << "round " << round;
+    }
 }
 
 }  // namespace

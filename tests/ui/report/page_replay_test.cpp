@@ -110,6 +110,13 @@ TEST_F(PageReplayTest, FillsLinesAndHollowBrushesMapToThePage) {
     EXPECT_EQ(shade.green(), shade.blue());
 }
 
+// Points (0,0), (1,0) ... (count - 1, 0).
+QPolygonF in_line(int count) {
+    QPolygonF line;
+    for (int x = 0; x < count; ++x) line << QPointF(x, 0);
+    return line;
+}
+
 TEST(SimplifyPolyline, DropsOnlyPointsWithinTheToleranceOfTheKeptLine) {
     struct Case {
         const char* what;
@@ -129,6 +136,8 @@ TEST(SimplifyPolyline, DropsOnlyPointsWithinTheToleranceOfTheKeptLine) {
         {"overshoot in line", {{0, 0}, {6, 0}, {4, 0}}, 0.1, {{0, 0}, {6, 0}, {4, 0}}},
         {"no tolerance", {{0, 0}, {1, 0}, {2, 0}}, 0, {{0, 0}, {1, 0}, {2, 0}}},
         {"two points", {{0, 0}, {0, 0}}, 0.1, {{0, 0}, {0, 0}}},
+        // 200 points in line, x = 0..199: windows of 64 points share their ends 63, 126 and 189, which stay.
+        {"windows", in_line(200), 0.1, {{0, 0}, {63, 0}, {126, 0}, {189, 0}, {199, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
