@@ -49,7 +49,9 @@ struct FoundEntries {
     std::string on_disk;
     std::string folded;
 
-    std::string_view on_disk_of(const Entry& e) const { return {on_disk.data() + e.on_disk_at, e.on_disk_size}; }
+    std::string_view on_disk_of(const Entry& e) const {
+        return {on_disk.data() + e.on_disk_at, e.on_disk_size};
+    }
     std::string_view folded_of(const Entry& e) const { return {folded.data() + e.folded_at, e.name.size()}; }
 };
 
