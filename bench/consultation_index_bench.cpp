@@ -84,7 +84,7 @@ const Folder& folder_of(int n) {
     const auto written = spiro::patients::rebuild(db, time, patients);
     if (!written.error.empty() || patients.listed.size() != static_cast<std::size_t>(n)) std::abort();
     const auto index = spiro::patients::read_index_file(db.index_file());
-    const auto indexed = spiro::patients::get_Inamelist(index.bytes);
+    const auto indexed = spiro::patients::index_record_names(index.bytes);
     const auto listing = spiro::patients::list_consultation_files(f.path);
     if (index.torn || indexed.damaged || indexed.names.size() != listing.names.size()) std::abort();
     for (std::size_t k = 0; k < listing.names.size(); ++k) {

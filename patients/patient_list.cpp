@@ -67,7 +67,8 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         if (!result.repair->error.empty()) return result;
     }
     LockedIndex locked;
-    if (auto problem = index_in_line_locked(folder, index_exists, locked)) {
+    if (auto problem = index_in_line_locked(
+            folder, index_exists ? IndexRecords::keep : IndexRecords::read_anew, locked)) {
         result.error = *problem;
         return result;
     }
