@@ -77,13 +77,18 @@ const Folder& folder_of(int n) {
         f.files.push_back(built.path);
     }
     // The complete index: one listing writes it, as the patient window's first list of a folder does, so
-    // the first timed "in line" list already finds it in line and opens no consultation.
+    // the first timed "in line" list already finds it in line and opens no consultation. It must name every
+    // listed file in listing order, or the "in line" rows would time a merge.
     spiro::platform::VirtualTime time;
     spiro::patients::PatientsState patients;
     const auto written = spiro::patients::rebuild(db, time, patients);
-    if (!written.error.empty() || patients.listed.size() != static_cast<std::size_t>(n) ||
-        !std::filesystem::is_regular_file(db.index_file())) {
-        std::abort();
+    if (!written.error.empty() || patients.listed.size() != static_cast<std::size_t>(n)) std::abort();
+    const auto index = spiro::patients::read_index_file(db.index_file());
+    const auto indexed = spiro::patients::index_record_names(index.bytes);
+    const auto listing = spiro::patients::list_consultation_files(f.path);
+    if (index.torn || indexed.damaged || indexed.names.size() != listing.names.size()) std::abort();
+    for (std::size_t k = 0; k < listing.names.size(); ++k) {
+        if (indexed.names[k] != listing.names[k].name) std::abort();
     }
     return folders.emplace(n, std::move(f)).first->second;
 }

@@ -26,15 +26,26 @@ namespace {
 constexpr std::size_t kRecord = I::kRecordSize;
 
 // The stored name of record k, or nothing when its length is outside 0..200.
-std::optional<std::string> record_name(const std::vector<std::uint8_t>& index, std::size_t k) {
+std::optional<std::string_view> record_name(const std::vector<std::uint8_t>& index, std::size_t k) {
     const std::uint8_t* record = index.data() + k * kRecord;
     const std::uint8_t* stored = record + I::kFileName.length_offset;  // little-endian int32
     const auto length = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(stored[0]) | static_cast<std::uint32_t>(stored[1]) << 8 |
         static_cast<std::uint32_t>(stored[2]) << 16 | static_cast<std::uint32_t>(stored[3]) << 24);
     if (length < 0 || length > kMaxIndexNameLength) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(record + I::kFileName.offset),
-                       static_cast<std::size_t>(length));
+    return std::string_view(reinterpret_cast<const char*>(record + I::kFileName.offset),
+                            static_cast<std::size_t>(length));
+}
+
+// Whether the index holds one undamaged record for each listed file, in listing order, each naming its file:
+// the index is in line with the listing. Compares the stored names in place.
+bool names_listing(const std::vector<std::uint8_t>& index, const std::vector<ListedName>& listing) {
+    if (listing.empty() || index.size() != listing.size() * kRecord) return false;
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        const std::optional<std::string_view> name = record_name(index, k);
+        if (!name || *name != listing[k].name) return false;
+    }
+    return true;
 }
 
 // Whether part of the file before its end was never written (a hole). lseek's SEEK_HOLE gives the first hole,
@@ -60,7 +71,7 @@ std::filesystem::path settings_folder_path(const std::string& text,
     return folder;
 }
 
-IndexNames get_Inamelist(const std::vector<std::uint8_t>& index) {
+IndexNames index_record_names(const std::vector<std::uint8_t>& index) {
     IndexNames result;
     const std::size_t n = index.size() / kRecord;
     if (n < 1 || index.size() != n * kRecord) {
@@ -69,13 +80,13 @@ IndexNames get_Inamelist(const std::vector<std::uint8_t>& index) {
     }
     result.names.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
-        std::optional<std::string> name = record_name(index, k);
+        const std::optional<std::string_view> name = record_name(index, k);
         if (!name) {
             result.damaged = true;
             result.names.clear();
             return result;
         }
-        result.names.push_back(std::move(*name));
+        result.names.emplace_back(*name);
     }
     return result;
 }
@@ -158,7 +169,7 @@ std::optional<std::string> merged_index(const std::vector<ListedName>& listing,
                                         std::vector<std::uint8_t>& result) {
     std::unordered_map<std::string, std::size_t> first_record;
     if (!old_index.empty()) {
-        const IndexNames old_names = get_Inamelist(old_index);
+        const IndexNames old_names = index_record_names(old_index);
         first_record.reserve(old_names.names.size());
         for (std::size_t i = 0; i < old_names.names.size(); ++i) first_record.emplace(old_names.names[i], i);
     }
@@ -224,27 +235,25 @@ std::optional<std::string> replace_index_file(const std::filesystem::path& index
     return std::nullopt;
 }
 
-std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bool keep_records,
+std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
                                                 LockedIndex& out) {
+    const bool keep_records = records == IndexRecords::keep;
     FolderListing listing = list_consultation_files(folder.tests_folder);
     if (!listing.error.empty()) return listing.error;
     IndexFileBytes current = read_index_file(folder.index_file());
     if (!current.error.empty()) return current.error;
-    const IndexNames names =
-        current.exists && !current.torn ? get_Inamelist(current.bytes) : IndexNames{{}, true};
-    // The index the next list would trust if this one were lost (see replace_index_file).
-    const bool trusted = !names.damaged;
-    const bool usable = keep_records && trusted;
+    const bool readable = current.exists && !current.torn;
     // An index whose records name the listed files in listing order is in line already: the merge would
     // rebuild the same bytes, so nothing is copied, compared or written.
-    if (usable && names.names.size() == listing.names.size() &&
-        std::equal(
-            names.names.begin(), names.names.end(), listing.names.begin(),
-            [](const std::string& indexed, const ListedName& listed) { return indexed == listed.name; })) {
+    if (keep_records && readable && names_listing(current.bytes, listing.names)) {
         out.listing = std::move(listing.names);
         out.index = std::move(current.bytes);
         return std::nullopt;
     }
+    const IndexNames names = readable ? index_record_names(current.bytes) : IndexNames{{}, true};
+    // The index the next list would trust if this one were lost (see replace_index_file).
+    const bool trusted = !names.damaged;
+    const bool usable = keep_records && trusted;
 
     std::vector<std::uint8_t> index;
     if (auto problem =
@@ -268,24 +277,15 @@ namespace {
 constexpr const char* kNothingChanged = " Nothing was changed; please try again.";
 }  // namespace
 
-std::optional<std::string> merge_index_file(const DatabaseFolder& folder, platform::TimeService& time) {
+std::optional<std::string> bring_index_in_line(const DatabaseFolder& folder, platform::TimeService& time,
+                                               IndexRecords records) {
     std::error_code missing;
     if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
     platform::FileLock lock;
     if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling))
         return *problem + kNothingChanged;
     LockedIndex ignored;
-    return index_in_line_locked(folder, true, ignored);
-}
-
-std::optional<std::string> Create_New_Index_File(const DatabaseFolder& folder, platform::TimeService& time) {
-    std::error_code missing;
-    if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;
-    platform::FileLock lock;
-    if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling))
-        return *problem + kNothingChanged;
-    LockedIndex ignored;
-    return index_in_line_locked(folder, false, ignored);
+    return index_in_line_locked(folder, records, ignored);
 }
 
 std::optional<std::string> update_index_record(const DatabaseFolder& folder, platform::TimeService& time,
@@ -307,14 +307,14 @@ std::optional<std::string> update_index_record(const DatabaseFolder& folder, pla
     if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) return problem;
     IndexFileBytes current = read_index_file(folder.index_file());
     if (!current.error.empty()) return current.error;
-    const IndexNames names = get_Inamelist(current.bytes);
+    const IndexNames names = index_record_names(current.bytes);
     const bool in_place = current.exists && !current.torn && !names.damaged &&
                           position < names.names.size() && names.names[position] == name.name;
     std::vector<std::uint8_t> index = std::move(current.bytes);
     if (!in_place) {
         // Another workstation indexed a different listing: merge, then find the file's position there.
         LockedIndex locked;
-        if (auto problem = index_in_line_locked(folder, true, locked)) return problem;
+        if (auto problem = index_in_line_locked(folder, IndexRecords::keep, locked)) return problem;
         position = locked.listing.size();
         for (std::size_t i = 0; i < locked.listing.size(); ++i) {
             if (locked.listing[i].name == name.name) position = i;

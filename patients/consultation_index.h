@@ -51,7 +51,7 @@ struct IndexNames {
     std::vector<std::string> names;
     bool damaged = false;
 };
-IndexNames get_Inamelist(const std::vector<std::uint8_t>& index_bytes);
+IndexNames index_record_names(const std::vector<std::uint8_t>& index_bytes);
 
 // Why a file cannot be opened for reading ("Cannot open FILE: reason."), or nothing. A folder in a file's
 // place cannot be opened.
@@ -113,20 +113,25 @@ struct LockedIndex {
     std::vector<std::uint8_t> index;  // record k describes listing[k]; empty when no index is left
 };
 
+// What bringing the index in line does with the records of an undamaged index.
+enum class IndexRecords {
+    keep,       // each listed file keeps the first record that carries its name; files without one are read
+    read_anew,  // every listed file's header is read again: a new index
+};
+
 // Lists the folder and brings `index.idx` in line with it, while the caller holds the lock: the records of
-// an undamaged index are kept when `keep_records` (a merge); otherwise, or when the index is damaged or
-// missing, every file is read (a new index). An index left with no record is deleted. The file is replaced
-// only when its bytes change.
-std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, bool keep_records,
+// an undamaged index are kept with `IndexRecords::keep` (a merge); otherwise, or when the index is damaged
+// or missing, every file is read (a new index). An index left with no record is deleted. The file is
+// replaced only when its bytes change.
+std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
                                                 LockedIndex& out);
 
-// `merge_index_file`: under the lock, lists the folder and brings the index in line with it, keeping the
-// records of files it already indexes. A damaged or missing index is built anew from the files.
-std::optional<std::string> merge_index_file(const DatabaseFolder& folder, platform::TimeService& time);
-
-// `Create_New_Index_File`: under the lock, writes a new index from every listed file's header; with no
-// listed file no index is left.
-std::optional<std::string> Create_New_Index_File(const DatabaseFolder& folder, platform::TimeService& time);
+// The same under the lock, which it takes: lists the folder and brings the index in line with it, keeping
+// the records of files it already indexes (`IndexRecords::keep`) or writing a new index from every listed
+// file's header (`IndexRecords::read_anew`). A damaged or missing index is built anew from the files; with
+// no listed file no index is left. A missing tests folder is left alone.
+std::optional<std::string> bring_index_in_line(const DatabaseFolder& folder, platform::TimeService& time,
+                                               IndexRecords records);
 
 // `update_index_record`: rewrites the record of `file` at its position in `listed` from the file's header.
 // Does nothing when the file is not listed (the next rebuild indexes it). The record is written only when,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -35,11 +36,29 @@ bool has_spi_extension(std::string_view name) {
     return fold_upper(name.substr(name.size() - 4)) == ".SPI";
 }
 
-// Appends the entries of `folder` whose names end in ".spi" (any case), in the folder's own order, each as
-// its Windows-1252 name and `folder / name`. The folder is read straight with readdir, so that an entry
-// costs its name and its one path rather than a path built, split and copied again for every step. Returns
-// the error of opening or reading the folder.
-std::error_code append_spi_entries(const std::filesystem::path& folder, std::vector<ListedName>& names) {
+// The ".spi" entries of a folder as read, before they are sorted: each entry's Windows-1252 name, and its
+// name on disk and its name folded to upper case (the sort key) as ranges of two shared buffers, so that an
+// entry costs one allocation for its name until the sorted listing is built.
+struct FoundEntries {
+    struct Entry {
+        std::string name;
+        std::uint32_t on_disk_at = 0, on_disk_size = 0;
+        std::uint32_t folded_at = 0;  // its size is the name's
+    };
+    std::vector<Entry> entries;
+    std::string on_disk;
+    std::string folded;
+
+    std::string_view on_disk_of(const Entry& e) const {
+        return {on_disk.data() + e.on_disk_at, e.on_disk_size};
+    }
+    std::string_view folded_of(const Entry& e) const { return {folded.data() + e.folded_at, e.name.size()}; }
+};
+
+// Appends the entries of `folder` whose names end in ".spi" (any case), in the folder's own order. The folder
+// is read straight with readdir, so that an entry costs its name rather than a path built, split and copied
+// again for every step. Returns the error of opening or reading the folder.
+std::error_code find_spi_entries(const std::filesystem::path& folder, FoundEntries& found) {
     DIR* const stream = ::opendir(folder.c_str());
     if (stream == nullptr) return {errno, std::generic_category()};
     std::error_code error;
@@ -53,7 +72,17 @@ std::error_code append_spi_entries(const std::filesystem::path& folder, std::vec
         const std::string_view on_disk(entry->d_name);
         if (on_disk == "." || on_disk == "..") continue;
         std::string name = platform::utf8_to_cp1252(on_disk);
-        if (has_spi_extension(name)) names.push_back({std::move(name), folder / on_disk});
+        if (!has_spi_extension(name)) continue;
+        FoundEntries::Entry e;
+        e.on_disk_at = static_cast<std::uint32_t>(found.on_disk.size());
+        e.on_disk_size = static_cast<std::uint32_t>(on_disk.size());
+        found.on_disk += on_disk;
+        e.folded_at = static_cast<std::uint32_t>(found.folded.size());
+        found.folded.resize(found.folded.size() + name.size());
+        std::transform(name.begin(), name.end(), found.folded.begin() + e.folded_at,
+                       [](char c) { return static_cast<char>(upper(static_cast<unsigned char>(c))); });
+        e.name = std::move(name);
+        found.entries.push_back(std::move(e));
     }
     ::closedir(stream);
     return error;
@@ -91,26 +120,34 @@ FolderListing list_consultation_files(const std::filesystem::path& folder) {
     FolderListing listing;
     std::error_code error;
     if (!std::filesystem::exists(folder, error)) return listing;
-    error = append_spi_entries(folder, listing.names);
+    FoundEntries found;
+    error = find_spi_entries(folder, found);
     if (error) {
-        listing.names.clear();
         listing.error = "Cannot list " + platform::path_text(folder) + ": " + error.message() + ".";
         return listing;
     }
     // Sorted by listing_before's order, with each name folded once rather than in every comparison: the
     // folded names compared bytewise (shorter first when one begins the other), then the names themselves.
-    struct Keyed {
-        std::string folded;
-        ListedName listed;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(listing.names.size());
-    for (ListedName& listed : listing.names) keyed.push_back({fold_upper(listed.name), std::move(listed)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int by_folded = a.folded.compare(b.folded);
-        return by_folded != 0 ? by_folded < 0 : a.listed.name < b.listed.name;
+    // The positions are sorted, so that no name moves until the listing is built in its order.
+    std::vector<std::uint32_t> order(found.entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&found](std::uint32_t a, std::uint32_t b) {
+        const FoundEntries::Entry& ea = found.entries[a];
+        const FoundEntries::Entry& eb = found.entries[b];
+        const int by_folded = found.folded_of(ea).compare(found.folded_of(eb));
+        return by_folded != 0 ? by_folded < 0 : ea.name < eb.name;
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) listing.names[i] = std::move(keyed[i].listed);
+    // Each file's path is `folder / name`, built from one text so that it is split into its parts once.
+    std::string prefix = folder.native();
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    listing.names.reserve(order.size());
+    std::string text;
+    for (const std::uint32_t k : order) {
+        FoundEntries::Entry& e = found.entries[k];
+        text.reserve(prefix.size() + e.on_disk_size);
+        text.assign(prefix).append(found.on_disk_of(e));
+        listing.names.push_back({std::move(e.name), std::filesystem::path(text)});
+    }
     return listing;
 }
 

@@ -67,7 +67,8 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         if (!result.repair->error.empty()) return result;
     }
     LockedIndex locked;
-    if (auto problem = index_in_line_locked(folder, index_exists, locked)) {
+    if (auto problem = index_in_line_locked(
+            folder, index_exists ? IndexRecords::keep : IndexRecords::read_anew, locked)) {
         result.error = *problem;
         return result;
     }
@@ -82,8 +83,8 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         std::copy(from, from + core::index_layout::kRecordSize, record.bytes().begin());
         core::retrieve_index_buffer(record, fields);
         ListedConsultation c;
-        c.file = locked.listing[k].file;
-        c.name = locked.listing[k].name;
+        c.file = std::move(locked.listing[k].file);
+        c.name = std::move(locked.listing[k].name);
         c.last_name = fields.last_name;
         c.first_name = fields.first_name;
         c.patient_key = fields.patient_key;

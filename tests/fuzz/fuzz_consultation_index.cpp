@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace spiro;
     const std::vector<std::uint8_t> index(data, data + size);
-    const patients::IndexNames names = patients::get_Inamelist(index);
+    const patients::IndexNames names = patients::index_record_names(index);
     if (names.damaged) return 0;
     std::vector<patients::ListedName> listing;
     for (const std::string& name : names.names) listing.push_back({name, "/nonexistent/" + name});

@@ -114,7 +114,7 @@ inline std::vector<std::vector<unsigned char>> content_multiset(const std::files
 // The names stored in index.idx, in order.
 inline std::vector<std::string> index_names(const std::filesystem::path& folder) {
     const auto bytes = read_file_bytes(folder / "index.idx");
-    return patients::get_Inamelist(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).names;
+    return patients::index_record_names(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).names;
 }
 
 }  // namespace spiro::test

@@ -75,7 +75,7 @@ TEST(IndexLock, WaitsWhileHeldAndGoesOnAfterRelease) {
         EXPECT_FALSE(std::filesystem::exists(folder / "index.idx"));  // nothing done while waiting
         if (sleeps == 5) holder.release();
     };
-    EXPECT_FALSE(Create_New_Index_File(db, time).has_value());
+    EXPECT_FALSE(bring_index_in_line(db, time, IndexRecords::read_anew).has_value());
     EXPECT_EQ(time.sleeps, 5);
     EXPECT_EQ(time.elapsed(), platform::Milliseconds(250));
     EXPECT_EQ(test::index_names(folder.path()).size(), 1u);
@@ -89,7 +89,7 @@ TEST(IndexLock, GivesUpAfterTheLimitWithNothingChanged) {
     const auto before = test::folder_contents(folder.path());
     LockHolder holder(db.lock_file());
     PollingTime time;
-    const auto problem = merge_index_file(db, time);
+    const auto problem = bring_index_in_line(db, time, IndexRecords::keep);
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("index.lock"), std::string::npos) << *problem;
     EXPECT_EQ(time.elapsed(), platform::Milliseconds(2000));  // 40 pauses of 50 ms

@@ -168,7 +168,7 @@ TEST_F(PatientListTest, MergeKeepsKnownRecordsAndDropsDeletedFiles) {
     std::filesystem::remove(b_file);
     test::write_consultation(folder.path(), c);
 
-    ASSERT_FALSE(merge_index_file(db, time).has_value());
+    ASSERT_FALSE(bring_index_in_line(db, time, IndexRecords::keep).has_value());
     EXPECT_EQ(test::index_names(folder.path()),
               (std::vector<std::string>{a_file.filename().string(),
                                         consultation_path(folder.path(), c.session(), "", db.months).name}));
@@ -197,7 +197,7 @@ TEST_F(PatientListTest, RecordUpdateIsInPlaceOnlyWhileThePositionCarriesTheFile)
     // workstation's lists still put Bob at 0; a positional write would overwrite Able's record.
     test::PatientFile a{"Able", "Ann"};
     test::write_consultation(folder.path(), a);
-    ASSERT_FALSE(merge_index_file(db, time).has_value());
+    ASSERT_FALSE(bring_index_in_line(db, time, IndexRecords::keep).has_value());
     b.company = "Works";
     test::write_consultation(folder.path(), b, b_file.filename().string());
     ASSERT_FALSE(update_index_record(db, time, state.listed, b_file).has_value());
@@ -304,7 +304,7 @@ TEST_F(PatientListTest, MaintenanceLeavesTheConsultationOnScreenAlone) {
     test::write_consultation(folder.path(), test::PatientFile{}, "x.spi");
     const DatabaseFolder from_settings = workstation::database_folder(ws);
     EXPECT_TRUE(rebuild(from_settings, time, ws.patients).message().empty());
-    EXPECT_FALSE(merge_index_file(from_settings, time).has_value());
+    EXPECT_FALSE(bring_index_in_line(from_settings, time, IndexRecords::keep).has_value());
     EXPECT_TRUE(correct_database(from_settings, time).message().empty());
     EXPECT_EQ(ws.session->last_name, "Sentinel");
     EXPECT_EQ(ws.session->test_count, 3);

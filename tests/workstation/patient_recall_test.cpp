@@ -30,7 +30,9 @@ class ConsultationListTest : public ::testing::Test {
 
     void SetUp() override { ws.settings->tests_folder = folder.path().string(); }
     // Indexes the folder as it is, so that the rebuild does not repair names first.
-    void index_as_is() { ASSERT_FALSE(Create_New_Index_File(database_folder(ws), time).has_value()); }
+    void index_as_is() {
+        ASSERT_FALSE(bring_index_in_line(database_folder(ws), time, IndexRecords::read_anew).has_value());
+    }
     void rebuild_and_select(int entry) {
         ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());
         ws.patients->patient_list_index = entry;

@@ -56,7 +56,9 @@ class SavingTest : public PatientSaveFixture {
         EXPECT_FALSE(core::write_consultation_file(folder.path(), file, s, store, inputs).has_value());
         return file;
     }
-    void index_as_is() { ASSERT_FALSE(Create_New_Index_File(database_folder(ws), time).has_value()); }
+    void index_as_is() {
+        ASSERT_FALSE(bring_index_in_line(database_folder(ws), time, IndexRecords::read_anew).has_value());
+    }
     // Selects patient list entry `entry` as a click in the patient list does.
     void select_patient(int entry) {
         ASSERT_TRUE(rebuild(database_folder(ws), time, ws.patients).message().empty());

@@ -159,12 +159,19 @@ StatusBarView::StatusBarView(QWidget* parent)
     connect(progress_panel_, &ClickablePanel::clicked, this, &StatusBarView::panel4_clicked);
 }
 
+namespace {
+// The state is shown again on every device tick: a hint set again sends its change to the widget each time.
+void set_hint(QWidget* widget, const QString& hint) {
+    if (widget->toolTip() != hint) widget->setToolTip(hint);
+}
+}  // namespace
+
 void StatusBarView::show_state(const DeviceLinkState& link) {
     const StatusBar& bar = link.status_bar;
     lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
-    lamp_->setToolTip(platform::shown_text(bar.lamp_hint));
+    set_hint(lamp_, platform::shown_text(bar.lamp_hint));
     lamp_label_->setText(platform::shown_text(bar.label1_text));
-    lamp_label_->setToolTip(platform::shown_text(bar.label1_hint));
+    set_hint(lamp_label_, platform::shown_text(bar.label1_hint));
     static_text2_->setText(platform::shown_text(bar.static_text2));
     static_text3_->setText(platform::shown_text(bar.static_text3));
     // A style sheet set again is parsed and the label polished again, even when it is the same.
@@ -187,6 +194,10 @@ void StatusBarView::show_battery(std::optional<int> index) {
 
 void StatusBarView::show_climate_readout(const std::string& text, bool blue) {
     static_text1_->setText(platform::shown_text(text));
+    // Shown on every device tick: the colour is compared with the one last set, since reading the label's
+    // palette resolves it against the active window each time.
+    if (readout_blue_ == blue) return;
+    readout_blue_ = blue;
     const QColor colour = blue ? QColor(0, 0, 255) : QColor(0, 0, 0);
     if (static_text1_->palette().color(QPalette::WindowText) == colour) return;
     QPalette palette = static_text1_->palette();

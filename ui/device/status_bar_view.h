@@ -123,6 +123,7 @@ class StatusBarView : public QWidget {
     QLabel* battery_label_;
     std::optional<int> battery_shown_;
     ClickableLabel* static_text1_;
+    std::optional<bool> readout_blue_;  // the read-out's colour last set: blue, black, or none yet
     ClickableLabel* static_text2_;
     QLabel* static_text3_;
     ClickablePanel* progress_panel_;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
-#include <QVariant>
 
 #include "testing/toolbar_texts.h"
 #include "ui/platform/qt_text.h"
@@ -135,9 +134,8 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
     // copy to cache. The button keeps the look it shows.
     QToolButton* phase = button(B::pre_post);
     const int look = s.post_look == 1 ? 2 : (colour_inverted == 1 ? 1 : 0);
-    const QVariant shown = phase->property("phase_look");
-    if (!shown.isValid() || shown.toInt() != look) {
-        phase->setProperty("phase_look", look);
+    if (phase_look_ != look) {
+        phase_look_ = look;
         phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
         phase->setIconSize(QSize(40, 24));
     }

@@ -33,6 +33,7 @@ class ToolbarPanel : public QWidget {
 
   private:
     std::vector<std::pair<core::ToolbarButton, QToolButton*>> buttons_;
+    int phase_look_ = -1;  // the look the Pre/Post button shows: 0 Pre, 1 Pre in the light scheme, 2 Post
 };
 
 }  // namespace spiro::testing
