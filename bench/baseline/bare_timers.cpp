@@ -4,8 +4,9 @@
 // minutes (scripts/measure-workstation.sh with MEASURE_PROGRAM=build/bench/spiro_bare_timers).
 //   spiro_bare_timers              the timers of a workstation with no device attached
 //   spiro_bare_timers --spirometer the timers of a workstation with a spirometer attached
-// With a spirometer the acquisition tick runs 10 ms after each tick returned, and the LED timer 200 ms
-// after each of its ticks, both precise, as the workstation's threaded timers do; the message timers of
+// With a spirometer the acquisition tick runs 10 ms after each tick returned, the LED timer 200 ms and the
+// climate display 100 ms after each of their ticks (the display shows the spirometer's charge current and
+// gauges), all precise, as the workstation's threaded timers do; the message timers of
 // the main window and the device poll are plain Qt timers of 100, 200 and 500 ms, with or without one.
 #include <QApplication>
 #include <QTimer>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     if (spirometer) {
         rearm_after(&window, std::chrono::milliseconds(10), nothing);   // the acquisition tick
         rearm_after(&window, std::chrono::milliseconds(200), nothing);  // the LED timer
+        rearm_after(&window, std::chrono::milliseconds(100), nothing);  // the climate display
     }
     return QApplication::exec();
 }
