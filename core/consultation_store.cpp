@@ -102,12 +102,15 @@ const curve& test_record::curve_at(std::int32_t k) const {
     return k < static_cast<std::int32_t>(curves.size()) ? curves[static_cast<std::size_t>(k)] : kEmpty;
 }
 
+std::int32_t age_at_test_date(const ses& session) {
+    const bool birthday_reached =
+        session.test_month > session.birth_month ||
+        (session.test_month == session.birth_month && session.test_day >= session.birth_day);
+    return session.test_year - session.birth_year - (birthday_reached ? 0 : 1);
+}
+
 void derive_age_and_bmi(ses& session) {
-    session.age = session.test_year - session.birth_year - 1;
-    if (session.test_month > session.birth_month) session.age = session.test_year - session.birth_year;
-    if (session.test_month == session.birth_month && session.test_day >= session.birth_day) {
-        session.age = session.test_year - session.birth_year;
-    }
+    session.age = age_at_test_date(session);
     if (session.weight_kg > 0 && session.height_cm > 0) {
         const double metres = session.height_cm / 100.0;
         session.bmi = session.weight_kg / (metres * metres);

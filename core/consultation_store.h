@@ -257,6 +257,9 @@ struct StoreState {
     FileOnDisk consultation_on_disk;
 };
 
+// Whole years from the birth date to the test date; one less while the birthday of the test year is to come.
+std::int32_t age_at_test_date(const ses& session);
+
 // Derives `age` (at the test session's date) and `bmi` from the store.
 void derive_age_and_bmi(ses& session);
 

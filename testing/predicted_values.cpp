@@ -34,13 +34,6 @@ namespace {
 // Above this height (cm) an FVC consultation runs its named set under the height gate.
 constexpr std::int32_t kLeastFvcHeightCm = 40;
 
-// Whole years from the birth date to the test date; one less while the birthday of the test year is to come.
-std::int32_t age_at_test_date(const core::ses& s) {
-    std::int32_t age = s.test_year - s.birth_year - 1;
-    if (s.birth_month < s.test_month || (s.birth_month == s.test_month && s.test_day >= s.birth_day)) ++age;
-    return age;
-}
-
 bool named_in(std::string_view name, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -75,7 +68,7 @@ void write_inputs(predicted::NormBlock& norm, core::ses& session, const Predicti
     norm.norm_height_cm = session.height_cm;
     norm.norm_weight_kg = session.weight_kg;
     norm.norm_age_years =
-        options.age == PredictionAge::written_to_session ? session.age : age_at_test_date(session);
+        options.age == PredictionAge::written_to_session ? session.age : core::age_at_test_date(session);
 }
 
 bool passes_height_gate(const predicted::NormBlock& norm, core::TestType test_type) {
