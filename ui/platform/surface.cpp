@@ -169,33 +169,52 @@ void Surface::rectangle(int x1, int y1, int x2, int y2) {
     painter_->drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
-const Surface::LaidOutText& Surface::laid_out(const std::string& text) {
+const Surface::LaidOutText* Surface::laid_out(const std::string& text) {
     constexpr std::size_t kMostTexts = 512;  // far more than one screen writes; numbers change often
     auto key = std::make_pair(font_key_, text);
-    if (auto found = laid_out_.find(key); found != laid_out_.end()) return found->second;
-    if (laid_out_.size() >= kMostTexts) laid_out_.clear();
+    const auto found = laid_out_.find(key);
+    if (found == laid_out_.end()) {
+        if (laid_out_.size() >= kMostTexts) laid_out_.clear();
+        laid_out_.emplace(std::move(key), LaidOutText{});
+        return nullptr;
+    }
+    LaidOutText& entry = found->second;
+    if (!entry.prepared) {
+        const QString shown = QString::fromStdString(cp1252_to_utf8(text));
+        entry.glyphs.setText(shown);
+        entry.glyphs.setTextFormat(Qt::PlainText);
+        entry.glyphs.prepare(QTransform(), font_);
+        entry.advance = QFontMetrics(font_).horizontalAdvance(shown);
+        entry.prepared = true;
+    }
+    return &entry;
+}
+
+void Surface::draw_plain_text(int x, int y, const std::string& text) {
     const QString shown = QString::fromStdString(cp1252_to_utf8(text));
-    LaidOutText entry;
-    entry.glyphs.setText(shown);
-    entry.glyphs.setTextFormat(Qt::PlainText);
-    entry.glyphs.prepare(QTransform(), font_);
-    entry.advance = QFontMetrics(font_).horizontalAdvance(shown);
-    return laid_out_.emplace(std::move(key), std::move(entry)).first->second;
+    if (!transparent_text_) {
+        painter_->fillRect(x, y, QFontMetrics(font_).horizontalAdvance(shown), font_height_,
+                           to_qcolor(brush_colour_));
+    }
+    painter_->drawText(x, y + font_ascent_, shown);
 }
 
 void Surface::text_out(int x, int y, const std::string& text) {
     if (!painter_) return;
     if (log_texts_) drawn_texts_.push_back({x, y, text, text_colour_});
     if (!font_measured_) measure_font();  // no font asked for yet: Qt's default font
-    const LaidOutText& laid = laid_out(text);
-    if (!transparent_text_) {
-        painter_->fillRect(x, y, laid.advance, font_height_, to_qcolor(brush_colour_));
-    }
     const QPen pen = painter_->pen();
     painter_->setPen(to_qcolor(text_colour_));
-    // The laid-out text is placed by its top, its baseline the font's exact ascent below; the baseline
-    // belongs at y plus the whole-pixel ascent.
-    painter_->drawStaticText(QPointF(x, y + font_ascent_ - font_exact_ascent_), laid.glyphs);
+    if (const LaidOutText* laid = laid_out(text)) {
+        if (!transparent_text_) {
+            painter_->fillRect(x, y, laid->advance, font_height_, to_qcolor(brush_colour_));
+        }
+        // The laid-out text is placed by its top, its baseline the font's exact ascent below; the baseline
+        // belongs at y plus the whole-pixel ascent.
+        painter_->drawStaticText(QPointF(x, y + font_ascent_ - font_exact_ascent_), laid->glyphs);
+    } else {
+        draw_plain_text(x, y, text);
+    }
     painter_->setPen(pen);
 }
 

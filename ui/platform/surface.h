@@ -91,12 +91,17 @@ class Surface {
     void begin_painting();
     void end_painting();
     void apply_pen();
-    // A text as laid out in one font: its glyphs placed once, its width for the opaque background.
+    // A text as laid out in one font: its glyphs placed once, its width for the opaque background. A text
+    // is laid out when it is written the second time: most numbers are written once, and laying out costs
+    // more than one plain drawing.
     struct LaidOutText {
         QStaticText glyphs;
         int advance = 0;
+        bool prepared = false;
     };
-    const LaidOutText& laid_out(const std::string& text);
+    // The text's layout, or null the first time the text is written in the font.
+    const LaidOutText* laid_out(const std::string& text);
+    void draw_plain_text(int x, int y, const std::string& text);
     void measure_font();
 
     QImage image_;
