@@ -46,6 +46,9 @@ void prepare_index_buffer(ByteImage& record, const ses& session, std::string_vie
 // time into the store. Stored lengths are clamped to their rooms; a negative length reads as empty.
 void retrieve_index_buffer(const ByteImage& record, ses& session);
 
+// The same from the 2000 bytes at `record` (a record in place within a whole index, read without a copy).
+void retrieve_index_record(const std::uint8_t* record, ses& session);
+
 // The `count` bytes of the record from `offset` on, zero bytes included; only bytes inside the record.
 std::string get_string_index(const ByteImage& record, std::size_t offset, std::int64_t count);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace spiro::core {
@@ -108,6 +109,33 @@ bool RegularFile::read(std::uint8_t* into, std::size_t count, std::size_t& got) 
     return true;
 }
 
+namespace {
+// A file larger than this is read through a reused buffer of this size rather than straight into the result.
+constexpr std::size_t kChunkBytes = 128 * 1024;
+
+// Reads up to `wanted` bytes of `in` into `bytes` (fewer only at the end of the file). A large file goes
+// through a small buffer that stays in the processor's cache and is appended to `bytes`, so that `bytes` is
+// written once: growing it to `wanted` first would fill megabytes with zeros only to overwrite them.
+bool read_into(RegularFile& in, std::size_t wanted, std::vector<std::uint8_t>& bytes) {
+    std::size_t got = 0;
+    if (wanted <= kChunkBytes) {
+        bytes.resize(wanted);
+        if (!in.read(bytes.data(), wanted, got)) return false;
+        bytes.resize(got);
+        return true;
+    }
+    bytes.reserve(wanted);
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunkBytes]);
+    while (bytes.size() < wanted) {
+        const std::size_t count = std::min(kChunkBytes, wanted - bytes.size());
+        if (!in.read(chunk.get(), count, got)) return false;
+        bytes.insert(bytes.end(), chunk.get(), chunk.get() + got);
+        if (got < count) break;  // the end of the file
+    }
+    return true;
+}
+}  // namespace
+
 RegularFileBytes read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
     RegularFileBytes result;
     RegularFile in(file);
@@ -115,12 +143,7 @@ RegularFileBytes read_regular_file(const std::filesystem::path& file, std::size_
     if (in.is_open()) {
         result.file_size = in.size();
         const std::uint64_t wanted = std::min<std::uint64_t>(in.size(), max_bytes);
-        result.bytes.resize(static_cast<std::size_t>(wanted));
-        std::size_t got = 0;
-        if (in.read(result.bytes.data(), result.bytes.size(), got)) {
-            result.bytes.resize(got);
-            return result;
-        }
+        if (read_into(in, static_cast<std::size_t>(wanted), result.bytes)) return result;
         result.status = RegularFile::Status::failed;
         result.bytes.clear();
     }

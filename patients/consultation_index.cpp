@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <unordered_map>
@@ -25,9 +26,8 @@ namespace I = core::index_layout;
 namespace {
 constexpr std::size_t kRecord = I::kRecordSize;
 
-// The stored name of record k, or nothing when its length is outside 0..200.
-std::optional<std::string_view> record_name(const std::vector<std::uint8_t>& index, std::size_t k) {
-    const std::uint8_t* record = index.data() + k * kRecord;
+// The stored name of the record at `record`, or nothing when its length is outside 0..200.
+std::optional<std::string_view> record_name(const std::uint8_t* record) {
     const std::uint8_t* stored = record + I::kFileName.length_offset;  // little-endian int32
     const auto length = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(stored[0]) | static_cast<std::uint32_t>(stored[1]) << 8 |
@@ -42,7 +42,7 @@ std::optional<std::string_view> record_name(const std::vector<std::uint8_t>& ind
 bool names_listing(const std::vector<std::uint8_t>& index, const std::vector<ListedName>& listing) {
     if (listing.empty() || index.size() != listing.size() * kRecord) return false;
     for (std::size_t k = 0; k < listing.size(); ++k) {
-        const std::optional<std::string_view> name = record_name(index, k);
+        const std::optional<std::string_view> name = record_name(index.data() + k * kRecord);
         if (!name || *name != listing[k].name) return false;
     }
     return true;
@@ -80,7 +80,7 @@ IndexNames index_record_names(const std::vector<std::uint8_t>& index) {
     }
     result.names.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const std::optional<std::string_view> name = record_name(index, k);
+        const std::optional<std::string_view> name = record_name(index.data() + k * kRecord);
         if (!name) {
             result.damaged = true;
             result.names.clear();
@@ -213,6 +213,30 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
     result.bytes = std::move(read.bytes);
     result.torn = has_hole(index_file);
     return result;
+}
+
+bool read_records_in_line(const DatabaseFolder& folder, const std::vector<ListedName>& listing,
+                          const std::function<void(std::size_t, const std::uint8_t*)>& each) {
+    if (listing.empty()) return false;
+    const std::filesystem::path file = folder.index_file();
+    // A regular file only, read without blocking, as read_index_file reads it.
+    core::RegularFile in(file);
+    if (!in.is_open() || in.size() != listing.size() * kRecord || has_hole(file)) return false;
+    // 64 records (128,000 bytes) a read: the buffer stays in the processor's cache and is used again, where
+    // a whole index of 10,000 records would be 20 MB of fresh memory to fault in and give back each time.
+    constexpr std::size_t kRecordsARead = 64;
+    std::vector<std::uint8_t> chunk(kRecordsARead * kRecord);
+    for (std::size_t first = 0; first < listing.size(); first += kRecordsARead) {
+        const std::size_t count = std::min(kRecordsARead, listing.size() - first);
+        std::size_t got = 0;
+        if (!in.read(chunk.data(), count * kRecord, got) || got != count * kRecord) return false;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::optional<std::string_view> name = record_name(chunk.data() + k * kRecord);
+            if (!name || *name != listing[first + k].name) return false;
+        }
+        for (std::size_t k = 0; k < count; ++k) each(first + k, chunk.data() + k * kRecord);
+    }
+    return true;
 }
 
 std::optional<std::string> replace_index_file(const std::filesystem::path& index_file,

@@ -10,6 +10,7 @@
 // and never touches the consultation on screen.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,14 @@ enum class IndexWrite {
     flushed,  // waits for the disk: the index it replaces would be trusted
     derived,  // does not wait: it replaces a missing, damaged or torn index, see replace_index_file
 };
+
+// While the caller holds the lock: when `index.idx` is in line with `listing` (one undamaged record for each
+// listed file, in listing order, each naming its file, no hole), calls `each(k, record)` for the 2000 bytes of
+// record k, in order, and returns true. Reads the index a few records at a time, never whole. Returns false
+// when it is not in line, missing or cannot be read; `each` may then have been called for the records
+// before the one that showed it, and the caller brings the index in line instead (index_in_line_locked).
+bool read_records_in_line(const DatabaseFolder& folder, const std::vector<ListedName>& listing,
+                          const std::function<void(std::size_t, const std::uint8_t*)>& each);
 
 // Replaces `index.idx` by `bytes` (atomically), or deletes it when `bytes` is empty, since an index without
 // records counts as damaged. The caller holds the lock.

@@ -4,7 +4,6 @@
 
 #include <system_error>
 
-#include "core/byte_image.h"
 #include "core/index_record.h"
 
 namespace spiro::patients {
@@ -66,6 +65,34 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         result.repair = correct_database_locked(folder);
         if (!result.repair->error.empty()) return result;
     }
+    core::ses fields;
+    // Record k of the index describes listing[k]: one consultation of the list.
+    const auto add_listed = [&](ListedName& listed, const std::uint8_t* record) {
+        core::retrieve_index_record(record, fields);
+        ListedConsultation c;
+        c.file = std::move(listed.file);
+        c.name = std::move(listed.name);
+        c.last_name = fields.last_name;
+        c.first_name = fields.first_name;
+        c.patient_key = fields.patient_key;
+        c.company = fields.company;
+        c.test_date = test_date_text(fields.test_day, fields.test_month, fields.test_year, folder.months);
+        state.listed.push_back(std::move(c));
+    };
+    // Most lists find the index in line: its records are read a few at a time straight into the list.
+    if (index_exists) {
+        FolderListing listing = list_consultation_files(folder.tests_folder);
+        state.listed.reserve(listing.names.size());
+        if (listing.error.empty() &&
+            read_records_in_line(folder, listing.names, [&](std::size_t k, const std::uint8_t* record) {
+                add_listed(listing.names[k], record);
+            })) {
+            lock.release();
+            group_patients(state, folder.all_text);
+            return result;
+        }
+        state.listed.clear();
+    }
     LockedIndex locked;
     if (auto problem = index_in_line_locked(
             folder, index_exists ? IndexRecords::keep : IndexRecords::read_anew, locked)) {
@@ -75,22 +102,8 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
     lock.release();
 
     state.listed.reserve(locked.listing.size());
-    core::ses fields;
-    core::ByteImage record(core::index_layout::kRecordSize);
     for (std::size_t k = 0; k < locked.listing.size(); ++k) {
-        const auto from =
-            locked.index.begin() + static_cast<std::ptrdiff_t>(k * core::index_layout::kRecordSize);
-        std::copy(from, from + core::index_layout::kRecordSize, record.bytes().begin());
-        core::retrieve_index_buffer(record, fields);
-        ListedConsultation c;
-        c.file = std::move(locked.listing[k].file);
-        c.name = std::move(locked.listing[k].name);
-        c.last_name = fields.last_name;
-        c.first_name = fields.first_name;
-        c.patient_key = fields.patient_key;
-        c.company = fields.company;
-        c.test_date = test_date_text(fields.test_day, fields.test_month, fields.test_year, folder.months);
-        state.listed.push_back(std::move(c));
+        add_listed(locked.listing[k], locked.index.data() + k * core::index_layout::kRecordSize);
     }
     group_patients(state, folder.all_text);
     return result;

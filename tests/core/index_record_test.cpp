@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,23 +67,34 @@ TEST(IndexRecord, ReadsBackWhatItStored) {
     const ses original = test::known_session();
     ByteImage record = used_buffer();
     prepare_index_buffer(record, original, "a.spi");
-    ses s;
-    retrieve_index_buffer(record, s);
-    EXPECT_EQ(s.patient_key, "03021970F");
-    EXPECT_EQ(s.last_name, "Smith");
-    EXPECT_EQ(s.first_name, "Anna");
-    EXPECT_EQ(s.company, "Mill Ltd");
-    EXPECT_EQ(s.birth_day, 3);
-    EXPECT_EQ(s.birth_month, 2);
-    EXPECT_EQ(s.birth_year, 1970);
-    EXPECT_EQ(s.sex, 1);
-    EXPECT_EQ(s.consult_month, 12);
-    EXPECT_EQ(s.test_hour, 14);
-    EXPECT_EQ(s.test_minute, 30);
-    EXPECT_EQ(s.test_second, 45);
-    EXPECT_EQ(s.test_year, 2024);
-    EXPECT_EQ(s.test_month, 5);
-    EXPECT_EQ(s.test_day, 17);
+    // The record alone, and the same record in place as the second of a whole index read into a store
+    // that held longer texts before.
+    std::vector<std::uint8_t> index(4000, 0x55);
+    std::copy(record.bytes().begin(), record.bytes().end(), index.begin() + 2000);
+    ses earlier;
+    earlier.last_name = earlier.first_name = earlier.company = earlier.patient_key = std::string(300, 'x');
+    ses from_buffer;
+    retrieve_index_buffer(record, from_buffer);
+    ses in_place = earlier;
+    retrieve_index_record(index.data() + 2000, in_place);
+    for (const ses* read : {&from_buffer, &in_place}) {
+        const ses& s = *read;
+        EXPECT_EQ(s.patient_key, "03021970F");
+        EXPECT_EQ(s.last_name, "Smith");
+        EXPECT_EQ(s.first_name, "Anna");
+        EXPECT_EQ(s.company, "Mill Ltd");
+        EXPECT_EQ(s.birth_day, 3);
+        EXPECT_EQ(s.birth_month, 2);
+        EXPECT_EQ(s.birth_year, 1970);
+        EXPECT_EQ(s.sex, 1);
+        EXPECT_EQ(s.consult_month, 12);
+        EXPECT_EQ(s.test_hour, 14);
+        EXPECT_EQ(s.test_minute, 30);
+        EXPECT_EQ(s.test_second, 45);
+        EXPECT_EQ(s.test_year, 2024);
+        EXPECT_EQ(s.test_month, 5);
+        EXPECT_EQ(s.test_day, 17);
+    }
 }
 
 TEST(IndexRecord, TextsAreCutToTheirRoomOnWriteAndClampedOnRead) {
@@ -101,9 +113,13 @@ TEST(IndexRecord, TextsAreCutToTheirRoomOnWriteAndClampedOnRead) {
     record.put_int32(500, 1000);  // the key's room is 400, up to the end of the record
     ses back;
     retrieve_index_buffer(record, back);
-    EXPECT_EQ(back.last_name, std::string(200, 'L'));
-    EXPECT_EQ(back.first_name, "");
-    EXPECT_EQ(back.patient_key.size(), 400u);
+    ses in_place;
+    retrieve_index_record(record.bytes().data(), in_place);
+    for (const ses* read : {&back, &in_place}) {
+        EXPECT_EQ(read->last_name, std::string(200, 'L'));
+        EXPECT_EQ(read->first_name, "");
+        EXPECT_EQ(read->patient_key.size(), 400u);
+    }
 }
 
 TEST(IndexRecord, GetStringIndexGivesExactlyTheBytesAskedForInsideTheRecord) {

@@ -24,6 +24,14 @@ TEST(RegularFile, OpensRegularFilesOnlyAndSaysWhatItFound) {
     EXPECT_EQ(whole.bytes, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(read_regular_file(folder / "file", 2).bytes, (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(read_regular_file(folder / "file", 2).file_size, 3u);
+    // A large file is read whole, or cut at max_bytes, byte for byte: 300,001 bytes are two 128 KiB reads
+    // (262,144 bytes) and 37,857 more.
+    std::vector<std::uint8_t> large(300001);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i % 251);
+    test::write_file_bytes(folder / "large", large);
+    EXPECT_EQ(read_regular_file(folder / "large", 400000).bytes, large);
+    EXPECT_EQ(read_regular_file(folder / "large", 200000).bytes,
+              std::vector<std::uint8_t>(large.begin(), large.begin() + 200000));
 
     EXPECT_EQ(read_regular_file(folder / "none", 10).status, RegularFile::Status::missing);
     EXPECT_EQ(read_regular_file(folder / "file" / "below", 10).status, RegularFile::Status::missing);

@@ -30,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::copy(from, from + core::index_layout::kRecordSize, record.bytes().begin());
         core::retrieve_index_buffer(record, fields);
         (void)patients::test_date_text(fields.test_day, fields.test_month, fields.test_year, months);
+        // The list reads each record in place: the same fields as from the record's own buffer.
+        core::ses in_place;
+        core::retrieve_index_record(merged.data() + k * core::index_layout::kRecordSize, in_place);
+        if (in_place.last_name != fields.last_name || in_place.patient_key != fields.patient_key ||
+            in_place.company != fields.company || in_place.test_day != fields.test_day) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

@@ -177,6 +177,39 @@ TEST_F(PatientListTest, MergeKeepsKnownRecordsAndDropsDeletedFiles) {
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"Able, Ann", "Cole, Cy"}));
 }
 
+TEST_F(PatientListTest, IndexFoundOutOfLinePartWayIsBroughtInLineAndListedOnce) {
+    // 70 consultations: more than the 64 records the in-line list reads at a time, so record 66 is in the
+    // second read, after the first 64 have gone into the list.
+    for (int i = 0; i < 70; ++i) {
+        test::PatientFile p{"P" + std::to_string(100 + i), "Ann"};
+        p.company = "Mill";
+        test::write_consultation(folder.path(), p);
+    }
+    ASSERT_TRUE(rebuild_now().message().empty());
+    const std::vector<ListedConsultation> before = state.listed;
+    ASSERT_EQ(before.size(), 70u);
+
+    // Record 66 names no listed file and carries another company (at 1000, its length at 512).
+    std::vector<std::uint8_t> index = index_bytes();
+    std::uint8_t* record = index.data() + 66 * 2000;
+    record[10] = 'z';
+    const std::int32_t length = 5;
+    std::memcpy(record + 512, &length, 4);
+    std::memcpy(record + 1000, "Forge", 5);
+    test::write_file_bytes(folder / "index.idx", {index.begin(), index.end()});
+
+    ASSERT_TRUE(rebuild_now().message().empty());
+    ASSERT_EQ(state.listed.size(), 70u);  // each consultation once
+    for (std::size_t k = 0; k < 70; ++k) {
+        EXPECT_EQ(state.listed[k].file, before[k].file) << k;
+        EXPECT_EQ(state.listed[k].last_name, before[k].last_name) << k;
+        EXPECT_EQ(state.listed[k].company, "Mill") << k;  // record 66 read again from its file
+    }
+    const std::vector<std::uint8_t> mended = index_bytes();
+    ASSERT_EQ(mended.size(), 70u * 2000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mended.data() + 66 * 2000 + 1000), 4), "Mill");
+}
+
 TEST_F(PatientListTest, RecordUpdateIsInPlaceOnlyWhileThePositionCarriesTheFile) {
     test::PatientFile b{"Baker", "Bob"}, c{"Cole", "Cy"};
     const auto b_file = test::write_consultation(folder.path(), b);
