@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/store_units.h"
+#include "testing/analysis_series.h"
 
 namespace spiro::testing {
 
@@ -20,13 +21,6 @@ const core::curve* stored_curve(const core::test_record& t, int curve_index) {
         return nullptr;
     }
     return &t.curves[static_cast<std::size_t>(curve_index)];
-}
-
-double volume_at(const core::test_record& t, int k) {
-    return t.vol_flow[static_cast<std::size_t>(k)].volume;
-}
-double flow_at(const core::test_record& t, int k) {
-    return t.vol_flow[static_cast<std::size_t>(k)].flow;
 }
 
 // Halves to even, as the current rounding mode does by default.
