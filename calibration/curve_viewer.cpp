@@ -56,7 +56,7 @@ bool inside_plot_rows(int y) {
     return y >= kPlotTop && y <= kPlotBottom;
 }
 
-// The part of a line inside the plot box's rows, in the line's own direction, or none.
+// The stretch of a line inside the plot box's rows, in the line's own direction, or none.
 std::optional<ViewerLine> clipped_to_plot_rows(const ViewerLine& line) {
     if (std::max(line.y1, line.y2) < kPlotTop || std::min(line.y1, line.y2) > kPlotBottom)
         return std::nullopt;
