@@ -7,10 +7,13 @@
 # shards of its tests: there a process start and its leak check cost more than most tests (the normal build
 # keeps one process a test). Nothing reads debug information in the normal build, so it has none; the
 # sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After
-# the normal build its Debian package is made, looked into and checked by lintian, and the run command's
-# build of the program is made. Both builds compile the
-# test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with Ninja where it
-# is installed.
+# the normal build its Debian package is made, looked into and checked by lintian. The normal build compiles
+# the program's own files in the batches of 16 of the run command's build (scripts/run-workstation.sh), so it
+# is that build too: a file-local name that clashes with another file's in a batch fails here (see
+# spiro_own_compilation in cmake/Sources.cmake); the sanitizer build compiles each of them on its own, so a file
+# that compiles only beside others in a batch fails there. The fuzz build batches them as the normal build.
+# Every build compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt),
+# with Ninja where it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -46,7 +49,7 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DSPIRO_BUILD_TESTS=ON \
-  -DSPIRO_BUILD_BENCH=ON -DSPIRO_TEST_UNITY_BATCH=8
+  -DSPIRO_BUILD_BENCH=ON -DSPIRO_TEST_UNITY_BATCH=8 -DSPIRO_UNITY_BATCH=16
 
 # The Debian package of the normal build: made, and its contents checked (the package is not installed).
 started=$SECONDS
@@ -64,17 +67,6 @@ dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || { echo "$deb: no l
 lintian --fail-on error,warning "$deb" || { echo "$deb: lintian found errors or warnings" >&2; exit 1; }
 echo "== $deb: made and checked in $((SECONDS - started)) s"
 
-# The run command's build (scripts/run-workstation.sh, the README's first command): the program alone with its
-# libraries compiled in batches of 16 files, which no other build here does. A file-local name that clashes
-# with another file's in a batch fails here (see spiro_own_compilation in cmake/Sources.cmake).
-started=$SECONDS
-release_generator=("${generator[@]}")
-[ -f build-release/CMakeCache.txt ] && release_generator=()
-cmake -S . -B build-release "${release_generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DSPIRO_BUILD_TESTS=OFF -DSPIRO_BUILD_BENCH=OFF -DSPIRO_UNITY_BATCH=16
-cmake --build build-release -j"$jobs" --target spirometer
-echo "== build-release: the run command's build in $((SECONDS - started)) s"
-
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
   -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=8
@@ -86,7 +78,8 @@ if command -v clang++ >/dev/null; then
   fuzz_generator=("${generator[@]}")
   [ -f build-fuzz/CMakeCache.txt ] && fuzz_generator=()
   cmake -S . -B build-fuzz "${fuzz_generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DSPIRO_SANITIZE=ON -DSPIRO_FUZZ=ON -DSPIRO_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+    -DSPIRO_SANITIZE=ON -DSPIRO_FUZZ=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_UNITY_BATCH=16 \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
   fuzz_targets=(fuzz_seeds)
   for source in tests/fuzz/fuzz_*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
   cmake --build build-fuzz -j"$jobs" --target "${fuzz_targets[@]}"

@@ -59,8 +59,12 @@ SimulatedDevices devices_from_setting(std::string_view value) {
             std::string names;
             for (const auto& device : devices) names += (names.empty() ? "" : ", ") + device.first;
             result.models.clear();
-            result.error = std::string(kSimulatorVariable) + ": unknown device \"" + name +
-                           "\"; known devices: " + names;
+            // Built with += : g++ 12 warns falsely on a chain of + that starts from a temporary.
+            result.error = kSimulatorVariable;
+            result.error += ": unknown device \"";
+            result.error += name;
+            result.error += "\"; known devices: ";
+            result.error += names;
             return result;
         }
         result.models.push_back(known->second());
