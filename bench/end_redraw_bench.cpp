@@ -6,12 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <cmath>
 #include <memory>
 
 #include "bench_application.h"
+#include "breathing_test.h"
 #include "core/consultation_store.h"
-#include "core/store_units.h"
 #include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "ui/platform/surface_view.h"
@@ -19,21 +18,6 @@
 #include "workstation/workstation.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Flow in L/s (positive while breathing out) at time t of a test `seconds` long: quiet breathing, a full
-// inspiration, a forced blow decaying over six seconds and a full inspiration, then quiet breathing.
-double breathing_flow(double t, double seconds) {
-    const double blow = seconds / 3;
-    if (t >= blow && t < blow + 2) return -2.0;
-    if (t >= blow + 2 && t < blow + 8) {
-        const double since = t - blow - 2;
-        return since < 0.1 ? 90 * since : 9 * std::exp(-(since - 0.1) / 0.8);
-    }
-    if (t >= blow + 8 && t < blow + 9.5) return -3.0;
-    return 0.5 * std::sin(2 * kPi * 0.25 * t);
-}
 
 struct EndScene {
     std::unique_ptr<spiro::workstation::Workstation> ws;
@@ -54,19 +38,7 @@ EndScene scene_at_end(int rate) {
     s.graph->resize_paint_box(1016, 600);
     spiro::core::ses& session = s.ws->session;
     session.sample_rate = rate;
-    const int samples = rate == 1000 ? 60000 : 20000;
-    spiro::core::test_record& test = session.test(1);
-    test.n_samples = samples;
-    test.ensure_sample_index(samples - 1);
-    double litres = 0;
-    for (int i = 0; i < samples; ++i) {
-        const double flow =
-            breathing_flow(static_cast<double>(i) / rate, static_cast<double>(samples) / rate);
-        litres += flow / rate;
-        test.vol_flow[static_cast<std::size_t>(i)] = {spiro::core::units_from_litres(litres),
-                                                      spiro::core::units_from_litres_per_second(-flow)};
-        test.samples[static_cast<std::size_t>(i)] = 512 + static_cast<int>(flow * 20);
-    }
+    spiro::bench::write_breathing_test(session.test(1), rate);
     s.ws->testing->test_running = 1;
     s.ws->testing->test_finished = 1;
     return s;

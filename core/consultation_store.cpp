@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/age_on.h"
+
 namespace spiro::core {
 
 namespace {
@@ -103,10 +105,8 @@ const curve& test_record::curve_at(std::int32_t k) const {
 }
 
 std::int32_t age_at_test_date(const ses& session) {
-    const bool birthday_reached =
-        session.test_month > session.birth_month ||
-        (session.test_month == session.birth_month && session.test_day >= session.birth_day);
-    return session.test_year - session.birth_year - (birthday_reached ? 0 : 1);
+    return age_on(session.birth_year, session.birth_month, session.birth_day, session.test_year,
+                  session.test_month, session.test_day);
 }
 
 void derive_age_and_bmi(ses& session) {

@@ -59,11 +59,6 @@ std::optional<std::string> without_extra_lines(std::string_view text, int max_li
     return std::string(text.substr(0, cut));
 }
 
-std::int32_t age_on(int birth_year, int birth_month, int birth_day, int year, int month, int day) {
-    if (month > birth_month || (month == birth_month && day >= birth_day)) return year - birth_year;
-    return year - birth_year - 1;
-}
-
 bool age_outside_set_range(std::string_view set_name, std::int32_t age) {
     const predicted::SetCatalogueEntry* entry = predicted::find_set(set_name);
     if (entry == nullptr) return false;

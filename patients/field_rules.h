@@ -38,10 +38,6 @@ inline constexpr int kManualReportLines = 5;
 // text ending in "\n" has an empty last line). Nothing when it already fits.
 std::optional<std::string> without_extra_lines(std::string_view text, int max_lines);
 
-// The age in whole years on the day `year`-`month`-`day` of someone born on `birth_year`-`birth_month`-
-// `birth_day`, by the rule of the store's age (core::derive_age_and_bmi): a year is complete on the birthday.
-std::int32_t age_on(int birth_year, int birth_month, int birth_day, int year, int month, int day);
-
 // True when the equation set `set_name` covers no equation for `age` (in whole years): its routine for that
 // age has an age range that excludes it, or there is no routine for that age. An unknown name is no warning.
 bool age_outside_set_range(std::string_view set_name, std::int32_t age);

@@ -77,7 +77,8 @@ inline constexpr double kTileScale = 5.6;
 // up.
 inline constexpr GraphRegion kFlowTimeInset{
     Edge::left, fvc_layout::kInsetDx, fvc_layout::kInsetZeroY, 0.3, 6.72, 6.72};
-inline constexpr LeftBox kFlowTimeInsetBox{fvc_layout::kInsetDx, fvc_layout::kInsetTop, 7050,
+inline constexpr LeftBox kFlowTimeInsetBox{fvc_layout::kInsetDx, fvc_layout::kInsetTop,
+                                           fvc_layout::kInsetDx + fvc_layout::kTimeBoxWidth,
                                            fvc_layout::kInsetBottom};
 // Tilt strips at (L, 5500) and (L, 6500): x volume 33 per 1/30 L, y 4 per degree.
 inline constexpr GraphRegion kTiltStripUpper{Edge::left, 0, 5500, 33, 4, 4};
@@ -88,7 +89,8 @@ inline constexpr GraphRegion kTiltTimeUpper{
     Edge::left, fvc_layout::kTiltDx + 10, fvc_layout::kTiltTraceY[0], 1.2, 4, 4};
 inline constexpr GraphRegion kTiltTimeLower{
     Edge::left, fvc_layout::kTiltDx + 10, fvc_layout::kTiltTraceY[1], 1.2, 4, 4};
-inline constexpr LeftBox kTiltTimeBox{fvc_layout::kTiltDx, fvc_layout::kInsetTop, 15050,
+inline constexpr LeftBox kTiltTimeBox{fvc_layout::kTiltDx, fvc_layout::kInsetTop,
+                                      fvc_layout::kTiltDx + fvc_layout::kTimeBoxWidth,
                                       fvc_layout::kInsetBottom};
 // SVC/MVV trace: x 4.6885 per sample, y volume 33 per 1/30 L up.
 inline constexpr GraphRegion kSvcMvvTrace{Edge::left, 0, second_layout::kUpperAxisY, 4.6885, 33, 33};

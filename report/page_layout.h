@@ -129,20 +129,24 @@ inline constexpr std::int32_t kVolumeTimeUnitDx = 7200;
 inline constexpr std::int32_t kVolumeTimeUnitY = kLowerBoxTop + 400;
 
 // The flow-time inset (box (L + 1000, 14500)-(L + 7050, 16500), zero flow at 15500, 5 L/s every 500) and
-// the tilt chart (box from L + 9000, traces at 15000 and 16000, 90 degrees every 300): their scale figures
-// stand 300 left of their box, their time figures along the box's bottom every 1000 (10 s).
+// the tilt chart (box (L + 9000, 14500)-(L + 15050, 16500), traces at 15000 and 16000, 90 degrees every
+// 300): two boxes of one size side by side, each with its title 1100 in from its left edge on its top
+// line; their scale figures stand 300 left of their box, their time figures along the box's bottom every
+// 1000 (10 s).
 inline constexpr std::int32_t kInsetTop = 14500;
 inline constexpr std::int32_t kInsetBottom = 16500;
+inline constexpr std::int32_t kTimeBoxWidth = 6050;
+inline constexpr std::int32_t kTimeBoxTitleDx = 1100;
 inline constexpr std::int32_t kInsetZeroY = 15500;
 inline constexpr std::int32_t kInsetDx = 1000;
-inline constexpr std::int32_t kInsetTitleDx = 2100;
+inline constexpr std::int32_t kInsetTitleDx = kInsetDx + kTimeBoxTitleDx;
 inline constexpr std::int32_t kInsetFlowStep = 500;
 inline constexpr std::int32_t kScaleFigureLeft = 300;
 inline constexpr std::int32_t kTimeFigureLeft = 100;
 inline constexpr std::int32_t kTimeFigurePitch = 1000;
 inline constexpr std::int32_t kTimeFigures = 6;
 inline constexpr std::int32_t kTiltDx = 9000;
-inline constexpr std::int32_t kTiltTitleDx = 10100;
+inline constexpr std::int32_t kTiltTitleDx = kTiltDx + kTimeBoxTitleDx;
 inline constexpr std::array<std::int32_t, 2> kTiltTraceY{15000, 16000};
 inline constexpr std::int32_t kTiltFigureTop = 400;  // " 90" this far above its trace
 inline constexpr std::int32_t kTiltFigureStep = 300;
@@ -294,13 +298,16 @@ inline constexpr TableFrame kSingleRowTable{
 // The SVC or MVV row.
 inline constexpr std::int32_t kSingleRowY = 24520;
 
-// The signature fields beside the FVC table, or under the SVC and MVV text boxes; the FEV6 mode's note.
+// The signature fields, "Sign" under "Date": beside the FVC table, or under the SVC and MVV text boxes.
+inline constexpr std::int32_t kSignatureLinePitch = 500;
 inline constexpr std::int32_t kFvcSignatureDx = 14200;
-inline constexpr std::array<std::int32_t, 2> kFvcSignatureY{20800, 21300};
+inline constexpr std::array<std::int32_t, 2> kFvcSignatureY{20800, 20800 + kSignatureLinePitch};
 inline constexpr std::int32_t kSingleRowSignatureDx = 15300;
-inline constexpr std::array<std::int32_t, 2> kSingleRowSignatureY{23000, 23500};
-inline constexpr std::int32_t kNoteDx = 17000;
-inline constexpr std::int32_t kNoteY = 27000;
+inline constexpr std::array<std::int32_t, 2> kSingleRowSignatureY{23000, 23000 + kSignatureLinePitch};
+// The FEV6 mode's note: the FVC table lies in the table box of the FVC page, and the note where the
+// parameter table has it.
+inline constexpr std::int32_t kNoteDx = table_layout::kNoteDx;
+inline constexpr std::int32_t kNoteY = table_layout::kNoteY;
 
 // The SVC and MVV text boxes under the graphs: medication and the interpretation title on the left, the
 // manual report on the right.

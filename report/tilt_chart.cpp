@@ -18,10 +18,6 @@ namespace {
 // The rounded boxes of this chart are drawn with corner ellipses of 250 by 250.
 constexpr std::int32_t kCornerRadius = 125;
 
-constexpr std::int32_t kInsetY = 15500;
-constexpr double kInsetTimeScale = 0.3;   // per sample
-constexpr double kInsetFlowScale = 6.72;  // per 1/15 L/s
-
 constexpr std::int32_t kFirstMotionIndex = 50;  // earlier motion values are not used
 constexpr int kSettlingCalls = 20;              // fills the averager's history before the trace
 constexpr double kUnitsPerDegree = 4;
@@ -38,19 +34,21 @@ void draw_flow_time_inset(Canvas& canvas, const ReportInput& input, const Rect& 
     if (!c) return;
     const core::test_record& t = *test_of(*input.session, test);
     const std::uint8_t monochrome = input.settings->monochrome;
-    const std::int32_t l = left_edge(page);
 
     canvas.pen.colour = kBlack;
     canvas.round_rect(regions::kFlowTimeInsetBox.on(page), kCornerRadius, kCornerRadius);
     const Colour inside = ink(colour, monochrome);
     const Colour outside = ink(kGray, monochrome);
-    canvas.move_to(l + 1000, kInsetY);
+    // The inset has one flow scale both ways (y_up == y_down).
+    const GraphRegion& inset = regions::kFlowTimeInset;
+    const Point origin = inset.origin(page);
+    canvas.move_to(origin.x, origin.y);
     if (!has_sample(t, 0)) return;
     const double f0 = sample(t, 0).flow;
     for (std::int64_t j = 0; j <= static_cast<std::int64_t>(t.n_samples) - 4 && has_sample(t, j); ++j) {
         canvas.pen.colour = j >= c->start_index && j <= c->end_index ? inside : outside;
-        canvas.line_to(l + 1000 + trunc_toward_zero(kInsetTimeScale * static_cast<double>(j)),
-                       kInsetY + trunc_toward_zero(kInsetFlowScale * (sample(t, j).flow - f0)));
+        canvas.line_to(origin.x + trunc_toward_zero(inset.x_scale * static_cast<double>(j)),
+                       origin.y + trunc_toward_zero(inset.y_up * (sample(t, j).flow - f0)));
     }
 }
 

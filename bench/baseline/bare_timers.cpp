@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 
+#include "bare_main_window.h"
+
 namespace {
 
 // Runs `tick` `rest` after each previous tick returned, as a precise single-shot timer re-armed each time.
@@ -31,9 +33,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const bool spirometer = argc > 1 && std::strcmp(argv[1], "--spirometer") == 0;
     QWidget window;
-    window.setWindowTitle(QStringLiteral("bare timers"));
-    window.resize(1024, 700);
-    window.show();
+    spiro::bench::show_bare_main_window(window, QStringLiteral("bare timers"),
+                                        spiro::bench::BareWindowShow::normal);
 
     int ticks = 0;  // the handlers' only work, so that they are not left out
     const auto nothing = [&ticks] { ++ticks; };

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/startup_probe.h"
+#include "bare_main_window.h"
 
 namespace {
 
@@ -39,12 +40,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const bool normal = argc > 1 && std::strcmp(argv[1], "--normal") == 0;
     BareWindow window;
-    window.setWindowTitle(QStringLiteral("bare window"));
-    window.resize(1024, 700);
-    if (normal) {
-        window.show();
-    } else {
-        window.showMaximized();
-    }
+    spiro::bench::show_bare_main_window(
+        window, QStringLiteral("bare window"),
+        normal ? spiro::bench::BareWindowShow::normal : spiro::bench::BareWindowShow::maximised);
     return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "core/age_on.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
@@ -196,9 +197,9 @@ std::int32_t PatientFieldHandlers::age_in_window() const {
     const core::ses& s = context_.workstation.session;
     const QDate birth = c_.birth_date->date();
     if (context_.workstation.core->store.patient_selected == 1 && s.test_year > 0)
-        return age_on(birth.year(), birth.month(), birth.day(), s.test_year, s.test_month, s.test_day);
+        return core::age_on(birth.year(), birth.month(), birth.day(), s.test_year, s.test_month, s.test_day);
     const platform::LocalDateTime now = context_.time.local_now();
-    return age_on(birth.year(), birth.month(), birth.day(), now.year, now.month, now.day);
+    return core::age_on(birth.year(), birth.month(), birth.day(), now.year, now.month, now.day);
 }
 
 }  // namespace spiro::patients
