@@ -140,7 +140,8 @@ void BM_ReportPageReplayJpegSize(benchmark::State& state) {
     PageInputs inputs;
     const spiro::report::Document document = compose(inputs.input);
     for (auto _ : state) {
-        // The JPEG page's own picture and replay, as page_jpeg makes them before the encode.
+        // The whole page's picture and replay (page_image); page_jpeg draws the same pixels band by band
+        // into a strip the encoder reads as it goes.
         const QImage image = spiro::report::page_image(document.pages.front());
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -163,10 +164,11 @@ void BM_ReportComposeFvcTenTests(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportComposeFvcTenTests)->Unit(benchmark::kMillisecond);
 
-// Page files as Save writes them. Goals: the JPEG page as the export makes it (`page_jpeg`: a fresh page
-// picture each time, the replay and the encode) at most 1.3x the bare encode of the same pixels from a
-// picture already in memory (BM_JpegEncodeBare, run beside it, same encoder options); the metafile page
-// under 10 ms. Compare the ratio of the two in one run: the machine's load moves both alike.
+// Page files as Save writes them. Goals: the JPEG page as the export makes it (`page_jpeg`: a fresh strip
+// each time, the page replayed into it band by band, and the encode) at most 1.3x the bare encode of the
+// same pixels from a picture already in memory (BM_JpegEncodeBare, run beside it, same encoder options);
+// the metafile page under 10 ms. Compare the ratio of the two in one run: the machine's load moves both
+// alike.
 void BM_ReportJpegPage(benchmark::State& state) {
     spiro::bench::application();
     PageInputs inputs;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/atomic_file.h"
 #include "platform/jpeg_encoder.h"
@@ -27,56 +28,107 @@ std::optional<std::string> write_page_file(const patients::BuiltPath& name,
     return core::write_file_atomically(name.path, bytes);
 }
 
-// The page picture's 35 MB, taken from the kernel in 4 KiB pages, cost more time in page faults than
-// drawing the page. It is mapped by itself and asked for in 2 MiB pages (transparent huge pages on
-// request), and unmapped when the last copy of the picture goes. Where the kernel has no huge pages it
-// hands out small ones, as for any other mapping.
+// A picture of the page's width, taken from the kernel in 2 MiB pages (transparent huge pages on request)
+// where it can: 35 MB of 4 KiB pages cost more time in page faults than drawing the page. It is mapped by
+// itself and unmapped when the last copy of the picture goes. Where the kernel has no huge pages it hands
+// out small ones, as for any other mapping. Its pixels are not set.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-struct PageMapping {
+struct PictureMapping {
     void* start = nullptr;
     std::size_t length = 0;
 };
 
-void unmap_page_picture(void* info) {
-    auto* mapping = static_cast<PageMapping*>(info);
+void unmap_picture(void* info) {
+    auto* mapping = static_cast<PictureMapping*>(info);
     ::munmap(mapping->start, mapping->length);
     delete mapping;
 }
 
-QImage blank_page_picture() {
+QImage mapped_page_wide_picture(int height) {
     constexpr int kBytesPerLine = kJpegPageWidth * 4;
-    constexpr std::size_t kBytes = std::size_t{kBytesPerLine} * kJpegPageHeight;
-    constexpr std::size_t kLength = (kBytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
-    void* start = ::mmap(nullptr, kLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) return QImage(kJpegPageWidth, kJpegPageHeight, QImage::Format_RGB32);
+    const std::size_t bytes = std::size_t{kBytesPerLine} * static_cast<std::size_t>(height);
+    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void* start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED) return QImage(kJpegPageWidth, height, QImage::Format_RGB32);
     // Huge pages need a 2 MiB boundary: the picture starts at the first one inside the mapping.
     const std::uintptr_t first =
         (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage;
     auto* bits = reinterpret_cast<uchar*>(first);
-    ::madvise(bits, kLength - kHugePage, MADV_HUGEPAGE);  // advice only: small pages do as well
-    return QImage(bits, kJpegPageWidth, kJpegPageHeight, kBytesPerLine, QImage::Format_RGB32,
-                  unmap_page_picture, new PageMapping{start, kLength});
+    ::madvise(bits, length - kHugePage, MADV_HUGEPAGE);  // advice only: small pages do as well
+    return QImage(bits, kJpegPageWidth, height, kBytesPerLine, QImage::Format_RGB32, unmap_picture,
+                  new PictureMapping{start, length});
 }
+
+ReplayOptions jpeg_replay_options() {
+    ReplayOptions options;
+    options.antialiasing = false;  // 300 dots per inch
+    options.line_tolerance = kJpegLineTolerance;
+    return options;
+}
+
+// White in a 32-bit picture is every byte 0xFF.
+void fill_white(QImage& image) {
+    std::memset(image.bits(), 0xFF, static_cast<std::size_t>(image.sizeInBytes()));
+}
+
+// The JPEG page drawn band by band into one strip that the encoder reads as it goes: each band of
+// kJpegBandRows rows is drawn with kJpegBandMargin more rows above and below it, and only the operations
+// (and the parts of curves) that reach into the strip are replayed. The page never takes its 35 MB from
+// the kernel (a third of its drawing time went to clearing, filling and giving back that memory), and the
+// strip is still in the processor's cache when the encoder reads it. The band's rows are drawn as on the
+// whole page: the page is only moved up by whole rows, and the margins keep the strip's edges, where lines
+// are cut, away from the rows handed on. Only a line thinner than a pixel (a pen under 8.5 report units)
+// slanted across a band's edge could step a pixel aside (see replay_prepared); the report draws its slanted
+// lines, the curves, with wider pens.
+class BandedPage {
+  public:
+    explicit BandedPage(const Page& page)
+        : page_(page),
+          prepared_(prepare_page(page, kA4PageBounds, QRectF(0, 0, kJpegPageWidth, kJpegPageHeight),
+                                 jpeg_replay_options())),
+          strip_(mapped_page_wide_picture(kJpegBandRows + 2 * kJpegBandMargin)) {}
+
+    const std::uint8_t* row(int y) {
+        if (y < band_top_ || y >= band_top_ + kJpegBandRows) draw_band(y / kJpegBandRows * kJpegBandRows);
+        return strip_.constScanLine(y - band_top_ + kJpegBandMargin);
+    }
+
+  private:
+    void draw_band(int top) {
+        band_top_ = top;
+        fill_white(strip_);
+        QPainter painter(&strip_);
+        ReplayOptions options = jpeg_replay_options();
+        options.rows_top = 0;
+        options.rows_bottom = strip_.height();
+        const double shift = static_cast<double>(kJpegBandMargin - top);
+        replay_prepared(page_, prepared_, kA4PageBounds, painter,
+                        QRectF(0, shift, kJpegPageWidth, kJpegPageHeight), options);
+    }
+
+    const Page& page_;
+    const PreparedPage prepared_;
+    QImage strip_;
+    int band_top_ = -kJpegBandRows;
+};
 
 }  // namespace
 
 QImage page_image(const Page& page) {
-    QImage image = blank_page_picture();
-    image.fill(Qt::white);
+    QImage image = mapped_page_wide_picture(kJpegPageHeight);
+    fill_white(image);
     QPainter painter(&image);
-    ReplayOptions options;
-    options.antialiasing = false;  // 300 dots per inch
-    options.line_tolerance = kJpegLineTolerance;
-    replay_page(page, kA4PageBounds, painter, QRectF(0, 0, kJpegPageWidth, kJpegPageHeight), options);
+    replay_page(page, kA4PageBounds, painter, QRectF(0, 0, kJpegPageWidth, kJpegPageHeight),
+                jpeg_replay_options());
     painter.end();
     return image;
 }
 
 platform::JpegBytes page_jpeg(const Page& page) {
-    const QImage image = page_image(page);
+    BandedPage banded(page);
     return platform::encode_jpeg_rows(
-        image.width(), image.height(), [&](int y) { return image.constScanLine(y); },
+        kJpegPageWidth, kJpegPageHeight, [&](int y) { return banded.row(y); },
         {kJpegPageQuality, platform::PixelLayout::bgrx, /*optimise_huffman=*/true, kJpegPageDotsPerInch});
 }
 

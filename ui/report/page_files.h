@@ -22,11 +22,16 @@ inline constexpr int kJpegPageQuality = 80;
 inline constexpr int kJpegPageDotsPerInch = 300;
 // Device pixels a curve's drawn line may stray from its recorded points on a JPEG page (see ReplayOptions).
 inline constexpr double kJpegLineTolerance = 0.1;
+// The JPEG page is drawn in bands of this many rows (see page_jpeg), each with this many more above and
+// below it.
+inline constexpr int kJpegBandRows = 256;
+inline constexpr int kJpegBandMargin = 8;
 
 // A page replayed onto a white 2480 x 3508 picture (32 bits a pixel, which QPainter draws fastest).
 QImage page_image(const Page& page);
 
-// A page as its JPEG file holds it: replayed onto its picture, whose rows the encoder reads as they are.
+// A page as its JPEG file holds it: the pixels of page_image, drawn band by band into a strip whose rows the
+// encoder reads as they are.
 platform::JpegBytes page_jpeg(const Page& page);
 
 // Writes page `page` (1-based) of `document` as a JPEG file. A page number with no page (0 or beyond the

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -146,6 +147,142 @@ double squared_distance_to_segment(const QPointF& p, const QPointF& a, const QPo
     return cross * cross / length2;
 }
 
+// How far up and down an operation can put pixels, in report units: its rectangle or line widened by its
+// pen; a text's cell is about 1.2 em tall below its anchor, and glyphs may reach a little outside it.
+struct Extent {
+    double top = 0;
+    double bottom = 0;
+};
+
+Extent widened(double a, double b, double pen) {
+    return {std::min(a, b) - pen, std::max(a, b) + pen};
+}
+
+struct ExtentOf {
+    Extent operator()(const LineOp& op) const { return widened(op.from.y, op.to.y, op.pen.width); }
+    Extent operator()(const FillRectOp& op) const { return widened(op.rect.top, op.rect.bottom, 0); }
+    Extent operator()(const EllipseOp& op) const {
+        return widened(op.rect.top, op.rect.bottom, op.pen.width);
+    }
+    Extent operator()(const RoundRectOp& op) const {
+        return widened(op.rect.top, op.rect.bottom, op.pen.width);
+    }
+    Extent operator()(const TextOp& op) const {
+        const double em = em_units(op.font.size_pt);
+        return {op.at.y - em, op.at.y + 2 * em};
+    }
+    Extent operator()(const PictureOp& op) const { return widened(op.rect.top, op.rect.bottom, 0); }
+};
+
+// The rows wanted, in report units, widened by a few pixels; everything when no rows are given or the
+// painter turns or shears the page.
+struct WantedRows {
+    static constexpr double kSlackPixels = 4;
+    bool all = true;
+    double top = 0;
+    double bottom = 0;
+
+    WantedRows(const QTransform& transform, const ReplayOptions& options) {
+        const bool upright = transform.m12() == 0 && transform.m21() == 0 && transform.m22() > 0;
+        if (!upright || !(options.rows_bottom > options.rows_top)) return;
+        all = false;
+        const double slack = kSlackPixels / transform.m22();
+        top = (options.rows_top - transform.dy()) / transform.m22() - slack;
+        bottom = (options.rows_bottom - transform.dy()) / transform.m22() + slack;
+    }
+    bool reach(double from, double to) const { return all || (to >= top && from <= bottom); }
+
+    // The part of a run of joined lines a band needs: its lines that reach into the rows, and one more line
+    // at each end, so that where the drawn part ends (its round caps) lies a whole line away from the rows.
+    // A round-capped, round-joined line covers what the whole run covers there, as the same lines and
+    // joins are drawn in the rows. Returns the first point and the number of points.
+    std::pair<std::size_t, std::size_t> piece(const QPolygonF& run, double pen) const {
+        const auto n = static_cast<std::size_t>(run.size());
+        if (all) return {0, n};
+        const QPointF* p = run.constData();
+        std::size_t first = n, last = 0;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (!reach(std::min(p[i].y(), p[i + 1].y()) - pen, std::max(p[i].y(), p[i + 1].y()) + pen))
+                continue;
+            first = std::min(first, i);
+            last = i + 1;
+        }
+        if (first == n) return {0, 0};
+        first = first > 0 ? first - 1 : 0;
+        last = std::min(last + 1, n - 1);
+        return {first, last - first + 1};
+    }
+};
+
+PreparedPage prepare(const Page& page, double line_tolerance) {
+    PreparedPage prepared;
+    // Curves are thousands of joined lines drawn with one pen: each such run is drawn as one polyline, which
+    // looks the same and draws several times faster than line by line.
+    for (std::size_t i = 0; i < page.ops.size();) {
+        const auto* line = std::get_if<LineOp>(&page.ops[i]);
+        if (!line) {
+            const Extent e = std::visit(ExtentOf{}, page.ops[i]);
+            prepared.items.push_back({i, {}, e.top, e.bottom});
+            ++i;
+            continue;
+        }
+        PreparedPage::Item item{i, {}, 0, 0};
+        item.run << QPointF(line->from.x, line->from.y) << QPointF(line->to.x, line->to.y);
+        Extent e = ExtentOf{}(*line);
+        std::size_t j = i + 1;
+        for (; j < page.ops.size(); ++j) {
+            const auto* next = std::get_if<LineOp>(&page.ops[j]);
+            if (!next || !(next->pen == line->pen) || !(next->from == std::get<LineOp>(page.ops[j - 1]).to))
+                break;
+            item.run << QPointF(next->to.x, next->to.y);
+            e.top = std::min(e.top, next->to.y - static_cast<double>(line->pen.width));
+            e.bottom = std::max(e.bottom, next->to.y + static_cast<double>(line->pen.width));
+        }
+        simplify_polyline(item.run, line_tolerance);
+        item.top = e.top;
+        item.bottom = e.bottom;
+        prepared.items.push_back(std::move(item));
+        i = j;
+    }
+    return prepared;
+}
+
+// Sets the painter up to map `page_bounds` onto `target`; false for empty bounds.
+bool map_page(QPainter& painter, const Rect& page_bounds, const QRectF& target,
+              const ReplayOptions& options) {
+    const double width = page_bounds.right - page_bounds.left;
+    const double height = page_bounds.bottom - page_bounds.top;
+    if (width <= 0 || height <= 0) return false;
+    painter.setRenderHint(QPainter::Antialiasing, options.antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / width, target.height() / height);
+    painter.translate(-page_bounds.left, -page_bounds.top);
+    return true;
+}
+
+void draw_prepared(const Page& page, const PreparedPage& prepared, QPainter& painter,
+                   const ReplayOptions& options) {
+    Replayer replayer(painter, options);
+    const WantedRows rows(painter.transform(), options);
+    for (const PreparedPage::Item& item : prepared.items) {
+        if (!rows.reach(item.top, item.bottom)) continue;
+        if (item.run.isEmpty()) {
+            std::visit(replayer, page.ops[item.op]);
+            continue;
+        }
+        const Pen& pen = std::get<LineOp>(page.ops[item.op]).pen;
+        painter.setPen(to_qpen(pen, options));
+        if (item.run.size() == 2) {
+            painter.drawLine(item.run[0], item.run[1]);
+            continue;
+        }
+        const auto [first, count] = rows.piece(item.run, pen.width);
+        if (count >= 2) painter.drawPolyline(item.run.constData() + first, static_cast<int>(count));
+    }
+}
+
 }  // namespace
 
 void simplify_polyline(QPolygonF& line, double tolerance) {
@@ -191,47 +328,29 @@ void simplify_polyline(QPolygonF& line, double tolerance) {
 
 void replay_page(const Page& page, const Rect& page_bounds, QPainter& painter, const QRectF& target,
                  const ReplayOptions& options) {
+    painter.save();
+    if (map_page(painter, page_bounds, target, options)) {
+        // The tolerance in report units: device pixels over the larger of the two scales.
+        const QTransform& t = painter.transform();
+        const double scale = std::max(std::abs(t.m11()), std::abs(t.m22()));
+        draw_prepared(page, prepare(page, scale > 0 ? options.line_tolerance / scale : 0), painter, options);
+    }
+    painter.restore();
+}
+
+PreparedPage prepare_page(const Page& page, const Rect& page_bounds, const QRectF& target,
+                          const ReplayOptions& options) {
     const double width = page_bounds.right - page_bounds.left;
     const double height = page_bounds.bottom - page_bounds.top;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return {};
+    const double scale = std::max(std::abs(target.width() / width), std::abs(target.height() / height));
+    return prepare(page, scale > 0 ? options.line_tolerance / scale : 0);
+}
+
+void replay_prepared(const Page& page, const PreparedPage& prepared, const Rect& page_bounds,
+                     QPainter& painter, const QRectF& target, const ReplayOptions& options) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, options.antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / width, target.height() / height);
-    painter.translate(-page_bounds.left, -page_bounds.top);
-    Replayer replayer(painter, options);
-    // The tolerance in report units: device pixels over the larger of the two scales.
-    const double scale = std::max(std::abs(painter.transform().m11()), std::abs(painter.transform().m22()));
-    const double line_tolerance = scale > 0 ? options.line_tolerance / scale : 0;
-    // Curves are thousands of joined lines drawn with one pen: each such run is drawn as one polyline, which
-    // looks the same and draws several times faster than line by line.
-    QPolygonF run;
-    for (std::size_t i = 0; i < page.ops.size();) {
-        const auto* line = std::get_if<LineOp>(&page.ops[i]);
-        if (!line) {
-            std::visit(replayer, page.ops[i++]);
-            continue;
-        }
-        run.clear();
-        run << QPointF(line->from.x, line->from.y) << QPointF(line->to.x, line->to.y);
-        std::size_t j = i + 1;
-        for (; j < page.ops.size(); ++j) {
-            const auto* next = std::get_if<LineOp>(&page.ops[j]);
-            if (!next || !(next->pen == line->pen) || !(next->from == std::get<LineOp>(page.ops[j - 1]).to))
-                break;
-            run << QPointF(next->to.x, next->to.y);
-        }
-        painter.setPen(to_qpen(line->pen, options));
-        simplify_polyline(run, line_tolerance);
-        if (run.size() == 2) {
-            painter.drawLine(run[0], run[1]);
-        } else {
-            painter.drawPolyline(run);
-        }
-        i = j;
-    }
+    if (map_page(painter, page_bounds, target, options)) draw_prepared(page, prepared, painter, options);
     painter.restore();
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "report/canvas.h"
 #include "report/colours.h"
@@ -198,6 +200,81 @@ TEST_F(PageReplayTest, JpegPageCurvesDifferFromEveryPointDrawnOnlyAtTheirEdges) 
     // pixels.
     EXPECT_GT(differing, 0);  // the tolerance took effect
     EXPECT_LT(differing * 1000, inked * 85) << differing << " of " << inked;
+}
+
+// The JPEG page is drawn band by band (kJpegBandRows rows each) and each band replays only the operations
+// that reach into it; its file must hold the same pixels as the whole page drawn at once. Every kind of
+// operation here crosses a band's edge: device row 256 is report y 256 x 29700 / 3508 = 2167.4, row 512 is
+// 4334.8, row 768 is 6502.3.
+TEST_F(PageReplayTest, JpegPageDrawnBandByBandHoldsTheWholePagesPixels) {
+    Document document;
+    Canvas canvas(document);
+    canvas.pen = Pen{kBlack, 0, PenStyle::solid};  // the thinnest line, down and across the bands
+    canvas.line(1000, 100, 1000, 29600);
+    canvas.line(500, 2167, 20000, 2167);
+    canvas.pen = Pen{kBlack, 15, PenStyle::solid};  // a grid line's pen, slanted across every band
+    canvas.line(1000, 100, 20000, 29600);
+    canvas.line(20000, 2000, 1500, 6600);
+    canvas.pen = Pen{colour_from_bgr(0xFF0000), 20, PenStyle::solid};
+    for (int i = 0; i <= 2000; ++i) {  // a curve up and down across the first four bands
+        const double t = i / 2000.0;
+        const auto x = static_cast<std::int32_t>(std::lround(2000 + 17000 * t));
+        const auto y = static_cast<std::int32_t>(std::lround(4300 + 4000 * std::sin(12 * t)));
+        if (i == 0) {
+            canvas.move_to(x, y);
+        } else {
+            canvas.line_to(x, y);
+        }
+    }
+    canvas.pen = Pen{colour_from_bgr(0x008000), 30, PenStyle::solid};
+    canvas.brush = Brush{colour_from_bgr(0xC0C0FF), false};
+    canvas.ellipse(Rect{3000, 3900, 6000, 4800});
+    canvas.round_rect(Rect{7000, 6300, 12000, 6700}, 200, 200);
+    canvas.brush = Brush{colour_from_bgr(0xFFF0F0), false};
+    canvas.fill_rect(Rect{13000, 2000, 15000, 2300});
+    // Texts whose cells and glyphs straddle rows 256 and 512, one large, one on a solid cell.
+    canvas.font = Font{"Calibri", 36, true, kBlack};
+    canvas.brush.hollow = true;
+    canvas.text_out(1000, 1900, "Flow");
+    canvas.font = Font{"Calibri", 8, false, kBlack};
+    canvas.brush = Brush{colour_from_bgr(0xE0FFFF), false};
+    canvas.text_out(9000, 4280, "FEV1 3.45 L");
+
+    // Short lines and small texts every two rows or so from 10 rows above row 256 (512) to 10 below it,
+    // so that any of them a band wrongly leaves out is missing from the file (8.47 report units a row).
+    canvas.pen = Pen{kBlack, 10, PenStyle::solid};
+    canvas.font = Font{"Calibri", 6, false, kBlack};
+    canvas.brush.hollow = true;
+    for (int k = 0; k <= 10; ++k) {
+        canvas.line(16000 + 300 * k, 2083 + 17 * k, 16200 + 300 * k, 2083 + 17 * k);
+        canvas.text_out(16000 + 300 * k, 4100 + 25 * k, "x");
+    }
+    // A logo of 40 x 30 pixels in shades, enlarged across row 256.
+    QImage logo(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) logo.setPixel(x, y, qRgb(6 * x, 8 * y, 255 - 6 * x));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    auto picture = std::make_shared<Picture>();
+    picture->bytes.assign(png.begin(), png.end());
+    canvas.draw_picture(Rect{15500, 1900, 19500, 2500}, picture, PictureFit{true, false, true});
+
+    const Page& page = document.pages.front();
+    const QImage whole = page_image(page);
+    // The logo is drawn: 600 x 800 units centred on (17500, 2200), pixel (2067, 260), about (120, 120, 135).
+    ASSERT_NE(whole.pixel(2067, 260), qRgb(255, 255, 255));
+    const platform::JpegBytes expected = platform::encode_jpeg_rows(
+        whole.width(), whole.height(), [&](int y) { return whole.constScanLine(y); },
+        {kJpegPageQuality, platform::PixelLayout::bgrx, true, kJpegPageDotsPerInch});
+
+    const platform::JpegBytes banded = page_jpeg(page);
+    ASSERT_TRUE(banded.ok()) << banded.error;
+    ASSERT_TRUE(expected.ok()) << expected.error;
+    EXPECT_TRUE(banded.bytes == expected.bytes)
+        << banded.bytes.size() << " bytes against " << expected.bytes.size();
 }
 
 }  // namespace
