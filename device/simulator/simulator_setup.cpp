@@ -92,8 +92,11 @@ StrokeChoice stroke_choice_from_setting(std::string_view value) {
     if (text.empty() || text == "auto") return {};
     if (text == "forced") return {Demonstration::forced, {}};
     if (text == "syringe") return {Demonstration::syringe, {}};
-    return {std::nullopt, std::string(kStrokesVariable) + ": unknown value \"" + text +
-                              "\"; known values: auto, forced, syringe"};
+    std::string error = kStrokesVariable;  // built with += (see devices_from_setting)
+    error += ": unknown value \"";
+    error += text;
+    error += "\"; known values: auto, forced, syringe";
+    return {std::nullopt, std::move(error)};
 }
 
 SpirometerScript syringe_script(int sample_rate, int baseline) {
