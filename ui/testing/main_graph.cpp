@@ -51,7 +51,7 @@ void MainGraph::show_frame() {
     } else {
         settle_times();
     }
-    settle_live();
+    settle_status_and_composite();
     if (paint_box_) paint_box_->show_changed_areas();
 }
 
@@ -69,6 +69,10 @@ void MainGraph::settle_times() {
 
 void MainGraph::settle_live() {
     settle_times();
+    settle_status_and_composite();
+}
+
+void MainGraph::settle_status_and_composite() {
     if (pending_status_) {
         pending_status_ = false;
         if (hooks_.status_changed) hooks_.status_changed();

@@ -211,6 +211,8 @@ class MainGraph : public device::LiveFeedbackSink {
     void draw_test_data(bool show, const LiveTimes& times);
     // Writes the times block of the latest sample, if one waits.
     void settle_times();
+    // Shows the status line and the composite window, if they wait.
+    void settle_status_and_composite();
     void defer_to_frame();
     // The display frame: what waits is drawn, then the paint box shows every area changed since the last.
     void show_frame();
