@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "device/device_state.h"
 #include "device/live_feedback.h"
@@ -93,9 +94,10 @@ TEST_F(MainGraphFrameTest, TheTimesAreWrittenFiveTimesASecondAndAtOnceWhenTheDra
     const std::string seconds = " " + ws->texts->txt_s;
     platform::Surface& surface = graph->main_surface();
     surface.log_texts(true);
+    // A number is written padded to its column: the text holds it.
     const auto written = [&](const std::string& text) {
         for (const platform::Surface::DrawnText& t : surface.drawn_texts())
-            if (t.text == text) return true;
+            if (t.text.find(text) != std::string::npos) return true;
         return false;
     };
     const auto sample_of = [&](int samples) {
