@@ -91,7 +91,7 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     }
     void draw_test_curves(int test) override { main_window_.main_graph().draw_test_curves(test); }
     void display_pre_best(int test) override { main_window_.main_graph().display_pre_best(test); }
-    void show_drawing_now() override { main_window_.main_graph().frame_pacer().flush_now(); }
+    void show_drawing_now() override { main_window_.main_graph().show_now(); }
     void show_best_tests(const testing::BestTests& tests) override {
         main_window_.main_graph().show_best_tests(tests);
     }

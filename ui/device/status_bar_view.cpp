@@ -166,14 +166,23 @@ void set_hint(QWidget* widget, const QString& hint) {
 }
 }  // namespace
 
+const QString& StatusBarView::shown(ShownText& last, const std::string& text) {
+    if (last.text != text) {
+        last.text = text;
+        last.shown = platform::shown_text(text);
+    }
+    return last.shown;
+}
+
 void StatusBarView::show_state(const DeviceLinkState& link) {
     const StatusBar& bar = link.status_bar;
     lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
-    set_hint(lamp_, platform::shown_text(bar.lamp_hint));
-    lamp_label_->setText(platform::shown_text(bar.label1_text));
-    set_hint(lamp_label_, platform::shown_text(bar.label1_hint));
-    static_text2_->setText(platform::shown_text(bar.static_text2));
-    static_text3_->setText(platform::shown_text(bar.static_text3));
+    set_hint(lamp_, shown(lamp_hint_, bar.lamp_hint));
+    lamp_label_->setText(shown(label1_text_, bar.label1_text));
+    set_hint(lamp_label_, shown(label1_hint_, bar.label1_hint));
+    // Set each time, also unchanged: a save writes its own text into StaticText3 until the next showing.
+    static_text2_->setText(shown(static_text2_shown_, bar.static_text2));
+    static_text3_->setText(shown(static_text3_shown_, bar.static_text3));
     // A style sheet set again is parsed and the label polished again, even when it is the same.
     const QString text3_style = bar.static_text3_blue == 1 ? QStringLiteral("color: blue") : QString();
     if (static_text3_->styleSheet() != text3_style) static_text3_->setStyleSheet(text3_style);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <optional>
+#include <string>
 
 #include "device/device_link_state.h"
 
@@ -118,6 +119,14 @@ class StatusBarView : public QWidget {
     void panel4_clicked();        // Panel1Click, the handler of the panel around the progress bar
 
   private:
+    // A state text (Windows-1252) and its conversion: a running test shows the state with every display
+    // frame, and a text that did not change is not converted again.
+    struct ShownText {
+        std::string text;
+        QString shown;
+    };
+    static const QString& shown(ShownText& last, const std::string& text);
+
     StatusLamp* lamp_;
     ClickableLabel* lamp_label_;
     QLabel* battery_label_;
@@ -128,6 +137,7 @@ class StatusBarView : public QWidget {
     QLabel* static_text3_;
     ClickablePanel* progress_panel_;
     GradientProgress* progress_;
+    ShownText lamp_hint_, label1_text_, label1_hint_, static_text2_shown_, static_text3_shown_;
 };
 
 // The colour a lamp state is drawn in.

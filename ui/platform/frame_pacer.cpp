@@ -4,8 +4,8 @@
 
 namespace spiro::platform {
 
-FramePacer::FramePacer(std::function<void()> flush)
-    : flush_(std::move(flush)), clock_([] { return Clock::now(); }) {
+FramePacer::FramePacer(std::function<void()> flush, std::chrono::milliseconds frame)
+    : flush_(std::move(flush)), frame_(frame), clock_([] { return Clock::now(); }) {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { run_frame(); });
 }
@@ -15,10 +15,10 @@ void FramePacer::request() {
     waiting_ = true;
     if (timer_.isActive()) return;
     const Clock::time_point now = clock_();
-    std::chrono::milliseconds delay = kFrame;
+    std::chrono::milliseconds delay = frame_;
     if (ticked_ && now - last_tick_ <= kTicksGone) {
         // The ticks run the frame; the timer is there for when they stop.
-        const auto due = std::chrono::ceil<std::chrono::milliseconds>(last_frame_ + kFrame - now);
+        const auto due = std::chrono::ceil<std::chrono::milliseconds>(last_frame_ + frame_ - now);
         delay = std::max(due, std::chrono::milliseconds{0}) + kTickGrace;
     }
     timer_.start(delay);
@@ -28,23 +28,34 @@ void FramePacer::tick() {
     const Clock::time_point now = clock_();
     last_tick_ = now;
     ticked_ = true;
-    if (waiting_ && now - last_frame_ >= kFrame) run_frame();
+    if (waiting_ && now - last_frame_ >= frame_) run_frame();
 }
 
 void FramePacer::flush_now() {
     if (waiting_) run_frame();
 }
 
+void FramePacer::hold() {
+    held_ = true;
+}
+
 void FramePacer::run_frame() {
     timer_.stop();
     waiting_ = false;
+    held_ = false;
     last_frame_ = clock_();
-    struct Flushing {
-        bool& flag;
-        explicit Flushing(bool& f) : flag(f) { flag = true; }
-        ~Flushing() { flag = false; }
-    } flushing(flushing_);
-    flush_();
+    {
+        struct Flushing {
+            bool& flag;
+            explicit Flushing(bool& f) : flag(f) { flag = true; }
+            ~Flushing() { flag = false; }
+        } flushing(flushing_);
+        flush_();
+    }
+    if (held_) {
+        held_ = false;
+        request();
+    }
 }
 
 }  // namespace spiro::platform

@@ -1,6 +1,7 @@
 #pragma once
 // Paces the display frames of a picture that changes often: a running test changes the main graph with
-// every sample, but the screen needs it at most once per frame (kFrame). Drawers draw at once and call
+// every sample, but the screen needs it at most once per frame (kFrame unless the owner gives its own frame
+// time). Drawers draw at once and call
 // `request` for what is to be shown with the next frame; the frame (`flush`, given by the owner) shows all
 // of it at once.
 //
@@ -25,7 +26,7 @@ class FramePacer {
     // How long after a due frame the timer waits for a tick to run it.
     static constexpr std::chrono::milliseconds kTickGrace{20};
 
-    explicit FramePacer(std::function<void()> flush);
+    explicit FramePacer(std::function<void()> flush, std::chrono::milliseconds frame = kFrame);
     FramePacer(const FramePacer&) = delete;
     FramePacer& operator=(const FramePacer&) = delete;
 
@@ -35,6 +36,13 @@ class FramePacer {
     void tick();
     // The frame runs now if something waits (a drawer that needs the picture complete at once).
     void flush_now();
+    // Called by the frame: something waits that this frame leaves for a later one (a number shown less
+    // often than the frames come); the next frame runs for it as if it had been requested after this one.
+    void hold();
+
+    // The pacer's clock (tests move it by hand) and its frame time.
+    Clock::time_point now() const { return clock_(); }
+    std::chrono::milliseconds frame_time() const { return frame_; }
 
     bool waiting() const { return waiting_; }
     // The fallback timer, for tests: whether it is armed, and its delay.
@@ -47,10 +55,12 @@ class FramePacer {
     void run_frame();
 
     std::function<void()> flush_;
+    std::chrono::milliseconds frame_;
     std::function<Clock::time_point()> clock_;
     QTimer timer_;
     bool waiting_ = false;
     bool flushing_ = false;
+    bool held_ = false;
     Clock::time_point last_frame_{};
     Clock::time_point last_tick_{};
     bool ticked_ = false;

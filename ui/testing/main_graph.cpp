@@ -45,16 +45,34 @@ void MainGraph::tick_ended() {
 }
 
 void MainGraph::show_frame() {
-    settle_live();
+    // The times block waits for a later frame until its period has passed since it was last written.
+    if (pending_times_ && frame_.now() - times_drawn_ < kTimesPeriod) {
+        frame_.hold();
+    } else {
+        settle_times();
+    }
+    settle_status_and_composite();
     if (paint_box_) paint_box_->show_changed_areas();
 }
 
+void MainGraph::show_now() {
+    settle_live();
+    frame_.flush_now();
+}
+
+void MainGraph::settle_times() {
+    if (!pending_times_) return;
+    const LiveTimes times = *pending_times_;
+    pending_times_.reset();
+    draw_test_data(true, times);
+}
+
 void MainGraph::settle_live() {
-    if (pending_times_) {
-        const LiveTimes times = *pending_times_;
-        pending_times_.reset();
-        draw_test_data(true, times);
-    }
+    settle_times();
+    settle_status_and_composite();
+}
+
+void MainGraph::settle_status_and_composite() {
     if (pending_status_) {
         pending_status_ = false;
         if (hooks_.status_changed) hooks_.status_changed();

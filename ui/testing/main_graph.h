@@ -5,8 +5,9 @@
 // copies `main_surface` (blit_main_graph), and a drawer asks it to show the rectangle it changed.
 //
 // A running test feeds the graph per sample: the traces are drawn at once, while the times block, the status
-// line and the composite window are shown once per display frame from the latest sample (the times block is
-// also drawn before anything else is drawn, so the picture is the same as if it had been drawn per sample).
+// line and the composite window are shown once per display frame from the latest sample (the times block at
+// most every kTimesPeriod, and always before anything else is drawn, so the picture is the same as if it had
+// been drawn per sample).
 // The frame comes at the end of an acquisition tick (tick_ended) once a frame's time has passed, so a running
 // test wakes the program no more often than its acquisition tick; the paint box takes its frames from the
 // same pacer.
@@ -185,8 +186,16 @@ class MainGraph : public device::LiveFeedbackSink {
     // Draws the times block and shows the status line and the composite now when they wait for the display
     // frame.
     void settle_live();
-    // The display frame of a running test: what the samples changed is shown at most this often.
-    static constexpr std::chrono::milliseconds kFrame = platform::FramePacer::kFrame;
+    // Everything that waits for the display frame is drawn and shown now (End's picture complete at once).
+    void show_now();
+    // The display frame of a running test: what the samples changed is shown at most this often. About 33
+    // frames a second: the live curve moves as smoothly as at 60, for half the paints and writes to the
+    // display; every sample's segment is drawn, a frame shows all drawn since the last.
+    static constexpr std::chrono::milliseconds kFrame{30};
+    // The times block's numbers change with every sample (0.01 s at 335 Hz is three samples); while a test
+    // runs they are written at most this often, 5 times a second, so that they can be read. Every other
+    // drawing writes the latest first, and End shows the final times.
+    static constexpr std::chrono::milliseconds kTimesPeriod{200};
     // The pacer of the graph's frames (tests move its clock).
     platform::FramePacer& frame_pacer() { return frame_; }
 
@@ -200,6 +209,10 @@ class MainGraph : public device::LiveFeedbackSink {
     };
     bool light() const;
     void draw_test_data(bool show, const LiveTimes& times);
+    // Writes the times block of the latest sample, if one waits.
+    void settle_times();
+    // Shows the status line and the composite window, if they wait.
+    void settle_status_and_composite();
     void defer_to_frame();
     // The display frame: what waits is drawn, then the paint box shows every area changed since the last.
     void show_frame();
@@ -231,9 +244,10 @@ class MainGraph : public device::LiveFeedbackSink {
     VolumeTimePicture vt_picture_;
     PenPath thinned_;
     std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
+    platform::FramePacer::Clock::time_point times_drawn_{};  // when the times block was last written
     bool pending_status_ = false;             // the status line waits for the frame
     bool pending_composite_ = false;          // the composite window waits for the frame
-    platform::FramePacer frame_{[this] { show_frame(); }};
+    platform::FramePacer frame_{[this] { show_frame(); }, kFrame};
 };
 
 }  // namespace spiro::testing

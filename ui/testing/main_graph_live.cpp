@@ -128,6 +128,7 @@ void MainGraph::draw_test_data(bool show, const LiveTimes& counts) {
     d.set_text_colour(scheme);
     d.set_transparent_text(true);
     d.copy_rect(x, y, w, h, main_background_, x, y);
+    times_drawn_ = frame_.now();
     if (show) {
         const TestTimes times =
             test_times(counts.exp_samples, counts.insp_samples, counts.all_samples, counts.sample_rate);

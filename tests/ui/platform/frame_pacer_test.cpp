@@ -107,6 +107,33 @@ TEST_F(FramePacerTest, WhatTheFrameAsksForBelongsToThatFrame) {
     EXPECT_EQ(inner, 1);
 }
 
+// A pacer with a frame time of its own (30 ms) whose frame leaves something for later twice: each held frame
+// waits for the next due tick, as if it had been asked for after the frame.
+TEST_F(FramePacerTest, AHeldFrameRunsAgainAtTheNextDueTick) {
+    int held = 2;
+    std::vector<int> ran_at;
+    FramePacer slow{[&] {
+                        ran_at.push_back(static_cast<int>(now.count()));
+                        if (held > 0) {
+                            --held;
+                            slow.hold();
+                        }
+                    },
+                    milliseconds(30)};
+    slow.set_clock([this] { return FramePacer::Clock::time_point{} + now; });
+    slow.request();
+    // No tick seen yet: the timer waits the pacer's own frame time.
+    EXPECT_EQ(slow.timer_delay(), milliseconds(30));
+    for (int ms = 1000; ms <= 1100; ms += 10) {
+        now = milliseconds(ms);
+        slow.tick();
+    }
+    // 1000 (the first), 1030 and 1060 (30 ms each after a held one); nothing held after 1060.
+    EXPECT_EQ(ran_at, (std::vector<int>{1000, 1030, 1060}));
+    EXPECT_FALSE(slow.waiting());
+    EXPECT_FALSE(slow.timer_armed());
+}
+
 TEST_F(FramePacerTest, WithoutTicksTheTimerShowsTheFrame) {
     FramePacer real{[this] { ++frames; }};  // the steady clock
     real.request();

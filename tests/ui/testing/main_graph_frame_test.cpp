@@ -1,9 +1,10 @@
 // A running test shown from the acquisition tick's own wakeup: the samples draw at once, and what waits for
 // the display frame (the times block, the status line, the composite window and the paint box's changed
-// areas) is shown at the end of the first tick that comes a frame's time after the last frame.
+// areas) is shown at the end of the first tick that comes a frame's time (30 ms) after the last frame.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "device/device_state.h"
 #include "device/live_feedback.h"
@@ -61,26 +62,71 @@ TEST_F(MainGraphFrameTest, TheTickShowsWhatWaitsOnceAFrameIsDue) {
     EXPECT_FALSE(paint_box.has_changed_areas());
     EXPECT_FALSE(graph->frame_pacer().waiting());
 
-    // Ticks 10 ms apart: samples at 1005 are shown by the tick at 1020 (20 ms after the frame), not at 1010.
+    // Ticks 10 ms apart, frames 30 ms apart: samples at 1005 are shown by the tick at 1030, not at 1010 or
+    // 1020.
     now = milliseconds(1005);
     sample(0.8, -4, 12);
-    tick_at(1010);
-    EXPECT_EQ(status_shown, 1);
-    EXPECT_EQ(composite_shown, 1);
-    EXPECT_TRUE(paint_box.has_changed_areas());
-    // Meanwhile only the safety net is armed, beyond the next tick: due at 1016, 20 ms of grace.
+    for (int ms : {1010, 1020}) {
+        tick_at(ms);
+        EXPECT_EQ(status_shown, 1) << ms;
+        EXPECT_EQ(composite_shown, 1) << ms;
+        EXPECT_TRUE(paint_box.has_changed_areas()) << ms;
+    }
+    // Meanwhile only the safety net is armed, beyond the next tick: due at 1030, 20 ms of grace.
     EXPECT_TRUE(graph->frame_pacer().timer_armed());
-    EXPECT_GT(graph->frame_pacer().timer_delay(), milliseconds(1020 - 1005));
-    tick_at(1020);
+    EXPECT_GT(graph->frame_pacer().timer_delay(), milliseconds(1030 - 1005));
+    tick_at(1030);
     EXPECT_EQ(status_shown, 2);
     EXPECT_EQ(composite_shown, 2);
     EXPECT_FALSE(paint_box.has_changed_areas());
-    EXPECT_FALSE(graph->frame_pacer().timer_armed());
 
     // A tick with nothing new shows nothing.
-    tick_at(1040);
+    tick_at(1070);
     EXPECT_EQ(status_shown, 2);
     EXPECT_EQ(composite_shown, 2);
+}
+
+// The times block's numbers change with nearly every sample; a frame writes them only when 200 ms have
+// passed since they were last written, a later frame writes the latest, and a drawing that must be complete
+// at once (End's) writes them whatever the time. The curve is shown with every frame meanwhile.
+TEST_F(MainGraphFrameTest, TheTimesAreWrittenFiveTimesASecondAndAtOnceWhenTheDrawingMustBeComplete) {
+    ws->session->sample_rate = 100;  // so that n samples last n / 100 s
+    const std::string seconds = " " + ws->texts->txt_s;
+    platform::Surface& surface = graph->main_surface();
+    surface.log_texts(true);
+    // A number is written padded to its column: the text holds it.
+    const auto written = [&](const std::string& text) {
+        for (const platform::Surface::DrawnText& t : surface.drawn_texts())
+            if (t.text.find(text) != std::string::npos) return true;
+        return false;
+    };
+    const auto sample_of = [&](int samples) {
+        ws->device->acquisition.live.vt_points = samples;
+        surface.drawn_texts().clear();
+        sample(0.5 + samples / 1000.0, -4, 10);
+    };
+    // The first frame of the test writes them (none were written in the last 200 ms): 100 / 100 = 1.00 s.
+    sample_of(100);
+    tick_at(1000);
+    EXPECT_TRUE(written("1.00" + seconds));
+    // Frames at 1030 .. 1180 show the curve but leave the numbers: under 200 ms since 1000.
+    for (int ms = 1030; ms <= 1180; ms += 30) {
+        sample_of(100 + (ms - 1000) / 10);
+        tick_at(ms);
+        EXPECT_TRUE(surface.drawn_texts().empty()) << ms;
+        EXPECT_FALSE(paint_box.has_changed_areas()) << ms;
+    }
+    // The frame at 1210 writes the latest sample's times, 118 samples: 1.18 s.
+    now = milliseconds(1210);
+    graph->tick_ended();
+    EXPECT_TRUE(written("1.18" + seconds));
+    // A sample at 1240, 10 ms later than the frame would not show its time; End's drawing shows it at once.
+    sample_of(121);
+    tick_at(1240);
+    EXPECT_FALSE(written("1.21" + seconds));
+    graph->show_now();
+    EXPECT_TRUE(written("1.21" + seconds));
+    EXPECT_FALSE(paint_box.has_changed_areas());
 }
 
 TEST_F(MainGraphFrameTest, DrawingOutsideATestIsShownByTheSamePacer) {
@@ -89,7 +135,7 @@ TEST_F(MainGraphFrameTest, DrawingOutsideATestIsShownByTheSamePacer) {
     graph->clear_left_graph();
     EXPECT_TRUE(paint_box.has_changed_areas());
     EXPECT_TRUE(graph->frame_pacer().waiting());
-    EXPECT_EQ(graph->frame_pacer().timer_delay(), milliseconds(16));
+    EXPECT_EQ(graph->frame_pacer().timer_delay(), milliseconds(30));
     tick_at(1000);
     EXPECT_FALSE(paint_box.has_changed_areas());
 }
