@@ -93,7 +93,8 @@ on_virtual_display bash -c '
     awk -v o="$o" -v b="$b" "BEGIN { split(o, x, \" +\"); split(b, y, \" +\");
       printf \"before/bare  min %.2fx  median %.2fx\n\", x[3] / y[3], x[5] / y[5] }"
     oc=$(printf "%s\n" "${before_cpu[@]}" | median)
-    awk -v p="$oc" -v b="$bc" "BEGIN { printf \"processor    before median %.1f against %.1f ms: %.2fx\n\", p, b, p / b }"
+    awk -v p="$oc" -v b="$bc" \
+      "BEGIN { printf \"processor    before median %.1f against %.1f ms: %.2fx\n\", p, b, p / b }"
   fi
   echo "load average: $(awk "{ print \$1, \$2, \$3 }" /proc/loadavg)"
 ' measure "$program" "$baseline" "$before"

@@ -398,7 +398,9 @@ TEST_F(MainGraphTest, TheCompositeIsMadeAtItsFirstDrawingWithTheGridOfItsTime) {
         graph = std::make_unique<MainGraph>(*ws);
         core::test_record& t = ws->session->test(1);
         t.n_samples = 1000;
-        for (int k = 0; k < 1000; ++k) t.vol_flow.push_back({k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0, 0.0});
+        for (int k = 0; k < 1000; ++k) {
+            t.vol_flow.push_back({k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0, 0.0});
+        }
         t.samples.assign(1000, 512);
         t.curve_count = 1;
         t.curve_at(1).start_index = 600;
