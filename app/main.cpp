@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/first_paint.h"
 #include "app/hid_backend.h"
 #include "app/information_options.h"
 #include "app/program_arguments.h"
@@ -85,13 +86,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qt_handler);
     if (!held_back_messages.empty()) std::cerr << held_back_messages;
     QApplication::setApplicationName("Spirometer");
-    // The menu entry's id (Wayland matches windows to it) and the icon every window shows.
+    // The menu entry's id (Wayland matches windows to it).
     QGuiApplication::setDesktopFileName(SPIRO_APP_ID);
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QString(":/icons/spirometer-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
     // Closing the main window ends the program, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -103,5 +99,15 @@ int main(int argc, char** argv) {
     spiro::app::Shell shell(*workstation, messages, time, std::move(options), [] { QApplication::quit(); });
     shell.start();
     messages.set_parent(&shell.main_window());
+    // The icon every window shows, given once the main window is on the screen: reading its seven pictures
+    // and handing each window's to the window system cost about a twentieth of the start-up before the
+    // first paint. Windows made later take it as they are made.
+    spiro::app::after_first_paint(shell.main_window().paint_box(), [] {
+        QIcon icon;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            icon.addFile(QString(":/icons/spirometer-%1.png").arg(size), QSize(size, size));
+        }
+        QApplication::setWindowIcon(icon);
+    });
     return QApplication::exec();
 }

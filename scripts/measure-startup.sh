@@ -10,7 +10,9 @@
 # Both run with the same data folder, started once before the runs that count (the workstation's first start
 # writes its settings and folders). $SPIROMETER_SIMULATOR attaches simulated devices as for the program
 # itself; unset, none. $MEASURE_PROGRAM and $MEASURE_BASELINE name other builds (build/app/spirometer and
-# build/bench/spiro_bare_window unless set). Needs the Debian packages xvfb xauth.
+# build/bench/spiro_bare_window unless set). $MEASURE_BEFORE may name a third program, another build of the
+# workstation (the code before a change): it is started in turn with the other two and summed up the same
+# way. Needs the Debian packages xvfb xauth.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +22,9 @@ case "$runs" in
 esac
 program="$(realpath -m "${MEASURE_PROGRAM:-build/app/spirometer}")"
 baseline="$(realpath -m "${MEASURE_BASELINE:-build/bench/spiro_bare_window}")"
-for built in "$program" "$baseline"; do
+before=""
+[ -n "${MEASURE_BEFORE:-}" ] && before="$(realpath -m "$MEASURE_BEFORE")"
+for built in "$program" "$baseline" ${before:+"$before"}; do
   [ -x "$built" ] || { echo "build it first (see README): $built" >&2; exit 1; }
 done
 . scripts/virtual-display.sh
@@ -54,10 +58,13 @@ on_virtual_display bash -c '
   }
   start_once "$1" >/dev/null
   start_once "$2" >/dev/null
+  [ -z "$3" ] || start_once "$3" >/dev/null
   program_times=()
   baseline_times=()
+  before_times=()
   program_cpu=()
   baseline_cpu=()
+  before_cpu=()
   for ((i = 1; i <= MEASURE_RUNS; i++)); do
     read -r wall cpu < <(start_once "$1")
     program_times+=("$wall")
@@ -65,6 +72,11 @@ on_virtual_display bash -c '
     read -r wall cpu < <(start_once "$2")
     baseline_times+=("$wall")
     baseline_cpu+=("$cpu")
+    if [ -n "$3" ]; then
+      read -r wall cpu < <(start_once "$3")
+      before_times+=("$wall")
+      before_cpu+=("$cpu")
+    fi
   done
   p=$(summary workstation "${program_times[@]}")
   b=$(summary bare "${baseline_times[@]}")
@@ -75,5 +87,14 @@ on_virtual_display bash -c '
   pc=$(printf "%s\n" "${program_cpu[@]}" | median)
   bc=$(printf "%s\n" "${baseline_cpu[@]}" | median)
   awk -v p="$pc" -v b="$bc" "BEGIN { printf \"processor    median %.1f against %.1f ms: %.2fx\n\", p, b, p / b }"
+  if [ -n "$3" ]; then
+    o=$(summary before "${before_times[@]}")
+    echo "$o"
+    awk -v o="$o" -v b="$b" "BEGIN { split(o, x, \" +\"); split(b, y, \" +\");
+      printf \"before/bare  min %.2fx  median %.2fx\n\", x[3] / y[3], x[5] / y[5] }"
+    oc=$(printf "%s\n" "${before_cpu[@]}" | median)
+    awk -v p="$oc" -v b="$bc" \
+      "BEGIN { printf \"processor    before median %.1f against %.1f ms: %.2fx\n\", p, b, p / b }"
+  fi
   echo "load average: $(awk "{ print \$1, \$2, \$3 }" /proc/loadavg)"
-' measure "$program" "$baseline"
+' measure "$program" "$baseline" "$before"

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPen>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "platform/cp1252.h"
@@ -226,6 +227,22 @@ void Surface::copy_rect(int x, int y, int w, int h, const Surface& source, int s
 void Surface::draw_image(int x, int y, const QImage& image) {
     if (!painter_) return;
     painter_->drawImage(QPoint(x, y), image);
+}
+
+void Surface::copy_picture(const Surface& source) {
+    if (&source == this) return;
+    end_painting();
+    if (source.image_.isNull()) {
+        image_ = QImage();
+        return;
+    }
+    if (image_.size() == source.image_.size() && image_.format() == source.image_.format() &&
+        image_.bytesPerLine() == source.image_.bytesPerLine()) {
+        std::memcpy(image_.bits(), source.image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
+    } else {
+        image_ = source.image_.copy();
+    }
+    begin_painting();
 }
 
 void Surface::blit(QPainter& painter, int x, int y, int w, int h, int sx, int sy) const {

@@ -78,6 +78,10 @@ class Surface {
     void copy_rect(int x, int y, int w, int h, const Surface& source, int sx, int sy);
     // Copies a picture whole to (x, y).
     void draw_image(int x, int y, const QImage& image);
+    // Becomes a copy of `source`'s whole picture, its size included (no size when `source` has none); keeps
+    // pen, brush, font and pen position. The memory of a picture of that size is kept, and the pixels are
+    // copied once, not filled first.
+    void copy_picture(const Surface& source);
 
     // Paints the w x h rectangle at (sx, sy) of this surface onto `painter` at (x, y) (a widget's paint
     // event blits this way).

@@ -24,11 +24,15 @@ void line(Surface& s, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-void draw_composite_grid(Surface& vt, Surface& vt_back, bool light, const std::string& font,
-                         const GraphScale& scale, const core::UiTexts& texts) {
+CompositeGridLook composite_grid_look(bool light, const std::string& font, const GraphScale& scale,
+                                      const core::UiTexts& texts) {
+    return {light, font, scale.px(4), scale.py(10), texts.txt_volume_vs_time, texts.txt_pre, texts.txt_post};
+}
+
+void draw_composite_grid(Surface& vt, Surface& vt_back, const CompositeGridLook& look) {
+    const bool light = look.light;
     // 1. Size and background.
     vt.set_size(kCompositeWidth, kCompositeHeight);
-    vt_back.set_size(kCompositeWidth, kCompositeHeight);
     vt.set_brush(BrushStyle::solid, light ? 0xF5F5F5 : 0x010101);
     vt.fill_rect(0, 0, kCompositeWidth, kCompositeHeight);
 
@@ -44,19 +48,19 @@ void draw_composite_grid(Surface& vt, Surface& vt_back, bool light, const std::s
 
     // 4. Headings in the main graph's font.
     const std::uint32_t text = light ? 0x000000 : 0xFFFFFF;
-    vt.set_font(font, scale.px(4), scale.py(10), kGraphFontWeight);
+    vt.set_font(look.font, look.heading_width, look.heading_height, kGraphFontWeight);
     vt.set_transparent_text(true);
     vt.set_text_colour(text);
-    vt.text_out(300, 22, texts.txt_volume_vs_time);
-    vt.text_out(300, 280, texts.txt_volume_vs_time);
+    vt.text_out(300, 22, look.volume_vs_time);
+    vt.text_out(300, 280, look.volume_vs_time);
     vt.set_text_colour(light ? 0x0000FF : 0x00FFFF);
-    vt.text_out(650, 10, texts.txt_pre);
+    vt.text_out(650, 10, look.pre);
     vt.set_text_colour(0xFF00FF);
-    vt.text_out(700, 10, texts.txt_post);
+    vt.text_out(700, 10, look.post);
 
     // 5. Scale numbers: litres on the left of both plots, seconds along both time axes, and the lower
     //    plot's right scale.
-    vt.set_font(font, 0, kScaleFontHeight, 400);
+    vt.set_font(look.font, 0, kScaleFontHeight, 400);
     vt.set_text_colour(text);
     for (int n = 0; n <= 9; ++n) {
         vt.text_out(10, 243 - 25 * n, std::to_string(n));
@@ -68,7 +72,7 @@ void draw_composite_grid(Surface& vt, Surface& vt_back, bool light, const std::s
     vt.text_out(760, 400, "l");
 
     // 6. The clean background.
-    vt_back.copy_rect(0, 0, kCompositeWidth, kCompositeHeight, vt, 0, 0);
+    vt_back.copy_picture(vt);
 }
 
 }  // namespace spiro::testing

@@ -11,10 +11,20 @@
 
 namespace spiro::testing {
 
-// `light`: the scheme colour_inverted; `font`: the report font name; `scale`: the main graph's window
-// units, which size the headings' font as on the main graph.
+// What the grid is drawn with, taken when the main graph's grid is drawn: the composite's pictures may be
+// made later (when first drawn on or shown) and still look as they would have then.
+struct CompositeGridLook {
+    bool light = false;  // the scheme colour_inverted
+    std::string font;    // the report font's name
+    // The headings' font size in pixels: the main graph's, from its window units.
+    int heading_width = 0, heading_height = 0;
+    std::string volume_vs_time, pre, post;  // the headings' texts (Windows-1252)
+};
+
+CompositeGridLook composite_grid_look(bool light, const std::string& font, const GraphScale& scale,
+                                      const core::UiTexts& texts);
+
 void draw_composite_grid(platform::Surface& volume_time_surface, platform::Surface& volume_time_background,
-                         bool light, const std::string& font, const GraphScale& scale,
-                         const core::UiTexts& texts);
+                         const CompositeGridLook& look);
 
 }  // namespace spiro::testing

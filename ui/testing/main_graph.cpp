@@ -106,6 +106,7 @@ void MainGraph::resize_paint_box(int width, int height) {
 void MainGraph::create_graph_surfaces() {
     settle_live();
     predicted_undo_.reset();
+    composite_due_.reset();
     for (Surface* s : {&main_surface_, &main_background_, &arrow_pre_, &arrow_post_, &volume_time_surface_,
                        &volume_time_background_}) {
         s->release();
@@ -152,15 +153,17 @@ void MainGraph::draw_main_grid() {
         draw_arrow(arrow_post_, 0xFF00FF, 0x000000);
     }
 
-    // 2. The composite window's surfaces and background.
-    draw_composite_grid(volume_time_surface_, volume_time_background_, lt, ws_.report->report_font_name, s,
-                        ws_.texts);
+    // 2. The composite window's surfaces and background: their look now, their pictures and grid when the
+    //    composite is first drawn on or shown (most starts never show it before the first test ends).
+    composite_due_ = composite_grid_look(lt, ws_.report->report_font_name, s, ws_.texts);
+    if (composite_used_) composite();
 
     // 3. The main graph's two surfaces.
     const int width = main_surface_.has_size() ? main_surface_.width() : s.px(kGraphUnitsWide);
     const int height = main_surface_.has_size() ? main_surface_.height() : s.py(kGraphUnitsHigh);
-    main_background_.set_size(width, height);
-    main_surface_.set_size(width, height);
+    // The whole picture is filled below: a surface of the size already (the paint box's resize sized it)
+    // is not filled black first.
+    if (!main_surface_.has_size()) main_surface_.set_size(width, height);
     Surface& d = main_surface_;
     const int bottom = height - 1;
     const int right = width - 1;
@@ -249,9 +252,19 @@ void MainGraph::draw_main_grid() {
     }
 
     // 16. The clean background.
-    main_background_.copy_rect(0, 0, width, height, main_surface_, 0, 0);
+    main_background_.copy_picture(main_surface_);
     d.set_pen(PenStyle::solid, 1, ws_.testing->graph.curve_colour);
     blit_main_graph();
+}
+
+Surface& MainGraph::composite() {
+    composite_used_ = true;
+    if (composite_due_) {
+        const CompositeGridLook look = std::move(*composite_due_);
+        composite_due_.reset();
+        draw_composite_grid(volume_time_surface_, volume_time_background_, look);
+    }
+    return volume_time_surface_;
 }
 
 void MainGraph::show_main_area(int x1, int y1, int x2, int y2) {

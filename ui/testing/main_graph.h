@@ -34,6 +34,7 @@
 #include "testing/graph_mouse.h"
 #include "testing/manoeuvre_panel.h"
 #include "ui/platform/frame_pacer.h"
+#include "ui/testing/composite_grid.h"
 #include "ui/platform/surface.h"
 #include "ui/platform/surface_view.h"
 
@@ -180,8 +181,15 @@ class MainGraph : public device::LiveFeedbackSink {
     platform::Surface& main_background() { return main_background_; }
     platform::Surface& arrow_pre() { return arrow_pre_; }
     platform::Surface& arrow_post() { return arrow_post_; }
-    platform::Surface& volume_time_surface() { return volume_time_surface_; }
-    platform::Surface& volume_time_background() { return volume_time_background_; }
+    // The composite's pictures: made, with the grid as the main graph's grid last asked for it, when the
+    // composite is first drawn on or asked for (the composite window shows it), not at start-up.
+    platform::Surface& volume_time_surface() { return composite(); }
+    platform::Surface& volume_time_background() {
+        composite();
+        return volume_time_background_;
+    }
+    // Whether the composite's pictures exist (asking does not make them).
+    bool composite_made() const { return volume_time_surface_.has_size(); }
 
     // Draws the times block and shows the status line and the composite now when they wait for the display
     // frame.
@@ -222,6 +230,9 @@ class MainGraph : public device::LiveFeedbackSink {
     void set_graph_font(platform::Surface& surface);
     void draw_arrow(platform::Surface& arrow, std::uint32_t colour, std::uint32_t background);
     void composite_changed();
+    // The composite surface, made first when its grid is due; from the first call on, the composite is made
+    // again at once whenever the grid is drawn again.
+    platform::Surface& composite();
     void show_grade_of_session();
     // Writes `text` at window units (x, y), pixels converted with the scale.
     void write_at(double x, double y, const std::string& text);
@@ -232,6 +243,9 @@ class MainGraph : public device::LiveFeedbackSink {
     GraphScale scale_;
     platform::Surface main_surface_, main_background_, arrow_pre_, arrow_post_, volume_time_surface_,
         volume_time_background_;
+    // The composite's grid waits to be drawn with this look; the composite was drawn on or shown.
+    std::optional<CompositeGridLook> composite_due_;
+    bool composite_used_ = false;
     bool vt_trace_begun_ = false;            // the live volume-time trace has its first point
     std::uint32_t live_segment_colour_ = 0;  // the pen of this sample's flow-volume segment
     // The area of main_surface under the last predicted outline, before and after it was drawn.

@@ -25,7 +25,7 @@ void MainGraph::start_live_pen(std::uint32_t colour) {
     live_segment_colour_ = colour;
     main_surface_.set_pen(PenStyle::solid, 1, colour);
     main_surface_.move_to(scale_.px(150), scale_.py(kZeroFlowY));
-    volume_time_surface_.set_pen(PenStyle::solid, 1, colour);
+    composite().set_pen(PenStyle::solid, 1, colour);
     vt_trace_begun_ = false;
 }
 
@@ -108,7 +108,7 @@ void MainGraph::draw_test_volume_time(int test, int curve, std::uint32_t colour)
     settle_live();
     if (test < 1 || test > core::kMaxTests) return;
     const core::test_record& t = ws_.session->test(test);
-    Surface& vt = volume_time_surface_;
+    Surface& vt = composite();
     const SchemeColours c = scheme_colours(light());
 
     // 1. Pen and caption.
@@ -161,8 +161,11 @@ void MainGraph::show_grade(const SessionGrades& grades) {
 
 void MainGraph::clear_vol_time() {
     settle_live();
-    volume_time_surface_.copy_rect(0, 0, volume_time_surface_.width(), volume_time_surface_.height(),
-                                   volume_time_background_, 0, 0);
+    // A composite never drawn on nor shown is clean when it is made: nothing to clear, nothing to make.
+    if (composite_used_) {
+        Surface& vt = composite();
+        vt.copy_rect(0, 0, vt.width(), vt.height(), volume_time_background_, 0, 0);
+    }
     composite_changed();
 }
 

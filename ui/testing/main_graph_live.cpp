@@ -85,11 +85,12 @@ void MainGraph::plot(const device::LivePoint& p) {
                    std::max(from.y(), p.fv_py) + 1);
 
     // Volume-time trace: one continuous line from the test's first sample.
-    volume_time_surface_.set_pen_colour(curve_colour);
+    Surface& vt = composite();
+    vt.set_pen_colour(curve_colour);
     if (vt_trace_begun_) {
-        volume_time_surface_.line_to(p.vt_px, p.vt_py);
+        vt.line_to(p.vt_px, p.vt_py);
     } else {
-        volume_time_surface_.move_to(p.vt_px, p.vt_py);
+        vt.move_to(p.vt_px, p.vt_py);
         vt_trace_begun_ = true;
     }
     // The composite window shows the trace with the frame.

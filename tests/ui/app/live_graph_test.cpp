@@ -123,6 +123,8 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     EXPECT_EQ(graph.main_surface().height(), shell->main_window().paint_box().height());
     const testing::GraphScale scale = graph.scale();
     EXPECT_EQ(ws.device->acquisition.live.graph_x_scale, scale.x);
+    // The composite's pictures are made by the test's first drawing on them, not at start-up.
+    EXPECT_FALSE(graph.composite_made());
 
     // The demonstration rests at the baseline for 8 s, blows out 4.2 L at 8.5 L/s, then breathes in.
     // The device timer (100 ms) negotiates with it first.

@@ -66,11 +66,21 @@ TEST_F(WindowCreationTest, TheCompositeWindowMadeAfterARecallShowsTheCaptionAndV
     testing::GraphState& graph = ws.testing->graph;
     graph.vt_list_captions = {"Volume vs. Time", "Flow vs. Time"};
     graph.volume_time_lines = {"0.00 s 0.000 L", "0.10 s 0.420 L"};
-    shell->main_window().main_graph().redraw_composite();
+    testing::MainGraph& main_graph = shell->main_window().main_graph();
+    QApplication::processEvents();  // the graphs are laid out just after the first show
+    ASSERT_TRUE(main_graph.main_surface().has_size());
+    main_graph.redraw_composite();
     ASSERT_FALSE(made("Form12"));
+    // No test drew on the composite: its pictures wait for the window.
+    EXPECT_FALSE(main_graph.composite_made());
 
     auto* composite = shell->window<testing::VolumeTimeWindow>();
     ASSERT_NE(composite, nullptr);
+    // The window shows the composite, made with its grid (800 x 520) as the window was made.
+    EXPECT_EQ(composite->paint_box().surface(), &main_graph.volume_time_surface());
+    EXPECT_TRUE(main_graph.composite_made());
+    EXPECT_EQ(main_graph.volume_time_surface().width(), 800);
+    EXPECT_EQ(main_graph.volume_time_surface().height(), 520);
     EXPECT_EQ(composite->windowTitle(), "Composite of the recalled tests");
     const auto* list = composite->findChild<QListView*>(QStringLiteral("ListBox1"));
     ASSERT_NE(list, nullptr);
@@ -80,7 +90,7 @@ TEST_F(WindowCreationTest, TheCompositeWindowMadeAfterARecallShowsTheCaptionAndV
     EXPECT_EQ(model->stringList(), (QStringList{"Volume vs. Time", "0.00 s 0.000 L", "0.10 s 0.420 L"}));
     // From now on the graph captions the window itself.
     ws.texts->txt_volume_versus_time_composite = "Composite";
-    shell->main_window().main_graph().redraw_composite();
+    main_graph.redraw_composite();
     EXPECT_EQ(composite->windowTitle(), "Composite");
 }
 

@@ -63,6 +63,36 @@ TEST_F(SurfaceTest, SizingAgainBlackensThePicture) {
     }
 }
 
+// A copy of a whole picture takes the source's size and pixels, keeps the memory of a picture of that size,
+// draws on afterwards without touching the source, and a source without a picture leaves none.
+TEST_F(SurfaceTest, CopyingAWholePictureTakesItsSizeAndPixels) {
+    Surface source;
+    source.set_size(20, 10);
+    source.set_brush(BrushStyle::solid, 0x112233);
+    source.fill_rect(0, 0, 20, 10);
+    source.set_brush(BrushStyle::solid, 0xFF0000);
+    source.fill_rect(19, 9, 20, 10);  // the last pixel
+    for (const QSize before : {QSize(0, 0), QSize(20, 10), QSize(7, 3)}) {
+        SCOPED_TRACE(before.width());
+        Surface copy;
+        if (!before.isEmpty()) copy.set_size(before.width(), before.height());
+        const uchar* memory = copy.image().constBits();
+        copy.copy_picture(source);
+        EXPECT_EQ(copy.image(), source.image());
+        EXPECT_EQ(copy.pixel(19, 9), 0xFF0000u);
+        if (before == QSize(20, 10)) EXPECT_EQ(copy.image().constBits(), memory);
+        copy.set_brush(BrushStyle::solid, 0x00FF00);
+        copy.fill_rect(0, 0, 1, 1);
+        EXPECT_EQ(copy.pixel(0, 0), 0x00FF00u);
+        EXPECT_EQ(source.pixel(0, 0), 0x112233u);
+    }
+    Surface none;
+    Surface copy;
+    copy.set_size(4, 4);
+    copy.copy_picture(none);
+    EXPECT_FALSE(copy.has_size());
+}
+
 TEST_F(SurfaceTest, ProgramFontNamesResolveToInstalledFacesAndTextIsDrawn) {
     install_font_substitutes();
     EXPECT_EQ(QFontInfo(QFont("Calibri")).family(), "Carlito");

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/consultation_store.h"
@@ -351,6 +352,77 @@ TEST_F(MainGraphTest, VolumeTimeCurveBoxesOnlyATrialAfterTheBaseline) {
     // The box (29, 500) - (33, 409): its right edge.
     EXPECT_EQ(graph->volume_time_surface().pixel(33, 450), kTrialBoxColour);
     EXPECT_EQ(composite_shown, 3);  // each drawing and the clearing show the composite
+}
+
+// The composite's pictures are not made with the grid (the composite window is seldom open at start-up):
+// the first drawing on the composite makes them, with the grid as it was asked for then, under what it
+// draws. Here the grid was asked for in the dark scheme and the light one is chosen before the first drawing.
+TEST_F(MainGraphTest, TheCompositeIsMadeAtItsFirstDrawingWithTheGridOfItsTime) {
+    struct Path {
+        const char* name;
+        std::function<void(MainGraph&, workstation::Workstation&)> draw;
+        platform::Rgb colour;
+        int x, y;  // a pixel of the drawing
+    };
+    const platform::Rgb pen = 0xC0C0C0;
+    const Path paths[] = {
+        // End: the composite cleared, then the test's volume-time curve; its first 600 samples hold no
+        // volume, so it starts along the lower plot's base at (25, 500).
+        {"End",
+         [](MainGraph& g, workstation::Workstation&) {
+             g.clear_vol_time();
+             g.draw_test_volume_time(1, 1, 0x00FFFF);
+         },
+         0x00FFFF, 25, 500},
+        // A running test: Start's pen, then two samples of 5 and 6 L at vt_x 16.03 and 16.06, both at
+        // x Trunc(16 * 1.235 + 0.5) + 10 = 30, y 500 - Trunc(300 / 1.5) = 300.
+        {"live",
+         [pen](MainGraph& g, workstation::Workstation& w) {
+             g.start_live_pen(pen);
+             LiveFeed feed{w.device->acquisition.live, g};
+             feed.sample(5.0, -16.0);
+             feed.sample(6.0, -17.0);
+         },
+         pen, 30, 300},
+        // A recall: the best post test, in the post colour whatever the scheme.
+        {"recall",
+         [](MainGraph& g, workstation::Workstation& w) {
+             w.session->best_post_test = 1;
+             g.redraw_composite();
+         },
+         0xFF00FF, 25, 500},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        ws = std::make_unique<workstation::Workstation>();
+        graph = std::make_unique<MainGraph>(*ws);
+        core::test_record& t = ws->session->test(1);
+        t.n_samples = 1000;
+        for (int k = 0; k < 1000; ++k) {
+            t.vol_flow.push_back({k < 600 ? 0.0 : k > 700 ? 100.0 : k - 600.0, 0.0});
+        }
+        t.samples.assign(1000, 512);
+        t.curve_count = 1;
+        t.curve_at(1).start_index = 600;
+        t.curve_at(1).end_index = 700;
+        t.best_exp_curve = 1;
+        show(false);
+        EXPECT_FALSE(graph->composite_made());
+        graph->clear_vol_time();  // nothing drawn yet: nothing to clear, nothing made
+        EXPECT_FALSE(graph->composite_made());
+
+        ws->core->colour_inverted = 1;
+        path.draw(*graph, *ws);
+        ASSERT_TRUE(graph->composite_made());
+        const platform::Surface& vt = graph->volume_time_surface();
+        EXPECT_EQ(vt.pixel(path.x, path.y), path.colour);
+        // The dark grid of the moment the grid was drawn: background, fine grid every 25 pixels, axes.
+        EXPECT_EQ(vt.pixel(60, 120), 0x010101u);
+        EXPECT_EQ(vt.pixel(50, 120), 0x202020u);
+        EXPECT_EQ(vt.pixel(400, 250), 0xC8C8C8u);
+        EXPECT_NE(graph->volume_time_background().pixel(path.x, path.y), path.colour);
+        EXPECT_EQ(graph->volume_time_background().pixel(60, 120), 0x010101u);
+    }
 }
 
 }  // namespace

@@ -66,11 +66,14 @@ class VolumeTimeWindowTest : public test::WindowTest {
 };
 
 TEST_F(VolumeTimeWindowTest, BackgroundGridAndAxesInBothSchemes) {
+    store_test(1, false);
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "light" : "dark");
+        graph.draw_test_volume_time(1, 1, 0x00FFFF);
         ws->core->colour_inverted = light ? 1 : 0;
         graph.draw_main_grid();
-        const platform::Surface& vt = graph.volume_time_surface();
+        // What the window shows: the composite, drawn on before, is drawn again at once with the grid.
+        const platform::Surface& vt = *window.paint_box().surface();
         const platform::Rgb axis = light ? 0x646464 : 0xC8C8C8;
         const platform::Rgb grid = light ? 0xC8C8C8 : 0x202020;
         const platform::Rgb background = light ? 0xF5F5F5 : 0x010101;
