@@ -80,7 +80,9 @@ TEST_F(SurfaceTest, CopyingAWholePictureTakesItsSizeAndPixels) {
         copy.copy_picture(source);
         EXPECT_EQ(copy.image(), source.image());
         EXPECT_EQ(copy.pixel(19, 9), 0xFF0000u);
-        if (before == QSize(20, 10)) EXPECT_EQ(copy.image().constBits(), memory);
+        if (before == QSize(20, 10)) {
+            EXPECT_EQ(copy.image().constBits(), memory);
+        }
         copy.set_brush(BrushStyle::solid, 0x00FF00);
         copy.fill_rect(0, 0, 1, 1);
         EXPECT_EQ(copy.pixel(0, 0), 0x00FF00u);
