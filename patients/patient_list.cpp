@@ -81,12 +81,13 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
     };
     // Most lists find the index in line: its records are read a few at a time straight into the list.
     if (index_exists) {
-        FolderListing listing = list_consultation_files(folder.tests_folder);
-        state.listed.reserve(listing.names.size());
-        if (listing.error.empty() &&
-            read_records_in_line(folder, listing.names, [&](std::size_t k, const std::uint8_t* record) {
-                add_listed(listing.names[k], record);
-            })) {
+        FolderEntries entries;
+        const bool listed = !entries.read(folder.tests_folder);
+        state.listed.reserve(entries.size());
+        if (listed && read_records_in_line(folder, entries,
+                                           [&](std::size_t, ListedName&& name, const std::uint8_t* record) {
+                                               add_listed(name, record);
+                                           })) {
             lock.release();
             group_patients(state, folder.all_text);
             return result;
