@@ -1,5 +1,6 @@
 #include "patients/patient_list.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <system_error>
@@ -15,7 +16,8 @@ std::string RebuildResult::message() const {
 }
 
 std::string test_date_text(int day, int month, int year, const MonthTexts& months) {
-    return fmt::format("{:>2} {} {}", day, month_text(months, month), year);
+    // The format compiled once, not parsed again for each of the list's consultations.
+    return fmt::format(FMT_COMPILE("{:>2} {} {}"), day, month_text(months, month), year);
 }
 
 void group_patients(PatientsState& state, const std::string& all_text) {
