@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -215,26 +216,38 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
     return result;
 }
 
-bool read_records_in_line(const DatabaseFolder& folder, const std::vector<ListedName>& listing,
-                          const std::function<void(std::size_t, const std::uint8_t*)>& each) {
-    if (listing.empty()) return false;
+bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
+                          const std::function<void(std::size_t, ListedName&&, const std::uint8_t*)>& each) {
+    const std::size_t n = entries.size();
+    if (n == 0) return false;
     const std::filesystem::path file = folder.index_file();
     // A regular file only, read without blocking, as read_index_file reads it.
     core::RegularFile in(file);
-    if (!in.is_open() || in.size() != listing.size() * kRecord || has_hole(file)) return false;
+    if (!in.is_open() || in.size() != n * kRecord || has_hole(file)) return false;
+    entries.build_lookup();
     // 64 records (128,000 bytes) a read: the buffer stays in the processor's cache and is used again, where
     // a whole index of 10,000 records would be 20 MB of fresh memory to fault in and give back each time.
     constexpr std::size_t kRecordsARead = 64;
     std::vector<std::uint8_t> chunk(kRecordsARead * kRecord);
-    for (std::size_t first = 0; first < listing.size(); first += kRecordsARead) {
-        const std::size_t count = std::min(kRecordsARead, listing.size() - first);
+    std::array<std::uint32_t, kRecordsARead> found{};
+    std::uint32_t previous = FolderEntries::kNone;
+    for (std::size_t first = 0; first < n; first += kRecordsARead) {
+        const std::size_t count = std::min(kRecordsARead, n - first);
         std::size_t got = 0;
         if (!in.read(chunk.data(), count * kRecord, got) || got != count * kRecord) return false;
+        // The records are the entries in listing order when each names an entry and comes after the one
+        // before it: n names, each after the last, are n different entries, so every entry is named once
+        // and the order is the one sorting the entries would give. No sort is needed.
         for (std::size_t k = 0; k < count; ++k) {
             const std::optional<std::string_view> name = record_name(chunk.data() + k * kRecord);
-            if (!name || *name != listing[first + k].name) return false;
+            found[k] = name ? entries.find(*name) : FolderEntries::kNone;
+            if (found[k] == FolderEntries::kNone) return false;
+            if (previous != FolderEntries::kNone && !entries.before(previous, found[k])) return false;
+            previous = found[k];
         }
-        for (std::size_t k = 0; k < count; ++k) each(first + k, chunk.data() + k * kRecord);
+        for (std::size_t k = 0; k < count; ++k) {
+            each(first + k, entries.take(found[k]), chunk.data() + k * kRecord);
+        }
     }
     return true;
 }

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <system_error>
+#include <functional>
 
 #include "platform/cp1252.h"
 
@@ -32,61 +31,10 @@ unsigned char upper(unsigned char c) {
 }
 
 bool has_spi_extension(std::string_view name) {
-    if (name.size() < 4) return false;
-    return fold_upper(name.substr(name.size() - 4)) == ".SPI";
+    return name.size() >= 4 && same_ignoring_case(name.substr(name.size() - 4), ".spi");
 }
 
-// The ".spi" entries of a folder as read, before they are sorted: each entry's Windows-1252 name, and its
-// name on disk and its name folded to upper case (the sort key) as ranges of two shared buffers, so that an
-// entry costs one allocation for its name until the sorted listing is built.
-struct FoundEntries {
-    struct Entry {
-        std::string name;
-        std::uint32_t on_disk_at = 0, on_disk_size = 0;
-        std::uint32_t folded_at = 0;  // its size is the name's
-    };
-    std::vector<Entry> entries;
-    std::string on_disk;
-    std::string folded;
-
-    std::string_view on_disk_of(const Entry& e) const {
-        return {on_disk.data() + e.on_disk_at, e.on_disk_size};
-    }
-    std::string_view folded_of(const Entry& e) const { return {folded.data() + e.folded_at, e.name.size()}; }
-};
-
-// Appends the entries of `folder` whose names end in ".spi" (any case), in the folder's own order. The folder
-// is read straight with readdir, so that an entry costs its name rather than a path built, split and copied
-// again for every step. Returns the error of opening or reading the folder.
-std::error_code find_spi_entries(const std::filesystem::path& folder, FoundEntries& found) {
-    DIR* const stream = ::opendir(folder.c_str());
-    if (stream == nullptr) return {errno, std::generic_category()};
-    std::error_code error;
-    for (;;) {
-        errno = 0;
-        const dirent* const entry = ::readdir(stream);
-        if (entry == nullptr) {
-            if (errno != 0) error.assign(errno, std::generic_category());
-            break;
-        }
-        const std::string_view on_disk(entry->d_name);
-        if (on_disk == "." || on_disk == "..") continue;
-        std::string name = platform::utf8_to_cp1252(on_disk);
-        if (!has_spi_extension(name)) continue;
-        FoundEntries::Entry e;
-        e.on_disk_at = static_cast<std::uint32_t>(found.on_disk.size());
-        e.on_disk_size = static_cast<std::uint32_t>(on_disk.size());
-        found.on_disk += on_disk;
-        e.folded_at = static_cast<std::uint32_t>(found.folded.size());
-        found.folded.resize(found.folded.size() + name.size());
-        std::transform(name.begin(), name.end(), found.folded.begin() + e.folded_at,
-                       [](char c) { return static_cast<char>(upper(static_cast<unsigned char>(c))); });
-        e.name = std::move(name);
-        found.entries.push_back(std::move(e));
-    }
-    ::closedir(stream);
-    return error;
-}
+std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
 }  // namespace
 
 std::string fold_upper(std::string_view text) {
@@ -116,38 +64,105 @@ bool listing_before(std::string_view a, std::string_view b) {
     });
 }
 
+// The folder is read straight with readdir, so that an entry costs its name rather than a path built, split
+// and copied again for every step.
+std::error_code FolderEntries::read(const std::filesystem::path& folder) {
+    prefix_ = folder.native();
+    if (!prefix_.empty() && prefix_.back() != '/') prefix_ += '/';
+    DIR* const stream = ::opendir(folder.c_str());
+    if (stream == nullptr) return {errno, std::generic_category()};
+    std::error_code error;
+    for (;;) {
+        errno = 0;
+        const dirent* const entry = ::readdir(stream);
+        if (entry == nullptr) {
+            if (errno != 0) error.assign(errno, std::generic_category());
+            break;
+        }
+        const std::string_view on_disk(entry->d_name);
+        if (on_disk == "." || on_disk == "..") continue;
+        Entry e;
+        e.at = static_cast<std::uint32_t>(text_.size());
+        platform::append_utf8_as_cp1252(on_disk, text_);
+        e.name_size = static_cast<std::uint32_t>(text_.size()) - e.at;
+        if (!has_spi_extension(name_of(e))) {
+            text_.resize(e.at);
+            continue;
+        }
+        text_.resize(text_.size() + e.name_size);
+        const auto name_begin = text_.begin() + e.at;
+        std::transform(name_begin, name_begin + e.name_size, name_begin + e.name_size,
+                       [](char c) { return static_cast<char>(upper(static_cast<unsigned char>(c))); });
+        e.on_disk_size = static_cast<std::uint32_t>(on_disk.size());
+        e.on_disk_is_name = on_disk == name_of(e);
+        if (!e.on_disk_is_name) text_ += on_disk;
+        entries_.push_back(e);
+    }
+    ::closedir(stream);
+    return error;
+}
+
+void FolderEntries::build_lookup() {
+    std::size_t slots = 16;
+    while (slots < 2 * entries_.size()) slots *= 2;
+    slots_.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
+        std::size_t at = hash_of(name_of(entries_[k])) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = k + 1;
+    }
+}
+
+std::uint32_t FolderEntries::find(std::string_view name) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash_of(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const std::uint32_t k = slots_[at] - 1;
+        if (name_of(entries_[k]) == name) return k;
+    }
+    return kNone;
+}
+
+// The folded names compared bytewise (shorter first when one begins the other), then the names themselves:
+// listing_before's order, with each name folded once rather than in every comparison.
+bool FolderEntries::before(std::uint32_t a, std::uint32_t b) const {
+    const Entry& ea = entries_[a];
+    const Entry& eb = entries_[b];
+    const int by_folded = folded_of(ea).compare(folded_of(eb));
+    return by_folded != 0 ? by_folded < 0 : name_of(ea) < name_of(eb);
+}
+
+ListedName FolderEntries::take(std::uint32_t k) const {
+    const Entry& e = entries_[k];
+    std::string text;
+    text.reserve(prefix_.size() + e.on_disk_size);
+    text.append(prefix_).append(on_disk_of(e));
+    return {std::string(name_of(e)), std::filesystem::path(std::move(text))};
+}
+
+std::vector<ListedName> FolderEntries::take_sorted() const {
+    // The positions are sorted, so that no name moves until the listing is built in its order.
+    std::vector<std::uint32_t> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return before(a, b); });
+    std::vector<ListedName> names;
+    names.reserve(order.size());
+    for (const std::uint32_t k : order) names.push_back(take(k));
+    return names;
+}
+
 FolderListing list_consultation_files(const std::filesystem::path& folder) {
     FolderListing listing;
     std::error_code error;
     if (!std::filesystem::exists(folder, error)) return listing;
-    FoundEntries found;
-    error = find_spi_entries(folder, found);
+    FolderEntries entries;
+    error = entries.read(folder);
     if (error) {
         listing.error = "Cannot list " + platform::path_text(folder) + ": " + error.message() + ".";
         return listing;
     }
-    // Sorted by listing_before's order, with each name folded once rather than in every comparison: the
-    // folded names compared bytewise (shorter first when one begins the other), then the names themselves.
-    // The positions are sorted, so that no name moves until the listing is built in its order.
-    std::vector<std::uint32_t> order(found.entries.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&found](std::uint32_t a, std::uint32_t b) {
-        const FoundEntries::Entry& ea = found.entries[a];
-        const FoundEntries::Entry& eb = found.entries[b];
-        const int by_folded = found.folded_of(ea).compare(found.folded_of(eb));
-        return by_folded != 0 ? by_folded < 0 : ea.name < eb.name;
-    });
-    // Each file's path is `folder / name`, built from one text so that it is split into its parts once.
-    std::string prefix = folder.native();
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    listing.names.reserve(order.size());
-    std::string text;
-    for (const std::uint32_t k : order) {
-        FoundEntries::Entry& e = found.entries[k];
-        text.reserve(prefix.size() + e.on_disk_size);
-        text.assign(prefix).append(found.on_disk_of(e));
-        listing.names.push_back({std::move(e.name), std::filesystem::path(text)});
-    }
+    listing.names = entries.take_sorted();
     return listing;
 }
 

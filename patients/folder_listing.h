@@ -2,9 +2,11 @@
 // The folder listing: the names of the consultation files ("*.spi", any letter case) in the tests folder,
 // in one fixed order that does not depend on the locale, so that workstations sharing a folder agree on
 // every position. A name's position in the listing is its record's position in `index.idx`.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace spiro::patients {
@@ -31,5 +33,54 @@ struct FolderListing {
 // Every entry of `folder` whose name ends in ".spi" in any letter case, sorted in listing order. A missing
 // folder gives an empty listing and no error.
 FolderListing list_consultation_files(const std::filesystem::path& folder);
+
+// The ".spi" entries of a folder in the folder's own order, not yet sorted. Their names (Windows-1252, folded
+// to upper case for the order, and on disk where that differs) are kept side by side in one shared buffer, so
+// that an entry costs no allocation until it is taken and its names are near each other in memory. The
+// listing is built from them either by sorting (list_consultation_files), or, without a sort, by following
+// names that claim to be in listing order already (the records of an index) and checking each one against
+// the entries with `find` and `before`.
+class FolderEntries {
+  public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    // Reads the entries of `folder`. Returns the error of opening or reading it.
+    std::error_code read(const std::filesystem::path& folder);
+    std::size_t size() const { return entries_.size(); }
+
+    // Makes `find` work: a table of the names, built once after `read`.
+    void build_lookup();
+    // The entry whose Windows-1252 name is `name`, or kNone (always before build_lookup). Of two entries that
+    // share a name (two names on disk that give the same Windows-1252 text) it finds one only.
+    std::uint32_t find(std::string_view name) const;
+    // Whether entry a comes before entry b in listing order (listing_before of their names).
+    bool before(std::uint32_t a, std::uint32_t b) const;
+
+    // Entry k as a listed name with its path.
+    ListedName take(std::uint32_t k) const;
+    // Every entry, sorted in listing order.
+    std::vector<ListedName> take_sorted() const;
+
+  private:
+    // At `at` in text_: the Windows-1252 name, then the same folded, then the name on disk unless it is the
+    // Windows-1252 name itself (a name in ASCII).
+    struct Entry {
+        std::uint32_t at = 0, name_size = 0, on_disk_size = 0;
+        bool on_disk_is_name = true;
+    };
+    std::string_view name_of(const Entry& e) const { return {text_.data() + e.at, e.name_size}; }
+    std::string_view folded_of(const Entry& e) const {
+        return {text_.data() + e.at + e.name_size, e.name_size};
+    }
+    std::string_view on_disk_of(const Entry& e) const {
+        if (e.on_disk_is_name) return name_of(e);
+        return {text_.data() + e.at + 2 * std::size_t{e.name_size}, e.on_disk_size};
+    }
+
+    std::string prefix_;  // the folder's path and a '/': each file's path is built from one text
+    std::vector<Entry> entries_;
+    std::string text_;
+    std::vector<std::uint32_t> slots_;  // `find`'s open-addressing table: entry + 1, 0 for an empty slot
+};
 
 }  // namespace spiro::patients

@@ -1,5 +1,6 @@
 #include "patients/patient_list.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <system_error>
@@ -15,7 +16,8 @@ std::string RebuildResult::message() const {
 }
 
 std::string test_date_text(int day, int month, int year, const MonthTexts& months) {
-    return fmt::format("{:>2} {} {}", day, month_text(months, month), year);
+    // The format compiled once, not parsed again for each of the list's consultations.
+    return fmt::format(FMT_COMPILE("{:>2} {} {}"), day, month_text(months, month), year);
 }
 
 void group_patients(PatientsState& state, const std::string& all_text) {
@@ -81,12 +83,13 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
     };
     // Most lists find the index in line: its records are read a few at a time straight into the list.
     if (index_exists) {
-        FolderListing listing = list_consultation_files(folder.tests_folder);
-        state.listed.reserve(listing.names.size());
-        if (listing.error.empty() &&
-            read_records_in_line(folder, listing.names, [&](std::size_t k, const std::uint8_t* record) {
-                add_listed(listing.names[k], record);
-            })) {
+        FolderEntries entries;
+        const bool listed = !entries.read(folder.tests_folder);
+        state.listed.reserve(entries.size());
+        if (listed && read_records_in_line(folder, entries,
+                                           [&](std::size_t, ListedName&& name, const std::uint8_t* record) {
+                                               add_listed(name, record);
+                                           })) {
             lock.release();
             group_patients(state, folder.all_text);
             return result;

@@ -76,8 +76,19 @@ std::string cp1252_to_utf8(std::string_view text) {
 std::string utf8_to_cp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) out += byte_of(next_code_point(text, i));
+    append_utf8_as_cp1252(text, out);
     return out;
+}
+
+void append_utf8_as_cp1252(std::string_view text, std::string& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        // A run of ASCII bytes is the same in both: copied at once.
+        std::size_t ascii_end = i;
+        while (ascii_end < text.size() && static_cast<unsigned char>(text[ascii_end]) < 0x80) ++ascii_end;
+        out.append(text, i, ascii_end - i);
+        i = ascii_end;
+        if (i < text.size()) out += byte_of(next_code_point(text, i));
+    }
 }
 
 }  // namespace spiro::platform

@@ -13,6 +13,8 @@ std::string cp1252_to_utf8(std::string_view text);
 
 // UTF-8 to Windows-1252. A character with no 1252 form, or a malformed UTF-8 sequence, becomes "?".
 std::string utf8_to_cp1252(std::string_view text);
+// The same, appended to `out` (a buffer shared by many texts).
+void append_utf8_as_cp1252(std::string_view text, std::string& out);
 
 // A file's name (UTF-8 on disk) as Windows-1252 text, for the program's messages.
 inline std::string path_text(const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/consultation_store.h"
@@ -208,6 +209,37 @@ TEST_F(PatientListTest, IndexFoundOutOfLinePartWayIsBroughtInLineAndListedOnce) 
     const std::vector<std::uint8_t> mended = index_bytes();
     ASSERT_EQ(mended.size(), 70u * 2000);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(mended.data() + 66 * 2000 + 1000), 4), "Mill");
+}
+
+TEST_F(PatientListTest, IndexNamingEveryFileOutOfListingOrderIsMergedBackIntoOrder) {
+    test::PatientFile a{"Able", "Ann"}, b{"Baker", "Bob"}, c{"Cole", "Cy"};
+    const auto a_file = test::write_consultation(folder.path(), a);
+    const auto b_file = test::write_consultation(folder.path(), b);
+    const auto c_file = test::write_consultation(folder.path(), c);
+    ASSERT_TRUE(rebuild_now().message().empty());
+
+    // Able's record (0) gets the company "Forge" (at 1000, its length at 512), then records 0 and 1 change
+    // places: every listed file is still named once, but Baker now comes before Able.
+    std::vector<std::uint8_t> index = index_bytes();
+    ASSERT_EQ(index.size(), 3u * 2000);
+    const std::int32_t length = 5;
+    std::memcpy(index.data() + 512, &length, 4);
+    std::memcpy(index.data() + 1000, "Forge", 5);
+    std::swap_ranges(index.begin(), index.begin() + 2000, index.begin() + 2000);
+    test::write_file_bytes(folder / "index.idx", {index.begin(), index.end()});
+
+    // Listed in listing order (Able, Baker, Cole), each file with its own record: Able's kept from the index.
+    ASSERT_TRUE(rebuild_now().message().empty());
+    ASSERT_EQ(state.listed.size(), 3u);
+    EXPECT_EQ(state.listed[0].file, a_file);
+    EXPECT_EQ(state.listed[0].company, "Forge");
+    EXPECT_EQ(state.listed[1].file, b_file);
+    EXPECT_EQ(state.listed[1].company, "");
+    EXPECT_EQ(state.listed[2].file, c_file);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"Able, Ann", "Baker, Bob", "Cole, Cy"}));
+    EXPECT_EQ(test::index_names(folder.path()),
+              (std::vector<std::string>{a_file.filename().string(), b_file.filename().string(),
+                                        c_file.filename().string()}));
 }
 
 TEST_F(PatientListTest, RecordUpdateIsInPlaceOnlyWhileThePositionCarriesTheFile) {
