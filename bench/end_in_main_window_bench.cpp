@@ -1,9 +1,10 @@
-// End in the running program's own main window: the shell started as `main` starts it (every window, the
-// main window shown, offscreen), a test freshly recorded into its slot before each End (a new record, its
-// samples written, the processor's caches then flushed by writing a buffer larger than them, none of it
-// timed), then End at the sample limit as the acquisition tick calls it, timed until the main graph's paint
-// box and the shown composite window have painted what End drew. Nothing drawn or allocated by one End is
-// reused by the next but what the program itself keeps (its windows and surfaces).
+// End in the running program's own main window: the shell started as `main` starts it (the main window
+// shown, offscreen, and the windows made after its first paint; the composite window only when shown), a
+// test freshly recorded into its slot before each End (a new record, its samples written, the processor's
+// caches then flushed by writing a buffer larger than them, none of it timed), then End at the sample limit
+// as the acquisition tick calls it, timed until the main graph's paint box and the shown composite window
+// have painted what End drew. Nothing drawn or allocated by one End is reused by the next but what the
+// program itself keeps (its windows and surfaces).
 // Goal: under 16 ms (one display frame) at 335 Hz (20,000 samples) and 1000 Hz (60,000 samples).
 // The program's own probe of the same moment: SPIROMETER_PROBE_END=1 (app/end_probe.h).
 #include <benchmark/benchmark.h>
@@ -84,7 +85,10 @@ void BM_EndInMainWindow(benchmark::State& state) {
     RunningProgram program;
     spiro::app::Shell& shell = *program.shell;
     spiro::platform::SurfaceView& paint_box = shell.main_window().paint_box();
-    auto* composite = shell.window<spiro::testing::VolumeTimeWindow>();
+    // The composite window is made when the clinician first opens it: with it closed it does not exist and
+    // End draws its picture into the main graph's surface only, as in the program.
+    auto* composite = composite_shown ? shell.window<spiro::testing::VolumeTimeWindow>()
+                                      : shell.windows().find<spiro::testing::VolumeTimeWindow>();
     if (composite_shown && composite != nullptr) composite->show();
     int main_paints = 0, composite_paints = 0;
     paint_box.on_painted([&] { ++main_paints; });

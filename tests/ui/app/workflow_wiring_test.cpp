@@ -148,7 +148,8 @@ TEST_F(WorkflowWiringTest, HeaderAndInstructionEndBeforeTheFlowFigures) {
 
 // End at the sample limit shows its drawing at once: the main graph's changed areas are handed to the paint
 // without waiting for the next display frame (the acquisition tick's), so the picture is painted within the
-// frame End runs in.
+// frame End runs in. End makes no window: a window never opened (the composite, the values) is not built in
+// the frame End draws in.
 TEST_F(WorkflowWiringTest, EndShowsItsDrawingWithoutWaitingForTheFrame) {
     QApplication::processEvents();  // the graphs are sized at the first show
     core::ses& s = ws.session;
@@ -171,8 +172,11 @@ TEST_F(WorkflowWiringTest, EndShowsItsDrawingWithoutWaitingForTheFrame) {
     ASSERT_TRUE(graph.main_surface().has_size());  // End's summary is drawn and its area waits to be shown
     ASSERT_FALSE(shell->main_window().paint_box().has_changed_areas());
 
+    const std::vector<std::string> made_before_end = shell->creation_log();
+
     shell->devices()->hooks().analyse_at_sample_limit(s.next_test);
     EXPECT_GT(t.curve_count, 0);
+    EXPECT_EQ(shell->creation_log(), made_before_end);
     EXPECT_FALSE(graph.frame_pacer().waiting());
     EXPECT_FALSE(shell->main_window().paint_box().has_changed_areas());
     ws.testing->test_running = 0;
