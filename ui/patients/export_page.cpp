@@ -161,14 +161,6 @@ ExportPage::ExportPage(core::WindowContext& context, QWidget* parent) : QWidget(
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    save_dialog_ = new QFileDialog(this);
-    save_dialog_->setObjectName(QStringLiteral("SaveDialog2"));
-    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    save_dialog_->setDefaultSuffix(QStringLiteral("xls"));
-    save_dialog_->setNameFilter(QStringLiteral("Excel SpreadSheet (*.xls)"));
-    // The overwrite question is the program's own.
-    save_dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
-
     connect(today_, &QToolButton::clicked, this, &ExportPage::today);
     connect(export_, &QToolButton::clicked, this, &ExportPage::export_clicked);
     connect(print_button_, &QToolButton::clicked, this, [this] {
@@ -242,10 +234,27 @@ SearchCriteria ExportPage::criteria() const {
     return c;
 }
 
+// Made on the first export, not with the window: a Qt file dialog reads the folder it last showed from Qt's
+// settings and starts watching it and the working folder as it is made, work the patient window (made right
+// after the main window is shown) does not need until an export.
+QFileDialog& ExportPage::save_dialog() {
+    if (!save_dialog_) {
+        save_dialog_ = new QFileDialog(this);
+        save_dialog_->setObjectName(QStringLiteral("SaveDialog2"));
+        save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
+        save_dialog_->setDefaultSuffix(QStringLiteral("xls"));
+        save_dialog_->setNameFilter(QStringLiteral("Excel SpreadSheet (*.xls)"));
+        // The overwrite question is the program's own.
+        save_dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+    return *save_dialog_;
+}
+
 void ExportPage::export_clicked() {
-    save_dialog_->setDirectory(platform::shown_text(context_.workstation.settings->reports_folder));
-    if (save_dialog_->exec() != QDialog::Accepted) return;
-    const QStringList chosen = save_dialog_->selectedFiles();
+    QFileDialog& dialog = save_dialog();
+    dialog.setDirectory(platform::shown_text(context_.workstation.settings->reports_folder));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return;
     export_to(std::filesystem::path(chosen.front().toStdString()));
 }

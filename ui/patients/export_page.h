@@ -73,6 +73,7 @@ class ExportPage : public QWidget {
            *ethnicity_label_ = nullptr, *age_label_ = nullptr, *age_to_label_ = nullptr,
            *from_label_ = nullptr, *to_label_ = nullptr;
     QToolButton *export_ = nullptr, *print_button_ = nullptr, *today_ = nullptr;
+    QFileDialog& save_dialog();
     QFileDialog* save_dialog_ = nullptr;
     std::function<void(const std::filesystem::path&)> status_;
     std::function<void()> print_;
