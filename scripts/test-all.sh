@@ -10,10 +10,11 @@
 # the normal build its Debian package is made, looked into and checked by lintian. The normal build compiles
 # the program's own files in the batches of 16 of the run command's build (scripts/run-workstation.sh), so it
 # is that build too: a file-local name that clashes with another file's in a batch fails here (see
-# spiro_own_compilation in cmake/Sources.cmake); the sanitizer build compiles each of them on its own, so a file
-# that compiles only beside others in a batch fails there. The fuzz build batches them as the normal build.
-# Every build compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt),
-# with Ninja where it is installed.
+# spiro_own_compilation in cmake/Sources.cmake). The sanitizer and fuzz builds batch them the same way: on a
+# machine with two cores, compiling each file on its own doubled the time of the whole run. A developer's
+# build (SPIRO_UNITY_BATCH unset) still compiles each file alone, so a file that misses an include it uses
+# shows there. Every build compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in
+# tests/CMakeLists.txt), with Ninja where it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -69,7 +70,8 @@ echo "== $deb: made and checked in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
-  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=8
+  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=8 \
+  -DSPIRO_UNITY_BATCH=16
 
 # The fuzz targets need clang's libFuzzer. Only they are built with clang: clang 14 crashes on some of the
 # test programs, which the g++ passes above already build and run.
