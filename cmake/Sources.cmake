@@ -11,7 +11,7 @@ foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
   list(APPEND SPIRO_LOGIC_SOURCES ${found})
 endforeach()
 set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SOURCE_DIR}/ui/report/page_replay.cpp
-    ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp)
+    ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp ${PROJECT_SOURCE_DIR}/ui/platform/mapped_picture.cpp)
 file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
 list(REMOVE_ITEM SPIRO_UI_SOURCES ${SPIRO_GUI_SOURCES})
 

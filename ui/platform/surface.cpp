@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/cp1252.h"
+#include "ui/platform/mapped_picture.h"
 
 namespace spiro::platform {
 
@@ -70,7 +71,7 @@ void Surface::set_size(int width, int height) {
     // for every 4 KB the fill touches (the main graph is sized twice at start-up).
     const QSize size(std::max(width, 1), std::max(height, 1));
     if (image_.size() != size || image_.format() != QImage::Format_RGB32)
-        image_ = QImage(size, QImage::Format_RGB32);
+        image_ = mapped_picture(size.width(), size.height());
     image_.fill(Qt::black);
     begin_painting();
 }
@@ -239,8 +240,13 @@ void Surface::copy_picture(const Surface& source) {
     if (image_.size() == source.image_.size() && image_.format() == source.image_.format() &&
         image_.bytesPerLine() == source.image_.bytesPerLine()) {
         std::memcpy(image_.bits(), source.image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
-    } else {
+    } else if (source.image_.format() != QImage::Format_RGB32) {
         image_ = source.image_.copy();
+    } else {
+        image_ = mapped_picture(source.image_.width(), source.image_.height());
+        const qsizetype row = std::min(image_.bytesPerLine(), source.image_.bytesPerLine());
+        for (int y = 0; y < image_.height(); ++y)
+            std::memcpy(image_.scanLine(y), source.image_.constScanLine(y), static_cast<std::size_t>(row));
     }
     begin_painting();
 }

@@ -1,7 +1,5 @@
 #include "ui/report/page_files.h"
 
-#include <sys/mman.h>
-
 #include <QImage>
 #include <QPainter>
 #include <bit>
@@ -12,6 +10,7 @@
 #include "platform/jpeg_encoder.h"
 #include "report/emf_writer.h"
 #include "report/page_model.h"
+#include "ui/platform/mapped_picture.h"
 #include "ui/report/page_replay.h"
 #include "platform/cp1252.h"
 
@@ -28,37 +27,7 @@ std::optional<std::string> write_page_file(const patients::BuiltPath& name,
     return core::write_file_atomically(name.path, bytes);
 }
 
-// A picture of the page's width, taken from the kernel in 2 MiB pages (transparent huge pages on request)
-// where it can: 35 MB of 4 KiB pages cost more time in page faults than drawing the page. It is mapped by
-// itself and unmapped when the last copy of the picture goes. Where the kernel has no huge pages it hands
-// out small ones, as for any other mapping. Its pixels are not set.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-struct PictureMapping {
-    void* start = nullptr;
-    std::size_t length = 0;
-};
-
-void unmap_picture(void* info) {
-    auto* mapping = static_cast<PictureMapping*>(info);
-    ::munmap(mapping->start, mapping->length);
-    delete mapping;
-}
-
-QImage mapped_page_wide_picture(int height) {
-    constexpr int kBytesPerLine = kJpegPageWidth * 4;
-    const std::size_t bytes = std::size_t{kBytesPerLine} * static_cast<std::size_t>(height);
-    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
-    void* start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) return QImage(kJpegPageWidth, height, QImage::Format_RGB32);
-    // Huge pages need a 2 MiB boundary: the picture starts at the first one inside the mapping.
-    const std::uintptr_t first =
-        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage;
-    auto* bits = reinterpret_cast<uchar*>(first);
-    ::madvise(bits, length - kHugePage, MADV_HUGEPAGE);  // advice only: small pages do as well
-    return QImage(bits, kJpegPageWidth, height, kBytesPerLine, QImage::Format_RGB32, unmap_picture,
-                  new PictureMapping{start, length});
-}
+QImage mapped_page_wide_picture(int height) { return platform::mapped_picture(kJpegPageWidth, height); }
 
 ReplayOptions jpeg_replay_options() {
     ReplayOptions options;
