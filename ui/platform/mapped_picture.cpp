@@ -22,11 +22,21 @@ void unmap_picture(void* info) {
     delete mapping;
 }
 
+// A huge page is asked for where the picture fills at least a quarter of it: a touched huge page is
+// resident whole, so a small picture in one would hold up to 2 MiB for a few kilobytes.
+constexpr std::size_t kLeastUse = kHugePage / 4;
+
+std::size_t huge_pages_for(std::size_t bytes) {
+    return bytes / kHugePage + (bytes % kHugePage >= kLeastUse ? 1 : 0);
+}
+
 }  // namespace
 
 QImage mapped_picture(int width, int height) {
     const int bytes_per_line = width * 4;
     const std::size_t bytes = std::size_t(bytes_per_line) * static_cast<std::size_t>(height);
+    const std::size_t huge_pages = huge_pages_for(bytes);
+    if (huge_pages == 0) return QImage(width, height, QImage::Format_RGB32);
     const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
     void* start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED) return QImage(width, height, QImage::Format_RGB32);
@@ -34,7 +44,7 @@ QImage mapped_picture(int width, int height) {
     const std::uintptr_t first =
         (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage;
     auto* bits = reinterpret_cast<uchar*>(first);
-    ::madvise(bits, length - kHugePage, MADV_HUGEPAGE);  // advice only: small pages do as well
+    ::madvise(bits, huge_pages * kHugePage, MADV_HUGEPAGE);  // advice only: small pages do as well
     return QImage(bits, width, height, bytes_per_line, QImage::Format_RGB32, unmap_picture,
                   new PictureMapping{start, length});
 }
