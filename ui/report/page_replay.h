@@ -24,7 +24,7 @@ struct ReplayOptions {
     double line_tolerance = 0;
     // Device rows the drawing is wanted in, top included, bottom not (a band of a page drawn band by band):
     // an operation whose extent lies wholly above or below them is skipped, and of a run of joined lines
-    // only the part that reaches into them is drawn. Empty (the default): every row.
+    // only the lines that reach into them are drawn. Empty (the default): every row.
     double rows_top = 0;
     double rows_bottom = 0;
 };
