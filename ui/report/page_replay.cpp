@@ -192,8 +192,9 @@ struct WantedRows {
     }
     bool reach(double from, double to) const { return all || (to >= top && from <= bottom); }
 
-    // The stretch of a run of joined lines a band needs: its lines that reach into the rows, and one more line
-    // at each end, so that where the drawn stretch ends (its round caps) lies a whole line away from the rows.
+    // The stretch of a run of joined lines a band needs: its lines that reach into the rows, and one more
+    // line at each end, so that where the drawn stretch ends (its round caps) lies a whole line away from the
+    // rows.
     // A round-capped, round-joined line covers what the whole run covers there, as the same lines and
     // joins are drawn in the rows. Returns the first point and the number of points.
     std::pair<std::size_t, std::size_t> piece(const QPolygonF& run, double pen) const {
