@@ -8,8 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <fstream>
 #include <memory>
@@ -114,6 +117,25 @@ TEST_F(ExportPageTest, FilesLeftOutAreNamedInOneMessageAtTheEnd) {
     EXPECT_EQ(text.rfind(ws->texts->txt_files_left_out + "\n", 0), 0u) << text;
     EXPECT_NE(text.find("Short.spi"), std::string::npos) << text;
     EXPECT_EQ(std::filesystem::file_size(folder / "new.xls"), 22u);  // the bare sheet
+}
+
+// Export to Excel asks for the file in a save dialog opened in the reports folder (made at the first export,
+// not with the window), then writes the sheet where the clinician chose.
+TEST_F(ExportPageTest, ExportToExcelAsksForTheFileInTheReportsFolderAndWritesItThere) {
+    ws->settings->reports_folder = folder.path().string();
+    EXPECT_EQ(window.findChild<QFileDialog*>("SaveDialog2"), nullptr);
+    QString shown_folder;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<QFileDialog*>("SaveDialog2");
+        if (!dialog) return;
+        shown_folder = dialog->directory().absolutePath();
+        dialog->selectFile(QString::fromStdString((folder / "chosen.xls").string()));
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's Save, which checks the name
+    });
+    control<QToolButton>("SpeedButton11")->click();
+    EXPECT_EQ(shown_folder, QDir(QString::fromStdString(folder.path().string())).absolutePath());
+    ASSERT_TRUE(std::filesystem::exists(folder / "chosen.xls"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "chosen.xls"), 22u);  // the bare sheet, as above
 }
 
 }  // namespace
