@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <unordered_map>
 
@@ -217,7 +218,7 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
 }
 
 bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
-                          const std::function<void(std::size_t, ListedName&&, const std::uint8_t*)>& each) {
+                          const std::function<void(std::size_t, std::uint32_t, const std::uint8_t*)>& each) {
     const std::size_t n = entries.size();
     if (n == 0) return false;
     const std::filesystem::path file = folder.index_file();
@@ -229,25 +230,28 @@ bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
     // a whole index of 10,000 records would be 20 MB of fresh memory to fault in and give back each time.
     constexpr std::size_t kRecordsARead = 64;
     std::vector<std::uint8_t> chunk(kRecordsARead * kRecord);
+    std::array<std::string_view, kRecordsARead> names{};
     std::array<std::uint32_t, kRecordsARead> found{};
     std::uint32_t previous = FolderEntries::kNone;
     for (std::size_t first = 0; first < n; first += kRecordsARead) {
         const std::size_t count = std::min(kRecordsARead, n - first);
         std::size_t got = 0;
         if (!in.read(chunk.data(), count * kRecord, got) || got != count * kRecord) return false;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::optional<std::string_view> name = record_name(chunk.data() + k * kRecord);
+            if (!name) return false;
+            names[k] = *name;
+        }
+        entries.find_all(std::span(names.data(), count), std::span(found.data(), count));
         // The records are the entries in listing order when each names an entry and comes after the one
         // before it: n names, each after the last, are n different entries, so every entry is named once
         // and the order is the one sorting the entries would give. No sort is needed.
         for (std::size_t k = 0; k < count; ++k) {
-            const std::optional<std::string_view> name = record_name(chunk.data() + k * kRecord);
-            found[k] = name ? entries.find(*name) : FolderEntries::kNone;
             if (found[k] == FolderEntries::kNone) return false;
             if (previous != FolderEntries::kNone && !entries.before(previous, found[k])) return false;
             previous = found[k];
         }
-        for (std::size_t k = 0; k < count; ++k) {
-            each(first + k, entries.take(found[k]), chunk.data() + k * kRecord);
-        }
+        for (std::size_t k = 0; k < count; ++k) each(first + k, found[k], chunk.data() + k * kRecord);
     }
     return true;
 }
@@ -330,7 +334,8 @@ std::optional<std::string> update_index_record(const DatabaseFolder& folder, pla
                                                const std::filesystem::path& file) {
     std::size_t position = listed.size();
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (listed[i].file == file) {
+        // Compared as paths (part by part), without making a path of each listed file's text.
+        if (file.compare(listed[i].file) == 0) {
             position = i;
             break;
         }

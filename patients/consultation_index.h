@@ -103,14 +103,14 @@ enum class IndexWrite {
 };
 
 // While the caller holds the lock: when `index.idx` is in line with the folder's `entries` (one undamaged
-// record for each entry, in listing order, each naming its entry, no hole), calls `each(k, listed, record)`
-// for listing position k, in order, with the entry listed there and the 2000 bytes of its record, and returns
-// true. The listing's order is taken from the records and checked, so the entries need no sort. Reads the
-// index a few records at a time, never whole. Returns false when it is not in line, missing or cannot be
-// read; `each` may then have been called for the records before the one that showed it, and the caller
-// brings the index in line instead (index_in_line_locked).
+// record for each entry, in listing order, each naming its entry, no hole), calls `each(k, entry, record)`
+// for listing position k, in order, with the entry listed there (its position in `entries`) and the 2000
+// bytes of its record, and returns true. The listing's order is taken from the records and checked, so the
+// entries need no sort. Reads the index a few records at a time, never whole. Returns false when it is not
+// in line, missing or cannot be read; `each` may then have been called for the records before the one that
+// showed it, and the caller brings the index in line instead (index_in_line_locked).
 bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
-                          const std::function<void(std::size_t, ListedName&&, const std::uint8_t*)>& each);
+                          const std::function<void(std::size_t, std::uint32_t, const std::uint8_t*)>& each);
 
 // Replaces `index.idx` by `bytes` (atomically), or deletes it when `bytes` is empty, since an index without
 // records counts as damaged. The caller holds the lock.

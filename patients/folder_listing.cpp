@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -12,7 +13,7 @@
 namespace spiro::patients {
 
 namespace {
-unsigned char upper(unsigned char c) {
+constexpr unsigned char upper_of(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
     // Latin-1 lower-case letters, except the division sign (F7) and y with diaeresis (FF, below).
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
@@ -30,10 +31,21 @@ unsigned char upper(unsigned char c) {
     }
 }
 
+// upper_of of every byte, worked out once by the compiler: every name of a folder is folded byte by byte.
+constexpr std::array<unsigned char, 256> kUpper = [] {
+    std::array<unsigned char, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = upper_of(static_cast<unsigned char>(c));
+    return table;
+}();
+
+unsigned char upper(unsigned char c) { return kUpper[c]; }
+
 bool has_spi_extension(std::string_view name) {
     return name.size() >= 4 && same_ignoring_case(name.substr(name.size() - 4), ".spi");
 }
 
+// 64 bits: the low ones choose a name's first slot, the high ones are its tag.
+static_assert(sizeof(std::size_t) == 8);
 std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
 }  // namespace
 
@@ -105,23 +117,64 @@ std::error_code FolderEntries::read(const std::filesystem::path& folder) {
 void FolderEntries::build_lookup() {
     std::size_t slots = 16;
     while (slots < 2 * entries_.size()) slots *= 2;
-    slots_.assign(slots, 0);
+    slots_.assign(slots, Slot{});
     const std::size_t mask = slots - 1;
     for (std::uint32_t k = 0; k < entries_.size(); ++k) {
-        std::size_t at = hash_of(name_of(entries_[k])) & mask;
-        while (slots_[at] != 0) at = (at + 1) & mask;
-        slots_[at] = k + 1;
+        const std::size_t hash = hash_of(name_of(entries_[k]));
+        std::size_t at = first_slot(hash);
+        while (slots_[at].entry != 0) at = (at + 1) & mask;
+        slots_[at] = {tag_of(hash), k + 1};
     }
+}
+
+std::uint32_t FolderEntries::find_from(std::size_t at, std::uint32_t tag, std::string_view name) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (; slots_[at].entry != 0; at = (at + 1) & mask) {
+        if (slots_[at].tag != tag) continue;
+        const std::uint32_t k = slots_[at].entry - 1;
+        if (name_of(entries_[k]) == name) return k;
+    }
+    return kNone;
 }
 
 std::uint32_t FolderEntries::find(std::string_view name) const {
     if (slots_.empty()) return kNone;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash_of(name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-        const std::uint32_t k = slots_[at] - 1;
-        if (name_of(entries_[k]) == name) return k;
+    const std::size_t hash = hash_of(name);
+    return find_from(first_slot(hash), tag_of(hash), name);
+}
+
+// In steps over a few names at a time: each step starts the fetches of the next level of memory for all its
+// names (their slots, then the entries those slots hold, then those entries' names) before it waits for any.
+// In a folder larger than the processor's caches each level is a miss, and misses started together overlap.
+void FolderEntries::find_all(std::span<const std::string_view> names, std::span<std::uint32_t> found) const {
+    if (slots_.empty()) {
+        std::fill(found.begin(), found.end(), kNone);
+        return;
     }
-    return kNone;
+    constexpr std::size_t kStep = 16;
+    std::array<std::size_t, kStep> at{};
+    std::array<std::uint32_t, kStep> tag{};
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t first = 0; first < names.size(); first += kStep) {
+        const std::size_t count = std::min(kStep, names.size() - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t hash = hash_of(names[first + i]);
+            at[i] = first_slot(hash);
+            tag[i] = tag_of(hash);
+            __builtin_prefetch(&slots_[at[i]]);
+        }
+        // The first slot of a name's probe that carries its tag (or ends the probe): the slots before it hold
+        // other names, so the lookup may start there.
+        for (std::size_t i = 0; i < count; ++i) {
+            while (slots_[at[i]].entry != 0 && slots_[at[i]].tag != tag[i]) at[i] = (at[i] + 1) & mask;
+            if (slots_[at[i]].entry != 0) __builtin_prefetch(&entries_[slots_[at[i]].entry - 1]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t entry = slots_[at[i]].entry;
+            if (entry != 0) __builtin_prefetch(text_.data() + entries_[entry - 1].at);
+        }
+        for (std::size_t i = 0; i < count; ++i) found[first + i] = find_from(at[i], tag[i], names[first + i]);
+    }
 }
 
 // The folded names compared bytewise (shorter first when one begins the other), then the names themselves:
@@ -133,12 +186,16 @@ bool FolderEntries::before(std::uint32_t a, std::uint32_t b) const {
     return by_folded != 0 ? by_folded < 0 : name_of(ea) < name_of(eb);
 }
 
-ListedName FolderEntries::take(std::uint32_t k) const {
+std::string FolderEntries::path_text(std::uint32_t k) const {
     const Entry& e = entries_[k];
     std::string text;
     text.reserve(prefix_.size() + e.on_disk_size);
     text.append(prefix_).append(on_disk_of(e));
-    return {std::string(name_of(e)), std::filesystem::path(std::move(text))};
+    return text;
+}
+
+ListedName FolderEntries::take(std::uint32_t k) const {
+    return {std::string(name(k)), std::filesystem::path(path_text(k))};
 }
 
 std::vector<ListedName> FolderEntries::take_sorted() const {

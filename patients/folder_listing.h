@@ -4,6 +4,7 @@
 // every position. A name's position in the listing is its record's position in `index.idx`.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -53,9 +54,18 @@ class FolderEntries {
     // The entry whose Windows-1252 name is `name`, or kNone (always before build_lookup). Of two entries that
     // share a name (two names on disk that give the same Windows-1252 text) it finds one only.
     std::uint32_t find(std::string_view name) const;
+    // find for each of `names`, into `found` (as many): the same entries, with the table's and the names'
+    // memory fetched for all of them before any is compared, so that a large folder's lookups wait for
+    // memory side by side rather than one after the other.
+    void find_all(std::span<const std::string_view> names, std::span<std::uint32_t> found) const;
     // Whether entry a comes before entry b in listing order (listing_before of their names).
     bool before(std::uint32_t a, std::uint32_t b) const;
 
+    // Entry k's Windows-1252 name (the index record's name).
+    std::string_view name(std::uint32_t k) const { return name_of(entries_[k]); }
+    // Entry k's path as text: the folder's path and the name on disk. No path object is made: one is made
+    // only where the file is opened.
+    std::string path_text(std::uint32_t k) const;
     // Entry k as a listed name with its path.
     ListedName take(std::uint32_t k) const;
     // Every entry, sorted in listing order.
@@ -80,7 +90,17 @@ class FolderEntries {
     std::string prefix_;  // the folder's path and a '/': each file's path is built from one text
     std::vector<Entry> entries_;
     std::string text_;
-    std::vector<std::uint32_t> slots_;  // `find`'s open-addressing table: entry + 1, 0 for an empty slot
+    // `find`'s open-addressing table, indexed by the low bits of a name's hash. The high bits are kept as a
+    // tag, so that a slot of another name is passed over without visiting that name.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t entry = 0;  // entry + 1, 0 for an empty slot
+    };
+    std::size_t first_slot(std::size_t hash) const { return hash & (slots_.size() - 1); }
+    static std::uint32_t tag_of(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    // The entry named `name` whose hash is `hash`, probing from slot `at` on, or kNone.
+    std::uint32_t find_from(std::size_t at, std::uint32_t tag, std::string_view name) const;
+    std::vector<Slot> slots_;
 };
 
 }  // namespace spiro::patients

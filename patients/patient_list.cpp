@@ -68,12 +68,12 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         if (!result.repair->error.empty()) return result;
     }
     core::ses fields;
-    // Record k of the index describes listing[k]: one consultation of the list.
-    const auto add_listed = [&](ListedName& listed, const std::uint8_t* record) {
+    // Record k of the index describes the file `file` named `name`: one consultation of the list.
+    const auto add_listed = [&](std::string file, std::string name, const std::uint8_t* record) {
         core::retrieve_index_record(record, fields);
         ListedConsultation c;
-        c.file = std::move(listed.file);
-        c.name = std::move(listed.name);
+        c.file = std::move(file);
+        c.name = std::move(name);
         c.last_name = fields.last_name;
         c.first_name = fields.first_name;
         c.patient_key = fields.patient_key;
@@ -86,10 +86,10 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         FolderEntries entries;
         const bool listed = !entries.read(folder.tests_folder);
         state.listed.reserve(entries.size());
-        if (listed && read_records_in_line(folder, entries,
-                                           [&](std::size_t, ListedName&& name, const std::uint8_t* record) {
-                                               add_listed(name, record);
-                                           })) {
+        if (listed && read_records_in_line(
+                          folder, entries, [&](std::size_t, std::uint32_t entry, const std::uint8_t* record) {
+                              add_listed(entries.path_text(entry), std::string(entries.name(entry)), record);
+                          })) {
             lock.release();
             group_patients(state, folder.all_text);
             return result;
@@ -106,7 +106,9 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
 
     state.listed.reserve(locked.listing.size());
     for (std::size_t k = 0; k < locked.listing.size(); ++k) {
-        add_listed(locked.listing[k], locked.index.data() + k * core::index_layout::kRecordSize);
+        ListedName& listed = locked.listing[k];
+        add_listed(listed.file.native(), std::move(listed.name),
+                   locked.index.data() + k * core::index_layout::kRecordSize);
     }
     group_patients(state, folder.all_text);
     return result;

@@ -17,11 +17,13 @@ namespace spiro::patients {
 // One listed consultation file, in listing order (position = its record's position in `index.idx`), with
 // the fields its index record gives.
 struct ListedConsultation {
-    std::filesystem::path file;  // `patient_files`: tests folder and file name
-    std::string name;            // the file name, Windows-1252
-    std::string last_name;       // `last_names_all`
-    std::string first_name;      // `first_names_all`
-    std::string patient_key;     // `patient_keys_all`
+    // `patient_files`: the tests folder and the file name on disk, as text: a list of thousands of files
+    // makes no path object of each, one is made where a file is opened.
+    std::string file;
+    std::string name;         // the file name, Windows-1252
+    std::string last_name;    // `last_names_all`
+    std::string first_name;   // `first_names_all`
+    std::string patient_key;  // `patient_keys_all`
     std::string company;
     std::string test_date;  // `test_dates_all`: "dd Mon yyyy", the day with a leading blank below 10
 
@@ -31,11 +33,11 @@ struct ListedConsultation {
 
 // One entry of the patient list: a run of listed files of one patient.
 struct PatientListEntry {
-    std::string names;           // `patient_list_names`: the text shown
-    std::string patient_key;     // `patient_list_keys`
-    std::string last_name;       // `patient_list_last`
-    std::string first_name;      // `patient_list_first`
-    std::filesystem::path file;  // `patient_list_files`: the entry's first file in listing order
+    std::string names;        // `patient_list_names`: the text shown
+    std::string patient_key;  // `patient_list_keys`
+    std::string last_name;    // `patient_list_last`
+    std::string first_name;   // `patient_list_first`
+    std::string file;         // `patient_list_files`: the entry's first file in listing order, as text
 };
 
 struct PatientsState {

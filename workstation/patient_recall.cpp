@@ -50,8 +50,8 @@ SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks) {
     const int selected = state.patient_list_index;
     if (selected < 0 || selected >= static_cast<int>(state.patient_list.size())) return result;
     const patients::PatientListEntry entry = state.patient_list[static_cast<std::size_t>(selected)];
-    ws.core->store.current_consultation = entry.file.string();
-    ws.core->store.consultation_path = entry.file.string();
+    ws.core->store.current_consultation = entry.file;
+    ws.core->store.consultation_path = entry.file;
     if (hooks.show_path) hooks.show_path(entry.file);
 
     patients::PatientConsultations list = patients::patient_consultations(state, entry);

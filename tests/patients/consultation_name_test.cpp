@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <locale>
+#include <set>
 
 #include "database_fixture.h"
 #include "patients/consultation_name.h"
@@ -88,6 +89,30 @@ TEST(ConsultationName, NameLongerThan255BytesIsRefusedNotCut) {
     EXPECT_FALSE(consultation_path(folder.path(), p.session(), "", kEnglish).ok());
 }
 
+TEST(FolderListing, FoldingToUpperCaseCoversTheLettersOfWindows1252Only) {
+    struct FoldCase {
+        const char* what;
+        std::string text, folded;
+    };
+    // Windows-1252: a-z are 61-7A (A-Z 41-5A); the Latin-1 small letters E0-FE are their capitals C0-DE
+    // (0x20 lower), except the division sign F7; s caron 9A/8A, oe 9C/8C, z caron 9E/8E, y diaeresis FF/9F.
+    const std::vector<FoldCase> cases = {
+        {"ASCII letters, both ends", "azAZ", "AZAZ"},
+        {"ASCII around the letters", "`{@[_09", "`{@[_09"},
+        {"Latin-1 small letters, both ends", "\xE0\xF6\xFE", "\xC0\xD6\xDE"},
+        {"division sign and sharp s stay", "\xF7\xDF", "\xF7\xDF"},
+        {"letters of 80-9F", "\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},
+        {"capitals and other signs stay", "\x8A\x9F\xC0\xDE\x80\xA0", "\x8A\x9F\xC0\xDE\x80\xA0"},
+    };
+    for (const FoldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fold_upper(c.text), c.folded);
+        EXPECT_TRUE(same_ignoring_case(c.text, c.folded));
+    }
+    EXPECT_FALSE(same_ignoring_case("\xF7", "\xD7"));  // division and multiplication signs differ
+    EXPECT_FALSE(same_ignoring_case("a.spi", "a.sp"));
+}
+
 TEST(FolderListing, OrderIgnoresCaseThenBytesAndNotTheLocale) {
     test::TempFolder folder;
     for (const char* name : {"b.spi", "a.spi", "B.SPI", "A.spi", "_x.spi", "\xC3\xA9mile.spi",
@@ -130,6 +155,55 @@ TEST(FolderListing, EachNameComesWithItsPathAndOnlyAFolderCanBeListed) {
     const FolderListing not_a_folder = list_consultation_files(file);
     EXPECT_TRUE(not_a_folder.names.empty());
     EXPECT_EQ(not_a_folder.error, "Cannot list " + file.string() + ": Not a directory.");
+}
+
+TEST(FolderEntries, LookupsFindEveryNameOnceWhetherOneAtATimeOrManyTogether) {
+    test::TempFolder folder;
+    // 40 names: more than the lookups fetch together in one step (16), and pairs that differ only in letter
+    // case, which are two entries. The accented one is UTF-8 on disk and looked up by its Windows-1252 name.
+    std::vector<std::string> names;  // Windows-1252, as an index record holds them
+    for (int i = 0; i < 18; ++i) {
+        names.push_back("p" + std::to_string(i) + ".spi");
+        names.push_back("P" + std::to_string(i) + ".spi");
+    }
+    names.insert(names.end(), {"b.SPI", "\xE9mile.spi", "c.spi", "d.spi"});
+    for (const std::string& name : names) {
+        const std::string on_disk = name == "\xE9mile.spi" ? "\xC3\xA9mile.spi" : name;
+        test::write_file_bytes(folder / on_disk, {1});
+    }
+    test::write_file_bytes(folder / "notes.txt", {1});  // not a consultation: not an entry
+    FolderEntries entries;
+    ASSERT_FALSE(entries.read(folder.path()));
+    ASSERT_EQ(entries.size(), names.size());
+    EXPECT_EQ(entries.find("c.spi"), FolderEntries::kNone);  // nothing is found before the table is built
+    entries.build_lookup();
+
+    // Every name, then names that are no entry: another case ("C.SPI" of "c.spi"), a name without its
+    // extension, the UTF-8 form of the accented name, a file that is not a consultation, the empty name.
+    std::vector<std::string_view> asked(names.begin(), names.end());
+    const std::vector<std::string_view> absent = {"C.SPI", "b", "\xC3\xA9mile.spi", "notes.txt", ""};
+    asked.insert(asked.end(), absent.begin(), absent.end());
+    std::vector<std::uint32_t> found(asked.size());
+    entries.find_all(asked, found);
+    std::set<std::uint32_t> distinct;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(asked[i]);
+        EXPECT_EQ(found[i], entries.find(asked[i]));
+        if (i < names.size()) {
+            ASSERT_NE(found[i], FolderEntries::kNone);
+            EXPECT_EQ(entries.name(found[i]), asked[i]);
+            distinct.insert(found[i]);
+        } else {
+            EXPECT_EQ(found[i], FolderEntries::kNone);
+        }
+    }
+    EXPECT_EQ(distinct.size(), names.size());  // each name its own entry
+
+    // The path is the folder's and the name on disk.
+    const std::uint32_t accented = entries.find("\xE9mile.spi");
+    ASSERT_NE(accented, FolderEntries::kNone);
+    EXPECT_EQ(entries.path_text(accented), (folder / "\xC3\xA9mile.spi").native());
+    EXPECT_EQ(entries.path_text(entries.find("b.SPI")), (folder / "b.SPI").native());
 }
 
 }  // namespace

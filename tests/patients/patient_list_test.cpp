@@ -178,6 +178,28 @@ TEST_F(PatientListTest, MergeKeepsKnownRecordsAndDropsDeletedFiles) {
     EXPECT_EQ(entry_names(), (std::vector<std::string>{"Able, Ann", "Cole, Cy"}));
 }
 
+TEST_F(PatientListTest, ListInLineGivesEachFileItsPathOnDiskAndItsWindows1252Name) {
+    test::PatientFile mueller{"M\xFCller", "J\xF6rg"};  // u- and o-umlaut: UTF-8 on disk, two bytes each
+    test::PatientFile doe{"Doe", "Jane"};
+    const BuiltPath canonical = consultation_path(folder.path(), mueller.session(), "", db.months);
+    ASSERT_TRUE(canonical.ok());
+    const auto mueller_file = test::write_consultation(folder.path(), mueller, canonical.path.filename());
+    const auto doe_file = test::write_consultation(folder.path(), doe);
+    ASSERT_TRUE(rebuild_now().message().empty());  // writes the index: the next list finds it in line
+    const std::vector<std::uint8_t> index = index_bytes();
+    ASSERT_TRUE(rebuild_now().message().empty());
+    EXPECT_EQ(index_bytes(), index);
+    ASSERT_EQ(state.listed.size(), 2u);  // "D" (44) before "M" (4D)
+    EXPECT_EQ(state.listed[0].file, doe_file);
+    EXPECT_EQ(state.listed[1].file, mueller_file);
+    EXPECT_EQ(mueller_file.filename().string().substr(0, 14), "M\xC3\xBCller, J\xC3\xB6rg");
+    EXPECT_EQ(state.listed[1].name, canonical.name);
+    EXPECT_EQ(state.listed[1].name.substr(0, 12), "M\xFCller, J\xF6rg");  // one byte a letter
+    ASSERT_EQ(state.patient_list.size(), 2u);
+    EXPECT_EQ(state.patient_list[1].file, mueller_file);
+    EXPECT_EQ(state.patient_list[1].names, "M\xFCller, J\xF6rg");
+}
+
 TEST_F(PatientListTest, IndexFoundOutOfLinePartWayIsBroughtInLineAndListedOnce) {
     // 70 consultations: more than the 64 records the in-line list reads at a time, so record 66 is in the
     // second read, after the first 64 have gone into the list.
