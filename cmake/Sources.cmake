@@ -14,6 +14,8 @@ set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SO
     ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp ${PROJECT_SOURCE_DIR}/ui/platform/mapped_picture.cpp)
 file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
 list(REMOVE_ITEM SPIRO_UI_SOURCES ${SPIRO_GUI_SOURCES})
+# The About window's module is a library of its own (below).
+list(FILTER SPIRO_UI_SOURCES EXCLUDE REGEX "/ui/report/about_module/")
 
 add_library(spiro_logic STATIC ${SPIRO_LOGIC_SOURCES})
 target_include_directories(spiro_logic PUBLIC ${PROJECT_SOURCE_DIR})
@@ -44,7 +46,33 @@ add_library(spiro_gui STATIC ${SPIRO_GUI_SOURCES})
 target_link_libraries(spiro_gui PUBLIC spiro_logic Qt6::Gui)
 add_library(spiro_ui STATIC ${SPIRO_UI_SOURCES} ${app_sources})
 set_target_properties(spiro_ui PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Network)
+target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::PrintSupport)
+
+# The About window's module (ui/report/about_module.h): the only user of Qt Svg and Qt Network, opened with
+# dlopen when the About window is first shown, so that the program does not load them at start-up. It is
+# installed in the program's private library folder and built into the same place relative to the build's
+# app/ folder, so the program finds it from either by the same relative path; a program elsewhere in the
+# build folder (the tests) finds it in the build's folder.
+file(RELATIVE_PATH spiro_relative_module_dir "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBDIR}/spirometer")
+set(spiro_build_module_dir_joined "${PROJECT_BINARY_DIR}/app/${spiro_relative_module_dir}")
+cmake_path(NORMAL_PATH spiro_build_module_dir_joined OUTPUT_VARIABLE spiro_build_module_dir)
+file(GLOB_RECURSE about_module_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/report/about_module/*.cpp")
+add_library(spiro_about MODULE ${about_module_sources})
+set_target_properties(spiro_about PROPERTIES OUTPUT_NAME spiro_about
+  LIBRARY_OUTPUT_DIRECTORY "${spiro_build_module_dir}"
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(spiro_about PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(spiro_about PRIVATE Qt6::Gui Qt6::Svg Qt6::Network)
+install(TARGETS spiro_about LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/spirometer)
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/ui/report/about_module_loader.cpp" APPEND
+  PROPERTY COMPILE_DEFINITIONS
+  SPIRO_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  SPIRO_BUILD_MODULE_DIR="${spiro_build_module_dir}"
+  SPIRO_RELATIVE_MODULE_DIR="${spiro_relative_module_dir}"
+  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}")
+# Whatever links the windows builds the module first, so that the program and the tests find it.
+add_dependencies(spiro_ui spiro_about)
 # Every window file parses the Qt Widgets headers (about a fifth of its compilation): precompiled once for the
 # library. ccache caches such compilations only when told to accept them.
 option(SPIRO_UI_PCH "Precompile the Qt headers of the window library" ON)
