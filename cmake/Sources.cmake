@@ -64,6 +64,9 @@ set_target_properties(spiro_about PROPERTIES OUTPUT_NAME spiro_about
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(spiro_about PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(spiro_about PRIVATE Qt6::Gui Qt6::Svg Qt6::Network)
+# It calls the C library only through libstdc++ and Qt; a shared library names it all the same (Debian's
+# package checker requires it), and the linker drops a library it needs no symbol of unless told.
+target_link_options(spiro_about PRIVATE "LINKER:--no-as-needed")
 install(TARGETS spiro_about LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/spirometer)
 set_property(SOURCE "${PROJECT_SOURCE_DIR}/ui/report/about_module_loader.cpp" APPEND
   PROPERTY COMPILE_DEFINITIONS
