@@ -15,10 +15,13 @@ out="$("${nodisplay[@]}" "$built" --version)" || fail "built spirometer --versio
 grep -qxF "share folder: $(realpath "$source_data")" <<<"$out" || fail "built --version: $out"
 grep -qxF "spirometer 2.53" <<<"$out" || fail "built --version first line: $out"
 # The About window's module is found beside the built program as beside the installed one; the program
-# itself does not link the libraries only the module needs.
+# itself does not link the libraries only the modules need.
 module="$(sed -n 's/^About module: //p' <<<"$out")"
 [ -f "$module" ] || fail "built --version names no built About module: $out"
-if readelf -d "$built" | grep -E 'NEEDED.*libQt6(Network|Svg)'; then fail "the program links Qt Network or Svg"; fi
+[ -f "$(dirname "$module")/libspiro_matrix.so" ] || fail "no calibration fit module beside $module"
+if readelf -d "$built" | grep -E 'NEEDED.*(libQt6(Network|Svg)|libalglib)'; then
+  fail "the program links Qt Network, Qt Svg or ALGLIB"
+fi
 
 cmake --install "$build" --prefix "$work/first" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 for file in bin/spirometer bin/spirotool \
@@ -42,6 +45,7 @@ module="$(sed -n 's/^About module: //p' <<<"$out")"
 [[ "$module" == "$work/moved/lib/"*"/spirometer/libspiro_about.so" || \
    "$module" == "$work/moved/lib/spirometer/libspiro_about.so" ]] || fail "moved About module: $out"
 [ -f "$module" ] || fail "the moved About module is missing: $module"
+[ -f "$(dirname "$module")/libspiro_matrix.so" ] || fail "the moved calibration fit module is missing"
 out="$("${nodisplay[@]}" "$work/moved/bin/spirotool" --version)" || fail "spirotool --version exits $?"
 grep -qxF "share_folder=$work/moved/share/spirometer" <<<"$out" || fail "spirotool --version: $out"
 out="$("${nodisplay[@]}" "$work/moved/bin/spirometer" --help)" || fail "spirometer --help exits $?"
