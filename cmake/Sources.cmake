@@ -28,11 +28,6 @@ target_compile_definitions(spiro_logic PUBLIC SPIRO_VERSION_TEXT="${PROJECT_VERS
 # compilations do not depend on where the tree lies.
 file(RELATIVE_PATH spiro_relative_share_dir "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/spirometer")
-set_property(SOURCE "${PROJECT_SOURCE_DIR}/core/data_folder.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
-  SPIRO_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
-  SPIRO_BUILD_DIR="${PROJECT_BINARY_DIR}"
-  SPIRO_RELATIVE_SHARE_DIR="${spiro_relative_share_dir}"
-  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}")
 target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
   PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::MUPARSER PkgConfig::NETTLE spiro::ucl ${CMAKE_DL_LIBS})
 
@@ -55,12 +50,14 @@ function(spiro_add_module name)
   target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/spirometer)
 endfunction()
-# What finds a module: the rule of core/data_folder.h over these folders.
-set(spiro_module_paths
+# core/data_folder.cpp finds the share folder and the modules (installed_module_file) by these folders.
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/core/data_folder.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+  SPIRO_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
   SPIRO_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  SPIRO_RELATIVE_SHARE_DIR="${spiro_relative_share_dir}"
+  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}"
   SPIRO_BUILD_MODULE_DIR="${spiro_build_module_dir}"
-  SPIRO_RELATIVE_MODULE_DIR="${spiro_relative_module_dir}"
-  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}")
+  SPIRO_RELATIVE_MODULE_DIR="${spiro_relative_module_dir}")
 
 file(GLOB_RECURSE matrix_module_sources CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/calibration/matrix_module/*.cpp")
@@ -68,8 +65,6 @@ spiro_add_module(spiro_matrix ${matrix_module_sources})
 # ALGLIB's headers have plain names (ap.h, linalg.h) that can clash with ours: only the module sees them.
 target_include_directories(spiro_matrix PRIVATE ${ALGLIB_INCLUDE_DIRS})
 target_link_libraries(spiro_matrix PRIVATE spiro::alglib)
-set_property(SOURCE "${PROJECT_SOURCE_DIR}/calibration/matrix_inverse.cpp" APPEND
-  PROPERTY COMPILE_DEFINITIONS ${spiro_module_paths})
 # Whatever links the logic builds the module first, so that the program, the tool and the tests find it.
 add_dependencies(spiro_logic spiro_matrix)
 
@@ -85,8 +80,6 @@ target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::Pr
 file(GLOB_RECURSE about_module_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/report/about_module/*.cpp")
 spiro_add_module(spiro_about ${about_module_sources})
 target_link_libraries(spiro_about PRIVATE Qt6::Gui Qt6::Svg Qt6::Network)
-set_property(SOURCE "${PROJECT_SOURCE_DIR}/ui/report/about_module_loader.cpp" APPEND
-  PROPERTY COMPILE_DEFINITIONS ${spiro_module_paths})
 # Whatever links the windows builds the module first, so that the program and the tests find it.
 add_dependencies(spiro_ui spiro_about)
 # Every window file parses the Qt Widgets headers (about a fifth of its compilation): precompiled once for the
@@ -110,7 +103,7 @@ endif()
 # Batches of the program's own files (CMake's unity build), for a first build that compiles each header
 # once a batch rather than once a file: the run command (scripts/run-workstation.sh) sets it; a developer's
 # build compiles each file on its own (one changed file, one compilation). Files with their own compile
-# definitions (core/data_folder.cpp, the modules' loaders) are compiled alone by CMake itself;
+# definitions (core/data_folder.cpp) are compiled alone by CMake itself;
 # files whose file-local names (constants, helpers, row types) clash with another file's in a batch are
 # listed in spiro_own_compilation: of each group of files that share such a name, all but one. A new file
 # that clashes in the run build (a redefinition inside a Unity/unity_*.cxx) gets distinct names or joins it.

@@ -9,16 +9,7 @@
 namespace spiro::report {
 
 std::filesystem::path about_module_file() {
-    static const std::filesystem::path file = [] {
-        std::error_code ec;
-        auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) executable = std::filesystem::path(SPIRO_INSTALL_BIN_DIR) / "spirometer";
-        // The same rule as the share folder's: installed beside the program, else the build's own folder.
-        return core::share_folder_for_executable(executable, SPIRO_RELATIVE_MODULE_DIR, SPIRO_BUILD_DIR,
-                                                 SPIRO_BUILD_MODULE_DIR) /
-               kAboutModuleFileName;
-    }();
-    return file;
+    return core::installed_module_file(kAboutModuleFileName);
 }
 
 AboutModuleLoad load_about_module(const std::filesystem::path& file) {
