@@ -1,13 +1,10 @@
 #include "calibration/matrix_inverse.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
-#include <system_error>
 
 #include "calibration/matrix_module.h"
 #include "core/data_folder.h"
-#include "platform/cp1252.h"
+#include "core/program_module.h"
 
 namespace spiro::calibration {
 
@@ -16,19 +13,9 @@ std::filesystem::path matrix_module_file() {
 }
 
 MatrixModuleLoad load_matrix_module(const std::filesystem::path& file) {
-    const std::string module = "The calibration fit's module " + platform::path_text(file) + " ";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return {nullptr, module + "is missing; install the program again."};
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = ::dlerror();
-        return {nullptr, module + "could not be opened: " + (why != nullptr ? why : "unknown error")};
-    }
-    auto* entry = reinterpret_cast<MatrixInverseEntry>(::dlsym(handle, kMatrixModuleEntry));
-    if (entry == nullptr)
-        return {nullptr, module + "is of another version of the program; install the program again."};
-    return {entry, {}};
+    const core::ModuleEntry opened =
+        core::open_module_entry(file, kMatrixModuleEntry, "The calibration fit's module");
+    return {reinterpret_cast<MatrixInverseEntry>(opened.entry), opened.error};
 }
 
 const MatrixModuleLoad& matrix_module() {

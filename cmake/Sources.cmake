@@ -10,8 +10,8 @@ foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   list(APPEND SPIRO_LOGIC_SOURCES ${found})
 endforeach()
-# The calibration fit's matrix module is a library of its own (below).
-list(FILTER SPIRO_LOGIC_SOURCES EXCLUDE REGEX "/calibration/matrix_module/")
+# The calibration fit's matrix module and the workbench's expression module are libraries of their own.
+list(FILTER SPIRO_LOGIC_SOURCES EXCLUDE REGEX "/calibration/(matrix|expression)_module/")
 set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SOURCE_DIR}/ui/report/page_replay.cpp
     ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp ${PROJECT_SOURCE_DIR}/ui/platform/mapped_picture.cpp)
 file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
@@ -29,13 +29,15 @@ target_compile_definitions(spiro_logic PUBLIC SPIRO_VERSION_TEXT="${PROJECT_VERS
 file(RELATIVE_PATH spiro_relative_share_dir "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/spirometer")
 target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
-  PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::MUPARSER PkgConfig::NETTLE spiro::ucl ${CMAKE_DL_LIBS})
+  PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::NETTLE spiro::ucl ${CMAKE_DL_LIBS})
 
 # The program's modules, opened with dlopen when first needed rather than loaded at start-up: the About
-# window's (ui/report/about_module.h: Qt Svg and Qt Network) and the calibration fit's matrix inverse
-# (calibration/matrix_module.h: ALGLIB). They are installed in the program's private library folder and
-# built into the same place relative to the build's app/ folder, so the program finds them from either by
-# the same relative path; a program elsewhere in the build folder (the tests) finds them in the build's.
+# window's (ui/report/about_module.h: Qt Svg and Qt Network), the calibration fit's matrix inverse
+# (calibration/matrix_module.h: ALGLIB) and the regression workbench's expression evaluator
+# (calibration/expression_evaluator.h: muParser, with the OpenMP library it needs). They are installed in
+# the program's private library folder and built into the same place relative to the build's app/ folder,
+# so the program finds them from either by the same relative path; a program elsewhere in the build folder
+# (the tests) finds them in the build's.
 file(RELATIVE_PATH spiro_relative_module_dir "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_LIBDIR}/spirometer")
 set(spiro_build_module_dir_joined "${PROJECT_BINARY_DIR}/app/${spiro_relative_module_dir}")
@@ -65,8 +67,12 @@ spiro_add_module(spiro_matrix ${matrix_module_sources})
 # ALGLIB's headers have plain names (ap.h, linalg.h) that can clash with ours: only the module sees them.
 target_include_directories(spiro_matrix PRIVATE ${ALGLIB_INCLUDE_DIRS})
 target_link_libraries(spiro_matrix PRIVATE spiro::alglib)
-# Whatever links the logic builds the module first, so that the program, the tool and the tests find it.
-add_dependencies(spiro_logic spiro_matrix)
+file(GLOB_RECURSE expression_module_sources CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/calibration/expression_module/*.cpp")
+spiro_add_module(spiro_expression ${expression_module_sources})
+target_link_libraries(spiro_expression PRIVATE PkgConfig::MUPARSER)
+# Whatever links the logic builds the modules first, so that the program, the tool and the tests find them.
+add_dependencies(spiro_logic spiro_matrix spiro_expression)
 
 file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/app/*.cpp")
 list(FILTER app_sources EXCLUDE REGEX "/app/main\\.cpp$")

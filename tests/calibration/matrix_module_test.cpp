@@ -7,7 +7,9 @@
 #include <limits>
 #include <vector>
 
+#include "calibration/expression_evaluator.h"
 #include "calibration/matrix_inverse.h"
+#include "core/data_folder.h"
 #include "support/temp_folder.h"
 
 namespace spiro::calibration {
@@ -51,6 +53,26 @@ TEST(MatrixModule, AMissingOrBrokenModuleIsSaid) {
                   std::string::npos)
             << load.error;
     }
+}
+
+// The workbench's expressions are evaluated by their module: 3 · 2 + 1 = 7.
+TEST(ExpressionModule, TheEvaluatorComesFromTheModuleAndItsAbsenceIsSaid) {
+    const std::unique_ptr<ExpressionEvaluator> evaluator = make_expression_evaluator();
+    evaluator->set_variable("x1", 3);
+    evaluator->set_expression("x1 * 2 + 1");
+    std::string error;
+    EXPECT_EQ(evaluator->value(error), std::optional<double>(7.0)) << error;
+
+    test::TempFolder folder;
+    const std::filesystem::path missing = folder.path() / kExpressionModuleFileName;
+    const std::unique_ptr<ExpressionEvaluator> without = make_expression_evaluator(
+        core::open_module_entry(missing, kExpressionModuleEntry, "The expression evaluator's module"));
+    without->set_variable("x1", 3);
+    without->set_expression("x1 * 2 + 1");
+    EXPECT_EQ(without->value(error), std::nullopt);
+    EXPECT_EQ(error, "The expression evaluator's module " + missing.string() + " is missing; install the "
+                     "program again.");
+    EXPECT_TRUE(std::filesystem::is_regular_file(core::installed_module_file(kExpressionModuleFileName)));
 }
 
 }  // namespace

@@ -18,9 +18,11 @@ grep -qxF "spirometer 2.53" <<<"$out" || fail "built --version first line: $out"
 # itself does not link the libraries only the modules need.
 module="$(sed -n 's/^About module: //p' <<<"$out")"
 [ -f "$module" ] || fail "built --version names no built About module: $out"
-[ -f "$(dirname "$module")/libspiro_matrix.so" ] || fail "no calibration fit module beside $module"
-if readelf -d "$built" | grep -E 'NEEDED.*(libQt6(Network|Svg)|libalglib)'; then
-  fail "the program links Qt Network, Qt Svg or ALGLIB"
+for other in libspiro_matrix.so libspiro_expression.so; do
+  [ -f "$(dirname "$module")/$other" ] || fail "no $other beside $module"
+done
+if readelf -d "$built" | grep -E 'NEEDED.*(libQt6(Network|Svg)|libalglib|libmuparser)'; then
+  fail "the program links Qt Network, Qt Svg, ALGLIB or muParser"
 fi
 
 cmake --install "$build" --prefix "$work/first" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
@@ -45,7 +47,9 @@ module="$(sed -n 's/^About module: //p' <<<"$out")"
 [[ "$module" == "$work/moved/lib/"*"/spirometer/libspiro_about.so" || \
    "$module" == "$work/moved/lib/spirometer/libspiro_about.so" ]] || fail "moved About module: $out"
 [ -f "$module" ] || fail "the moved About module is missing: $module"
-[ -f "$(dirname "$module")/libspiro_matrix.so" ] || fail "the moved calibration fit module is missing"
+for other in libspiro_matrix.so libspiro_expression.so; do
+  [ -f "$(dirname "$module")/$other" ] || fail "the moved $other is missing"
+done
 out="$("${nodisplay[@]}" "$work/moved/bin/spirotool" --version)" || fail "spirotool --version exits $?"
 grep -qxF "share_folder=$work/moved/share/spirometer" <<<"$out" || fail "spirotool --version: $out"
 out="$("${nodisplay[@]}" "$work/moved/bin/spirometer" --help)" || fail "spirometer --help exits $?"
