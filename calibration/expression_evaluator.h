@@ -22,9 +22,8 @@ class ExpressionEvaluator {
 };
 
 // The program's evaluator (muParser), from the expression module libspiro_expression.so (built from
-// calibration/expression_module/), opened at the first call: the program does not load muParser (nor the
-// OpenMP library it needs) at start-up. Without the module every value is refused with a message that says
-// the module is missing.
+// calibration/expression_module/), opened at the first call: the program does not load muParser at
+// start-up. Without the module every value is refused with a message that says the module is missing.
 std::unique_ptr<ExpressionEvaluator> make_expression_evaluator();
 // The same from a module opened (or not) by the caller.
 std::unique_ptr<ExpressionEvaluator> make_expression_evaluator(const core::ModuleEntry& module);

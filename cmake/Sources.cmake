@@ -34,10 +34,10 @@ target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
 # The program's modules, opened with dlopen when first needed rather than loaded at start-up: the About
 # window's (ui/report/about_module.h: Qt Svg and Qt Network), the calibration fit's matrix inverse
 # (calibration/matrix_module.h: ALGLIB) and the regression workbench's expression evaluator
-# (calibration/expression_evaluator.h: muParser, with the OpenMP library it needs). They are installed in
-# the program's private library folder and built into the same place relative to the build's app/ folder,
-# so the program finds them from either by the same relative path; a program elsewhere in the build folder
-# (the tests) finds them in the build's.
+# (calibration/expression_evaluator.h: muParser). They are installed in the program's private library
+# folder and built into the same place relative to the build's app/ folder, so the program finds them from
+# either by the same relative path; a program elsewhere in the build folder (the tests) finds them in the
+# build's.
 file(RELATIVE_PATH spiro_relative_module_dir "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_LIBDIR}/spirometer")
 set(spiro_build_module_dir_joined "${PROJECT_BINARY_DIR}/app/${spiro_relative_module_dir}")
