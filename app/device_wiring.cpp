@@ -77,6 +77,8 @@ DeviceWiring::~DeviceWiring() {
 }
 
 void DeviceWiring::start() {
+    if (started_) return;
+    started_ = true;
     poll_changes();
     if (backend_.simulated_bus() != nullptr) {
         simulation_origin_ = time_.elapsed();
@@ -133,7 +135,8 @@ bool DeviceWiring::timers_active() const {
 }
 
 void DeviceWiring::device_timer_tick() {
-    if (ws_.core->app_closing == 1) return;
+    // Nothing is attached before start(): the About window is not shown for a spirometer not yet looked for.
+    if (ws_.core->app_closing == 1 || !started_) return;
     if (ws_.device->link.device_present != 1) negotiation_host_.show_about_when_not_shown();
     show_battery();
     device::negotiation_timer_tick(negotiation_);

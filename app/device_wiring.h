@@ -71,8 +71,10 @@ class DeviceWiring {
     DeviceWiring(const DeviceWiring&) = delete;
     DeviceWiring& operator=(const DeviceWiring&) = delete;
 
-    // Looks for the devices attached now and starts the timers.
+    // Looks for the devices attached now and starts the timers; once. The shell calls it after the main
+    // window's first paint; until then the device timer's ticks do nothing.
     void start();
+    bool started() const { return started_; }
     // Shows why the simulated devices could not be attached, if they could not; the program goes on without
     // them.
     void report_setup_error();
@@ -135,6 +137,7 @@ class DeviceWiring {
     // The acquisition's sink: writes the status line and progress bar, then hands everything to the graphs.
     device::StatusLineFeedback status_line_;
     device::AcquisitionContext acquisition_;
+    bool started_ = false;
     std::chrono::milliseconds simulation_origin_{0};
     QTimer poll_timer_;
     QTimer simulation_timer_;

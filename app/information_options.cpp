@@ -1,6 +1,7 @@
 #include "app/information_options.h"
 
 #include "core/data_folder.h"
+#include "ui/report/about_module_loader.h"
 
 namespace spiro::app {
 
@@ -46,6 +47,9 @@ std::string help_text() {
            "  the candle strip and, when installed, default.cal and pick lists (*.lst); a file of the same "
            "name\n"
            "  in the data folder is used instead.\n"
+           "  The About window's banners and news page come from libspiro_about.so in the program's "
+           "private\n"
+           "  library folder (../lib/spirometer beside the program's folder, as --version names it).\n"
            "  Spirometers are opened through hidraw: the udev rule 70-spirometer.rules lets the user at the\n"
            "  console open them.\n";
 }
@@ -59,7 +63,8 @@ std::optional<int> answer_information_option(const std::vector<std::string>& arg
     if (args[0] == "--version") {
         out << "spirometer " << SPIRO_VERSION_TEXT << '\n'
             << "share folder: " << core::installed_share_folder().string() << '\n'
-            << "data folder: " << core::default_data_folder().string() << '\n';
+            << "data folder: " << core::default_data_folder().string() << '\n'
+            << "About module: " << report::about_module_file().string() << '\n';
         return 0;
     }
     return std::nullopt;

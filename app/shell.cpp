@@ -119,7 +119,7 @@ void Shell::start() {
         const StartupProbe probe = startup_probe_wanted();
         if (probe != StartupProbe::off) write_startup_probe_line();
         if (probe == StartupProbe::report_and_quit) QCoreApplication::quit();
-        create_resident_windows();
+        complete_start();
     });
     if (maximised_) {
         main_window_->showMaximized();
@@ -128,6 +128,11 @@ void Shell::start() {
     }
     // Over the main window, not before it.
     devices_->report_setup_error();
+}
+
+void Shell::complete_start() {
+    devices_->start();
+    create_resident_windows();
 }
 
 void Shell::create_resident_windows() {
@@ -281,7 +286,6 @@ void Shell::connect_devices() {
     workflow_ = std::make_unique<WorkflowWiring>(ws_, messages_, context_.time, *devices_, *main_window_,
                                                  windows_by_class_,
                                                  [this] { window<report::AboutWindow>()->open_from_menu(); });
-    devices_->start();
     // Windows made before the device side existed (during start-up) take their links to it now.
     const std::size_t made = windows_.size();  // a window these links make is linked as it is made
     for (std::size_t i = 1; i < made; ++i) connect_to_devices(*windows_[i]);

@@ -55,9 +55,13 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Creates the main window (its creation runs the start-up), connects the devices and shows the main
-    // window; after its first paint the resident windows are made.
+    // Creates the main window (its creation runs the start-up), wires the device side and shows the main
+    // window; after its first paint complete_start() runs.
     void start();
+    // What follows the main window's first paint: the devices attached now are looked for and the device
+    // side's timers started (the window shows first, the spirometer a few milliseconds later), then the
+    // resident windows are made. The devices are looked for once; tests that run without painting call it.
+    void complete_start();
     // Makes the windows that must exist for the whole run, unless they exist: the settings window (its
     // timer follows the climate readings all the time; its creation lets device negotiation run) with the
     // diagnostics window (its timer counts the samples; the settings window fills its edits), the patient

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/program_module.h"
+
 namespace spiro::calibration {
 
 class ExpressionEvaluator {
@@ -19,7 +21,16 @@ class ExpressionEvaluator {
     virtual std::optional<double> value(std::string& error) = 0;
 };
 
-// The program's evaluator (muParser).
+// The program's evaluator (muParser), from the expression module libspiro_expression.so (built from
+// calibration/expression_module/), opened at the first call: the program does not load muParser at
+// start-up. Without the module every value is refused with a message that says the module is missing.
 std::unique_ptr<ExpressionEvaluator> make_expression_evaluator();
+// The same from a module opened (or not) by the caller.
+std::unique_ptr<ExpressionEvaluator> make_expression_evaluator(const core::ModuleEntry& module);
+
+// The module's one exported function: `extern "C" ExpressionEvaluator* spiro_make_expression_evaluator_v1()`
+// (a new evaluator, owned by the caller). The name carries the version of this interface.
+inline constexpr char kExpressionModuleEntry[] = "spiro_make_expression_evaluator_v1";
+inline constexpr char kExpressionModuleFileName[] = "libspiro_expression.so";
 
 }  // namespace spiro::calibration

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calibration/matrix_inverse.h"
+#include "calibration/matrix_module.h"
 
 namespace spiro::calibration {
 
@@ -53,6 +54,8 @@ bool invert_normal_matrix(std::vector<double>& normal, int n) {
 }  // namespace
 
 std::string fit_refused_message(int coef_count) {
+    // Without its module no fit can be computed: that is said, not that the strokes were at fault.
+    if (const MatrixModuleLoad& module = matrix_module(); module.invert == nullptr) return module.error;
     return "The calibration could not be computed: the strokes do not determine " +
            std::to_string(coef_count) + " coefficient" + (coef_count == 1 ? "" : "s") +
            ". The calibration has not been changed.";

@@ -16,7 +16,7 @@ target_include_directories(spiro::ucl INTERFACE ${UCL_INCLUDE_DIR})
 target_link_libraries(spiro::ucl INTERFACE ${UCL_LIBRARY})
 
 # ALGLIB gives variables but no target. Its headers have plain names (ap.h, linalg.h) that can
-# clash with ours, so the include directory is given only to the sources named *_alglib.cpp.
+# clash with ours, so the include directory is given only to the calibration fit's matrix module.
 find_package(ALGLIB CONFIG REQUIRED)
 add_library(spiro::alglib INTERFACE IMPORTED)
 target_link_libraries(spiro::alglib INTERFACE ${ALGLIB_LIB})

@@ -10,10 +10,14 @@ foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   list(APPEND SPIRO_LOGIC_SOURCES ${found})
 endforeach()
+# The calibration fit's matrix module and the workbench's expression module are libraries of their own.
+list(FILTER SPIRO_LOGIC_SOURCES EXCLUDE REGEX "/calibration/(matrix|expression)_module/")
 set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SOURCE_DIR}/ui/report/page_replay.cpp
     ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp ${PROJECT_SOURCE_DIR}/ui/platform/mapped_picture.cpp)
 file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
 list(REMOVE_ITEM SPIRO_UI_SOURCES ${SPIRO_GUI_SOURCES})
+# The About window's module is a library of its own (below).
+list(FILTER SPIRO_UI_SOURCES EXCLUDE REGEX "/ui/report/about_module/")
 
 add_library(spiro_logic STATIC ${SPIRO_LOGIC_SOURCES})
 target_include_directories(spiro_logic PUBLIC ${PROJECT_SOURCE_DIR})
@@ -24,19 +28,51 @@ target_compile_definitions(spiro_logic PUBLIC SPIRO_VERSION_TEXT="${PROJECT_VERS
 # compilations do not depend on where the tree lies.
 file(RELATIVE_PATH spiro_relative_share_dir "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/spirometer")
+target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
+  PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::NETTLE spiro::ucl ${CMAKE_DL_LIBS})
+
+# The program's modules, opened with dlopen when first needed rather than loaded at start-up: the About
+# window's (ui/report/about_module.h: Qt Svg and Qt Network), the calibration fit's matrix inverse
+# (calibration/matrix_module.h: ALGLIB) and the regression workbench's expression evaluator
+# (calibration/expression_evaluator.h: muParser). They are installed in the program's private library
+# folder and built into the same place relative to the build's app/ folder, so the program finds them from
+# either by the same relative path; a program elsewhere in the build folder (the tests) finds them in the
+# build's.
+file(RELATIVE_PATH spiro_relative_module_dir "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBDIR}/spirometer")
+set(spiro_build_module_dir_joined "${PROJECT_BINARY_DIR}/app/${spiro_relative_module_dir}")
+cmake_path(NORMAL_PATH spiro_build_module_dir_joined OUTPUT_VARIABLE spiro_build_module_dir)
+function(spiro_add_module name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${spiro_build_module_dir}"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A module may call the C library only through libstdc++ or another library; it names it all the same
+  # (Debian's package checker requires it), and the linker drops a library it needs no symbol of unless told.
+  target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/spirometer)
+endfunction()
+# core/data_folder.cpp finds the share folder and the modules (installed_module_file) by these folders.
 set_property(SOURCE "${PROJECT_SOURCE_DIR}/core/data_folder.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
   SPIRO_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
   SPIRO_BUILD_DIR="${PROJECT_BINARY_DIR}"
   SPIRO_RELATIVE_SHARE_DIR="${spiro_relative_share_dir}"
-  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}")
-target_link_libraries(spiro_logic PUBLIC fmt::fmt Qt6::Core
-  PRIVATE PkgConfig::HIDAPI PkgConfig::JPEG PkgConfig::MUPARSER PkgConfig::NETTLE spiro::ucl spiro::alglib)
+  SPIRO_INSTALL_BIN_DIR="${CMAKE_INSTALL_FULL_BINDIR}"
+  SPIRO_BUILD_MODULE_DIR="${spiro_build_module_dir}"
+  SPIRO_RELATIVE_MODULE_DIR="${spiro_relative_module_dir}")
 
-file(GLOB_RECURSE alglib_users CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/*_alglib.cpp")
-if(alglib_users)
-  set_property(SOURCE ${alglib_users} TARGET_DIRECTORY spiro_logic
-               APPEND PROPERTY INCLUDE_DIRECTORIES ${ALGLIB_INCLUDE_DIRS})
-endif()
+file(GLOB_RECURSE matrix_module_sources CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/calibration/matrix_module/*.cpp")
+spiro_add_module(spiro_matrix ${matrix_module_sources})
+# ALGLIB's headers have plain names (ap.h, linalg.h) that can clash with ours: only the module sees them.
+target_include_directories(spiro_matrix PRIVATE ${ALGLIB_INCLUDE_DIRS})
+target_link_libraries(spiro_matrix PRIVATE spiro::alglib)
+file(GLOB_RECURSE expression_module_sources CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/calibration/expression_module/*.cpp")
+spiro_add_module(spiro_expression ${expression_module_sources})
+target_link_libraries(spiro_expression PRIVATE PkgConfig::MUPARSER)
+# Whatever links the logic builds the modules first, so that the program, the tool and the tests find them.
+add_dependencies(spiro_logic spiro_matrix spiro_expression)
 
 file(GLOB_RECURSE app_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/app/*.cpp")
 list(FILTER app_sources EXCLUDE REGEX "/app/main\\.cpp$")
@@ -44,7 +80,14 @@ add_library(spiro_gui STATIC ${SPIRO_GUI_SOURCES})
 target_link_libraries(spiro_gui PUBLIC spiro_logic Qt6::Gui)
 add_library(spiro_ui STATIC ${SPIRO_UI_SOURCES} ${app_sources})
 set_target_properties(spiro_ui PROPERTIES AUTOMOC ON AUTORCC ON)
-target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::PrintSupport Qt6::Svg Qt6::Network)
+target_link_libraries(spiro_ui PUBLIC spiro_gui spiro_logic Qt6::Widgets Qt6::PrintSupport)
+
+# The About window's module: the only user of Qt Svg and Qt Network.
+file(GLOB_RECURSE about_module_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/report/about_module/*.cpp")
+spiro_add_module(spiro_about ${about_module_sources})
+target_link_libraries(spiro_about PRIVATE Qt6::Gui Qt6::Svg Qt6::Network)
+# Whatever links the windows builds the module first, so that the program and the tests find it.
+add_dependencies(spiro_ui spiro_about)
 # Every window file parses the Qt Widgets headers (about a fifth of its compilation): precompiled once for the
 # library. ccache caches such compilations only when told to accept them.
 option(SPIRO_UI_PCH "Precompile the Qt headers of the window library" ON)
@@ -66,7 +109,7 @@ endif()
 # Batches of the program's own files (CMake's unity build), for a first build that compiles each header
 # once a batch rather than once a file: the run command (scripts/run-workstation.sh) sets it; a developer's
 # build compiles each file on its own (one changed file, one compilation). Files with their own compile
-# definitions or include folders (core/data_folder.cpp, *_alglib.cpp) are compiled alone by CMake itself;
+# definitions (core/data_folder.cpp) are compiled alone by CMake itself;
 # files whose file-local names (constants, helpers, row types) clash with another file's in a batch are
 # listed in spiro_own_compilation: of each group of files that share such a name, all but one. A new file
 # that clashes in the run build (a redefinition inside a Unity/unity_*.cxx) gets distinct names or joins it.

@@ -75,16 +75,27 @@ std::filesystem::path share_folder_for_executable(const std::filesystem::path& e
     return beside;
 }
 
+namespace {
+// The executable's own path, symbolic links resolved, wherever it was started from.
+std::filesystem::path running_executable() {
+    std::error_code ec;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) executable = std::filesystem::path(SPIRO_INSTALL_BIN_DIR) / "spirometer";
+    return executable;
+}
+}  // namespace
+
 std::filesystem::path installed_share_folder() {
-    static const std::filesystem::path folder = [] {
-        std::error_code ec;
-        // The executable's own path, symbolic links resolved, wherever it was started from.
-        auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) executable = std::filesystem::path(SPIRO_INSTALL_BIN_DIR) / "spirometer";
-        return share_folder_for_executable(executable, SPIRO_RELATIVE_SHARE_DIR, SPIRO_BUILD_DIR,
-                                           SPIRO_SOURCE_DATA_DIR);
-    }();
+    static const std::filesystem::path folder = share_folder_for_executable(
+        running_executable(), SPIRO_RELATIVE_SHARE_DIR, SPIRO_BUILD_DIR, SPIRO_SOURCE_DATA_DIR);
     return folder;
+}
+
+std::filesystem::path installed_module_file(const std::string& file_name) {
+    // The same rule as the share folder's, over the private library folder and the build's module folder.
+    static const std::filesystem::path folder = share_folder_for_executable(
+        running_executable(), SPIRO_RELATIVE_MODULE_DIR, SPIRO_BUILD_DIR, SPIRO_BUILD_MODULE_DIR);
+    return folder / file_name;
 }
 
 std::optional<std::filesystem::path> find_installed_file(const std::filesystem::path& data_folder,

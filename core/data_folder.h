@@ -28,6 +28,12 @@ std::filesystem::path share_folder_for_executable(const std::filesystem::path& e
                                                   const std::filesystem::path& build_folder,
                                                   const std::filesystem::path& source_data);
 
+// The file of one of the program's modules (libraries it opens with dlopen when first needed): in the
+// program's private library folder beside the running program's folder (../lib/spirometer from bin/), or,
+// for a program that runs from inside its build folder where none is installed, the build's module folder.
+// From the executable's own location, never from the environment.
+std::filesystem::path installed_module_file(const std::string& file_name);
+
 // Installed read-only files (default.cal, language files, candles.loc, pick lists) are looked up in the
 // data folder first, then in installed_share_folder(). Returns the first existing path, or nothing.
 std::optional<std::filesystem::path> find_installed_file(const std::filesystem::path& data_folder,

@@ -59,6 +59,8 @@ deb="$(ls build/spirometer_*.deb)"
 contents="$(dpkg-deb --contents "$deb")"
 for file in ./usr/bin/spirometer ./usr/bin/spirotool ./usr/share/spirometer/candles.loc \
     ./usr/lib/udev/rules.d/70-spirometer.rules ./usr/share/man/man1/spirometer.1.gz \
+    ./usr/lib/spirometer/libspiro_about.so ./usr/lib/spirometer/libspiro_matrix.so \
+    ./usr/lib/spirometer/libspiro_expression.so \
     ./usr/share/doc/spirometer/changelog.Debian.gz \
     ./usr/share/doc/spirometer/copyright; do
   grep -q " $file\$" <<<"$contents" || { echo "$deb lacks $file" >&2; exit 1; }

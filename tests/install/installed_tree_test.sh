@@ -14,6 +14,16 @@ nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$work/hom
 out="$("${nodisplay[@]}" "$built" --version)" || fail "built spirometer --version exits $?"
 grep -qxF "share folder: $(realpath "$source_data")" <<<"$out" || fail "built --version: $out"
 grep -qxF "spirometer 2.53" <<<"$out" || fail "built --version first line: $out"
+# The About window's module is found beside the built program as beside the installed one; the program
+# itself does not link the libraries only the modules need.
+module="$(sed -n 's/^About module: //p' <<<"$out")"
+[ -f "$module" ] || fail "built --version names no built About module: $out"
+for other in libspiro_matrix.so libspiro_expression.so; do
+  [ -f "$(dirname "$module")/$other" ] || fail "no $other beside $module"
+done
+if readelf -d "$built" | grep -E 'NEEDED.*(libQt6(Network|Svg)|libalglib|libmuparser)'; then
+  fail "the program links Qt Network, Qt Svg, ALGLIB or muParser"
+fi
 
 cmake --install "$build" --prefix "$work/first" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 for file in bin/spirometer bin/spirotool \
@@ -33,6 +43,13 @@ mv "$work/first" "$work/moved"
 out="$("${nodisplay[@]}" "$work/moved/bin/spirometer" --version)" || fail "spirometer --version exits $?"
 grep -qxF "share folder: $work/moved/share/spirometer" <<<"$out" || fail "moved --version: $out"
 grep -qxF "data folder: $work/home/.local/share/spirometer" <<<"$out" || fail "moved --version: $out"
+module="$(sed -n 's/^About module: //p' <<<"$out")"
+[[ "$module" == "$work/moved/lib/"*"/spirometer/libspiro_about.so" || \
+   "$module" == "$work/moved/lib/spirometer/libspiro_about.so" ]] || fail "moved About module: $out"
+[ -f "$module" ] || fail "the moved About module is missing: $module"
+for other in libspiro_matrix.so libspiro_expression.so; do
+  [ -f "$(dirname "$module")/$other" ] || fail "the moved $other is missing"
+done
 out="$("${nodisplay[@]}" "$work/moved/bin/spirotool" --version)" || fail "spirotool --version exits $?"
 grep -qxF "share_folder=$work/moved/share/spirometer" <<<"$out" || fail "spirotool --version: $out"
 out="$("${nodisplay[@]}" "$work/moved/bin/spirometer" --help)" || fail "spirometer --help exits $?"

@@ -3,18 +3,11 @@
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPixmap>
 #include <QShowEvent>
-#include <QSvgRenderer>
 #include <QTextBrowser>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QUrl>
-#include <functional>
 #include <memory>
 
 #include "core/core_state.h"
@@ -27,6 +20,8 @@
 #include "report/about_notice.h"
 #include "report/composer.h"
 #include "report/report_state.h"
+#include "ui/report/about_module_loader.h"
+#include "ui/report/fitted_picture.h"
 #include "workstation/window_state.h"
 #include "workstation/workstation.h"
 
@@ -35,44 +30,27 @@ namespace spiro::report {
 namespace {
 
 constexpr int kAutoCloseMs = 15000;
-// The news page is text for people: anything longer than this is not a news page and is not read on.
-constexpr qint64 kNewsByteLimit = 1024 * 1024;
-constexpr int kNewsTimeoutMs = 20000;
 
 QString shown_text(const std::string& text) {
     return QString::fromStdString(platform::cp1252_to_utf8(text));
 }
 
-// Draws `source` into a picture of `size`, its proportions kept, centred.
-QPixmap fitted(QSize size, QSize source_size, const std::function<void(QPainter&, const QRectF&)>& draw) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    if (source_size.isEmpty()) return pixmap;
-    QSize drawn = source_size;
-    drawn.scale(size, Qt::KeepAspectRatio);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    draw(painter, QRectF((size.width() - drawn.width()) / 2.0, (size.height() - drawn.height()) / 2.0,
-                         drawn.width(), drawn.height()));
-    return pixmap;
-}
-
-// A banner of the program's pictures; an empty picture when the file is missing or unreadable.
-QPixmap banner_picture(const std::filesystem::path& data_folder, const std::string& name, QSize size) {
+// A banner of the program's pictures; an empty picture when the file is missing or unreadable, or when
+// the module that draws it could not be opened.
+QPixmap banner_picture(const AboutModule* module, const std::filesystem::path& data_folder,
+                       const std::string& name, QSize size) {
     const auto file = core::find_installed_file(data_folder, "pictures/" + name);
-    if (!file) return fitted(size, {}, {});
-    QSvgRenderer renderer(QString::fromStdString(file->string()));
-    if (!renderer.isValid()) return fitted(size, {}, {});
-    return fitted(size, renderer.defaultSize(),
-                  [&renderer](QPainter& painter, const QRectF& where) { renderer.render(&painter, where); });
+    if (!file || module == nullptr) return fitted_picture(size, {}, [](QPainter&, const QRectF&) {});
+    return module->svg_picture(QString::fromStdString(file->string()), size);
 }
 
 // One of the report's logos, so that the About window and the report show the same pictures.
 QPixmap logo_picture(const std::shared_ptr<const Picture>& logo, QSize size) {
     QImage image;
     if (logo) image.loadFromData(logo->bytes.data(), static_cast<int>(logo->bytes.size()));
-    return fitted(size, image.size(),
-                  [&image](QPainter& painter, const QRectF& where) { painter.drawImage(where, image); });
+    return fitted_picture(size, image.size(), [&image](QPainter& painter, const QRectF& where) {
+        painter.drawImage(where, image);
+    });
 }
 
 QLabel* picture_label(QWidget* parent, const char* name, QRect where) {
@@ -125,8 +103,6 @@ AboutWindow::AboutWindow(core::WindowContext& context) : QWidget(nullptr, Qt::Wi
     timer1_.setSingleShot(true);
     connect(&timer1_, &QTimer::timeout, this, &AboutWindow::timer1_timer);
 
-    network_ = new QNetworkAccessManager(this);
-
     // Creating this window opens a gate: the device timer may show it once.
     workstation::about_window_created(context_.workstation);
 }
@@ -143,9 +119,23 @@ void AboutWindow::show_automatically() {
 void AboutWindow::open_from_menu() {
     workstation::keep_about_open(context_.workstation);
     timer1_.stop();
+    // The window shows all the same: the version, the licence and the notice need no module.
+    if (module() == nullptr) context_.messages.error(module_error_);
     show();
     raise();
     activateWindow();
+}
+
+const AboutModule* AboutWindow::module() {
+    if (!module_tried_) {
+        module_tried_ = true;
+        const AboutModuleLoad load =
+            load_about_module(module_file_.empty() ? about_module_file() : module_file_);
+        module_ = load.module;
+        module_error_ = load.error;
+        if (module_ != nullptr) news_fetch_ = module_->make_news_fetch();
+    }
+    return module_;
 }
 
 void AboutWindow::timer1_timer() {
@@ -162,8 +152,10 @@ void AboutWindow::form_show() {
     workstation::Workstation& ws = context_.workstation;
     setWindowTitle(shown_text(ws.texts->txt_about));
     const std::filesystem::path& data = ws.core->data_folder;
-    banner_->setPixmap(banner_picture(data, "about_banner.svg", banner_->size()));
-    banner_top_->setPixmap(banner_picture(data, "about_banner_top.svg", banner_top_->size()));
+    const AboutModule* parts = module();
+    if (parts == nullptr) news_->setPlainText(shown_text(module_error_));
+    banner_->setPixmap(banner_picture(parts, data, "about_banner.svg", banner_->size()));
+    banner_top_->setPixmap(banner_picture(parts, data, "about_banner_top.svg", banner_top_->size()));
     const ReportLogos logos = find_report_logos(data);
     logo1_->setPixmap(logo_picture(logos.left, logo1_->size()));
     logo2_->setPixmap(logo_picture(logos.right, logo2_->size()));
@@ -195,7 +187,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AboutWindow::refresh_news() {
-    if (news_reply_ != nullptr) return;
+    if (news_fetch_running()) return;
     const core::ServiceConfigRead read = core::read_service_config(context_.workstation.core->data_folder);
     const std::string& address = read.config.news_page;
     if (address.empty()) return;
@@ -205,29 +197,8 @@ void AboutWindow::refresh_news() {
         news_->setPlainText(QStringLiteral("The news page address is not a web or file address."));
         return;
     }
-    ++news_fetches_;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kNewsTimeoutMs);
-    news_reply_ = network_->get(request);
-    connect(news_reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > kNewsByteLimit && news_reply_ != nullptr) news_reply_->abort();
-    });
-    connect(news_reply_, &QNetworkReply::finished, this, &AboutWindow::news_finished);
-}
-
-void AboutWindow::news_finished() {
-    QNetworkReply* reply = news_reply_;
-    news_reply_ = nullptr;
-    if (reply == nullptr) return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        news_->setPlainText(QStringLiteral("The news page could not be loaded: ") + reply->errorString());
-        return;
-    }
-    const QString page = QString::fromUtf8(reply->read(kNewsByteLimit));
-    // Shown as text: no script, link or picture of the page is acted on.
-    news_->setPlainText(Qt::mightBeRichText(page) ? QTextDocumentFragment::fromHtml(page).toPlainText()
-                                                  : page);
+    if (module() == nullptr) return;  // the view says why since the window was shown
+    if (news_fetch_->start(url, [this](const QString& text) { news_->setPlainText(text); })) ++news_fetches_;
 }
 
 }  // namespace spiro::report

@@ -9,15 +9,20 @@
 // The news view shows, as text, the page whose address `service.conf` names ("news_page"). Nothing is
 // fetched while no address is set; with one, the page is fetched at each activation of the window and on a
 // click on the top banner.
+//
+// The banners and the news fetch come from the window's module (ui/report/about_module.h), opened at the
+// first showing. Without it the window shows the rest, the news view says why, and the menu's command says
+// so in a message.
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ui/core/window_context.h"
+#include "ui/report/about_module.h"
 
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTextBrowser;
 
 namespace spiro::report {
@@ -40,7 +45,9 @@ class AboutWindow : public QWidget {
     void refresh_news();
     // How many fetches were started in this run.
     int news_fetches() const { return news_fetches_; }
-    bool news_fetch_running() const { return news_reply_ != nullptr; }
+    bool news_fetch_running() const { return news_fetch_ != nullptr && news_fetch_->running(); }
+    // The module file to open in place of the program's own (tests).
+    void use_module_file(std::filesystem::path file) { module_file_ = std::move(file); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -49,7 +56,8 @@ class AboutWindow : public QWidget {
 
   private:
     void form_show();
-    void news_finished();
+    // The module, opened at the first call; none (and module_error_ says why) when it cannot be.
+    const AboutModule* module();
 
     core::WindowContext& context_;
     QLabel* banner_ = nullptr;      // across the top, stretched
@@ -60,8 +68,11 @@ class AboutWindow : public QWidget {
     QLabel* version_ = nullptr;  // the version and the licence, right of the notice
     QTextBrowser* news_ = nullptr;
     QTimer timer1_;
-    QNetworkAccessManager* network_ = nullptr;
-    QNetworkReply* news_reply_ = nullptr;
+    std::filesystem::path module_file_;  // empty: the program's own (about_module_file)
+    bool module_tried_ = false;
+    const AboutModule* module_ = nullptr;
+    std::string module_error_;
+    std::unique_ptr<NewsFetch> news_fetch_;
     int news_fetches_ = 0;
 };
 

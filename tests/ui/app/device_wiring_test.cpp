@@ -38,6 +38,7 @@
 #include "ui/core/settings_window.h"
 #include "ui/device/status_bar_view.h"
 #include "ui/device/weather_station_window.h"
+#include "ui/report/about_window.h"
 #include "ui/testing/flow_monitor_window.h"
 #include "workstation/workstation.h"
 
@@ -73,6 +74,7 @@ class DeviceWiringTest : public ::testing::Test {
                                                      simulator_setting_from_environment()},
                                         [this] { ++exits; });
         shell->start();
+        shell->devices()->start();  // as after the main window's first paint
     }
 
     // The simulated devices follow the virtual clock; the timers run in real time. Each step moves the clock
@@ -120,6 +122,24 @@ int stored_since(const device::ReportRing& ring, std::int32_t& previous) {
 // A sample of a ring slot by the report layout: (high AND 0x3F) x 64 + (low AND 0x3F), / 4 rounded.
 int first_sample(const device::RingSlot& slot) {
     return static_cast<int>(((slot[7] & 0x3F) * 64 + (slot[8] & 0x3F)) / 4.0 + 0.5);
+}
+
+// The main window shows before the devices are looked for; its first paint attaches the spirometer that
+// is plugged in at start, as the program's start does (no call of the test's own).
+TEST_F(DeviceWiringTest, ASpirometerPluggedInAtStartIsFoundOnceTheMainWindowHasPainted) {
+    setenv(device::simulator::kSimulatorVariable, "spiro100", 1);
+    shell = std::make_unique<Shell>(
+        ws, messages, time,
+        ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
+    shell->start();
+    EXPECT_EQ(ws.device->link.device_present, 0);
+    EXPECT_FALSE(shell->devices()->timers_active());
+
+    ASSERT_TRUE(run_until([&] { return ws.device->link.device_present == 1; }));
+    EXPECT_EQ(ws.device->link.history_list.lines.front(), "Arrival of Cumbra spiro 100");
+    EXPECT_EQ(lamp_text(), "ONLINE");
+    EXPECT_TRUE(shell->devices()->timers_active());
+    EXPECT_NE(shell->windows().find<report::AboutWindow>(), nullptr);  // the resident windows made after it
 }
 
 TEST_F(DeviceWiringTest, SimulatedSpirometerIsIdentifiedNegotiatedAndStreamsIntoTheRingUntilShutDown) {
@@ -359,6 +379,7 @@ TEST_F(DeviceWiringTest, WithoutTheVariableTheRealDevicesAreListed) {
         ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()},
         [this] { ++exits; });
     shell->start();
+    shell->complete_start();
     EXPECT_EQ(shell->devices()->backend().simulated_bus(), nullptr);
     EXPECT_TRUE(shell->devices()->timers_active());
     EXPECT_TRUE(messages.shown().empty());

@@ -71,6 +71,7 @@ class FactoryOnSimulatorTest : public ::testing::Test {
         shell = std::make_unique<Shell>(ws, messages, time,
                                         ShellOptions{core::default_data_folder(), {}, std::string()}, [] {});
         shell->start();
+        shell->devices()->start();  // as after the main window's first paint
         spirometer =
             std::static_pointer_cast<sim::SixtyFiveByteSpirometer>(sim::quiet_spirometer("spiro100"));
         ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);

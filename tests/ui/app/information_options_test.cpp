@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/data_folder.h"
+#include "ui/report/about_module_loader.h"
 
 namespace spiro::app {
 namespace {
@@ -30,7 +31,8 @@ TEST(InformationOptions, HelpAndVersionAnswerAndEndTheProgram) {
     std::ostringstream out;
     EXPECT_EQ(answer_information_option({"--version"}, out), 0);
     EXPECT_EQ(out.str(), "spirometer 2.53\nshare folder: " + core::installed_share_folder().string() +
-                             "\ndata folder: " + core::default_data_folder().string() + "\n");
+                             "\ndata folder: " + core::default_data_folder().string() +
+                             "\nAbout module: " + report::about_module_file().string() + "\n");
 }
 
 TEST(InformationOptions, OtherParametersStartTheProgramWithoutOutput) {

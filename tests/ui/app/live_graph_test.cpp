@@ -56,6 +56,7 @@ class LiveGraphTest : public ::testing::Test {
             ws, messages, time,
             ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
         shell->start();
+        shell->devices()->start();  // as after the main window's first paint
     }
     ~LiveGraphTest() override {
         shell.reset();

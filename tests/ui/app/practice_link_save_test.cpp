@@ -111,6 +111,7 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
                      std::string()},
         [] {});
     shell->start();
+    shell->devices()->start();  // as after the main window's first paint
     ASSERT_NE(shell->devices()->backend().simulated_bus(), nullptr);
     shell->devices()->backend().simulated_bus()->attach(spirometer);
     shell->devices()->poll_changes();

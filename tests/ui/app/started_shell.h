@@ -1,7 +1,8 @@
 #pragma once
 // The running program for wiring tests: the shared application, an empty $SPIROMETER_HOME in a temporary
-// folder, and the shell started over a Workstation with scripted messages and virtual time, with the windows
-// that must exist made (as after the main window's first paint), its start-up messages cleared.
+// folder, and the shell started over a Workstation with scripted messages and virtual time, with the devices
+// looked for and the windows that must exist made (as after the main window's first paint), its start-up
+// messages cleared.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +26,7 @@ class StartedShellTest : public ::testing::Test {
         shell = std::make_unique<Shell>(ws, messages, time,
                                         ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
         shell->start();
-        shell->create_resident_windows();
+        shell->complete_start();
         messages.clear();
     }
     ~StartedShellTest() override {

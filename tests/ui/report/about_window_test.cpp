@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QImage>
 #include <QTextBrowser>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "report/report_state.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
+#include "ui/report/about_module_loader.h"
 #include "workstation/workstation.h"
 
 namespace spiro::report {
@@ -163,6 +165,60 @@ TEST_F(AboutWindowTest, AMissingNewsPageIsSaidInTheViewOnly) {
     wait_for_news();
     EXPECT_NE(news()->toPlainText().toStdString().find("could not be loaded"), std::string::npos);
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// The banners are drawn by the window's module, which the window opens as it is first shown.
+TEST_F(AboutWindowTest, TheModuleDrawsTheBannersAtTheFirstShowing) {
+    about->show_automatically();
+    const QImage banner = about->findChild<QLabel*>("Banner")->pixmap().toImage();
+    ASSERT_EQ(banner.size(), QSize(577, 73));
+    int drawn = 0;  // pixels not left transparent
+    for (int y = 0; y < banner.height(); ++y) {
+        for (int x = 0; x < banner.width(); ++x) drawn += qAlpha(banner.pixel(x, y)) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 577 * 73 / 2);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Opened once for the process: a second load gives the same module.
+    const AboutModuleLoad first = load_about_module(about_module_file());
+    ASSERT_NE(first.module, nullptr) << first.error;
+    EXPECT_EQ(load_about_module(about_module_file()).module, first.module);
+}
+
+// Without its module the window still shows what needs none (version, notice, logos); the news view says
+// why, and the menu's command says so in a message. Nothing is fetched.
+TEST_F(AboutWindowTest, WithoutItsModuleTheWindowShowsTheRestAndTheMenuSaysWhy) {
+    std::ofstream(data / "not_a_library.so") << "plain text";
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"missing.so", "is missing"}, {"not_a_library.so", "could not be opened"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        about = std::make_unique<AboutWindow>(context);
+        about->use_module_file(data / c.file);
+        set_news_page("file://" + (data / "news.html").string());
+
+        about->show_automatically();  // the device timer's showing: no message box over the main window
+        EXPECT_TRUE(about->isVisible());
+        EXPECT_TRUE(messages.shown().empty());
+        const std::string said = news()->toPlainText().toStdString();
+        EXPECT_NE(said.find("About window's module " + (data / c.file).string() + " " + c.reason),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(about->findChild<QLabel*>("VersionLabel")->isVisible());
+        EXPECT_TRUE(about->findChild<QLabel*>("Image2")->isVisible());
+        about->refresh_news();
+        EXPECT_EQ(about->news_fetches(), 0);
+
+        about->hide();
+        about->open_from_menu();
+        EXPECT_TRUE(about->isVisible());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
+        EXPECT_NE(messages.shown()[0].text.find(c.reason), std::string::npos);
+    }
 }
 
 }  // namespace

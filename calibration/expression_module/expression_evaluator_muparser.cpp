@@ -1,3 +1,5 @@
+// The regression workbench's expression module (calibration/expression_evaluator.h): the evaluator by
+// muParser, the program's only use of it. Built as libspiro_expression.so; it shows only its entry.
 #include <muParser.h>
 
 #include <map>
@@ -40,8 +42,9 @@ class MuParserEvaluator : public ExpressionEvaluator {
 
 }  // namespace
 
-std::unique_ptr<ExpressionEvaluator> make_expression_evaluator() {
-    return std::make_unique<MuParserEvaluator>();
-}
-
 }  // namespace spiro::calibration
+
+extern "C" __attribute__((visibility("default"))) spiro::calibration::ExpressionEvaluator*
+spiro_make_expression_evaluator_v1() {
+    return new spiro::calibration::MuParserEvaluator();
+}
