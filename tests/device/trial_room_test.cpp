@@ -62,7 +62,8 @@ core::test_record recorded_demonstration() {
     auto engine = std::make_unique<StandaloneAcquisition>(setup);
     engine->start();
     std::vector<std::int32_t> counts;
-    for (const auto& unit : simulator::demonstration_script(335).units()) {
+    const simulator::SpirometerScript script = simulator::demonstration_script(335);
+    for (const auto& unit : script.units()) {
         if (unit.type == simulator::SpirometerScript::Unit::Type::sample) counts.push_back(unit.count);
     }
     for (std::size_t i = 0; engine->end() == TestEnd::none && i < 30000; i += 4) {
@@ -103,7 +104,8 @@ TEST(TrialRoom, EndCutsARecordedTestIntoStorageMadeWhileRecording) {
     core::test_record recorded = recorded_demonstration();
     core::test_record grown_at_end = recorded;
     grown_at_end.curves = {};  // no room made: the analysis grows the storage itself
-    core::ses session;
+    auto held = std::make_unique<core::ses>();  // a whole session is too large for the stack
+    core::ses& session = *held;
     session.sample_rate = 335;
     session.test(1) = std::move(recorded);
     const core::curve* storage = session.test(1).curves.data();
