@@ -1,7 +1,8 @@
 // A one-minute 1000 Hz recording (15,000 reports, 60,000 samples) through the acquisition engine: report
 // handler, ring, tick, decoding, baseline, smoothing over 60 samples, flow, BTPS, volume, live feedback.
 // Goal: at least 1,000 times faster than real time (the minute in under 60 ms) and no allocation per
-// report. The counter allocs_per_report counts every operator new during the recording.
+// report. The counter allocs_per_report counts every operator new during the recording: only the room for
+// the trial records is made, a few times a test as the runs of flow add up (once for this test's breathing).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

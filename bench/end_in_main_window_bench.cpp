@@ -1,7 +1,8 @@
 // End in the running program's own main window: the shell started as `main` starts it (the main window
 // shown, offscreen, and the windows made after its first paint; the composite window only when shown), a
-// test freshly recorded into its slot before each End (a new record, its samples written, the processor's
-// caches then flushed by writing a buffer larger than them, none of it timed), then End at the sample limit
+// test freshly recorded into its slot before each End (the simulated spirometer's blow played through the
+// acquisition engine into a new record, the processor's caches then flushed by writing a buffer larger than
+// them, none of it timed), then End at the sample limit
 // as the acquisition tick calls it, timed until the main graph's paint box and the shown composite window
 // have painted what End drew. Nothing drawn or allocated by one End is reused by the next but what the
 // program itself keeps (its windows and surfaces).
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <malloc.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,13 +20,12 @@
 
 #include "app/shell.h"
 #include "bench_application.h"
-#include "breathing_test.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/data_folder.h"
-#include "device/acquisition_tick.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "simulated_blow.h"
 #include "testing/testing_state.h"
 #include "ui/testing/volume_time_window.h"
 #include "workstation/workstation.h"
@@ -57,26 +58,26 @@ struct RunningProgram {
     std::unique_ptr<spiro::app::Shell> shell;
 };
 
-// A new record in the slot of the next test, its samples written as the acquisition writes them, and the
-// flags of a test that is still running when it reaches the sample limit.
+// A new record in the slot of the next test, recorded from the simulated spirometer as the acquisition
+// records it, and the flags of a test that is still running when it reaches the sample limit.
 void record_test(spiro::workstation::Workstation& ws, int rate) {
     spiro::core::ses& session = ws.session;
     session.sample_rate = rate;
-    spiro::core::test_record& test = session.test(session.next_test);
-    test = spiro::core::test_record{};
-    spiro::device::reserve_test_record(test, rate);
-    spiro::bench::write_breathing_test(test, rate);
+    session.test(session.next_test) = spiro::bench::record_simulated_blow(rate);
     ws.testing->test_running = 1;
     ws.testing->test_finished = 0;
     ws.testing->acquiring = 1;
 }
 
 // Writes a buffer larger than the processor's caches, so End meets the record and surfaces as cold as a
-// minute of recording leaves them.
+// minute of recording leaves them, and gives the heap's free memory back to the system: memory End takes
+// then comes fresh from the system, page by page, as in the program (where a minute of other work lies
+// between two Ends), not from the blocks the previous iteration has just freed.
 void flush_caches() {
     static std::vector<char> buffer(64u << 20);
     for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
     benchmark::DoNotOptimize(buffer.data());
+    malloc_trim(0);
 }
 
 void BM_EndInMainWindow(benchmark::State& state) {

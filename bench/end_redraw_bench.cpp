@@ -1,5 +1,5 @@
 // End of the longest test to the redrawn panel: 20,000 samples at 335 Hz and 60,000 at 1000 Hz (the sample
-// limits). One End as the workflow runs it: the analysis (segments, trial values), the best trials drawn
+// limits) of the simulated spirometer's blow, recorded afresh before each End (not timed). One End as the workflow runs it: the analysis (segments, trial values), the best trials drawn
 // over the live trace, the volume-time picture with the trial's box and details, the test's summary, then
 // the paint box's picture of the changed graph. Goal: under 16 ms (one display frame) at either rate.
 // Beside it, the bare baseline: the paint box's picture alone (what any redraw of the panel costs).
@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "bench_application.h"
-#include "breathing_test.h"
 #include "core/consultation_store.h"
+#include "simulated_blow.h"
 #include "testing/manoeuvre_analysis.h"
 #include "testing/testing_state.h"
 #include "ui/platform/surface_view.h"
@@ -38,7 +38,7 @@ EndScene scene_at_end(int rate) {
     s.graph->resize_paint_box(1016, 600);
     spiro::core::ses& session = s.ws->session;
     session.sample_rate = rate;
-    spiro::bench::write_breathing_test(session.test(1), rate);
+    session.test(1) = spiro::bench::record_simulated_blow(rate);
     s.ws->testing->test_running = 1;
     s.ws->testing->test_finished = 1;
     return s;
@@ -50,6 +50,9 @@ void BM_EndToRedrawnPanel(benchmark::State& state) {
     spiro::testing::MainGraph& graph = *s.graph;
     constexpr std::uint32_t kPre = 0x00FFFF;
     for (auto _ : state) {
+        state.PauseTiming();
+        s.ws->session->test(1) = spiro::bench::record_simulated_blow(rate);
+        state.ResumeTiming();
         spiro::testing::analyse_ended_test(s.ws->session, 1, {});
         const spiro::core::test_record& test = s.ws->session->test(1);
         for (std::int32_t i = 1; i <= test.curve_count; ++i) {

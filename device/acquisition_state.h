@@ -1,6 +1,7 @@
 #pragma once
 // The working state of acquisition: the current report, its decoded and smoothed samples, the baseline,
-// flow and volume, the motion channels and tilt, the live feedback, and the link watch.
+// flow and volume, the motion channels and tilt, the live feedback, the room for the trial records, and the
+// link watch.
 #include <array>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "device/sample_decoding.h"
 #include "device/smoothing.h"
 #include "device/tilt.h"
+#include "device/trial_room.h"
 
 namespace spiro::device {
 
@@ -32,6 +34,7 @@ struct AcquisitionState {
     std::int32_t hid_stall_count = 0;
     std::uint8_t climate_label_done = 0;
     LiveFeedbackState live;
+    TrialRoom trial_room;  // the runs of the test's stored flows, and room for their trial records
 
     // Start's resets before the spirometer is checked: the sample count and the baseline's settling.
     void reset_counts_for_start() {

@@ -208,6 +208,7 @@ class TestPath {
         const std::int32_t index = b_.baseline_count - 5 + k;
         test.vol_flow[at(index)] = {core::units_from_litres(a_.volume),
                                     core::units_from_litres_per_second(a_.signed_flow)};
+        note_stored_flow(a_.trial_room, test, test.vol_flow[at(index)].flow);
     }
 
     // A test that reached its end in this report ends once, after all four of the report's samples are in
@@ -262,6 +263,7 @@ void reset_acquisition_for_start(AcquisitionState& a) {
     a.exp_sample_count = a.insp_sample_count = 0;
     a.volume = 0;
     a.signed_flow = 0;
+    a.trial_room = {};
 
     LiveFeedbackState& live = a.live;
     live.candle_vol_min = 20000;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "core/consultation_store.h"
 #include "core/hardware_generation.h"
@@ -42,6 +43,8 @@ class StandaloneAcquisition {
     const DeviceState& device() const { return device_; }
     const TestLoop& loop() const { return loop_; }
     const core::test_record& test() const { return session_.test(session_.next_test); }
+    // Hands the recorded test over (its samples, volume and flow), leaving an empty record behind.
+    core::test_record take_test() { return std::move(session_.test(session_.next_test)); }
     TestEnd end() const { return hooks_.end; }
     int link_resets() const { return hooks_.resets; }
 

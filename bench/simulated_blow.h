@@ -1,0 +1,16 @@
+#pragma once
+// The test that End's benchmarks time: the longest test a rate records (20,000 samples at 335 Hz, 60,000 at
+// 1000 Hz: the sample limits) of the program's simulated spirometer ("spiro100"), recorded as the program
+// records it.
+#include "core/consultation_store.h"
+
+namespace spiro::bench {
+
+// Plays the simulated spirometer's own demonstration (a quiet baseline with its jitter, a forced expiration
+// and a full inspiration, a rest, looped) at `rate` samples a second into the acquisition engine, report by
+// report with a tick every 10 ms, from Start until the test ends itself at the sample limit, with the
+// coefficients of a fresh data folder. Returns the recorded test: its samples, smoothed values, volume and
+// flow, all newly allocated.
+core::test_record record_simulated_blow(int rate);
+
+}  // namespace spiro::bench
