@@ -42,8 +42,9 @@ pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   running="$(median_cpu "$out/running")"
   idle="$(median_cpu "$out/idle")"
   awk -v l="$2" -v r="$running" -v i="$idle" -v a="$load" -v b="$(cut -d' ' -f1 /proc/loadavg)" \
-    -v c="$3" 'BEGIN { printf "%-8s running %5.2f %%  idle %5.2f %%  %.2fx  (+%.2f points; running on %s, load %s to %s)\n",
-      l, r, i, (i > 0 ? r / i : 0), r - i, c, a, b }'
+    -v c="$3" 'BEGIN {
+      printf "%-8s running %5.2f %%  idle %5.2f %%  %.2fx  (+%.2f points; running on %s, load %s to %s)\n",
+        l, r, i, (i > 0 ? r / i : 0), r - i, c, a, b }'
 }
 
 cores="${MEASURE_CORES:-2,3}"

@@ -157,7 +157,7 @@ void Surface::move_to(int x, int y) {
 void Surface::line_to(int x, int y) {
     const QPoint to(x, y);
     if (painter_ && pen_style_ != PenStyle::none) {
-        // Antialiasing is off and the colours opaque: the same pixel drawn again in its colour stays as it is.
+        // Antialiasing is off and the colours opaque: a pixel drawn again in its own colour stays as it is.
         const bool one_pixel_solid = pen_style_ == PenStyle::solid && pen_width_ <= 1;
         const LineEnd end{to, pen_colour_};
         if (to != pen_position_) {
