@@ -164,6 +164,7 @@ void DeviceWiring::run_simulation() {
 }
 
 void DeviceWiring::acquisition_tick() {
+    hooks_.tick_began();
     if (backend_.simulated_bus() != nullptr && !simulation_timer_.isActive() && inputs_.app_closing == 0)
         run_simulation();
     inputs_.app_closing = ws_.core->app_closing;

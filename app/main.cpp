@@ -13,6 +13,7 @@
 #include "app/first_paint.h"
 #include "app/hid_backend.h"
 #include "app/information_options.h"
+#include "app/paint_probe.h"
 #include "app/program_arguments.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     spiro::app::ShellOptions options{spiro::core::default_data_folder(), split.own,
                                      spiro::app::simulator_setting_from_environment()};
     spiro::app::Shell shell(*workstation, messages, time, std::move(options), [] { QApplication::quit(); });
+    spiro::app::install_paint_probe_if_wanted();
     shell.start();
     messages.set_parent(&shell.main_window());
     // The icon every window shows, given once the main window is on the screen: reading its seven pictures

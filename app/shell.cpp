@@ -168,6 +168,7 @@ void Shell::connect_main_window() {
     // here (connect_composite_window).
     testing::MainGraphHooks& graph = main_window_->main_graph().hooks();
     graph.composite_changed = [] {};
+    graph.composite_area_changed = [](const QRect&) {};
     graph.value_lists_changed = [] {};
     graph.composite_caption = [this](const std::string& caption) { composite_caption_ = caption; };
     lifecycle_.create(options_.data_folder, options_.arguments);

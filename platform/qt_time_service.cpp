@@ -1,5 +1,6 @@
 #include "platform/qt_time_service.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -43,6 +44,25 @@ void QtTimeService::wait(Milliseconds duration) {
             break;
         }
     }
+}
+
+void QtTimeService::wait_until(const std::function<bool()>& done, Milliseconds step) {
+    if (done()) return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!QCoreApplication::instance() || dispatcher == nullptr) {
+        TimeService::wait_until(done, step);
+        return;
+    }
+    // Whatever makes `done` hold is a handled message; the loop looks once each batch of them is through.
+    QEventLoop loop;
+    const QMetaObject::Connection looking =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&loop, &done] {
+            if (done()) loop.quit();
+        });
+    const int result = loop.exec();
+    QObject::disconnect(looking);
+    // A nested loop returns at once while the application is quitting: wait as before, step by step.
+    if (result != 0) TimeService::wait_until(done, step);
 }
 
 void QtTimeService::sleep(Milliseconds duration) {

@@ -14,6 +14,9 @@ class QtTimeService : public TimeService {
     void process_events() override;
     // Runs a nested event loop for `duration`; without a Qt application object it only sleeps.
     void wait(Milliseconds duration) override;
+    // One nested event loop that looks at `done` whenever it has handled what was pending, before it waits
+    // for more: no timer of its own, so a long wait wakes the program no more often than its messages do.
+    void wait_until(const std::function<bool()>& done, Milliseconds step) override;
     void sleep(Milliseconds duration) override;
 
   private:

@@ -5,6 +5,7 @@
 // (virtual_time.h) while the program runs on Qt's event loop (qt_time_service.h).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace spiro::platform {
 
@@ -35,6 +36,11 @@ class TimeService {
     virtual void process_events() = 0;
     // Waits at least `duration` while handling window messages.
     virtual void wait(Milliseconds duration) = 0;
+    // Handles window messages until `done` holds, looking at it at least every `step` (Start's test loop
+    // waits for the test to finish). `done` must change only while a message is handled, on this thread.
+    virtual void wait_until(const std::function<bool()>& done, Milliseconds step) {
+        while (!done()) wait(step);
+    }
     // Waits at least `duration` without handling anything.
     virtual void sleep(Milliseconds duration) = 0;
 };

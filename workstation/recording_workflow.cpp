@@ -296,7 +296,7 @@ void TestWorkflow::send_start_command() {
 }
 
 void TestWorkflow::run_test_loop() {
-    while (ws_.testing->test_finished == 0) time_.wait(kTestLoopWait);
+    time_.wait_until([this] { return ws_.testing->test_finished != 0; }, kTestLoopWait);
 }
 
 // ---- End ----

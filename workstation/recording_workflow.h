@@ -34,7 +34,7 @@ std::uint32_t test_colour(std::uint8_t post, std::uint8_t colour_inverted);
 // The colour of the header and instruction line: lime, black in the light scheme.
 std::uint32_t header_colour(std::uint8_t colour_inverted);
 
-// How long one round of the test loop waits while it handles events.
+// How often at least the test loop looks whether the test has finished while it handles events.
 inline constexpr platform::Milliseconds kTestLoopWait{10};
 // The waits around the start-streaming command.
 inline constexpr platform::Milliseconds kStartCommandGap{20};

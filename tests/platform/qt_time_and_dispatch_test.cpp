@@ -48,5 +48,23 @@ TEST(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterf
     EXPECT_TRUE(all_on_ui_thread);
 }
 
+// Start's test loop waits until the test has finished: the wait runs the messages and returns after the one
+// that made the condition hold, however long its step (an hour here: a wait by steps would not return).
+TEST(QtTimeAndDispatch, WaitUntilReturnsAfterTheMessageThatMadeTheConditionHold) {
+    int argc = 1;
+    char name[] = "qt-wait-until";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QtTimeService time;
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    time.wait_until([&] { return ticks >= 3; }, std::chrono::hours(1));
+    EXPECT_EQ(ticks, 3);
+}
+
 }  // namespace
 }  // namespace spiro::platform

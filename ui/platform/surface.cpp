@@ -63,6 +63,7 @@ void Surface::begin_painting() {
 void Surface::end_painting() {
     if (painter_) painter_->end();
     painter_.reset();
+    forget_line_end();
 }
 
 void Surface::set_size(int width, int height) {
@@ -145,6 +146,7 @@ void Surface::set_transparent_text(bool transparent) {
 
 void Surface::fill_rect(int x1, int y1, int x2, int y2) {
     if (!painter_ || x2 <= x1 || y2 <= y1) return;
+    forget_line_end();
     painter_->fillRect(x1, y1, x2 - x1, y2 - y1, to_qcolor(brush_colour_));
 }
 
@@ -155,11 +157,15 @@ void Surface::move_to(int x, int y) {
 void Surface::line_to(int x, int y) {
     const QPoint to(x, y);
     if (painter_ && pen_style_ != PenStyle::none) {
-        if (to == pen_position_) {
-            painter_->drawPoint(to);
-        } else {
+        // Antialiasing is off and the colours opaque: a pixel drawn again in its own colour stays as it is.
+        const bool one_pixel_solid = pen_style_ == PenStyle::solid && pen_width_ <= 1;
+        const LineEnd end{to, pen_colour_};
+        if (to != pen_position_) {
             painter_->drawLine(pen_position_, to);
+        } else if (!(one_pixel_solid && line_end_ == end)) {
+            painter_->drawPoint(to);
         }
+        line_end_ = one_pixel_solid ? std::optional<LineEnd>(end) : std::nullopt;
     }
     pen_position_ = to;
 }
@@ -168,6 +174,7 @@ void Surface::rectangle(int x1, int y1, int x2, int y2) {
     if (!painter_ || x2 <= x1 || y2 <= y1) return;
     if (brush_style_ == BrushStyle::solid) fill_rect(x1, y1, x2, y2);
     if (pen_style_ == PenStyle::none) return;
+    forget_line_end();
     painter_->drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
@@ -203,6 +210,7 @@ void Surface::draw_plain_text(int x, int y, const std::string& text) {
 
 void Surface::text_out(int x, int y, const std::string& text) {
     if (!painter_) return;
+    forget_line_end();
     if (log_texts_) drawn_texts_.push_back({x, y, text, text_colour_});
     if (!font_measured_) measure_font();  // no font asked for yet: Qt's default font
     const QPen pen = painter_->pen();
@@ -222,11 +230,13 @@ void Surface::text_out(int x, int y, const std::string& text) {
 
 void Surface::copy_rect(int x, int y, int w, int h, const Surface& source, int sx, int sy) {
     if (!painter_ || w <= 0 || h <= 0 || source.image_.isNull()) return;
+    forget_line_end();
     painter_->drawImage(QPoint(x, y), source.image_, QRect(sx, sy, w, h));
 }
 
 void Surface::draw_image(int x, int y, const QImage& image) {
     if (!painter_) return;
+    forget_line_end();
     painter_->drawImage(QPoint(x, y), image);
 }
 

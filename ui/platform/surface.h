@@ -107,6 +107,8 @@ class Surface {
     const LaidOutText* laid_out(const std::string& text);
     void draw_plain_text(int x, int y, const std::string& text);
     void measure_font();
+    // Something other than a one-pixel solid line drew: the pixel a line last ended on may have changed.
+    void forget_line_end() { line_end_.reset(); }
 
     QImage image_;
     std::unique_ptr<QPainter> painter_;
@@ -136,6 +138,14 @@ class Surface {
     bool log_texts_ = false;
     std::vector<DrawnText> drawn_texts_;
     QPoint pen_position_{0, 0};
+    // The pixel the last one-pixel solid line (or point) ended on, and its colour, while nothing else drew
+    // since: a live trace that stays on one pixel for many samples draws it once, not once a sample.
+    struct LineEnd {
+        QPoint at;
+        Rgb colour = 0;
+        bool operator==(const LineEnd&) const = default;
+    };
+    std::optional<LineEnd> line_end_;
 };
 
 // Makes the Windows font names the program asks for resolve to the installed families ("Calibri" to

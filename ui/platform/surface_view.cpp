@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <utility>
 
 namespace spiro::platform {
 
@@ -25,8 +26,10 @@ void SurfaceView::show_area(int x1, int y1, int x2, int y2) {
 
 void SurfaceView::show_changed_areas() {
     if (changed_.isEmpty()) return;
-    update(changed_);
-    changed_ = QRegion();
+    // Painted now, not posted for later: the frame is the moment to show it, and a posted request would wake
+    // the event loop once more per frame only to paint.
+    const QRegion changed = std::exchange(changed_, QRegion());
+    repaint(changed);
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {

@@ -79,7 +79,12 @@ void MainGraph::settle_status_and_composite() {
     }
     if (pending_composite_) {
         pending_composite_ = false;
+        pending_composite_area_ = QRect();
         composite_changed();
+    } else if (!pending_composite_area_.isNull()) {
+        const QRect area = pending_composite_area_;
+        pending_composite_area_ = QRect();
+        if (hooks_.composite_area_changed) hooks_.composite_area_changed(area);
     }
 }
 

@@ -51,6 +51,9 @@ struct MainGraphHooks {
     std::function<void(bool first_draw)> show_info;
     // `volume_time_surface` changed: the composite window shows it again.
     std::function<void()> composite_changed;
+    // Only this area of `volume_time_surface` changed (pixels, right and bottom edges inclusive), at a
+    // display frame of the running test: the composite window shows that area now.
+    std::function<void(const QRect& area)> composite_area_changed;
     // The composite window's caption (Windows-1252).
     std::function<void(const std::string&)> composite_caption;
     // The volume-time value lists (GraphState) were filled again.
@@ -260,7 +263,8 @@ class MainGraph : public device::LiveFeedbackSink {
     std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
     platform::FramePacer::Clock::time_point times_drawn_{};  // when the times block was last written
     bool pending_status_ = false;             // the status line waits for the frame
-    bool pending_composite_ = false;          // the composite window waits for the frame
+    bool pending_composite_ = false;          // the whole composite waits for the frame
+    QRect pending_composite_area_;            // the live trace's area of the composite waits for it
     platform::FramePacer frame_{[this] { show_frame(); }, kFrame};
 };
 

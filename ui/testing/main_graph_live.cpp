@@ -84,17 +84,24 @@ void MainGraph::plot(const device::LivePoint& p) {
     show_main_area(std::min(from.x(), p.fv_px), std::min(from.y(), p.fv_py), std::max(from.x(), p.fv_px) + 1,
                    std::max(from.y(), p.fv_py) + 1);
 
-    // Volume-time trace: one continuous line from the test's first sample.
+    // Volume-time trace: one continuous line from the test's first sample. The composite window shows the
+    // trace's new segments with the frame; the whole picture at the trace's first point (what Start drew
+    // on the composite before it, its grid or a clean picture, is shown with it) or when the grid was drawn
+    // just now.
+    const bool whole = composite_due_.has_value() || !vt_trace_begun_;
     Surface& vt = composite();
     vt.set_pen_colour(curve_colour);
     if (vt_trace_begun_) {
+        const QPoint vt_from = vt.pen_position();
         vt.line_to(p.vt_px, p.vt_py);
+        const QPoint top_left(std::min(vt_from.x(), p.vt_px), std::min(vt_from.y(), p.vt_py));
+        const QPoint bottom_right(std::max(vt_from.x(), p.vt_px), std::max(vt_from.y(), p.vt_py));
+        pending_composite_area_ |= QRect(top_left, bottom_right);
     } else {
         vt.move_to(p.vt_px, p.vt_py);
         vt_trace_begun_ = true;
     }
-    // The composite window shows the trace with the frame.
-    pending_composite_ = true;
+    if (whole) pending_composite_ = true;
     defer_to_frame();
 }
 

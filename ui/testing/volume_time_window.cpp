@@ -116,6 +116,8 @@ void VolumeTimeWindow::connect_graph(MainGraph& graph) {
     graph_ = &graph;
     paint_box_->set_surface(&graph.volume_time_surface());
     graph.hooks().composite_changed = [this] { paint_box_->update(); };
+    // A running test's new segments, at the main graph's frame: that area only, painted now.
+    graph.hooks().composite_area_changed = [this](const QRect& area) { paint_box_->repaint(area); };
     graph.hooks().value_lists_changed = [this] { show_value_lists(); };
     graph.hooks().composite_caption = [this](const std::string& caption) {
         setWindowTitle(QString::fromStdString(platform::cp1252_to_utf8(caption)));

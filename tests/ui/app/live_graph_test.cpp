@@ -134,8 +134,12 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
         shell->devices()->device_timer_tick();
     }
     ASSERT_EQ(ws.device->link.device_ready, 1);
+    const int handled_before_test = time.events_processed();
     start_recording();
     advance(milliseconds(18000));
+    // Each tick took one report or two, in no time of the virtual clock: none handled window messages from
+    // inside itself (the event loop handles them between ticks).
+    EXPECT_EQ(time.events_processed(), handled_before_test);
     // Reports still on their way (a busy machine) reach the ring and the acquisition timer's ticks.
     for (int i = 0; i < 100; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <functional>
 #include <string>
 
 namespace spiro::platform {
@@ -45,6 +46,41 @@ TEST_F(SurfaceTest, RectanglesExcludeTheirRightAndBottomEdgesAndLinesIncludeBoth
     EXPECT_EQ(b.pixel(2, 2), 0x112233u);
     EXPECT_EQ(b.pixel(3, 3), 0x000000u);
     EXPECT_EQ(b.pixel(4, 0), 0x000000u);  // outside the copied width
+}
+
+// A trace that stays on one pixel draws it again at every sample. What drew over the pixel since the line
+// ended there (in blue or black here), or a new pen colour, must not keep it from being drawn again.
+TEST_F(SurfaceTest, APointOnTheLastLinesEndIsDrawnAgainWhenSomethingDrewOverIt) {
+    Surface black;
+    black.set_size(4, 4);
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    const struct {
+        const char* between;
+        std::function<void(Surface&)> draw;
+        Rgb point_colour;
+    } cases[] = {
+        {"nothing", [](Surface&) {}, 0xFF0000},
+        {"a new pen colour", [](Surface& s) { s.set_pen_colour(0x00FF00); }, 0x00FF00},
+        {"a filled rectangle", [](Surface& s) { s.fill_rect(4, 4, 7, 7); }, 0xFF0000},
+        {"an outlined rectangle", [](Surface& s) { s.set_pen_colour(0x0000FF); s.rectangle(5, 5, 8, 8);
+                                                   s.set_pen_colour(0xFF0000); }, 0xFF0000},
+        {"a copied block", [&](Surface& s) { s.copy_rect(4, 4, 3, 3, black, 0, 0); }, 0xFF0000},
+        {"a picture", [&](Surface& s) { s.draw_image(4, 4, blue); }, 0xFF0000},
+        {"opaque text", [](Surface& s) { s.set_font("Arial", 0, 12, 400); s.set_transparent_text(false);
+                                         s.text_out(0, 0, "####"); }, 0xFF0000},
+    };
+    for (const auto& c : cases) {
+        Surface s;
+        s.set_size(10, 10);
+        s.set_brush(BrushStyle::solid, 0x0000FF);
+        s.set_pen(PenStyle::solid, 1, 0xFF0000);
+        s.move_to(0, 0);
+        s.line_to(5, 5);
+        c.draw(s);
+        s.line_to(5, 5);
+        EXPECT_EQ(s.pixel(5, 5), c.point_colour) << "between them: " << c.between;
+    }
 }
 
 // Sizing again, to the same size or another, blackens the whole picture and keeps drawing on it.

@@ -25,11 +25,18 @@ class MainGraphFrameTest : public MainGraphFixture {
         graph->resize_paint_box(788, 455);
         graph->frame_pacer().set_clock([this] { return platform::FramePacer::Clock::time_point{} + now; });
         graph->hooks().status_changed = [this] { ++status_shown; };
-        graph->hooks().composite_changed = [this] { ++composite_shown; };
+        graph->hooks().composite_changed = [this] {
+            ++composite_shown;
+            ++composite_wholly_shown;
+        };
+        graph->hooks().composite_area_changed = [this](const QRect& area) {
+            ++composite_shown;
+            composite_area = area;
+        };
         graph->start_live_pen(0xC0C0C0);
         graph->blit_main_graph();
         graph->frame_pacer().flush_now();  // the empty graph shown at 900 ms
-        status_shown = composite_shown = 0;
+        status_shown = composite_shown = composite_wholly_shown = 0;
     }
     ~MainGraphFrameTest() override { graph.reset(); }
 
@@ -48,7 +55,8 @@ class MainGraphFrameTest : public MainGraphFixture {
 
     platform::SurfaceView paint_box;
     milliseconds now{900};
-    int status_shown = 0, composite_shown = 0;
+    int status_shown = 0, composite_shown = 0, composite_wholly_shown = 0;
+    QRect composite_area;  // the last area of the composite shown alone
 };
 
 TEST_F(MainGraphFrameTest, TheTickShowsWhatWaitsOnceAFrameIsDue) {
@@ -79,6 +87,12 @@ TEST_F(MainGraphFrameTest, TheTickShowsWhatWaitsOnceAFrameIsDue) {
     EXPECT_EQ(status_shown, 2);
     EXPECT_EQ(composite_shown, 2);
     EXPECT_FALSE(paint_box.has_changed_areas());
+    // The composite was shown whole once, with the trace's first point; since then only the
+    // trace's new segment: from the second sample (0.6 L = 18 units, x 150 + 18 = 168, height 168 / 1.5 =
+    // 112, y 500 - 112 = 388) to the third (0.8 L = 24 units, 174 / 1.5 = 116, y 384), both at x
+    // trunc(16.09) * 1.235 + 0.5 = 20.26 -> 20, + 10 = 30.
+    EXPECT_EQ(composite_wholly_shown, 1);
+    EXPECT_EQ(composite_area, QRect(QPoint(30, 384), QPoint(30, 388)));
 
     // A tick with nothing new shows nothing.
     tick_at(1070);

@@ -6,11 +6,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPaintEvent>
+#include <QRegion>
 #include <filesystem>
 #include <memory>
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "device/device_state.h"
+#include "device/live_feedback.h"
 #include "support/temp_folder.h"
 #include "support/window_test.h"
 #include "testing/testing_state.h"
@@ -147,6 +151,40 @@ TEST_F(VolumeTimeWindowTest, ToolbarButtonDrawsTheWaitingTestOrTheBestTestsAndCl
     window.toolbar_button();  // a second press hides it
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ws->testing->vt_window_shown, 0);
+}
+
+// The window open while a test runs: each display frame paints the trace's new segments, not the window.
+TEST_F(VolumeTimeWindowTest, ARunningTestPaintsOnlyTheTracesNewAreaOfTheOpenWindow) {
+    window.show();
+    QApplication::processEvents();
+    struct PaintedAreas : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } areas;
+    window.paint_box().installEventFilter(&areas);
+
+    graph.start_live_pen(0xC0C0C0);
+    const auto sample = [&](double litres) {
+        device::LiveSampleInput in;
+        in.volume = litres;
+        device::feed_live_sample(ws->device->acquisition.live, in, graph);
+    };
+    sample(0.5);  // the trace's first point: the composite is shown whole with it
+    graph.show_now();
+    QApplication::processEvents();
+    EXPECT_EQ(areas.painted, QRegion(window.paint_box().rect()));
+    areas.painted = QRegion();
+    // 0.5, 0.6 and 0.8 L: 15, 18 and 24 units, x 150 + 15 = 165, 168 and 174, heights 165 / 1.5 = 110,
+    // 112 and 116, so y 500 - 110 = 390, 388 and 384; x 16 + 0.03 a sample, trunc(16.03 .. 16.09) = 16, and
+    // 16 * 1.235 + 0.5 = 20.26 -> 20, + 10 = 30 for all three. The two segments span y 384 to 390.
+    sample(0.6);
+    sample(0.8);
+    graph.show_now();
+    EXPECT_EQ(areas.painted, QRegion(QRect(QPoint(30, 384), QPoint(30, 390))));
+    EXPECT_EQ(graph.volume_time_surface().pixel(30, 386), 0xC0C0C0u);
 }
 
 }  // namespace

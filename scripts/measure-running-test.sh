@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A running test at 335 Hz (spiro100) against the idle program, side by side: in each run the program runs
+# a test (P pressed once its start-up is over; the test ends itself at 20,000 samples, about a minute) while
+# a second copy of the same build stays idle with the same spirometer attached, both on virtual displays,
+# each pinned to two cores of its own (swapped every other run). Both are measured every 10 s by
+# scripts/measure-workstation.sh for a minute; the running copy's first step (Start and the baseline) and the
+# idle copy's first (its start-up) are left out. Per run it prints the median processor time of each (percent
+# of one core), their ratio and the load average; with $MEASURE_BEFORE (another build, the code before a
+# change) each run is followed by the same pair of that build.
+#   bash scripts/measure-running-test.sh RUNS
+# $MEASURE_PROGRAM: the build measured (build-rel/app/spirometer unless set). $MEASURE_CORES and
+# $MEASURE_IDLE_CORES: taskset core lists (2,3 and 4,5 unless set). Needs xvfb, xauth and xdotool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs="${1:-3}"
+case "$runs" in
+  '' | *[!0-9]* | 0) echo "RUNS must be a whole number above 0" >&2; exit 2 ;;
+esac
+program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
+before="${MEASURE_BEFORE:-}"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+# The median of the second column of lines 3 and on (the header and the first step left out).
+median_cpu() {
+  tail -n +3 "$1" | awk '{ print $2 }' | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "nan"; exit }
+    if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
+  local load
+  load="$(cut -d' ' -f1 /proc/loadavg)"
+  SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
+    MEASURE_KEYS=$'sleep 15\nmousemove 640 300\nkey p' \
+    taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>/dev/null &
+  SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
+    taskset -c "$4" bash scripts/measure-workstation.sh 1 >"$out/idle" 2>/dev/null
+  wait
+  local running idle
+  running="$(median_cpu "$out/running")"
+  idle="$(median_cpu "$out/idle")"
+  awk -v l="$2" -v r="$running" -v i="$idle" -v a="$load" -v b="$(cut -d' ' -f1 /proc/loadavg)" \
+    -v c="$3" 'BEGIN {
+      printf "%-8s running %5.2f %%  idle %5.2f %%  %.2fx  (+%.2f points; running on %s, load %s to %s)\n",
+        l, r, i, (i > 0 ? r / i : 0), r - i, c, a, b }'
+}
+
+cores="${MEASURE_CORES:-2,3}"
+idle_cores="${MEASURE_IDLE_CORES:-4,5}"
+for ((n = 1; n <= runs; n++)); do
+  if ((n % 2)); then c1="$cores" c2="$idle_cores"; else c1="$idle_cores" c2="$cores"; fi
+  pair "$program" program "$c1" "$c2"
+  if [ -n "$before" ]; then pair "$before" before "$c1" "$c2"; fi
+done
