@@ -42,6 +42,7 @@ void EndProbe::begin(int test) {
     if (!on_) return;
     test_ = test;
     drawn_after_.reset();
+    painted_while_drawing_ = false;
     begun_ = Clock::now();
     cpu_begun_ = thread_cpu_time();
 }
@@ -50,12 +51,20 @@ void EndProbe::drawn() {
     if (!on_ || !begun_) return;
     drawn_after_ = Clock::now() - *begun_;
     cpu_drawn_after_ = thread_cpu_time() - cpu_begun_;
+    // The graph was painted from inside End: its picture is on the screen as End returns.
+    if (painted_while_drawing_) write_line(*drawn_after_, cpu_drawn_after_);
 }
 
 void EndProbe::painted() {
-    if (!begun_ || !drawn_after_) return;
-    const Clock::duration painted_after = Clock::now() - *begun_;
-    const Clock::duration cpu_painted_after = thread_cpu_time() - cpu_begun_;
+    if (!begun_) return;
+    if (!drawn_after_) {
+        painted_while_drawing_ = true;
+        return;
+    }
+    write_line(Clock::now() - *begun_, thread_cpu_time() - cpu_begun_);
+}
+
+void EndProbe::write_line(Clock::duration painted_after, Clock::duration cpu_painted_after) {
     const core::ses& s = ws_.session;
     const int samples = test_ >= 1 && test_ <= core::kMaxTests ? s.test(test_).n_samples : 0;
     std::fprintf(stderr,

@@ -2,7 +2,8 @@
 // A timing probe of End in the running program, on when $SPIROMETER_PROBE_END is set (to anything but
 // empty or 0): for each End (the End button, the sample limit, the MVV's end) it writes one line to the
 // standard error output, from the moment End was called to the end of its analysis and drawing, and to the
-// end of the next paint of the main graph (the picture handed to the screen):
+// end of the main graph's paint that shows it (the picture handed to the screen): the next paint after End,
+// or, when End's own drawing painted the graph before it returned (a frame paints at once), End's return:
 //
 //   End probe: test 1, 20000 samples at 335 Hz: drawn 25.0 ms, painted 26.1 ms; processor 5.0 ms, 6.1 ms
 //
@@ -41,12 +42,14 @@ class EndProbe {
 
   private:
     void painted();
+    void write_line(Clock::duration painted_after, Clock::duration cpu_painted_after);
 
     const workstation::Workstation& ws_;
     bool on_ = false;
     int test_ = 0;
     std::optional<Clock::time_point> begun_;
     std::optional<Clock::duration> drawn_after_;
+    bool painted_while_drawing_ = false;
     Clock::duration cpu_begun_{}, cpu_drawn_after_{};
 };
 
