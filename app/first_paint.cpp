@@ -2,26 +2,36 @@
 
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <utility>
+#include <vector>
 
 namespace spiro::app {
 
 namespace {
 
-// Watches the widget's events; at its first paint it queues the handler, which runs after the painting
-// and the flush to the screen that follow in the same pass, and then goes.
+constexpr const char* kWatchName = "first paint watch";
+
+// Watches the widget's events; at its first paint it queues its handlers, in the order they were given,
+// to run after the painting and the flush to the screen that follow in the same pass, and then goes. One
+// watch per widget, so that the first handler given (the start-up probe's clock) runs first.
 class FirstPaintWatch : public QObject {
   public:
-    FirstPaintWatch(QWidget& widget, std::function<void()> handler)
-        : QObject(&widget), widget_(widget), handler_(std::move(handler)) {}
+    explicit FirstPaintWatch(QWidget& widget) : QObject(&widget), widget_(widget) {
+        setObjectName(QString::fromLatin1(kWatchName));
+        widget.installEventFilter(this);
+    }
+
+    void add(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &widget_ && event->type() == QEvent::Paint && handler_) {
+        if (watched == &widget_ && event->type() == QEvent::Paint && !handlers_.empty()) {
             widget_.removeEventFilter(this);
-            QTimer::singleShot(0, &widget_, std::move(handler_));
-            handler_ = nullptr;
+            setObjectName(QString());  // a handler given from now on waits for the next paint
+            QTimer::singleShot(0, &widget_, [handlers = std::move(handlers_)] {
+                for (const auto& handler : handlers) handler();
+            });
+            handlers_.clear();
             deleteLater();
         }
         return false;
@@ -29,13 +39,16 @@ class FirstPaintWatch : public QObject {
 
   private:
     QWidget& widget_;
-    std::function<void()> handler_;
+    std::vector<std::function<void()>> handlers_;
 };
 
 }  // namespace
 
 void after_first_paint(QWidget& widget, std::function<void()> handler) {
-    widget.installEventFilter(new FirstPaintWatch(widget, std::move(handler)));
+    auto* watch = static_cast<FirstPaintWatch*>(
+        widget.findChild<QObject*>(QString::fromLatin1(kWatchName), Qt::FindDirectChildrenOnly));
+    if (watch == nullptr) watch = new FirstPaintWatch(widget);
+    watch->add(std::move(handler));
 }
 
 }  // namespace spiro::app

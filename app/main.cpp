@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deferred_style_icons.h"
 #include "app/first_paint.h"
 #include "app/hid_backend.h"
 #include "app/information_options.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(SPIRO_APP_ID);
     // Closing the main window ends the program, whatever other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    spiro::app::install_deferred_style_icons();
 
     auto workstation = std::make_unique<spiro::workstation::Workstation>();
     spiro::platform::MessageBoxes messages;
