@@ -40,7 +40,8 @@ class ListedConsultations {
     void reserve(std::size_t files, std::size_t text_bytes);
 
     // Appends a copy of `c`'s texts. The file's path text is `file_head` followed by `c.file` (a folder's
-    // path with its '/', and a name in it), so that no joined text need be made first.
+    // path with its '/', and a name in it), so that no joined text need be made first. `c`'s texts must not
+    // lie in this list (the list's buffer may move as it grows).
     void push_back(const ListedConsultation& c, std::string_view file_head = {});
 
     ListedConsultation operator[](std::size_t k) const;
