@@ -1,7 +1,8 @@
 // The patient list of a tests folder of N consultations (N = 100, 1,000, 10,000; three per patient, one test
 // each), beside the bare baseline of the same run: opening each consultation and reading its first 5000
 // bytes. Three ways to the list:
-// - in line: the index names every file in listing order (the usual case): no consultation is opened;
+// - in line: the index names every file in listing order (the usual case): no consultation is opened; also
+//   with the processor's caches written over before each list ("cold"), as the program meets them;
 // - rebuilt: the index is damaged, so every consultation's header is read for its record;
 // - missing: no index, so the folder's names are checked first (the repair) and then every header is read.
 // Goal: each at most 3x the bare reads, and growing linearly with N. Consultation files are written sparse
@@ -109,7 +110,18 @@ void BM_BareHeaderReads(benchmark::State& state) {
 
 enum class IndexState { in_line, damaged, missing };
 
-void run_patient_list(benchmark::State& state, IndexState index) {
+// Writes a buffer larger than the processor's caches, so that the next list meets the index's pages, the
+// folder and the heap as cold as the program does when the patient window is opened (not straight after the
+// same list): the loop above otherwise finds a small folder's 2 MB index still in the cache.
+void flush_caches() {
+    static std::vector<char> buffer(64u << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+enum class Caches { warm, cold };
+
+void run_patient_list(benchmark::State& state, IndexState index, Caches caches = Caches::warm) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const Folder& f = folder_of(static_cast<int>(n));
     spiro::patients::DatabaseFolder db;
@@ -123,6 +135,7 @@ void run_patient_list(benchmark::State& state, IndexState index) {
         } else if (index == IndexState::missing) {
             std::filesystem::remove(db.index_file());
         }
+        if (caches == Caches::cold) flush_caches();
         state.ResumeTiming();
         spiro::patients::PatientsState patients;
         const auto result = spiro::patients::rebuild(db, time, patients);
@@ -138,6 +151,9 @@ void run_patient_list(benchmark::State& state, IndexState index) {
 void BM_PatientListIndexInLine(benchmark::State& state) {
     run_patient_list(state, IndexState::in_line);
 }
+void BM_PatientListIndexInLineCold(benchmark::State& state) {
+    run_patient_list(state, IndexState::in_line, Caches::cold);
+}
 void BM_PatientListIndexRebuilt(benchmark::State& state) {
     run_patient_list(state, IndexState::damaged);
 }
@@ -147,6 +163,13 @@ void BM_PatientListIndexMissing(benchmark::State& state) {
 
 BENCHMARK(BM_BareHeaderReads)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatientListIndexInLine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration first writes 64 MB, untimed.
+BENCHMARK(BM_PatientListIndexInLineCold)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatientListIndexRebuilt)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatientListIndexMissing)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

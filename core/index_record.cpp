@@ -42,13 +42,15 @@ struct RecordBytes {
     std::uint16_t uint16_slot(std::size_t offset) const {
         return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     }
-    // Into `text`'s own storage, so that a text that fits it costs no allocation.
-    void text(const TextField& field, std::string& text) const {
+    // The stored length clamped to the field's room; a negative length reads as empty.
+    std::string_view view(const TextField& field) const {
         const std::int32_t length = int32(field.length_offset);
         const std::size_t n =
             length <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), field.room);
-        text.assign(reinterpret_cast<const char*>(bytes + field.offset), n);
+        return {reinterpret_cast<const char*>(bytes + field.offset), n};
     }
+    // Into `text`'s own storage, so that a text that fits it costs no allocation.
+    void text(const TextField& field, std::string& text) const { text.assign(view(field)); }
 };
 }  // namespace
 
@@ -89,6 +91,19 @@ void retrieve_index_record(const std::uint8_t* record, ses& s) {
     s.test_year = r.uint16_slot(I::kTestYear);
     s.test_month = r.uint16_slot(I::kTestMonth);
     s.test_day = r.uint16_slot(I::kTestDay);
+}
+
+IndexListFields index_list_fields(const std::uint8_t* record) {
+    const RecordBytes r{record};
+    IndexListFields f;
+    f.patient_key = r.view(I::kPatientKey);
+    f.last_name = r.view(I::kLastName);
+    f.first_name = r.view(I::kFirstName);
+    f.company = r.view(I::kCompany);
+    f.test_day = r.uint16_slot(I::kTestDay);
+    f.test_month = r.uint16_slot(I::kTestMonth);
+    f.test_year = r.uint16_slot(I::kTestYear);
+    return f;
 }
 
 std::string get_string_index(const ByteImage& record, std::size_t offset, std::int64_t count) {

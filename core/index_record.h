@@ -49,6 +49,14 @@ void retrieve_index_buffer(const ByteImage& record, ses& session);
 // The same from the 2000 bytes at `record` (a record in place within a whole index, read without a copy).
 void retrieve_index_record(const std::uint8_t* record, ses& session);
 
+// What the patient list takes of the 2000 bytes at `record`: its texts as views into the record, read with
+// retrieve_index_record's rules, and the test date.
+struct IndexListFields {
+    std::string_view patient_key, last_name, first_name, company;
+    std::uint16_t test_day = 0, test_month = 0, test_year = 0;
+};
+IndexListFields index_list_fields(const std::uint8_t* record);
+
 // The `count` bytes of the record from `offset` on, zero bytes included; only bytes inside the record.
 std::string get_string_index(const ByteImage& record, std::size_t offset, std::int64_t count);
 

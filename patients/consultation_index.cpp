@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -218,7 +217,8 @@ IndexFileBytes read_index_file(const std::filesystem::path& index_file) {
 }
 
 bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
-                          const std::function<void(std::size_t, std::uint32_t, const std::uint8_t*)>& each) {
+                          const std::function<void(std::size_t, std::uint32_t, const std::uint8_t*)>& each,
+                          std::size_t records_a_read) {
     const std::size_t n = entries.size();
     if (n == 0) return false;
     const std::filesystem::path file = folder.index_file();
@@ -226,15 +226,16 @@ bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
     core::RegularFile in(file);
     if (!in.is_open() || in.size() != n * kRecord || has_hole(file)) return false;
     entries.build_lookup();
-    // 64 records (128,000 bytes) a read: the buffer stays in the processor's cache and is used again, where
-    // a whole index of 10,000 records would be 20 MB of fresh memory to fault in and give back each time.
-    constexpr std::size_t kRecordsARead = 64;
-    std::vector<std::uint8_t> chunk(kRecordsARead * kRecord);
-    std::array<std::string_view, kRecordsARead> names{};
-    std::array<std::uint32_t, kRecordsARead> found{};
+    // 64 records (128,000 bytes) a read unless told: the buffer stays in the processor's cache and is used
+    // again, where a whole index of 10,000 records would be 20 MB of fresh memory to fault in and give back
+    // each time.
+    const std::size_t window = std::clamp<std::size_t>(records_a_read, 1, n);
+    std::vector<std::uint8_t> chunk(window * kRecord);
+    std::vector<std::string_view> names(window);
+    std::vector<std::uint32_t> found(window);
     std::uint32_t previous = FolderEntries::kNone;
-    for (std::size_t first = 0; first < n; first += kRecordsARead) {
-        const std::size_t count = std::min(kRecordsARead, n - first);
+    for (std::size_t first = 0; first < n; first += window) {
+        const std::size_t count = std::min(window, n - first);
         std::size_t got = 0;
         if (!in.read(chunk.data(), count * kRecord, got) || got != count * kRecord) return false;
         for (std::size_t k = 0; k < count; ++k) {
@@ -330,7 +331,7 @@ std::optional<std::string> bring_index_in_line(const DatabaseFolder& folder, pla
 }
 
 std::optional<std::string> update_index_record(const DatabaseFolder& folder, platform::TimeService& time,
-                                               const std::vector<ListedConsultation>& listed,
+                                               const ListedConsultations& listed,
                                                const std::filesystem::path& file) {
     std::size_t position = listed.size();
     for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -341,7 +342,7 @@ std::optional<std::string> update_index_record(const DatabaseFolder& folder, pla
         }
     }
     if (position == listed.size()) return std::nullopt;
-    const ListedName name{listed[position].name, file};
+    const ListedName name{std::string(listed[position].name), file};
 
     std::error_code missing;
     if (!std::filesystem::is_directory(folder.tests_folder, missing)) return std::nullopt;

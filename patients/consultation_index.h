@@ -106,11 +106,14 @@ enum class IndexWrite {
 // record for each entry, in listing order, each naming its entry, no hole), calls `each(k, entry, record)`
 // for listing position k, in order, with the entry listed there (its position in `entries`) and the 2000
 // bytes of its record, and returns true. The listing's order is taken from the records and checked, so the
-// entries need no sort. Reads the index a few records at a time, never whole. Returns false when it is not
-// in line, missing or cannot be read; `each` may then have been called for the records before the one that
-// showed it, and the caller brings the index in line instead (index_in_line_locked).
+// entries need no sort. Reads the index `records_a_read` whole records at a time (at least one) into one
+// reused buffer, never whole, so no record is ever cut by a read. Returns false when it is not in line,
+// missing or cannot be read; `each` may then have been called for the records before the one that showed it,
+// and the caller brings the index in line instead (index_in_line_locked).
+inline constexpr std::size_t kIndexRecordsARead = 64;
 bool read_records_in_line(const DatabaseFolder& folder, FolderEntries& entries,
-                          const std::function<void(std::size_t, std::uint32_t, const std::uint8_t*)>& each);
+                          const std::function<void(std::size_t, std::uint32_t, const std::uint8_t*)>& each,
+                          std::size_t records_a_read = kIndexRecordsARead);
 
 // Replaces `index.idx` by `bytes` (atomically), or deletes it when `bytes` is empty, since an index without
 // records counts as damaged. The caller holds the lock.
@@ -149,7 +152,7 @@ std::optional<std::string> bring_index_in_line(const DatabaseFolder& folder, pla
 // under the lock, the record at that position carries the file's own name; otherwise another workstation has
 // indexed a different listing, and the index is merged instead.
 std::optional<std::string> update_index_record(const DatabaseFolder& folder, platform::TimeService& time,
-                                               const std::vector<ListedConsultation>& listed,
+                                               const ListedConsultations& listed,
                                                const std::filesystem::path& file);
 
 }  // namespace spiro::patients

@@ -35,12 +35,12 @@ StampRead consultation_stamp(const std::filesystem::path& file) {
 
 PatientConsultations patient_consultations(const PatientsState& state, const PatientListEntry& entry) {
     PatientConsultations list;
-    for (const ListedConsultation& c : state.listed) {
+    for (const ListedConsultation c : state.listed) {
         if (same_ignoring_case(c.last_name, entry.last_name) &&
             same_ignoring_case(c.first_name, entry.first_name) &&
             same_ignoring_case(c.patient_key, entry.patient_key)) {
             list.files_raw.push_back(c.file);
-            list.dates_raw.push_back(c.test_date);
+            list.dates_raw.emplace_back(c.test_date);
         }
     }
     const std::size_t count = list.files_raw.size();

@@ -1,6 +1,7 @@
 #include "patients/folder_listing.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -38,7 +39,9 @@ constexpr std::array<unsigned char, 256> kUpper = [] {
     return table;
 }();
 
-unsigned char upper(unsigned char c) { return kUpper[c]; }
+unsigned char upper(unsigned char c) {
+    return kUpper[c];
+}
 
 bool has_spi_extension(std::string_view name) {
     return name.size() >= 4 && same_ignoring_case(name.substr(name.size() - 4), ".spi");
@@ -46,7 +49,9 @@ bool has_spi_extension(std::string_view name) {
 
 // 64 bits: the low ones choose a name's first slot, the high ones are its tag.
 static_assert(sizeof(std::size_t) == 8);
-std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
+std::size_t hash_of(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
 }  // namespace
 
 std::string fold_upper(std::string_view text) {
@@ -76,6 +81,18 @@ bool listing_before(std::string_view a, std::string_view b) {
     });
 }
 
+// Room for what a folder of this size can hold, so that a large folder's entries and names are written
+// once rather than copied each time they outgrow their memory. A folder's size is about the bytes of its
+// entries (on ext4 8 bytes and the name rounded up to 4, at least 16 for a ".spi" name); memory reserved
+// beyond what is written is never touched. An unusual size (another file system, a remote folder) only
+// makes the estimate poor: the entries still grow past it, and it is capped.
+void FolderEntries::reserve_for(std::uint64_t folder_size) {
+    constexpr std::uint64_t kCap = std::uint64_t{64} << 20;
+    const auto size = static_cast<std::size_t>(std::min(folder_size, kCap));
+    entries_.reserve(size / 16);
+    text_.reserve(2 * size);  // each name and its folded copy, at most the folder's bytes each
+}
+
 // The folder is read straight with readdir, so that an entry costs its name rather than a path built, split
 // and copied again for every step.
 std::error_code FolderEntries::read(const std::filesystem::path& folder) {
@@ -83,6 +100,10 @@ std::error_code FolderEntries::read(const std::filesystem::path& folder) {
     if (!prefix_.empty() && prefix_.back() != '/') prefix_ += '/';
     DIR* const stream = ::opendir(folder.c_str());
     if (stream == nullptr) return {errno, std::generic_category()};
+    struct stat info {};
+    if (::fstat(::dirfd(stream), &info) == 0 && info.st_size > 0) {
+        reserve_for(static_cast<std::uint64_t>(info.st_size));
+    }
     std::error_code error;
     for (;;) {
         errno = 0;

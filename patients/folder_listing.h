@@ -63,6 +63,11 @@ class FolderEntries {
 
     // Entry k's Windows-1252 name (the index record's name).
     std::string_view name(std::uint32_t k) const { return name_of(entries_[k]); }
+    // Entry k's name on disk, and the folder's path with its '/': joined, they are the entry's path.
+    std::string_view on_disk_name(std::uint32_t k) const { return on_disk_of(entries_[k]); }
+    std::string_view folder_head() const { return prefix_; }
+    // The bytes the entries' names take here (each name, folded, and on disk where that differs).
+    std::size_t text_size() const { return text_.size(); }
     // Entry k's path as text: the folder's path and the name on disk. No path object is made: one is made
     // only where the file is opened.
     std::string path_text(std::uint32_t k) const;
@@ -72,6 +77,9 @@ class FolderEntries {
     std::vector<ListedName> take_sorted() const;
 
   private:
+    // Room for the entries of a folder whose size is `folder_size` bytes.
+    void reserve_for(std::uint64_t folder_size);
+
     // At `at` in text_: the Windows-1252 name, then the same folded, then the name on disk unless it is the
     // Windows-1252 name itself (a name in ASCII).
     struct Entry {

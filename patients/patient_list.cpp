@@ -3,6 +3,8 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "core/index_record.h"
@@ -16,8 +18,16 @@ std::string RebuildResult::message() const {
 }
 
 std::string test_date_text(int day, int month, int year, const MonthTexts& months) {
+    std::string text;
+    append_test_date_text(text, day, month, year, months);
+    return text;
+}
+
+void append_test_date_text(std::string& text, int day, int month, int year, const MonthTexts& months) {
+    const std::string_view month_name =
+        month >= 1 && month <= 12 ? std::string_view(months[static_cast<std::size_t>(month - 1)]) : "";
     // The format compiled once, not parsed again for each of the list's consultations.
-    return fmt::format(FMT_COMPILE("{:>2} {} {}"), day, month_text(months, month), year);
+    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:>2} {} {}"), day, month_name, year);
 }
 
 void group_patients(PatientsState& state, const std::string& all_text) {
@@ -25,16 +35,19 @@ void group_patients(PatientsState& state, const std::string& all_text) {
     state.remembered_position = 0;
     const std::string& filter = state.company_filter;
     const bool filtering = !filter.empty() && filter != all_text;
-    const ListedConsultation* previous = nullptr;
+    // At most one entry a listed file: the entries are written once, never moved as the list grows.
+    state.patient_list.reserve(state.listed.size());
+    ListedConsultation previous;
+    bool has_previous = false;
     int counter = 0;
-    for (const ListedConsultation& c : state.listed) {
+    for (const ListedConsultation c : state.listed) {
         const bool shown = !filtering || same_ignoring_case(c.company, filter);
-        const bool same_as_previous = previous != nullptr &&
-                                      same_ignoring_case(c.last_name, previous->last_name) &&
-                                      same_ignoring_case(c.first_name, previous->first_name) &&
-                                      same_ignoring_case(c.patient_key, previous->patient_key);
+        const bool same_as_previous = has_previous && same_ignoring_case(c.last_name, previous.last_name) &&
+                                      same_ignoring_case(c.first_name, previous.first_name) &&
+                                      same_ignoring_case(c.patient_key, previous.patient_key);
         if (shown && !same_as_previous) {
-            state.patient_list.push_back({c.names(), c.patient_key, c.last_name, c.first_name, c.file});
+            state.patient_list.push_back({c.names(), std::string(c.patient_key), std::string(c.last_name),
+                                          std::string(c.first_name), std::string(c.file)});
             if (same_ignoring_case(c.last_name, state.selected_last_name) &&
                 same_ignoring_case(c.first_name, state.selected_first_name) &&
                 same_ignoring_case(c.patient_key, state.selected_patient_key)) {
@@ -42,9 +55,20 @@ void group_patients(PatientsState& state, const std::string& all_text) {
             }
             ++counter;
         }
-        previous = &c;  // also a record the filter excluded
+        previous = c;  // also a record the filter excluded
+        has_previous = true;
     }
 }
+
+namespace {
+// About the bytes of the list's texts: each file's path (the folder's, shared by `files` names, and the
+// names, `names_size` in all) and a record's usual texts (names, key, date). An estimate: the list still
+// grows past it, and memory reserved beyond what is written is never touched.
+std::size_t listed_text_estimate(std::size_t files, std::size_t folder_size, std::size_t names_size) {
+    constexpr std::size_t kRecordTexts = 64;
+    return files * (folder_size + kRecordTexts) + names_size;
+}
+}  // namespace
 
 RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time, PatientsState& state) {
     RebuildResult result;
@@ -67,29 +91,30 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         result.repair = correct_database_locked(folder);
         if (!result.repair->error.empty()) return result;
     }
-    core::ses fields;
-    // Record k of the index describes the file `file` named `name`: one consultation of the list.
-    const auto add_listed = [&](std::string file, std::string name, const std::uint8_t* record) {
-        core::retrieve_index_record(record, fields);
-        ListedConsultation c;
-        c.file = std::move(file);
-        c.name = std::move(name);
-        c.last_name = fields.last_name;
-        c.first_name = fields.first_name;
-        c.patient_key = fields.patient_key;
-        c.company = fields.company;
-        c.test_date = test_date_text(fields.test_day, fields.test_month, fields.test_year, folder.months);
-        state.listed.push_back(std::move(c));
+    std::string date;  // one buffer for every record's date text
+    // Record k of the index describes the file named `name`, whose path is `file_head` and `file`: one
+    // consultation of the list, its texts copied from the record straight into the list.
+    const auto add_listed = [&](std::string_view file_head, std::string_view file, std::string_view name,
+                                const std::uint8_t* record) {
+        const core::IndexListFields fields = core::index_list_fields(record);
+        date.clear();
+        append_test_date_text(date, fields.test_day, fields.test_month, fields.test_year, folder.months);
+        state.listed.push_back(
+            {file, name, fields.last_name, fields.first_name, fields.patient_key, fields.company, date},
+            file_head);
     };
     // Most lists find the index in line: its records are read a few at a time straight into the list.
     if (index_exists) {
         FolderEntries entries;
         const bool listed = !entries.read(folder.tests_folder);
-        state.listed.reserve(entries.size());
-        if (listed && read_records_in_line(
-                          folder, entries, [&](std::size_t, std::uint32_t entry, const std::uint8_t* record) {
-                              add_listed(entries.path_text(entry), std::string(entries.name(entry)), record);
-                          })) {
+        state.listed.reserve(
+            entries.size(),
+            listed_text_estimate(entries.size(), entries.folder_head().size(), entries.text_size()));
+        if (listed && read_records_in_line(folder, entries,
+                                           [&](std::size_t, std::uint32_t entry, const std::uint8_t* record) {
+                                               add_listed(entries.folder_head(), entries.on_disk_name(entry),
+                                                          entries.name(entry), record);
+                                           })) {
             lock.release();
             group_patients(state, folder.all_text);
             return result;
@@ -104,10 +129,13 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
     }
     lock.release();
 
-    state.listed.reserve(locked.listing.size());
+    std::size_t text_size = 0;
+    for (const ListedName& listed : locked.listing)
+        text_size += listed.file.native().size() + listed.name.size();
+    state.listed.reserve(locked.listing.size(), listed_text_estimate(locked.listing.size(), 0, text_size));
     for (std::size_t k = 0; k < locked.listing.size(); ++k) {
-        ListedName& listed = locked.listing[k];
-        add_listed(listed.file.native(), std::move(listed.name),
+        const ListedName& listed = locked.listing[k];
+        add_listed({}, listed.file.native(), listed.name,
                    locked.index.data() + k * core::index_layout::kRecordSize);
     }
     group_patients(state, folder.all_text);

@@ -27,6 +27,8 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
 
 // The date text of the lists: the day with a leading blank below 10, the month text and the year.
 std::string test_date_text(int day, int month, int year, const MonthTexts& months);
+// The same appended to `text`.
+void append_test_date_text(std::string& text, int day, int month, int year, const MonthTexts& months);
 
 // The grouping and company filter over `state.listed`, filling `state.patient_list` and
 // `remembered_position`. `all_text` is the filter text that lists everyone.

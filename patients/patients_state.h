@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "core/trend_record.h"
+#include "patients/listed_consultations.h"
 #include "patients/patient_record.h"
 #include "patients/practice_import.h"
 
 namespace spiro::patients {
-
-// One listed consultation file, in listing order (position = its record's position in `index.idx`), with
-// the fields its index record gives.
-struct ListedConsultation {
-    // `patient_files`: the tests folder and the file name on disk, as text: a list of thousands of files
-    // makes no path object of each, one is made where a file is opened.
-    std::string file;
-    std::string name;         // the file name, Windows-1252
-    std::string last_name;    // `last_names_all`
-    std::string first_name;   // `first_names_all`
-    std::string patient_key;  // `patient_keys_all`
-    std::string company;
-    std::string test_date;  // `test_dates_all`: "dd Mon yyyy", the day with a leading blank below 10
-
-    // `patient_names_all`: last name, ", ", first name.
-    std::string names() const { return last_name + ", " + first_name; }
-};
 
 // One entry of the patient list: a run of listed files of one patient.
 struct PatientListEntry {
@@ -53,7 +37,8 @@ struct PatientsState {
     ImportValues import_values;
 
     // ---- The consultation database, rebuilt by the patient list's rebuild ----
-    std::vector<ListedConsultation> listed;      // every listed file
+    // Every listed file, in listing order (position = its record's position in `index.idx`).
+    ListedConsultations listed;
     std::vector<PatientListEntry> patient_list;  // the patient list box's entries
     std::string company_filter;                  // the company filter box's text; "" or "All": no filter
     // The patient to select again after a rebuild, and where the rebuild found it (0 when absent).

@@ -95,6 +95,15 @@ TEST(IndexRecord, ReadsBackWhatItStored) {
         EXPECT_EQ(s.test_month, 5);
         EXPECT_EQ(s.test_day, 17);
     }
+    // What the patient list takes, read in place without a store.
+    const IndexListFields listed = index_list_fields(index.data() + 2000);
+    EXPECT_EQ(listed.patient_key, "03021970F");
+    EXPECT_EQ(listed.last_name, "Smith");
+    EXPECT_EQ(listed.first_name, "Anna");
+    EXPECT_EQ(listed.company, "Mill Ltd");
+    EXPECT_EQ(listed.test_year, 2024);
+    EXPECT_EQ(listed.test_month, 5);
+    EXPECT_EQ(listed.test_day, 17);
 }
 
 TEST(IndexRecord, TextsAreCutToTheirRoomOnWriteAndClampedOnRead) {
@@ -120,6 +129,10 @@ TEST(IndexRecord, TextsAreCutToTheirRoomOnWriteAndClampedOnRead) {
         EXPECT_EQ(read->first_name, "");
         EXPECT_EQ(read->patient_key.size(), 400u);
     }
+    const IndexListFields listed = index_list_fields(record.bytes().data());
+    EXPECT_EQ(listed.last_name, std::string(200, 'L'));
+    EXPECT_EQ(listed.first_name, "");
+    EXPECT_EQ(listed.patient_key.size(), 400u);
 }
 
 TEST(IndexRecord, GetStringIndexGivesExactlyTheBytesAskedForInsideTheRecord) {

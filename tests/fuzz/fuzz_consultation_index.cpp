@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/byte_image.h"
-#include "core/index_record.h"
 #include "core/consultation_store.h"
+#include "core/index_record.h"
 #include "patients/consultation_index.h"
 #include "patients/patient_list.h"
 
@@ -35,6 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         core::retrieve_index_record(merged.data() + k * core::index_layout::kRecordSize, in_place);
         if (in_place.last_name != fields.last_name || in_place.patient_key != fields.patient_key ||
             in_place.company != fields.company || in_place.test_day != fields.test_day) {
+            __builtin_trap();
+        }
+        const core::IndexListFields listed =
+            core::index_list_fields(merged.data() + k * core::index_layout::kRecordSize);
+        if (listed.last_name != fields.last_name || listed.first_name != fields.first_name ||
+            listed.patient_key != fields.patient_key || listed.company != fields.company ||
+            listed.test_day != fields.test_day || listed.test_month != fields.test_month ||
+            listed.test_year != fields.test_year) {
             __builtin_trap();
         }
     }

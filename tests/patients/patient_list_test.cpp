@@ -209,7 +209,7 @@ TEST_F(PatientListTest, IndexFoundOutOfLinePartWayIsBroughtInLineAndListedOnce) 
         test::write_consultation(folder.path(), p);
     }
     ASSERT_TRUE(rebuild_now().message().empty());
-    const std::vector<ListedConsultation> before = state.listed;
+    const ListedConsultations before = state.listed;  // a copy holds its own texts
     ASSERT_EQ(before.size(), 70u);
 
     // Record 66 names no listed file and carries another company (at 1000, its length at 512).
@@ -231,6 +231,55 @@ TEST_F(PatientListTest, IndexFoundOutOfLinePartWayIsBroughtInLineAndListedOnce) 
     const std::vector<std::uint8_t> mended = index_bytes();
     ASSERT_EQ(mended.size(), 70u * 2000);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(mended.data() + 66 * 2000 + 1000), 4), "Mill");
+}
+
+// The in-line read takes the index a window of whole records at a time. Whatever the window, every record is
+// handed over once and in order, and two records out of order are caught also where a window's edge lies
+// between them (the order is carried from one window to the next).
+TEST_F(PatientListTest, RecordsReadInWindowsOfAnySizeAreCheckedAcrossTheWindowsEdges) {
+    for (int i = 0; i < 5; ++i) {
+        test::write_consultation(folder.path(), test::PatientFile{"P" + std::to_string(i), "Ann"});
+    }
+    ASSERT_TRUE(rebuild_now().message().empty());
+    const std::vector<std::uint8_t> good = index_bytes();
+    const std::vector<std::string> names = test::index_names(folder.path());
+    ASSERT_EQ(names.size(), 5u);
+
+    // Windows of 1, 2, 3 (5 = 3 + 2: the last window short), 5 and 64 records.
+    for (const std::size_t window : {1u, 2u, 3u, 5u, 64u}) {
+        SCOPED_TRACE(window);
+        FolderEntries entries;
+        ASSERT_FALSE(entries.read(folder.path()));
+        std::vector<std::string> seen;
+        const bool in_line = read_records_in_line(
+            db, entries,
+            [&](std::size_t k, std::uint32_t entry, const std::uint8_t* record) {
+                EXPECT_EQ(k, seen.size());
+                // Record k is handed over (its name's text from byte 10) with the entry it names.
+                ASSERT_LT(k, names.size());
+                EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(record) + 10, names[k].size()),
+                          names[k]);
+                seen.emplace_back(entries.name(entry));
+            },
+            window);
+        EXPECT_TRUE(in_line);
+        EXPECT_EQ(seen, names);
+    }
+
+    // Records 2 and 3 swapped: with windows of 1 and 3 a window's edge lies between them (3: records 0..2,
+    // then 3..4), with 2 they share a window (2..3). Each time the index is not in line.
+    std::vector<std::uint8_t> swapped = good;
+    std::swap_ranges(swapped.begin() + 4000, swapped.begin() + 6000, swapped.begin() + 6000);
+    test::write_file_bytes(folder / "index.idx", {swapped.begin(), swapped.end()});
+    for (const std::size_t window : {1u, 2u, 3u}) {
+        SCOPED_TRACE(window);
+        FolderEntries entries;
+        ASSERT_FALSE(entries.read(folder.path()));
+        std::size_t handed = 0;
+        EXPECT_FALSE(read_records_in_line(
+            db, entries, [&](std::size_t, std::uint32_t, const std::uint8_t*) { ++handed; }, window));
+        EXPECT_LE(handed, 3u);  // at most the records before the one out of order, never all five
+    }
 }
 
 TEST_F(PatientListTest, IndexNamingEveryFileOutOfListingOrderIsMergedBackIntoOrder) {
@@ -340,19 +389,21 @@ TEST_F(PatientListTest, FileThatCannotBeOpenedEndsTheRebuildNamingIt) {
 }
 
 TEST_F(PatientListTest, GroupingAndCompanyFilter) {
-    auto listed = [](std::string last, std::string first, std::string key, std::string company) {
+    auto listed = [&](std::string_view last, std::string_view first, std::string_view key,
+                      std::string_view company) {
         ListedConsultation c;
-        c.last_name = std::move(last);
-        c.first_name = std::move(first);
-        c.patient_key = std::move(key);
-        c.company = std::move(company);
-        c.file = c.last_name + c.first_name;
-        return c;
+        c.last_name = last;
+        c.first_name = first;
+        c.patient_key = key;
+        c.company = company;
+        c.file = first;
+        state.listed.push_back(c, last);  // the file's path text: last name and first name
     };
-    state.listed = {
-        listed("Doe", "Jane", "05031960F", "Mill Ltd"), listed("DOE", "JANE", "05031960f", "mill ltd"),
-        listed("Doe", "Jane", "06031960F", "Mill Ltd"), listed("Roe", "Max", "01121999M", "Forge"),
-        listed("Doe", "Jane", "06031960F", "Mill Ltd")};
+    listed("Doe", "Jane", "05031960F", "Mill Ltd");
+    listed("DOE", "JANE", "05031960f", "mill ltd");
+    listed("Doe", "Jane", "06031960F", "Mill Ltd");
+    listed("Roe", "Max", "01121999M", "Forge");
+    listed("Doe", "Jane", "06031960F", "Mill Ltd");
     struct FilterCase {
         std::string filter;
         std::vector<std::string> keys;
