@@ -39,11 +39,19 @@ void FramePacer::hold() {
     held_ = true;
 }
 
+FramePacer::Clock::time_point FramePacer::frame_slot(Clock::time_point now) const {
+    // While frames come one after another, a frame counts from when it was due, not from the tick that
+    // ran it a little later: the frames then come frame_ apart on average, whatever the ticks' spacing.
+    // An early frame (flush_now) or one after a pause counts from now.
+    const Clock::time_point due = last_frame_ + frame_;
+    return due <= now && now - due < frame_ ? due : now;
+}
+
 void FramePacer::run_frame() {
     timer_.stop();
     waiting_ = false;
     held_ = false;
-    last_frame_ = clock_();
+    last_frame_ = frame_slot(clock_());
     {
         struct Flushing {
             bool& flag;

@@ -8,9 +8,11 @@
 // The frame rides on a wakeup the program has anyway: whatever runs regularly (the acquisition tick, every
 // 10 ms or more while a spirometer is attached) calls `tick` at the end of its work, and the frame runs there
 // once kFrame has passed since the last one. So a running test wakes the thread no more often than its tick
-// does. A timer runs the frame only when no tick does: kFrame after the first request while no ticks come,
-// or, while they come, a grace period after the frame is due, so that it fires only when the ticks stopped
-// (the last frame after the data ended).
+// does. A frame that runs late (at the first tick after it was due) is counted from when it was due, so
+// frames come kFrame apart on average, not rounded up to a whole number of ticks. A timer runs the frame
+// only when no tick does: kFrame after the first request while no ticks come, or, while they come, a grace
+// period after the frame is due, so that it fires only when the ticks stopped (the last frame after the data
+// ended).
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -53,6 +55,8 @@ class FramePacer {
 
   private:
     void run_frame();
+    // The time a frame run at `now` counts from (see run_frame).
+    Clock::time_point frame_slot(Clock::time_point now) const;
 
     std::function<void()> flush_;
     std::chrono::milliseconds frame_;

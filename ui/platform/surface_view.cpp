@@ -20,21 +20,32 @@ void SurfaceView::set_surface(const Surface* surface) {
 }
 
 void SurfaceView::show_area(int x1, int y1, int x2, int y2) {
-    changed_ += QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+    const QRect area(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+    // Touching: overlapping or side by side, no pixel between them.
+    if (growing_.isEmpty() || growing_.adjusted(-1, -1, 1, 1).intersects(area)) {
+        growing_ |= area;
+    } else {
+        changed_ += std::exchange(growing_, area);
+    }
     pacer_->request();
 }
 
+QRegion SurfaceView::take_changed() {
+    QRegion changed = std::exchange(changed_, QRegion());
+    if (!growing_.isEmpty()) changed += std::exchange(growing_, QRect());
+    return changed;
+}
+
 void SurfaceView::show_changed_areas() {
-    if (changed_.isEmpty()) return;
     // Painted now, not posted for later: the frame is the moment to show it, and a posted request would wake
     // the event loop once more per frame only to paint.
-    const QRegion changed = std::exchange(changed_, QRegion());
-    repaint(changed);
+    const QRegion changed = take_changed();
+    if (!changed.isEmpty()) repaint(changed);
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
     // A paint for any reason shows the areas waiting for the frame too, if it covers them.
-    changed_ -= event->region();
+    changed_ = take_changed() - event->region();
     if (!painted_) {
         painted_ = true;
         if (first_paint_) first_paint_();

@@ -35,7 +35,7 @@ class SurfaceView : public QWidget {
     // The areas changed since the last frame are handed to the paint now.
     void show_changed_areas();
     // Changed areas wait for the next frame.
-    bool has_changed_areas() const { return !changed_.isEmpty(); }
+    bool has_changed_areas() const { return !changed_.isEmpty() || !growing_.isEmpty(); }
     // The frames come from `pacer`, whose frame must call show_changed_areas; none: the view's own pacer.
     // The pacer must outlive the view or be taken away first.
     void set_frame_pacer(FramePacer* pacer) { pacer_ = pacer != nullptr ? pacer : &own_pacer_; }
@@ -49,6 +49,8 @@ class SurfaceView : public QWidget {
   private:
     // Copies the surface's pixels of `region` to the widget (black beyond the picture).
     void paint_region(const QRegion& region);
+    // All changed areas in one region: the growing rectangle joins the others.
+    QRegion take_changed();
 
     const Surface* surface_ = nullptr;
     std::function<void(int, int)> resized_;
@@ -58,6 +60,10 @@ class SurfaceView : public QWidget {
     std::function<void(int, int)> pressed_;
     bool painted_ = false;
     QRegion changed_;  // shown with the next frame
+    // The last changed rectangle, grown while the next ones touch it (a trace's segments, each beginning
+    // where the last one ended): a frame's trace is one rectangle, shown with one copy, and a sample costs
+    // two comparisons instead of a region's merge. A rectangle that does not touch it starts a new one.
+    QRect growing_;
     FramePacer own_pacer_{[this] { show_changed_areas(); }};
     FramePacer* pacer_ = &own_pacer_;
 };

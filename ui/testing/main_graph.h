@@ -199,10 +199,12 @@ class MainGraph : public device::LiveFeedbackSink {
     void settle_live();
     // Everything that waits for the display frame is drawn and shown now (End's picture complete at once).
     void show_now();
-    // The display frame of a running test: what the samples changed is shown at most this often. About 33
-    // frames a second: the live curve moves as smoothly as at 60, for half the paints and writes to the
-    // display; every sample's segment is drawn, a frame shows all drawn since the last.
-    static constexpr std::chrono::milliseconds kFrame{30};
+    // The display frame of a running test: what the samples changed is shown this often on average (the
+    // pacer counts a late frame from when it was due): about 28 frames a second, the live curve moving
+    // smoothly (25 at least) for less than half the paints and writes to the display of 60; every
+    // sample's segment is drawn, a frame shows all drawn since the last. With the 10 ms acquisition tick
+    // the frames come 30 or 40 ms apart.
+    static constexpr std::chrono::milliseconds kFrame{36};
     // The times block's numbers change with every sample (0.01 s at 335 Hz is three samples); while a test
     // runs they are written at most this often, 5 times a second, so that they can be read. Every other
     // drawing writes the latest first, and End shows the final times.

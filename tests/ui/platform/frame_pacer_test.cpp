@@ -92,6 +92,40 @@ TEST_F(FramePacerTest, TheTimerWaitsBeyondTheNextTickWhileTicksCome) {
     EXPECT_EQ(pacer.timer_delay(), milliseconds(20));
 }
 
+// A frame time that is no whole number of ticks: a late frame counts from when it was due, so the frames
+// keep that time on average instead of waiting for the next whole number of ticks (36 ms with 10 ms ticks
+// would otherwise be 40 ms, 25 frames a second instead of 27.8).
+TEST_F(FramePacerTest, FramesKeepTheirTimeOnAverageWhenTicksComeLate) {
+    std::vector<int> ran_at;
+    FramePacer paced{[&] { ran_at.push_back(static_cast<int>(now.count())); }, milliseconds(36)};
+    paced.set_clock([this] { return FramePacer::Clock::time_point{} + now; });
+    const auto tick_at = [&](int ms) {
+        now = milliseconds(ms);
+        paced.request();
+        paced.tick();
+    };
+    for (int ms = 1000; ms <= 1360; ms += 10) tick_at(ms);
+    // Due at 1000 (the first), 1036, 1072, 1108, 1144, 1180, 1216, 1252, 1288, 1324, 1360: each runs at the
+    // first tick from then. 11 frames in 360 ms, 36 ms apart on average.
+    EXPECT_EQ(ran_at, (std::vector<int>{1000, 1040, 1080, 1110, 1150, 1180, 1220, 1260, 1290, 1330, 1360}));
+
+    // An early frame (flush_now 5 ms after the one at 1360) counts from its own time: the next is due at
+    // 1365 + 36 = 1401, so the tick at 1400 leaves it and the one at 1410 runs it.
+    ran_at.clear();
+    now = milliseconds(1365);
+    paced.request();
+    paced.flush_now();
+    tick_at(1400);
+    tick_at(1410);
+    EXPECT_EQ(ran_at, (std::vector<int>{1365, 1410}));
+
+    // After a pause the first frame counts from its own time too, not from a slot long past: due 1410 +
+    // 36 = 1446 was missed by far, the frame at 1600 counts from 1600 and the next is due at 1636.
+    ran_at.clear();
+    for (int ms : {1600, 1610, 1620, 1630, 1640}) tick_at(ms);
+    EXPECT_EQ(ran_at, (std::vector<int>{1600, 1640}));
+}
+
 TEST_F(FramePacerTest, WhatTheFrameAsksForBelongsToThatFrame) {
     int inner = 0;
     FramePacer nested{[&] {

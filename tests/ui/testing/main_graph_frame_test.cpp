@@ -1,9 +1,11 @@
 // A running test shown from the acquisition tick's own wakeup: the samples draw at once, and what waits for
 // the display frame (the times block, the status line, the composite window and the paint box's changed
-// areas) is shown at the end of the first tick that comes a frame's time (30 ms) after the last frame.
+// areas) is shown at the end of the first tick that comes a frame's time (36 ms) after the last frame was
+// due.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "device/device_state.h"
@@ -70,20 +72,20 @@ TEST_F(MainGraphFrameTest, TheTickShowsWhatWaitsOnceAFrameIsDue) {
     EXPECT_FALSE(paint_box.has_changed_areas());
     EXPECT_FALSE(graph->frame_pacer().waiting());
 
-    // Ticks 10 ms apart, frames 30 ms apart: samples at 1005 are shown by the tick at 1030, not at 1010 or
-    // 1020.
+    // Ticks 10 ms apart, frames 36 ms apart: samples at 1005 are shown by the tick at 1040, not at 1010,
+    // 1020 or 1030.
     now = milliseconds(1005);
     sample(0.8, -4, 12);
-    for (int ms : {1010, 1020}) {
+    for (int ms : {1010, 1020, 1030}) {
         tick_at(ms);
         EXPECT_EQ(status_shown, 1) << ms;
         EXPECT_EQ(composite_shown, 1) << ms;
         EXPECT_TRUE(paint_box.has_changed_areas()) << ms;
     }
-    // Meanwhile only the safety net is armed, beyond the next tick: due at 1030, 20 ms of grace.
+    // Meanwhile only the safety net is armed, beyond the next tick: due at 1036, 20 ms of grace.
     EXPECT_TRUE(graph->frame_pacer().timer_armed());
-    EXPECT_GT(graph->frame_pacer().timer_delay(), milliseconds(1030 - 1005));
-    tick_at(1030);
+    EXPECT_GT(graph->frame_pacer().timer_delay(), milliseconds(1040 - 1005));
+    tick_at(1040);
     EXPECT_EQ(status_shown, 2);
     EXPECT_EQ(composite_shown, 2);
     EXPECT_FALSE(paint_box.has_changed_areas());
@@ -95,7 +97,7 @@ TEST_F(MainGraphFrameTest, TheTickShowsWhatWaitsOnceAFrameIsDue) {
     EXPECT_EQ(composite_area, QRect(QPoint(30, 384), QPoint(30, 388)));
 
     // A tick with nothing new shows nothing.
-    tick_at(1070);
+    tick_at(1080);
     EXPECT_EQ(status_shown, 2);
     EXPECT_EQ(composite_shown, 2);
 }
@@ -123,23 +125,27 @@ TEST_F(MainGraphFrameTest, TheTimesAreWrittenFiveTimesASecondAndAtOnceWhenTheDra
     sample_of(100);
     tick_at(1000);
     EXPECT_TRUE(written("1.00" + seconds));
-    // Frames at 1030 .. 1180 show the curve but leave the numbers: under 200 ms since 1000.
-    for (int ms = 1030; ms <= 1180; ms += 30) {
+    // A sample before each tick, ticks 10 ms apart. Frames are due every 36 ms from 1000 and run at the
+    // first tick from then: due 1036, 1072, 1108, 1144, 1180 run at 1040, 1080, 1110, 1150, 1180. They
+    // show the curve but leave the numbers: under 200 ms since 1000.
+    const std::set<int> frames = {1040, 1080, 1110, 1150, 1180};
+    for (int ms = 1010; ms <= 1210; ms += 10) {
         sample_of(100 + (ms - 1000) / 10);
         tick_at(ms);
         EXPECT_TRUE(surface.drawn_texts().empty()) << ms;
-        EXPECT_FALSE(paint_box.has_changed_areas()) << ms;
+        EXPECT_EQ(paint_box.has_changed_areas(), frames.count(ms) == 0) << ms;
     }
-    // The frame at 1210 writes the latest sample's times, 118 samples: 1.18 s.
-    now = milliseconds(1210);
-    graph->tick_ended();
-    EXPECT_TRUE(written("1.18" + seconds));
-    // A sample at 1240, 10 ms later than the frame would not show its time; End's drawing shows it at once.
-    sample_of(121);
-    tick_at(1240);
-    EXPECT_FALSE(written("1.21" + seconds));
+    // The frame due at 1216 runs at 1220 and writes the latest sample's times, 122 samples: 1.22 s.
+    sample_of(122);
+    tick_at(1220);
+    EXPECT_TRUE(written("1.22" + seconds));
+    // A sample at 1230, before the frame due at 1252, would not show its time; End's drawing shows it at
+    // once.
+    sample_of(123);
+    tick_at(1230);
+    EXPECT_FALSE(written("1.23" + seconds));
     graph->show_now();
-    EXPECT_TRUE(written("1.21" + seconds));
+    EXPECT_TRUE(written("1.23" + seconds));
     EXPECT_FALSE(paint_box.has_changed_areas());
 }
 
@@ -149,7 +155,7 @@ TEST_F(MainGraphFrameTest, DrawingOutsideATestIsShownByTheSamePacer) {
     graph->clear_left_graph();
     EXPECT_TRUE(paint_box.has_changed_areas());
     EXPECT_TRUE(graph->frame_pacer().waiting());
-    EXPECT_EQ(graph->frame_pacer().timer_delay(), milliseconds(30));
+    EXPECT_EQ(graph->frame_pacer().timer_delay(), milliseconds(36));
     tick_at(1000);
     EXPECT_FALSE(paint_box.has_changed_areas());
 }
