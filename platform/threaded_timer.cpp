@@ -34,6 +34,7 @@ ThreadedTimer::ThreadedTimer(UiDispatcher& ui, std::string name, Milliseconds in
 }
 
 ThreadedTimer::~ThreadedTimer() {
+    *alive_ = false;
     stop();
 }
 
@@ -63,7 +64,10 @@ void ThreadedTimer::start() {
 void ThreadedTimer::timed_tick() {
     if (!timed_running_) return;  // stopped while this tick waited
     const std::uint64_t starts = timed_starts_;
-    if (!call_handler(*shared_)) {
+    const std::shared_ptr<bool> alive = alive_;
+    const bool handled = call_handler(*shared_);
+    if (!*alive) return;  // the handler destroyed its own timer
+    if (!handled) {
         timed_running_ = false;
         timed_->disarm();  // a restart inside the handler may have armed it
         report_failure(*shared_, name_);

@@ -69,6 +69,7 @@ class ThreadedTimer {
     std::unique_ptr<UiDispatcher::TimedTask> timed_;
     bool timed_running_ = false;
     std::uint64_t timed_starts_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once destroyed, for a running tick
     // Without one: the thread's current run and the thread.
     std::shared_ptr<Run> run_;
     std::thread thread_;

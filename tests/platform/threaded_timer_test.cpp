@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -264,6 +265,23 @@ TEST(ThreadedTimerOnAClockedDispatcher, StopDropsTheArmedTickAndAFailureEndsOnly
     ui.run_for(200ms);
     EXPECT_EQ(own, 3);
     EXPECT_FALSE(restarting.enabled());
+    EXPECT_EQ(ui.queued(), 0u);
+}
+
+// A handler may destroy its own timer (a window closed from inside a tick): the tick touches nothing of it
+// afterwards and nothing more is armed.
+TEST(ThreadedTimerOnAClockedDispatcher, HandlerMayDestroyItsOwnTimer) {
+    ClockedDispatcher ui;
+    int ticks = 0;
+    std::unique_ptr<ThreadedTimer> timer;
+    timer = std::make_unique<ThreadedTimer>(ui, "closing", 10ms, [&] {
+        ++ticks;
+        timer.reset();
+    });
+    timer->start();
+    ui.run_for(100ms);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timer, nullptr);
     EXPECT_EQ(ui.queued(), 0u);
 }
 
