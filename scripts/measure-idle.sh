@@ -5,8 +5,10 @@
 # pinned to a core of its own; the cores are swapped every other run. Each is measured every 20 s by
 # scripts/measure-workstation.sh; the first step (start-up) is left out. Per run it prints the median
 # processor time of each (percent of one core), the ratio, the difference in points of a core, the median
-# wakeups a second and the load average at the start and the end; at the end the median of the runs' ratios.
-#   bash scripts/measure-idle.sh [RUNS] [MINUTES]      (3 runs of 3 minutes unless given)
+# wakeups a second, the resident memory and the load average at the start and the end. At the end: min /
+# median / max of the runs' ratios and their geometric mean, in which each core's own speed cancels out when
+# the number of runs is even (each program as often on each core).
+#   bash scripts/measure-idle.sh [RUNS] [MINUTES]      (4 runs of 3 minutes unless given)
 # $MEASURE_PROGRAM and $MEASURE_BARE name the builds (build-rel/app/spirometer and
 # build-rel/bench/spiro_bare_timers unless set); $MEASURE_BEFORE may name a third program, another build of
 # the workstation (the code before a change), run at the same time and compared with the same bare timers.
@@ -16,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/measure-common.sh
 
-runs="${1:-3}"
+runs="${1:-4}"
 minutes="${2:-3}"
 need_count RUNS "$runs"
 need_count MINUTES "$minutes"
@@ -57,8 +59,10 @@ for ((run = 1; run <= runs; run++)); do
     [ "$name" = bare ] && continue
     awk -v run="$run" -v name="$name" -v p="$(median_after_first_step "$out/$name")" -v b="$bare_cpu" \
       -v pw="$(median_after_first_step "$out/$name" 4)" -v bw="$(median_after_first_step "$out/bare" 4)" \
+      -v rss="$(median_after_first_step "$out/$name" 3)" \
       'BEGIN { printf "run %d %-8s %5.2f %% against %5.2f %% for the bare timers: %.2fx, %+.2f points;" \
-                      " wakeups %s / %s a second\n", run, name, p, b, (b > 0 ? p / b : 0), p - b, pw, bw }' |
+                      " wakeups %s / %s a second; %d kB\n",
+                      run, name, p, b, (b > 0 ? p / b : 0), p - b, pw, bw, rss }' |
       tee -a "$out/ratios"
   done
   echo "run $run:$placed; load average $load to $(load_average)"
@@ -68,5 +72,7 @@ for name in "${names[@]}"; do
   grep " $name " "$out/ratios" | sed -E 's/.*: ([0-9.]+)x,.*/\1/' | sort -g |
     awk -v name="$name" '{ v[NR] = $1 } END {
       m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-      printf "%-8s against the bare timers, %d runs: min %.2fx, median %.2fx, max %.2fx\n", name, NR, v[1], m, v[NR] }'
+      for (i = 1; i <= NR; ++i) g += log(v[i])
+      printf "%-8s against the bare timers, %d runs: min %.2fx, median %.2fx, max %.2fx, geometric mean %.2fx\n",
+             name, NR, v[1], m, v[NR], exp(g / NR) }'
 done
