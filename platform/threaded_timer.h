@@ -65,11 +65,13 @@ class ThreadedTimer {
     std::string name_;
     std::shared_ptr<Shared> shared_;
     // With a dispatcher that keeps time: the task that runs the ticks, whether the timer runs, and how often
-    // it was started (a tick whose handler restarted the timer arms nothing more). User-interface thread only.
+    // it was started (a tick whose handler restarted the timer arms nothing more). User-interface thread
+    // only.
     std::unique_ptr<UiDispatcher::TimedTask> timed_;
     bool timed_running_ = false;
     std::uint64_t timed_starts_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once destroyed, for a running tick
+    // False once the timer is destroyed, for a tick whose handler destroyed it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Without one: the thread's current run and the thread.
     std::shared_ptr<Run> run_;
     std::thread thread_;

@@ -4,7 +4,8 @@
 # attached) runs on a virtual display under callgrind; after WARMUP seconds the count starts from zero and
 # after SECONDS more it is written out. Prints the instructions, the wakeups of the event loop and the
 # acquisition ticks counted (callgrind slows the program, so compare programs by instructions a wakeup).
-#   bash scripts/count-idle-instructions.sh [SECONDS] [WARMUP] [program parameters...]   (30 and 40 unless given)
+#   bash scripts/count-idle-instructions.sh [SECONDS] [WARMUP] [program parameters...]
+# (SECONDS 30 and WARMUP 40 unless given).
 # $MEASURE_PROGRAM names the program (build-rel/app/spirometer unless set), for example
 # build-rel/bench/spiro_bare_timers with the parameter --spirometer. Needs valgrind, xvfb and xauth.
 set -euo pipefail
@@ -42,9 +43,13 @@ counted="$MEASURE_OUT.1"
 # calls=N lines follow the callee they count: sum them per callee name.
 calls_to() {
   awk -v name="$1" '
-    /^fn=/ || /^cfn=/ { if (match($0, /^c?fn=\([0-9]+\)/)) { id = substr($0, RSTART, RLENGTH); sub(/^c?fn=/, "", id)
-                          rest = substr($0, RLENGTH + 1); if (rest != "") names[id] = rest }
-                        callee = ($0 ~ /^cfn=/) ? names[id] : "" }
+    /^fn=/ || /^cfn=/ {
+      if (match($0, /^c?fn=\([0-9]+\)/)) {
+        id = substr($0, RSTART, RLENGTH); sub(/^c?fn=/, "", id)
+        rest = substr($0, RLENGTH + 1); if (rest != "") names[id] = rest
+      }
+      callee = ($0 ~ /^cfn=/) ? names[id] : ""
+    }
     /^calls=/ && index(callee, name) { split($0, c, /[= ]/); n += c[2] }
     END { print n + 0 }' "$counted"
 }

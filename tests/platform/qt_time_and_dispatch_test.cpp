@@ -50,7 +50,8 @@ TEST(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterf
 }
 
 // The threaded timers' ticks are one timed task each, armed again after every tick: an arming replaces the
-// one still waiting, the task may arm itself from inside its run, and a disarmed or destroyed task never runs.
+// one still waiting, the task may arm itself from inside its run, and a disarmed or destroyed task never
+// runs.
 TEST(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
     int argc = 1;
     char name[] = "qt-timed-task";
