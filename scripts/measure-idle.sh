@@ -73,6 +73,7 @@ for name in "${names[@]}"; do
     awk -v name="$name" '{ v[NR] = $1 } END {
       m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
       for (i = 1; i <= NR; ++i) g += log(v[i])
-      printf "%-8s against the bare timers, %d runs: min %.2fx, median %.2fx, max %.2fx,", name, NR, v[1], m, v[NR]
+      printf "%-8s against the bare timers, %d runs: min %.2fx, median %.2fx, max %.2fx,",
+             name, NR, v[1], m, v[NR]
       printf " geometric mean %.2fx\n", exp(g / NR) }'
 done
