@@ -11,8 +11,9 @@ class QtUiDispatcher : public UiDispatcher {
     // Create it on the user-interface thread. Tasks still queued when it is destroyed are dropped.
     QtUiDispatcher() = default;
     void post(std::function<void()> task) override;
-    // A precise single-shot timer of the event loop: no thread wakes before the task is due.
-    bool post_after(std::chrono::milliseconds delay, std::function<void()> task) override;
+    // One precise single-shot QTimer of the event loop, kept for the task's life and started again at each
+    // arming: no thread wakes before the task is due, and no timer object is made per run.
+    std::unique_ptr<TimedTask> timed_task(std::function<void()> task) override;
 
   private:
     QObject receiver_;

@@ -28,9 +28,13 @@ ThreadedTimer::ThreadedTimer(UiDispatcher& ui, std::string name, Milliseconds in
     : ui_(ui), name_(std::move(name)), shared_(std::make_shared<Shared>()) {
     shared_->handler = std::move(handler);
     set_interval(interval);
+    // With a dispatcher that keeps time itself the ticks are timed on the user-interface thread: no thread
+    // of ours wakes between ticks. Otherwise a thread of our own sleeps between them.
+    timed_ = ui_.timed_task([this] { timed_tick(); });
 }
 
 ThreadedTimer::~ThreadedTimer() {
+    *alive_ = false;
     stop();
 }
 
@@ -46,64 +50,76 @@ std::chrono::milliseconds rest_of(std::int64_t interval_ms) {
 
 void ThreadedTimer::start() {
     if (enabled() || failed()) return;
+    if (timed_) {
+        timed_running_ = true;
+        ++timed_starts_;
+        timed_->arm(rest_of(shared_->interval_ms));
+        return;
+    }
     join_thread();  // a thread that ended after a handler error
     run_ = std::make_shared<Run>();
-    // With a dispatcher that keeps time itself the ticks are timed on the user-interface thread: no thread
-    // of ours wakes between ticks. Otherwise a thread of our own sleeps between them.
-    if (!schedule_tick(ui_, run_, shared_, name_))
-        thread_ = std::thread(&ThreadedTimer::thread_loop, this, run_);
+    thread_ = std::thread(&ThreadedTimer::thread_loop, this, run_);
 }
 
-bool ThreadedTimer::schedule_tick(UiDispatcher& ui, std::shared_ptr<Run> run, std::shared_ptr<Shared> shared,
-                                  std::string name) {
-    const std::chrono::milliseconds rest = rest_of(shared->interval_ms);
-    return ui.post_after(rest, [&ui, run, shared, name] {
-        {
-            std::lock_guard lock(run->mutex);
-            if (run->stop) return;  // stopped (or restarted) while this tick waited
-        }
-        run_handler(*run, *shared, name);
-        {
-            std::lock_guard lock(run->mutex);
-            if (run->stop) return;  // the handler failed or stopped its own timer
-        }
-        schedule_tick(ui, run, shared, name);
-    });
+void ThreadedTimer::timed_tick() {
+    if (!timed_running_) return;  // stopped while this tick waited
+    const std::uint64_t starts = timed_starts_;
+    const std::shared_ptr<bool> alive = alive_;
+    const bool handled = call_handler(*shared_);
+    if (!*alive) return;  // the handler destroyed its own timer
+    if (!handled) {
+        timed_running_ = false;
+        timed_->disarm();  // a restart inside the handler may have armed it
+        report_failure(*shared_, name_);
+        return;
+    }
+    if (timed_running_ && timed_starts_ == starts) timed_->arm(rest_of(shared_->interval_ms));
 }
 
-void ThreadedTimer::run_handler(Run& run, Shared& shared, const std::string& name) {
-    bool ended = false;
+bool ThreadedTimer::call_handler(Shared& shared) {
     try {
         shared.handler();
+        return true;
     } catch (const std::exception& error) {
-        ended = true;
         std::lock_guard lock(shared.mutex);
         shared.failure = error.what();
     } catch (...) {
-        ended = true;
         std::lock_guard lock(shared.mutex);
         shared.failure = "unknown error";
     }
-    if (ended) shared.failed = true;
+    shared.failed = true;
+    return false;
+}
+
+void ThreadedTimer::report_failure(Shared& shared, const std::string& name) {
+    ErrorReport report;
+    std::string failure;
+    {
+        std::lock_guard lock(shared.mutex);
+        report = shared.report;
+        failure = shared.failure;
+    }
+    if (report) report(name, failure);
+}
+
+void ThreadedTimer::run_handler(Run& run, Shared& shared, const std::string& name) {
+    const bool ended = !call_handler(shared);
     {
         std::lock_guard lock(run.mutex);
         run.tick_done = true;
         if (ended) run.stop = true;
     }
     run.changed.notify_all();
-    if (ended) {
-        ErrorReport report;
-        std::string failure;
-        {
-            std::lock_guard lock(shared.mutex);
-            report = shared.report;
-            failure = shared.failure;
-        }
-        if (report) report(name, failure);
-    }
+    if (ended) report_failure(shared, name);
 }
 
 void ThreadedTimer::stop() {
+    if (timed_) {
+        if (!timed_running_) return;
+        timed_running_ = false;
+        timed_->disarm();
+        return;
+    }
     if (run_) {
         {
             std::lock_guard lock(run_->mutex);
@@ -116,6 +132,7 @@ void ThreadedTimer::stop() {
 }
 
 bool ThreadedTimer::enabled() const {
+    if (timed_) return timed_running_;
     if (!run_) return false;
     std::lock_guard lock(run_->mutex);
     return !run_->stop;

@@ -3,11 +3,13 @@
 // steps (at least one step) after the previous one returned. So ticks never overlap and never queue up, and a
 // tick comes at least 10 ms after the previous one returned, whatever the interval (a 5 ms timer ticks every
 // 10 ms or more; a tick then does all the work that arrived since the last). With a dispatcher that keeps
-// time (the program's Qt dispatcher) the next tick is a precise timer of the user-interface thread, armed
-// when the handler returns: no other thread wakes. With one that does not (tests and tools without an event
-// loop) the timer's own thread sleeps in 10 ms steps, hands the tick over and waits until the handler has
-// returned. A handler that throws ends that timer for the rest of the run; other timers go on.
+// time (the program's Qt dispatcher) the next tick is the dispatcher's timed task, made once and armed again
+// when the handler returns: no other thread wakes, and a tick allocates nothing and takes no lock. With one
+// that does not (tests and tools without an event loop) the timer's own thread sleeps in 10 ms steps, hands
+// the tick over and waits until the handler has returned. A handler that throws ends that timer for the rest
+// of the run; other timers go on.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,16 +50,29 @@ class ThreadedTimer {
     struct Run;     // one start..stop period of the thread
 
     void thread_loop(std::shared_ptr<Run> run);
-    // Arms the next tick of `run` on the dispatcher's clock; false when the dispatcher keeps no time.
-    static bool schedule_tick(UiDispatcher& ui, std::shared_ptr<Run> run, std::shared_ptr<Shared> shared,
-                              std::string name);
-    // Runs the handler once; a handler error ends the run, records the failure and reports it.
+    // A tick of the timed task: the handler, then the next arming unless the handler stopped the timer,
+    // restarted it (which armed it already) or failed.
+    void timed_tick();
+    // Runs the handler once on the timer's thread's behalf; a handler error ends the run.
     static void run_handler(Run& run, Shared& shared, const std::string& name);
+    // Runs the handler; false when it threw, its error then recorded as the timer's failure.
+    static bool call_handler(Shared& shared);
+    // Tells the error report, if any, why the handler ended the timer.
+    static void report_failure(Shared& shared, const std::string& name);
     void join_thread();
 
     UiDispatcher& ui_;
     std::string name_;
     std::shared_ptr<Shared> shared_;
+    // With a dispatcher that keeps time: the task that runs the ticks, whether the timer runs, and how often
+    // it was started (a tick whose handler restarted the timer arms nothing more). User-interface thread
+    // only.
+    std::unique_ptr<UiDispatcher::TimedTask> timed_;
+    bool timed_running_ = false;
+    std::uint64_t timed_starts_ = 0;
+    // False once the timer is destroyed, for a tick whose handler destroyed it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Without one: the thread's current run and the thread.
     std::shared_ptr<Run> run_;
     std::thread thread_;
 };

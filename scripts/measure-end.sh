@@ -11,14 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/measure-common.sh
+
 tests="${1:-10}"
-case "$tests" in
-  '' | *[!0-9]* | 0) echo "TESTS must be a whole number above 0" >&2; exit 2 ;;
-esac
+need_count TESTS "$tests"
 program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
 baseline="${MEASURE_BASELINE:-}"
-out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
+make_output_folder
 
 # Each test runs about a minute; P starts the next once the last has ended.
 keys=$'sleep 15\nmousemove 640 300'

@@ -13,25 +13,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/measure-common.sh
+
 runs="${1:-3}"
-case "$runs" in
-  '' | *[!0-9]* | 0) echo "RUNS must be a whole number above 0" >&2; exit 2 ;;
-esac
+need_count RUNS "$runs"
 program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
 before="${MEASURE_BEFORE:-}"
-out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
-
-# The median of the second column of lines 3 and on (the header and the first step left out).
-median_cpu() {
-  tail -n +3 "$1" | awk '{ print $2 }' | sort -g | awk '{ v[NR] = $1 } END {
-    if (NR == 0) { print "nan"; exit }
-    if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+make_output_folder
 
 pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   local load
-  load="$(cut -d' ' -f1 /proc/loadavg)"
+  load="$(load_average)"
   SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
     MEASURE_KEYS=$'sleep 15\nmousemove 640 300\nkey p' \
     taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>/dev/null &
@@ -39,9 +31,9 @@ pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
     taskset -c "$4" bash scripts/measure-workstation.sh 1 >"$out/idle" 2>/dev/null
   wait
   local running idle
-  running="$(median_cpu "$out/running")"
-  idle="$(median_cpu "$out/idle")"
-  awk -v l="$2" -v r="$running" -v i="$idle" -v a="$load" -v b="$(cut -d' ' -f1 /proc/loadavg)" \
+  running="$(median_after_first_step "$out/running")"
+  idle="$(median_after_first_step "$out/idle")"
+  awk -v l="$2" -v r="$running" -v i="$idle" -v a="$load" -v b="$(load_average)" \
     -v c="$3" 'BEGIN {
       printf "%-8s running %5.2f %%  idle %5.2f %%  %.2fx  (+%.2f points; running on %s, load %s to %s)\n",
         l, r, i, (i > 0 ? r / i : 0), r - i, c, a, b }'

@@ -16,17 +16,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/measure-common.sh
+
 runs="${1:-10}"
-case "$runs" in
-  '' | *[!0-9]* | 0) echo "RUNS must be a whole number above 0" >&2; exit 2 ;;
-esac
+need_count RUNS "$runs"
 program="$(realpath -m "${MEASURE_PROGRAM:-build/app/spirometer}")"
 baseline="$(realpath -m "${MEASURE_BASELINE:-build/bench/spiro_bare_window}")"
 before=""
 [ -n "${MEASURE_BEFORE:-}" ] && before="$(realpath -m "$MEASURE_BEFORE")"
-for built in "$program" "$baseline" ${before:+"$before"}; do
-  [ -x "$built" ] || { echo "build it first (see README): $built" >&2; exit 1; }
-done
+need_built "$program" "$baseline" ${before:+"$before"}
 . scripts/virtual-display.sh
 need_tools "xvfb xauth" xvfb-run
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <memory>
 #include <thread>
 
 #include "platform/qt_time_service.h"
@@ -46,6 +47,40 @@ TEST(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterf
     EXPECT_GE(message_ticks, 2);
     EXPECT_GE(threaded_ticks, 2);
     EXPECT_TRUE(all_on_ui_thread);
+}
+
+// The threaded timers' ticks are one timed task each, armed again after every tick: an arming replaces the
+// one still waiting, the task may arm itself from inside its run, and a disarmed or destroyed task never
+// runs.
+TEST(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
+    int argc = 1;
+    char name[] = "qt-timed-task";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QtTimeService time;
+    QtUiDispatcher ui;
+
+    int runs = 0;
+    std::unique_ptr<UiDispatcher::TimedTask> task;
+    task = ui.timed_task([&] {
+        if (++runs == 1) task->arm(10ms);  // the second run comes from this arming
+    });
+    ASSERT_NE(task, nullptr);
+    task->arm(10ms);
+    task->arm(10ms);  // replaces the first arming: one run from the two
+    time.wait_until([&] { return runs >= 2; }, std::chrono::minutes(1));
+    time.wait(50ms);
+    EXPECT_EQ(runs, 2);
+
+    task->arm(10ms);
+    task->disarm();
+    time.wait(50ms);
+    EXPECT_EQ(runs, 2);
+
+    task->arm(10ms);
+    task.reset();
+    time.wait(50ms);
+    EXPECT_EQ(runs, 2);
 }
 
 // Start's test loop waits until the test has finished: the wait runs the messages and returns after the one

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -120,18 +121,18 @@ TEST_F(ThreadedTimerTest, HandlerMayStopAndRestartItsOwnTimer) {
     EXPECT_FALSE(timer.failed());
 }
 
-// A dispatcher that keeps time, as the program's Qt dispatcher does: a delayed task waits in the queue until
-// it is due and runs when the test thread, playing the user-interface thread, pumps the queue. post() is
-// counted: the timer must not use it (that is the hand-over from a thread of its own).
+// A dispatcher that keeps time, as the program's Qt dispatcher does: an armed timed task waits in the queue
+// until it is due and runs when the test thread, playing the user-interface thread, pumps the queue; armed
+// again it replaces its waiting run, disarmed it leaves the queue. post() is counted: the timer must not use
+// it (that is the hand-over from a thread of its own).
 class ClockedDispatcher : public UiDispatcher {
   public:
     void post(std::function<void()> task) override {
         ++plain_posts;
-        post_after(Milliseconds(0), std::move(task));
+        tasks_.push_back({Clock::now(), nullptr, std::move(task)});
     }
-    bool post_after(Milliseconds delay, std::function<void()> task) override {
-        tasks_.push_back({Clock::now() + delay, std::move(task)});
-        return true;
+    std::unique_ptr<TimedTask> timed_task(std::function<void()> task) override {
+        return std::make_unique<Armed>(*this, std::move(task));
     }
     // Runs the tasks as they fall due for `duration` of real time.
     void run_for(Milliseconds duration) {
@@ -163,7 +164,24 @@ class ClockedDispatcher : public UiDispatcher {
   private:
     struct Task {
         Clock::time_point due;
+        const void* armed_by;  // the timed task that armed it; none for a post
         std::function<void()> task;
+    };
+    class Armed : public TimedTask {
+      public:
+        Armed(ClockedDispatcher& ui, std::function<void()> task) : ui_(ui), task_(std::move(task)) {}
+        ~Armed() override { disarm(); }
+        void arm(Milliseconds delay) override {
+            disarm();
+            ui_.tasks_.push_back({Clock::now() + delay, this, task_});
+        }
+        void disarm() override {
+            std::erase_if(ui_.tasks_, [this](const Task& queued) { return queued.armed_by == this; });
+        }
+
+      private:
+        ClockedDispatcher& ui_;
+        std::function<void()> task_;
     };
     std::vector<Task> tasks_;
 };
@@ -247,6 +265,23 @@ TEST(ThreadedTimerOnAClockedDispatcher, StopDropsTheArmedTickAndAFailureEndsOnly
     ui.run_for(200ms);
     EXPECT_EQ(own, 3);
     EXPECT_FALSE(restarting.enabled());
+    EXPECT_EQ(ui.queued(), 0u);
+}
+
+// A handler may destroy its own timer (a window closed from inside a tick): the tick touches nothing of it
+// afterwards and nothing more is armed.
+TEST(ThreadedTimerOnAClockedDispatcher, HandlerMayDestroyItsOwnTimer) {
+    ClockedDispatcher ui;
+    int ticks = 0;
+    std::unique_ptr<ThreadedTimer> timer;
+    timer = std::make_unique<ThreadedTimer>(ui, "closing", 10ms, [&] {
+        ++ticks;
+        timer.reset();
+    });
+    timer->start();
+    ui.run_for(100ms);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timer, nullptr);
     EXPECT_EQ(ui.queued(), 0u);
 }
 

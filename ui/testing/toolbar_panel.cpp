@@ -126,9 +126,18 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         {B::exit, s.close_enabled},
     };
     for (const auto& state : states) {
-        if (QToolButton* b = button(state.button)) b->setEnabled(state.enabled == 1);
+        QToolButton* b = button(state.button);
+        const bool enabled = state.enabled == 1;
+        // Only a change is set: the button keeps its own enabled state in the forced-disabled attribute.
+        if (b != nullptr && b->testAttribute(Qt::WA_ForceDisabled) == enabled) b->setEnabled(enabled);
     }
-    button(B::test_type)->setText(platform::shown_text(s.test_type_caption).trimmed());
+    // The texts are converted again only when the state's text changed; the button compares the text it is
+    // given with the one it shows, so a caption set elsewhere since is still put back.
+    if (test_type_caption_.text != s.test_type_caption) {
+        test_type_caption_.text = s.test_type_caption;
+        test_type_caption_.shown = platform::shown_text(s.test_type_caption).trimmed();
+    }
+    button(B::test_type)->setText(test_type_caption_.shown);
     // The picture is made only when the look changes (Pre, Pre in the light scheme, Post): the toolbar is
     // shown again on every device tick, and a new icon each time would also leave the style a new greyed
     // copy to cache. The button keeps the look it shows.
@@ -139,7 +148,11 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
         phase->setIconSize(QSize(40, 24));
     }
-    button(B::save)->setStatusTip(platform::shown_text(s.save_hint));
+    if (save_hint_.text != s.save_hint) {
+        save_hint_.text = s.save_hint;
+        save_hint_.shown = platform::shown_text(s.save_hint);
+    }
+    button(B::save)->setStatusTip(save_hint_.shown);
     QToolButton* exit = button(B::exit);
     if (exit->isHidden() == (s.exit_shown == 1)) exit->setVisible(s.exit_shown == 1);
 }

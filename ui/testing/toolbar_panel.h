@@ -34,6 +34,13 @@ class ToolbarPanel : public QWidget {
   private:
     std::vector<std::pair<core::ToolbarButton, QToolButton*>> buttons_;
     int phase_look_ = -1;  // the look the Pre/Post button shows: 0 Pre, 1 Pre in the light scheme, 2 Post
+    // A text of the state and its conversion for the button; the state is shown ten times a second.
+    struct ConvertedText {
+        std::string text;
+        QString shown;
+    };
+    ConvertedText test_type_caption_;
+    ConvertedText save_hint_;
 };
 
 }  // namespace spiro::testing

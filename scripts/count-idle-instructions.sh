@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The instructions an idle program runs in user space, counted by valgrind's callgrind: steadier than its
+# processor time, which the machine's load moves. The program (by default the workstation with spiro100
+# attached) runs on a virtual display under callgrind; after WARMUP seconds the count starts from zero and
+# after SECONDS more it is written out. Prints the instructions, the wakeups of the event loop and the
+# acquisition ticks counted (callgrind slows the program, so compare programs by instructions a wakeup).
+#   bash scripts/count-idle-instructions.sh [SECONDS] [WARMUP] [program parameters...]
+# (SECONDS 30 and WARMUP 40 unless given).
+# $MEASURE_PROGRAM names the program (build-rel/app/spirometer unless set), for example
+# build-rel/bench/spiro_bare_timers with the parameter --spirometer. Needs valgrind, xvfb and xauth.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/measure-common.sh
+. scripts/virtual-display.sh
+
+seconds="${1:-30}"
+warmup="${2:-40}"
+need_count SECONDS "$seconds"
+need_count WARMUP "$warmup"
+shift $(($# < 2 ? $# : 2))
+program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
+need_built "$program"
+need_tools "valgrind" valgrind callgrind_control callgrind_annotate
+need_tools "xvfb xauth" xvfb-run
+export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"
+make_work_folder
+export MEASURE_OUT="$work/callgrind.out" MEASURE_SECONDS="$seconds" MEASURE_WARMUP="$warmup"
+
+on_virtual_display bash -c '
+  valgrind --tool=callgrind --callgrind-out-file="$MEASURE_OUT" "$@" >/dev/null 2>&1 &
+  app=$!
+  sleep "$MEASURE_WARMUP"
+  callgrind_control -z "$app" >/dev/null 2>&1
+  sleep "$MEASURE_SECONDS"
+  callgrind_control -d "$app" >/dev/null 2>&1
+  sleep 2
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+' measure "$program" "$@"
+
+counted="$MEASURE_OUT.1"
+[ -s "$counted" ] || { echo "callgrind wrote no count" >&2; exit 1; }
+# calls=N lines follow the callee they count: sum them per callee name.
+calls_to() {
+  awk -v name="$1" '
+    /^fn=/ || /^cfn=/ {
+      if (match($0, /^c?fn=\([0-9]+\)/)) {
+        id = substr($0, RSTART, RLENGTH); sub(/^c?fn=/, "", id)
+        rest = substr($0, RLENGTH + 1); if (rest != "") names[id] = rest
+      }
+      callee = ($0 ~ /^cfn=/) ? names[id] : ""
+    }
+    /^calls=/ && index(callee, name) { split($0, c, /[= ]/); n += c[2] }
+    END { print n + 0 }' "$counted"
+}
+instructions="$(awk '/^summary:/ { print $2 }' "$counted")"
+wakeups="$(calls_to g_main_context_iteration)"
+ticks="$(calls_to 'DeviceWiring::acquisition_tick()')"
+awk -v i="$instructions" -v w="$wakeups" -v t="$ticks" -v s="$seconds" 'BEGIN {
+  printf "%d instructions in %d s: %d wakeups (%.0f instructions a wakeup), %d acquisition ticks\n",
+         i, s, w, (w > 0 ? i / w : 0), t }'
