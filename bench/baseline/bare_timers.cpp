@@ -19,12 +19,17 @@
 
 namespace {
 
-// Runs `tick` `rest` after each previous tick returned, as a precise single-shot timer re-armed each time.
+// Runs `tick` `rest` after each previous tick returned: one precise single-shot timer, started again when
+// each tick returns, as the workstation's timers are (no timer object made per tick).
 void rearm_after(QObject* owner, std::chrono::milliseconds rest, const std::function<void()>& tick) {
-    QTimer::singleShot(rest, Qt::PreciseTimer, owner, [owner, rest, tick] {
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, rest, tick] {
         tick();
-        rearm_after(owner, rest, tick);
+        timer->start(rest);
     });
+    timer->start(rest);
 }
 
 }  // namespace
