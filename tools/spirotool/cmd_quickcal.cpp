@@ -94,9 +94,13 @@ int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, 
     print_direction(out, "exp", check.exp);
     print_direction(out, "insp", check.ins);
     const cal::QuickOutcome outcome = cal::quick_outcome(check);
-    std::string text = cal::quick_outcome_text(outcome);
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
-        text.replace(at, 2, " ");
+    // The outcome's line breaks become blanks: one line of output per value.
+    const std::string outcome_text = cal::quick_outcome_text(outcome);
+    std::string text;
+    for (std::size_t k = 0; k < outcome_text.size(); ++k) {
+        const bool line_break = outcome_text.compare(k, 2, "\r\n") == 0;
+        text += line_break ? ' ' : outcome_text[k];
+        if (line_break) ++k;
     }
     out << "outcome=" << text << '\n';
     out << "stored=" << (cal::stores_calibration(outcome) ? 1 : 0) << '\n';
