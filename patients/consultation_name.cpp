@@ -12,7 +12,7 @@ MonthTexts month_texts(const core::UiTexts& t) {
             t.txt_jul, t.txt_aug, t.txt_sep, t.txt_oct, t.txt_nov, t.txt_dec};
 }
 
-std::string month_text(const MonthTexts& months, int month) {
+std::string_view month_text(const MonthTexts& months, int month) {
     if (month < 1 || month > 12) return {};
     return months[static_cast<std::size_t>(month - 1)];
 }

@@ -22,7 +22,7 @@ namespace spiro::patients {
 using MonthTexts = std::array<std::string, 12>;
 MonthTexts month_texts(const core::UiTexts& texts);
 // The text of month 1..12; empty for any other value.
-std::string month_text(const MonthTexts& months, int month);
+std::string_view month_text(const MonthTexts& months, int month);
 
 // The patient key: birth day and month as two digits each, the birth year in plain digits, then "M" for
 // sex 0 or "F" for sex 1 (no letter for any other value). 5 March 1960, female: "05031960F".

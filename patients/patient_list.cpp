@@ -24,10 +24,9 @@ std::string test_date_text(int day, int month, int year, const MonthTexts& month
 }
 
 void append_test_date_text(std::string& text, int day, int month, int year, const MonthTexts& months) {
-    const std::string_view month_name =
-        month >= 1 && month <= 12 ? std::string_view(months[static_cast<std::size_t>(month - 1)]) : "";
     // The format compiled once, not parsed again for each of the list's consultations.
-    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:>2} {} {}"), day, month_name, year);
+    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:>2} {} {}"), day, month_text(months, month),
+                   year);
 }
 
 void group_patients(PatientsState& state, const std::string& all_text) {

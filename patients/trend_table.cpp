@@ -58,7 +58,7 @@ core::TrendRow trend_row(const core::ses& session) {
 }
 
 std::string trend_day_label(int day, int month, const MonthTexts& months) {
-    const std::string month_part = month_text(months, month);
+    const std::string month_part(month_text(months, month));
     return month_part.empty() ? std::to_string(day) : std::to_string(day) + " " + month_part;
 }
 

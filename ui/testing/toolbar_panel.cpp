@@ -102,6 +102,15 @@ QToolButton* ToolbarPanel::button(core::ToolbarButton button) const {
     return nullptr;
 }
 
+const QString& ToolbarPanel::ConvertedText::of(const std::string& text,
+                                               QString (*convert)(const std::string&)) {
+    if (text != text_) {
+        text_ = text;
+        shown_ = convert(text);
+    }
+    return shown_;
+}
+
 void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_inverted) {
     const struct {
         B button;
@@ -133,11 +142,9 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
     }
     // The texts are converted again only when the state's text changed; the button compares the text it is
     // given with the one it shows, so a caption set elsewhere since is still put back.
-    if (test_type_caption_.text != s.test_type_caption) {
-        test_type_caption_.text = s.test_type_caption;
-        test_type_caption_.shown = platform::shown_text(s.test_type_caption).trimmed();
-    }
-    button(B::test_type)->setText(test_type_caption_.shown);
+    button(B::test_type)->setText(test_type_caption_.of(s.test_type_caption, [](const std::string& caption) {
+        return platform::shown_text(caption).trimmed();
+    }));
     // The picture is made only when the look changes (Pre, Pre in the light scheme, Post): the toolbar is
     // shown again on every device tick, and a new icon each time would also leave the style a new greyed
     // copy to cache. The button keeps the look it shows.
@@ -148,11 +155,9 @@ void ToolbarPanel::show_state(const core::ToolbarState& s, std::uint8_t colour_i
         phase->setIcon(phase_icon(s.post_look == 1, colour_inverted));
         phase->setIconSize(QSize(40, 24));
     }
-    if (save_hint_.text != s.save_hint) {
-        save_hint_.text = s.save_hint;
-        save_hint_.shown = platform::shown_text(s.save_hint);
-    }
-    button(B::save)->setStatusTip(save_hint_.shown);
+    button(B::save)->setStatusTip(save_hint_.of(s.save_hint, [](const std::string& hint) {
+        return platform::shown_text(hint);
+    }));
     QToolButton* exit = button(B::exit);
     if (exit->isHidden() == (s.exit_shown == 1)) exit->setVisible(s.exit_shown == 1);
 }

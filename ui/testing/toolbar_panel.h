@@ -34,10 +34,16 @@ class ToolbarPanel : public QWidget {
   private:
     std::vector<std::pair<core::ToolbarButton, QToolButton*>> buttons_;
     int phase_look_ = -1;  // the look the Pre/Post button shows: 0 Pre, 1 Pre in the light scheme, 2 Post
-    // A text of the state and its conversion for the button; the state is shown ten times a second.
-    struct ConvertedText {
-        std::string text;
-        QString shown;
+    // A text of the state and its conversion for the button, converted again only when the text changes:
+    // the state is shown ten times a second.
+    class ConvertedText {
+      public:
+        // `convert(text)`, made again only when `text` differs from the last one given.
+        const QString& of(const std::string& text, QString (*convert)(const std::string&));
+
+      private:
+        std::string text_;
+        QString shown_;
     };
     ConvertedText test_type_caption_;
     ConvertedText save_hint_;
