@@ -13,7 +13,7 @@ MonthTexts month_texts(const core::UiTexts& t) {
 }
 
 std::string_view month_text(const MonthTexts& months, int month) {
-    if (month < 1 || month > 12) return {};
+    if (month < 1 || month > 12) return "";  // not a null view: some copies pass its data on to memcpy
     return months[static_cast<std::size_t>(month - 1)];
 }
 
