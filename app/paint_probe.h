@@ -6,7 +6,8 @@
 //   Paint probe: 10.0 s: paintbox1 (spiro::platform::SurfaceView) 310 paints, 41230 pixels; ...
 //
 // A running test should paint only the changed areas of the graphs, about once per display frame; a widget
-// painted per frame that shows nothing new is waste.
+// painted per frame that shows nothing new is waste. The main graph's frames copied straight into the window
+// (platform::SurfaceView::set_frames_straight) are no paint events and are not counted; its other paints are.
 #include <QObject>
 
 namespace spiro::app {

@@ -71,6 +71,9 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 GradientProgress::GradientProgress(QWidget* parent) : QWidget(parent) {
     setFixedSize(120, 16);
+    // Its paint fills the whole bar: the status bar and the window behind it are not painted first each time
+    // the progress moves (a few times a second during a test).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void GradientProgress::set_value(int percent) {

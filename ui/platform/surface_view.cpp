@@ -1,13 +1,38 @@
 #include "ui/platform/surface_view.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QWindow>
+#include <cstring>
 #include <utility>
 
 namespace spiro::platform {
+
+namespace {
+
+// A surface's picture (opaque 32-bit pixels, 0xffRRGGBB) is copied as it is into a picture of 32-bit RGB or
+// ARGB pixels: drawn over either with a painter it gives the same values, its alpha being full.
+bool copies_opaque(const QImage& source, const QImage& target) {
+    const QImage::Format format = target.format();
+    return source.format() == QImage::Format_RGB32 &&
+           (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+            format == QImage::Format_ARGB32_Premultiplied);
+}
+
+// Copies the rectangle `area` of `source` to `at` in `target` (both inside their pictures).
+void copy_opaque(const QImage& source, const QRect& area, QImage& target, const QPoint& at) {
+    const std::size_t row_bytes = std::size_t(area.width()) * sizeof(QRgb);
+    for (int row = 0; row < area.height(); ++row) {
+        std::memcpy(target.scanLine(at.y() + row) + at.x() * sizeof(QRgb),
+                    source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb), row_bytes);
+    }
+}
+
+}  // namespace
 
 SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {
     // The picture covers the whole widget: Qt need not erase the background first.
@@ -40,7 +65,64 @@ void SurfaceView::show_changed_areas() {
     // Painted now, not posted for later: the frame is the moment to show it, and a posted request would wake
     // the event loop once more per frame only to paint.
     const QRegion changed = take_changed();
-    if (!changed.isEmpty()) repaint(changed);
+    if (changed.isEmpty()) return;
+    if (frames_straight_ && show_straight(changed)) {
+        if (painted_handler_) painted_handler_();
+        return;
+    }
+    repaint(changed);
+}
+
+bool SurfaceView::show_straight(const QRegion& changed) {
+    // The first paint goes through Qt (its handler runs there); black beyond the picture is a paint's.
+    if (!painted_ || surface_ == nullptr || !surface_->has_size() || !isVisible()) return false;
+    const QRect box = changed.boundingRect();
+    if (!rect().contains(box) || !surface_->image().rect().contains(box)) return false;
+    QWidget* top = window();
+    QWindow* screen_window = top->windowHandle();
+    QBackingStore* store = backingStore();
+    // A native child window, or a window drawn other than by the raster engine, is shown in its own way; a
+    // window not exposed is shown again by a paint anyway.
+    const bool drawn_in_top = isWindow() || (internalWinId() == 0 && nativeParentWidget() == top);
+    if (screen_window == nullptr || store == nullptr || !drawn_in_top ||
+        screen_window->surfaceType() != QSurface::RasterSurface || !screen_window->isExposed() || !uncovered(box))
+        return false;
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRegion in_window = changed.translated(offset);
+    store->beginPaint(in_window);
+    // The window's picture, written in place: it must be this picture's own (not shared, or the copy made on
+    // writing would be written instead), of 32-bit pixels, not scaled and not being painted.
+    auto* picture = dynamic_cast<QImage*>(store->paintDevice());
+    const bool fits = picture != nullptr && picture->isDetached() && copies_opaque(surface_->image(), *picture) &&
+                      picture->devicePixelRatio() == 1.0 && !picture->paintingActive() &&
+                      picture->rect().contains(box.translated(offset));
+    if (fits) {
+        for (const QRect& r : changed) copy_opaque(surface_->image(), r, *picture, r.topLeft() + offset);
+    }
+    store->endPaint();
+    if (!fits) return false;
+    store->flush(in_window, screen_window);
+    return true;
+}
+
+bool SurfaceView::uncovered(const QRect& area) const {
+    const auto overlaps = [](const QObject* object, const QRect& r) {
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        return widget != nullptr && !widget->isWindow() && widget->isVisible() && widget->geometry().intersects(r);
+    };
+    for (const QObject* child : children())
+        if (overlaps(child, area)) return false;
+    // `r`: the area in the pixels of `widget`'s parent; siblings later among the children lie above.
+    QRect r = area.translated(pos());
+    for (const QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
+        const QWidget* parent = widget->parentWidget();
+        if (parent == nullptr || !parent->rect().contains(r)) return false;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(widget)) + 1; i < siblings.size(); ++i)
+            if (overlaps(siblings[i], r)) return false;
+        if (!parent->isWindow()) r.translate(parent->pos());
+    }
+    return true;
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {

@@ -39,6 +39,12 @@ class SurfaceView : public QWidget {
     // The frames come from `pacer`, whose frame must call show_changed_areas; none: the view's own pacer.
     // The pacer must outlive the view or be taken away first.
     void set_frame_pacer(FramePacer* pacer) { pacer_ = pacer != nullptr ? pacer : &own_pacer_; }
+    // On: a frame copies the changed areas straight into the window's backing store and hands them to the
+    // screen, without a paint event, where that shows the same as a paint would (the widget painted once,
+    // the areas on screen, inside the picture, under no other widget, in a raster window whose picture has
+    // the surface's format); anywhere else the frame repaints. A running test shows a frame about 28 times a
+    // second, and Qt's paint of a widget walks far more code than the copy of a few small rectangles.
+    void set_frames_straight(bool on) { frames_straight_ = on; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +57,12 @@ class SurfaceView : public QWidget {
     void paint_region(const QRegion& region);
     // All changed areas in one region: the growing rectangle joins the others.
     QRegion take_changed();
+    // Shows `changed` as a paint would, straight through the window's backing store; false (nothing shown)
+    // where only a paint shows it right.
+    bool show_straight(const QRegion& changed);
+    // No child, no sibling above this widget or above one of its parents overlaps `area` (in this widget's
+    // pixels), and every parent shows it whole.
+    bool uncovered(const QRect& area) const;
 
     const Surface* surface_ = nullptr;
     std::function<void(int, int)> resized_;
@@ -59,6 +71,7 @@ class SurfaceView : public QWidget {
     std::function<void(int, int)> moved_;
     std::function<void(int, int)> pressed_;
     bool painted_ = false;
+    bool frames_straight_ = false;
     QRegion changed_;  // shown with the next frame
     // The last changed rectangle, grown while the next ones touch it (a trace's segments, each beginning
     // where the last one ended): a frame's trace is one rectangle, shown with one copy, and a sample costs

@@ -94,6 +94,7 @@ void MainGraph::set_paint_box(platform::SurfaceView* paint_box) {
     if (paint_box_) {
         paint_box_->set_surface(&main_surface_);
         paint_box_->set_frame_pacer(&frame_);
+        paint_box_->set_frames_straight(true);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <map>
 #include <memory>
 
 #include "device/device_state.h"
@@ -60,6 +62,36 @@ TEST_F(StatusBarViewTest, ReportsTheGestures) {
     EXPECT_EQ(lamp, 1);
     EXPECT_EQ(text, 1);
     EXPECT_EQ(status, 1);
+}
+
+// Counts the paint events of every widget it is installed on.
+class PaintCounter : public QObject {
+  public:
+    std::map<const QObject*, int> paints;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
+// The progress bar moves a few times a second during a test; it paints its whole rectangle, so nothing
+// behind it is painted again.
+TEST_F(StatusBarViewTest, TheProgressPaintsAloneWhenItMoves) {
+    StatusBarView view;
+    view.resize(400, 24);
+    view.show();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    PaintCounter counter;
+    GradientProgress* bar = view.progress();
+    for (QWidget* widget = bar; widget != nullptr; widget = widget->parentWidget())
+        widget->installEventFilter(&counter);
+    bar->set_value(40);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(counter.paints[bar], 1);
+    EXPECT_EQ(counter.paints[bar->parentWidget()], 0);
+    EXPECT_EQ(counter.paints[&view], 0);
 }
 
 }  // namespace

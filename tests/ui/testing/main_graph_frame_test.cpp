@@ -4,6 +4,9 @@
 // due.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBackingStore>
+#include <QEvent>
 #include <memory>
 #include <set>
 #include <string>
@@ -158,6 +161,38 @@ TEST_F(MainGraphFrameTest, DrawingOutsideATestIsShownByTheSamePacer) {
     EXPECT_EQ(graph->frame_pacer().timer_delay(), milliseconds(36));
     tick_at(1000);
     EXPECT_FALSE(paint_box.has_changed_areas());
+}
+
+// Counts the paint events of the object it watches.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(MainGraphFrameTest, AFrameOfARunningTestReachesTheWindowWithoutAPaint) {
+    paint_box.show();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    PaintCounter counter;
+    paint_box.installEventFilter(&counter);
+    sample(0.5, -4, 10);
+    sample(0.6, -4, 11);
+    tick_at(1000);
+    EXPECT_FALSE(paint_box.has_changed_areas());
+    EXPECT_EQ(counter.paints, 0);
+    // The window's picture is the graph's, the new trace included.
+    const auto* picture = dynamic_cast<const QImage*>(paint_box.backingStore()->paintDevice());
+    ASSERT_NE(picture, nullptr);
+    int differing = 0;
+    for (int y = 0; y < 455; ++y)
+        for (int x = 0; x < 788; ++x)
+            if ((picture->pixel(x, y) & 0xFFFFFF) != at(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
