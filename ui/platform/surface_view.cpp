@@ -85,7 +85,8 @@ bool SurfaceView::show_straight(const QRegion& changed) {
     // window not exposed is shown again by a paint anyway.
     const bool drawn_in_top = isWindow() || (internalWinId() == 0 && nativeParentWidget() == top);
     if (screen_window == nullptr || store == nullptr || !drawn_in_top ||
-        screen_window->surfaceType() != QSurface::RasterSurface || !screen_window->isExposed() || !uncovered(box))
+        screen_window->surfaceType() != QSurface::RasterSurface || !screen_window->isExposed() ||
+        !uncovered(box))
         return false;
     const QPoint offset = mapTo(top, QPoint(0, 0));
     const QRegion in_window = changed.translated(offset);
@@ -93,9 +94,9 @@ bool SurfaceView::show_straight(const QRegion& changed) {
     // The window's picture, written in place: it must be this picture's own (not shared, or the copy made on
     // writing would be written instead), of 32-bit pixels, not scaled and not being painted.
     auto* picture = dynamic_cast<QImage*>(store->paintDevice());
-    const bool fits = picture != nullptr && picture->isDetached() && copies_opaque(surface_->image(), *picture) &&
-                      picture->devicePixelRatio() == 1.0 && !picture->paintingActive() &&
-                      picture->rect().contains(box.translated(offset));
+    const bool fits = picture != nullptr && picture->isDetached() &&
+                      copies_opaque(surface_->image(), *picture) && picture->devicePixelRatio() == 1.0 &&
+                      !picture->paintingActive() && picture->rect().contains(box.translated(offset));
     if (fits) {
         for (const QRect& r : changed) copy_opaque(surface_->image(), r, *picture, r.topLeft() + offset);
     }
@@ -108,7 +109,8 @@ bool SurfaceView::show_straight(const QRegion& changed) {
 bool SurfaceView::uncovered(const QRect& area) const {
     const auto overlaps = [](const QObject* object, const QRect& r) {
         const auto* widget = qobject_cast<const QWidget*>(object);
-        return widget != nullptr && !widget->isWindow() && widget->isVisible() && widget->geometry().intersects(r);
+        return widget != nullptr && !widget->isWindow() && widget->isVisible() &&
+               widget->geometry().intersects(r);
     };
     for (const QObject* child : children())
         if (overlaps(child, area)) return false;
