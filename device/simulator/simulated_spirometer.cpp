@@ -109,6 +109,14 @@ void SimulatedSpirometer::advance_to(milliseconds now, platform::hid::ReportSink
     }
 }
 
+milliseconds SimulatedSpirometer::next_step_due(milliseconds now) const {
+    const milliseconds step = now + milliseconds(1);
+    if (stream_on_first_advance_ && !stream_start_) return step;
+    milliseconds due = stream_start_ ? slot_time(next_slot_) : milliseconds::max();
+    if (!replies_.empty()) due = std::min(due, replies_.front().due);
+    return std::max(due, step);
+}
+
 bool SimulatedSpirometer::receive_output_report(milliseconds now, std::span<const std::uint8_t> report) {
     ReceivedReport entry;
     entry.time = now;

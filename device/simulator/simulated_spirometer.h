@@ -78,6 +78,8 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
 
     platform::hid::SimulatedDeviceDescription description() const override;
     void advance_to(milliseconds now, platform::hid::ReportSink& sink) final;
+    // The next stream slot or reply, whichever is first (the next step while the stream waits to start).
+    milliseconds next_step_due(milliseconds now) const final;
     bool receive_output_report(milliseconds now, std::span<const std::uint8_t> report) final;
 
     const SpirometerProfile& profile() const { return profile_; }
