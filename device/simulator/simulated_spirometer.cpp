@@ -185,7 +185,9 @@ void SimulatedSpirometer::send_stream_slot(milliseconds slot, platform::hid::Rep
         queue_.pop_front();
     }
     if (faults_.silent) return;
-    sink.send(0, stream_report(counts, status));
+    std::array<std::uint8_t, kMaxReportData> data{};
+    const std::size_t length = stream_report(counts, status, data);
+    sink.send(0, std::span<const std::uint8_t>(data.data(), length));
     ++stream_reports_sent_;
 }
 
