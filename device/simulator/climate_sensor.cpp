@@ -1,5 +1,7 @@
 #include "device/simulator/climate_sensor.h"
 
+#include <algorithm>
+
 #include "device/simulator/spirometer_profile.h"
 
 namespace spiro::device::simulator {
@@ -53,6 +55,11 @@ void ClimateSensor::advance_to(std::chrono::milliseconds now, platform::hid::Rep
         sink.send(0, report());
         ++reports_sent_;
     }
+}
+
+std::chrono::milliseconds ClimateSensor::next_step_due(std::chrono::milliseconds now) const {
+    const auto step = now + std::chrono::milliseconds(1);
+    return next_report_ ? std::max(*next_report_, step) : step;
 }
 
 bool ClimateSensor::receive_output_report(std::chrono::milliseconds, std::span<const std::uint8_t> report) {

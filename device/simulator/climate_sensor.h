@@ -34,6 +34,8 @@ class ClimateSensor : public platform::hid::SimulatedDeviceModel {
 
     platform::hid::SimulatedDeviceDescription description() const override;
     void advance_to(std::chrono::milliseconds now, platform::hid::ReportSink& sink) override;
+    // The next report's step (the next step before the first, which sets the reports' times).
+    std::chrono::milliseconds next_step_due(std::chrono::milliseconds now) const override;
     bool receive_output_report(std::chrono::milliseconds now, std::span<const std::uint8_t> report) override;
 
   private:

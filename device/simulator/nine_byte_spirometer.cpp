@@ -101,15 +101,16 @@ SimulatedSpirometer::Handled NineByteSpirometer::sector_command(std::span<const 
     return {command, true};
 }
 
-std::vector<std::uint8_t> NineByteSpirometer::stream_report(const std::array<int, 4>& counts, bool) const {
-    std::vector<std::uint8_t> data;
-    data.reserve(kReportLength - 1);
+std::size_t NineByteSpirometer::stream_report(const std::array<int, 4>& counts, bool,
+                                              std::span<std::uint8_t, kMaxReportData> data) const {
+    static_assert(kReportLength - 1 == 2 * 4);
+    std::size_t length = 0;
     for (const int count : counts) {
         const auto pair = encode_sample(count, faults().sample_top_bits);
-        data.push_back(pair[0]);
-        data.push_back(pair[1]);
+        data[length++] = pair[0];
+        data[length++] = pair[1];
     }
-    return data;
+    return length;
 }
 
 }  // namespace spiro::device::simulator

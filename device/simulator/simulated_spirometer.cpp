@@ -109,6 +109,14 @@ void SimulatedSpirometer::advance_to(milliseconds now, platform::hid::ReportSink
     }
 }
 
+milliseconds SimulatedSpirometer::next_step_due(milliseconds now) const {
+    const milliseconds step = now + milliseconds(1);
+    if (stream_on_first_advance_ && !stream_start_) return step;
+    milliseconds due = stream_start_ ? slot_time(next_slot_) : milliseconds::max();
+    if (!replies_.empty()) due = std::min(due, replies_.front().due);
+    return std::max(due, step);
+}
+
 bool SimulatedSpirometer::receive_output_report(milliseconds now, std::span<const std::uint8_t> report) {
     ReceivedReport entry;
     entry.time = now;
@@ -177,7 +185,9 @@ void SimulatedSpirometer::send_stream_slot(milliseconds slot, platform::hid::Rep
         queue_.pop_front();
     }
     if (faults_.silent) return;
-    sink.send(0, stream_report(counts, status));
+    std::array<std::uint8_t, kMaxReportData> data{};
+    const std::size_t length = stream_report(counts, status, data);
+    sink.send(0, std::span<const std::uint8_t>(data.data(), length));
     ++stream_reports_sent_;
 }
 

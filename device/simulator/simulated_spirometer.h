@@ -78,6 +78,8 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
 
     platform::hid::SimulatedDeviceDescription description() const override;
     void advance_to(milliseconds now, platform::hid::ReportSink& sink) final;
+    // The next stream slot or reply, whichever is first (the next step while the stream waits to start).
+    milliseconds next_step_due(milliseconds now) const final;
     bool receive_output_report(milliseconds now, std::span<const std::uint8_t> report) final;
 
     const SpirometerProfile& profile() const { return profile_; }
@@ -111,8 +113,13 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
     };
     // Acts on one output report (report id first, of the generation's length).
     virtual Handled handle(milliseconds now, std::span<const std::uint8_t> report) = 0;
-    // One stream report's data bytes (without the report id) carrying four counts.
-    virtual std::vector<std::uint8_t> stream_report(const std::array<int, 4>& counts, bool status) const = 0;
+    // The most data bytes of a report of either generation (without the report id).
+    static constexpr std::size_t kMaxReportData = 64;
+    // Writes one stream report's data bytes (without the report id) carrying four counts into `data`
+    // (kMaxReportData bytes, all 0) and returns how many it holds: a report is built in place, without a
+    // buffer of its own each time, about 84 times a second.
+    virtual std::size_t stream_report(const std::array<int, 4>& counts, bool status,
+                                      std::span<std::uint8_t, kMaxReportData> data) const = 0;
     virtual std::size_t report_length() const = 0;  // with the report id byte
     // The kind of report the device streams when no script says otherwise.
     virtual bool streams_status_reports() const { return false; }

@@ -182,9 +182,9 @@ std::vector<std::uint8_t> SixtyFiveByteSpirometer::reply(std::uint8_t code, std:
     return data;
 }
 
-std::vector<std::uint8_t> SixtyFiveByteSpirometer::stream_report(const std::array<int, 4>& counts,
-                                                                 bool status) const {
-    std::vector<std::uint8_t> data(kReportLength - 1, 0);
+std::size_t SixtyFiveByteSpirometer::stream_report(const std::array<int, 4>& counts, bool status,
+                                                   std::span<std::uint8_t, kMaxReportData> data) const {
+    static_assert(kReportLength - 1 == kMaxReportData);
     data[kStatusByte - 1] = status ? kStatusReport : 0x00;
     const std::uint8_t top_bits = faults().sample_top_bits;
     for (std::size_t j = 0; j < counts.size(); ++j) {
@@ -193,7 +193,7 @@ std::vector<std::uint8_t> SixtyFiveByteSpirometer::stream_report(const std::arra
         data[kFirstSampleByte + 2 * j] = pair[1];
     }
     if (status) put_status_fields(environment(), data);
-    return data;
+    return kReportLength - 1;
 }
 
 }  // namespace spiro::device::simulator

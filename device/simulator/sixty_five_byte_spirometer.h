@@ -43,7 +43,8 @@ class SixtyFiveByteSpirometer : public SimulatedSpirometer {
 
   protected:
     Handled handle(milliseconds now, std::span<const std::uint8_t> report) override;
-    std::vector<std::uint8_t> stream_report(const std::array<int, 4>& counts, bool status) const override;
+    std::size_t stream_report(const std::array<int, 4>& counts, bool status,
+                              std::span<std::uint8_t, kMaxReportData> data) const override;
     std::size_t report_length() const override { return kReportLength; }
     bool streams_status_reports() const override { return profile().radio; }
 

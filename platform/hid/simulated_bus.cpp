@@ -47,7 +47,7 @@ bool SimulatedHidBus::is_attached(AttachmentId id) const {
 
 void SimulatedHidBus::advance_to(std::chrono::milliseconds now) {
     while (now_ < now) {
-        now_ += std::chrono::milliseconds(1);
+        now_ = std::min(now, next_step());
         // By index, with the model held: a model may not attach or detach, but a test may have given the
         // bus the only reference.
         for (std::size_t i = 0; i < attachments_.size(); ++i) {
@@ -56,6 +56,16 @@ void SimulatedHidBus::advance_to(std::chrono::milliseconds now) {
             model->advance_to(now_, sink);
         }
     }
+}
+
+std::chrono::milliseconds SimulatedHidBus::next_step() const {
+    const auto step = now_ + std::chrono::milliseconds(1);
+    auto earliest = std::chrono::milliseconds::max();
+    for (const auto& attachment : attachments_) {
+        earliest = std::min(earliest, attachment.model->next_step_due(now_));
+        if (earliest <= step) return step;
+    }
+    return earliest;
 }
 
 std::size_t SimulatedHidBus::pump() {

@@ -51,7 +51,9 @@ class SimulatedHidBus {
 
     std::chrono::milliseconds now() const { return now_; }
     // Moves virtual time on to `now` in steps of 1 ms; at each step every attached device sends what
-    // falls due. A time at or before now() changes nothing.
+    // falls due. Steps at which no device has anything due are left out (see
+    // SimulatedDeviceModel::next_step_due): what is sent, and at which step, stays the same. A time at or
+    // before now() changes nothing.
     void advance_to(std::chrono::milliseconds now);
     void advance(std::chrono::milliseconds duration) { advance_to(now_ + duration); }
     // Pumped delivery: hands every queued report to its callback, oldest first; returns how many.
@@ -93,6 +95,8 @@ class SimulatedHidBus {
 
     void send(AttachmentId id, std::uint8_t report_id, std::span<const std::uint8_t> data);
     void notify_controllers();
+    // The next step at which an attached device has something due, at the earliest now_ + 1 ms.
+    std::chrono::milliseconds next_step() const;
     const Attachment* find(AttachmentId id) const;
 
     Delivery delivery_ = Delivery::pumped;

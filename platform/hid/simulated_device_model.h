@@ -35,6 +35,12 @@ class SimulatedDeviceModel {
     virtual SimulatedDeviceDescription description() const = 0;
     // Virtual time moved on to `now` (in steps of 1 ms): send the reports due by then, oldest first.
     virtual void advance_to(std::chrono::milliseconds now, ReportSink& sink) = 0;
+    // The first step after `now` at which advance_to may send or change anything. The bus leaves out the
+    // steps before the earliest of its models' (they would do nothing), so a model that answers too late
+    // sends late; one that cannot tell asks for every step, as this default does.
+    virtual std::chrono::milliseconds next_step_due(std::chrono::milliseconds now) const {
+        return now + std::chrono::milliseconds(1);
+    }
     // An output report (report id first, of the description's length) was written at `now`. Returns
     // whether the device took it; a reply goes out through a later advance_to.
     virtual bool receive_output_report(std::chrono::milliseconds now,

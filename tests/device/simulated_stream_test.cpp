@@ -1,5 +1,6 @@
 // The scripted sample stream: counts from a known flow-time curve, report timing, byte-exact replay,
-// pauses, loops, and the status fields by the report layout's formulas.
+// pauses, loops, the status fields by the report layout's formulas, and the bus's stream when it leaves
+// out the steps at which no device has anything due.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "device/simulator/nine_byte_spirometer.h"
+#include "device/simulator/simulator_setup.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "simulator_harness.h"
 
@@ -247,6 +249,133 @@ TEST(SimulatedStream, TheRadioModelStreamsStatusReportsThroughItsBase) {
     SimulatorHarness cable(std::make_shared<SixtyFiveByteSpirometer>());
     cable.run(milliseconds(100));
     for (const auto& report : cable.reports) EXPECT_EQ(rb(report, 1), 0x00);
+}
+
+}  // namespace
+}  // namespace spiro::device::simulator
+
+namespace spiro::device::simulator {
+namespace {
+
+// One report as a device sent it: at which step, from which of the attached devices, which bytes.
+struct SentReport {
+    milliseconds step;
+    std::size_t device;
+    Bytes bytes;
+    bool operator==(const SentReport&) const = default;
+};
+
+class RecordingSink : public platform::hid::ReportSink {
+  public:
+    RecordingSink(std::vector<SentReport>& log, std::size_t device, milliseconds step,
+                  platform::hid::ReportSink* onward = nullptr)
+        : log_(log), device_(device), step_(step), onward_(onward) {}
+    void send(std::uint8_t report_id, std::span<const std::uint8_t> data) override {
+        log_.push_back({step_, device_, Bytes(data.begin(), data.end())});
+        if (onward_ != nullptr) onward_->send(report_id, data);
+    }
+
+  private:
+    std::vector<SentReport>& log_;
+    std::size_t device_;
+    milliseconds step_;
+    platform::hid::ReportSink* onward_;
+};
+
+// A device model on the bus that records what its model sends (and passes it on) and counts the steps at
+// which the bus called it.
+class RecordedModel : public platform::hid::SimulatedDeviceModel {
+  public:
+    RecordedModel(std::shared_ptr<platform::hid::SimulatedDeviceModel> model, std::vector<SentReport>& log,
+                  std::size_t device)
+        : model_(std::move(model)), log_(log), device_(device) {}
+    platform::hid::SimulatedDeviceDescription description() const override { return model_->description(); }
+    void advance_to(milliseconds now, platform::hid::ReportSink& sink) override {
+        ++steps_called;
+        RecordingSink recording(log_, device_, now, &sink);
+        model_->advance_to(now, recording);
+    }
+    milliseconds next_step_due(milliseconds now) const override { return model_->next_step_due(now); }
+    bool receive_output_report(milliseconds now, std::span<const std::uint8_t> report) override {
+        return model_->receive_output_report(now, report);
+    }
+    std::size_t steps_called = 0;
+
+  private:
+    std::shared_ptr<platform::hid::SimulatedDeviceModel> model_;
+    std::vector<SentReport>& log_;
+    std::size_t device_;
+};
+
+// An EEPROM read of a sixty-five-byte device: answered with a reply report 3 ms later.
+Bytes eeprom_read_request(std::uint8_t address) {
+    return test::output_report(65, {{1, 0x01}, {2, 0x03}, {3, 0x00}, {4, address}, {5, 0x32}});
+}
+
+TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps) {
+    // Five minutes of each demonstration, as the program attaches it: once stepped 1 ms at a time (every
+    // device at every step, in the order attached), once through the bus advanced by ticks of irregular
+    // length as the program's acquisition tick does. With a sixty-five-byte device first, an EEPROM read
+    // is written to it at every 40th tick (the same steps in both), so replies interleave with the stream.
+    struct Case {
+        const char* devices;
+        bool write_requests;
+    };
+    const Case cases[] = {{"spiro100", true}, {"ver5", true}, {"spiro100,climate", true},
+                          {"weather,mobile", false}};
+    const milliseconds duration(5 * 60 * 1000);
+    const int tick_lengths[] = {10, 13, 10, 27, 1, 10, 41, 11};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.devices);
+        auto reference = devices_from_setting(c.devices).models;
+        auto stepped = devices_from_setting(c.devices).models;
+        ASSERT_FALSE(reference.empty());
+
+        // The ticks' end steps, and which of them carry a request.
+        std::vector<milliseconds> tick_ends;
+        for (milliseconds end(0); end < duration;) {
+            end = std::min(duration, end + milliseconds(tick_lengths[tick_ends.size() % 8]));
+            tick_ends.push_back(end);
+        }
+        const auto requested = [&](std::size_t tick) { return c.write_requests && tick % 40 == 39; };
+
+        std::vector<SentReport> expected;
+        std::size_t next_tick = 0;
+        for (milliseconds step(1); step <= duration; ++step) {
+            for (std::size_t d = 0; d < reference.size(); ++d) {
+                RecordingSink sink(expected, d, step);
+                reference[d]->advance_to(step, sink);
+            }
+            if (step == tick_ends[next_tick]) {
+                if (requested(next_tick)) reference[0]->receive_output_report(step, eeprom_read_request(0x10));
+                ++next_tick;
+            }
+        }
+
+        std::vector<SentReport> sent;
+        platform::hid::SimulatedHidBus bus;
+        platform::hid::SimulatedHidController controller(bus);
+        std::vector<std::shared_ptr<RecordedModel>> recorded;
+        for (std::size_t d = 0; d < stepped.size(); ++d) {
+            recorded.push_back(std::make_shared<RecordedModel>(stepped[d], sent, d));
+            bus.attach(recorded.back());
+        }
+        const auto first_device = controller.check_out(0);
+        ASSERT_NE(first_device, nullptr);
+        for (std::size_t tick = 0; tick < tick_ends.size(); ++tick) {
+            bus.advance_to(tick_ends[tick]);
+            if (requested(tick)) {
+                ASSERT_TRUE(first_device->write_output_report(eeprom_read_request(0x10)).ok);
+            }
+        }
+
+        // At 335 Hz a report leaves every 4000 / 335 = 11.9 ms: over 25,000 in five minutes.
+        ASSERT_GT(expected.size(), 20000u);
+        EXPECT_TRUE(sent == expected) << sent.size() << " reports sent, " << expected.size() << " expected";
+        // The bus called the devices at far fewer steps than the 300,000 of 1 ms: at most the steps with
+        // a report (about 84 a second at 335 Hz) and the ticks' ends (about 70 a second).
+        for (const auto& model : recorded) EXPECT_LT(model->steps_called, 300000u / 4);
+    }
 }
 
 }  // namespace
