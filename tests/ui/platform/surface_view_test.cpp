@@ -184,7 +184,9 @@ TEST_F(StraightFrameTest, AFramePaintsWhereACopyWouldShowTheWrongPixels) {
         view->show_area(c.area.left(), c.area.top(), c.area.right(), c.area.bottom());
         view->show_changed_areas();
         EXPECT_EQ(view->painted.size(), c.painted ? 1u : 0u);
-        if (c.painted && !view->painted.empty()) EXPECT_EQ(view->painted.back(), QRegion(c.area));
+        if (c.painted && !view->painted.empty()) {
+            EXPECT_EQ(view->painted.back(), QRegion(c.area));
+        }
         over.reset();
         view->resize(100, 50);
     }
