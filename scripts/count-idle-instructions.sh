@@ -13,13 +13,8 @@ cd "$(dirname "$0")/.."
 . scripts/measure-common.sh
 . scripts/virtual-display.sh
 
-seconds="${1:-30}"
-warmup="${2:-40}"
-need_count SECONDS "$seconds"
-need_count WARMUP "$warmup"
+watched_idle_program 30 "$@"
 shift $(($# < 2 ? $# : 2))
-program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
-need_built "$program"
 need_tools "valgrind" valgrind callgrind_control callgrind_annotate
 need_tools "xvfb xauth" xvfb-run
 export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"

@@ -1,5 +1,5 @@
 # Sourced by the measure scripts (measure-idle.sh, measure-running-test.sh, measure-end.sh,
-# measure-startup.sh): the checks of their arguments and builds, their temporary output folder and the
+# measure-startup.sh, count-idle-instructions.sh, probe-idle-wakeups.sh): the checks of their arguments and builds, their temporary output folder and the
 # medians of scripts/measure-workstation.sh's lines. Not a program of its own.
 
 # need_count NAME VALUE: stops (exit 2) unless VALUE is a whole number above 0.
@@ -18,6 +18,19 @@ need_built() {
   for built in "$@"; do
     [ -x "$built" ] || { echo "build it first (see README): $built" >&2; exit 1; }
   done
+}
+
+# watched_idle_program DEFAULT_SECONDS [SECONDS] [WARMUP]: the arguments of a script that watches one idle
+# program for SECONDS (DEFAULT_SECONDS unless given) after WARMUP seconds (40 unless given). Sets $seconds,
+# $warmup and $program ($MEASURE_PROGRAM, build-rel/app/spirometer unless set), checked; the caller shifts
+# its first two parameters away itself.
+watched_idle_program() {
+  seconds="${2:-$1}"
+  warmup="${3:-40}"
+  need_count SECONDS "$seconds"
+  need_count WARMUP "$warmup"
+  program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
+  need_built "$program"
 }
 
 # Sets $out, a temporary folder removed when the script exits.

@@ -20,13 +20,8 @@ cd "$(dirname "$0")/.."
 . scripts/measure-common.sh
 . scripts/virtual-display.sh
 
-seconds="${1:-60}"
-warmup="${2:-40}"
-need_count SECONDS "$seconds"
-need_count WARMUP "$warmup"
+watched_idle_program 60 "$@"
 shift $(($# < 2 ? $# : 2))
-program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
-need_built "$program"
 need_tools "xvfb xauth" xvfb-run
 export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"
 make_work_folder
