@@ -14,15 +14,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A wait of the program's time service keeps Qt's event loop running: message timers fire and the ticks of
-// a threaded timer run on the thread that waits.
-TEST(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterfaceThread) {
-    int argc = 1;
-    char name[] = "qt-dispatch";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+// Each test runs inside its own Qt application, with the program's time service and dispatcher over it.
+class QtTimeAndDispatch : public ::testing::Test {
+  protected:
+    int argc_ = 1;
+    char name_[16] = "qt-dispatch";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication application_{argc_, argv_};
     QtTimeService time;
     QtUiDispatcher ui;
+};
+
+// A wait of the program's time service keeps Qt's event loop running: message timers fire and the ticks of
+// a threaded timer run on the thread that waits.
+TEST_F(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterfaceThread) {
 
     int message_ticks = 0;
     QTimer message_timer;
@@ -52,13 +57,7 @@ TEST(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterf
 // The threaded timers' ticks are one timed task each, armed again after every tick: an arming replaces the
 // one still waiting, the task may arm itself from inside its run, and a disarmed or destroyed task never
 // runs.
-TEST(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
-    int argc = 1;
-    char name[] = "qt-timed-task";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    QtTimeService time;
-    QtUiDispatcher ui;
+TEST_F(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
 
     int runs = 0;
     std::unique_ptr<UiDispatcher::TimedTask> task;
@@ -85,12 +84,7 @@ TEST(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
 
 // Start's test loop waits until the test has finished: the wait runs the messages and returns after the one
 // that made the condition hold, however long its step (an hour here: a wait by steps would not return).
-TEST(QtTimeAndDispatch, WaitUntilReturnsAfterTheMessageThatMadeTheConditionHold) {
-    int argc = 1;
-    char name[] = "qt-wait-until";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    QtTimeService time;
+TEST_F(QtTimeAndDispatch, WaitUntilReturnsAfterTheMessageThatMadeTheConditionHold) {
 
     int ticks = 0;
     QTimer timer;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/window_test.h"
 #include "ui/platform/surface.h"
 
 namespace spiro::platform {
@@ -30,7 +31,7 @@ class RecordingView : public SurfaceView {
     }
 };
 
-class SurfaceViewTest : public ::testing::Test {
+class SurfaceViewTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
     SurfaceViewTest() {
         surface.set_size(100, 50);
@@ -48,10 +49,6 @@ class SurfaceViewTest : public ::testing::Test {
         return region;
     }
 
-    int argc_ = 1;
-    char name_[20] = "test_platform_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     Surface surface;
     RecordingView view;
 };
@@ -98,7 +95,7 @@ TEST_F(SurfaceViewTest, APaintForAnotherReasonTakesWhatItCoversOffWhatWaits) {
 }
 
 // The view at (30, 20) of a window of 200 x 120, its surface black with frames shown straight.
-class StraightFrameTest : public ::testing::Test {
+class StraightFrameTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
     StraightFrameTest() {
         window.resize(200, 120);
@@ -125,10 +122,6 @@ class StraightFrameTest : public ::testing::Test {
     }
 
     static constexpr Rgb kRed = 0xFF0000;
-    int argc_ = 1;
-    char name_[20] = "test_platform_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     Surface surface;
     QWidget window;
     RecordingView* view = new RecordingView(&window);  // the window's child
