@@ -19,6 +19,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 
+# The three builds take about 4.5 GB of the clone's disk (the sanitizer build 3.2 GB: each sanitized test
+# program is about 100 MB), and ccache up to its own limit beside it. On a fuller disk the run would stop deep
+# in a link with "No space left on device"; it stops here instead, saying so.
+needed_kb=$((5 * 1024 * 1024))
+free_kb="$(df -Pk . | awk 'NR == 2 { print $4 }')"
+if [ "$free_kb" -lt "$needed_kb" ]; then
+  echo "scripts/test-all.sh: $((free_kb / 1024)) MB free on the disk of $PWD; the builds need about 5 GB." >&2
+  exit 1
+fi
+
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
