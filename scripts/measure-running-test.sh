@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A running test at 335 Hz (spiro100) against the idle program, side by side: in each run the program runs
-# a test (P pressed once its start-up is over; the test ends itself at 20,000 samples, about a minute) while
+# a test (P pressed until the spirometer is ready; the test ends itself at 20,000 samples, about a minute) while
 # a second copy of the same build stays idle with the same spirometer attached, both on virtual displays,
 # each pinned to two cores of its own (swapped every other run). Both are measured every 10 s by
 # scripts/measure-workstation.sh for a minute; the running copy's first step (Start and the baseline) and the
@@ -21,11 +21,17 @@ program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
 before="${MEASURE_BEFORE:-}"
 make_output_folder
 
+# P starts the test once the spirometer is negotiated, about 15 s after start-up on a quiet machine and later
+# under load; before that it is refused, and during the test a second P changes nothing. So P is pressed
+# every 2 s from 15 s to 27 s. The pointer enters the window first: keys go to the window under it.
+start_keys=$'sleep 15\nmousemove 600 300\nsleep 0.5\nmousemove 640 300'
+for ((i = 0; i < 7; i++)); do start_keys+=$'\nkey p\nsleep 2'; done
+
 pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   local load
   load="$(load_average)"
   SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
-    MEASURE_KEYS=$'sleep 15\nmousemove 640 300\nkey p' \
+    MEASURE_KEYS="$start_keys" \
     taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>/dev/null &
   SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
     taskset -c "$4" bash scripts/measure-workstation.sh 1 >"$out/idle" 2>/dev/null

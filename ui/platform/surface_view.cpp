@@ -32,6 +32,17 @@ void copy_opaque(const QImage& source, const QRect& area, QImage& target, const 
     }
 }
 
+// True when `target` holds at `at` the pixels of the rectangle `area` of `source` as copy_opaque copies them.
+bool holds_already(const QImage& source, const QRect& area, const QImage& target, const QPoint& at) {
+    const std::size_t row_bytes = std::size_t(area.width()) * sizeof(QRgb);
+    for (int row = 0; row < area.height(); ++row) {
+        if (std::memcmp(target.constScanLine(at.y() + row) + at.x() * sizeof(QRgb),
+                        source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb), row_bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SurfaceView::SurfaceView(QWidget* parent) : QWidget(parent) {
@@ -66,18 +77,19 @@ void SurfaceView::show_changed_areas() {
     // the event loop once more per frame only to paint.
     const QRegion changed = take_changed();
     if (changed.isEmpty()) return;
-    if (frames_straight_ && show_straight(changed)) {
-        if (painted_handler_) painted_handler_();
-        return;
+    const Straight straight = frames_straight_ ? show_straight(changed) : Straight::not_possible;
+    if (straight == Straight::not_possible) {
+        repaint(changed);
+    } else if (straight == Straight::shown && painted_handler_) {
+        painted_handler_();
     }
-    repaint(changed);
 }
 
-bool SurfaceView::show_straight(const QRegion& changed) {
+SurfaceView::Straight SurfaceView::show_straight(const QRegion& changed) {
     // The first paint goes through Qt (its handler runs there); black beyond the picture is a paint's.
-    if (!painted_ || surface_ == nullptr || !surface_->has_size() || !isVisible()) return false;
+    if (!painted_ || surface_ == nullptr || !surface_->has_size() || !isVisible()) return Straight::not_possible;
     const QRect box = changed.boundingRect();
-    if (!rect().contains(box) || !surface_->image().rect().contains(box)) return false;
+    if (!rect().contains(box) || !surface_->image().rect().contains(box)) return Straight::not_possible;
     QWidget* top = window();
     QWindow* screen_window = top->windowHandle();
     QBackingStore* store = backingStore();
@@ -87,7 +99,7 @@ bool SurfaceView::show_straight(const QRegion& changed) {
     if (screen_window == nullptr || store == nullptr || !drawn_in_top ||
         screen_window->surfaceType() != QSurface::RasterSurface || !screen_window->isExposed() ||
         !uncovered(box))
-        return false;
+        return Straight::not_possible;
     const QPoint offset = mapTo(top, QPoint(0, 0));
     const QRegion in_window = changed.translated(offset);
     store->beginPaint(in_window);
@@ -97,13 +109,21 @@ bool SurfaceView::show_straight(const QRegion& changed) {
     const bool fits = picture != nullptr && picture->isDetached() &&
                       copies_opaque(surface_->image(), *picture) && picture->devicePixelRatio() == 1.0 &&
                       !picture->paintingActive() && picture->rect().contains(box.translated(offset));
+    // The window's picture is what the screen shows (Qt hands each area it paints there to the screen at
+    // once), so an area it holds already needs no hand-over.
+    QRegion new_pixels;
     if (fits) {
-        for (const QRect& r : changed) copy_opaque(surface_->image(), r, *picture, r.topLeft() + offset);
+        for (const QRect& r : changed) {
+            if (holds_already(surface_->image(), r, *picture, r.topLeft() + offset)) continue;
+            copy_opaque(surface_->image(), r, *picture, r.topLeft() + offset);
+            new_pixels += r.translated(offset);
+        }
     }
     store->endPaint();
-    if (!fits) return false;
-    store->flush(in_window, screen_window);
-    return true;
+    if (!fits) return Straight::not_possible;
+    if (new_pixels.isEmpty()) return Straight::nothing_new;
+    store->flush(new_pixels, screen_window);
+    return Straight::shown;
 }
 
 bool SurfaceView::uncovered(const QRect& area) const {

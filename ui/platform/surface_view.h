@@ -25,7 +25,8 @@ class SurfaceView : public QWidget {
     void on_resize(std::function<void(int width, int height)> handler) { resized_ = std::move(handler); }
     // Runs once, at the first paint (the picture is on screen).
     void on_first_paint(std::function<void()> handler) { first_paint_ = std::move(handler); }
-    // Runs after every paint (a timing probe takes the moment the picture was handed to the screen).
+    // Runs after every paint, and after a frame that handed changed pixels to the screen (a timing probe
+    // takes the moment the picture was handed to the screen).
     void on_painted(std::function<void()> handler) { painted_handler_ = std::move(handler); }
     // Pointer moves (with or without a button held) and button presses, in pixels of the widget.
     void on_mouse_move(std::function<void(int x, int y)> handler);
@@ -43,7 +44,10 @@ class SurfaceView : public QWidget {
     // screen, without a paint event, where that shows the same as a paint would (the widget painted once,
     // the areas on screen, inside the picture, under no other widget, in a raster window whose picture has
     // the surface's format); anywhere else the frame repaints. A running test shows a frame about 28 times a
-    // second, and Qt's paint of a widget walks far more code than the copy of a few small rectangles.
+    // second, and Qt's paint of a widget walks far more code than the copy of a few small rectangles. An area
+    // whose pixels the window holds already is not handed to the screen again: a trace standing still (the
+    // flow at rest after a manoeuvre) redraws its last pixels at every frame, and each hand-over is a write
+    // to the display server.
     void set_frames_straight(bool on) { frames_straight_ = on; }
 
   protected:
@@ -57,9 +61,11 @@ class SurfaceView : public QWidget {
     void paint_region(const QRegion& region);
     // All changed areas in one region: the growing rectangle joins the others.
     QRegion take_changed();
-    // Shows `changed` as a paint would, straight through the window's backing store; false (nothing shown)
-    // where only a paint shows it right.
-    bool show_straight(const QRegion& changed);
+    // How a frame went straight to the window: not at all (only a paint shows it right), with nothing new
+    // for the screen, or with changed pixels handed to it.
+    enum class Straight { not_possible, nothing_new, shown };
+    // Shows `changed` as a paint would, straight through the window's backing store.
+    Straight show_straight(const QRegion& changed);
     // No child, no sibling above this widget or above one of its parents overlaps `area` (in this widget's
     // pixels), and every parent shows it whole.
     bool uncovered(const QRect& area) const;

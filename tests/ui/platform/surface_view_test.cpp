@@ -144,6 +144,27 @@ TEST_F(StraightFrameTest, AFrameCopiesTheChangedAreaIntoTheWindowWithoutAPaint) 
     EXPECT_FALSE(view->has_changed_areas());
 }
 
+// A trace standing still redraws its last pixels at every frame: the window holds them already, so the frame
+// hands nothing to the screen (the painted handler runs only for a frame that handed pixels over).
+TEST_F(StraightFrameTest, AFrameHandsTheScreenOnlyPixelsTheWindowDoesNotHoldYet) {
+    change(10, 5, 20, 10);
+    view->show_changed_areas();
+    ASSERT_EQ(painted_handled, 1);
+    // The same red drawn again over the same area.
+    change(10, 5, 20, 10);
+    view->show_changed_areas();
+    EXPECT_EQ(painted_handled, 1);
+    EXPECT_TRUE(view->painted.empty());
+    EXPECT_FALSE(view->has_changed_areas());
+    // One pixel of a larger area new (surface 30, 8 is window 60, 28): the frame hands it over.
+    change(10, 5, 20, 10);
+    change(30, 8, 31, 9);
+    view->show_changed_areas();
+    EXPECT_EQ(painted_handled, 2);
+    EXPECT_EQ(on_window(60, 28), kRed);
+    EXPECT_TRUE(view->painted.empty());
+}
+
 // Where something else lies over the area, or the area reaches beyond the picture, only a paint shows it as
 // it must be: the frame paints the changed region instead.
 TEST_F(StraightFrameTest, AFramePaintsWhereACopyWouldShowTheWrongPixels) {
