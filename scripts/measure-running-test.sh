@@ -23,26 +23,31 @@ make_output_folder
 
 # P starts the test once the spirometer is negotiated, about 15 s after start-up on a quiet machine and later
 # under load; before that it is refused, and during the test a second P changes nothing. So P is pressed
-# every 2 s from 15 s to 27 s. The pointer enters the window first: keys go to the window under it.
+# every 2 s from 20 s to 33 s after start-up, the pointer moved into the window first (keys go to the window
+# under it). The test ends by itself about 63 s after P, inside the measured minute, and End's probe line
+# shows that it ran.
 start_keys=$'sleep 15\nmousemove 600 300\nsleep 0.5\nmousemove 640 300'
 for ((i = 0; i < 7; i++)); do start_keys+=$'\nkey p\nsleep 2'; done
 
 pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   local load
   load="$(load_average)"
-  SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
+  SPIROMETER_PROBE_END=1 SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
     MEASURE_KEYS="$start_keys" \
-    taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>/dev/null &
+    taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>"$out/running.err" &
   SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
     taskset -c "$4" bash scripts/measure-workstation.sh 1 >"$out/idle" 2>/dev/null
   wait
-  local running idle
+  local running idle ran=""
+  # The test's End, at its sample limit, writes the End probe's line: without it the test did not run
+  # through the measured minute, and the run says so.
+  grep -q 'End probe' "$out/running.err" || ran="  NO TEST ENDED: not a running test"
   running="$(median_after_first_step "$out/running")"
   idle="$(median_after_first_step "$out/idle")"
   awk -v l="$2" -v r="$running" -v i="$idle" -v a="$load" -v b="$(load_average)" \
-    -v c="$3" 'BEGIN {
-      printf "%-8s running %5.2f %%  idle %5.2f %%  %.2fx  (+%.2f points; running on %s, load %s to %s)\n",
-        l, r, i, (i > 0 ? r / i : 0), r - i, c, a, b }'
+    -v c="$3" -v ran="$ran" 'BEGIN {
+      printf "%-8s running %5.2f %%  idle %5.2f %%  %.2fx  (+%.2f points; running on %s, load %s to %s)%s\n",
+        l, r, i, (i > 0 ? r / i : 0), r - i, c, a, b, ran }'
 }
 
 cores="${MEASURE_CORES:-2,3}"
