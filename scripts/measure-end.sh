@@ -19,9 +19,14 @@ program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
 baseline="${MEASURE_BASELINE:-}"
 make_output_folder
 
-# Each test runs about a minute; P starts the next once the last has ended.
-keys=$'sleep 15\nmousemove 640 300'
-for ((i = 0; i < tests; i++)); do keys+=$'\nkey p\nsleep 66'; done
+# Each test runs about a minute; P starts the next once the last has ended. The first P is pressed every 2 s
+# from 20 s to 33 s after start-up: P is refused until the spirometer is negotiated (about 15 s after start-up
+# on a quiet machine, later under load), and changes nothing during a test. The pointer moves into the window
+# first (keys go to the window under it).
+keys=$'sleep 15\nmousemove 600 300\nsleep 0.5\nmousemove 640 300'
+for ((i = 0; i < 7; i++)); do keys+=$'\nkey p\nsleep 2'; done
+keys+=$'\nsleep 52'
+for ((i = 1; i < tests; i++)); do keys+=$'\nkey p\nsleep 66'; done
 # measure-workstation.sh runs the keys before its first minute: the tests are over when that minute starts.
 minutes=1
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # A running test at 335 Hz (spiro100) against the idle program, side by side: in each run the program runs
 # a test (P pressed until the spirometer is ready; the test ends itself at 20,000 samples, about a minute) while
-# a second copy of the same build stays idle with the same spirometer attached, both on virtual displays,
-# each pinned to two cores of its own (swapped every other run). Both are measured every 10 s by
-# scripts/measure-workstation.sh for a minute; the running copy's first step (Start and the baseline) and the
-# idle copy's first (its start-up) are left out. Per run it prints the median processor time of each (percent
-# of one core), their ratio and the load average; with $MEASURE_BEFORE (another build, the code before a
-# change) each run is followed by the same pair of that build.
+# a second copy of the same build stays idle with the same spirometer attached, both on virtual displays and
+# pinned to the same two cores: on this virtual machine a core's speed moves from core to core and minute to
+# minute by more than the test's cost, and two copies sharing cores meet the same speed (neither uses more
+# than a few percent of one). Both are measured every 10 s by scripts/measure-workstation.sh for a minute;
+# the first step is left out. Per run it prints the median processor time of each (percent of one core), their
+# ratio and the load average; with $MEASURE_BEFORE (another build, the code before a change) each run is
+# followed by the same pair of that build.
 #   bash scripts/measure-running-test.sh RUNS
-# $MEASURE_PROGRAM: the build measured (build-rel/app/spirometer unless set). $MEASURE_CORES and
-# $MEASURE_IDLE_CORES: taskset core lists (2,3 and 4,5 unless set). Needs xvfb, xauth and xdotool.
+# $MEASURE_PROGRAM: the build measured (build-rel/app/spirometer unless set). $MEASURE_CORES: the taskset
+# core list (2,3 unless set); $MEASURE_IDLE_CORES gives the idle copy cores of its own (then the two lists
+# are swapped every other run). Needs xvfb, xauth and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,7 +53,7 @@ pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
 }
 
 cores="${MEASURE_CORES:-2,3}"
-idle_cores="${MEASURE_IDLE_CORES:-4,5}"
+idle_cores="${MEASURE_IDLE_CORES:-$cores}"
 for ((n = 1; n <= runs; n++)); do
   if ((n % 2)); then c1="$cores" c2="$idle_cores"; else c1="$idle_cores" c2="$cores"; fi
   pair "$program" program "$c1" "$c2"
