@@ -87,7 +87,8 @@ void SurfaceView::show_changed_areas() {
 
 SurfaceView::Straight SurfaceView::show_straight(const QRegion& changed) {
     // The first paint goes through Qt (its handler runs there); black beyond the picture is a paint's.
-    if (!painted_ || surface_ == nullptr || !surface_->has_size() || !isVisible()) return Straight::not_possible;
+    if (!painted_ || surface_ == nullptr || !surface_->has_size() || !isVisible())
+        return Straight::not_possible;
     const QRect box = changed.boundingRect();
     if (!rect().contains(box) || !surface_->image().rect().contains(box)) return Straight::not_possible;
     QWidget* top = window();
