@@ -8,6 +8,7 @@
 #include "platform/qt_time_service.h"
 #include "platform/qt_ui_dispatcher.h"
 #include "platform/threaded_timer.h"
+#include "support/own_qt_application.h"
 
 namespace spiro::platform {
 namespace {
@@ -15,12 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Each test runs inside its own Qt application, with the program's time service and dispatcher over it.
-class QtTimeAndDispatch : public ::testing::Test {
+class QtTimeAndDispatch : public ::testing::Test, protected test::OwnQtApplication<QCoreApplication> {
   protected:
-    int argc_ = 1;
-    char name_[16] = "qt-dispatch";
-    char* argv_[2] = {name_, nullptr};
-    QCoreApplication application_{argc_, argv_};
     QtTimeService time;
     QtUiDispatcher ui;
 };
@@ -28,7 +25,6 @@ class QtTimeAndDispatch : public ::testing::Test {
 // A wait of the program's time service keeps Qt's event loop running: message timers fire and the ticks of
 // a threaded timer run on the thread that waits.
 TEST_F(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInterfaceThread) {
-
     int message_ticks = 0;
     QTimer message_timer;
     message_timer.setInterval(20);
@@ -58,7 +54,6 @@ TEST_F(QtTimeAndDispatch, WaitsProcessMessageTimersAndThreadedTicksOnTheUserInte
 // one still waiting, the task may arm itself from inside its run, and a disarmed or destroyed task never
 // runs.
 TEST_F(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
-
     int runs = 0;
     std::unique_ptr<UiDispatcher::TimedTask> task;
     task = ui.timed_task([&] {
@@ -85,7 +80,6 @@ TEST_F(QtTimeAndDispatch, TimedTaskRunsOncePerArmingAndNeverOnceDisarmed) {
 // Start's test loop waits until the test has finished: the wait runs the messages and returns after the one
 // that made the condition hold, however long its step (an hour here: a wait by steps would not return).
 TEST_F(QtTimeAndDispatch, WaitUntilReturnsAfterTheMessageThatMadeTheConditionHold) {
-
     int ticks = 0;
     QTimer timer;
     timer.setInterval(20);

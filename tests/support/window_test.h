@@ -8,20 +8,14 @@
 
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "support/own_qt_application.h"
 #include "ui/core/window_context.h"
 #include "workstation/workstation.h"
 
 namespace spiro::test {
 
-// Each window test owns its application object for the test's lifetime, so that no two exist at once
-// whichever tests run in one process.
-class WindowTestApplication {
-  protected:
-    int argc_ = 1;
-    char name_[16] = "window-test";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-};
+// Each window test owns its application object for the test's lifetime.
+using WindowTestApplication = OwnQtApplication<QApplication>;
 
 // The application and the context every window takes: a Workstation (on the heap: it is large), scripted
 // answers to its messages and virtual time. A test's fixture derives from it and adds its window and data

@@ -29,6 +29,7 @@
 #include "platform/virtual_time.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 using settings_test::kDoctorAt;
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
     SettingsWindowTest() {
         ws->core->data_folder = folder.path();
@@ -93,10 +94,6 @@ class SettingsWindowTest : public ::testing::Test {
         QApplication::sendEvent(widget, &e);
     }
 
-    int argc_ = 1;
-    char name_[16] = "test_core_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     test::TempFolder folder;
     std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
     platform::ScriptedMessages messages;

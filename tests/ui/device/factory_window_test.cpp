@@ -16,12 +16,13 @@
 #include "device/fake_spirometer_memory.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
+#include "support/window_test.h"
 #include "workstation/workstation.h"
 
 namespace spiro::device {
 namespace {
 
-class FactoryWindowTest : public ::testing::Test {
+class FactoryWindowTest : public test::WindowTest {
   protected:
     FactoryWindowTest() {
         ws->device->link.hardware_version = 4;
@@ -37,14 +38,6 @@ class FactoryWindowTest : public ::testing::Test {
         QApplication::sendEvent(line("JvMaskEdit1"), &press);
     }
 
-    int argc_ = 1;
-    char name_[16] = "test_device_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
-    std::unique_ptr<workstation::Workstation> ws = std::make_unique<workstation::Workstation>();
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    core::WindowContext context{*ws, messages, time};
     FactoryWindow window{context};
     fakes::FakeSpirometer spirometer;
     int refreshed = 0;

@@ -19,6 +19,7 @@
 #include "platform/virtual_time.h"
 #include "report/display_list.h"
 #include "support/temp_folder.h"
+#include "support/window_test.h"
 #include "ui/patients/patient_window.h"
 #include "ui/patients/trend_picture.h"
 #include "ui/patients/trends_page.h"
@@ -50,12 +51,8 @@ core::trend table_of(std::initializer_list<std::initializer_list<std::pair<int, 
     return t;
 }
 
-class TrendPictureTest : public ::testing::Test {
+class TrendPictureTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
-    int argc_ = 1;
-    char name_[20] = "test_patients_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication app_{argc_, argv_};
     TrendPicture picture;
 };
 

@@ -1,6 +1,7 @@
 // The frame pacer: a regular tick carries the frame once a frame's time has passed since the last one, so a
 // running test needs no wakeup of its own; the timer is a safety net for when no tick comes.
 #include "ui/platform/frame_pacer.h"
+#include "support/own_qt_application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class FramePacerTest : public ::testing::Test {
+class FramePacerTest : public ::testing::Test, protected test::OwnQtApplication<QCoreApplication> {
   protected:
     FramePacerTest() {
         pacer.set_clock([this] { return FramePacer::Clock::time_point{} + now; });
     }
-    int argc_ = 1;
-    char name_[20] = "test_platform_ui";
-    char* argv_[2] = {name_, nullptr};
-    QCoreApplication app_{argc_, argv_};
     milliseconds now{1000};
     int frames = 0;
     FramePacer pacer{[this] { ++frames; }};

@@ -1,6 +1,7 @@
 // The drawing surface: the edges of filled and copied rectangles, lines that reach both end points, and
 // text in the program's font names drawn with an installed face.
 #include "ui/platform/surface.h"
+#include "support/own_qt_application.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@
 namespace spiro::platform {
 namespace {
 
-class SurfaceTest : public ::testing::Test {
-  protected:
-    int argc_ = 1;
-    char name_[20] = "test_platform_ui";
-    char* argv_[2] = {name_, nullptr};
-    QGuiApplication app_{argc_, argv_};
-};
+class SurfaceTest : public ::testing::Test, protected test::OwnQtApplication<QGuiApplication> {};
 
 TEST_F(SurfaceTest, RectanglesExcludeTheirRightAndBottomEdgesAndLinesIncludeBothEnds) {
     Surface a;
@@ -63,12 +58,22 @@ TEST_F(SurfaceTest, APointOnTheLastLinesEndIsDrawnAgainWhenSomethingDrewOverIt) 
         {"nothing", [](Surface&) {}, 0xFF0000},
         {"a new pen colour", [](Surface& s) { s.set_pen_colour(0x00FF00); }, 0x00FF00},
         {"a filled rectangle", [](Surface& s) { s.fill_rect(4, 4, 7, 7); }, 0xFF0000},
-        {"an outlined rectangle", [](Surface& s) { s.set_pen_colour(0x0000FF); s.rectangle(5, 5, 8, 8);
-                                                   s.set_pen_colour(0xFF0000); }, 0xFF0000},
+        {"an outlined rectangle",
+         [](Surface& s) {
+             s.set_pen_colour(0x0000FF);
+             s.rectangle(5, 5, 8, 8);
+             s.set_pen_colour(0xFF0000);
+         },
+         0xFF0000},
         {"a copied block", [&](Surface& s) { s.copy_rect(4, 4, 3, 3, black, 0, 0); }, 0xFF0000},
         {"a picture", [&](Surface& s) { s.draw_image(4, 4, blue); }, 0xFF0000},
-        {"opaque text", [](Surface& s) { s.set_font("Arial", 0, 12, 400); s.set_transparent_text(false);
-                                         s.text_out(0, 0, "####"); }, 0xFF0000},
+        {"opaque text",
+         [](Surface& s) {
+             s.set_font("Arial", 0, 12, 400);
+             s.set_transparent_text(false);
+             s.text_out(0, 0, "####");
+         },
+         0xFF0000},
     };
     for (const auto& c : cases) {
         Surface s;
@@ -163,10 +168,15 @@ TEST_F(SurfaceTest, TextWrittenAgainDrawsTheSamePixelsAsQtDrawsIt) {
         bool transparent;
     };
     const Write writes[] = {
-        {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},   {"Arial", 0, 13, 400, 90, 2, "1.23 s", true},
-        {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false}, {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},
+        {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},
+        {"Arial", 0, 13, 400, 90, 2, "1.23 s", true},
         {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false},
-        {"Calibri", 0, 17, 400, 5, 60, "\xB0" "C 21", true},
+        {"Arial", 0, 13, 400, 3, 2, "Exp. time: ", true},
+        {"Tahoma", 7, 15, 700, 3, 30, "FVC 4.56 L", false},
+        {"Calibri", 0, 17, 400, 5, 60,
+         "\xB0"
+         "C 21",
+         true},
     };
     Surface surface;
     surface.set_size(200, 90);

@@ -13,13 +13,14 @@
 #include "report/canvas.h"
 #include "report/colours.h"
 #include "report/page_model.h"
+#include "support/own_qt_application.h"
 #include "ui/report/page_files.h"
 
 namespace spiro::report {
 namespace {
 
 // One application per test, gone before the program's statics are.
-class PageReplayTest : public ::testing::Test {
+class PageReplayTest : public ::testing::Test, protected test::OwnQtApplication<QGuiApplication> {
   protected:
     // The JPEG page size: A4 at 300 dots per inch.
     static constexpr int kWidth = 2480;
@@ -33,11 +34,6 @@ class PageReplayTest : public ::testing::Test {
         painter.end();
         return image;
     }
-
-    int argc_ = 1;
-    char name_[16] = "test_report_ui";
-    char* argv_[2] = {name_, nullptr};
-    QGuiApplication app_{argc_, argv_};
 };
 
 struct InkBox {
