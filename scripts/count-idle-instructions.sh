@@ -16,9 +16,6 @@ cd "$(dirname "$0")/.."
 watched_idle_program 30 "$@"
 shift $(($# < 2 ? $# : 2))
 need_tools "valgrind" valgrind callgrind_control callgrind_annotate
-need_tools "xvfb xauth" xvfb-run
-export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"
-make_work_folder
 export MEASURE_OUT="$work/callgrind.out" MEASURE_SECONDS="$seconds" MEASURE_WARMUP="$warmup"
 
 on_virtual_display bash -c '

@@ -20,10 +20,12 @@ need_built() {
   done
 }
 
-# watched_idle_program DEFAULT_SECONDS [SECONDS] [WARMUP]: the arguments of a script that watches one idle
-# program for SECONDS (DEFAULT_SECONDS unless given) after WARMUP seconds (40 unless given). Sets $seconds,
-# $warmup and $program ($MEASURE_PROGRAM, build-rel/app/spirometer unless set), checked; the caller shifts
-# its first two parameters away itself.
+# watched_idle_program DEFAULT_SECONDS [SECONDS] [WARMUP]: the set-up of a script that watches one idle
+# program on a virtual display for SECONDS (DEFAULT_SECONDS unless given) after WARMUP seconds (40 unless
+# given). Sets $seconds, $warmup and $program ($MEASURE_PROGRAM, build-rel/app/spirometer unless set),
+# checked; checks the virtual display's tools, attaches spiro100 unless $SPIROMETER_SIMULATOR is set (empty:
+# no device) and makes the work folder ($work). The caller sources scripts/virtual-display.sh first and
+# shifts its first two parameters away itself.
 watched_idle_program() {
   seconds="${2:-$1}"
   warmup="${3:-40}"
@@ -31,6 +33,9 @@ watched_idle_program() {
   need_count WARMUP "$warmup"
   program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
   need_built "$program"
+  need_tools "xvfb xauth" xvfb-run
+  export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"
+  make_work_folder
 }
 
 # Sets $out, a temporary folder removed when the script exits.

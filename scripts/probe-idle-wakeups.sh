@@ -22,9 +22,6 @@ cd "$(dirname "$0")/.."
 
 watched_idle_program 60 "$@"
 shift $(($# < 2 ? $# : 2))
-need_tools "xvfb xauth" xvfb-run
-export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"
-make_work_folder
 export MEASURE_SECONDS="$seconds" MEASURE_WARMUP="$warmup"
 
 on_virtual_display bash -c '
