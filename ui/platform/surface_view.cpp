@@ -23,24 +23,19 @@ bool copies_opaque(const QImage& source, const QImage& target) {
             format == QImage::Format_ARGB32_Premultiplied);
 }
 
-// Copies the rectangle `area` of `source` to `at` in `target` (both inside their pictures).
-void copy_opaque(const QImage& source, const QRect& area, QImage& target, const QPoint& at) {
+// Copies the rectangle `area` of `source` to `at` in `target` (both inside their pictures), row by row, the
+// rows `target` holds already left as they are. Returns whether any row changed.
+bool copy_opaque_changes(const QImage& source, const QRect& area, QImage& target, const QPoint& at) {
     const std::size_t row_bytes = std::size_t(area.width()) * sizeof(QRgb);
+    bool changed = false;
     for (int row = 0; row < area.height(); ++row) {
-        std::memcpy(target.scanLine(at.y() + row) + at.x() * sizeof(QRgb),
-                    source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb), row_bytes);
+        uchar* to = target.scanLine(at.y() + row) + at.x() * sizeof(QRgb);
+        const uchar* from = source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb);
+        if (std::memcmp(to, from, row_bytes) == 0) continue;
+        std::memcpy(to, from, row_bytes);
+        changed = true;
     }
-}
-
-// True when `target` holds at `at` the pixels of the rectangle `area` of `source` as copy_opaque copies them.
-bool holds_already(const QImage& source, const QRect& area, const QImage& target, const QPoint& at) {
-    const std::size_t row_bytes = std::size_t(area.width()) * sizeof(QRgb);
-    for (int row = 0; row < area.height(); ++row) {
-        if (std::memcmp(target.constScanLine(at.y() + row) + at.x() * sizeof(QRgb),
-                        source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb), row_bytes) != 0)
-            return false;
-    }
-    return true;
+    return changed;
 }
 
 }  // namespace
@@ -115,9 +110,8 @@ SurfaceView::Straight SurfaceView::show_straight(const QRegion& changed) {
     QRegion new_pixels;
     if (fits) {
         for (const QRect& r : changed) {
-            if (holds_already(surface_->image(), r, *picture, r.topLeft() + offset)) continue;
-            copy_opaque(surface_->image(), r, *picture, r.topLeft() + offset);
-            new_pixels += r.translated(offset);
+            if (copy_opaque_changes(surface_->image(), r, *picture, r.topLeft() + offset))
+                new_pixels += r.translated(offset);
         }
     }
     store->endPaint();
