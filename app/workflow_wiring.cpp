@@ -216,8 +216,7 @@ void WorkflowWiring::save() {
         workstation::refresh_serial(ws_.device->link, devices_.command_link(), devices_.commands());
     };
     hooks.status_line = [this](const std::string& text) {
-        main_window_.status_bar_view().status_text3()->setText(
-            QString::fromStdString(platform::cp1252_to_utf8(text)));
+        main_window_.status_bar_view().show_passing_text(text);
     };
     hooks.compose_report = [this] {
         auto* report_window = windows_.get<report::ReportWindow>();

@@ -26,6 +26,8 @@ struct StatusBar {
     std::uint8_t static_text3_blue = 0;  // 1: shown in blue (while negotiating)
     std::int32_t progress = 0;           // `JvSpecialProgress1`, percent
     std::uint8_t progress_baseline = 0;  // 1: the bar shows the baseline phase (red), else blue
+
+    bool operator==(const StatusBar&) const = default;
 };
 
 struct DeviceLinkState {

@@ -30,6 +30,7 @@ Answer ScriptedMessages::show(MessageKind kind, const std::string& text, Buttons
         }
     }
     shown_.push_back({kind, text, buttons, answer});
+    if (on_show_) on_show_(shown_.back());
     return answer;
 }
 

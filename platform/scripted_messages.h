@@ -3,6 +3,7 @@
 // A question asked when the script is empty gets the cautious answer (No, or Cancel) and is counted, so a
 // test sees an unexpected question instead of hanging on a dialog.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class ScriptedMessages : public Messages {
         Answer answer;
     };
 
+    // Called with each message as it is shown: what a test sees on the screen while the message is up.
+    void on_show(std::function<void(const Shown&)> look) { on_show_ = std::move(look); }
     // Queues the answer for the next question (a message with more than an OK button).
     void answer_next(Answer answer) { script_.push_back(answer); }
 
@@ -31,12 +34,14 @@ class ScriptedMessages : public Messages {
         shown_.clear();
         script_.clear();
         unanswered_ = 0;
+        on_show_ = nullptr;
     }
 
   private:
     std::deque<Answer> script_;
     std::vector<Shown> shown_;
     int unanswered_ = 0;
+    std::function<void(const Shown&)> on_show_;
 };
 
 }  // namespace spiro::platform

@@ -28,6 +28,7 @@ struct GraphScale {
     double x = 1, y = 1;
     int px(double v) const { return static_cast<int>(v * x + 0.5); }
     int py(double v) const { return static_cast<int>(v * y + 0.5); }
+    bool operator==(const GraphScale&) const = default;
 };
 
 // graph_x_scale = width / 788, graph_y_scale = height / 455.

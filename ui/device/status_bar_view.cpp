@@ -179,11 +179,12 @@ const QString& StatusBarView::shown(ShownText& last, const std::string& text) {
 
 void StatusBarView::show_state(const DeviceLinkState& link) {
     const StatusBar& bar = link.status_bar;
+    if (shown_bar_ == bar) return;
+    shown_bar_ = bar;
     lamp_->set_colours(lamp_colour(bar.lamp_brush), lamp_colour(bar.lamp_pen));
     set_hint(lamp_, shown(lamp_hint_, bar.lamp_hint));
     lamp_label_->setText(shown(label1_text_, bar.label1_text));
     set_hint(lamp_label_, shown(label1_hint_, bar.label1_hint));
-    // Set each time, also unchanged: a save writes its own text into StaticText3 until the next showing.
     static_text2_->setText(shown(static_text2_shown_, bar.static_text2));
     static_text3_->setText(shown(static_text3_shown_, bar.static_text3));
     // A style sheet set again is parsed and the label polished again, even when it is the same.
@@ -191,6 +192,11 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     if (static_text3_->styleSheet() != text3_style) static_text3_->setStyleSheet(text3_style);
     progress_->set_value(bar.progress);
     progress_->set_baseline_phase(bar.progress_baseline == 1);
+}
+
+void StatusBarView::show_passing_text(const std::string& text) {
+    static_text3_->setText(platform::shown_text(text));
+    shown_bar_.reset();
 }
 
 void StatusBarView::show_battery(std::optional<int> index) {

@@ -240,6 +240,16 @@ void Surface::draw_image(int x, int y, const QImage& image) {
     painter_->drawImage(QPoint(x, y), image);
 }
 
+void Surface::stamp(int x, int y, const Surface& picture) {
+    draw_image(x, y, picture.image_);
+    if (!log_texts_) return;
+    for (DrawnText text : picture.drawn_texts_) {
+        text.x += x;
+        text.y += y;
+        drawn_texts_.push_back(std::move(text));
+    }
+}
+
 void Surface::copy_picture(const Surface& source) {
     if (&source == this) return;
     end_painting();

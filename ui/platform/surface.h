@@ -78,6 +78,9 @@ class Surface {
     void copy_rect(int x, int y, int w, int h, const Surface& source, int sx, int sy);
     // Copies a picture whole to (x, y).
     void draw_image(int x, int y, const QImage& image);
+    // Copies `picture` whole to (x, y), with the texts it logged (placed at (x, y)) when this surface logs:
+    // texts drawn once on a picture of their own and stamped where they belong.
+    void stamp(int x, int y, const Surface& picture);
     // Becomes a copy of `source`'s whole picture, its size included (no size when `source` has none); keeps
     // pen, brush, font and pen position. The memory of a picture of that size is kept, and the pixels are
     // copied once, not filled first.

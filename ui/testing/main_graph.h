@@ -35,6 +35,7 @@
 #include "testing/manoeuvre_panel.h"
 #include "ui/platform/frame_pacer.h"
 #include "ui/testing/composite_grid.h"
+#include "ui/testing/times_labels.h"
 #include "ui/platform/surface.h"
 #include "ui/platform/surface_view.h"
 
@@ -222,6 +223,8 @@ class MainGraph : public device::LiveFeedbackSink {
     };
     bool light() const;
     void draw_test_data(bool show, const LiveTimes& times);
+    // Copies the times block's background with the labels of `look` to `block` of the main surface.
+    void stamp_times_labels(const QRect& block, const TimesLabels::Look& look);
     // Writes the times block of the latest sample, if one waits.
     void settle_times();
     // Shows the status line and the composite window, if they wait.
@@ -262,6 +265,7 @@ class MainGraph : public device::LiveFeedbackSink {
     // The volume-time drawing's picture and a thinned path, kept so that each drawing reuses their storage.
     VolumeTimePicture vt_picture_;
     PenPath thinned_;
+    TimesLabels times_labels_;
     std::optional<LiveTimes> pending_times_;  // the times block waits for the frame
     platform::FramePacer::Clock::time_point times_drawn_{};  // when the times block was last written
     bool pending_status_ = false;             // the status line waits for the frame

@@ -2,6 +2,7 @@
 // raw-signal gauge.
 #include "core/consultation_store.h"
 #include "device/device_state.h"
+#include "report/report_state.h"
 #include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
 
@@ -130,28 +131,53 @@ void MainGraph::show_test_data(bool show) {
 void MainGraph::draw_test_data(bool show, const LiveTimes& counts) {
     if (!main_surface_.has_size()) return;
     Surface& d = main_surface_;
-    const int x = scale_.px(160), y = scale_.py(20), w = scale_.px(120), h = scale_.py(45);
+    const QRect block(scale_.px(160), scale_.py(20), scale_.px(120), scale_.py(45));
     set_graph_font(d);
     const std::uint32_t scheme = light() ? 0x000000 : 0x00FF00;
     d.set_text_colour(scheme);
     d.set_transparent_text(true);
-    d.copy_rect(x, y, w, h, main_background_, x, y);
     times_drawn_ = frame_.now();
     if (show) {
         const TestTimes times =
             test_times(counts.exp_samples, counts.insp_samples, counts.all_samples, counts.sample_rate);
         const core::UiTexts& tx = ws_.texts;
+        const std::uint32_t expiration_colour = expiration_time_colour(times.expiration);
+        stamp_times_labels(block,
+                           {{labelled(tx.txt_exp_time), labelled(tx.txt_ins_time), labelled(tx.txt_tot_time)},
+                            expiration_colour,
+                            scheme,
+                            ws_.report->report_font_name,
+                            scale_});
         const auto seconds = [&](double value) { return format_fixed2(value) + " " + tx.txt_s; };
-        d.set_text_colour(expiration_time_colour(times.expiration));
-        write_at(160, 20, labelled(tx.txt_exp_time));
+        d.set_text_colour(expiration_colour);
         write_at(220, 20, seconds(times.expiration));
         d.set_text_colour(scheme);
-        write_at(160, 35, labelled(tx.txt_ins_time));
         write_at(220, 35, seconds(times.inspiration));
-        write_at(160, 50, labelled(tx.txt_tot_time));
         write_at(220, 50, seconds(times.total));
+    } else {
+        d.copy_rect(block.x(), block.y(), block.width(), block.height(), main_background_, block.x(),
+                    block.y());
     }
-    show_main_area(x, y, x + w, y + h);
+    show_main_area(block.left(), block.top(), block.right() + 1, block.bottom() + 1);
+}
+
+// The block's background and labels as one picture, drawn again when the labels' look or the background
+// under the block changed.
+void MainGraph::stamp_times_labels(const QRect& block, const TimesLabels::Look& look) {
+    if (!times_labels_.holds(main_background_, block, look)) {
+        Surface& labels = times_labels_.start(main_background_, block, look);
+        set_graph_font(labels);
+        labels.set_transparent_text(true);
+        const auto write = [&](double x, double y, const std::string& text) {
+            labels.text_out(scale_.px(x) - block.x(), scale_.py(y) - block.y(), text);
+        };
+        labels.set_text_colour(look.expiration_colour);
+        write(160, 20, look.texts[0]);
+        labels.set_text_colour(look.colour);
+        write(160, 35, look.texts[1]);
+        write(160, 50, look.texts[2]);
+    }
+    main_surface_.stamp(block.x(), block.y(), times_labels_.picture());
 }
 
 void MainGraph::show_amp(int level, int raw) {

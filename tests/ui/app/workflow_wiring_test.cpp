@@ -88,6 +88,20 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
     EXPECT_EQ(ws.testing->progress_click_count, 1);  // the panel's click is not the bar's
 }
 
+// Save with no test recorded: its first step is on the status line while it warns that there is nothing to
+// save (the state shown after the press replaces it).
+TEST_F(WorkflowWiringTest, SaveWritesItsStepOnTheStatusLine) {
+    ws.core->store.work_mode = core::WorkMode::testing;
+    ws.session->test_count = 0;
+    QString status_during_warning;
+    messages.on_show([&](const platform::ScriptedMessages::Shown&) {
+        status_during_warning = shell->main_window().status_bar_view().status_text3()->text();
+    });
+    shell->workflow()->press(QStringLiteral("SpeedButton14"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(status_during_warning, "Saving to file...");
+}
+
 TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
     // Save in a full calibration with nine strokes: the calibration save's warning, nothing else.
     ws.core->store.work_mode = core::WorkMode::full_calibration;
@@ -107,7 +121,6 @@ TEST_F(WorkflowWiringTest, CalibrationSaveSequencerAndTipsAreConnected) {
     EXPECT_TRUE(shell->window("Form40")->isVisible());
     EXPECT_TRUE(shell->window("Form40")->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
-
 
 // Pixels of the header's lime (antialiased edges included: green well above red and blue) in x1..x2-1,
 // y1..y2-1 of the main graph's working picture.

@@ -142,19 +142,44 @@ TEST_F(GraphMouseTest, TimesBlockColoursTheExpirationTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exp_samples);
         acq.exp_sample_count = c.exp_samples;
+        // The three labels (one picture, stamped), then the three numbers beside them.
         const auto texts = texts_after([&] { graph->show_test_data(true); });
         ASSERT_EQ(texts.size(), 6U);
         EXPECT_EQ(texts[0].text, "EXP time: ");
         EXPECT_EQ(texts[0].colour, c.colour);
-        EXPECT_EQ(texts[1].colour, c.colour);
-        EXPECT_EQ(texts[1].x, 220);
+        EXPECT_EQ(texts[0].x, 160);
+        EXPECT_EQ(texts[2].y, 50);
+        EXPECT_EQ(texts[3].colour, c.colour);
+        EXPECT_EQ(texts[3].x, 220);
         // Inspiration 335 / 335 = 1 s and total 3015 / 335 = 9 s in the scheme's colour.
-        EXPECT_EQ(texts[3].text, "    1.00 s");
-        EXPECT_EQ(texts[3].colour, 0x00FF00U);
+        EXPECT_EQ(texts[4].text, "    1.00 s");
+        EXPECT_EQ(texts[4].colour, 0x00FF00U);
         EXPECT_EQ(texts[5].text, "    9.00 s");
         EXPECT_EQ(texts[5].y, 50);
     }
     EXPECT_TRUE(texts_after([&] { graph->show_test_data(false); }).empty());
+}
+
+// The labels' picture keeps the background it was drawn on: drawn on again under the block (here the other
+// scheme's grid), the block shows the new background around its texts.
+TEST_F(GraphMouseTest, TimesBlockFollowsTheBackgroundUnderIt) {
+    ws->session->sample_rate = 335;
+    ws->device->acquisition.exp_sample_count = 335;
+    graph->show_test_data(true);
+    // The block spans x 160..279, y 20..64; its right end (x 275..279) holds no text.
+    const auto background_kept = [&] {
+        for (int y = 20; y < 65; ++y)
+            for (int x = 275; x < 280; ++x)
+                if (at(x, y) != graph->main_background().pixel(x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(background_kept());
+    platform::Surface& background = graph->main_background();
+    background.set_brush(platform::BrushStyle::solid, kNavy);
+    background.fill_rect(150, 10, 300, 80);
+    graph->show_test_data(true);
+    EXPECT_EQ(at(277, 60), kNavy);
+    EXPECT_TRUE(background_kept());
 }
 
 TEST_F(GraphMouseTest, GaugeRowsTruncateAndKeepTheSwing) {
