@@ -1,10 +1,9 @@
 #include "core/number_text.h"
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace spiro::core {
 
@@ -17,19 +16,40 @@ struct Decimal {
     int exponent = 0;
 };
 
-// Rounds |value| to at most `max_significant` digits and, when max_decimals >= 0, to at most that many
-// decimals; halves away from zero. 41 printed digits decide every tie exactly for doubles.
-Decimal round_decimal(double value, int max_significant, int max_decimals) {
-    Decimal d;
-    d.negative = std::signbit(value);
-    if (value == 0) return d;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.40e", std::fabs(value));
+// |value| as 41 significant decimal digits (enough to decide every tie of a double exactly) and the
+// exponent of the first.
+struct ExactDigits {
+    bool negative = false;
     std::string all;
-    for (const char* p = buffer; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') all += *p;  // any locale's decimal separator is skipped
+    int exponent = 0;
+};
+
+ExactDigits exact_digits(double value) {
+    ExactDigits e;
+    e.negative = std::signbit(value);
+    if (value == 0) return e;
+    // "d.dddd...e+XX" in the C locale; the digits are those printf's "%.40e" writes.
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 40);
+    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e_at = text.find('e');
+    for (char c : text.substr(0, e_at)) {
+        if (c >= '0' && c <= '9') e.all += c;
     }
-    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    std::from_chars(text.data() + e_at + (text[e_at + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    e.exponent);
+    return e;
+}
+
+// Rounds the exact digits to at most `max_significant` digits and, when max_decimals >= 0, to at most
+// that many decimals; halves away from zero.
+Decimal round_decimal(const ExactDigits& exact, int max_significant, int max_decimals) {
+    Decimal d;
+    d.negative = exact.negative;
+    if (exact.all.empty()) return d;
+    const std::string& all = exact.all;
+    const int exponent = exact.exponent;
 
     int keep = max_significant;
     if (max_decimals >= 0) keep = std::min(keep, exponent + 1 + max_decimals);
@@ -94,7 +114,7 @@ std::string positional_text(const Decimal& d, int min_decimals) {
 
 std::string format_general(double value) {
     if (!std::isfinite(value)) return special_text(value);
-    const Decimal d = round_decimal(value, 15, -1);
+    const Decimal d = round_decimal(exact_digits(value), 15, -1);
     if (d.digits.empty()) return "0";
     if (d.exponent >= 15 || d.exponent < -5) return exponent_text(d);
     return positional_text(d, 0);
@@ -102,9 +122,10 @@ std::string format_general(double value) {
 
 std::string format_fixed(double value, int precision, int decimals) {
     if (!std::isfinite(value)) return special_text(value);
-    const Decimal whole = round_decimal(value, precision, -1);
+    const ExactDigits exact = exact_digits(value);
+    const Decimal whole = round_decimal(exact, precision, -1);
     if (!whole.digits.empty() && whole.exponent + 1 > precision) return exponent_text(whole);
-    return positional_text(round_decimal(value, precision, decimals), decimals);
+    return positional_text(round_decimal(exact, precision, decimals), decimals);
 }
 
 }  // namespace spiro::core

@@ -208,6 +208,19 @@ void Surface::draw_plain_text(int x, int y, const std::string& text) {
     painter_->drawText(x, y + font_ascent_, shown);
 }
 
+bool Surface::draw_composed_text(int x, int y, const std::string& text) {
+    constexpr std::size_t kMostFonts = 16;  // a drawer uses a handful
+    auto found = composers_.find(font_key_);
+    if (found == composers_.end()) {
+        if (composers_.size() >= kMostFonts) composers_.clear();
+        found = composers_.emplace(font_key_, std::make_unique<GlyphComposer>(font_)).first;
+    }
+    const std::optional<QGlyphRun> glyphs = found->second->compose(text);
+    if (!glyphs) return false;
+    painter_->drawGlyphRun(QPointF(x, y + font_ascent_), *glyphs);
+    return true;
+}
+
 void Surface::text_out(int x, int y, const std::string& text) {
     if (!painter_) return;
     forget_line_end();
@@ -222,7 +235,7 @@ void Surface::text_out(int x, int y, const std::string& text) {
         // The laid-out text is placed by its top, its baseline the font's exact ascent below; the baseline
         // belongs at y plus the whole-pixel ascent.
         painter_->drawStaticText(QPointF(x, y + font_ascent_ - font_exact_ascent_), laid->glyphs);
-    } else {
+    } else if (!transparent_text_ || !draw_composed_text(x, y, text)) {
         draw_plain_text(x, y, text);
     }
     painter_->setPen(pen);

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/platform/glyph_composer.h"
+
 class QWidget;
 
 namespace spiro::platform {
@@ -109,6 +111,9 @@ class Surface {
     // The text's layout, or null the first time the text is written in the font.
     const LaidOutText* laid_out(const std::string& text);
     void draw_plain_text(int x, int y, const std::string& text);
+    // Draws a transparent text as its characters' glyphs without shaping, where that places them as shaping
+    // would (GlyphComposer); false, drawing nothing, where it does not.
+    bool draw_composed_text(int x, int y, const std::string& text);
     void measure_font();
     // Something other than a one-pixel solid line drew: the pixel a line last ended on may have changed.
     void forget_line_end() { line_end_.reset(); }
@@ -136,6 +141,8 @@ class Surface {
     // Texts laid out, by font (its key) and text; emptied when it grows past a few hundred entries.
     std::map<std::pair<QString, std::string>, LaidOutText> laid_out_;
     QString font_key_;
+    // The glyph composers of the fonts written in, by font key; emptied when it grows past a few fonts.
+    std::map<QString, std::unique_ptr<GlyphComposer>> composers_;
     Rgb text_colour_ = 0;
     bool transparent_text_ = false;
     bool log_texts_ = false;

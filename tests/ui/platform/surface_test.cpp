@@ -177,6 +177,13 @@ TEST_F(SurfaceTest, TextWrittenAgainDrawsTheSamePixelsAsQtDrawsIt) {
          "\xB0"
          "C 21",
          true},
+        // The graphs' font (4 x 10 pixels) writing times and read-outs once each, and texts with kerned
+        // pairs: drawn from their characters' glyphs where that places them as shaping does, else shaped.
+        {"Calibri", 4, 10, 400, 120, 2, "    1.07 s", true},
+        {"Calibri", 4, 10, 400, 120, 14, "   13.58 s", true},
+        {"Calibri", 4, 10, 400, 120, 26, "-0.29 L/s", true},
+        {"Arial", 6, 12, 400, 120, 40, "AVA To 11.1", true},
+        {"Tahoma", 5, 11, 700, 120, 55, "Ta 7.94 L", true},
     };
     Surface surface;
     surface.set_size(200, 90);
