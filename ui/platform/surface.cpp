@@ -154,20 +154,24 @@ void Surface::move_to(int x, int y) {
     pen_position_ = QPoint(x, y);
 }
 
-void Surface::line_to(int x, int y) {
+bool Surface::line_to(int x, int y) {
     const QPoint to(x, y);
+    bool drew = false;
     if (painter_ && pen_style_ != PenStyle::none) {
         // Antialiasing is off and the colours opaque: a pixel drawn again in its own colour stays as it is.
         const bool one_pixel_solid = pen_style_ == PenStyle::solid && pen_width_ <= 1;
         const LineEnd end{to, pen_colour_};
         if (to != pen_position_) {
             painter_->drawLine(pen_position_, to);
+            drew = true;
         } else if (!(one_pixel_solid && line_end_ == end)) {
             painter_->drawPoint(to);
+            drew = true;
         }
         line_end_ = one_pixel_solid ? std::optional<LineEnd>(end) : std::nullopt;
     }
     pen_position_ = to;
+    return drew;
 }
 
 void Surface::rectangle(int x1, int y1, int x2, int y2) {

@@ -61,7 +61,9 @@ class Surface {
     // Fills x1 <= x < x2, y1 <= y < y2 with the brush colour.
     void fill_rect(int x1, int y1, int x2, int y2);
     void move_to(int x, int y);
-    void line_to(int x, int y);
+    // Returns whether it drew: a one-pixel solid line standing on the pixel it last ended on, in the same
+    // colour, with nothing drawn since, changes nothing and draws nothing.
+    bool line_to(int x, int y);
     QPoint pen_position() const { return pen_position_; }
     // The outline of x1..x2-1, y1..y2-1 in the pen, filled with the brush unless the brush is none.
     void rectangle(int x1, int y1, int x2, int y2);

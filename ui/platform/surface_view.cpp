@@ -1,6 +1,7 @@
 #include "ui/platform/surface_view.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,6 +22,27 @@ bool copies_opaque(const QImage& source, const QImage& target) {
     return source.format() == QImage::Format_RGB32 &&
            (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
             format == QImage::Format_ARGB32_Premultiplied);
+}
+
+// Whether `target` holds the rectangle `area` of `source` at `at` already (both inside their pictures).
+bool holds_already(const QImage& source, const QRect& area, const QImage& target, const QPoint& at) {
+    const std::size_t row_bytes = std::size_t(area.width()) * sizeof(QRgb);
+    for (int row = 0; row < area.height(); ++row) {
+        const uchar* there = target.constScanLine(at.y() + row) + at.x() * sizeof(QRgb);
+        const uchar* from = source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb);
+        if (std::memcmp(there, from, row_bytes) != 0) return false;
+    }
+    return true;
+}
+
+// On X11 and off screen a window's backing store keeps one picture for the window's size, which may be read
+// between paints; elsewhere (a Wayland buffer may change at each paint) it is read only while painting.
+bool backing_store_readable_between_paints() {
+    static const bool readable = [] {
+        const QString platform = QGuiApplication::platformName();
+        return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+    }();
+    return readable;
 }
 
 // Copies the rectangle `area` of `source` to `at` in `target` (both inside their pictures), row by row, the
@@ -97,25 +119,40 @@ SurfaceView::Straight SurfaceView::show_straight(const QRegion& changed) {
         !uncovered(box))
         return Straight::not_possible;
     const QPoint offset = mapTo(top, QPoint(0, 0));
-    const QRegion in_window = changed.translated(offset);
-    store->beginPaint(in_window);
     // The window's picture, written in place: it must be this picture's own (not shared, or the copy made on
     // writing would be written instead), of 32-bit pixels, not scaled and not being painted.
-    auto* picture = dynamic_cast<QImage*>(store->paintDevice());
-    const bool fits = picture != nullptr && picture->isDetached() &&
-                      copies_opaque(surface_->image(), *picture) && picture->devicePixelRatio() == 1.0 &&
-                      !picture->paintingActive() && picture->rect().contains(box.translated(offset));
+    const auto fits = [&](const QImage* picture) {
+        return picture != nullptr && picture->isDetached() && copies_opaque(surface_->image(), *picture) &&
+               picture->devicePixelRatio() == 1.0 && !picture->paintingActive() &&
+               picture->rect().contains(box.translated(offset));
+    };
     // The window's picture is what the screen shows (Qt hands each area it paints there to the screen at
-    // once), so an area it holds already needs no hand-over.
-    QRegion new_pixels;
-    if (fits) {
+    // once), so an area it holds already needs no hand-over. Where the picture can be read between paints,
+    // only the areas it does not hold yet are painted: a frame with nothing new leaves the backing store
+    // alone, and what is painted is handed over whole (the backing store keeps every area painted and not
+    // handed over, to hand it over later).
+    QRegion to_paint = changed;
+    if (backing_store_readable_between_paints()) {
+        const auto* picture = dynamic_cast<const QImage*>(store->paintDevice());
+        if (!fits(picture)) return Straight::not_possible;
+        to_paint = QRegion();
         for (const QRect& r : changed) {
+            if (!holds_already(surface_->image(), r, *picture, r.topLeft() + offset)) to_paint += r;
+        }
+        if (to_paint.isEmpty()) return Straight::nothing_new;
+    }
+    store->beginPaint(to_paint.translated(offset));
+    auto* picture = dynamic_cast<QImage*>(store->paintDevice());
+    const bool fitting = fits(picture);
+    QRegion new_pixels;
+    if (fitting) {
+        for (const QRect& r : to_paint) {
             if (copy_opaque_changes(surface_->image(), r, *picture, r.topLeft() + offset))
                 new_pixels += r.translated(offset);
         }
     }
     store->endPaint();
-    if (!fits) return Straight::not_possible;
+    if (!fitting) return Straight::not_possible;
     if (new_pixels.isEmpty()) return Straight::nothing_new;
     store->flush(new_pixels, screen_window);
     return Straight::shown;

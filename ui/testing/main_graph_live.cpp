@@ -79,11 +79,13 @@ void MainGraph::plot(const device::LivePoint& p) {
     // Flow-volume trace: from the pen's position to the sample's point.
     const QPoint from = main_surface_.pen_position();
     main_surface_.set_pen_colour(live_segment_colour_);
-    main_surface_.line_to(p.fv_px, p.fv_py);
+    // A trace resting on its last pixel draws nothing, and the frame has nothing of it to show.
+    if (main_surface_.line_to(p.fv_px, p.fv_py)) {
+        show_main_area(std::min(from.x(), p.fv_px), std::min(from.y(), p.fv_py),
+                       std::max(from.x(), p.fv_px) + 1, std::max(from.y(), p.fv_py) + 1);
+    }
     main_surface_.set_pen_colour(curve_colour);
     live_segment_colour_ = curve_colour;
-    show_main_area(std::min(from.x(), p.fv_px), std::min(from.y(), p.fv_py), std::max(from.x(), p.fv_px) + 1,
-                   std::max(from.y(), p.fv_py) + 1);
 
     // Volume-time trace: one continuous line from the test's first sample. The composite window shows the
     // trace's new segments with the frame; the whole picture at the trace's first point (what Start drew

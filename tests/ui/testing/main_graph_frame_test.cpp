@@ -119,10 +119,11 @@ TEST_F(MainGraphFrameTest, TheTimesAreWrittenFiveTimesASecondAndAtOnceWhenTheDra
             if (t.text.find(text) != std::string::npos) return true;
         return false;
     };
+    // Each sample 0.05 L on, so that the trace moves.
     const auto sample_of = [&](int samples) {
         ws->device->acquisition.live.vt_points = samples;
         surface.drawn_texts().clear();
-        sample(0.5 + samples / 1000.0, -4, 10);
+        sample(0.5 + (samples - 100) / 20.0, -4, 10);
     };
     // The first frame of the test writes them (none were written in the last 200 ms): 100 / 100 = 1.00 s.
     sample_of(100);
@@ -150,6 +151,24 @@ TEST_F(MainGraphFrameTest, TheTimesAreWrittenFiveTimesASecondAndAtOnceWhenTheDra
     graph->show_now();
     EXPECT_TRUE(written("1.23" + seconds));
     EXPECT_FALSE(paint_box.has_changed_areas());
+}
+
+// A trace resting on its last pixel (the flow and volume standing still) draws nothing, so a frame has
+// nothing of it to show; a sample that moves it has. Once anything else drew (the frame's times block), the
+// resting pixel is drawn again, once.
+TEST_F(MainGraphFrameTest, ATraceRestingOnItsPixelLeavesTheFrameNothingToShow) {
+    sample(0.5, -4, 10);
+    sample(0.6, -4, 10);
+    tick_at(1000);
+    ASSERT_FALSE(paint_box.has_changed_areas());
+    sample(0.6, -4, 10);
+    EXPECT_TRUE(paint_box.has_changed_areas());
+    tick_at(1040);  // a frame without the times block (written at 1000)
+    ASSERT_FALSE(paint_box.has_changed_areas());
+    sample(0.6, -4, 10);
+    EXPECT_FALSE(paint_box.has_changed_areas());
+    sample(1.6, -4, 10);
+    EXPECT_TRUE(paint_box.has_changed_areas());
 }
 
 TEST_F(MainGraphFrameTest, DrawingOutsideATestIsShownByTheSamePacer) {
