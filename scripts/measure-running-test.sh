@@ -4,8 +4,8 @@
 # a second copy of the same build stays idle with the same spirometer attached, both on virtual displays and
 # pinned to the same two cores: on this virtual machine a core's speed moves from core to core and minute to
 # minute by more than the test's cost, and two copies sharing cores meet the same speed (neither uses more
-# than a few percent of one). Both are measured every 10 s by scripts/measure-workstation.sh for a minute;
-# the first step is left out. Per run it prints the median processor time of each (percent of one core), their
+# than a few percent of one). Both are measured every 10 s by scripts/measure-workstation.sh over the same
+# minute (from about 35 s after start-up); the first step is left out. Per run it prints the median processor time of each (percent of one core), their
 # ratio and the load average; with $MEASURE_BEFORE (another build, the code before a change) each run is
 # followed by the same pair of that build.
 #   bash scripts/measure-running-test.sh RUNS
@@ -28,8 +28,13 @@ make_output_folder
 # every 2 s from 20 s to 33 s after start-up, the pointer moved into the window first (keys go to the window
 # under it). The test ends by itself about 63 s after P, inside the measured minute, and End's probe line
 # shows that it ran.
+# The idle copy waits as long without a key, so that both are measured over the same minute.
 start_keys=$'sleep 15\nmousemove 600 300\nsleep 0.5\nmousemove 640 300'
-for ((i = 0; i < 7; i++)); do start_keys+=$'\nkey p\nsleep 2'; done
+wait_keys="$start_keys"
+for ((i = 0; i < 7; i++)); do
+  start_keys+=$'\nkey p\nsleep 2'
+  wait_keys+=$'\nsleep 2'
+done
 
 pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   local load
@@ -37,7 +42,7 @@ pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   SPIROMETER_PROBE_END=1 SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
     MEASURE_KEYS="$start_keys" \
     taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>"$out/running.err" &
-  SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
+  SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 MEASURE_KEYS="$wait_keys" \
     taskset -c "$4" bash scripts/measure-workstation.sh 1 >"$out/idle" 2>/dev/null
   wait
   local running idle ran=""

@@ -79,8 +79,11 @@ GradientProgress::GradientProgress(QWidget* parent) : QWidget(parent) {
 void GradientProgress::set_value(int percent) {
     const int value = std::clamp(percent, 0, 100);
     if (value == value_) return;
+    // Only the strip between the bar's old and new ends changes: a test moves it a hundred times.
+    const int from = width() * std::min(value, value_) / 100;
+    const int to = width() * std::max(value, value_) / 100;
     value_ = value;
-    update();
+    update(QRect(from, 0, to - from + 1, height()));
 }
 
 void GradientProgress::set_baseline_phase(bool baseline) {

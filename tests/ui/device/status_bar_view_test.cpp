@@ -84,14 +84,18 @@ TEST_F(StatusBarViewTest, ReportsTheGestures) {
     EXPECT_EQ(status, 1);
 }
 
-// Counts the paint events of every widget it is installed on.
+// Counts the paint events of every widget it is installed on, and keeps the area of each one's last.
 class PaintCounter : public QObject {
   public:
     std::map<const QObject*, int> paints;
+    std::map<const QObject*, QRegion> last_area;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints[watched];
+        if (event->type() == QEvent::Paint) {
+            ++paints[watched];
+            last_area[watched] = static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 };
@@ -112,6 +116,14 @@ TEST_F(StatusBarViewTest, TheProgressPaintsAloneWhenItMoves) {
     EXPECT_EQ(counter.paints[bar], 1);
     EXPECT_EQ(counter.paints[bar->parentWidget()], 0);
     EXPECT_EQ(counter.paints[&view], 0);
+    // From 40 % to 41 %: only the strip between the two ends is painted, 1 % of the width and the column
+    // the new end rounds into.
+    const int w = bar->width();
+    bar->set_value(41);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(counter.paints[bar], 2);
+    EXPECT_EQ(counter.last_area[bar].boundingRect(),
+              QRect(w * 40 / 100, 0, w * 41 / 100 - w * 40 / 100 + 1, bar->height()));
 }
 
 }  // namespace
