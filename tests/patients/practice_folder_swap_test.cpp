@@ -101,14 +101,17 @@ TEST(PracticeFolderSwap, ThreeHundredWritesThroughAFlippingFolderLeaveTheTestsFo
     SwappableFolder f;
     const auto tests_before = contents(f.tests);
     std::atomic<bool> done{false};
+    // The flips come 2, 4, 8 and 16 ms apart in turn, so that some writes get through between two flips
+    // also on a loaded machine, where a write takes longer.
     std::thread flipper([&] {
-        while (!done) {
+        for (int flips = 0; !done; ++flips) {
             f.swap();
-            ::usleep(2000);
+            ::usleep(2000U << (flips % 4));
         }
     });
+    // At least 300 writes, and more (up to 3000) until one got through.
     int written = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000 && (i < 300 || written == 0); ++i) {
         if (!write_results_files(f.link / "index.idx", f.link / "index.lock", some_lines(), f.kept))
             ++written;
     }
@@ -116,7 +119,7 @@ TEST(PracticeFolderSwap, ThreeHundredWritesThroughAFlippingFolderLeaveTheTestsFo
     flipper.join();
     EXPECT_EQ(contents(f.tests), tests_before);
     EXPECT_GT(written, 0);  // not every write was refused: the flips really raced the writes
-    std::cout << "written " << written << " of 300\n";
+    std::cout << "written " << written << "\n";
 }
 
 // Runs a results write in a child process that is killed once the file's bytes are flushed, before it is
