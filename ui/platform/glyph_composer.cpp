@@ -64,11 +64,12 @@ std::optional<QGlyphRun> GlyphComposer::compose(std::string_view text) {
     qreal x = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (!composable(c) || glyph(c).check != Check::plain) return std::nullopt;
-        if (i > 0 && !plain_pair(text[i - 1], c)) return std::nullopt;
-        indexes.push_back(glyph(c).index);
+        if (!composable(c)) return std::nullopt;
+        const Glyph& g = glyph(c);
+        if (g.check != Check::plain || (i > 0 && !plain_pair(text[i - 1], c))) return std::nullopt;
+        indexes.push_back(g.index);
         positions.push_back(QPointF(x, 0));
-        x += glyph(c).advance;
+        x += g.advance;
     }
     QGlyphRun run;
     run.setRawFont(raw_);

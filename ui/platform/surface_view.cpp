@@ -1,5 +1,7 @@
 #include "ui/platform/surface_view.h"
 
+#include "ui/platform/pixel_rows.h"
+
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -22,17 +24,6 @@ bool copies_opaque(const QImage& source, const QImage& target) {
     return source.format() == QImage::Format_RGB32 &&
            (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
             format == QImage::Format_ARGB32_Premultiplied);
-}
-
-// Whether `target` holds the rectangle `area` of `source` at `at` already (both inside their pictures).
-bool holds_already(const QImage& source, const QRect& area, const QImage& target, const QPoint& at) {
-    const std::size_t row_bytes = std::size_t(area.width()) * sizeof(QRgb);
-    for (int row = 0; row < area.height(); ++row) {
-        const uchar* there = target.constScanLine(at.y() + row) + at.x() * sizeof(QRgb);
-        const uchar* from = source.constScanLine(area.y() + row) + area.x() * sizeof(QRgb);
-        if (std::memcmp(there, from, row_bytes) != 0) return false;
-    }
-    return true;
 }
 
 // On X11 and off screen a window's backing store keeps one picture for the window's size, which may be read

@@ -1,6 +1,6 @@
 #include "ui/testing/times_labels.h"
 
-#include <cstring>
+#include "ui/platform/pixel_rows.h"
 
 namespace spiro::testing {
 
@@ -8,13 +8,7 @@ bool TimesLabels::holds(const platform::Surface& background, const QRect& area, 
     if (look_ != look || area_ != area) return false;
     const QImage& now = background.image();
     if (!now.rect().contains(area) || now.depth() != 32 || now.format() != background_.format()) return false;
-    const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * 4;
-    for (int row = 0; row < area.height(); ++row) {
-        const uchar* was = background_.constScanLine(row);
-        const uchar* is = now.constScanLine(area.y() + row) + static_cast<std::ptrdiff_t>(area.x()) * 4;
-        if (std::memcmp(was, is, row_bytes) != 0) return false;
-    }
-    return true;
+    return platform::holds_already(now, area, background_, QPoint(0, 0));
 }
 
 platform::Surface& TimesLabels::start(const platform::Surface& background, const QRect& area,
