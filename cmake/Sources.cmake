@@ -12,8 +12,12 @@ foreach(folder IN LISTS SPIRO_LOGIC_FOLDERS)
 endforeach()
 # The calibration fit's matrix module and the workbench's expression module are libraries of their own.
 list(FILTER SPIRO_LOGIC_SOURCES EXCLUDE REGEX "/calibration/(matrix|expression)_module/")
-set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SOURCE_DIR}/ui/report/page_replay.cpp
-    ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp ${PROJECT_SOURCE_DIR}/ui/platform/mapped_picture.cpp)
+# Each file lies in the library of the code that uses it: the surface draws its texts through the glyph
+# composer, so both are here. A static library is searched only for what the ones linked before it still
+# lack, so a file of spiro_ui that spiro_gui needed would link only where something else happened to pull it in.
+set(SPIRO_GUI_SOURCES ${PROJECT_SOURCE_DIR}/ui/platform/surface.cpp ${PROJECT_SOURCE_DIR}/ui/platform/glyph_composer.cpp
+    ${PROJECT_SOURCE_DIR}/ui/report/page_replay.cpp ${PROJECT_SOURCE_DIR}/ui/report/page_files.cpp
+    ${PROJECT_SOURCE_DIR}/ui/platform/mapped_picture.cpp)
 file(GLOB_RECURSE SPIRO_UI_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ui/*.cpp")
 list(REMOVE_ITEM SPIRO_UI_SOURCES ${SPIRO_GUI_SOURCES})
 # The About window's module is a library of its own (below).
