@@ -2,7 +2,6 @@
 // exit 0, and a bad or missing value exits 2 with a message naming the option.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,12 +24,26 @@ Answer run(std::vector<std::string> args) {
     return {status, out.str(), err.str()};
 }
 
+// The commands `spirotool --help` lists: the first word of each line of its Commands section.
+std::vector<std::string> listed_commands() {
+    std::istringstream help(run({"--help"}).out);
+    std::vector<std::string> commands;
+    std::string line;
+    while (std::getline(help, line) && line != "Commands:") {
+    }
+    while (std::getline(help, line) && !line.empty()) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        commands.push_back(name);
+    }
+    return commands;
+}
+
 TEST(SpirotoolAnswers, EverySubcommandPrintsItsUsageOnHelp) {
     // Every command the tool lists, so that a new one is held to the same rule.
-    const std::string listing = run({"--help"}).out;
-    std::istringstream names(listing.substr(listing.find("commands:") + 9));
-    std::vector<std::string> commands{std::istream_iterator<std::string>(names), {}};
-    ASSERT_GE(commands.size(), 10u) << listing;
+    const std::vector<std::string> commands = listed_commands();
+    ASSERT_GE(commands.size(), 10u) << run({"--help"}).out;
     for (const std::string& command : commands) {
         for (const char* help : {"--help", "-h"}) {
             const Answer a = run({command, help});
@@ -90,10 +103,8 @@ TEST(SpirotoolAnswers, ABadOrMissingValueExitsTwoNamingTheOption) {
 // standard output (each command had its own prefix: "calfit:", "xls:", "spirotool predict:", or only its
 // usage).
 TEST(SpirotoolAnswers, EveryCommandRefusesABadCommandLineInOneForm) {
-    const std::string listing = run({"--help"}).out;
-    std::istringstream names(listing.substr(listing.find("commands:") + 9));
-    const std::vector<std::string> commands{std::istream_iterator<std::string>(names), {}};
-    ASSERT_EQ(commands.size(), 16u) << listing;
+    const std::vector<std::string> commands = listed_commands();
+    ASSERT_EQ(commands.size(), 16u) << run({"--help"}).out;
     for (const std::string& command : commands) {
         const Answer a = run({command, "--no-such-option", "1"});
         EXPECT_EQ(a.status, 2) << command << ": " << a.err;

@@ -355,6 +355,9 @@ void print_ended_test(std::ostream& out, const ses& session, int t) {
 
 }  // namespace
 
+extern const char spirotool_analyse_summary[] =
+    "End's analysis of recorded tests: ranks, best tests, repeatability, grades";
+
 int spirotool_analyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         print_usage(out);

@@ -9,6 +9,8 @@
 #include "options.h"
 #include "platform/cp1252.h"
 
+extern const char spirotool_calfile_summary[] = "the ten coefficients of a calibration.cal or default.cal";
+
 int spirotool_calfile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using spiro::calibration::CoefficientFile;
     if (spirotool::asks_for_help(args)) {

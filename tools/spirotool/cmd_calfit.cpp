@@ -30,6 +30,8 @@ void print_fit(std::ostream& out, const char* prefix, const spiro::calibration::
 
 }  // namespace
 
+extern const char spirotool_calfit_summary[] = "the least-squares calibration fit of a calvals.txt";
+
 int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     namespace cal = spiro::calibration;
     constexpr const char* kUsage = "usage: spirotool calfit --calvals FILE --n N(1..8) [--layout 5|8]\n";

@@ -235,6 +235,9 @@ int show(const std::string& path, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+extern const char spirotool_consultation_summary[] =
+    "the header fields, tests and best segments of a consultation file";
+
 int spirotool_consultation(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << "usage: spirotool consultation show FILE\n";

@@ -26,6 +26,8 @@ std::string shown(const std::string& text) {
 }
 }  // namespace
 
+extern const char spirotool_db_summary[] = "the patient list of a tests folder, or the folder's repair";
+
 int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using namespace spiro::patients;
     if (spirotool::asks_for_help(args)) {

@@ -29,6 +29,8 @@ bool parse_number(const std::string& text, double& value) {
 
 }  // namespace
 
+extern const char spirotool_gli_summary[] = "GLI-2012 L, M, S, lower limit and z-score of one parameter";
+
 int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << kUsage;

@@ -28,6 +28,9 @@ std::string value_name(std::string_view key) {
 
 }  // namespace
 
+extern const char spirotool_import_summary[] =
+    "the 31 values of a practice system's import file as the program reads them";
+
 int spirotool_import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << "usage: spirotool import show FILE\n";

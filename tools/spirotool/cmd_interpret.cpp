@@ -52,6 +52,8 @@ void add_test(spiro::core::ses& session, int number, double fvc, double fev1, do
 
 }  // namespace
 
+extern const char spirotool_interpret_summary[] = "the six automatic-interpretation lines";
+
 int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << kUsage;

@@ -117,6 +117,8 @@ struct PrintField {
 
 }  // namespace
 
+extern const char spirotool_predict_summary[] = "the predicted-normal block of one equation set";
+
 int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << kUsage;

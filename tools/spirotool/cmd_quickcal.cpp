@@ -43,6 +43,9 @@ void print_direction(std::ostream& out, const char* name, const cal::SyringeDire
 
 }  // namespace
 
+extern const char spirotool_quickcal_summary[] =
+    "the quick calibration check of three syringe strokes per direction";
+
 int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     constexpr const char* kUsage =
         "usage: spirotool quickcal --exp V1,V2,V3 --insp V1,V2,V3 [--coefficients FILE]\n"

@@ -288,6 +288,8 @@ const char* end_name(spiro::device::TestEnd end) {
 
 }  // namespace
 
+extern const char spirotool_replay_summary[] = "a scripted recording through the acquisition engine";
+
 int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || spirotool::asks_for_help(args)) {
         (args.empty() ? err : out) << kUsage;

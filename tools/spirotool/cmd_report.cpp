@@ -144,6 +144,9 @@ bool write_pngs(const Document& document, const std::filesystem::path& folder, s
 
 }  // namespace
 
+extern const char spirotool_report_summary[] =
+    "the report pages of a consultation: display list, PNG pictures or Save's page files";
+
 int spirotool_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << kUsage;

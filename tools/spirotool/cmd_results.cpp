@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     " [--manual-report FILE]\n";
 }  // namespace
 
+extern const char spirotool_results_summary[] = "the practice system's results file of a stored consultation";
+
 int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << kUsage;

@@ -552,6 +552,9 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
 
 }  // namespace
 
+extern const char spirotool_session_summary[] =
+    "the test workflow headless with a simulated spirometer, optionally saved";
+
 int spirotool_session(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         print_usage(out);

@@ -123,6 +123,8 @@ void print_settings(const sett& s, const SettingsCompanions& c, std::ostream& ou
 
 }  // namespace
 
+extern const char spirotool_settings_summary[] = "every field of a settings.spi as the program would load it";
+
 int spirotool_settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << "usage: spirotool settings show FILE\n";

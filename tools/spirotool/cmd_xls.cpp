@@ -12,6 +12,8 @@
 #include "platform/cp1252.h"
 #include "round_trip_text.h"
 
+extern const char spirotool_xls_summary[] = "the cells of a spreadsheet the workstation wrote";
+
 int spirotool_xls(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
         out << "usage: spirotool xls dump FILE\n";
