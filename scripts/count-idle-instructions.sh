@@ -6,8 +6,8 @@
 # acquisition ticks counted (callgrind slows the program, so compare programs by instructions a wakeup).
 #   bash scripts/count-idle-instructions.sh [SECONDS] [WARMUP] [program parameters...]
 # (SECONDS 30 and WARMUP 40 unless given).
-# $MEASURE_PROGRAM names the program (build-rel/app/spirometer unless set), for example
-# build-rel/bench/spiro_bare_timers with the parameter --spirometer. Needs valgrind, xvfb and xauth.
+# $MEASURE_PROGRAM names the program (build/app/spirometer unless set), for example
+# build/bench/spiro_bare_timers with the parameter --spirometer. Needs valgrind, xvfb and xauth.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/measure-common.sh

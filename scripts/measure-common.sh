@@ -22,7 +22,7 @@ need_built() {
 
 # watched_idle_program DEFAULT_SECONDS [SECONDS] [WARMUP]: the set-up of a script that watches one idle
 # program on a virtual display for SECONDS (DEFAULT_SECONDS unless given) after WARMUP seconds (40 unless
-# given). Sets $seconds, $warmup and $program ($MEASURE_PROGRAM, build-rel/app/spirometer unless set),
+# given). Sets $seconds, $warmup and $program ($MEASURE_PROGRAM, build/app/spirometer unless set),
 # checked; checks the virtual display's tools, attaches spiro100 unless $SPIROMETER_SIMULATOR is set (empty:
 # no device) and makes the work folder ($work). The caller sources scripts/virtual-display.sh first and
 # shifts its first two parameters away itself.
@@ -31,7 +31,7 @@ watched_idle_program() {
   warmup="${3:-40}"
   need_count SECONDS "$seconds"
   need_count WARMUP "$warmup"
-  program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
+  program="$(realpath -m "${MEASURE_PROGRAM:-build/app/spirometer}")"
   need_built "$program"
   need_tools "xvfb xauth" xvfb-run
   export SPIROMETER_SIMULATOR="${SPIROMETER_SIMULATOR-spiro100}"

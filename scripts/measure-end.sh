@@ -5,7 +5,7 @@
 # app/end_probe.h); the script prints them and, for each build, the min / median / max of the time from End
 # to the painted main graph and to the end of End's own drawing, with the load average before and after.
 #   bash scripts/measure-end.sh TESTS
-# $MEASURE_PROGRAM (build-rel/app/spirometer unless set) and $MEASURE_BASELINE (the other build; none: the
+# $MEASURE_PROGRAM (build/app/spirometer unless set) and $MEASURE_BASELINE (the other build; none: the
 # program alone). $MEASURE_CORES and $MEASURE_BASELINE_CORES: taskset core lists (2,3 and 4,5 unless set).
 # Needs xvfb, xauth and xdotool, as scripts/measure-workstation.sh.
 set -euo pipefail
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 tests="${1:-10}"
 need_count TESTS "$tests"
-program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
+program="${MEASURE_PROGRAM:-build/app/spirometer}"
 baseline="${MEASURE_BASELINE:-}"
 make_output_folder
 

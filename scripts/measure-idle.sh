@@ -9,8 +9,8 @@
 # median / max of the runs' ratios and their geometric mean, in which each core's own speed cancels out when
 # the number of runs is even (each program as often on each core).
 #   bash scripts/measure-idle.sh [RUNS] [MINUTES]      (4 runs of 3 minutes unless given)
-# $MEASURE_PROGRAM and $MEASURE_BARE name the builds (build-rel/app/spirometer and
-# build-rel/bench/spiro_bare_timers unless set); $MEASURE_BEFORE may name a third program, another build of
+# $MEASURE_PROGRAM and $MEASURE_BARE name the builds (build/app/spirometer and
+# build/bench/spiro_bare_timers unless set); $MEASURE_BEFORE may name a third program, another build of
 # the workstation (the code before a change), run at the same time and compared with the same bare timers.
 # $MEASURE_CORES: the cores, one per program in turn, shifted by one every run ("6 7" unless set; with three
 # programs on two cores two of them share one). Needs xvfb and xauth, as scripts/measure-workstation.sh.
@@ -22,8 +22,8 @@ runs="${1:-4}"
 minutes="${2:-3}"
 need_count RUNS "$runs"
 need_count MINUTES "$minutes"
-program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/app/spirometer}")"
-bare="$(realpath -m "${MEASURE_BARE:-build-rel/bench/spiro_bare_timers}")"
+program="$(realpath -m "${MEASURE_PROGRAM:-build/app/spirometer}")"
+bare="$(realpath -m "${MEASURE_BARE:-build/bench/spiro_bare_timers}")"
 before=""
 [ -n "${MEASURE_BEFORE:-}" ] && before="$(realpath -m "$MEASURE_BEFORE")"
 need_built "$program" "$bare" ${before:+"$before"}

@@ -5,7 +5,7 @@
 # each run's medians of processor time (ms) with the least repetition beside them (other work on the core
 # only adds time), microseconds a consultation (median), and the load average before and after.
 #   MEASURE_BASELINE=/path/to/other/spiro_bench bash scripts/measure-patient-list.sh [RUNS] [CORE]
-# RUNS is 3 and CORE 2 unless given; $MEASURE_PROGRAM names the build measured (build-rel/bench/spiro_bench
+# RUNS is 3 and CORE 2 unless given; $MEASURE_PROGRAM names the build measured (build/bench/spiro_bench
 # unless set). Without $MEASURE_BASELINE only the program runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ repetitions="${MEASURE_REPETITIONS:-5}"
 case "$runs$core$repetitions" in
   '' | *[!0-9]*) echo "RUNS, CORE and MEASURE_REPETITIONS must be whole numbers" >&2; exit 2 ;;
 esac
-program="$(realpath -m "${MEASURE_PROGRAM:-build-rel/bench/spiro_bench}")"
+program="$(realpath -m "${MEASURE_PROGRAM:-build/bench/spiro_bench}")"
 builds=("$program")
 [ -n "${MEASURE_BASELINE:-}" ] && builds+=("$(realpath -m "$MEASURE_BASELINE")")
 for built in "${builds[@]}"; do

@@ -9,7 +9,7 @@
 # ratio and the load average; with $MEASURE_BEFORE (another build, the code before a change) each run is
 # followed by the same pair of that build.
 #   bash scripts/measure-running-test.sh RUNS
-# $MEASURE_PROGRAM: the build measured (build-rel/app/spirometer unless set). $MEASURE_CORES: the taskset
+# $MEASURE_PROGRAM: the build measured (build/app/spirometer unless set). $MEASURE_CORES: the taskset
 # core list (2,3 unless set); $MEASURE_IDLE_CORES gives the idle copy cores of its own (then the two lists
 # are swapped every other run). Needs xvfb, xauth and xdotool.
 set -euo pipefail
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 
 runs="${1:-3}"
 need_count RUNS "$runs"
-program="${MEASURE_PROGRAM:-build-rel/app/spirometer}"
+program="${MEASURE_PROGRAM:-build/app/spirometer}"
 before="${MEASURE_BEFORE:-}"
 make_output_folder
 

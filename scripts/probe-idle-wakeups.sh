@@ -12,8 +12,8 @@
 # touched after a wakeup costs a cold address translation, so the pages a wakeup touches weigh more than
 # its instructions.
 #   bash scripts/probe-idle-wakeups.sh [SECONDS] [WARMUP] [program parameters...]   (60 and 40 unless given)
-# $MEASURE_PROGRAM names the program (build-rel/app/spirometer unless set), for example
-# build-rel/bench/spiro_bare_timers with the parameter --spirometer and SPIROMETER_SIMULATOR= (empty).
+# $MEASURE_PROGRAM names the program (build/app/spirometer unless set), for example
+# build/bench/spiro_bare_timers with the parameter --spirometer and SPIROMETER_SIMULATOR= (empty).
 # Pin it with taskset -c N. Needs xvfb and xauth.
 set -euo pipefail
 cd "$(dirname "$0")/.."
