@@ -72,6 +72,7 @@ set(page ".TH ${title} 1 \"${DATE}\" \"${NAME} ${VERSION}\" \"User Commands\"\n.
 set(section "")        # the heading of the help section being read
 set(in_entry FALSE)    # the last output was an entry's term or text
 set(new_paragraph FALSE)
+set(synopsis_started FALSE)
 set(command "")        # in Commands: the command whose entry is open
 while(NOT help STREQUAL "")
   take_line(line help)
@@ -95,8 +96,13 @@ while(NOT help STREQUAL "")
     set(in_entry FALSE)
     set(new_paragraph FALSE)
   elseif(section STREQUAL "Usage" AND line MATCHES "^  +([^ ]+)(.*)$")
+    # One usage a line: a break between them, none at the end of the section.
     roff_escape(rest "${CMAKE_MATCH_2}")
-    string(APPEND page "\\fB${CMAKE_MATCH_1}\\fR${rest}\n.br\n")
+    if(synopsis_started)
+      string(APPEND page ".br\n")
+    endif()
+    string(APPEND page "\\fB${CMAKE_MATCH_1}\\fR${rest}\n")
+    set(synopsis_started TRUE)
   elseif(line MATCHES "^  ([^ ]+( [^ ]+)*)(  +([^ ].*))?$")
     # An entry's term, with its text when the line holds it.
     if(NOT command STREQUAL "")
