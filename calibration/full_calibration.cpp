@@ -4,6 +4,7 @@
 
 #include "calibration/calvals_file.h"
 #include "calibration/least_squares_fit.h"
+#include "calibration/whole_strokes.h"
 #include "calibration/working_set.h"
 
 namespace spiro::calibration {
@@ -89,6 +90,14 @@ CalibrationOutcome run_full_calibration(core::ses& session, CalibrationState& st
     if (state.coef_count == 0) state.coef_count = kDefaultCoefficientCount;
     state.cal_strokes = kCalibrationStrokes;
     const int n = state.coef_count;
+
+    const std::vector<StrokeVolumes> volumes = stroke_volumes(session, kCalibrationStrokes);
+    const WholeStrokeCheck strokes = check_whole_strokes(volumes);
+    if (!strokes.whole()) {
+        outcome.messages.push_back(partial_strokes_message(strokes, volumes));
+        outcome.partial_strokes = strokes.partial;
+        return outcome;
+    }
 
     // The working set itself is not touched until both fits have succeeded.
     const FitResult exp_fit =

@@ -32,13 +32,15 @@ void take_stroke_features(core::ses& session, CalibrationState& state);
 struct CalibrationOutcome {
     bool fitted = false;                // false: the fit was refused; the working set is as it was
     std::vector<std::string> messages;  // to show, in order
+    std::vector<int> partial_strokes;   // the strokes that refused the fit, not being whole strokes
 };
 
-// `calibration` in work mode `full_calibration`: takes the features, fits `coef_count` coefficients per
-// direction (0 is taken, and stored, as 5) and installs the results in the working set and the session
-// calibration sets, then writes `calvals2.txt` into `data_folder`. A refused fit changes no coefficient and
-// writes nothing; a failed `calvals2.txt` write is reported but keeps the new calibration. The caller clears
-// the running volume first.
+// `calibration` in work mode `full_calibration`: takes the features, checks that the ten strokes are whole
+// strokes of the syringe (calibration/whole_strokes.h), fits `coef_count` coefficients per direction (0 is
+// taken, and stored, as 5) and installs the results in the working set and the session calibration sets,
+// then writes `calvals2.txt` into `data_folder`. A run with a stroke that is not whole is refused before the
+// fit, with a message naming the stroke. A refused fit changes no coefficient and writes nothing; a failed
+// `calvals2.txt` write is reported but keeps the new calibration. The caller clears the running volume first.
 CalibrationOutcome run_full_calibration(core::ses& session, CalibrationState& state,
                                         const std::filesystem::path& data_folder);
 

@@ -26,4 +26,16 @@ bool leave_calibration(Workstation& ws) {
     return true;
 }
 
+bool keep_run_for_repeat(Workstation& ws, core::WorkMode run_mode) {
+    core::WorkMode& mode = ws.core->store.work_mode;
+    const bool changed = mode != run_mode;
+    mode = run_mode;
+    // As a run starts (End and Clear), but with its strokes recorded: Start comes back with Clear.
+    core::ToolbarState& bar = ws.testing->toolbar;
+    bar.start_enabled = bar.save_enabled = bar.accept_enabled = bar.reject_enabled = 0;
+    bar.end_test_enabled = bar.clear_enabled = 1;
+    clear_stroke_automation(ws);
+    return changed;
+}
+
 }  // namespace spiro::workstation

@@ -77,7 +77,7 @@ class Save {
         status_ = kCalibrationFileErrorStatus;
         return CalibrationSaveOutcome::file_error;
     }
-    void end_run();
+    void end_run(core::WorkMode run_mode);
 
     CalibrationSaveContext& c_;
     Workstation& ws_;
@@ -277,15 +277,20 @@ CalibrationSaveResult Save::run() {
     ws_.testing->calibration_analysed = 1;
     status(kCalculatingCalibration);
     result_.outcome = analysed_run();
-    end_run();
+    end_run(mode);
     return result_;
 }
 
-// The run is over however its save ended (workstation/calibration_mode.h): a run that stored nothing, or
-// whose save a file error cut short, leaves its calibration mode for recall as a stored run does, with the
-// recording buttons disabled. The status text says the result.
-void Save::end_run() {
-    if (leave_calibration(ws_)) {
+// The status text says the result. A save that stored no calibration (a refused fit, a check out of range,
+// a file error) keeps the run in its mode, its strokes shown and Clear enabled, so that they can be cleared
+// and repeated; a stored run is over and stays in recall with the recording buttons disabled
+// (workstation/calibration_mode.h).
+void Save::end_run(core::WorkMode run_mode) {
+    const CalibrationSaveOutcome outcome = result_.outcome;
+    if (outcome == CalibrationSaveOutcome::fit_refused || outcome == CalibrationSaveOutcome::not_within ||
+        outcome == CalibrationSaveOutcome::file_error) {
+        if (keep_run_for_repeat(ws_, run_mode)) show_mode();
+    } else if (leave_calibration(ws_)) {
         core::ToolbarState& bar = ws_.testing->toolbar;
         bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
         bar.accept_enabled = bar.reject_enabled = 0;
@@ -311,7 +316,9 @@ CalibrationSaveOutcome Save::analysed_run() {
     if (full) {
         for (const std::string& message : computed.full->messages) c_.messages.error(message);
         if (!computed.full->fitted) {
-            status_ = kCalibrationNotComputedStatus;
+            // Strokes that are not whole are named by the message, whose first line says it.
+            status_ = computed.full->partial_strokes.empty() ? std::string(kCalibrationNotComputedStatus)
+                                                             : first_line(computed.full->messages.front());
             return CalibrationSaveOutcome::fit_refused;
         }
     } else {
@@ -411,7 +418,9 @@ CalibrationComputation calibration_computation(Workstation& ws) {
     } else if (mode == core::WorkMode::quick_calibration) {
         const calibration::SyringeCheck check =
             calibration::quick_check(syringe_volumes(ws.session, true), syringe_volumes(ws.session, false));
-        if (!check.any_failed()) {
+        // Only a check that stores the new calibration changes the working set: one whose other direction
+        // could not be rescaled stores nothing, and the tests after it keep the set they had.
+        if (calibration::stores_calibration(calibration::quick_outcome(check))) {
             calibration::set_working_set(ws.calibration,
                                          calibration::rescaled_set(check, session_set(ws.session),
                                                                    calibration::working_set(ws.calibration)));

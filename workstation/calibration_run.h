@@ -4,8 +4,10 @@
 // outcome told to the operator, the new calibration stored in the settings, `calibration.cal` and the
 // spirometer, and the strokes kept as run files in the calibrations folder.
 //
-// Nothing already stored is lost: a refused fit or a check that is out of range stores nothing; a file
-// error ends the save with its message, and what was stored before it stays. A run file never replaces
+// Nothing already stored is lost: a refused fit (strokes that are not whole strokes of the syringe, or a
+// fit that cannot be computed) or a check that is out of range stores nothing; a file error ends the save
+// with its message, and what was stored before it stays. Such a save leaves the run to be cleared and
+// repeated. A run file never replaces
 // another file, except that the day's file ("calibration dd, mmm, yyyy.raw") is replaced by a later run
 // of the same day.
 #include <filesystem>
@@ -60,7 +62,8 @@ struct CalibrationComputation {
 // `calibration`: clears the running volume; in work mode `full_calibration` the full fit of the session's ten
 // strokes; in work mode `quick_calibration` the quick check of its three (returned in `quick`), with each
 // rescaled direction's working c1..c5 set to the session's c1..c5 (the set the strokes were converted with)
-// times its factor.
+// times its factor when the check's outcome stores a calibration (a check with a direction that could not
+// be rescaled changes no coefficient).
 CalibrationComputation calibration_computation(Workstation& ws);
 
 // The three volumes of each direction for the quick check: test slots 1..3, the FVC of the best
@@ -102,7 +105,7 @@ enum class CalibrationSaveOutcome {
     not_a_run,  // neither `full_calibration` nor `quick_calibration`, or the strokes were already analysed
     wrong_stroke_count,
     declined,
-    fit_refused,        // the fit was singular or not finite: nothing stored
+    fit_refused,        // strokes not whole, or the fit singular or not finite: nothing stored
     not_within,         // the quick check found a direction out of range: nothing stored
     check_saved,        // the quick check passed: the check stored, the coefficients unchanged
     calibration_saved,  // a new calibration stored
@@ -117,8 +120,9 @@ struct CalibrationSaveResult {
 };
 
 // Save in work mode `full_calibration` or `quick_calibration` while `calibration_analysed` is 0. Once the
-// strokes were analysed the run is over whatever the outcome: a run that stored nothing leaves its
-// calibration mode for recall, and the status text says the result.
+// strokes were analysed the status text says the result. A run whose calibration was stored is over (recall);
+// one that stored none (`fit_refused`, `not_within`, `file_error`) stays in its mode with its strokes shown
+// and Clear enabled, to be cleared and repeated, and the stroke sequencer presses nothing more for it.
 CalibrationSaveResult save_calibration_run(CalibrationSaveContext& c);
 
 }  // namespace spiro::workstation

@@ -76,6 +76,8 @@ core::ses session_of_strokes(int n, const std::array<double, kMaxCoefficients>& 
         test.curve_count = 2;
         test.best_exp_curve = 1;
         test.best_ins_curve = 2;
+        // Whole strokes: each reads 3 L out and in.
+        test.curve_at(1).fvc = test.curve_at(2).fivc = 3.0;
     }
     return session;
 }
@@ -218,8 +220,15 @@ TEST(FullCalibration, EightCoefficientsInTheExtendedLayout) {
 TEST(FullCalibration, ARefusedFitChangesNothingAndWritesNothing) {
     test::TempFolder folder;
     test::write_file_bytes(folder / "calvals2.txt", {'o', 'l', 'd'});
-    core::ses session;  // ten empty strokes
+    core::ses session;  // ten empty strokes, though their volumes read as whole strokes
     session.sample_rate = 335;
+    for (int s = 1; s <= kCalibrationStrokes; ++s) {
+        core::test_record& test = session.test(s);
+        test.curve_count = 2;
+        test.best_exp_curve = 1;
+        test.best_ins_curve = 2;
+        test.curve_at(1).fvc = test.curve_at(2).fivc = 3.0;
+    }
     CalibrationState state;
     set_working_set(state, default_calibration);
     state.cal_session_exp.fill(7);
@@ -235,6 +244,26 @@ TEST(FullCalibration, ARefusedFitChangesNothingAndWritesNothing) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// Strokes 9 and 10 cut short (End pressed with the syringe half way back: 1.5 L in) refuse the run before
+// the fit, naming them: no coefficient changed, no file written.
+TEST(FullCalibration, StrokesThatAreNotWholeRefuseTheRunBeforeTheFit) {
+    test::TempFolder folder;
+    core::ses session = session_of_strokes(5, kKnownExp, kKnownIns, 6);
+    session.test(9).curve_at(2).fivc = 1.5;
+    session.test(10).curve_at(2).fivc = 1.5;
+    CalibrationState state;
+    set_working_set(state, default_calibration);
+
+    const CalibrationOutcome outcome = run_full_calibration(session, state, folder.path());
+    EXPECT_FALSE(outcome.fitted);
+    EXPECT_EQ(outcome.partial_strokes, (std::vector<int>{9, 10}));
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0].substr(0, outcome.messages[0].find('\r')),
+              "Unable to calibrate: strokes 9 and 10 are not whole strokes of the syringe.");
+    EXPECT_EQ(working_set(state), default_calibration);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace

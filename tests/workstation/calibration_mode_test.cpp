@@ -1,6 +1,7 @@
-// Leaving a syringe calibration run, with the stroke sequencer on: a Save that stores nothing, New Patient
-// and a recall end the calibration mode, so that the sequencer presses nothing for the next patient and the
-// header is drawn with the mode the program is in; the status text says how the Save ended. And the
+// Leaving a syringe calibration run, with the stroke sequencer on: a Save that stores nothing keeps the run
+// to be cleared and repeated, and the sequencer presses nothing more for it; New Patient and a recall end
+// the calibration mode, so that the sequencer presses nothing for the next patient and the header is drawn
+// with the mode the program is in; the status text says how the Save ended. And the
 // simulated spirometer's syringe demonstration, with which a full calibration and a quick check succeed.
 #include "workstation/calibration_mode.h"
 
@@ -80,21 +81,24 @@ struct SequencedRun : WorkflowFixture {
     std::vector<core::WorkMode> headers;  // the work mode at each header redraw
 };
 
-TEST(CalibrationMode, AFailedFullCalibrationEndsItAndNewPatientStartsNoStroke) {
+TEST(CalibrationMode, AFailedFullCalibrationStaysToBeRepeatedAndNewPatientStartsNoStroke) {
     SequencedRun run(core::WorkMode::full_calibration);
     run.sim->spirometer()->play(same_speed_strokes());
     run.flow().start();  // the operator's only press
     run.sim->run(70s);
     ASSERT_EQ(run.outcomes, std::vector<CalibrationSaveOutcome>{CalibrationSaveOutcome::fit_refused});
     EXPECT_EQ(run.starts(), 10);
-    // The Save stored nothing and said so; the run is over: recall, its strokes still shown, the header
-    // drawn again, nothing to record or save.
+    // The Save stored nothing and said so; the run stays in its mode with its strokes shown and Clear
+    // enabled, and the sequencer presses nothing more.
     EXPECT_EQ(run.statuses.back(), kCalibrationNotComputedStatus);
-    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(run.headers, std::vector<core::WorkMode>{core::WorkMode::recall});
+    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::full_calibration);
+    EXPECT_TRUE(run.headers.empty());  // the header still names the run
     EXPECT_EQ(run.ws().session->test_count, 10);
-    EXPECT_EQ(run.bar().start_enabled + run.bar().save_enabled + run.bar().clear_enabled, 0);
+    EXPECT_EQ(run.bar().start_enabled + run.bar().save_enabled, 0);
+    EXPECT_EQ(run.bar().clear_enabled, 1);
     EXPECT_TRUE(run.pressed_by_a_tick().empty());
+    run.sim->run(2s);
+    EXPECT_EQ(run.starts(), 10);
 
     // New Patient from the patient window empties the store: still no stroke, and the header says Testing.
     SaveContext c{run.ws(), run.messages, run.sim->time(), {}, nullptr, nullptr, nullptr, {}};
@@ -109,19 +113,80 @@ TEST(CalibrationMode, AFailedFullCalibrationEndsItAndNewPatientStartsNoStroke) {
     EXPECT_EQ(run.headers.back(), core::WorkMode::testing);
 }
 
-TEST(CalibrationMode, AQuickCheckOutOfRangeEndsItAndSaysSo) {
-    SequencedRun run(core::WorkMode::quick_calibration);
+// Three strokes of a 2.5 L syringe (read against 3 L: more than 0.3 L out, "very far out of range").
+sim::SpirometerScript short_syringe_strokes(double litres) {
     sim::SpirometerScript strokes(335, 512);
-    for (int i = 0; i < 3; ++i) strokes.rest(2000ms).syringe_stroke(1000ms + 400ms * i, 2.5).rest(2500ms);
-    run.sim->spirometer()->play(strokes);
+    for (int i = 0; i < 3; ++i) strokes.rest(2000ms).syringe_stroke(1000ms + 400ms * i, litres).rest(2500ms);
+    return strokes;
+}
+
+// A quick check out of range says so and stores nothing; the run stays, Clear clears its strokes, and the
+// check repeated with whole strokes of the 3 L syringe is saved.
+TEST(CalibrationMode, AQuickCheckOutOfRangeSaysSoAndCanBeRepeated) {
+    SequencedRun run(core::WorkMode::quick_calibration);
+    run.sim->spirometer()->play(short_syringe_strokes(2.5));
     run.flow().start();
     run.sim->run(25s);
     ASSERT_EQ(run.outcomes, std::vector<CalibrationSaveOutcome>{CalibrationSaveOutcome::not_within});
-    // 2.5 L read against 3 L: more than 0.3 L out, "very far out of range"; the status line says the result.
     EXPECT_EQ(run.statuses.back(), "Spirometer is not within 3% of 3litres.");
-    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::quick_calibration);
+    EXPECT_EQ(run.ws().session->test_count, 3);
+    EXPECT_EQ(run.bar().clear_enabled, 1);
     EXPECT_TRUE(run.run_files().empty());
     EXPECT_TRUE(run.pressed_by_a_tick().empty());
+    EXPECT_EQ(run.starts(), 3);
+
+    run.messages.answer_next(platform::Answer::Yes);  // "Current tests will be cleared"
+    run.flow().clear();
+    EXPECT_EQ(run.ws().session->test_count, 0);
+    run.sim->spirometer()->play(short_syringe_strokes(3.0));
+    run.flow().start();
+    run.sim->run(25s);
+    ASSERT_EQ(run.outcomes.size(), 2u);
+    EXPECT_EQ(run.outcomes[1], CalibrationSaveOutcome::check_saved);
+    EXPECT_EQ(run.statuses.back(), "Spirometer is already calibrated.");
+    EXPECT_EQ(run.run_files(), std::vector<std::string>{"Cal 3stroke check OK  (5 Mar 2026  14H07M09).raw"});
+}
+
+// After a failed Save, New Patient and a recall still end the run: the program leaves the calibration mode,
+// and the next patient's blow is recorded as a test the sequencer neither ends, accepts nor follows with a
+// Start.
+TEST(CalibrationMode, AfterAFailedSaveNewPatientOrARecallEndsTheRun) {
+    struct Case {
+        const char* name;
+        bool by_recall;
+        core::WorkMode after;
+    };
+    const Case cases[] = {{"new patient", false, core::WorkMode::testing},
+                          {"recall", true, core::WorkMode::recall}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SequencedRun run(core::WorkMode::quick_calibration);
+        run.sim->spirometer()->play(short_syringe_strokes(2.5));
+        run.flow().start();
+        run.sim->run(25s);
+        ASSERT_EQ(run.outcomes, std::vector<CalibrationSaveOutcome>{CalibrationSaveOutcome::not_within});
+        Workstation& ws = run.ws();
+        RecallHooks hooks;
+        SaveContext c{ws, run.messages, run.sim->time(), hooks, nullptr, nullptr, nullptr, {}};
+        PatientWindowView view;
+        if (k.by_recall) {
+            recall_consultation(ws, run.folder.path() / "no such consultation.raw", hooks);
+        } else {
+            start_new_patient(c, view);
+        }
+        EXPECT_EQ(ws.core->store.work_mode, k.after);
+        EXPECT_EQ(ws.session->test_count, 0);
+        EXPECT_TRUE(run.pressed_by_a_tick().empty());
+        run.sim->run(2s);
+        EXPECT_EQ(run.starts(), 3);
+        if (k.by_recall) continue;
+        run.blow(3.5);  // the next patient's Start, blow and End
+        run.sim->run(3s);
+        EXPECT_EQ(run.starts(), 4);
+        EXPECT_EQ(ws.session->test_count, 0);  // awaiting the operator's Accept
+        EXPECT_EQ(ws.device->acquisition.live.auto_exp_done + ws.device->acquisition.live.auto_insp_done, 0);
+    }
 }
 
 // An unfinished run (four of ten strokes, the sequencer's flags of the last stroke set) left by the typing

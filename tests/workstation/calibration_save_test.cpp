@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 #include "calibration/calibration_file.h"
 #include "calibration/working_set.h"
@@ -29,25 +32,45 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Answer;
 
+// A syringe stroke cut short: pushed out whole (3 L over half of `duration`), and End pressed with the
+// plunger half way back (1.5 L in), the syringe still moving.
+void cut_stroke(device::simulator::SpirometerScript& script, std::chrono::milliseconds duration) {
+    const double seconds = std::chrono::duration<double>(duration / 2).count();
+    const double peak = 3.0 * std::numbers::pi / (2 * seconds);  // a half-sine moves 2·peak·T/π litres
+    const auto sine = [peak, seconds](double t) { return peak * std::sin(std::numbers::pi * t / seconds); };
+    script.flow_curve(duration / 2, sine).flow_curve(duration / 4, [&sine](double t) { return -sine(t); });
+}
+
 // A calibration run recorded on the simulated spirometer: `strokes` syringe strokes of 3 L in work mode
 // `mode`, each Start, the stroke, End and Accept.
 struct CalibrationRun : WorkflowFixture {
     // Strokes of different speeds (1 s to 2.8 s each way) unless `same_speed`: ten strokes at one speed
-    // do not determine five coefficients.
+    // do not determine five coefficients. The strokes `cut_short` (1-based) are cut short.
     CalibrationRun(std::int32_t mode, int strokes, const std::string& device = "spiro100",
-                   bool same_speed = false, platform::Milliseconds settle = 6s)
+                   bool same_speed = false, platform::Milliseconds settle = 6s,
+                   const std::vector<int>& cut_short = {})
         : WorkflowFixture(device, settle) {
         ws().settings->calibrations_folder = (folder.path() / "calibrations").string();
         ws().settings->recalculate = 100;
         ws().settings->calibrated_date = ws().settings->checked_date = "January 02, 2026, 09:00:00 AM";
         ws().core->store.work_mode = core::WorkMode{mode};
+        record_strokes(strokes, same_speed, cut_short);
+        messages.clear();
+    }
+
+    void record_strokes(int strokes, bool same_speed = false, const std::vector<int>& cut_short = {}) {
         for (int i = 0; i < strokes; ++i) {
             device::simulator::SpirometerScript script(335, 512);
-            script.rest(2000ms).syringe_stroke(same_speed ? 1500ms : 1000ms + 200ms * i, 3.0).rest(1000ms);
+            const std::chrono::milliseconds duration = same_speed ? 1500ms : 1000ms + 200ms * i;
+            script.rest(2000ms);
+            if (std::find(cut_short.begin(), cut_short.end(), i + 1) != cut_short.end()) {
+                cut_stroke(script, duration);
+            } else {
+                script.syringe_stroke(duration, 3.0).rest(1000ms);
+            }
             sim->record(script);
             flow().accept();
         }
-        messages.clear();
     }
 
     // Save with `answer` at the question, the clock at 5 March 2026, 14:07:09.
@@ -222,6 +245,18 @@ TEST(CalibrationSave, WrongStrokeCountAndNoChangeNothing) {
     EXPECT_EQ(quick.save().outcome, CalibrationSaveOutcome::check_saved);
 }
 
+// A Save that stored no calibration leaves the run to be cleared and repeated: its mode, its strokes, Clear
+// and End enabled (End ends the strokes of the repeated run), Start (until Clear), Save, Accept and Reject
+// not.
+void expect_repeatable(CalibrationRun& run, core::WorkMode mode, int strokes) {
+    EXPECT_EQ(run.ws().core->store.work_mode, mode);
+    EXPECT_EQ(run.ws().session->test_count, strokes);
+    const core::ToolbarState& bar = run.bar();
+    EXPECT_EQ(bar.clear_enabled + bar.end_test_enabled, 2);
+    EXPECT_EQ(bar.start_enabled + bar.save_enabled + bar.accept_enabled + bar.reject_enabled, 0);
+    EXPECT_EQ(run.ws().device->acquisition.live.auto_exp_done, 0);  // the sequencer presses nothing
+}
+
 TEST(CalibrationSave, RefusedFitStoresNothing) {
     // Ten strokes at one speed do not determine five coefficients.
     CalibrationRun run(3, 10, "spiro100", true);
@@ -231,11 +266,45 @@ TEST(CalibrationSave, RefusedFitStoresNothing) {
     EXPECT_TRUE(run.run_files().empty());
     EXPECT_FALSE(fs::exists(run.cal_file()));
     EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
-    // The run is over all the same: recall, the strokes kept for viewing.
-    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
-    EXPECT_EQ(run.ws().session->test_count, 10);
     EXPECT_EQ(run.ws().settings->calibrated_date, calibrated_before);
     EXPECT_EQ(calibration::working_set(run.ws().calibration), calibration::default_calibration);
+    expect_repeatable(run, core::WorkMode::full_calibration, 10);
+}
+
+// End pressed before strokes 9 and 10 were complete: the run is refused before the fit, naming them, and
+// stores nothing; cleared and recorded again with whole strokes, it is saved.
+TEST(CalibrationSave, StrokesCutShortAreRefusedAndTheRunCanBeRepeated) {
+    CalibrationRun run(3, 10, "spiro100", false, 6s, {9, 10});
+    const int writes_before = eeprom_writes(*run.sim);
+    std::vector<std::string> statuses;
+    platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
+    device::CommandCalibrationMemory memory(run.sim->commands());
+    CalibrationSaveContext c{run.ws(), run.messages, clock, &memory, {}};
+    c.hooks.status_line = [&](const std::string& text) { statuses.push_back(text); };
+    run.messages.answer_next(Answer::Yes);
+    EXPECT_EQ(save_calibration_run(c).outcome, CalibrationSaveOutcome::fit_refused);
+
+    const std::string refused = "Unable to calibrate: strokes 9 and 10 are not whole strokes of the syringe.";
+    ASSERT_EQ(run.texts().size(), 2u);
+    EXPECT_EQ(run.texts()[1].substr(0, run.texts()[1].find('\r')), refused);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), refused);
+    EXPECT_TRUE(run.run_files().empty());
+    EXPECT_FALSE(fs::exists(run.cal_file()));
+    EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
+    EXPECT_EQ(calibration::working_set(run.ws().calibration), calibration::default_calibration);
+    EXPECT_EQ(run.ws().settings->calibrated_date, "January 02, 2026, 09:00:00 AM");
+    expect_repeatable(run, core::WorkMode::full_calibration, 10);
+
+    run.messages.answer_next(Answer::Yes);  // "Current tests will be cleared"
+    run.flow().clear();
+    EXPECT_EQ(run.ws().session->test_count, 0);
+    EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::full_calibration);
+    run.record_strokes(10);
+    run.messages.clear();
+    EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
+    EXPECT_NE(calibration::working_set(run.ws().calibration), calibration::default_calibration);
+    EXPECT_EQ(run.run_files().size(), 2u);
 }
 
 struct QuickCase {
@@ -294,6 +363,15 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
          {},
          "Spirometer is not within 3% of 3litres.\r\nPlease perform a 10 stroke calibration.",
          "Spirometer is not within 3% of 3litres."},
+        // The inspiratory direction alone could be rescaled (by about 1.031): nothing is stored, and the
+        // working set keeps its inspiratory coefficients too.
+        {"one direction rescalable, the other not",
+         {3.2, 3.0, 2.8},
+         {2.9, 2.92, 2.91},
+         CalibrationSaveOutcome::not_within,
+         {},
+         "Spirometer is not within 3% of 3litres.\r\nPlease perform a 10 stroke calibration.",
+         "Spirometer is not within 3% of 3litres."},
         {"failed with a factor",
          {3.32, 3.32, 3.32},
          {3.0, 3.0, 3.0},
@@ -344,8 +422,8 @@ TEST(CalibrationSave, QuickOutcomesWriteExactlyTheirFiles) {
             EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
         }
         if (c.outcome == CalibrationSaveOutcome::not_within) {
-            // Nothing stored, and the run is over: no calibration mode is left behind for the sequencer.
-            EXPECT_EQ(run.ws().core->store.work_mode, core::WorkMode::recall);
+            // Nothing stored: the run stays, to be cleared and repeated.
+            expect_repeatable(run, core::WorkMode::quick_calibration, 3);
         }
         // The status line ends with the result, never with "Calculating Calibration...".
         ASSERT_FALSE(statuses.empty());
@@ -408,6 +486,8 @@ TEST(CalibrationSave, AnUnwritableRunFileEndsTheSaveWithItsMessage) {
     // What was stored before the run file stays stored; the device is not written.
     EXPECT_TRUE(fs::exists(run.cal_file()));
     EXPECT_EQ(run.ws().settings->calibrated_date, "March 05, 2026, 02:07:09 PM");
+    // The run is back in its mode (the save had passed on to recall), to be cleared and repeated.
+    expect_repeatable(run, core::WorkMode::full_calibration, 10);
 }
 
 }  // namespace

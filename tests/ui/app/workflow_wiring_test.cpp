@@ -221,7 +221,7 @@ TEST_F(WorkflowWiringTest, LeavingACalibrationThroughThePatientWindowEndsItsMode
     EXPECT_EQ(headers.back(), core::WorkMode::recall);
     EXPECT_EQ(ws.device->acquisition.live.auto_exp_done, 0);
 
-    // New Patient on a run still in calibration mode (as a failed Save used to leave it).
+    // New Patient on a run still in calibration mode (as a failed Save leaves it).
     ws.core->store.work_mode = core::WorkMode::full_calibration;
     ws.device->acquisition.live.auto_exp_done = ws.device->acquisition.live.auto_insp_done = 1;
     ws.testing->auto_test_ended = ws.testing->auto_test_accepted = true;
@@ -231,6 +231,59 @@ TEST_F(WorkflowWiringTest, LeavingACalibrationThroughThePatientWindowEndsItsMode
     EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
     ASSERT_FALSE(headers.empty());
     EXPECT_EQ(headers.back(), core::WorkMode::testing);
+    // A few ticks of the sequencer (200 ms): no Start (which, without a spirometer, would say so).
+    const std::size_t shown = messages.shown().size();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(messages.shown().size(), shown);
+    EXPECT_EQ(ws.testing->start_pressed, false);
+}
+
+// A quick check out of range, saved through the toolbar: the status line says so, the run stays in its mode
+// with its strokes and Clear enabled (Start and Save not). Opening the patient window on it then ends the
+// run (recall, its strokes still shown), and the sequencer starts no stroke for the next patient.
+TEST_F(WorkflowWiringTest, AFailedCheckStaysRepeatableUntilThePatientWindowEndsIt) {
+    std::vector<core::WorkMode> headers;  // the work mode at each drawing of the mode header
+    std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
+    show_mode = [&headers, this, drawn = show_mode] {
+        headers.push_back(ws.core->store.work_mode);
+        if (drawn) drawn();
+    };
+    ws.core->store.work_mode = core::WorkMode::quick_calibration;
+    for (int i = 1; i <= 3; ++i) {  // three strokes that read 2.5 L out and in
+        core::test_record& t = ws.session->test(i);
+        t.curve_count = 2;
+        t.best_exp_curve = 1;
+        t.best_ins_curve = 2;
+        t.curve_at(1).fvc = t.curve_at(2).fivc = 2.5;
+    }
+    ws.session->test_count = 3;
+    ws.session->next_test = 4;
+    ws.testing->toolbar.save_enabled = ws.testing->toolbar.clear_enabled = 1;
+    shell->workflow()->show_toolbar();
+
+    messages.answer_next(platform::Answer::Yes);  // "Do you wish to analyze and save calibration?"
+    shell->workflow()->press("SpeedButton14");
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::quick_calibration);
+    EXPECT_EQ(ws.session->test_count, 3);
+    EXPECT_EQ(shell->main_window().status_bar_view().status_text3()->text(),
+              "Spirometer is not within 3% of 3litres.");
+    EXPECT_TRUE(button("SpeedButton20")->isEnabled());   // Clear
+    EXPECT_TRUE(button("SpeedButton1")->isEnabled());    // End, for the strokes of the repeated run
+    EXPECT_FALSE(button("SpeedButton3")->isEnabled());   // Start, until Clear
+    EXPECT_FALSE(button("SpeedButton14")->isEnabled());  // Save
+    EXPECT_EQ(ws.device->acquisition.live.auto_exp_done, 0);
+
+    auto* patients = shell->window<patients::PatientWindow>();
+    ASSERT_NE(patients, nullptr);
+    headers.clear();
+    messages.answer_next(platform::Answer::Yes);  // "Calibration not complete, contine anyway?"
+    patients->open_from_main();
+    ASSERT_TRUE(patients->isVisible());
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.back(), core::WorkMode::recall);
     // A few ticks of the sequencer (200 ms): no Start (which, without a spirometer, would say so).
     const std::size_t shown = messages.shown().size();
     QElapsedTimer clock;
