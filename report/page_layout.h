@@ -262,10 +262,10 @@ inline constexpr std::int32_t kUpperTitleY = kGraphBoxTop + 50;
 inline constexpr std::int32_t kLowerTitleY = kUpperAxisY + 650;
 inline constexpr std::int32_t kUnitDx = 100;
 inline constexpr std::int32_t kUnitFromFigure = 500;
-inline constexpr std::int32_t kUpperUnitY = kUpperAxisY - kFigureRaise - kVolumePitch * kVolumeFigures -
-                                            kUnitFromFigure;  // 4350
-inline constexpr std::int32_t kLowerUnitY = kLowerAxisY - kFigureRaise - kVolumePitch * kVolumeFigures +
-                                            kUnitFromFigure;  // 13350
+inline constexpr std::int32_t kUpperUnitY =
+    kUpperAxisY - kFigureRaise - kVolumePitch * kVolumeFigures - kUnitFromFigure;  // 4350
+inline constexpr std::int32_t kLowerUnitY =
+    kLowerAxisY - kFigureRaise - kVolumePitch * kVolumeFigures + kUnitFromFigure;  // 13350
 
 // The table: a column per test from 1000 right of the predicted values, the adjustments last.
 inline constexpr std::int32_t kRowPitch = 320;

@@ -139,8 +139,8 @@ class CalibrationRoom {
 
     // The canvas's line to `to`, its box kept.
     void line_to(Canvas& canvas, Point to) {
-        curve_.push_back({std::min(at_.x, to.x), std::min(at_.y, to.y), std::max(at_.x, to.x),
-                          std::max(at_.y, to.y)});
+        curve_.push_back(
+            {std::min(at_.x, to.x), std::min(at_.y, to.y), std::max(at_.x, to.x), std::max(at_.y, to.y)});
         canvas.line_to(to.x, to.y);
         at_ = to;
     }
@@ -226,8 +226,8 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     for (int x = 1; x <= kLastCount; ++x) {
         if (!(e <= kFlowLimit && trunc_toward_zero(kCalibrationFlowScale * e) > 0)) break;
         e = device::flow_polynomial(s.exp_coef, x);
-        room.line_to(canvas,
-                     {r - 3000 + kCountScale * x, kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e)});
+        room.line_to(canvas, {r - 3000 + kCountScale * x,
+                              kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e)});
     }
     // Inspiratory curve, downward, while at most 20 L/s.
     double i = device::flow_polynomial(s.ins_coef, 1);
@@ -235,8 +235,8 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     for (int x = 1; x <= kLastCount; ++x) {
         if (!(i <= kFlowLimit)) break;
         i = device::flow_polynomial(s.ins_coef, x);
-        room.line_to(canvas,
-                     {r - 3000 + kCountScale * x, kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i)});
+        room.line_to(canvas, {r - 3000 + kCountScale * x,
+                              kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i)});
     }
 
     canvas.font = report_font(input.report, 5, true, kBlack);

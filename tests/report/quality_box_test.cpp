@@ -221,7 +221,8 @@ TEST_F(CalibrationBoxTest, CoefficientsAndConditionsStandClearOfTheCurves) {
     const Page page = draw();
     std::vector<Rect> curves;
     const auto lines = test::ops_of<LineOp>(page);
-    for (std::size_t k = 1; k < lines.size(); ++k) curves.push_back(test::line_box(lines[k]));  // not the axis
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        curves.push_back(test::line_box(lines[k]));  // not the axis
     ASSERT_GT(curves.size(), 100u);
     std::vector<Rect> white_bands;
     for (const auto& f : test::ops_of<FillRectOp>(page))
@@ -254,7 +255,8 @@ TEST_F(CalibrationBoxTest, CoefficientsAndConditionsStandClearOfTheCurves) {
         if (!crossed) continue;
         const Rect band{t.at.x, t.at.y, box.right, t.at.y + 150};
         EXPECT_TRUE(std::any_of(white_bands.begin(), white_bands.end(), [&](const Rect& w) {
-            return w.left == band.left && w.top == band.top && w.bottom == band.bottom && w.right >= band.right - 2;
+            return w.left == band.left && w.top == band.top && w.bottom == band.bottom &&
+                   w.right >= band.right - 2;
         }));
     }
     EXPECT_GE(moved, 4);
