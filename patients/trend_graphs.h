@@ -41,6 +41,20 @@ inline constexpr int kTrendBaselineAbove = 30;  // the value baseline, pixels ab
 inline constexpr int kTrendColumnLeft = 10;     // a column's grid line, line point and marker stand here
 inline constexpr int kTrendLabelLeft = 12;      // a column's labels start here
 
+// The value scale right of the columns (the picture keeps its right 90 pixels free of them): a gray axis,
+// figures in units (L, L/s, s) every 5 units of the 10-pixels-per-unit graphs left-aligned beside its ticks,
+// and, while the FEV1/FVC graph is drawn, figures in percent every 50 % of its scale right-aligned at the
+// picture's right edge. The captions stand above the figures.
+inline constexpr int kTrendScaleAxisX = 660;
+inline constexpr int kTrendScaleTick = 5;
+inline constexpr int kTrendUnitFigureX = kTrendScaleAxisX + kTrendScaleTick + 2;
+inline constexpr int kTrendPercentFigureRight = kTrendPictureWidth - 2;
+inline constexpr int kTrendUnitStep = 5;
+inline constexpr int kTrendUnitFigures = 7;  // 0 to 30
+inline constexpr int kTrendPercentStep = 50;
+inline constexpr int kTrendPercentFigures = 8;  // 0 to 350
+inline constexpr double kTrendUnitScale = 10;   // pixels per unit of every graph but FEV1/FVC
+
 // Column i of n: trunc((width - 100) / n * i), computed in floating point so that the columns spread evenly
 // (with 7 columns, column 5 is at 426, where whole-number division would give 425).
 int trend_column_x(int i, int n, int width = kTrendPictureWidth);

@@ -1,10 +1,12 @@
 #include "report/normal_range_bars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "report/colours.h"
 #include "report/graph_geometry.h"
+#include "report/page_layout.h"
 #include "report/page_model.h"
 
 namespace spiro::report {
@@ -24,10 +26,31 @@ struct BarLayout {
     std::int32_t cap_top, cap_bottom;
     double overflow_percent;  // a value at or above it shows ">>"
     std::int32_t overflow_dx, overflow_y;
+    double end_percent;  // the band's end: a bar reaching beyond it is drawn up to it
 };
 
-constexpr BarLayout kWide{8300, 8310, 30, 22630, 22740, 22640, 22750, 190, 13910, 22590};
-constexpr BarLayout kNarrow{14400, 14410, 20, 22610, 22740, 22610, 22750, 150, 17290, 22565};
+// The wide layout's band runs from 0 % at L + 8300 to its scale's 200 % at L + 14300, short of the limits
+// column at L + 14500; a bar to an upper limit above 200 % stops there instead of running over the lower
+// limit's figures.
+constexpr BarLayout kWide{8300, 8310, 30, 22630, 22740, 22640, 22750, 190, 13910, 22590, 200};
+
+// The narrow layout shares the limits column (lower limits at L + 14500, upper ones at L + 17300) with its
+// band, so the band lies between the two: from 0 % where the widest lower limit at 9 points ends ("100.00",
+// or a smaller value padded to the same width, 968 units) to 150 % at 10 units a percent, its ">>" where
+// 144.5 % stands, so that the mark (371 units at 9 points) ends before the upper limit starts.
+constexpr std::int32_t kNarrowBandDx = table_layout::kLowerDx + 970;
+constexpr double kNarrowScale = 10;
+constexpr BarLayout kNarrow{kNarrowBandDx,
+                            kNarrowBandDx + 10,
+                            kNarrowScale,
+                            22610,
+                            22740,
+                            22610,
+                            22750,
+                            150,
+                            kNarrowBandDx + static_cast<std::int32_t>(144.5 * kNarrowScale),
+                            22565,
+                            150};
 constexpr std::int32_t kDotTop = 22590;
 
 struct Percentages {
@@ -100,7 +123,9 @@ void draw_bar(Canvas& canvas, const ReportInput& input, const Rect& page, const 
     canvas.pen = Pen{ink(kLime, monochrome), kThinPen, PenStyle::solid};
     if (p.hi > 0 && p.lo > 0) {
         canvas.brush = Brush{ink(kLime, monochrome), false};
-        const auto x = [&](double v) { return l + layout.bar_dx + round_half_up(layout.scale * v); };
+        const auto x = [&](double v) {
+            return l + layout.bar_dx + round_half_up(layout.scale * std::min(v, layout.end_percent));
+        };
         canvas.fill_rect({x(p.lo), layout.bar_top + o, x(p.hi), layout.bar_bottom + o});
         canvas.ellipse({x(p.lo) - 40, layout.cap_top + o, x(p.lo) + 50, layout.cap_bottom + o});
         canvas.ellipse({x(p.hi) - 50, layout.cap_top + o, x(p.hi) + 50, layout.cap_bottom + o});

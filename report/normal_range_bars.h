@@ -4,7 +4,8 @@
 // best post value as a maroon dot (black in monochrome). A value at or beyond the scale's end shows ">>" in
 // the test's colour instead of its dot, also in monochrome. `draw_normal_bar` is the wide layout (Show 3 Best
 // off), which also draws the percent scale and the table's row lines on every call; `draw_normal_bar_narrow`
-// draws only the bar and dots in a narrower band further right.
+// draws only the bar and dots in a narrower band between the lower and the upper limits of the limits
+// column. A bar is drawn no further than its band's end (200 % wide, 150 % narrow).
 #include <cstdint>
 
 #include "report/canvas.h"

@@ -254,13 +254,18 @@ inline constexpr std::int32_t kFirstTimeFigureDx = 50;
 inline constexpr std::int32_t kTimeFigurePitch = 3000;
 inline constexpr std::int32_t kTimeFigures = 6;
 inline constexpr std::int32_t kSecondsUnitDx = 18600;
-// Titles: each graph's centred over it, its unit at its top left.
+// Titles: each graph's centred over it, its unit at its top left, beside its highest volume figure ("7",
+// "140"), which stands in the same column: the unit's line stands 500 above that figure in the upper graph
+// and 500 below it in the lower one, clear of the figure's line (397 high at 9 points) by about a millimetre.
 inline constexpr std::int32_t kTitleDx = 7400;
 inline constexpr std::int32_t kUpperTitleY = kGraphBoxTop + 50;
 inline constexpr std::int32_t kLowerTitleY = kUpperAxisY + 650;
 inline constexpr std::int32_t kUnitDx = 100;
-inline constexpr std::int32_t kUpperUnitY = 4500;
-inline constexpr std::int32_t kLowerUnitY = kUpperAxisY + 1200;
+inline constexpr std::int32_t kUnitFromFigure = 500;
+inline constexpr std::int32_t kUpperUnitY =
+    kUpperAxisY - kFigureRaise - kVolumePitch * kVolumeFigures - kUnitFromFigure;  // 4350
+inline constexpr std::int32_t kLowerUnitY =
+    kLowerAxisY - kFigureRaise - kVolumePitch * kVolumeFigures + kUnitFromFigure;  // 13350
 
 // The table: a column per test from 1000 right of the predicted values, the adjustments last.
 inline constexpr std::int32_t kRowPitch = 320;

@@ -1,17 +1,20 @@
 #include "report/quality_box.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/number_text.h"
 #include "device/flow_conversion.h"
 #include "report/colours.h"
 #include "report/graph_geometry.h"
 #include "report/page_model.h"
+#include "report/text_fit.h"
 #include "report/trial_access.h"
 #include "testing/aligned_number_text.h"
 #include "testing/repeatability.h"
@@ -123,51 +126,139 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
     canvas.line_to(l + round_half_up(ex), kVolumeTimeY - round_half_up(ey));
 }
 
+namespace {
+
+// Where the calibration box's texts may stand: the boxes the two curves pass through and those of the
+// texts already written. Texts are 5 points high (176 units) in rows 150 apart: a text keeps the others'
+// rows clear when its row band (150 high) does not run into theirs.
+constexpr std::int32_t kCalibrationRowPitch = 150;
+
+class CalibrationRoom {
+  public:
+    explicit CalibrationRoom(std::int32_t right) : right_(right) {}
+
+    // The canvas's line to `to`, its box kept.
+    void line_to(Canvas& canvas, Point to) {
+        curve_.push_back(
+            {std::min(at_.x, to.x), std::min(at_.y, to.y), std::max(at_.x, to.x), std::max(at_.y, to.y)});
+        canvas.line_to(to.x, to.y);
+        at_ = to;
+    }
+    void move_to(Canvas& canvas, Point to) {
+        canvas.move_to(to.x, to.y);
+        at_ = to;
+    }
+
+    // A text drawn at its place, kept in the way of the texts placed after it.
+    void fixed_text(Canvas& canvas, Point at, const std::string& text) {
+        texts_.push_back(box_of(at, text, canvas.font.size_pt, kCalibrationRowPitch));
+        canvas.text_out(at.x, at.y, text);
+    }
+
+    // A text at `at` unless a curve runs through its line or its row band runs into a text in the way:
+    // then moved right, 25 at a time, to the first place where neither is so and it ends 100 inside the
+    // box's right edge. Where there is no such place (the box is crowded there: a row that a curve
+    // crosses and a text beside it fill its width) it keeps its place and its row band is cleared to white
+    // under it, so that it stays legible over the curve. Kept in the way of later texts when `in_the_way`.
+    void place(Canvas& canvas, Point at, const std::string& text, bool in_the_way) {
+        const double pt = canvas.font.size_pt;
+        const std::optional<Point> free = free_place(at, text, pt);
+        const Point placed = free.value_or(at);
+        if (!free) {
+            const Brush brush = canvas.brush;
+            canvas.brush = Brush{kWhite, false};
+            canvas.fill_rect(box_of(placed, text, pt, kCalibrationRowPitch));
+            canvas.brush = brush;
+        }
+        canvas.text_out(placed.x, placed.y, text);
+        if (in_the_way) texts_.push_back(box_of(placed, text, pt, kCalibrationRowPitch));
+    }
+
+  private:
+    static Rect box_of(Point at, const std::string& text, double pt, double height) {
+        return {at.x, at.y, at.x + static_cast<std::int32_t>(std::ceil(estimated_text_width(text, pt))),
+                at.y + static_cast<std::int32_t>(std::ceil(height))};
+    }
+    static bool overlap(const Rect& a, const Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+    bool free_at(Point at, const std::string& text, double pt) const {
+        // Against the curves the text's whole line (1.25 em), against other texts its row band.
+        const Rect line = box_of(at, text, pt, em_units(pt) * 1.25);
+        for (const Rect& c : curve_)
+            if (overlap(line, c)) return false;
+        const Rect band = box_of(at, text, pt, kCalibrationRowPitch);
+        for (const Rect& t : texts_)
+            if (overlap(band, t)) return false;
+        return true;
+    }
+    std::optional<Point> free_place(Point at, const std::string& text, double pt) const {
+        constexpr std::int32_t kStep = 25;
+        constexpr std::int32_t kInsideRight = 100;
+        if (free_at(at, text, pt)) return at;
+        const std::int32_t width = box_of(at, text, pt, 0).right - at.x;
+        for (std::int32_t x = at.x + kStep; x + width <= right_ - kInsideRight; x += kStep) {
+            if (free_at({x, at.y}, text, pt)) return Point{x, at.y};
+        }
+        return std::nullopt;
+    }
+
+    std::int32_t right_;
+    Point at_{};
+    std::vector<Rect> curve_;
+    std::vector<Rect> texts_;
+};
+
+}  // namespace
+
 void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& page) {
     const core::ses& s = *input.session;
     const core::UiTexts& t = *input.texts;
     const std::int32_t r = right_edge(page);
+    CalibrationRoom room(r);
 
     canvas.move_to(r - 3000, kCalibrationAxisY);
     canvas.line_to(r - 400, kCalibrationAxisY);
 
     // Expiratory curve, upward, while its points stay above the axis and at most 20 L/s.
     double e = device::flow_polynomial(s.exp_coef, 1);
-    canvas.move_to(r - 2995, kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e));
+    room.move_to(canvas, {r - 2995, kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e)});
     for (int x = 1; x <= kLastCount; ++x) {
         if (!(e <= kFlowLimit && trunc_toward_zero(kCalibrationFlowScale * e) > 0)) break;
         e = device::flow_polynomial(s.exp_coef, x);
-        canvas.line_to(r - 3000 + kCountScale * x,
-                       kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e));
+        room.line_to(canvas, {r - 3000 + kCountScale * x,
+                              kCalibrationAxisY - trunc_toward_zero(kCalibrationFlowScale * e)});
     }
     // Inspiratory curve, downward, while at most 20 L/s.
     double i = device::flow_polynomial(s.ins_coef, 1);
-    canvas.move_to(r - 2995, kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i));
+    room.move_to(canvas, {r - 2995, kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i)});
     for (int x = 1; x <= kLastCount; ++x) {
         if (!(i <= kFlowLimit)) break;
         i = device::flow_polynomial(s.ins_coef, x);
-        canvas.line_to(r - 3000 + kCountScale * x,
-                       kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i));
+        room.line_to(canvas, {r - 3000 + kCountScale * x,
+                              kCalibrationAxisY + trunc_toward_zero(kCalibrationFlowScale * i)});
     }
 
     canvas.font = report_font(input.report, 5, true, kBlack);
-    canvas.text_out(r - 2900, 14900, t.txt_calibration + " " + t.txt_polynomial);
-    canvas.text_out(r - 1300, 15800, t.txt_expiratory);
-    canvas.text_out(r - 1300, 16000, t.txt_inspiratory);
-    canvas.text_out(r - 2950, 15500, t.txt_f);
-    canvas.text_out(r - 300, 15800, "p");
+    room.fixed_text(canvas, {r - 2900, 14900}, t.txt_calibration + " " + t.txt_polynomial);
+    room.fixed_text(canvas, {r - 1300, 15800}, t.txt_expiratory);
+    room.fixed_text(canvas, {r - 1300, 16000}, t.txt_inspiratory);
+    room.fixed_text(canvas, {r - 2950, 15500}, t.txt_f);
+    room.fixed_text(canvas, {r - 300, 15800}, "p");
 
-    // Six significant digits: at 5 points a coefficient of 15 digits ran into the labels and the conditions
-    // beside it, and its last digits tell a reader nothing.
+    // The conditions first, at the right of the box, then the coefficients at its left, where both curves
+    // start: a text that a curve crosses moves right until it stands clear of the curves and of the texts
+    // written before it. Six significant digits: at 5 points a coefficient of 15 digits ran into the labels
+    // and the conditions beside it, and its last digits tell a reader nothing.
     canvas.font = report_font(input.report, 5, false, kGray);
+    room.place(canvas, {r - 1100, 16400}, "P " + std::to_string(s.cal_pressure) + " mmHG", true);
+    room.place(canvas, {r - 1100, 16550}, "T " + std::to_string(s.cal_temp) + " C", true);
+    room.place(canvas, {r - 1100, 16700}, "H " + std::to_string(s.cal_humidity) + " %", true);
     for (int k = 0; k < 5; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        canvas.text_out(r - 2800, 15100 + 150 * k, coefficient_text(s.exp_coef[index]));
-        canvas.text_out(r - 2800, 16100 + 150 * k, coefficient_text(s.ins_coef[index]));
+        room.place(canvas, {r - 2800, 15100 + 150 * k}, coefficient_text(s.exp_coef[index]), false);
+        room.place(canvas, {r - 2800, 16100 + 150 * k}, coefficient_text(s.ins_coef[index]), false);
     }
-    canvas.text_out(r - 1100, 16400, "P " + std::to_string(s.cal_pressure) + " mmHG");
-    canvas.text_out(r - 1100, 16550, "T " + std::to_string(s.cal_temp) + " C");
-    canvas.text_out(r - 1100, 16700, "H " + std::to_string(s.cal_humidity) + " %");
     canvas.font.colour = kBlack;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <tuple>
 
 #include "display_list_queries.h"
@@ -336,6 +337,30 @@ TEST_F(ComposerTest, SvcPageHasOneRowUnderItsTestsAndMvvPageItsReference) {
     // MVV graphs run 60 s in both: "10" at L+300·10-150 on both axes.
     EXPECT_EQ(test::text_at(mvv, L + 2850, 12100), "10");
     EXPECT_EQ(test::text_at(mvv, L + 2850, 20100), "10");
+}
+
+// Each time graph's unit, "Volume (Litres)", stands in the column of its volume figures (L + 100), the
+// highest of which lie at 12000 - 150 - 7000 = 4850 ("7") and 20000 - 150 - 7000 = 12850 ("140"): no
+// figure's line runs into the unit's.
+TEST_F(ComposerTest, TheTimeGraphsUnitsStandClearOfTheirVolumeFigures) {
+    for (const core::TestType type : {core::TestType::mvv, core::TestType::svc}) {
+        const Page page = compose_fixture(type).document.pages.front();
+        EXPECT_EQ(test::text_at(page, L + 100, 4850), "7");
+        EXPECT_EQ(test::text_at(page, L + 100, 12850), "140");
+        std::vector<TextOp> units, figures;
+        for (const TextOp& t : test::texts_of(page)) {
+            if (t.text == "Volume (Litres)") units.push_back(t);
+            if (t.at.x == L + 100 && !t.text.empty() && std::isdigit(static_cast<unsigned char>(t.text[0])))
+                figures.push_back(t);
+        }
+        ASSERT_EQ(units.size(), 2u);
+        ASSERT_GE(figures.size(), 16u);  // 0 to 7 and 0 to 140
+        for (const TextOp& unit : units) {
+            for (const TextOp& figure : figures)
+                EXPECT_FALSE(test::overlap(test::text_box(unit), test::text_box(figure)))
+                    << "\"" << figure.text << "\" at " << figure.at.y << " and the unit at " << unit.at.y;
+        }
+    }
 }
 
 TEST_F(ComposerTest, SecondFvcPagePrintsEachTestsColumnAndAdjustmentsAsStored) {

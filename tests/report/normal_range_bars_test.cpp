@@ -36,11 +36,13 @@ int wide_x(double percent) {
 int wide_dot(double percent) {
     return L + 8310 + static_cast<int>(std::floor(30 * percent + 0.5));
 }
+// The narrow band lies between the limits column's lower limits (L + 14500, at most 968 units wide at 9
+// points) and its upper ones (L + 17300): 0 % at L + 14500 + 970 = L + 15470, 10 units a percent.
 int narrow_x(double percent) {
-    return L + 14400 + static_cast<int>(std::floor(20 * percent + 0.5));
+    return L + 15470 + static_cast<int>(std::floor(10 * percent + 0.5));
 }
 int narrow_dot(double percent) {
-    return L + 14410 + static_cast<int>(std::floor(20 * percent + 0.5));
+    return L + 15480 + static_cast<int>(std::floor(10 * percent + 0.5));
 }
 
 TEST_F(NormalRangeBarsTest, BarCapsAndDotsInBothLayouts) {
@@ -111,7 +113,7 @@ TEST_F(NormalRangeBarsTest, OverflowMarkKeepsItsColourInMonochrome) {
     const Page below = draw({3.2, 4.8, 4.0, 1, 3.0, 5.996}, true);
     EXPECT_TRUE(test::texts_of(below).empty());
     const Page at = draw({3.2, 4.8, 4.0, 1, 3.0, 6.0}, true);
-    const auto mark = test::texts_at(at, L + 17290, 22565);
+    const auto mark = test::texts_at(at, L + 15470 + 1445, 22565);  // where 144.5 % stands
     ASSERT_EQ(mark.size(), 1u);
     EXPECT_EQ(mark[0].font.colour, kMaroon);
 }

@@ -202,10 +202,55 @@ TEST_F(ParameterTableTest, ThreeBestColumnsWithTwoPreTests) {
                            {L + 11500, row(1), B(4) + "4.20"},
                            {L + 8700, 22200, "<none>"},  // no wide scale
                        });
-    // Compact bars instead: the FVC bar from 80 % to 120 % at L + 14400 + 20 v.
+    // Compact bars instead: the FVC bar from 80 % to 120 % at L + 15470 + 10 v, between the limits.
     const auto fills = test::ops_of<FillRectOp>(page);
     ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(fills.front().rect, (Rect{L + 14400 + 1600, 22610, L + 14400 + 2400, 22740}));
+    EXPECT_EQ(fills.front().rect, (Rect{L + 15470 + 800, 22610, L + 15470 + 1200, 22740}));
+}
+
+// The FEF25-75 row (row 10) with a wide normal range: the bar, its end caps, the dots and the ">>" mark
+// stand clear of the row's lower and upper limits, in both table layouts.
+TEST_F(ParameterTableTest, BarsAndOverflowMarksStandClearOfTheLimits) {
+    struct Case {
+        std::uint8_t three_best;
+        double predicted;
+        const char* what;
+        int overflow_marks;
+    };
+    // Limits 0.81 and 3.52, pre 3.2 and post 3.6. Narrow layout, predicted 2.31: 35 % to 152 % and the post
+    // value 156 % a ">>" mark. Wide layout, predicted 1.5: 54 % to 235 %, beyond the scale's 200 %, and both
+    // values marks (213 % and 240 %).
+    for (const Case c : {Case{1, 2.31, "narrow", 1}, Case{0, 1.5, "wide", 2}}) {
+        SCOPED_TRACE(c.what);
+        settings.show_three_best = c.three_best;
+        norm.fef2575_pred = c.predicted;
+        norm.fef2575_lln = 0.81;
+        norm.fef2575_uln = 3.52;
+        const Page page = draw();
+        const int y = row(10);
+        const TextOp lower = test::the_text_at(page, L + 14500, y);
+        const TextOp upper = test::the_text_at(page, L + 17300, y);
+        EXPECT_EQ(lower.text, B(4) + "0.81");
+        EXPECT_EQ(upper.text, B(4) + "3.52");
+        std::vector<Rect> marks;  // what the bar drawer drew in row 10: o = 320 × 9
+        const int o = 2880;
+        for (const auto& f : test::ops_of<FillRectOp>(page))
+            if (f.rect.top >= 22590 + o && f.rect.top < 22800 + o) marks.push_back(f.rect);
+        for (const auto& e : test::ops_of<EllipseOp>(page))
+            if (e.rect.top >= 22590 + o && e.rect.top < 22800 + o) marks.push_back(e.rect);
+        int overflow_marks = 0;
+        for (const auto& t : test::texts_of(page)) {
+            if (t.text != ">>" || t.at.y < 22560 + o || t.at.y > 22600 + o) continue;
+            marks.push_back(test::text_box(t));
+            ++overflow_marks;
+        }
+        EXPECT_EQ(overflow_marks, c.overflow_marks);
+        ASSERT_GE(marks.size(), 4u);  // the bar, two caps and a dot or mark
+        for (const Rect& m : marks) {
+            EXPECT_FALSE(test::overlap(m, test::text_box(lower))) << m.left << ".." << m.right;
+            EXPECT_FALSE(test::overlap(m, test::text_box(upper))) << m.left << ".." << m.right;
+        }
+    }
 }
 
 TEST_F(ParameterTableTest, CalibrationReportShowsLabelsValuesChangeAndAbsOnly) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -204,6 +205,65 @@ TEST_F(CalibrationBoxTest, CoefficientsInTheGeneralFormatAndTheConditions) {
     EXPECT_EQ(coefficient[0].font.colour, kGray);
     EXPECT_EQ(coefficient[0].font.size_pt, 5);
     EXPECT_TRUE(test::texts_at(page, R - 2900, 14900)[0].font.bold);
+}
+
+// The coefficients stand at the left of the box, where both curves start from the axis. With the
+// polynomials of the program's default calibration the curves cross several rows there: each such row, and
+// a condition a curve crosses, moves right along its row until its line (1.25 em) is clear of every segment
+// of both curves and it ends inside the box. Where its row has no such room it keeps its place over a white
+// band (its row, 150 high), so that it stays legible; a row no curve crosses keeps its place.
+TEST_F(CalibrationBoxTest, CoefficientsAndConditionsStandClearOfTheCurves) {
+    session.exp_coef = {0.0869387, -0.000482494, 3.9702E-6, -1.65704E-8, 2.42155E-11, 0, 0, 0};
+    session.ins_coef = {0.0754009, -0.000255244, 4.54742E-7, 0, 0, 0, 0, 0};
+    session.cal_pressure = 760;
+    session.cal_temp = 22;
+    session.cal_humidity = 40;
+    const Page page = draw();
+    std::vector<Rect> curves;
+    const auto lines = test::ops_of<LineOp>(page);
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        curves.push_back(test::line_box(lines[k]));  // not the axis
+    ASSERT_GT(curves.size(), 100u);
+    std::vector<Rect> white_bands;
+    for (const auto& f : test::ops_of<FillRectOp>(page))
+        if (!f.brush.hollow && f.brush.colour == kWhite) white_bands.push_back(f.rect);
+
+    // Each text's own place: the coefficients' column and the conditions' column, row by row.
+    std::vector<Point> own;
+    for (int k = 0; k < 5; ++k) own.push_back({R - 2800, 15100 + 150 * k});
+    for (int k = 0; k < 5; ++k) own.push_back({R - 2800, 16100 + 150 * k});
+    for (int k = 0; k < 3; ++k) own.push_back({R - 1100, 16400 + 150 * k});
+    std::vector<TextOp> texts;
+    for (const TextOp& t : test::texts_of(page))
+        if (t.font.colour == kGray) texts.push_back(t);
+    ASSERT_EQ(texts.size(), own.size());
+    int moved = 0;
+    for (const TextOp& t : texts) {
+        SCOPED_TRACE(t.text + " at " + std::to_string(t.at.x) + "," + std::to_string(t.at.y));
+        const Rect box = test::text_box(t);
+        bool crossed = false;
+        for (const Rect& c : curves) crossed = crossed || test::overlap(box, c);
+        const auto place = std::find_if(own.begin(), own.end(), [&](Point p) { return p.y == t.at.y; });
+        const bool at_own = std::any_of(own.begin(), own.end(), [&](Point p) { return p == t.at; });
+        if (!at_own) {
+            ++moved;
+            ASSERT_NE(place, own.end());  // it keeps a row of its column
+            EXPECT_LE(box.right, R - 100);
+            EXPECT_FALSE(crossed);
+            continue;
+        }
+        if (!crossed) continue;
+        const Rect band{t.at.x, t.at.y, box.right, t.at.y + 150};
+        EXPECT_TRUE(std::any_of(white_bands.begin(), white_bands.end(), [&](const Rect& w) {
+            return w.left == band.left && w.top == band.top && w.bottom == band.bottom &&
+                   w.right >= band.right - 2;
+        }));
+    }
+    EXPECT_GE(moved, 4);
+    EXPECT_LE(white_bands.size(), 1u);
+    // The inspiratory curve passes 16550 (11 L/s) far right of the zero coefficients c4 and c5.
+    EXPECT_EQ(text_at(page, R - 2800, 16550), "0");
+    EXPECT_EQ(text_at(page, R - 2800, 16700), "0");
 }
 
 }  // namespace

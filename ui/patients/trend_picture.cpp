@@ -43,14 +43,15 @@ QFont TrendPicture::label_font() const {
     return font;
 }
 
-// The grid, and with it the value baseline (the zero of every graph) and the date of each column, so that the
-// dates stand under the columns whether or not a graph is drawn. A date that would run into the one before it
-// is left out (many consultations close together).
+// The grid, and with it the value baseline (the zero of every graph), the value scale and the date of each
+// column, so that the dates stand under the columns whether or not a graph is drawn. A single consultation
+// gets its column too, so that its point can be read. A date that would run into the one before it is left
+// out (many consultations close together).
 void TrendPicture::clear(core::trend& table) {
     image_.fill(Qt::white);
     value_labels_.clear();
     const int n = std::min<int>(table.trend_count, static_cast<int>(table.trend_values.size()));
-    if (n > 1) {
+    if (n >= 1) {
         QPainter painter(&image_);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(kGridGray, 0));
@@ -63,6 +64,7 @@ void TrendPicture::clear(core::trend& table) {
 
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setFont(label_font());
+        draw_unit_scale(painter);
         painter.setPen(Qt::black);
         const QFontMetrics metrics = painter.fontMetrics();
         int free_from = 0;  // x where the next date may start
@@ -77,11 +79,48 @@ void TrendPicture::clear(core::trend& table) {
     table.trend_graph_shown.fill(0);
 }
 
+// The gray axis with a tick every 5 units and the unit figures beside the ticks, centred on their height,
+// under the units caption.
+void TrendPicture::draw_unit_scale(QPainter& painter) const {
+    const int baseline = kTrendPictureHeight - kTrendBaselineAbove;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int top = baseline - trend_value_height((kTrendUnitFigures - 1) * kTrendUnitStep, kTrendUnitScale);
+    painter.setPen(QPen(kGridGray, 0));
+    painter.drawLine(kTrendScaleAxisX, top, kTrendScaleAxisX, baseline);
+    for (int k = 0; k < kTrendUnitFigures; ++k) {
+        const int y = baseline - trend_value_height(k * kTrendUnitStep, kTrendUnitScale);
+        painter.setPen(QPen(kGridGray, 0));
+        painter.drawLine(kTrendScaleAxisX, y, kTrendScaleAxisX + kTrendScaleTick, y);
+        painter.setPen(Qt::black);
+        painter.drawText(kTrendUnitFigureX, y - metrics.height() / 2 + metrics.ascent(),
+                         QString::number(k * kTrendUnitStep));
+    }
+    painter.drawText(kTrendUnitFigureX, 1 + metrics.ascent(), shown(units_caption_));
+}
+
+// The percent figures of the FEV1/FVC graph, right-aligned at the picture's edge under the "%" caption.
+void TrendPicture::draw_percent_scale(QPainter& painter, double scale) const {
+    const int baseline = kTrendPictureHeight - kTrendBaselineAbove;
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.setPen(Qt::black);
+    const auto right_aligned = [&](int y_top, const QString& text) {
+        painter.drawText(kTrendPercentFigureRight - metrics.horizontalAdvance(text), y_top + metrics.ascent(),
+                         text);
+    };
+    for (int k = 0; k < kTrendPercentFigures; ++k) {
+        const int y = baseline - trend_value_height(k * kTrendPercentStep, scale);
+        right_aligned(y - metrics.height() / 2, QString::number(k * kTrendPercentStep));
+    }
+    right_aligned(1 + metrics.height(), QStringLiteral("%"));
+}
+
 void TrendPicture::draw_graph(core::trend& table, int graph) {
     const int n = std::min<int>(table.trend_count, static_cast<int>(table.trend_values.size()));
-    if (graph < 0 || graph >= core::kTrendGraphs || n < 2) return;
+    if (graph < 0 || graph >= core::kTrendGraphs || n < 1) return;
     const TrendGraph& g = kTrendGraphTable[static_cast<std::size_t>(graph)];
-    table.trend_graph_shown[static_cast<std::size_t>(graph)] = 1;
+    // A single consultation shows its point and value, but makes no trend: the report's trend page, which
+    // the flags feed, needs two.
+    if (n >= 2) table.trend_graph_shown[static_cast<std::size_t>(graph)] = 1;
     const int h = kTrendPictureHeight;
     const auto x_of = [n](int i) { return trend_column_x(i, n) + kTrendColumnLeft; };
     const auto height_of = [&](int i) {
@@ -93,6 +132,7 @@ void TrendPicture::draw_graph(core::trend& table, int graph) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setFont(label_font());
+    if (g.scale != kTrendUnitScale) draw_percent_scale(painter, g.scale);
 
     // The value labels in black without background, above each column's date. A label that would cover
     // one already written (another graph's value close to it) goes up until it stands free.

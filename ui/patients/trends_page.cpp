@@ -36,10 +36,15 @@ constexpr std::array<std::string core::UiTexts::*, core::kTrendGraphs> kBoxTexts
 }  // namespace
 
 TrendsPage::TrendsPage(core::WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    // The fixed-size window leaves the page a few pixels more than the picture's width: the page and the
+    // picture's box keep narrow margins so that the whole picture, its dates and its scale are seen.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(2);
     auto* picture_group = picture_group_ = new QGroupBox(this);
     picture_group->setObjectName(QStringLiteral("GroupBox8"));
     auto* picture_layout = new QVBoxLayout(picture_group);
+    picture_layout->setContentsMargins(0, 0, 0, 0);
     view_ = new QLabel(picture_group);
     view_->setObjectName(QStringLiteral("Image1"));
     view_->setFixedSize(kTrendPictureWidth, kTrendPictureHeight);
@@ -87,6 +92,7 @@ void TrendsPage::set_texts() {
     legend_->setTitle(platform::shown_text(t.txt_parameter));
     legend_->setToolTip(platform::shown_text(t.txt_click_select_trend_parameter));
     for (std::size_t k = 0; k < boxes_.size(); ++k) boxes_[k]->setText(platform::shown_text(t.*kBoxTexts[k]));
+    picture_.set_units_caption(t.txt_units);
     clear_->setText(platform::shown_text(t.txt_clear));
     print_->setText(platform::shown_text(t.txt_print));
     close_->setText(platform::shown_text(t.txt_close));

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <cstdlib>
@@ -107,18 +108,6 @@ TEST(TrendGraphGeometry, ValueHeightsRoundHalfUpFromTheValuesAsComputed) {
     // 79.37 * 0.8 = 63.496 and 79.38 * 0.8 = 63.504: the two sides of 63.5.
 }
 
-TEST_F(TrendPictureTest, OneConsultationDrawsNoGridAndNoGraphWhateverIsChecked) {
-    core::trend t = table_of({{{e::fvc, 4.0}}});
-    t.trend_graph_shown.fill(1);
-    std::array<bool, core::kTrendGraphs> all{};
-    all.fill(true);
-    picture.draw(t, all);
-    for (std::uint8_t flag : t.trend_graph_shown) EXPECT_EQ(flag, 0);
-    for (int y = 0; y < kH; y += 3)
-        for (int x = 0; x < kTrendPictureWidth; x += 3)
-            ASSERT_EQ(pixel(picture, x, y), kWhite) << x << "," << y;
-}
-
 // Dark (black text) pixels in x1..x2-1, y1..y2-1: the lines and markers are coloured, the labels black.
 int dark_pixels(const TrendPicture& picture, int x1, int y1, int x2, int y2) {
     int n = 0;
@@ -131,6 +120,25 @@ int dark_pixels(const TrendPicture& picture, int x1, int y1, int x2, int y2) {
     return n;
 }
 
+// One consultation: its column, its point and value and its date, so the page is not a blank area; but no
+// graph is flagged as shown, since the report's trend page needs two consultations.
+TEST_F(TrendPictureTest, OneConsultationShowsItsPointAndDateButFlagsNoGraph) {
+    core::trend t = table_of({{{e::fvc, 4.0}}});
+    t.trend_dates = {"10 Jan 2024"};
+    t.trend_selected = 0;
+    t.trend_graph_shown.fill(1);
+    std::array<bool, core::kTrendGraphs> fvc{};
+    fvc[0] = true;
+    picture.draw(t, fvc);
+    for (std::uint8_t flag : t.trend_graph_shown) EXPECT_EQ(flag, 0);
+    // FVC 4.0 L: 40 pixels above the baseline, y = 362 - 30 - 40 = 292, the marker centred on x = 10.
+    EXPECT_EQ(pixel(picture, 10, 292), kYellow);
+    EXPECT_EQ(pixel(picture, 10 - 4, 292), kBlue);
+    // Its value label at (12, 362 - 25 - 40 = 297) and its date at (12, 352).
+    EXPECT_GT(dark_pixels(picture, 15, 297, 40, 306), 10);
+    EXPECT_GT(dark_pixels(picture, 12, kH - 10, 70, kH), 20);
+}
+
 // The grid carries the value baseline and the dates under the columns even when no graph is checked.
 TEST_F(TrendPictureTest, TheBareGridShowsTheBaselineAndTheDates) {
     core::trend t = table_of({{{e::fvc, 4.0}}, {{e::fvc, 4.2}}});
@@ -140,6 +148,29 @@ TEST_F(TrendPictureTest, TheBareGridShowsTheBaselineAndTheDates) {
     // The dates start at x 12 and 12 + trunc(597 / 2) = 310, 10 pixels above the bottom edge.
     EXPECT_GT(dark_pixels(picture, 12, kH - 10, 70, kH), 20);
     EXPECT_GT(dark_pixels(picture, 310, kH - 10, 370, kH), 20);
+}
+
+// The value scale right of the columns: a tick and a figure every 5 units (50 pixels at 10 pixels a unit)
+// from the baseline up, and with the FEV1/FVC graph its percent figures every 50 % (40 pixels at 0.8 a
+// percent) at the right edge.
+TEST_F(TrendPictureTest, TheScaleStandsRightOfTheColumnsInUnitsAndWithFev1PercentInPercent) {
+    core::trend t = table_of({{{e::fev1_fvc, 80}}, {{e::fev1_fvc, 82}}});
+    picture.draw(t, {});
+    for (int k = 0; k < kTrendUnitFigures; ++k) {
+        const int y = kH - 30 - 50 * k;  // 332, 282, ... 32
+        EXPECT_EQ(pixel(picture, kTrendScaleAxisX + 3, y), kGray) << k;
+        // The figure beside the tick, centred on its height: "0", "5", "10", ... "30".
+        EXPECT_GT(dark_pixels(picture, kTrendUnitFigureX, y - 5, kTrendUnitFigureX + 12, y + 5), 3) << k;
+    }
+    // No percent figures yet (below the captions).
+    EXPECT_EQ(dark_pixels(picture, 682, 30, kTrendPictureWidth, kH - 40), 0);
+    std::array<bool, core::kTrendGraphs> fev1_percent{};
+    fev1_percent[3] = true;
+    picture.draw(t, fev1_percent);
+    for (int k = 0; k < kTrendPercentFigures; ++k) {
+        const int y = kH - 30 - 40 * k;  // 0 %, 50 %, ... 350 %
+        EXPECT_GT(dark_pixels(picture, 682, y - 5, kTrendPictureWidth, y + 5), 3) << k;
+    }
 }
 
 // Two graphs whose values stand at the same height (FVC 4.00 L and FIVC 3.96 L, both 40 pixels above the
@@ -235,10 +266,27 @@ TEST_F(TrendsPageTest, CheckedGraphsAreDrawnAndClearLeavesTheBareGridWithEveryBo
         EXPECT_FALSE(
             control<QCheckBox>(QStringLiteral("CheckBox%1").arg(k).toLatin1().constData())->isChecked());
     for (std::uint8_t flag : shown) EXPECT_EQ(flag, 0);
-    // The bare grid: the columns at 10, 10 + 199 and 10 + 398 and white elsewhere.
-    for (int x = 0; x < kTrendPictureWidth; ++x) {
+    // The bare grid: the columns at 10, 10 + 199 and 10 + 398 and white elsewhere up to the value scale.
+    for (int x = 0; x < kTrendScaleAxisX; ++x) {
         const bool grid = x == 10 || x == 209 || x == 408;
         ASSERT_EQ(pixel(picture(), x, kH - 30 - trend_value_height(fvc, 10)), grid ? kGray : kWhite) << x;
+    }
+}
+
+// The picture fits the fixed-size patient window whole: every widget it lies in holds all of it, so the
+// dates along its bottom edge and the scale along its right edge are seen.
+TEST_F(TrendsPageTest, ThePictureLiesWhollyInsideThePage) {
+    open_trends();
+    auto* image = control<QLabel>("Image1");
+    ASSERT_EQ(image->size(), QSize(kTrendPictureWidth, kTrendPictureHeight));
+    const QRect picture_in_window(image->mapTo(&window, QPoint(0, 0)), image->size());
+    for (QWidget* w = image->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        const QRect holder(w == &window ? QPoint(0, 0) : w->mapTo(&window, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(holder.contains(picture_in_window))
+            << w->objectName().toStdString() << " holds " << holder.x() << "," << holder.y() << " "
+            << holder.width() << "x" << holder.height() << ", the picture " << picture_in_window.x() << ","
+            << picture_in_window.y();
+        if (w == &window) break;
     }
 }
 
