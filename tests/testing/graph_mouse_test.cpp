@@ -141,7 +141,8 @@ TEST(PanelClick, HitAreasRowsAndEffects) {
         for (const auto& [fvc, chosen] : {std::pair{6.0 / 30, 4}, {0.19, 0}}) {
             // Test 4's row: its upper half (273..317) the expiration, its lower half the inspiration.
             for (const auto& [y, expiratory] : {std::pair{300, true}, {340, false}}) {
-                SCOPED_TRACE(::testing::Message() << fvc << (expiratory ? " expiratory row" : " inspiratory"));
+                SCOPED_TRACE(::testing::Message()
+                             << fvc << (expiratory ? " expiratory row" : " inspiratory"));
                 Click c(5, false, 60, 200);  // five blows, nothing clicked yet
                 c.s->test(4).curve_at(1).fvc = fvc;
                 c.outcome =

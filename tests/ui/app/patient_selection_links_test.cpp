@@ -200,7 +200,8 @@ TEST_F(PatientSelectionLinks, AfterSavedPostTestsThePatientWindowsCloseLeavesRec
     messages.clear();
     shell->workflow()->press("SpeedButton2");  // Toolbox
     EXPECT_TRUE(shell->window("Form13")->isVisible());
-    for (const auto& m : messages.shown()) EXPECT_NE(m.text, "Unable to change settings while test in progress.");
+    for (const auto& m : messages.shown())
+        EXPECT_NE(m.text, "Unable to change settings while test in progress.");
 }
 
 }  // namespace

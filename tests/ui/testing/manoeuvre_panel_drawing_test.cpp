@@ -198,7 +198,8 @@ TEST_F(PreBestSummaryTest, SlowAndVentilationTestsShowTheirValueBesideTheLabel) 
     };
     // The SVC test's vital capacity is its best expiration's FVC (4.00); the MVV test's value is the test's
     // MVV as End's analysis left it: 13.62 L/min, two decimals with 2 blanks before a two-digit whole part.
-    const Case cases[] = {{core::TestType::svc, "SVC:", "    4.00"}, {core::TestType::mvv, "MVV:", "  13.62"}};
+    const Case cases[] = {{core::TestType::svc, "SVC:", "    4.00"},
+                          {core::TestType::mvv, "MVV:", "  13.62"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ws->core->store.test_type = c.type;
