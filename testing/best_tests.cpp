@@ -95,7 +95,10 @@ BestTests chosen_tests(const core::ses& s) {
 BestTests shown_best_tests(const core::ses& s) {
     const BestTests rank1 = rank1_tests(s);
     const BestTests chosen = chosen_tests(s);
-    const auto pick = [](std::int32_t choice, std::int32_t rank) { return choice > 0 ? choice : rank; };
+    // A choice read from a file that names a test without an expiration does not stand: the rank does.
+    const auto pick = [&s](std::int32_t choice, std::int32_t rank) {
+        return choice > 0 && choice <= stored_test_count(s) && has_expiration(s.test(choice)) ? choice : rank;
+    };
     return {pick(chosen.post, rank1.post), pick(chosen.pre, rank1.pre), pick(chosen.post_ins, rank1.post_ins),
             pick(chosen.pre_ins, rank1.pre_ins)};
 }

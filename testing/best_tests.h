@@ -46,7 +46,8 @@ void fill_choices_in_force(core::ses& session);
 // by the operator's choice where above 0. Second and third stay as they are.
 void fill_best_tests(core::ses& session);
 
-// The four tests the best-tests table shows: per kind the operator's choice when above 0, else rank 1.
+// The four tests the best-tests table shows: per kind the operator's choice when it names a stored test in
+// which the patient breathed out (has_expiration), else rank 1.
 BestTests shown_best_tests(const core::ses& session);
 
 // The four tests in force, as the store holds them (`best_post_test`, `best_pre_test`, `best_post_ins_test`,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/store_units.h"
+#include "testing/best_segment.h"
 #include "testing/best_tests.h"
 #include "testing/manoeuvre_panel.h"
 #include "testing/testing_state.h"
@@ -112,7 +113,8 @@ PanelClickOutcome apply_panel_click(const PanelHit& hit, core::ses& session, cor
     }
     outcome.redraw = true;
     outcome.test = test;
-    if (hit.best_click) {
+    // A test in which the patient did not breathe out is never a best test, not even by choice.
+    if (hit.best_click && has_expiration(session.test(test))) {
         outcome.best = true;
         const bool post = session.test(test).post == kPostTest;
         if (slot_is_expiratory(hit.row)) {

@@ -61,7 +61,8 @@ struct PanelClickOutcome {
 
 // Applies a click outside a running test to the store: the diagnostic level, the all-tests toggle (the first
 // 2 x test_count slots take the new state), a slot's shown flag, the operator's best-test choice (the
-// session's `chosen_*` tests). A click on a row without a stored test changes no slot and no choice.
+// session's `chosen_*` tests). A click on a row without a stored test changes no slot and no choice; a best
+// click on a test without an expiration (has_expiration) chooses nothing.
 PanelClickOutcome apply_panel_click(const PanelHit& hit, core::ses& session, core::StoreState& store,
                                     TestingState& testing, std::int32_t& debug_level);
 

@@ -83,6 +83,9 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     ws.patients->trends_built = 0;  // the saved tests change the patient's trend
     result.consultation = ws.core->store.current_consultation;
     finishing_block(ws, hooks);
+    // The stored consultation's post-bronchodilator tests are written: it is no longer open for more, so
+    // the patient window's close leaves the program in recall until Allow Post opens it again.
+    ws.core->session_loaded = 0;
     ws.report->report_patient_session = 1;
 
     const auto [results_file, flag_file] = results_paths(ws);

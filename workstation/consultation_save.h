@@ -49,7 +49,8 @@ std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Work
 // The bronchodilator item text of the patient being edited, "" without a selection.
 std::string bronchodilator_text(const patients::PatientFields& fields);
 
-// Saved, the main window's tests count as saved (`tests_saved`).
+// Saved, the main window's tests count as saved (`tests_saved`) and a stored consultation opened for
+// post-bronchodilator tests is closed for them (`session_loaded` 0).
 TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks);
 
 // Save's serial refresh: with a spirometer attached that keeps its own memory, its input queue is flushed

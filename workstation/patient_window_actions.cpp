@@ -469,6 +469,8 @@ bool close_window(SaveContext& c, const PatientWindowView& view) {
         ws.patients->patient_index = ws.patients->patient_list_index;
     }
     update_main_buttons(ws);
+    // The header names the mode the toolbar is now in (testing after Add Consultation or an import).
+    call(view.show_mode);
     return true;
 }
 

@@ -482,9 +482,13 @@ void TestWorkflow::enable_after_decision() {
 
 // ---- Toolbar texts, modes and small buttons ----
 
-void TestWorkflow::show_tmode() {
+void TestWorkflow::set_test_type_caption() {
     const auto caption = test_type_caption(ws_.texts, ws_.core->store.test_type, ws_.settings->spiro_mode);
     if (caption) ws_.testing->toolbar.test_type_caption = *caption;
+}
+
+void TestWorkflow::show_tmode() {
+    set_test_type_caption();
     screen_.toolbar_changed();
 }
 
@@ -498,6 +502,7 @@ void TestWorkflow::show_mode() {
     in.test_count = ws_.session->test_count;
     in.test_type_changed = ws_.testing->test_type_changed;
     refresh_save_hint(ws_);
+    set_test_type_caption();
     screen_.show_mode(mode_header(ws_.texts, in), header_colour(ws_.core->colour_inverted));
     screen_.toolbar_changed();
 }

@@ -149,7 +149,9 @@ class TestWorkflow {
     // End's analysis and drawing of test `test` without the toolbar (the acquisition tick's sample limit).
     void analyse_at_sample_limit(int test);
 
-    // The manoeuvre caption, the work-mode header and the Save hint, and the instruction line.
+    // The manoeuvre caption, the work-mode header and the Save hint, and the instruction line. The header
+    // sets the manoeuvre caption as well: the button always names the test type the header names, also
+    // after a recall or a new consultation changed it.
     void show_tmode();
     void show_mode();
     void show_info(bool draw);
@@ -170,6 +172,7 @@ class TestWorkflow {
     void enable_after_decision();
     void set_status(const std::string& text);
     void set_progress(int percent);
+    void set_test_type_caption();
 
     workstation::Workstation& ws_;
     platform::Messages& messages_;

@@ -175,6 +175,14 @@ TEST(BestTests, ATestWithoutExpirationIsNoBestTestOfEitherKind) {
     EXPECT_EQ(s->rep_pef_pre_second, 0.0) << "one blow: the phase is not graded";
     EXPECT_EQ(s->rep_fev6_pre_second, 0.0);
     EXPECT_EQ(s->rep_pef_post_max, 0.0);
+    // A choice read with the consultation that names the test without an expiration does not stand either:
+    // the best tests in force are rank 1's.
+    s->chosen_pre_test = s->chosen_pre_ins_test = 2;
+    EXPECT_EQ(shown_best_tests(*s), (BestTests{0, 1, 0, 1}));
+    fill_best_tests(*s);
+    EXPECT_EQ(s->best_pre_test, 1);
+    EXPECT_EQ(s->best_pre_ins_test, 1);
+    s->chosen_pre_test = s->chosen_pre_ins_test = 0;
 
     // 5.997 units (0.1999 L) breathed out are not yet an expiration; 6 units (0.2 L) are: test 3 becomes the
     // post test of both kinds.

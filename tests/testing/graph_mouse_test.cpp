@@ -76,7 +76,9 @@ struct Click {
     Click(int tests, bool second_post, int x, int y) {
         s = fixture::store_with({});
         for (int t = 1; t <= tests; ++t) {
+            s->test(t).curve_count = 1;  // a blow of 3 L: a test that can be chosen as best
             s->test(t).best_exp_curve = 1;
+            s->test(t).curve_at(1).fvc = 3.0;
             s->test(t).post = t == 2 && second_post ? 1 : 0;
         }
         s->test_count = tests;
@@ -132,6 +134,23 @@ TEST(PanelClick, HitAreasRowsAndEffects) {
         Click beyond(3, false, 670, 300);
         EXPECT_FALSE(beyond.outcome.redraw);
         EXPECT_EQ(beyond.s->chosen_pre_test, 0);
+    }
+    {
+        // FVC 0.2 L (6 store units of 1/30 L) is an expiration; 0.19 L is none and is never chosen as best.
+        SCOPED_TRACE("best clicks on a test without an expiration choose nothing");
+        for (const auto& [fvc, chosen] : {std::pair{6.0 / 30, 4}, {0.19, 0}}) {
+            // Test 4's row: its upper half (273..317) the expiration, its lower half the inspiration.
+            for (const auto& [y, expiratory] : {std::pair{300, true}, {340, false}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << fvc << (expiratory ? " expiratory row" : " inspiratory"));
+                Click c(5, false, 60, 200);  // five blows, nothing clicked yet
+                c.s->test(4).curve_at(1).fvc = fvc;
+                c.outcome =
+                    apply_panel_click(panel_hit(670, y, kDesign), *c.s, c.store, c.testing, c.debug_level);
+                EXPECT_EQ(c.outcome.best, chosen > 0);
+                EXPECT_EQ(expiratory ? c.s->chosen_pre_test : c.s->chosen_pre_ins_test, chosen);
+            }
+        }
     }
     {
         SCOPED_TRACE("no test stored: a click in the panel changes nothing");

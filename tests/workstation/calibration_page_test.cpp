@@ -79,6 +79,20 @@ TEST(CalibrationPage, CalibrateResetsOnlyADeviceSetBeyondTheCurveLimit) {
     }
 }
 
+// Both calibration starts caption the main window with the program's one caption.
+TEST(CalibrationPage, BothCalibrationStartsCaptionTheMainWindowWithTheProgramsCaption) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        PageFixture f;
+        std::vector<std::string> captions;
+        CalibrationPageHooks hooks = f.page.hooks();
+        hooks.main_caption = [&captions](const std::string& caption) { captions.push_back(caption); };
+        f.page.set_hooks(std::move(hooks));
+        full ? f.page.calibrate() : f.page.quick_calibration();
+        EXPECT_EQ(captions, std::vector<std::string>{"Orvo Spirometer v2.53"});
+    }
+}
+
 TEST(CalibrationPage, WithoutASpirometerOnlyThePlugInWarning) {
     PageFixture f("");
     f.page.calibrate();

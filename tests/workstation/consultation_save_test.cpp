@@ -281,5 +281,42 @@ TEST(SerialNumberText, EmptyUntilASerialIsRead) {
     EXPECT_EQ(serial_number_text(serial), "AB2015 12345");
 }
 
+// A stored consultation opened for post-bronchodilator tests (Allow Post) stays open for them while the
+// patient window is opened and closed; once its post tests are saved, the close leaves the program in recall
+// with Start disabled (no testing mode in which nothing can start and the settings are refused), until
+// Allow Post opens it again.
+TEST_F(TestSaveTest, PostTestsSavedCloseTheConsultationForTestingUntilAllowPostAgain) {
+    record_two_tests();
+    ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
+    const auto open_and_close_patient_window = [this] {
+        patient_window_opened(ws);
+        ASSERT_TRUE(close_window(context, PatientWindowView{}));
+    };
+    const auto allow_post_and_record = [this] {
+        ASSERT_TRUE(allow_post(context, PatientWindowView{}));
+        ws.core->store.work_mode = core::WorkMode::testing;  // the Pre/Post press that Allow Post makes
+        ws.testing->toolbar.start_enabled = 1;
+        core::ses& s = ws.session;
+        s.test(3) = s.test(2);
+        s.test(3).post = 1;
+        s.test_count = 3;
+        s.next_test = 4;
+    };
+    allow_post_and_record();
+    open_and_close_patient_window();  // not yet saved: still open for post tests
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws.testing->toolbar.start_enabled, 1);
+
+    ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
+    EXPECT_EQ(ws.core->session_loaded, 0);
+    open_and_close_patient_window();
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.testing->toolbar.start_enabled, 0);
+
+    ASSERT_TRUE(allow_post(context, PatientWindowView{}));  // opened again for more post tests
+    open_and_close_patient_window();
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+}
+
 }  // namespace
 }  // namespace spiro::workstation

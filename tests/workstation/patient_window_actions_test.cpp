@@ -16,6 +16,7 @@
 #include "patients/patients_state.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
+#include "testing/toolbar_texts.h"
 #include "workstation/new_patient.h"
 #include "workstation/workstation.h"
 
@@ -102,6 +103,31 @@ TEST_F(PatientWindowActionsTest, NewPatientThenAddConsultationAndCloseLeavesMain
     ASSERT_GE(main_caption.size(), tail.size());
     EXPECT_EQ(main_caption.substr(main_caption.size() - tail.size()), tail);
     EXPECT_EQ(main_caption.rfind("Orvo Spirometer ", 0), 0u);
+}
+
+// Closing the window draws the main window's header for the mode the toolbar is now in: after Add
+// Consultation (as after an import) the header left at "Mode: Recall: No Test" becomes the testing header.
+TEST_F(PatientWindowActionsTest, ClosingDrawsTheHeaderOfTheModeTheToolbarIsIn) {
+    std::vector<std::string> headers;  // the header as the main window would draw it at each call
+    view.show_mode = [this, &headers] {
+        testing::ModeInputs in;
+        in.work_mode = ws.core->store.work_mode;
+        in.test_type = ws.core->store.test_type;
+        in.spiro_mode = ws.settings->spiro_mode;
+        in.post_mode = ws.core->store.post_mode;
+        in.test_count = ws.session->test_count;
+        in.test_type_changed = ws.testing->test_type_changed;
+        headers.push_back(testing::mode_header(ws.texts, in));
+    };
+    ws.settings->spiro_mode = core::kSpiroModeNormal;  // the forced test is named FVC
+    new_patient("Doe", "Jane");
+    time.advance(platform::Milliseconds(2000));
+    ws.core->store.test_type = core::TestType::mvv;  // the session before was an MVV one
+    ASSERT_TRUE(add_consultation(context, view));
+    headers.clear();
+    ASSERT_TRUE(close_window(context, view));
+    ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(headers, std::vector<std::string>{"Mode: Testing: FVC Pre"});
 }
 
 // Opened at start-up and closed before any patient was chosen: the session holds no patient, so the main

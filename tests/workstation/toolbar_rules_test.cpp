@@ -137,6 +137,35 @@ TEST(ToolbarRules, ManoeuvreTypeButton) {
     }
 }
 
+// The header and the manoeuvre button name the same test type, whatever set it: a recalled MVV consultation
+// under a button that read "FVC", a new consultation (FVC) under a button left at "MVV".
+TEST(ToolbarRules, HeaderAndManoeuvreButtonNameTheSameTestType) {
+    struct Case {
+        const char* name;
+        std::int32_t work_mode, count, type;
+        const char* caption_before;
+        const char* header;  // "Mode: Recall" + ": " + "MVV" + " " + no phase in recall
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"recalled MVV consultation", 2, 2, 2, "FVC ", "Mode: Recall: MVV ", "MVV "},
+        {"new consultation after MVV", 1, 0, 0, "MVV ", "Mode: Testing: FVC Pre", "FVC "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingScreen screen;
+        WorkflowFixture f("", {}, &screen);
+        f.ws().core->store.work_mode = core::WorkMode{c.work_mode};
+        f.ws().session->test_count = c.count;
+        f.ws().core->store.test_type = core::TestType{c.type};
+        f.ws().testing->test_type_changed = c.count == 0 ? 1 : 0;  // as the patient window's close sets it
+        f.bar().test_type_caption = c.caption_before;
+        f.flow().show_mode();
+        EXPECT_EQ(screen.header, c.header);
+        EXPECT_EQ(f.bar().test_type_caption, c.caption);
+    }
+}
+
 TEST(ToolbarRules, PrePostButton) {
     struct Case {
         const char* name;

@@ -125,7 +125,8 @@ class MainGraph : public device::LiveFeedbackSink {
     void mark_best_test(int slot);         // yellow, 12 x 13 pixels: a best-ranked test
     void mark_chosen_best_test(int slot);  // blue, 8 x 9 pixels: a test chosen as best
     // The summary of the test just recorded at the top of the left graph: FVC and FEV1, the advice line and
-    // the differences to the nearest stored test of the same phase (green below 0.2 L, red otherwise).
+    // the differences to the nearest stored test of the same phase (green below 0.2 L, red otherwise); for
+    // an SVC test its vital capacity, for an MVV test the MVV that End computed.
     void display_pre_best(int test);
     // The values table of the best tests at the top of the left graph and their curves in the left graph.
     void show_best_tests(const BestTests& tests);

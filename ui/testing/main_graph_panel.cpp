@@ -149,6 +149,9 @@ void MainGraph::display_pre_best(int test) {
         write(180, 95, format_fixed2(c.fev1));
     } else if (type == core::TestType::svc) {
         write(180, 80, format_fixed2(c.fvc));
+    } else if (type == core::TestType::mvv) {
+        // End has computed the test's MVV (all its expirations): shown now, not only once it is ranked.
+        write(180, 80, format_fixed2(s.test(test).mvv));
     }
     // The delta signs and differences (none for the first test or when no other test of the phase exists).
     if (test > 1 && type == core::TestType::fvc) {

@@ -4,7 +4,9 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QListWidget>
+#include <QToolButton>
 #include <functional>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/toolbar_panel.h"
 #include "ui/testing/values_window.h"
 #include "workstation/patient_recall.h"
 #include "workstation/workflow_fixture.h"
@@ -122,6 +126,82 @@ TEST_F(PatientSelectionLinks, ARecallDrawsTheHeaderInRecallMode) {
     EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
     ASSERT_FALSE(headers.empty());
     EXPECT_EQ(headers.back(), core::WorkMode::recall);
+}
+
+// The manoeuvre button names the test type the program is in: a recalled MVV consultation reads "MVV", and
+// Add Consultation after it (a new consultation is an FVC one) reads "FVC" with the header, before and after
+// the window closes.
+TEST_F(PatientSelectionLinks, TheTestTypeButtonFollowsARecallAndANewConsultation) {
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    write_consultation_at(tests, *recorded_consultation(), {2024, 5, 6}, core::TestType::mvv);
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    graph.main_surface().log_texts(true);
+    const auto last_header = [&graph] {
+        std::string header;
+        for (const auto& t : graph.main_surface().drawn_texts())
+            if (t.text.rfind("Mode:", 0) == 0) header = t.text;
+        return header;
+    };
+    QToolButton* button = shell->main_window().toolbar_panel().button(QStringLiteral("SpeedButton10"));
+    ASSERT_NE(button, nullptr);
+
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+    ASSERT_EQ(ws.core->store.test_type, core::TestType::mvv);
+    EXPECT_EQ(last_header(), "Mode: Recall: MVV ");
+    EXPECT_EQ(button->text(), "MVV");
+
+    time.advance(2s);
+    auto* add = patient->findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.core->store.test_type, core::TestType::fvc);
+    EXPECT_EQ(button->text(), "FVC");
+    patient->close();
+    EXPECT_EQ(last_header(), "Mode: Testing: FVC Pre");
+    EXPECT_EQ(button->text(), "FVC");
+}
+
+// Post-bronchodilator tests added to a recalled consultation (Allow Post) and saved: opening and closing the
+// patient window leaves the program in recall with Start disabled, and the Toolbox opens (it refused with
+// "Unable to change settings while test in progress." in a testing mode nothing could start).
+TEST_F(PatientSelectionLinks, AfterSavedPostTestsThePatientWindowsCloseLeavesRecallAndTheToolboxOpens) {
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    write_consultation_at(tests, *recorded_consultation(), {2024, 5, 6});
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+    ASSERT_EQ(ws.session->test_count, 2);
+    auto* allow_post = patient->findChild<QAbstractButton*>(QStringLiteral("SpeedButton22"));
+    ASSERT_NE(allow_post, nullptr);
+    allow_post->click();
+    ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    patient->close();
+    // A post test recorded and accepted: the second pre test blown again after the bronchodilator.
+    core::ses& s = ws.session;
+    s.test(3) = s.test(2);
+    s.test(3).post = 1;
+    s.test_count = 3;
+    s.next_test = 4;
+    ws.testing->toolbar.save_enabled = 1;
+    messages.clear();
+    shell->workflow()->press("SpeedButton14");  // Save
+    ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+
+    shell->workflow()->press("SpeedButton11");  // the patient window, opened and closed
+    ASSERT_TRUE(patient->isVisible());
+    patient->close();
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_FALSE(ws.testing->toolbar.start_enabled);
+    messages.clear();
+    shell->workflow()->press("SpeedButton2");  // Toolbox
+    EXPECT_TRUE(shell->window("Form13")->isVisible());
+    for (const auto& m : messages.shown())
+        EXPECT_NE(m.text, "Unable to change settings while test in progress.");
 }
 
 }  // namespace

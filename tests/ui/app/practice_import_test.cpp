@@ -21,6 +21,8 @@
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "testing/testing_state.h"
+#include "testing/toolbar_texts.h"
 #include "ui/core/settings_window.h"
 #include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
@@ -114,8 +116,8 @@ class PracticeImportTest : public ::testing::Test {
     }
 
     // Starts the program with the practice system's parameters and waits for its import; the shell stays up
-    // for the test to go on with.
-    std::unique_ptr<Shell> start_with_import() {
+    // for the test to go on with. `started` sees the shell once it has started, before the import runs.
+    std::unique_ptr<Shell> start_with_import(const std::function<void(Shell&)>& started = {}) {
         const std::string import_text = patient_file();
         test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
         ws = std::make_unique<workstation::Workstation>();
@@ -127,6 +129,7 @@ class PracticeImportTest : public ::testing::Test {
                          std::nullopt},
             [] {});
         shell->start();
+        if (started) started(*shell);
         run_timers_until_imported(*shell);
         EXPECT_EQ(ws->core->store.work_mode, core::WorkMode::testing);
         messages.clear();
@@ -196,6 +199,35 @@ TEST_F(PracticeImportTest, ANewPatientThenASecondConsultationOfTheSamePatient) {
     EXPECT_EQ(second.pressure, 760);
     EXPECT_EQ(second.room_temp, 24);
     EXPECT_EQ(second.test_count, 0);
+}
+
+// The patient window closes after the import ("formoff"): the main window's header is drawn again for the
+// testing mode the close sets (it stayed "Mode: Recall: No Test", drawn while the import saved), and the
+// manoeuvre button names the same test type.
+TEST_F(PracticeImportTest, ClosingThePatientWindowAfterTheImportDrawsTheTestingHeader) {
+    std::vector<std::string> headers;  // the header as drawn at each call, from the state at that moment
+    const auto shell = start_with_import([&headers, this](Shell& started) {
+        std::function<void()>& show_mode = started.main_window().main_graph().hooks().show_mode;
+        ASSERT_TRUE(show_mode != nullptr);
+        show_mode = [&headers, this, drawn = show_mode] {
+            testing::ModeInputs in;
+            in.work_mode = ws->core->store.work_mode;
+            in.test_type = ws->core->store.test_type;
+            in.spiro_mode = ws->settings->spiro_mode;
+            in.post_mode = ws->core->store.post_mode;
+            in.test_count = ws->session->test_count;
+            in.test_type_changed = ws->testing->test_type_changed;
+            headers.push_back(testing::mode_header(ws->texts, in));
+            drawn();
+        };
+    });
+    EXPECT_FALSE(shell->window("Form16")->isVisible());
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.back(), "Mode: Testing: FVC Pre");
+    EXPECT_EQ(ws->testing->toolbar.test_type_caption, "FVC ");
+    // The caption the close gives the main window starts with the program's one caption.
+    const std::string title = shell->main_window().windowTitle().toStdString();
+    EXPECT_EQ(title.rfind("Orvo Spirometer v2.53       Smith, John  (", 0), 0u) << title;
 }
 
 // A practice on NHANES III with imperial units imports a file without a "Reference" line: the patient gets

@@ -33,8 +33,9 @@ inline std::unique_ptr<core::ses> recorded_consultation() {
 }
 
 // Writes `s` into `folder` as the consultation of `day` (year, month, day) at 9 o'clock, under its
-// canonical name.
-inline void write_consultation_at(const std::filesystem::path& folder, core::ses s, std::array<int, 3> day) {
+// canonical name, as a consultation of test type `type`.
+inline void write_consultation_at(const std::filesystem::path& folder, core::ses s, std::array<int, 3> day,
+                                  core::TestType type = core::TestType::fvc) {
     s.consult_year = static_cast<std::uint16_t>(day[0]);
     s.consult_month = static_cast<std::uint16_t>(day[1]);
     s.consult_day = static_cast<std::uint16_t>(day[2]);
@@ -45,6 +46,7 @@ inline void write_consultation_at(const std::filesystem::path& folder, core::ses
                                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
                      .name;
     core::StoreState store;
+    store.test_type = type;
     const auto error = core::write_consultation_file(folder, file, s, store, test::known_inputs());
     ASSERT_FALSE(error.has_value()) << *error;
 }

@@ -190,6 +190,33 @@ TEST_F(PreBestSummaryTest, Fev6ModeLeavesOutTheFvcLines) {
     EXPECT_EQ(at_point(240, 95)[0].text, "    0.10");  // 3.30 - 3.20
 }
 
+TEST_F(PreBestSummaryTest, SlowAndVentilationTestsShowTheirValueBesideTheLabel) {
+    struct Case {
+        core::TestType type;
+        const char* label;
+        const char* value;
+    };
+    // The SVC test's vital capacity is its best expiration's FVC (4.00); the MVV test's value is the test's
+    // MVV as End's analysis left it: 13.62 L/min, two decimals with 2 blanks before a two-digit whole part.
+    const Case cases[] = {{core::TestType::svc, "SVC:", "    4.00"},
+                          {core::TestType::mvv, "MVV:", "  13.62"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ws->core->store.test_type = c.type;
+        store(1, 4.0, 3.2);
+        ws->session->test(1).mvv = 13.62;
+        graph->main_surface().drawn_texts().clear();
+        graph->main_surface().log_texts(true);
+        graph->display_pre_best(1);
+        ASSERT_EQ(at_point(150, 80).size(), 1u);
+        EXPECT_EQ(at_point(150, 80)[0].text, c.label);
+        ASSERT_EQ(at_point(180, 80).size(), 1u);
+        EXPECT_EQ(at_point(180, 80)[0].text, c.value);
+        EXPECT_TRUE(at_point(150, 110).empty());  // advice only for a forced test
+        graph->clear_left_graph();
+    }
+}
+
 }  // namespace
 }  // namespace spiro::testing
 
