@@ -139,9 +139,9 @@ TEST_F(TestSaveTest, PostTestsSavedLeaveTheToolbarForViewingWithThePrePicture) {
     bar.comment_enabled = bar.quality_enabled = bar.print_enabled = 0;
     bar.post_look = 1;
     ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
-    for (const std::uint8_t off : {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled, bar.start_enabled,
-                                   bar.end_test_enabled, bar.accept_enabled, bar.reject_enabled,
-                                   bar.save_enabled})
+    for (const std::uint8_t off :
+         {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled, bar.start_enabled, bar.end_test_enabled,
+          bar.accept_enabled, bar.reject_enabled, bar.save_enabled})
         EXPECT_EQ(off, 0);
     for (const std::uint8_t on : {bar.predicted_enabled, bar.values_enabled, bar.volume_time_enabled,
                                   bar.comment_enabled, bar.quality_enabled, bar.print_enabled})
@@ -174,7 +174,8 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     ws.core->store.work_mode = core::WorkMode::recall;
     std::string status;
     int serial_reads = 0;
-    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr, nullptr};
+    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr,
+                         nullptr};
     EXPECT_EQ(save_tests(context, recall).outcome, TestSaveOutcome::not_testing);
     EXPECT_EQ(serial_reads, 1);
     EXPECT_EQ(status, "Saving to file...");

@@ -165,7 +165,8 @@ TEST_F(HookWiring, EveryHookOfTheRecordsBuiltForOneCallIsGiven) {
     EXPECT_EQ(unset_hooks(workflow->calibration_save_hooks()), empty_on_purpose("calibration Save hooks"))
         << "workstation::CalibrationSaveHooks";
     bool start_wanted = false;
-    EXPECT_EQ(unset_hooks(workflow->stroke_buttons(start_wanted)), Positions{}) << "workstation::StrokeButtons";
+    EXPECT_EQ(unset_hooks(workflow->stroke_buttons(start_wanted)), Positions{})
+        << "workstation::StrokeButtons";
     EXPECT_EQ(unset_hooks(shell->main_window().main_graph().click_view()), Positions{})
         << "workstation::MainGraphView";
     auto* patient = shell->window<patients::PatientWindow>();

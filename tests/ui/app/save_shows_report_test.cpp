@@ -20,10 +20,10 @@
 #include "started_shell.h"
 #include "testing/testing_state.h"
 #include "ui/report/report_window.h"
-#include "workstation/report_page_names.h"
 #include "workstation/edited_patient.h"
 #include "workstation/new_patient.h"
 #include "workstation/patient_window_actions.h"
+#include "workstation/report_page_names.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -88,7 +88,9 @@ class SaveOnScreen : public StartedShellTest {
     QToolButton* pre_post_button() {
         return shell->main_window().toolbar_panel().button(QStringLiteral("SpeedButton7"));
     }
-    static QImage picture(const QToolButton* button) { return button->icon().pixmap(QSize(40, 24)).toImage(); }
+    static QImage picture(const QToolButton* button) {
+        return button->icon().pixmap(QSize(40, 24)).toImage();
+    }
 };
 
 struct SaveCase {
