@@ -95,13 +95,8 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
     timer5_.setObjectName(QStringLiteral("Timer5"));
     timer5_.setInterval(workstation::kStrokeAutomationInterval);
     QObject::connect(&timer5_, &QTimer::timeout, &connections_, [this] {
-        workstation::StrokeButtons buttons;
-        buttons.end = [this] { press(core::ToolbarButton::end_test); };
-        buttons.accept = [this] { press(core::ToolbarButton::accept); };
         bool start_wanted = false;
-        buttons.start = [&start_wanted] { start_wanted = true; };
-        buttons.save = [this] { press(core::ToolbarButton::save); };
-        workstation::stroke_automation_tick(ws_, buttons, time_);
+        workstation::stroke_automation_tick(ws_, stroke_buttons(start_wanted), time_);
         // A Qt timer never fires inside its own handler, so the next stroke's Start (whose test loop waits
         // for the sequencer to press End) must run from the event loop after this tick, not inside it. It
         // is queued only now: the tick processes events after each press, which would run it at once.
@@ -205,12 +200,34 @@ void WorkflowWiring::show_patient_window() {
     }
 }
 
+workstation::StrokeButtons WorkflowWiring::stroke_buttons(bool& start_wanted) {
+    workstation::StrokeButtons buttons;
+    buttons.end = [this] { press(core::ToolbarButton::end_test); };
+    buttons.accept = [this] { press(core::ToolbarButton::accept); };
+    buttons.start = [&start_wanted] { start_wanted = true; };
+    buttons.save = [this] { press(core::ToolbarButton::save); };
+    return buttons;
+}
+
 // Save: the consultation with the patient being edited (the Workstation's record, whether the patient window
-// was ever opened or not); after the consultation and the results file the report window composes the saved
-// consultation and writes its metafile and JPEG pages.
+// was ever opened or not); after the consultation and the results file the report window composes and shows
+// the saved consultation and writes its metafile and JPEG pages.
 void WorkflowWiring::save() {
-    // The header and the toolbar are drawn once the save is done (below, and by the press).
+    workstation::SaveContext c = test_save_context();
+    workstation::save_tests(c, test_save_hooks());
+    // A patient window that is there shows the lists as the save left them.
+    if (auto* window = windows_.get<patients::PatientWindow>()) window->show_lists();
+}
+
+// The save writes the consultation and redraws the header; it reads no consultation back and asks the
+// patient window for nothing (what the wiring test lets stay empty says why).
+workstation::SaveContext WorkflowWiring::test_save_context() {
     workstation::SaveContext c{ws_, messages_, time_, {}, nullptr, nullptr, nullptr, nullptr};
+    c.hooks.show_mode = [this] { workflow_.show_mode(); };
+    return c;
+}
+
+workstation::TestSaveHooks WorkflowWiring::test_save_hooks() {
     workstation::TestSaveHooks hooks;
     hooks.refresh_serial = [this] {
         workstation::refresh_serial(ws_.device->link, devices_.command_link(), devices_.commands());
@@ -218,7 +235,7 @@ void WorkflowWiring::save() {
     hooks.status_line = [this](const std::string& text) {
         main_window_.status_bar_view().show_passing_text(text);
     };
-    hooks.compose_report = [this] {
+    hooks.show_report = [this] {
         auto* report_window = windows_.get<report::ReportWindow>();
         if (report_window == nullptr) return;
         const patients::PatientFields& patient = ws_.patients->edited;
@@ -228,28 +245,31 @@ void WorkflowWiring::save() {
                                   patient.manual_report);
     };
     hooks.calibration_save = [this] { save_calibration(); };
-    workstation::save_tests(c, hooks);
-    // A patient window that is there shows the lists as the save left them.
-    if (auto* window = windows_.get<patients::PatientWindow>()) window->show_lists();
-    workflow_.show_mode();
+    return hooks;
 }
 
 void WorkflowWiring::save_calibration() {
-    workstation::CalibrationSaveContext c{ws_, messages_, time_, &devices_.calibration_memory(), {}};
-    c.hooks.status_line = [this](const std::string& text) {
+    workstation::CalibrationSaveContext c{ws_, messages_, time_, &devices_.calibration_memory(),
+                                          calibration_save_hooks()};
+    workstation::save_calibration_run(c);
+    show_toolbar();
+}
+
+workstation::CalibrationSaveHooks WorkflowWiring::calibration_save_hooks() {
+    workstation::CalibrationSaveHooks hooks;
+    hooks.status_line = [this](const std::string& text) {
         workstation::show_status_line(ws_, text);
         main_window_.status_bar_view().show_state(ws_.device->link);
     };
-    c.hooks.show_mode = [this] { workflow_.show_mode(); };
-    c.hooks.finishing_view = [this] { show_toolbar(); };
+    hooks.show_mode = [this] { workflow_.show_mode(); };
     // The run's report pages are named after the run file (the current consultation); a run has no
     // patient picture and no manual report.
-    c.hooks.compose_report = [this] {
+    hooks.show_report = [this] {
         if (auto* report_window = windows_.get<report::ReportWindow>())
             report::save_report_pages(*report_window, report_window->context(), nullptr, std::string());
     };
-    c.hooks.redraw_stored_curves = [this] { redraw_stored_curves(); };
-    c.hooks.diagnostics_labels = [this](const std::array<std::string, 5>& labels) {
+    hooks.redraw_stored_curves = [this] { redraw_stored_curves(); };
+    hooks.diagnostics_labels = [this](const std::array<std::string, 5>& labels) {
         QWidget* diagnostics = windows_.get<calibration::DiagnosticsWindow>();
         if (diagnostics == nullptr) return;
         for (int i = 0; i < 5; ++i) {
@@ -257,8 +277,7 @@ void WorkflowWiring::save_calibration() {
                 label->setText(QString::fromStdString(labels[static_cast<std::size_t>(i)]));
         }
     };
-    workstation::save_calibration_run(c);
-    show_toolbar();
+    return hooks;
 }
 
 void WorkflowWiring::redraw_stored_curves() {

@@ -19,7 +19,11 @@
 #include "ui/testing/candle_window.h"
 #include "ui/testing/main_window.h"
 #include "ui/testing/posture_window.h"
+#include "workstation/calibration_run.h"
+#include "workstation/consultation_save.h"
+#include "workstation/patient_saving.h"
 #include "workstation/recording_workflow.h"
+#include "workstation/stroke_automation.h"
 
 namespace spiro::workstation {
 struct Workstation;
@@ -46,6 +50,16 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
     void press(const QString& object_name);
     // Shows the toolbar state, the status line and the progress bar.
     void show_toolbar();
+
+    // The records of hooks that a single call takes, each built by its own function, which the wiring test
+    // of the running program calls and checks (tests/ui/app/hook_wiring_test.cpp).
+    // The toolbar's Save of a consultation: its save context and its hooks.
+    workstation::SaveContext test_save_context();
+    workstation::TestSaveHooks test_save_hooks();
+    // Save in work modes `full_calibration` and `quick_calibration`.
+    workstation::CalibrationSaveHooks calibration_save_hooks();
+    // The stroke sequencer's presses; its Start only sets `start_wanted` (the tick queues it).
+    workstation::StrokeButtons stroke_buttons(bool& start_wanted);
 
   private:
     void save();

@@ -28,22 +28,35 @@ struct AcquisitionInputs {
     std::uint8_t auto_button_press = 0;  // setting: the automation also runs in quick calibration
 };
 
-// The calls out of the tick to routines of other subsystems. Empty defaults.
+// The calls out of the tick to routines of other subsystems. None has a default, so a program that leaves
+// one out does not build; a caller that needs only some derives from NoAcquisitionHooks.
 class AcquisitionHooks {
   public:
     virtual ~AcquisitionHooks() = default;
     // Dispatches pending window messages; the report handler, timers and buttons may run here.
-    virtual void process_messages() {}
+    virtual void process_messages() = 0;
     // Re-enumerates the spirometer controller (`TForm1.reset_hid`).
-    virtual void reset_hid() {}
-    virtual void flow_monitor_report(const RingSlot&) {}  // flow-monitor path
-    virtual void idle_report(const RingSlot&) {}          // status reports and replies outside a test
-    virtual void nine_byte_reply(const RingSlot&) {}      // replies of the nine-byte device
+    virtual void reset_hid() = 0;
+    virtual void flow_monitor_report(const RingSlot&) = 0;  // flow-monitor path
+    virtual void idle_report(const RingSlot&) = 0;          // status reports and replies outside a test
+    virtual void nine_byte_reply(const RingSlot&) = 0;      // replies of the nine-byte device
     // The analysis that End would run, for the test that reached the sample limit (segments, MVV, best
     // curves, values, timing, volume-time curve).
-    virtual void analyse_at_sample_limit(std::int32_t /*test*/) {}
+    virtual void analyse_at_sample_limit(std::int32_t /*test*/) = 0;
     // Presses End Test (the MVV end); End refuses by itself when its button is disabled.
-    virtual void click_end_test() {}
+    virtual void click_end_test() = 0;
+};
+
+// Calls out of the tick that do nothing, for a tick that has no other subsystems to reach.
+class NoAcquisitionHooks : public AcquisitionHooks {
+  public:
+    void process_messages() override {}
+    void reset_hid() override {}
+    void flow_monitor_report(const RingSlot&) override {}
+    void idle_report(const RingSlot&) override {}
+    void nine_byte_reply(const RingSlot&) override {}
+    void analyse_at_sample_limit(std::int32_t /*test*/) override {}
+    void click_end_test() override {}
 };
 
 struct AcquisitionContext {

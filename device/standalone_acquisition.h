@@ -49,7 +49,7 @@ class StandaloneAcquisition {
     int link_resets() const { return hooks_.resets; }
 
   private:
-    struct Hooks : AcquisitionHooks {
+    struct Hooks : NoAcquisitionHooks {
         explicit Hooks(TestLoop& loop) : loop(loop) {}
         void reset_hid() override { ++resets; }
         void analyse_at_sample_limit(std::int32_t) override { end = TestEnd::sample_limit; }

@@ -29,6 +29,7 @@
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
 #include "workstation/patient_saving.h"
+#include "workstation/save_finishing.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
@@ -67,7 +68,6 @@ class Save {
     void save_settings();
     bool write_run_file(const std::string& name, const std::string& last, const std::string& first,
                         bool day_file);
-    void finishing_block();
     void store_quick_run(const std::string& file_name, const std::string& last, const std::string& first);
     bool store_calibration();
     bool write_to_device();
@@ -143,15 +143,6 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
     return true;
 }
 
-// The toolbar after a stored run: only viewing, commenting and printing.
-void Save::finishing_block() {
-    core::ToolbarState& bar = ws_.testing->toolbar;
-    bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
-    bar.accept_enabled = bar.reject_enabled = bar.pre_post_enabled = bar.fvc_enabled = 0;
-    bar.post_look = 0;
-    call(c_.hooks.finishing_view);
-}
-
 // A quick run's own file: the check date, mode 4 for the moment of storing, then the file and its report.
 void Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
     ws_.settings->checked_date = calibration::calibration_date_text(now_);
@@ -163,9 +154,9 @@ void Save::store_quick_run(const std::string& file_name, const std::string& last
     ws_.core->store.work_mode = core::WorkMode::recall;
     show_mode();
     if (!write_run_file(file_name, last, first, false)) return;
-    finishing_block();
+    finishing_block(ws_.testing->toolbar);
     ws_.testing->tests_saved = 1;
-    call(c_.hooks.compose_report);
+    call(c_.hooks.show_report);
 }
 
 // Stores the working set as the new calibration: dates, reference set, settings, calibration.cal, the
@@ -197,9 +188,9 @@ bool Save::store_calibration() {
         }
         call(c_.hooks.redraw_stored_curves);
     }
-    finishing_block();
+    finishing_block(ws_.testing->toolbar);
     ws_.testing->tests_saved = 1;
-    call(c_.hooks.compose_report);
+    call(c_.hooks.show_report);
     return true;
 }
 
@@ -361,7 +352,7 @@ CalibrationSaveOutcome Save::analysed_run() {
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
         if (!write_run_file(day_name, "Calibration", "Calibration", true)) return file_error();
         if (ws_.settings->recalculate == core::kRecalculateOn) reanalyse_day_file(result_.run_files.back());
-        finishing_block();
+        finishing_block(ws_.testing->toolbar);
         ws_.testing->tests_saved = 1;
         // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal
         // alone, which the save wrote before.

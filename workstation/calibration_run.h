@@ -78,11 +78,8 @@ struct CalibrationSaveHooks {
     std::function<void(const std::string&)> status_line;
     // Redraws the work-mode header (and the Save hint).
     std::function<void()> show_mode;
-    // The toolbar buttons ToolbarState does not hold, and the Pre/Post button's pre picture.
-    std::function<void()> finishing_view;
-    // Composes the run's report without showing it and exports its pages, named after
-    // `current_consultation`.
-    std::function<void()> compose_report;
+    // Composes and shows the run's report, then exports its pages, named after `current_consultation`.
+    std::function<void()> show_report;
     // Redraws the stored strokes after a re-analysis (the shown curve slots).
     std::function<void()> redraw_stored_curves;
     // The diagnostics window's five quick-check labels.

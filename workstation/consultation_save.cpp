@@ -14,19 +14,10 @@
 #include "testing/testing_state.h"
 #include "workstation/edited_patient.h"
 #include "workstation/hook_call.h"
+#include "workstation/save_finishing.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
-
-namespace {
-// After a save the toolbar allows only viewing, commenting and printing.
-void finishing_block(Workstation& ws, const TestSaveHooks& hooks) {
-    core::ToolbarState& bar = ws.testing->toolbar;
-    bar.clear_enabled = bar.start_enabled = bar.end_test_enabled = bar.save_enabled = 0;
-    bar.accept_enabled = bar.reject_enabled = bar.pre_post_enabled = bar.fvc_enabled = 0;
-    call(hooks.finishing_view);
-}
-}  // namespace
 
 std::pair<std::filesystem::path, std::filesystem::path> results_paths(const Workstation& ws) {
     const core::CommandLine& line = ws.core->command_line;
@@ -82,7 +73,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     result.outcome = TestSaveOutcome::saved;
     ws.patients->trends_built = 0;  // the saved tests change the patient's trend
     result.consultation = ws.core->store.current_consultation;
-    finishing_block(ws, hooks);
+    finishing_block(ws.testing->toolbar);
     // The stored consultation's post-bronchodilator tests are written: it is no longer open for more, so
     // the patient window's close leaves the program in recall until Allow Post opens it again.
     ws.core->session_loaded = 0;
@@ -113,7 +104,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     }
     // The consultation holds the patient being edited as it stands: nothing of it is unsaved.
     mark_patient_shown(ws);
-    call(hooks.compose_report);
+    call(hooks.show_report);
     ws.testing->tests_saved = true;  // the main window's tests
     return result;
 }

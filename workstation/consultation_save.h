@@ -22,10 +22,8 @@ struct TestSaveHooks {
     // Flushes the spirometer's input and reads its serial number again (by hardware version).
     std::function<void()> refresh_serial;
     std::function<void(const std::string&)> status_line;
-    // The toolbar buttons that ToolbarState does not hold yet, and the Pre/Post button's pre picture.
-    std::function<void()> finishing_view;
-    // Composes the saved consultation's report (without showing it) and exports its pages.
-    std::function<void()> compose_report;
+    // Composes and shows the saved consultation's report, then exports its pages.
+    std::function<void()> show_report;
     // The calibration run's save, in work modes `full_calibration` and `quick_calibration` while its strokes
     // are not yet analysed.
     std::function<void()> calibration_save;

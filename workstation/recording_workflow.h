@@ -47,70 +47,109 @@ inline constexpr const char* kThreeStrokesPerformed = "Three calibration strokes
 // The posture window's caption when the 3D display is on.
 inline constexpr const char* kPostureCaption3d = "Revez 3D";
 
-// What Start asks of the spirometer besides the Workstation's state.
+// What Start asks of the spirometer besides the Workstation's state. Every call is the implementer's own:
+// none has a default, so a program that leaves one out does not build.
 class WorkflowDevice {
   public:
     virtual ~WorkflowDevice() = default;
     // Discards the input reports the bound spirometer has received but not handed on.
-    virtual void flush_input_queue() {}
+    virtual void flush_input_queue() = 0;
     // The start-streaming command (`do_spiro`).
-    virtual void start_streaming() {}
+    virtual void start_streaming() = 0;
     // The hidden Read button held down and clicked: the spirometer's reports go to the ring.
-    virtual void bind_spirometer() {}
+    virtual void bind_spirometer() = 0;
     // The hidden climate button held down and clicked.
-    virtual void bind_climate() {}
+    virtual void bind_climate() = 0;
 };
 
-// The windows and drawings the workflow asks for. Every call does nothing by default, so that the graphs and
-// the secondary windows are connected as they are built.
+// The windows and drawings the workflow asks for. None has a default, so a program that leaves a call out
+// does not build; a screen that shows nothing (a command-line tool, a test) derives from NoScreen.
 class TestScreen {
   public:
     virtual ~TestScreen() = default;
 
     // ---- Windows ----
-    virtual void show_posture(bool /*caption_3d*/) {}  // Form36, captioned "Revez 3D" when asked
-    virtual void hide_posture() {}
-    virtual void set_posture_timer(bool /*on*/) {}  // JvTimer6
-    virtual void prepare_candles() {}
-    virtual void show_candles() {}  // Form4
-    virtual bool candles_visible() { return false; }
-    virtual void close_candles() {}
-    virtual void set_candle_timer(bool /*on*/) {}  // Timer3
-    virtual void show_volume_time_window() {}      // Form12, its paint box redrawn
+    virtual void show_posture(bool /*caption_3d*/) = 0;  // Form36, captioned "Revez 3D" when asked
+    virtual void hide_posture() = 0;
+    virtual void set_posture_timer(bool /*on*/) = 0;  // JvTimer6
+    virtual void prepare_candles() = 0;
+    virtual void show_candles() = 0;  // Form4
+    virtual bool candles_visible() = 0;
+    virtual void close_candles() = 0;
+    virtual void set_candle_timer(bool /*on*/) = 0;  // Timer3
+    virtual void show_volume_time_window() = 0;      // Form12, its paint box redrawn
     // Hides the values, interpretation, quality-criteria text, report, settings and patient windows.
-    virtual void hide_windows_for_test() {}
-    virtual void show_about() {}
-    virtual void show_patient_window() {}   // the Patient button
-    virtual void show_settings_window() {}  // the Toolbox button
-    virtual void close_main_window() {}
+    virtual void hide_windows_for_test() = 0;
+    virtual void show_about() = 0;
+    virtual void show_patient_window() = 0;   // the Patient button
+    virtual void show_settings_window() = 0;  // the Toolbox button
+    virtual void close_main_window() = 0;
 
     // ---- Main graph and the volume-time composite ----
-    virtual void clear_left_graph() {}
-    virtual void clear_vol_time() {}
-    virtual void clear_all() {}  // the empty main graph
-    virtual void show_graphic_info(bool /*draw*/) {}
-    virtual void show_mode(const std::string& /*header*/, std::uint32_t /*colour*/) {}
-    virtual void show_info(const std::string& /*line*/, std::uint32_t /*colour*/) {}
+    virtual void clear_left_graph() = 0;
+    virtual void clear_vol_time() = 0;
+    virtual void clear_all() = 0;  // the empty main graph
+    virtual void show_graphic_info(bool /*draw*/) = 0;
+    virtual void show_mode(const std::string& /*header*/, std::uint32_t /*colour*/) = 0;
+    virtual void show_info(const std::string& /*line*/, std::uint32_t /*colour*/) = 0;
     // The live pen of both graphs, moved to the flow-volume origin.
-    virtual void start_live_pen(std::uint32_t /*colour*/) {}
-    virtual void show_selected(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
-    virtual void draw_test_volume_time(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
-    virtual void display_pre_best(int /*test*/) {}
-    virtual void draw_test_curves(int /*test*/) {}
-    virtual void draw_best_curve(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) {}
-    virtual void update_showed_graphs() {}
+    virtual void start_live_pen(std::uint32_t /*colour*/) = 0;
+    virtual void show_selected(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) = 0;
+    virtual void draw_test_volume_time(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) = 0;
+    virtual void display_pre_best(int /*test*/) = 0;
+    virtual void draw_test_curves(int /*test*/) = 0;
+    virtual void draw_best_curve(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) = 0;
+    virtual void update_showed_graphs() = 0;
     // The time label of a test in its panel row.
-    virtual void show_test_label(int /*test*/, const std::string& /*text*/) {}
+    virtual void show_test_label(int /*test*/, const std::string& /*text*/) = 0;
     // All 20 marker areas erased, then the yellow (rank-1) and blue (chosen) markers drawn.
     // The values table and curves of the best tests (the caller clears the left graph first).
-    virtual void show_best_tests(const testing::BestTests& /*tests*/) {}
-    virtual void refresh_best_markers(const testing::BestTestMarkers& /*markers*/) {}
-    virtual void show_grade(const testing::SessionGrades&) {}
+    virtual void show_best_tests(const testing::BestTests& /*tests*/) = 0;
+    virtual void refresh_best_markers(const testing::BestTestMarkers& /*markers*/) = 0;
+    virtual void show_grade(const testing::SessionGrades&) = 0;
     // What was drawn is shown now, without waiting for the next display frame (End's picture).
-    virtual void show_drawing_now() {}
+    virtual void show_drawing_now() = 0;
 
     // The toolbar, status line or progress bar changed; the window shows them again.
-    virtual void toolbar_changed() {}
+    virtual void toolbar_changed() = 0;
+};
+
+// A screen that shows nothing: every call does nothing and no window is visible.
+class NoScreen : public TestScreen {
+  public:
+    void show_posture(bool /*caption_3d*/) override {}
+    void hide_posture() override {}
+    void set_posture_timer(bool /*on*/) override {}
+    void prepare_candles() override {}
+    void show_candles() override {}
+    bool candles_visible() override { return false; }
+    void close_candles() override {}
+    void set_candle_timer(bool /*on*/) override {}
+    void show_volume_time_window() override {}
+    void hide_windows_for_test() override {}
+    void show_about() override {}
+    void show_patient_window() override {}
+    void show_settings_window() override {}
+    void close_main_window() override {}
+    void clear_left_graph() override {}
+    void clear_vol_time() override {}
+    void clear_all() override {}
+    void show_graphic_info(bool /*draw*/) override {}
+    void show_mode(const std::string& /*header*/, std::uint32_t /*colour*/) override {}
+    void show_info(const std::string& /*line*/, std::uint32_t /*colour*/) override {}
+    void start_live_pen(std::uint32_t /*colour*/) override {}
+    void show_selected(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) override {}
+    void draw_test_volume_time(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) override {}
+    void display_pre_best(int /*test*/) override {}
+    void draw_test_curves(int /*test*/) override {}
+    void draw_best_curve(int /*test*/, int /*curve*/, std::uint32_t /*colour*/) override {}
+    void update_showed_graphs() override {}
+    void show_test_label(int /*test*/, const std::string& /*text*/) override {}
+    void show_best_tests(const testing::BestTests& /*tests*/) override {}
+    void refresh_best_markers(const testing::BestTestMarkers& /*markers*/) override {}
+    void show_grade(const testing::SessionGrades&) override {}
+    void show_drawing_now() override {}
+    void toolbar_changed() override {}
 };
 
 class TestWorkflow {

@@ -29,7 +29,7 @@
 
 namespace spiro::workstation {
 
-class SimulatedWorkstation : private device::AcquisitionHooks,
+class SimulatedWorkstation : private device::NoAcquisitionHooks,
                              private device::NegotiationHost,
                              private device::ConnectButtons,
                              private WorkflowDevice {
@@ -132,7 +132,7 @@ class SimulatedWorkstation : private device::AcquisitionHooks,
     device::DeviceCommands commands_;
     device::CommandNegotiationDevice negotiation_device_;
     device::NegotiationContext negotiation_;
-    TestScreen no_screen_;
+    NoScreen no_screen_;
     TestWorkflow workflow_;
     std::shared_ptr<device::simulator::SimulatedSpirometer> spirometer_;
     bool end_pending_ = false;

@@ -12,7 +12,7 @@
 
 namespace spiro::device {
 
-struct RecordingHooks : AcquisitionHooks {
+struct RecordingHooks : NoAcquisitionHooks {
     void process_messages() override {
         ++messages;
         if (on_messages) on_messages();

@@ -32,7 +32,7 @@ int slot_sample(const RingSlot& slot, int first_byte) {
 }
 
 // Records every report the tick walks outside a test.
-struct IdleRecorder : AcquisitionHooks {
+struct IdleRecorder : NoAcquisitionHooks {
     void idle_report(const RingSlot& slot) override {
         status_bytes.push_back(slot[1]);
         for (int b = 7; b <= 13; b += 2) samples.push_back(slot_sample(slot, b));

@@ -22,7 +22,7 @@
 namespace spiro::test {
 
 // Decodes the reports the acquisition tick walks between tests, as the program's hooks do.
-struct IdleDecoding : device::AcquisitionHooks {
+struct IdleDecoding : device::NoAcquisitionHooks {
     explicit IdleDecoding(device::DeviceState& device) : device(device) {}
     void idle_report(const device::RingSlot& slot) override { device::decode_idle_slot(device, slot); }
     void nine_byte_reply(const device::RingSlot& slot) override {

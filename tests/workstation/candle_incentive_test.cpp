@@ -12,7 +12,7 @@ namespace spiro::workstation {
 namespace {
 
 // Sets the predicted FVC once Start has prepared the predicted values (it prepares the candles right after).
-struct SmallPrediction : TestScreen {
+struct SmallPrediction : NoScreen {
     explicit SmallPrediction(Workstation*& ws) : ws(ws) {}
     void prepare_candles() override {
         ++prepared;

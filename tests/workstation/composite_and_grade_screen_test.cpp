@@ -14,7 +14,7 @@
 namespace spiro::workstation {
 namespace {
 
-struct RecordingScreen : TestScreen {
+struct RecordingScreen : NoScreen {
     void show_volume_time_window() override { calls.push_back("show composite"); }
     void clear_vol_time() override { calls.push_back("clear composite"); }
     void show_grade(const testing::SessionGrades& g) override { grades.push_back(g); }

@@ -37,7 +37,7 @@ class TestSaveTest : public ::testing::Test {
     PatientFields& fields = ws.patients->edited;
     SaveContext context{ws, messages, time, RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
     int reports = 0;
-    TestSaveHooks hooks{nullptr, nullptr, nullptr, [this] { ++reports; }, nullptr};
+    TestSaveHooks hooks{nullptr, nullptr, [this] { ++reports; }, nullptr};
     fs::path tests_folder, reports_folder;
 
     void SetUp() override {
@@ -127,6 +127,28 @@ TEST_F(TestSaveTest, SaveWritesTheConsultationAndTheResultsFileBesideTheReports)
     EXPECT_EQ(spi_files, 1u);
 }
 
+// Post-bronchodilator tests saved: the toolbar allows only viewing, commenting and printing, and the
+// Pre/Post button shows its pre picture again.
+TEST_F(TestSaveTest, PostTestsSavedLeaveTheToolbarForViewingWithThePrePicture) {
+    record_two_tests();
+    ws.core->store.post_mode = 1;
+    core::ToolbarState& bar = ws.testing->toolbar;
+    bar.fvc_enabled = bar.clear_enabled = bar.pre_post_enabled = bar.start_enabled = 1;
+    bar.end_test_enabled = bar.accept_enabled = bar.reject_enabled = bar.save_enabled = 1;
+    bar.predicted_enabled = bar.values_enabled = bar.volume_time_enabled = 0;
+    bar.comment_enabled = bar.quality_enabled = bar.print_enabled = 0;
+    bar.post_look = 1;
+    ASSERT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
+    for (const std::uint8_t off :
+         {bar.fvc_enabled, bar.clear_enabled, bar.pre_post_enabled, bar.start_enabled, bar.end_test_enabled,
+          bar.accept_enabled, bar.reject_enabled, bar.save_enabled})
+        EXPECT_EQ(off, 0);
+    for (const std::uint8_t on : {bar.predicted_enabled, bar.values_enabled, bar.volume_time_enabled,
+                                  bar.comment_enabled, bar.quality_enabled, bar.print_enabled})
+        EXPECT_EQ(on, 1);
+    EXPECT_EQ(bar.post_look, 0);
+}
+
 TEST_F(TestSaveTest, AFailedConsultationWriteChangesNothingElse) {
     record_two_tests();
     // The tests folder is replaced by a plain file: nothing can be written into it.
@@ -152,7 +174,7 @@ TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     ws.core->store.work_mode = core::WorkMode::recall;
     std::string status;
     int serial_reads = 0;
-    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr, nullptr,
+    TestSaveHooks recall{[&] { ++serial_reads; }, [&](const std::string& s) { status = s; }, nullptr,
                          nullptr};
     EXPECT_EQ(save_tests(context, recall).outcome, TestSaveOutcome::not_testing);
     EXPECT_EQ(serial_reads, 1);
@@ -261,7 +283,7 @@ TEST_F(TestSaveTest, UnderAHeldIndexLockTheMessageSaysTheConsultationWasSaved) {
 TEST_F(TestSaveTest, CalibrationModesHandOverToTheCalibrationSaveOnce) {
     record_two_tests();
     int calibration_saves = 0;
-    TestSaveHooks calibration{nullptr, nullptr, nullptr, [this] { ++reports; }, [&] { ++calibration_saves; }};
+    TestSaveHooks calibration{nullptr, nullptr, [this] { ++reports; }, [&] { ++calibration_saves; }};
     for (const int mode : {3, 5}) {
         ws.core->store.work_mode = core::WorkMode{mode};
         ws.testing->calibration_analysed = 0;

@@ -24,7 +24,7 @@ namespace {
 
 using platform::Answer;
 
-struct RecordingScreen : TestScreen {
+struct RecordingScreen : NoScreen {
     void show_posture(bool caption_3d) override { posture.push_back(caption_3d ? "show 3D" : "show"); }
     void hide_posture() override { posture.push_back("hide"); }
     void set_posture_timer(bool on) override { posture.push_back(on ? "timer on" : "timer off"); }

@@ -31,7 +31,7 @@ TEST(WorkstationAcquisition, TickRunsOnTheWorkstationsStateWithItsSwitchesAndTab
     EXPECT_EQ(inputs.fvc_pred, 4.0);
     EXPECT_EQ(inputs.auto_button_press, 1);
 
-    AcquisitionHooks hooks;
+    NoAcquisitionHooks hooks;
     LiveFeedbackSink sink;
     AcquisitionContext context = acquisition_context(*ws, inputs, hooks, sink);
     ws->device->link.device_present = 1;

@@ -58,6 +58,8 @@ class PatientWindow : public QWidget {
 
     void set_main_window_link(MainWindowLink link) { main_ = std::move(link); }
     const MainWindowLink& main_window_link() const { return main_; }
+    // What the window's saves and actions take: the Workstation, the messages and the window's hooks.
+    workstation::SaveContext save_context();
     // The main window's Patient button and "Patient Data" menu item: the question of the work mode, the pick
     // lists and page captions, then the window shown.
     void open_from_main();
@@ -115,7 +117,6 @@ class PatientWindow : public QWidget {
     // The controls' values into the record, unless the controls are being set from it.
     void take_controls();
     const PatientFields& record() const;
-    workstation::SaveContext save_context();
     void show_path(const std::filesystem::path& file);
     void set_texts();
     void set_page_captions();

@@ -224,7 +224,15 @@ void ReportWindow::showEvent(QShowEvent* event) {
     preview_->set_grayscale(context_.workstation.settings->grayscale == 1);
     zoom_label_->setText(q(context_.workstation.texts->txt_zoom));
     if (zoom_->currentIndex() < 0) zoom_->setCurrentIndex(kWholePage);
+    if (keep_document_on_show_) return;
     do_show();
+}
+
+void ReportWindow::show_composed() {
+    keep_document_on_show_ = true;
+    show();  // a show the program asks for sends its show event at once
+    keep_document_on_show_ = false;
+    raise();
 }
 
 workstation::PageNaming ReportWindow::page_naming() const {

@@ -49,6 +49,9 @@ class ReportWindow : public QWidget {
     void do_show(std::shared_ptr<const Picture> photo, const std::string& manual_report);
     // The same with the consultation's extras.
     void do_show();
+    // Shows the window in front with the document composed last, without composing it again (the report of
+    // Save, composed with the saved consultation's own photo and manual report).
+    void show_composed();
 
     const Document& document() const { return preview_->document(); }
     core::WindowContext& context() { return context_; }
@@ -121,11 +124,12 @@ class ReportWindow : public QWidget {
     std::string batch_base_;
     BatchLink batch_link_;
     std::vector<std::string> captions_;
+    bool keep_document_on_show_ = false;  // set while show_composed shows the window
 };
 
-// The report step of Save: composes the report without showing it, then writes its metafile and JPEG pages.
-// A failure is shown once, naming the file; the consultation itself is already saved and stays so. Returns
-// whether every page file was written.
+// The report step of Save: composes the report and shows the window with its first page, then writes its
+// metafile and JPEG pages. A failure is shown once, naming the file; the consultation itself is already
+// saved and stays so. Returns whether every page file was written.
 bool save_report_pages(ReportWindow& window, core::WindowContext& context,
                        std::shared_ptr<const Picture> photo, const std::string& manual_report);
 

@@ -105,6 +105,7 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
 bool save_report_pages(ReportWindow& window, core::WindowContext& context,
                        std::shared_ptr<const Picture> photo, const std::string& manual_report) {
     window.do_show(std::move(photo), manual_report);
+    window.show_composed();
     std::optional<std::string> error = window.metafile_export();
     if (!error) error = window.save_to_jpeg();
     if (error) {

@@ -41,6 +41,7 @@
 
 namespace spiro::workstation {
 struct Workstation;
+struct MainGraphView;
 }  // namespace spiro::workstation
 
 namespace spiro::testing {
@@ -153,6 +154,8 @@ class MainGraph : public device::LiveFeedbackSink {
     // A mouse button went down on the paint box: nothing while a test is recorded; else the panel click,
     // then repeatability and grades, and the composite window while it is shown.
     void mouse_down(int x, int y, platform::Messages& messages);
+    // The drawing a click on the graph asks for (what mouse_down hands to the workstation's action).
+    workstation::MainGraphView click_view();
     // The expiration, inspiration and total times of the running test; `show` false clears the block.
     void show_test_data(bool show);
     // The raw-signal gauge at the left edge: the smoothed level and the raw sample (0..1023), with the

@@ -46,6 +46,10 @@ void MainGraph::pointer_left() {
 
 void MainGraph::mouse_down(int x, int y, platform::Messages& messages) {
     settle_live();
+    workstation::graph_clicked(ws_, click_view(), scale_, x, y, messages);
+}
+
+workstation::MainGraphView MainGraph::click_view() {
     workstation::MainGraphView view;
     view.clear_left_graph = [this] { clear_left_graph(); };
     view.clear_right_graph = [this] { clear_right_graph(); };
@@ -57,7 +61,7 @@ void MainGraph::mouse_down(int x, int y, platform::Messages& messages) {
     view.refresh_best_markers = [this](const BestTestMarkers& markers) { refresh_best_markers(markers); };
     view.show_grade = [this](const SessionGrades& grades) { show_grade(grades); };
     view.redraw_composite = [this] { redraw_composite(); };
-    workstation::graph_clicked(ws_, view, scale_, x, y, messages);
+    return view;
 }
 
 }  // namespace spiro::testing

@@ -4,6 +4,10 @@
 // only when they are first needed, and wires each as it is made) and checks every member of every hooks
 // record the program wires, found by position (tests/support/unset_hooks.h), so a member added to a record
 // later is checked at once and a record's test views, which may give only what they watch, cannot hide it.
+// A record the program builds for a single call (the toolbar Save's, the calibration save's) is built by a
+// named function, which this test calls and checks too. The calls out of the test workflow and of the
+// acquisition tick (workstation::TestScreen, workstation::WorkflowDevice, device::AcquisitionHooks) have no
+// defaults: a program that leaves one out does not build.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "app/window_table.h"
+#include "app/workflow_wiring.h"
 #include "started_shell.h"
 #include "support/unset_hooks.h"
 #include "ui/calibration/calibration_curve_window.h"
@@ -25,6 +30,8 @@
 #include "ui/report/report_window.h"
 #include "ui/testing/main_window.h"
 #include "ui/testing/posture_window.h"
+#include "workstation/main_graph_actions.h"
+#include "workstation/patient_saving.h"
 
 namespace spiro::app {
 namespace {
@@ -107,6 +114,65 @@ TEST_F(HookWiring, EveryHookOfEveryRecordTheProgramWiresIsGiven) {
     ASSERT_TRUE(factory != nullptr && posture != nullptr);
     EXPECT_TRUE(factory->has_written_handler()) << "the factory window's written handler";
     EXPECT_TRUE(posture->has_store_up()) << "the posture window's store-up button";
+}
+
+// Members of the records below that the program leaves empty on purpose, each with its reason: the one
+// place where a member may be declared so. Every other member must be given.
+struct EmptyOnPurpose {
+    const char* record;
+    const char* position;
+    const char* reason;
+};
+constexpr EmptyOnPurpose kEmptyOnPurpose[] = {
+    {"toolbar Save context", "4.1", "show_patient: the save reads no consultation back"},
+    {"toolbar Save context", "4.3", "show_path: the save reads no consultation back"},
+    {"toolbar Save context", "4.4", "show_tests: the save reads no consultation back"},
+    {"toolbar Save context", "5", "remove_predicted_outline: only the patient window's Save/Edit Patient"},
+    {"toolbar Save context", "6", "weather_reset: only the patient window's Save/Edit Patient"},
+    {"toolbar Save context", "7", "import_into_existing: only the practice system's import"},
+    {"toolbar Save context", "8", "before_publish: a test's seam before a consultation is published"},
+    {"patient window save context", "8", "before_publish: a test's seam before a consultation is published"},
+    {"calibration Save hooks", "6",
+     "save_settings: without it the save uses the program's own settings environment"},
+};
+
+Positions empty_on_purpose(const std::string& record) {
+    Positions positions;
+    for (const EmptyOnPurpose& entry : kEmptyOnPurpose) {
+        if (entry.record == record) positions.emplace_back(entry.position);
+    }
+    return positions;
+}
+
+// A save context's empty hooks in the numbering of unset_hooks: its members in declaration order (the
+// Workstation, the messages and the time are 1 to 3), its recall hooks as 4.1 to 4.4.
+Positions unset_save_hooks(const workstation::SaveContext& c) {
+    Positions unset;
+    for (const std::string& position : unset_hooks(c.hooks)) unset.push_back("4." + position);
+    if (!c.remove_predicted_outline) unset.emplace_back("5");
+    if (!c.weather_reset) unset.emplace_back("6");
+    if (!c.import_into_existing) unset.emplace_back("7");
+    if (!c.before_publish) unset.emplace_back("8");
+    return unset;
+}
+
+TEST_F(HookWiring, EveryHookOfTheRecordsBuiltForOneCallIsGiven) {
+    WorkflowWiring* workflow = shell->workflow();
+    ASSERT_NE(workflow, nullptr);
+    EXPECT_EQ(unset_hooks(workflow->test_save_hooks()), Positions{}) << "workstation::TestSaveHooks";
+    EXPECT_EQ(unset_save_hooks(workflow->test_save_context()), empty_on_purpose("toolbar Save context"))
+        << "the toolbar Save's workstation::SaveContext";
+    EXPECT_EQ(unset_hooks(workflow->calibration_save_hooks()), empty_on_purpose("calibration Save hooks"))
+        << "workstation::CalibrationSaveHooks";
+    bool start_wanted = false;
+    EXPECT_EQ(unset_hooks(workflow->stroke_buttons(start_wanted)), Positions{})
+        << "workstation::StrokeButtons";
+    EXPECT_EQ(unset_hooks(shell->main_window().main_graph().click_view()), Positions{})
+        << "workstation::MainGraphView";
+    auto* patient = shell->window<patients::PatientWindow>();
+    ASSERT_NE(patient, nullptr);
+    EXPECT_EQ(unset_save_hooks(patient->save_context()), empty_on_purpose("patient window save context"))
+        << "the patient window's workstation::SaveContext";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF, kGreen = 0x00FF00,
 constexpr platform::Rgb kPre = 0x00FFFF;  // dark scheme
 
 // The workflow's drawing calls, sent to one main graph (what the program's wiring does).
-class GraphScreen : public workstation::TestScreen {
+class GraphScreen : public workstation::NoScreen {
   public:
     MainGraph* graph = nullptr;
 
