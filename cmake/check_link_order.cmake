@@ -4,7 +4,7 @@
 # a library linked before it defines (a file placed in the wrong library) links only where something else
 # happened to pull that file in, and fails in another configuration (batched or not) or another program.
 #
-#   cmake -DNM=<nm> -DLIBRARIES=<static libraries in link order, separated by commas> -P check_link_order.cmake
+#   cmake -DNM=<nm> -DLIBRARIES=<static libraries in link order, comma-separated> -P check_link_order.cmake
 #
 # Prints each such symbol with the library that needs it and the one that defines it, and fails when there is
 # one. Weak undefined symbols are left out: they link without a definition.
