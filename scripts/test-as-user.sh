@@ -3,7 +3,8 @@
 # or folder refuses them would pass as root whatever the program does. Started as root (as CI starts it),
 # this installs the packages as root, then runs scripts/test-all.sh as an ordinary account: the account
 # named by $SPIRO_TEST_USER (default spiro-test), made when missing, with a home of its own where its
-# ccache lies (or the folder $CCACHE_DIR names, which becomes the account's). The clone becomes the
+# ccache lies (or the folder $CCACHE_DIR names, which becomes the account's when the account can reach it).
+# The clone becomes the
 # account's; a clone the account cannot reach (under /root, say) is copied into its home and tested there.
 # Started by anyone else, it runs scripts/test-all.sh as that user.
 set -euo pipefail
@@ -27,6 +28,11 @@ fi
 
 ccache_dir="${CCACHE_DIR:-$home/.cache/ccache}"
 mkdir -p "$ccache_dir"
+if ! runuser -u "$user" -- test -x "$(dirname "$ccache_dir")"; then
+  # A folder above it keeps the account out (one under /root, say): the account's own cache is used.
+  ccache_dir="$home/.cache/ccache"
+  mkdir -p "$ccache_dir"
+fi
 chown -R "$user:$group" "$ccache_dir"
 
 clone="$PWD"
