@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The test command as root runs it: file modes do not bind root, so a test of what a user meets when a file
-# or folder refuses them would pass as root whatever the program does. Started as root (as CI starts it),
-# this installs the packages as root, then runs scripts/test-all.sh as an ordinary account: the account
-# named by $SPIRO_TEST_USER (default spiro-test), made when missing, with a home of its own where its
-# ccache lies (or the folder $CCACHE_DIR names, which becomes the account's when the account can reach it).
-# The clone becomes the
-# account's; a clone the account cannot reach (under /root, say) is copied into its home and tested there.
-# Started by anyone else, it runs scripts/test-all.sh as that user.
+# Runs the test command as an ordinary account. File modes do not bind root, so a test of what a user meets
+# when a file or folder refuses them would pass as root whatever the program does. Started as root (as CI
+# starts it), this installs the packages as root, then runs scripts/test-all.sh as the account named by
+# $SPIRO_TEST_USER (default spiro-test), made when missing, with a home of its own where its ccache lies (or
+# the folder $CCACHE_DIR names, which becomes the account's when the account can reach it). The clone
+# becomes the account's; a clone the account cannot reach (under /root, say) is copied into its home and
+# tested there. Started by anyone else, it runs scripts/test-all.sh as that user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
