@@ -148,7 +148,8 @@ std::optional<std::string> save_advert_file(const std::filesystem::path& data_fo
     std::optional<std::vector<std::uint8_t>> enciphered = encipher_advert(record, passphrase);
     wipe(record.data(), record.size());
     if (!enciphered) return std::string(kAdvertFileError);
-    if (core::write_file_atomically(data_folder / kAdvertFileName, *enciphered))
+    if (core::write_file_atomically(data_folder / kAdvertFileName, *enciphered,
+                                    core::NewFileMode::owner_only_always))
         return std::string(kAdvertFileError);
     return std::nullopt;
 }

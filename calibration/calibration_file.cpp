@@ -24,7 +24,6 @@ CoefficientSet get_coefficients(const core::ByteImage& image) {
     return set;
 }
 
-
 CoefficientFile read_coefficient_file(const std::filesystem::path& file) {
     CoefficientFile result;
     const core::RegularFileBytes read = core::read_regular_file(file, kCalibrationFileSize);
@@ -48,7 +47,8 @@ std::optional<std::string> save_calibration(const std::filesystem::path& data_fo
     if (state.cal_image.size() != kCalibrationFileSize)
         state.cal_image = core::ByteImage(kCalibrationFileSize);
     put_coefficients(state.cal_image, working_set(state));
-    return core::write_file_atomically(data_folder / kCalibrationFileName, state.cal_image.bytes());
+    return core::write_file_atomically(data_folder / kCalibrationFileName, state.cal_image.bytes(),
+                                       core::NewFileMode::owner_only_always);
 }
 
 std::vector<std::string> load_calibration(const std::filesystem::path& data_folder, CalibrationState& state,

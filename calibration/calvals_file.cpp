@@ -138,7 +138,8 @@ std::optional<std::string> write_calibration_textfile(const std::filesystem::pat
     const std::string text =
         calvals_text(state.cal_stroke_exp, state.cal_stroke_insp, state.extended_calibration);
     return core::write_file_atomically(data_folder / kCalvalsWriteName,
-                                       std::vector<std::uint8_t>(text.begin(), text.end()));
+                                       std::vector<std::uint8_t>(text.begin(), text.end()),
+                                       core::NewFileMode::owner_only_always);
 }
 
 std::optional<std::string> read_calvals_file(const std::filesystem::path& file, int extended_calibration,

@@ -35,7 +35,7 @@ mode_t current_umask() {
 std::optional<std::string> flush_folder(const std::filesystem::path& folder,
                                         const std::filesystem::path& file) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return write_failure(file, errno);
+    if (fd < 0) return folder_flush_failure(file, errno);
     const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
     const int error_number = errno;
     ::close(fd);
@@ -173,7 +173,10 @@ PublishResult write_and_publish(const std::filesystem::path& file, const std::ve
     if (!result.ok()) return result;
     result.published = identity_of(written);
     if (flush) {
-        if (auto problem = flush_folder(folder, file)) return refused(PublishOutcome::failed, *problem);
+        if (auto problem = flush_folder(folder, file)) {
+            result.outcome = PublishOutcome::published_unflushed;
+            result.error = std::move(*problem);
+        }
     }
     return result;
 }

@@ -40,6 +40,9 @@ struct PublishRule {
 
 enum class PublishOutcome {
     published,
+    // the file is in place under its name, but its folder could not be flushed: a power cut before the system
+    // writes the folder may still lose the new name. The file is saved; `error` says so.
+    published_unflushed,
     name_taken,    // no_replace, and the name holds a file
     file_changed,  // replace_known, and the name holds another file than the one expected
     failed,        // the system refused a step (full disk, no permission, ...)
@@ -47,9 +50,13 @@ enum class PublishOutcome {
 
 struct PublishResult {
     PublishOutcome outcome = PublishOutcome::failed;
-    std::string error;           // why it was not published, naming the file (Windows-1252)
-    FileIdentity published;      // the new file, once published
+    std::string error;       // why it was not published, naming the file (Windows-1252)
+    FileIdentity published;  // the new file, once published
     bool ok() const { return outcome == PublishOutcome::published; }
+    // The new file is under its name (flushed or not): the caller records it as saved.
+    bool in_place() const {
+        return outcome == PublishOutcome::published || outcome == PublishOutcome::published_unflushed;
+    }
 };
 
 // Writes `bytes` to a temporary file in the folder of `file`, flushes it, publishes it under `file` by a
@@ -59,7 +66,8 @@ PublishResult publish_file(const std::filesystem::path& file, const std::vector<
                            NewFileMode mode, const PublishRule& rule);
 
 // publish_file replacing whatever the name holds.
-// Returns an error text naming the file and the system's reason (Windows-1252), or nothing on success.
+// Returns an error text naming the file and the system's reason (Windows-1252), or nothing on success. The
+// text of a file written whose folder could not be flushed says that the file was written.
 std::optional<std::string> write_file_atomically(const std::filesystem::path& file,
                                                  const std::vector<std::uint8_t>& bytes,
                                                  NewFileMode mode = NewFileMode::owner_only);

@@ -349,7 +349,9 @@ PublishResult publish_consultation_file(const std::filesystem::path& folder,
     const ByteImage image =
         build_consultation_image(session, store.test_type, fields, inputs, original_bytes);
     result = publish_file(file, image.bytes(), NewFileMode::owner_only, rule);
-    if (!result.ok()) return result;
+    // A file whose folder could not be flushed is in place all the same: the store records it, so that the
+    // next save rewrites it rather than saving the consultation a second time.
+    if (!result.in_place()) return result;
 
     store_written_fields(session, fields, image);
     store.work_mode = WorkMode::recall;

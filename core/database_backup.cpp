@@ -42,7 +42,7 @@ const std::filesystem::path& source_folder(const BackupSources& sources, int sou
     }
 }
 
-enum class CopyOutcome { copied, exists, replaced, failed };
+enum class CopyOutcome { copied, exists, failed };
 
 std::string system_error(const std::filesystem::path& file, int error_number) {
     return platform::path_text(file) + ": " + std::strerror(error_number);
@@ -99,9 +99,9 @@ std::optional<std::filesystem::path> copy_to_temporary(RegularFile& in, const st
     return std::filesystem::path(temp);
 }
 
-// Copies `from` to `to` in the backup. A copy that exists with the source's size is left as it is; one of
-// another size (cut by a backup that was stopped) is replaced by a whole copy and said in `error`. A copy is
-// written whole under a hidden name and only then takes its name, never over another file.
+// Copies `from` to `to` in the backup. A copy that exists is left as it is, whatever its size: copies are
+// written whole under a hidden name and only then take their name, never over another file, so a copy under
+// a name is whole (an older version of its file, or another file's backup, is kept as it is).
 CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::filesystem::path& to,
                              const std::function<void()>& after_bytes, std::string& error) {
     // A regular file only, opened without blocking: a FIFO put in a listed file's place cannot hang the
@@ -112,42 +112,35 @@ CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::files
         return CopyOutcome::failed;
     }
     struct stat existing {};
-    bool cut_copy = false;
     if (::lstat(to.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
             error = platform::path_text(to) + ": exists and is not a file";
             return CopyOutcome::failed;
         }
-        if (static_cast<std::uint64_t>(existing.st_size) == in.size()) return CopyOutcome::exists;
-        cut_copy = true;
+        return CopyOutcome::exists;
     }
     const std::optional<std::filesystem::path> temp = copy_to_temporary(in, from, to, after_bytes, error);
     if (!temp) return CopyOutcome::failed;
-    // A cut copy is replaced; otherwise the copy takes its name only while the name is free.
-    const int renamed = cut_copy
-                            ? ::rename(temp->c_str(), to.c_str())
-                            : ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (renamed != 0) {
+    if (::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         const int why = errno;
         ::unlink(temp->c_str());
         if (why == EEXIST) return CopyOutcome::exists;  // another backup into this folder was quicker
         error = system_error(to, why);
         return CopyOutcome::failed;
     }
-    if (cut_copy) {
-        error = platform::path_text(to) + " had " + std::to_string(existing.st_size) + " bytes, " +
-                platform::path_text(from) + " " + std::to_string(in.size()) + ": replaced by a whole copy";
-        return CopyOutcome::replaced;
-    }
     return CopyOutcome::copied;
 }
 
-// Flushes a folder's entries so that the copies' names survive a power cut.
-void flush_folder(const std::filesystem::path& folder) {
+// Flushes a folder's entries so that the copies' names survive a power cut. A file system that cannot flush a
+// folder (EINVAL) has nothing to flush. Returns why it could not be flushed, or nothing.
+std::optional<std::string> flush_folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return std::string(std::strerror(errno));
+    const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+    const int why = errno;
     ::close(fd);
+    if (flushed) return std::nullopt;
+    return std::string(std::strerror(why));
 }
 
 }  // namespace
@@ -198,15 +191,13 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
                 files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
+        int copied_here = 0;
         for (const std::filesystem::path& file : files) {
             std::string error;
             switch (copy_into_backup(file, target / file.filename(), after_copy_bytes, error)) {
                 case CopyOutcome::copied:
                     ++result.copied;
-                    break;
-                case CopyOutcome::replaced:
-                    ++result.copied;
-                    result.replaced.push_back(error);
+                    ++copied_here;
                     break;
                 case CopyOutcome::exists:
                     ++result.already_there;
@@ -217,7 +208,12 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
             }
             if (between_copies) between_copies();
         }
-        flush_folder(target);
+        if (copied_here == 0) continue;
+        if (const auto why = flush_folder(target)) {
+            const std::string line = platform::path_text(target) + ": " + why.value();
+            if (std::find(result.unflushed.begin(), result.unflushed.end(), line) == result.unflushed.end())
+                result.unflushed.push_back(line);
+        }
     }
     return result;
 }

@@ -3,9 +3,8 @@
 // own name (tests, reports, settings, calibrations). It only adds files: a file that already exists in the
 // backup is left as it is, so a second backup copies only what is new and a changed file keeps its older
 // copy. A copy is written under a hidden name, flushed, and only then takes its name, never over a file: a
-// backup stopped part way leaves no cut copy under a file's name. A copy whose size is not its source's
-// (a cut copy an older program left) is no backup: it is reported and replaced by a whole copy. Folders it
-// creates get mode 0700 and copies mode 0600, because they hold patient data.
+// backup stopped part way leaves no cut copy under a file's name, so a copy that exists is whole and is kept
+// whatever its size. Folders it creates get mode 0700 and copies mode 0600, because they hold patient data.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,9 +33,11 @@ const std::vector<BackupGroup>& backup_groups();
 
 struct BackupResult {
     int copied = 0;
-    int already_there = 0;              // targets that existed with their source's size and were left alone
-    std::vector<std::string> replaced;  // one line per cut copy that a whole copy replaced
+    int already_there = 0;              // targets that existed and were left as they are
     std::vector<std::string> failures;  // one line per file or folder that could not be copied or created
+    // One line per backup folder whose copies were written but whose entries could not be flushed to disk
+    // afterwards ("FOLDER: REASON"): the copies are there, but a power cut soon after may still lose them.
+    std::vector<std::string> unflushed;
 };
 
 // Copies every group into `backup_folder`. `between_copies` runs before each group and after each copy

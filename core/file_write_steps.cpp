@@ -27,8 +27,8 @@ std::string write_failure(const std::filesystem::path& file, int error_number) {
 }
 
 std::string folder_flush_failure(const std::filesystem::path& file, int error_number) {
-    return platform::path_text(file) + " was written, but its folder could not be flushed to disk: " +
-           std::strerror(error_number);
+    return platform::path_text(file) + " was written, but its folder could not be flushed to disk (" +
+           std::strerror(error_number) + "). The file is saved: it need not be saved again.";
 }
 
 }  // namespace spiro::core

@@ -14,8 +14,8 @@ bool write_all(int fd, const std::vector<std::uint8_t>& bytes);
 // "Cannot write FILE: REASON", FILE as the program shows paths.
 std::string write_failure(const std::filesystem::path& file, int error_number);
 
-// "FILE was written, but its folder could not be flushed to disk: REASON": the file is in place, but a power
-// cut may still lose its new name.
+// "FILE was written, but its folder could not be flushed to disk (REASON). The file is saved: ...": the file
+// is in place, but a power cut may still lose its new name. Said so that nobody saves it a second time.
 std::string folder_flush_failure(const std::filesystem::path& file, int error_number);
 
 }  // namespace spiro::core

@@ -85,7 +85,8 @@ std::optional<std::string> write_service_settings(const std::filesystem::path& f
             return "Cannot store the service setting " + key + ": it holds a line break";
         text += key + "=" + value + "\n";
     }
-    return write_file_atomically(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    return write_file_atomically(file, std::vector<std::uint8_t>(text.begin(), text.end()),
+                                 NewFileMode::owner_only_always);
 }
 
 ServiceConfig service_config_of(const ServiceSettings& settings) {

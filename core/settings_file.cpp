@@ -50,7 +50,7 @@ void put(ByteImage& image, const TextField& field, std::string_view text) {
 
 // Reads fields that lie wholly inside the image; any other field gives its fallback.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(const ByteImage& image) : image_(image) {}
 
     std::uint8_t byte(std::size_t offset, std::uint8_t fallback) const {
@@ -73,7 +73,7 @@ public:
         return image_.get_text_of_length(field.offset, *stored, field.room);
     }
 
-private:
+  private:
     const ByteImage& image_;
 };
 
@@ -410,9 +410,13 @@ std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvi
     if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
     const ByteImage image = build_settings_image(parts.settings, parts.companions, env, parts.txt_default);
     if (auto error = ensure_private_folder(parts.core.data_folder)) return error;
-    if (auto error = write_file_atomically(settings_file_path(parts.core.data_folder), image.bytes()))
-        return error;
+    // Written 0600 whatever the file's mode was: a file of mode 000 that start-up could not read gets the
+    // user's settings in a file the next start reads.
+    PublishResult written = publish_file(settings_file_path(parts.core.data_folder), image.bytes(),
+                                         NewFileMode::owner_only_always, PublishRule{});
+    if (!written.in_place()) return std::move(written.error);
     parts.core.settings_file_kept = 0;
+    if (!written.ok()) return std::move(written.error);  // in place, but its folder was not flushed
     return std::nullopt;
 }
 

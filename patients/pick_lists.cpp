@@ -95,7 +95,7 @@ PickListRead read_pick_list(const fs::path& data_folder, PickList list) {
 std::optional<std::string> write_pick_list(const fs::path& data_folder, PickList list,
                                            const std::vector<std::string>& entries) {
     return core::write_file_atomically(data_folder / std::string(pick_list_file_name(list)),
-                                       join_pick_list(entries));
+                                       join_pick_list(entries), core::NewFileMode::owner_only_always);
 }
 
 namespace {

@@ -13,13 +13,15 @@
 # spiro_own_compilation in cmake/Sources.cmake). The sanitizer and fuzz builds batch them the same way: on a
 # machine with two cores, compiling each file on its own doubled the time of the whole run. A developer's
 # build (SPIRO_UNITY_BATCH unset) still compiles each file alone, so a file that misses an include it uses
-# shows there. Every build compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in
-# tests/CMakeLists.txt), with Ninja where it is installed.
+# shows there: the plain build here is that build, with every program linked but no tests. Every build
+# compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with
+# Ninja where it is installed. Run as root (as CI runs it), scripts/test-as-user.sh runs this script as an
+# ordinary account, whom file modes bind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 
-# The three builds take about 4.5 GB of the clone's disk (the sanitizer build 3.2 GB: each sanitized test
+# The four builds take about 5 GB of the clone's disk (the sanitizer build 3.2 GB: each sanitized test
 # program is about 100 MB), and ccache up to its own limit beside it. On a fuller disk the run would stop deep
 # in a link with "No space left on device"; it stops here instead, saying so.
 needed_kb=$((5 * 1024 * 1024))
@@ -79,6 +81,20 @@ dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || { echo "$deb: no l
 # Debian's own checker: no error and no warning (informational notes are allowed).
 lintian --fail-on error,warning "$deb" || { echo "$deb: lintian found errors or warnings" >&2; exit 1; }
 echo "== $deb: made and checked in $((SECONDS - started)) s"
+
+# A developer's build, as the README's plain `cmake --build` makes it: each file of the program compiled on
+# its own (SPIRO_UNITY_BATCH unset), the libraries and every program linked (the workstation, spirotool, the
+# benchmarks and their baselines). Its own faults are a missing include, which batches hide, and a file in a
+# library linked before the one that uses it, which links in one configuration and not in the other. Nothing
+# here runs, so it is compiled without optimisation or debug information (the cheapest sound compilation)
+# and without the tests, which the other builds compile and run.
+started=$SECONDS
+plain_generator=("${generator[@]}")
+[ -f build-plain/CMakeCache.txt ] && plain_generator=()
+cmake -S . -B build-plain "${plain_generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DSPIRO_BUILD_TESTS=OFF -DSPIRO_BUILD_BENCH=ON
+cmake --build build-plain -j"$jobs"
+echo "== build-plain: built in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \

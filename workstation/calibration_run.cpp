@@ -133,10 +133,12 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
                           ": a file of that name exists.");
         return false;
     }
-    if (!written.ok()) {
+    if (!written.in_place()) {
         c_.messages.error(written.error);
         return false;
     }
+    // Written, but its folder could not be flushed: the run is saved, and the message says so.
+    if (written.outcome == core::PublishOutcome::published_unflushed) c_.messages.warning(written.error);
     ws_.core->store.current_consultation = file.string();
     if (!day_file) ws_.core->store.consultation_path = file.string();
     result_.run_files.push_back(file);

@@ -83,6 +83,12 @@ std::string not_published_text(const core::PublishResult& result, const fs::path
     }
 }
 
+// A consultation written whose folder could not be flushed is saved: the user is told so, and not asked to
+// save it again.
+void warn_if_unflushed(SaveContext& c, const core::PublishResult& result) {
+    if (result.outcome == core::PublishOutcome::published_unflushed) c.messages.warning(result.error);
+}
+
 void mode_after_save(SaveContext& c, core::WorkMode work_mode) {
     c.ws.core->store.work_mode = work_mode;
     c.ws.testing->test_type_changed = 0;
@@ -213,7 +219,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         const core::PublishRule rule = rewrite_rule(r.read, r.new_file, c.before_publish);
         const core::PublishResult published = core::publish_consultation_file(
             folder.tests_folder, r.new_file, ws.session, ws.core->store, inputs, read.header_bytes, rule);
-        if (!published.ok()) {
+        if (!published.in_place()) {
             c.messages.error(not_published_text(published, r.new_file) +
                              (written == 0 ? std::string(" None of the patient's consultations was changed.")
                                            : std::string(" The consultations before it were saved with the "
@@ -222,6 +228,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
             failed = true;
             break;
         }
+        warn_if_unflushed(c, published);
         r.written = true;
         ++written;
         mode_after_save(c, core::WorkMode::testing);
@@ -329,10 +336,11 @@ bool save_patient(SaveContext& c) {
         c.messages.warning(platform::path_text(built.path) + " " + ws.texts->txt_exists_try_again);
         return false;
     }
-    if (!written.ok()) {
+    if (!written.in_place()) {
         c.messages.error(written.error);
         return false;
     }
+    warn_if_unflushed(c, written);
     ws.core->store.current_consultation = built.path.string();
     c.fields().header_bytes.clear();  // the file holds exactly the store now
     mode_after_save(c, core::WorkMode::testing);
@@ -376,11 +384,12 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
         rewrite_rule(ws.core->store.consultation_on_disk, built.path, c.before_publish);
     const core::PublishResult published = core::publish_consultation_file(
         folder.tests_folder, built.path, s, ws.core->store, inputs, c.fields().header_bytes, rule);
-    if (!published.ok()) {
+    if (!published.in_place()) {
         ws.core->store.consultation_path = current.string();
         c.messages.error(not_published_text(published, built.path));
         return false;
     }
+    warn_if_unflushed(c, published);
     ws.core->store.current_consultation = built.path.string();
     if (auto problem = update_index_record(folder, c.time, ws.patients->listed, built.path)) {
         c.messages.error(platform::path_text(built.path) +

@@ -98,6 +98,69 @@ TEST(AtomicFile, AnAccentedPathIsNamedAsWrittenInTheMessage) {
     EXPECT_NE(renamed->find("Praxis K\xF6ln/M\xFCller.spi"), std::string::npos) << *renamed;
 }
 
+unsigned mode_of(const std::filesystem::path& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A file the program owns in its data folder is written 0600 whatever mode the old one had (a settings file
+// of mode 000 would otherwise be written unreadable again); other files keep the old file's mode.
+TEST(AtomicFile, OnlyAnOwnerOnlyAlwaysFileLeavesTheOldModeBehind) {
+    struct Case {
+        NewFileMode mode;
+        unsigned old_mode;
+        unsigned new_mode;
+    };
+    const Case cases[] = {
+        {NewFileMode::owner_only_always, 0000, 0600}, {NewFileMode::owner_only_always, 0644, 0600},
+        {NewFileMode::owner_only_always, 0400, 0600}, {NewFileMode::owner_only, 0640, 0640},
+        {NewFileMode::ordinary, 0640, 0640},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder temp;
+        const auto file = temp / "settings.spi";
+        test::write_file_bytes(file, {1});
+        ASSERT_EQ(::chmod(file.c_str(), c.old_mode), 0);
+        ASSERT_FALSE(write_file_atomically(file, {2}, c.mode).has_value());
+        EXPECT_EQ(mode_of(file), c.new_mode) << std::oct << c.old_mode;
+        ::chmod(file.c_str(), 0600);
+        EXPECT_EQ(read_whole_file(file), std::vector<std::uint8_t>{2});
+    }
+}
+
+// The new file is in place when its folder cannot be flushed after the rename (a folder that may be written
+// and searched but not opened for reading, for any user): that is its own outcome, and the text says the file
+// was written, so that nobody saves it a second time.
+TEST(AtomicFile, AFolderThatCannotBeFlushedLeavesTheFileWrittenAndSaysSo) {
+    test::TempFolder temp;
+    const auto file = temp / "tests" / "Doe_John_1.spi";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(::chmod(file.parent_path().c_str(), 0300), 0);
+    PublishResult published;
+    std::optional<std::string> error;
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        published =
+            publish_file(file, {1, 2}, NewFileMode::owner_only, PublishRule{Publish::no_replace, {}, {}});
+        error = write_file_atomically(file, {3});
+    }
+    ::chmod(file.parent_path().c_str(), 0700);
+    EXPECT_EQ(published.outcome, PublishOutcome::published_unflushed);
+    EXPECT_TRUE(published.in_place());
+    EXPECT_FALSE(published.ok());
+    EXPECT_TRUE(published.published.known());
+    EXPECT_NE(
+        published.error.find("Doe_John_1.spi was written, but its folder could not be flushed to disk ("),
+        std::string::npos)
+        << published.error;
+    EXPECT_NE(published.error.find("The file is saved"), std::string::npos) << published.error;
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("Doe_John_1.spi was written"), std::string::npos) << *error;
+    EXPECT_EQ(read_whole_file(file), std::vector<std::uint8_t>{3});
+}
+
 TEST(AtomicFile, RenameNoReplaceRefusesAnExistingTarget) {
     test::TempFolder temp;
     test::write_file_bytes(temp / "a", {1});

@@ -99,16 +99,39 @@ TEST_F(DatabaseBackup, EachKindLandsInItsFolderPrivately) {
     }
 }
 
+// A consultation that changed since (here it grew, as one does with each new test) keeps its older copy.
 TEST_F(DatabaseBackup, ASecondBackupAddsOnlyNewFilesAndKeepsOlderCopies) {
     backup_database(backup, sources);
-    write_text(sources.tests_folder / "Doe_John_1.spi", "john v2");
+    write_text(sources.tests_folder / "Doe_John_1.spi", "john v2 with a second test");
+    write_text(sources.data_folder / "settings.spi", "set");  // shorter now
     write_text(sources.tests_folder / "Doe_John_2.spi", "john second");
     const BackupResult second = backup_database(backup, sources);
     EXPECT_EQ(second.copied, 1);
     EXPECT_EQ(second.already_there, 12);
     EXPECT_TRUE(second.failures.empty());
     EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
+    EXPECT_EQ(read_text(backup / "settings/settings.spi"), "settings");
     EXPECT_EQ(read_text(backup / "tests/Doe_John_2.spi"), "john second");
+}
+
+// The copies are in place when their folder cannot be flushed afterwards (a folder that may be written and
+// searched but not opened for reading, for any user): the backup says so for that folder, once.
+TEST_F(DatabaseBackup, AFolderThatCannotBeFlushedIsReportedAndItsCopiesStay) {
+    std::filesystem::create_directories(backup / "settings");
+    ::chmod((backup / "settings").c_str(), 0300);
+    BackupResult result;
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        result = backup_database(backup, sources);
+    }
+    ::chmod((backup / "settings").c_str(), 0700);
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(result.copied, 12);
+    ASSERT_EQ(result.unflushed.size(), 1u);
+    EXPECT_NE(result.unflushed[0].find("settings: "), std::string::npos) << result.unflushed[0];
+    EXPECT_EQ(read_text(backup / "settings/settings.spi"), "settings");
+    EXPECT_EQ(read_text(backup / "settings/Company.lst"), "companies");
 }
 
 TEST_F(DatabaseBackup, FailuresAreListedAndTheRestIsCopied) {
@@ -150,18 +173,19 @@ namespace {
 
 class StoppedBackup : public DatabaseBackup {};
 
-TEST_F(StoppedBackup, ACopyOfAnotherSizeThanItsFileIsReportedAndReplacedByAWholeCopy) {
-    // What a backup stopped during a copy left under the copy's name with the earlier program.
+// A copy of another size than its file (a shorter older version, or an empty file) is never replaced: the
+// backup only adds files.
+TEST_F(StoppedBackup, ACopyOfAnotherSizeThanItsFileIsKeptAsItIs) {
     write_text(backup / "tests" / "Doe_John_1.spi", "jo");
     write_text(backup / "tests" / "Roe_Ann_1.Spi", "");
+    ::chmod((backup / "tests" / "Doe_John_1.spi").c_str(), 0640);
     const BackupResult result = backup_database(backup, sources);
-    ASSERT_EQ(result.replaced.size(), 2u);
-    EXPECT_NE(result.replaced[0].find("Doe_John_1.spi had 2 bytes"), std::string::npos) << result.replaced[0];
-    EXPECT_NE(result.replaced[1].find("Roe_Ann_1.Spi had 0 bytes"), std::string::npos) << result.replaced[1];
     EXPECT_TRUE(result.failures.empty());
-    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
-    EXPECT_EQ(read_text(backup / "tests/Roe_Ann_1.Spi"), "ann");
-    EXPECT_EQ(mode_of(backup / "tests/Doe_John_1.spi"), 0600u);
+    EXPECT_EQ(result.copied, 10);
+    EXPECT_EQ(result.already_there, 2);
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "jo");
+    EXPECT_EQ(read_text(backup / "tests/Roe_Ann_1.Spi"), "");
+    EXPECT_EQ(mode_of(backup / "tests/Doe_John_1.spi"), 0640u);
 }
 
 // Runs a backup in a child process killed once the first copy's bytes are written, before they are flushed
@@ -184,7 +208,6 @@ TEST_F(StoppedBackup, ABackupKilledDuringACopyLeavesNoCutCopyAndTheNextOneCopies
     EXPECT_FALSE(std::filesystem::exists(backup / "tests/Doe_John_1.spi"));
     const BackupResult next = backup_database(backup, sources);
     EXPECT_TRUE(next.failures.empty());
-    EXPECT_TRUE(next.replaced.empty());
     EXPECT_EQ(next.copied, 12);
     EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
 }

@@ -36,7 +36,7 @@ std::int32_t int32_at(const std::vector<std::uint8_t>& f, std::size_t at) {
 }
 
 class SettingsLoadTest : public SettingsFolderTest {
-protected:
+  protected:
     // The pressure a fresh Workstation loads from the data folder's settings.spi.
     std::int32_t fresh_loaded_pressure() const {
         auto w = fresh_workstation();
@@ -511,6 +511,10 @@ TEST_F(SettingsLoadTest, TheUsersSaveReplacesAnUnreadableFile) {
         ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}, SettingsSaver::user), std::nullopt);
     }
     EXPECT_EQ(ws->core->settings_file_kept, 0);
+    // The new file is the program's own (0600), not of the unreadable file's mode: the next start reads it.
+    struct stat written {};
+    ASSERT_EQ(::stat(settings_path().c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0600u);
     EXPECT_EQ(fresh_loaded_pressure(), 700);
 }
 

@@ -11,6 +11,7 @@
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
 #include "patients/patients_state.h"
+#include "support/file_faults.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
 #include "workstation/workstation.h"
@@ -286,6 +287,38 @@ TEST_F(SavingTest, NewPatientSavedOnceASecondAndDuplicatesRefused) {
     EXPECT_EQ(ws.patients->patient_list.size(), 1u);
     EXPECT_EQ(ws.core->store.patient_selected, 1);
     EXPECT_EQ(ws.patients->session_files.size(), 3u);
+}
+
+// A new consultation written into a tests folder that cannot be flushed afterwards (written and searched, not
+// read, for any user) is saved: the user is told it was written, and the store knows the file, so that the
+// next save rewrites it rather than saving the consultation a second time.
+TEST_F(SavingTest, ANewConsultationWhoseFolderCannotBeFlushedIsSavedAndSaysSo) {
+    new_patient_defaults(ws.session, ws.settings, ws.texts);
+    show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
+    fields.last_name = "Doe";
+    fields.first_name = "Jane";
+    const fs::path file = folder / "Doe, Jane, NP15061966M (5 Mar 2024  09H30M00).spi";
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0300), 0);
+    bool saved = false;
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        saved = save_patient(context);
+    }
+    ::chmod(folder.path().c_str(), 0700);
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(messages.shown()[0].text.rfind(
+                  file.string() + " was written, but its folder could not be flushed", 0),
+              0u)
+        << messages.shown()[0].text;
+    EXPECT_TRUE(read_back(file).result.ok());
+    EXPECT_EQ(ws.core->store.current_consultation, file.string());
+    EXPECT_EQ(ws.core->store.consultation_on_disk.path, file);
+    EXPECT_TRUE(core::identity_of(file) ==
+                std::optional<core::FileIdentity>(ws.core->store.consultation_on_disk.identity));
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
 }
 
 TEST_F(SavingTest, CompanyFilterHidesAnEqualPatientOfAnotherCompany) {

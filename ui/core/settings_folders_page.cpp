@@ -96,16 +96,17 @@ void SettingsWindow::backup_into(const std::string& folder) {
     sources.data_folder = context_.workstation.core->data_folder;
     const BackupResult result =
         backup_database(std::filesystem::path(folder), sources, [this] { context_.time.process_events(); });
-    if (result.failures.empty() && result.replaced.empty()) return;
+    if (result.failures.empty() && result.unflushed.empty()) return;
     std::string text;
-    if (!result.replaced.empty()) {
-        text = "These copies in the backup differed in size from their files (a backup stopped part way leaves "
-               "such a copy) and were replaced by whole copies:";
-        for (const std::string& line : result.replaced) text += "\n" + line;
-    }
     if (!result.failures.empty()) {
-        text += std::string(text.empty() ? "" : "\n") + "These files could not be copied:";
+        text = "These files could not be copied:";
         for (const std::string& line : result.failures) text += "\n" + line;
+    }
+    if (!result.unflushed.empty()) {
+        text += std::string(text.empty() ? "" : "\n") +
+                "The copies in these folders were written, but the folders could not be flushed to disk (a "
+                "power cut soon after may still lose them):";
+        for (const std::string& line : result.unflushed) text += "\n" + line;
     }
     context_.messages.warning(text);
 }

@@ -238,6 +238,32 @@ TEST_F(SettingsWindowTest, BackupListsOnlyTheFilesThatCouldNotBeCopied) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "second" / "tests" / "Doe_John_1.spi"));
 }
 
+// Copies written into a folder that could not be flushed afterwards are named with their folder, as written.
+TEST_F(SettingsWindowTest, BackupNamesTheFoldersThatCouldNotBeFlushed) {
+    const std::filesystem::path tests = folder.path() / "tests";
+    std::filesystem::create_directories(tests);
+    test::write_file_bytes(tests / "Doe_John_1.spi", {'x'});
+    window.show();
+    const std::filesystem::path chosen = folder.path() / "backup";
+    chosen_folder = chosen.string();
+    std::filesystem::create_directories(chosen / "tests");
+    std::filesystem::permissions(chosen / "tests",
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+    {
+        const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+        ASSERT_TRUE(as_any_user.active());
+        window.findChild<QToolButton*>("SpeedButton21")->click();
+    }
+    std::filesystem::permissions(chosen / "tests", std::filesystem::perms::owner_all);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string& text = messages.shown()[0].text;
+    EXPECT_EQ(text.rfind("The copies in these folders were written, but the folders could not be flushed", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("tests: "), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(chosen / "tests" / "Doe_John_1.spi"));
+}
+
 TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
     window.show();
     const auto before = file();
