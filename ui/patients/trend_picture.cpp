@@ -45,13 +45,13 @@ QFont TrendPicture::label_font() const {
 
 // The grid, and with it the value baseline (the zero of every graph), the value scale and the date of each
 // column, so that the dates stand under the columns whether or not a graph is drawn. A single consultation
-// gets its column too, so that its point can be read. A date that would run into the one before it is left
-// out (many consultations close together).
+// makes no trend: the picture stays blank. A date that would run into the one before it is left out (many
+// consultations close together).
 void TrendPicture::clear(core::trend& table) {
     image_.fill(Qt::white);
     value_labels_.clear();
     const int n = std::min<int>(table.trend_count, static_cast<int>(table.trend_values.size()));
-    if (n >= 1) {
+    if (n > 1) {
         QPainter painter(&image_);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(kGridGray, 0));
@@ -116,11 +116,9 @@ void TrendPicture::draw_percent_scale(QPainter& painter, double scale) const {
 
 void TrendPicture::draw_graph(core::trend& table, int graph) {
     const int n = std::min<int>(table.trend_count, static_cast<int>(table.trend_values.size()));
-    if (graph < 0 || graph >= core::kTrendGraphs || n < 1) return;
+    if (graph < 0 || graph >= core::kTrendGraphs || n < 2) return;
     const TrendGraph& g = kTrendGraphTable[static_cast<std::size_t>(graph)];
-    // A single consultation shows its point and value, but makes no trend: the report's trend page, which
-    // the flags feed, needs two.
-    if (n >= 2) table.trend_graph_shown[static_cast<std::size_t>(graph)] = 1;
+    table.trend_graph_shown[static_cast<std::size_t>(graph)] = 1;
     const int h = kTrendPictureHeight;
     const auto x_of = [n](int i) { return trend_column_x(i, n) + kTrendColumnLeft; };
     const auto height_of = [&](int i) {

@@ -24,14 +24,13 @@ class TrendPicture {
     // The caption over the unit figures of the value scale.
     void set_units_caption(const std::string& caption) { units_caption_ = caption; }
 
-    // `clear_trend_image`: white, and when there is at least one column the gray grid line of every column,
-    // the value baseline, the value scale in units and the dates under the columns; no graph flagged as
-    // shown.
+    // `clear_trend_image`: white, and when there are at least two columns the gray grid line of every
+    // column, the value baseline, the value scale in units and the dates under the columns; no graph flagged
+    // as shown.
     void clear(core::trend& table);
-    // One graph (0..15 in the order of the graph table): nothing without a column; otherwise the value
-    // labels (each clear of the labels written before it), the line and a marker per column (yellow for the
-    // selected one), and the percent scale for the FEV1/FVC graph. Flagged as shown only from two columns on,
-    // so a single consultation shows its point but prints no trend.
+    // One graph (0..15 in the order of the graph table): nothing for fewer than two columns; otherwise its
+    // flag, the value labels (each clear of the labels written before it), the line and a marker per column
+    // (yellow for the selected one), and the percent scale for the FEV1/FVC graph.
     void draw_graph(core::trend& table, int graph);
     // `draw_trends`: clear, then every checked graph in table order (later graphs paint over earlier ones).
     void draw(core::trend& table, const std::array<bool, core::kTrendGraphs>& checked);

@@ -108,6 +108,18 @@ TEST(TrendGraphGeometry, ValueHeightsRoundHalfUpFromTheValuesAsComputed) {
     // 79.37 * 0.8 = 63.496 and 79.38 * 0.8 = 63.504: the two sides of 63.5.
 }
 
+TEST_F(TrendPictureTest, OneConsultationDrawsNoGridAndNoGraphWhateverIsChecked) {
+    core::trend t = table_of({{{e::fvc, 4.0}}});
+    t.trend_graph_shown.fill(1);
+    std::array<bool, core::kTrendGraphs> all{};
+    all.fill(true);
+    picture.draw(t, all);
+    for (std::uint8_t flag : t.trend_graph_shown) EXPECT_EQ(flag, 0);
+    for (int y = 0; y < kH; y += 3)
+        for (int x = 0; x < kTrendPictureWidth; x += 3)
+            ASSERT_EQ(pixel(picture, x, y), kWhite) << x << "," << y;
+}
+
 // Dark (black text) pixels in x1..x2-1, y1..y2-1: the lines and markers are coloured, the labels black.
 int dark_pixels(const TrendPicture& picture, int x1, int y1, int x2, int y2) {
     int n = 0;
@@ -118,25 +130,6 @@ int dark_pixels(const TrendPicture& picture, int x1, int y1, int x2, int y2) {
         }
     }
     return n;
-}
-
-// One consultation: its column, its point and value and its date, so the page is not a blank area; but no
-// graph is flagged as shown, since the report's trend page needs two consultations.
-TEST_F(TrendPictureTest, OneConsultationShowsItsPointAndDateButFlagsNoGraph) {
-    core::trend t = table_of({{{e::fvc, 4.0}}});
-    t.trend_dates = {"10 Jan 2024"};
-    t.trend_selected = 0;
-    t.trend_graph_shown.fill(1);
-    std::array<bool, core::kTrendGraphs> fvc{};
-    fvc[0] = true;
-    picture.draw(t, fvc);
-    for (std::uint8_t flag : t.trend_graph_shown) EXPECT_EQ(flag, 0);
-    // FVC 4.0 L: 40 pixels above the baseline, y = 362 - 30 - 40 = 292, the marker centred on x = 10.
-    EXPECT_EQ(pixel(picture, 10, 292), kYellow);
-    EXPECT_EQ(pixel(picture, 10 - 4, 292), kBlue);
-    // Its value label at (12, 362 - 25 - 40 = 297) and its date at (12, 352).
-    EXPECT_GT(dark_pixels(picture, 15, 297, 40, 306), 10);
-    EXPECT_GT(dark_pixels(picture, 12, kH - 10, 70, kH), 20);
 }
 
 // The grid carries the value baseline and the dates under the columns even when no graph is checked.
