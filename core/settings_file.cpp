@@ -401,6 +401,16 @@ void copy_into_session(SettingsParts& parts, const SettingsEnvironment& env) {
 
 }  // namespace
 
+namespace {
+
+// Whether `file` is a regular file of exactly `bytes`.
+bool holds_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    const RegularFileBytes read = read_regular_file(file, bytes.size() + 1);
+    return read.ok() && read.bytes == bytes;
+}
+
+}  // namespace
+
 std::filesystem::path settings_file_path(const std::filesystem::path& data_folder) {
     return data_folder / kSettingsFileName;
 }
@@ -410,8 +420,12 @@ std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvi
     if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
     const ByteImage image = build_settings_image(parts.settings, parts.companions, env, parts.txt_default);
     if (auto error = ensure_private_folder(parts.core.data_folder)) return error;
-    if (auto error = write_file_atomically(settings_file_path(parts.core.data_folder), image.bytes()))
-        return error;
+    const std::filesystem::path file = settings_file_path(parts.core.data_folder);
+    // A file that holds these bytes already is left alone: a save that changes nothing writes nothing (and
+    // cannot fail on a full disk).
+    if (!holds_bytes(file, image.bytes())) {
+        if (auto error = write_file_atomically(file, image.bytes())) return error;
+    }
     parts.core.settings_file_kept = 0;
     return std::nullopt;
 }
