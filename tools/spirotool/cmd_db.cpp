@@ -74,12 +74,13 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "spirotool db: " << shown(message) << '\n';
     if (!rebuilt.error.empty()) return 1;
     out << "patients=" << state.patient_list.size() << '\n';
-    for (std::size_t p = 0; p < state.patient_list.size(); ++p) {
+    const std::vector<PatientConsultations> lists = every_patient_consultations(state);
+    for (std::size_t p = 0; p < lists.size(); ++p) {
         const PatientListEntry& entry = state.patient_list[p];
         const std::string prefix = "patient." + std::to_string(p + 1);
         out << prefix << '=' << shown(entry.names) << '\n';
         out << prefix << ".key=" << shown(entry.patient_key) << '\n';
-        const PatientConsultations list = patient_consultations(state, entry);
+        const PatientConsultations& list = lists[p];
         if (!list.error.empty()) {
             err << "spirotool db: " << shown(list.error) << '\n';
             return 1;
