@@ -69,6 +69,10 @@ std::size_t listed_text_estimate(std::size_t files, std::size_t folder_size, std
 }
 }  // namespace
 
+namespace {
+const std::vector<std::uint8_t> kNoRecords;
+}  // namespace
+
 RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time, PatientsState& state) {
     RebuildResult result;
     state.listed.clear();
@@ -121,8 +125,9 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
         state.listed.clear();
     }
     LockedIndex locked;
-    if (auto problem = index_in_line_locked(
-            folder, index_exists ? IndexRecords::keep : IndexRecords::read_anew, locked)) {
+    // A repaired folder's new index takes the records the repair built from the headers it read.
+    if (auto problem = index_in_line_locked(folder, index_exists ? IndexRecords::keep : IndexRecords::read_anew,
+                                            locked, result.repair ? result.repair->records : kNoRecords)) {
         result.error = *problem;
         return result;
     }
