@@ -281,8 +281,12 @@ std::optional<std::string> replace_index_file(const std::filesystem::path& index
     return std::nullopt;
 }
 
-std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
-                                                LockedIndex& out, const std::vector<std::uint8_t>& read_now) {
+namespace {
+// Whether bringing the index in line writes `index.idx`.
+enum class IndexWriting { write, none };
+
+std::optional<std::string> line_up(const DatabaseFolder& folder, IndexRecords records, LockedIndex& out,
+                                   const std::vector<std::uint8_t>& read_now, IndexWriting writing) {
     const bool keep_records = records == IndexRecords::keep;
     FolderListing listing = list_consultation_files(folder.tests_folder);
     if (!listing.error.empty()) return listing.error;
@@ -305,7 +309,7 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, In
     // A new index takes the records read under this lock already (the repair's); it reads the other files.
     if (auto problem = merged_index(listing.names, usable ? current.bytes : read_now, index)) return problem;
     const bool unchanged = current.exists ? index == current.bytes && !index.empty() : index.empty();
-    if (!unchanged) {
+    if (!unchanged && writing == IndexWriting::write) {
         if (auto problem = replace_index_file(folder.index_file(), index,
                                               trusted ? IndexWrite::flushed : IndexWrite::derived)) {
             return problem;
@@ -314,6 +318,16 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, In
     out.listing = std::move(listing.names);
     out.index = std::move(index);
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
+                                                LockedIndex& out, const std::vector<std::uint8_t>& read_now) {
+    return line_up(folder, records, out, read_now, IndexWriting::write);
+}
+
+std::optional<std::string> index_in_line_unwritten(const DatabaseFolder& folder, LockedIndex& out) {
+    return line_up(folder, IndexRecords::keep, out, {}, IndexWriting::none);
 }
 
 namespace {

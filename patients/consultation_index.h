@@ -148,6 +148,12 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, In
                                                 LockedIndex& out,
                                                 const std::vector<std::uint8_t>& read_now = {});
 
+// The listing and the index as index_in_line_locked would bring them in line with `IndexRecords::keep`, but
+// with nothing written: `out.index` is the index the folder's files and the current index give (the records
+// of an undamaged index kept, the other files read), `index.idx` stays as it is. For a folder the program
+// cannot write; the caller holds the lock or its shared form.
+std::optional<std::string> index_in_line_unwritten(const DatabaseFolder& folder, LockedIndex& out);
+
 // The same under the lock, which it takes: lists the folder and brings the index in line with it, keeping
 // the records of files it already indexes (`IndexRecords::keep`) or writing a new index from every listed
 // file's header (`IndexRecords::read_anew`). A damaged or missing index is built anew from the files; with
