@@ -150,8 +150,9 @@ void run_lists(benchmark::State& state, bool rebuild_index) {
         state.ResumeTiming();
         if (!list_once(folder, state)) return;
     }
+    using benchmark::Counter;
     state.counters["per_consultation"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        Counter(count, Counter::kIsIterationInvariantRate | Counter::kInvert);
 }
 
 void BM_DbList(benchmark::State& state) {

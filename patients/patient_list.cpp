@@ -112,7 +112,8 @@ class ListedFromRecords {
         std::size_t text_size = 0;
         for (const ListedName& listed : locked.listing)
             text_size += listed.file.native().size() + listed.name.size();
-        state_.listed.reserve(locked.listing.size(), listed_text_estimate(locked.listing.size(), 0, text_size));
+        const std::size_t files = locked.listing.size();
+        state_.listed.reserve(files, listed_text_estimate(files, 0, text_size));
         for (std::size_t k = 0; k < locked.listing.size(); ++k) {
             const ListedName& listed = locked.listing[k];
             add({}, listed.file.native(), listed.name,
@@ -163,8 +164,9 @@ RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time,
     }
     LockedIndex locked;
     // A repaired folder's new index takes the records the repair built from the headers it read.
-    if (auto problem = index_in_line_locked(folder, index_exists ? IndexRecords::keep : IndexRecords::read_anew,
-                                            locked, result.repair ? result.repair->records : kNoRecords)) {
+    const IndexRecords records = index_exists ? IndexRecords::keep : IndexRecords::read_anew;
+    if (auto problem = index_in_line_locked(folder, records, locked,
+                                            result.repair ? result.repair->records : kNoRecords)) {
         result.error = *problem;
         return result;
     }

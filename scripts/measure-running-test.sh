@@ -6,7 +6,8 @@
 # minute by more than the test's cost, and two copies sharing cores meet the same speed (neither uses more
 # than a few percent of one). Both are measured every 10 s by scripts/measure-workstation.sh over the same
 # minute (from about 35 s after start-up; the idle copy starts 3 s after the running one, so that their
-# virtual displays do not collide); the first step is left out. Per run it prints the median processor time of each (percent of one core), their
+# virtual displays do not collide); the first step is left out.
+# Per run it prints the median processor time of each (percent of one core), their
 # ratio and the load average; with $MEASURE_BEFORE (another build, the code before a change) each run is
 # followed by the same pair of that build.
 #   bash scripts/measure-running-test.sh RUNS

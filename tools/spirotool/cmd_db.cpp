@@ -1,9 +1,9 @@
 // spirotool db list --tests DIR: the patient list and each patient's consultations, oldest first.
 // spirotool db repair --tests DIR: the folder repair; prints each rename as old=new and each left-over
 // temporary file it removed as removed=NAME.
-// Both run the code the patient window runs (index merge, grouping, consultation order, repair). A tests folder
-// that cannot be written (a read-only file system, another user's folder) is listed without writing anything
-// (patients::list_read_only), after the line "index=not rebuilt: the tests folder is read-only".
+// Both run the code the patient window runs (index merge, grouping, consultation order, repair). A tests
+// folder that cannot be written (a read-only file system, another user's folder) is listed without writing
+// anything (patients::list_read_only), after the line "index=not rebuilt: the tests folder is read-only".
 #include <fcntl.h>
 #include <unistd.h>
 
