@@ -401,6 +401,16 @@ void copy_into_session(SettingsParts& parts, const SettingsEnvironment& env) {
 
 }  // namespace
 
+namespace {
+
+// Whether `file` is a regular file of exactly `bytes`.
+bool holds_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    const RegularFileBytes read = read_regular_file(file, bytes.size() + 1);
+    return read.ok() && read.bytes == bytes;
+}
+
+}  // namespace
+
 std::filesystem::path settings_file_path(const std::filesystem::path& data_folder) {
     return data_folder / kSettingsFileName;
 }
@@ -410,10 +420,16 @@ std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvi
     if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
     const ByteImage image = build_settings_image(parts.settings, parts.companions, env, parts.txt_default);
     if (auto error = ensure_private_folder(parts.core.data_folder)) return error;
+    const std::filesystem::path file = settings_file_path(parts.core.data_folder);
+    // A file that holds these bytes already is left alone: a save that changes nothing writes nothing (and
+    // cannot fail on a full disk). A file start-up could not read (mode 000) never holds them.
+    if (holds_bytes(file, image.bytes())) {
+        parts.core.settings_file_kept = 0;
+        return std::nullopt;
+    }
     // Written 0600 whatever the file's mode was: a file of mode 000 that start-up could not read gets the
     // user's settings in a file the next start reads.
-    PublishResult written = publish_file(settings_file_path(parts.core.data_folder), image.bytes(),
-                                         NewFileMode::owner_only_always, PublishRule{});
+    PublishResult written = publish_file(file, image.bytes(), NewFileMode::owner_only_always, PublishRule{});
     if (!written.in_place()) return std::move(written.error);
     parts.core.settings_file_kept = 0;
     if (!written.ok()) return std::move(written.error);  // in place, but its folder was not flushed

@@ -109,7 +109,8 @@ std::optional<std::string> load_settings_at_start_up(SettingsParts parts, const 
 // settings window.
 enum class SettingsSaver { program, user };
 
-// Writes the settings and companions to the data folder's settings.spi. Returns an error text or nothing.
+// Writes the settings and companions to the data folder's settings.spi, unless the file holds exactly those
+// bytes already (then nothing is written). Returns an error text or nothing.
 // While `settings_file_kept` is set (the file exists but could not be read), a save by the program writes
 // nothing and returns nothing: the record holds defaults, not what the file holds. A save by the user writes
 // the file and clears the flag.

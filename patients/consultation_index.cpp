@@ -129,6 +129,14 @@ ListedHeader read_listed_header(const core::OpenFolder& folder, const std::files
     return read_opened_header(in, file, session);
 }
 
+void append_index_record(core::ByteImage& record, const core::ses* consultation, std::string_view name,
+                         std::vector<std::uint8_t>& index) {
+    static const core::ses blank;  // not a consultation: its name and blank fields
+    record.bytes().assign(kRecord, std::uint8_t{0});  // bytes that no field covers stay zero
+    core::prepare_index_buffer(record, consultation ? *consultation : blank, name);
+    index.insert(index.end(), record.bytes().begin(), record.bytes().end());
+}
+
 namespace {
 // Index records read from consultation headers, one scratch record and one record buffer for every file.
 class RecordReader {
@@ -144,11 +152,7 @@ class RecordReader {
         const ListedHeader header = folder_ ? read_listed_header(*folder_, listed.file, scratch_)
                                             : read_listed_header(listed.file, scratch_);
         if (header.problem) return header.problem;
-        static const core::ses blank;  // not a consultation: its name and blank fields
-        // Bytes that no field covers stay zero.
-        std::fill(record_.bytes().begin(), record_.bytes().end(), std::uint8_t{0});
-        core::prepare_index_buffer(record_, header.read.ok() ? scratch_ : blank, listed.name);
-        index.insert(index.end(), record_.bytes().begin(), record_.bytes().end());
+        append_index_record(record_, header.read.ok() ? &scratch_ : nullptr, listed.name, index);
         return std::nullopt;
     }
 
@@ -277,8 +281,12 @@ std::optional<std::string> replace_index_file(const std::filesystem::path& index
     return std::nullopt;
 }
 
-std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
-                                                LockedIndex& out) {
+namespace {
+// Whether bringing the index in line writes `index.idx`.
+enum class IndexWriting { write, none };
+
+std::optional<std::string> line_up(const DatabaseFolder& folder, IndexRecords records, LockedIndex& out,
+                                   const std::vector<std::uint8_t>& read_now, IndexWriting writing) {
     const bool keep_records = records == IndexRecords::keep;
     FolderListing listing = list_consultation_files(folder.tests_folder);
     if (!listing.error.empty()) return listing.error;
@@ -298,12 +306,10 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, In
     const bool usable = keep_records && trusted;
 
     std::vector<std::uint8_t> index;
-    if (auto problem =
-            usable ? merged_index(listing.names, current.bytes, index) : new_index(listing.names, index)) {
-        return problem;
-    }
+    // A new index takes the records read under this lock already (the repair's); it reads the other files.
+    if (auto problem = merged_index(listing.names, usable ? current.bytes : read_now, index)) return problem;
     const bool unchanged = current.exists ? index == current.bytes && !index.empty() : index.empty();
-    if (!unchanged) {
+    if (!unchanged && writing == IndexWriting::write) {
         if (auto problem = replace_index_file(folder.index_file(), index,
                                               trusted ? IndexWrite::flushed : IndexWrite::derived)) {
             return problem;
@@ -312,6 +318,16 @@ std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, In
     out.listing = std::move(listing.names);
     out.index = std::move(index);
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
+                                                LockedIndex& out, const std::vector<std::uint8_t>& read_now) {
+    return line_up(folder, records, out, read_now, IndexWriting::write);
+}
+
+std::optional<std::string> index_in_line_unwritten(const DatabaseFolder& folder, LockedIndex& out) {
+    return line_up(folder, IndexRecords::keep, out, {}, IndexWriting::none);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_image.h"
 #include "core/consultation_reader.h"
 #include "core/regular_file.h"
 #include "patients/consultation_name.h"
@@ -69,6 +70,11 @@ ListedHeader read_listed_header(const std::filesystem::path& file, core::ses& se
 // The same, a file named directly in `folder` opened relative to it (a pass over the folder's files).
 ListedHeader read_listed_header(const core::OpenFolder& folder, const std::filesystem::path& file,
                                 core::ses& session);
+
+// Appends to `index` the record of the file named `name`: the fields of `consultation`, the header read from
+// it, or blank fields (nullptr) when the file is not a consultation. `record` is the buffer it is built in.
+void append_index_record(core::ByteImage& record, const core::ses* consultation, std::string_view name,
+                         std::vector<std::uint8_t>& index);
 
 // The index record of one listed file, read through a scratch record. A file that is not a consultation
 // gets a record with its name and blank fields. Returns the error when the file cannot be opened.
@@ -135,10 +141,18 @@ enum class IndexRecords {
 
 // Lists the folder and brings `index.idx` in line with it, while the caller holds the lock: the records of
 // an undamaged index are kept with `IndexRecords::keep` (a merge); otherwise, or when the index is damaged
-// or missing, every file is read (a new index). An index left with no record is deleted. The file is
-// replaced only when its bytes change.
+// or missing, every file is read (a new index), except the files of which `read_now` holds a record (whole
+// records in any order, each naming its file: what the repair read from the headers under the same lock).
+// An index left with no record is deleted. The file is replaced only when its bytes change.
 std::optional<std::string> index_in_line_locked(const DatabaseFolder& folder, IndexRecords records,
-                                                LockedIndex& out);
+                                                LockedIndex& out,
+                                                const std::vector<std::uint8_t>& read_now = {});
+
+// The listing and the index as index_in_line_locked would bring them in line with `IndexRecords::keep`, but
+// with nothing written: `out.index` is the index the folder's files and the current index give (the records
+// of an undamaged index kept, the other files read), `index.idx` stays as it is. For a folder the program
+// cannot write; the caller holds the lock or its shared form.
+std::optional<std::string> index_in_line_unwritten(const DatabaseFolder& folder, LockedIndex& out);
 
 // The same under the lock, which it takes: lists the folder and brings the index in line with it, keeping
 // the records of files it already indexes (`IndexRecords::keep`) or writing a new index from every listed

@@ -18,4 +18,10 @@ struct PatientConsultations {
 };
 PatientConsultations patient_consultations(const PatientsState& state, const PatientListEntry& entry);
 
+// The consultations of every entry of `state.patient_list`, in the list's order, as patient_consultations
+// gives each: the listed files are grouped by patient in one pass, and each patient's files are ordered
+// once (one stamp read per file). Stops after the first entry whose list has an error (that list is the
+// last one returned).
+std::vector<PatientConsultations> every_patient_consultations(const PatientsState& state);
+
 }  // namespace spiro::patients

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/byte_image.h"
 #include "core/consultation_file.h"
 #include "core/consultation_reader.h"
 #include "core/path_inside_folder.h"
@@ -51,6 +52,7 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
     // read that succeeds sets every field the name takes (names, birth date, sex, consultation date and
     // time), and only such a read's fields are used, so one scratch record serves every file.
     core::ses scratch;
+    core::ByteImage record;
     const core::OpenFolder open_folder(folder.tests_folder);  // the files are opened relative to it
     for (const ListedName& listed : listing.names) {
         const ListedHeader header = read_listed_header(open_folder, listed.file, scratch);
@@ -59,6 +61,10 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
             return report;
         }
         const bool valid = header.read.ok();
+        // The file stays in the listing under `name`: its index record is the header just read.
+        const auto stays_as = [&](std::string_view name) {
+            append_index_record(record, valid ? &scratch : nullptr, name, report.records);
+        };
         if (!valid) {
             // Only files whose extension is exactly ".spi" are moved aside.
             if (listed.name.ends_with(".spi")) {
@@ -67,22 +73,33 @@ RepairReport correct_database_locked(const DatabaseFolder& folder) {
                         move_to(listed, err_name, path_in_folder(folder.tests_folder, err_name), report)) {
                     report.problems.push_back(listed.name +
                                               " is not a consultation file and stays: " + *problem);
+                    stays_as(listed.name);
                 }
+            } else {
+                stays_as(listed.name);
             }
             continue;
         }
         const BuiltPath canonical = consultation_path(tests_folder, scratch, folder.site_tag, folder.months);
         if (!canonical.ok()) {
             report.problems.push_back(listed.name + " stays: " + canonical.error);
+            stays_as(listed.name);
             continue;
         }
-        if (canonical.path == listed.file) continue;
-        if (!move_to(listed, canonical.name, canonical.path, report)) continue;
+        if (canonical.path == listed.file) {
+            stays_as(listed.name);
+            continue;
+        }
+        if (!move_to(listed, canonical.name, canonical.path, report)) {
+            stays_as(canonical.name);
+            continue;
+        }
         // The canonical name is taken (or cannot be made): the file leaves the listing as ".bak".
         const std::string bak_name = with_extension(listed.name, ".bak");
         if (auto problem = move_to(listed, bak_name, path_in_folder(folder.tests_folder, bak_name), report)) {
             report.problems.push_back(listed.name + " could take neither its name " + canonical.name +
                                       " nor " + bak_name + " and stays: " + *problem);
+            stays_as(listed.name);
         }
     }
     return report;

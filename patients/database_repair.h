@@ -6,6 +6,7 @@
 // reported. The atomic writer's temporary files left over by a killed write (older than ten minutes) are
 // removed.
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,10 @@ struct RepairReport {
     std::vector<std::string> problems;                         // files left where they are, and why
     std::vector<std::string> removed;  // names of the left-over temporary files removed
     std::string error;  // the repair stopped here (a file that cannot be opened)
+    // The index records of the files the pass leaves in the listing, built from the headers it read, each
+    // under the file's name after the pass (in the listing's order before it): a new index takes them
+    // rather than opening each file again.
+    std::vector<std::uint8_t> records;
 
     // One message for the user: the problems and the error, one a line; empty when there are none.
     std::string message() const;

@@ -25,6 +25,19 @@ struct RebuildResult {
 // `remembered_position` becomes the position of the remembered patient in the new list, or 0.
 RebuildResult rebuild(const DatabaseFolder& folder, platform::TimeService& time, PatientsState& state);
 
+// The patient list of a tests folder the program cannot write (a read-only file system, another user's
+// folder), with nothing written, created, renamed or repaired. The index is read under the shared lock on
+// `index.lock` (FileLock::acquire_shared; a folder without that file is read without a lock) and its records
+// are used when it is in line with the folder; otherwise the list is what bringing it in line would give
+// (index_in_line_unwritten: the records of an undamaged index kept, every other file's header read), and
+// `index.idx` stays as it is. A folder without index is not repaired.
+struct ReadOnlyList {
+    std::string error;           // the list stopped: the lists are empty
+    bool locked = false;         // read under the shared lock (false: there is no index.lock)
+    bool index_in_line = false;  // the index's records were used as they are
+};
+ReadOnlyList list_read_only(const DatabaseFolder& folder, platform::TimeService& time, PatientsState& state);
+
 // The date text of the lists: the day with a leading blank below 10, the month text and the year.
 std::string test_date_text(int day, int month, int year, const MonthTexts& months);
 // The same appended to `text`.

@@ -1,7 +1,10 @@
 #include "patients/results_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -369,13 +372,25 @@ mode_t practice_file_mode(const core::HeldFolder& folder, const std::string& nam
     return 0666 & ~current_umask();
 }
 
-// Checks the held folder of `file` and writes `bytes` into it under the file's name.
-std::optional<std::string> write_practice_file(const fs::path& file, const std::vector<std::uint8_t>& bytes,
-                                               const KeptFolders& kept, const PracticeWriteSteps& steps) {
-    const fs::path folder_path = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const core::HeldFolder folder(folder_path);
+// The folder of a practice file, held open, once it was found fit to take the file: not one of the
+// program's folders (held_folder_problem), and one the program may create files in.
+std::optional<std::string> checked_folder_problem(const core::HeldFolder& folder, const fs::path& file,
+                                                  const KeptFolders& kept, const PracticeWriteSteps& steps) {
     if (auto problem = held_folder_problem(folder, file, kept)) return problem;
+    if (::faccessat(folder.descriptor(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return "Cannot write " + platform::path_text(file) + ": " + std::strerror(errno);
     if (steps.after_check) steps.after_check();
+    return std::nullopt;
+}
+
+fs::path folder_of(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Writes `bytes` into the held, checked folder under the file's name.
+std::optional<std::string> write_practice_file(const core::HeldFolder& folder, const fs::path& file,
+                                               const std::vector<std::uint8_t>& bytes,
+                                               const KeptFolders& kept, const PracticeWriteSteps& steps) {
     const std::string name = file.filename().string();
     const mode_t mode = practice_file_mode(folder, name, inside(kept.data_folder, file));
     return core::publish_in_folder(folder, name, file, bytes, mode, steps.after_bytes);
@@ -393,17 +408,27 @@ std::optional<std::string> write_results_files(const fs::path& results_file, con
         if (same_target(results_file, flag_file))
             return "The results file and the flag file are both " + platform::path_text(results_file) + ".";
     }
+    // Both folders are held and checked before either file is written: a flag file that cannot be written
+    // leaves no results file behind that the practice system would wait in vain to see flagged.
+    const core::HeldFolder results_folder(folder_of(results_file));
+    if (auto problem = checked_folder_problem(results_folder, results_file, kept, steps)) return problem;
+    std::optional<core::HeldFolder> flag_folder;
+    if (!flag_file.empty()) {
+        flag_folder.emplace(folder_of(flag_file));
+        if (auto problem = checked_folder_problem(*flag_folder, flag_file, kept, steps)) return problem;
+    }
     std::vector<std::uint8_t> bytes;
     for (const std::string& l : lines) {
         bytes.insert(bytes.end(), l.begin(), l.end());
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    if (auto error = write_practice_file(results_file, bytes, kept, steps)) return error;
-    if (flag_file.empty()) return std::nullopt;
+    if (auto error = write_practice_file(results_folder, results_file, bytes, kept, steps)) return error;
+    if (!flag_folder) return std::nullopt;
     // The practice system's files are Windows-1252 texts, like every text the program stores.
     const std::string flag = platform::path_text(results_file) + " Created\r\n";
-    return write_practice_file(flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()), kept, steps);
+    return write_practice_file(*flag_folder, flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()),
+                               kept, steps);
 }
 
 }  // namespace spiro::patients

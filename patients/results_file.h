@@ -63,8 +63,9 @@ std::optional<std::string> practice_path_problem(const std::filesystem::path& fi
 std::optional<std::string> held_folder_problem(const core::HeldFolder& folder,
                                                const std::filesystem::path& file, const KeptFolders& kept);
 
-// Steps of a practice file's write where a test acts: after the held folder is checked, and once the bytes
-// are flushed but not yet named.
+// Steps of a practice file's write where a test acts: after each held folder is checked (the results file's,
+// then the flag file's, both before anything is written), and once a file's bytes are flushed but not yet
+// named.
 struct PracticeWriteSteps {
     std::function<void()> after_check;
     std::function<void()> after_bytes;
@@ -72,9 +73,10 @@ struct PracticeWriteSteps {
 
 // Writes the results file (CR LF after every line), then, when `flag_file` is not empty, the flag file: the
 // results path as given and " Created". Both paths are checked first (practice_path_problem, and the two must
-// not name one file); a refused path writes neither file. Each file's folder is then resolved once and held:
-// the check of that folder (held_folder_problem) and the write go through the handle, so a folder swapped on
-// the path meanwhile can neither take the file nor lose a file of the program's folders. The file is written
+// not name one file); then each file's folder is resolved once and held, and checked: held_folder_problem,
+// and whether the program may create a file in it (a missing folder is refused here). A refused path or
+// folder writes neither file. The writes go through the held folders, so a folder swapped on the path
+// meanwhile can neither take the file nor lose a file of the program's folders. The file is written
 // unnamed and renamed into place (core::publish_in_folder): a killed write leaves nothing readable by others.
 // A file in the data folder gets mode 0600 like every file there; elsewhere a new file gets the ordinary
 // permissions of a new file (the practice system may run as another user) and an existing one keeps its own.

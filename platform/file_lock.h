@@ -37,10 +37,21 @@ class FileLock {
     std::optional<std::string> acquire(const std::filesystem::path& lock_file, TimeService& time,
                                        const LockPolling& polling = {});
 
+    // The shared form, for a reader that cannot write the folder (a read-only file system, another user's
+    // folder): the lock file is opened for reading and never created, and the lock taken is a read lock,
+    // which keeps every exclusive holder out while it is held (and waits while one holds it) but lets other
+    // readers in. Returns nothing when held, and also when there is no lock file (held() is false then: no
+    // workstation has written the index under a lock); else the message, as acquire's.
+    std::optional<std::string> acquire_shared(const std::filesystem::path& lock_file, TimeService& time,
+                                              const LockPolling& polling = {});
+
     bool held() const { return fd_ >= 0; }
     void release();
 
   private:
+    std::optional<std::string> acquire_polling(const std::filesystem::path& lock_file, TimeService& time,
+                                               const LockPolling& polling, bool shared);
+
     int fd_ = -1;
 };
 

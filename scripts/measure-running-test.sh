@@ -5,7 +5,9 @@
 # pinned to the same two cores: on this virtual machine a core's speed moves from core to core and minute to
 # minute by more than the test's cost, and two copies sharing cores meet the same speed (neither uses more
 # than a few percent of one). Both are measured every 10 s by scripts/measure-workstation.sh over the same
-# minute (from about 35 s after start-up); the first step is left out. Per run it prints the median processor time of each (percent of one core), their
+# minute (from about 35 s after start-up; the idle copy starts 3 s after the running one, so that their
+# virtual displays do not collide); the first step is left out.
+# Per run it prints the median processor time of each (percent of one core), their
 # ratio and the load average; with $MEASURE_BEFORE (another build, the code before a change) each run is
 # followed by the same pair of that build.
 #   bash scripts/measure-running-test.sh RUNS
@@ -42,6 +44,9 @@ pair() {  # pair PROGRAM LABEL RUNNING_CORES IDLE_CORES
   SPIROMETER_PROBE_END=1 SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 \
     MEASURE_KEYS="$start_keys" \
     taskset -c "$3" bash scripts/measure-workstation.sh 1 >"$out/running" 2>"$out/running.err" &
+  # The virtual displays pick their numbers one after the other: started together, both copies can pick the
+  # same free number and one loses its display. The idle copy's minute starts 3 s later, within a step.
+  sleep 3
   SPIROMETER_SIMULATOR=spiro100 MEASURE_PROGRAM="$1" MEASURE_INTERVAL=10 MEASURE_KEYS="$wait_keys" \
     taskset -c "$4" bash scripts/measure-workstation.sh 1 >"$out/idle" 2>/dev/null
   wait

@@ -57,6 +57,13 @@ void run_results_file_set(predicted::NormBlock& norm, const core::ses& s, core::
     }
 }
 
+std::uint8_t block_ethnic_code(std::uint8_t ethnicity, EthnicCodes codes) {
+    const std::uint8_t code = norm_ethnic_code(ethnicity);
+    if (codes == EthnicCodes::asian_as_caucasian && code == predicted::kEthnicAsian)
+        return predicted::kEthnicCaucasian;
+    return code;
+}
+
 void write_inputs(predicted::NormBlock& norm, core::ses& session, const PredictionOptions& options) {
     if (options.age == PredictionAge::written_to_session) core::derive_age_and_bmi(session);
     if (session.sex == 0) {
@@ -64,7 +71,7 @@ void write_inputs(predicted::NormBlock& norm, core::ses& session, const Predicti
     } else if (session.sex == 1 || options.other_sex == OtherSex::female) {
         norm.norm_sex = predicted::kSexFemale;
     }
-    norm.norm_ethnic = norm_ethnic_code(session.ethnicity);
+    norm.norm_ethnic = block_ethnic_code(session.ethnicity, options.ethnic_codes);
     norm.norm_height_cm = session.height_cm;
     norm.norm_weight_kg = session.weight_kg;
     norm.norm_age_years =

@@ -32,6 +32,13 @@ AdjustPercentages adjust_percentages(const core::sett& settings);
 // Mexican/Hispanic 255, Asian 200; Indian, Other and anything else 0.
 std::uint8_t norm_ethnic_code(std::uint8_t ethnicity);
 
+// Which ethnic codes the block's input takes.
+enum class EthnicCodes {
+    with_asian,          // norm_ethnic_code: Asian 200. The screen, the report and the Export page
+    asian_as_caucasian,  // Asian 0, as Indian and Other: the results file, whose practice system gets
+                         // Caucasian predictions for an Asian patient
+};
+
 // Where the equation set takes the patient's age from. Both ages are the whole years from the birth date to
 // the test date; they differ in whether the session keeps it.
 enum class PredictionAge {
@@ -66,6 +73,7 @@ enum class SetChoice {
 struct PredictionOptions {
     PredictionAge age = PredictionAge::written_to_session;
     OtherSex other_sex = OtherSex::keeps_block_code;
+    EthnicCodes ethnic_codes = EthnicCodes::with_asian;
     SetChoice set_choice = SetChoice::catalogue;
     // The named set runs only for an FVC consultation above 40 cm or an SVC consultation at any height; an
     // MVV consultation runs none. Off: the set choice alone decides.
@@ -74,9 +82,11 @@ struct PredictionOptions {
     bool adjust = true;   // scales every predicted value and limit by the parts' percentages
 };
 
-// The results file's options: its own table of names, the age computed aside, no height gate.
+// The results file's options: its own table of names, the age computed aside, every sex but male female,
+// Asian patients with the Caucasian code, no height gate.
 inline constexpr PredictionOptions kResultsFilePrediction{.age = PredictionAge::computed_aside,
                                                           .other_sex = OtherSex::female,
+                                                          .ethnic_codes = EthnicCodes::asian_as_caucasian,
                                                           .set_choice = SetChoice::results_file_names,
                                                           .height_gate = false};
 

@@ -139,6 +139,31 @@ TEST_F(SettingsFileTest, FileSavedAtShutDownLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(first_difference(file_bytes(), shut_down), "") << "saved at shut-down";
 }
 
+// A load's write-back and a save that would write the bytes the file holds write nothing: the file stays the
+// same file (a write replaces it by a new one), so a full disk cannot fail them. A changed field is written.
+TEST_F(SettingsFileTest, ASaveThatChangesNothingLeavesTheFileAlone) {
+    const auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(settings_path().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    ASSERT_EQ(load_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    ASSERT_EQ(save_settings(*ws, SettingsEnvironment{}), std::nullopt);
+    const ino_t written = inode();
+    const auto bytes = file_bytes();
+
+    auto next_run = fresh_workstation();
+    ASSERT_EQ(load_settings(*next_run, SettingsEnvironment{}), std::nullopt);
+    EXPECT_EQ(inode(), written) << "written back at load";
+    ASSERT_EQ(save_settings(*next_run, SettingsEnvironment{}), std::nullopt);
+    EXPECT_EQ(inode(), written) << "saved unchanged";
+
+    next_run->settings->doctor = "Dr Smith";
+    ASSERT_EQ(save_settings(*next_run, SettingsEnvironment{}), std::nullopt);
+    EXPECT_NE(inode(), written);
+    EXPECT_NE(first_difference(file_bytes(), bytes), "");
+}
+
 TEST_F(SettingsFileTest, EveryFieldLoadsBackAsSavedAndTheFileSavesBackUnchanged) {
     const auto saved = every_field_file();
     ASSERT_EQ(saved.size(), 5000u);

@@ -40,6 +40,8 @@ struct PatientFile {
     std::array<int, 6> stamp{2015, 4, 7, 9, 5, 3};  // consultation year, month, day, hour, minute, second
     std::string company;
     core::TestType test_type = core::TestType::fvc;
+    std::uint8_t ethnicity = 0;
+    std::string reference;  // the equation set; the record's own when empty
 
     core::ses session() const {
         core::ses s;
@@ -51,6 +53,8 @@ struct PatientFile {
         s.birth_year = birth_year;
         s.sex = sex;
         s.company = company;
+        s.ethnicity = ethnicity;
+        if (!reference.empty()) s.reference = reference;
         s.patient_key = patients::patient_key(birth_day, birth_month, birth_year, sex);
         s.consult_year = static_cast<std::uint16_t>(stamp[0]);
         s.consult_month = static_cast<std::uint16_t>(stamp[1]);

@@ -360,6 +360,32 @@ TEST_F(PatientListTest, FileThatIsNotAConsultationGetsItsNameAndBlankFields) {
     EXPECT_EQ(state.listed[1].patient_key, "");
 }
 
+// A folder without index is repaired, then indexed from the headers the repair read: the index is the one
+// every file's header gives after the repair. The files: one under its own name, one renamed to it, one that
+// cannot take its name (taken) and leaves as ".bak", one not a consultation that leaves as ".err", one not a
+// consultation whose extension is not exactly ".spi" and stays.
+TEST_F(PatientListTest, ARepairedFolderIsIndexedFromTheHeadersTheRepairRead) {
+    test::PatientFile jane, max{"Roe", "Max", 1, 12, 1999, 0, {2020, 12, 17, 14, 30, 0}};
+    const std::string jane_name = test::write_consultation(folder.path(), jane).filename().string();
+    test::write_consultation(folder.path(), jane, "copy of jane.spi");
+    test::write_consultation(folder.path(), max, "max.spi");
+    test::write_file_bytes(folder / "bad.spi", std::vector<unsigned char>(20, 0));
+    test::write_file_bytes(folder / "odd.SPI", std::vector<unsigned char>(20, 0));
+    const RebuildResult result = rebuild_now();
+    ASSERT_TRUE(result.error.empty()) << result.message();
+    ASSERT_TRUE(result.repair.has_value());
+    EXPECT_EQ(result.repair->renames.size(), 3u);  // max.spi, copy of jane.spi to ".bak", bad.spi to ".err"
+    const FolderListing after = list_consultation_files(folder.path());
+    std::vector<std::string> listed;
+    for (const ListedName& l : after.names) listed.push_back(l.name);
+    EXPECT_EQ(listed, (std::vector<std::string>{jane_name, "odd.SPI",
+                                                "Roe, Max, NP01121999M (17 Dec 2020  14H30M00).spi"}));
+    std::vector<std::uint8_t> from_headers;
+    ASSERT_FALSE(new_index(after.names, from_headers).has_value());
+    EXPECT_EQ(index_bytes(), from_headers);
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"Doe, Jane", ", ", "Roe, Max"}));
+}
+
 TEST_F(PatientListTest, FileThatCannotBeOpenedEndsTheRebuildNamingIt) {
     test::PatientFile a{"Able", "Ann"};
     test::write_consultation(folder.path(), a, "x.spi");

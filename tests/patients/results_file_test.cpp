@@ -159,19 +159,46 @@ TEST(ResultsFile, UnknownSetLeavesPredictedAndPercentEmpty) {
               "\"FVC\",\"\",\"4.20\",\"\",\"4.50\",\"\",\"7.14\",\"4.00\",\"4.20\",\"4.50\",\"4.40\",");
 }
 
-// The results file predicts with the report's ethnic codes: under NHANES III, which has no Asian group, an
-// Asian patient's predicted and percentage fields stay empty, as the printed report shows none; a Caucasian
-// patient's are filled. Knudson's set does not look at the ethnic code: both get the same line.
-TEST(ResultsFile, AnAsianPatientGetsTheReportsPredictionsNotCaucasianOnes) {
-    Consultation caucasian, asian;
+// The results file gives an Asian patient the Caucasian code (0), as Indian and Other patients: the practice
+// system receives Caucasian predictions, also from the sets that have an Asian group or none. NHANES III,
+// Caucasian men (Hankinson): FVC = -0.1933 + 0.00064 × 40 - 0.000269 × 40² + 0.00018642 × 180² = 5.441908 L,
+// pre 4.2 → 77.179 %, post 4.5 → 82.692 %; FEV1 = 0.5536 - 0.01303 × 40 - 0.000172 × 40² + 0.00014098 × 180²
+// = 4.324952 L, pre 3.3 → 76.301 %, post 3.6 → 83.238 %. Line 6 still names the patient's group.
+TEST(ResultsFile, AnAsianPatientGetsTheCaucasianPredictions) {
+    Consultation asian;
     asian.s.ethnicity = 3;
-    EXPECT_EQ(asian.build()[50], caucasian.build()[50]);  // Knudson
-    caucasian.s.reference = asian.s.reference = "NHANES III";
-    const std::string line = caucasian.build()[50];
-    EXPECT_EQ(line.rfind("\"FVC\",\"", 0), 0u);
-    EXPECT_NE(line.substr(0, 9), "\"FVC\",\"\",");  // a predicted value
-    EXPECT_EQ(asian.build()[50],
-              "\"FVC\",\"\",\"4.20\",\"\",\"4.50\",\"\",\"7.14\",\"4.00\",\"4.20\",\"4.50\",\"4.40\",");
+    asian.s.reference = "NHANES III";
+    const auto lines = asian.build();
+    EXPECT_EQ(lines[5], "\"Ethnicity\",\"\"Asian\"");
+    EXPECT_EQ(lines[50],
+              "\"FVC\",\"5.44\",\"4.20\",\"77.18\",\"4.50\",\"82.69\",\"7.14\",\"4.00\",\"4.20\",\"4.50\","
+              "\"4.40\",");
+    EXPECT_EQ(lines[52],
+              "\"Fev1\",\"4.32\",\"3.30\",\"76.30\",\"3.60\",\"83.24\",\"9.09\",\"3.20\",\"3.30\",\"3.60\","
+              "\"3.50\",");
+    // The interpretation beside them predicts as the report does, with the Asian code.
+    EXPECT_EQ(asian.predicted.norm.norm_ethnic, predicted::kEthnicAsian);
+
+    // Every parameter line equals a Caucasian patient's of the same age, height and sex, under each set that
+    // tells the groups apart (HSU: a boy of 12 and 150 cm).
+    const struct {
+        const char* set;
+        int birth_year, height_cm;
+    } cases[] = {{"NHANES III", 1984, 180}, {"Schoenberg", 1984, 180}, {"Knudson", 1984, 180},
+                 {"HSU", 2012, 150}};
+    for (const auto& c : cases) {
+        Consultation caucasian, asian_patient;
+        asian_patient.s.ethnicity = 3;
+        for (Consultation* p : {&caucasian, &asian_patient}) {
+            p->s.reference = c.set;
+            p->s.birth_year = c.birth_year;
+            p->s.height_cm = c.height_cm;
+        }
+        const auto expected = caucasian.build();
+        const auto got = asian_patient.build();
+        EXPECT_NE(expected[50].substr(0, 9), "\"FVC\",\"\",") << c.set << ": a predicted FVC";
+        for (int i = 50; i < 66; ++i) EXPECT_EQ(got[i], expected[i]) << c.set << ", line " << i + 1;
+    }
 }
 
 TEST(ResultsFile, EthnicityLine) {
@@ -219,6 +246,20 @@ TEST(ResultsFile, WrittenWithCrLfThenTheFlagFileReadableByOthers) {
     EXPECT_FALSE(fs::exists(temp / "flag2.txt"));
     EXPECT_TRUE(write_results_files(temp / "missing" / "r.txt", temp / "flag3.txt", lines, kept).has_value());
     EXPECT_FALSE(fs::exists(temp / "flag3.txt"));
+
+    // A flag file that cannot be written (its folder is missing, or is a file) is found before anything is
+    // written: no new results file, and the one there keeps its bytes.
+    auto other_lines = lines;
+    other_lines[0] = "\"Last Name\",\"Roe\"";
+    for (const fs::path& unwritable : {temp / "missing" / "f.txt", results / "f.txt"}) {
+        SCOPED_TRACE(unwritable.string());
+        EXPECT_TRUE(write_results_files(temp / "r4.txt", unwritable, lines, kept).has_value());
+        EXPECT_FALSE(fs::exists(temp / "r4.txt"));
+        const auto refused = write_results_files(results, unwritable, other_lines, kept);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_NE(refused->find(unwritable.string()), std::string::npos) << *refused;
+        EXPECT_EQ(test::read_file_bytes(results), bytes);
+    }
 }
 
 // A data folder as the program keeps it, and a folder of the practice system beside it.

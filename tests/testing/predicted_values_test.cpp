@@ -66,18 +66,22 @@ TEST(PreparePredicted, MvvOrAShortFvcPatientRunsNoSetButClearsTheOldValues) {
     EXPECT_NE(norm.fvc_pred, 0);
 }
 
+// The screen, the report and the Export page give an Asian patient the code 200; the results file gives
+// Asian patients 0, as Indian and Other ones.
 TEST(PreparePredicted, InputCodesFromThePatient) {
     struct Case {
-        std::uint8_t ethnicity, expected;
-    } cases[] = {{0, 0}, {1, 128}, {2, 255}, {3, 200}, {4, 0}, {5, 0}};
+        std::uint8_t ethnicity, expected, results_file;
+    } cases[] = {{0, 0, 0}, {1, 128, 128}, {2, 255, 255}, {3, 200, 0}, {4, 0, 0}, {5, 0, 0}};
     for (const auto& c : cases) {
-        predicted::NormBlock norm;
+        predicted::NormBlock norm, results_norm;
         auto s = patient("ECCS", 40);
         s->ethnicity = c.ethnicity;
         s->sex = 1;
         predict_consultation({norm, *s, core::TestType::fvc}, kSetOnly);
         EXPECT_EQ(norm.norm_ethnic, c.expected);
         EXPECT_EQ(norm.norm_sex, 128);
+        predict_consultation({results_norm, *s, core::TestType::fvc}, kResultsFilePrediction);
+        EXPECT_EQ(results_norm.norm_ethnic, c.results_file) << int(c.ethnicity);
     }
 }
 

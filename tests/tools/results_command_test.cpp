@@ -42,5 +42,31 @@ TEST(ResultsCommand, PrintsOrWritesTheResultsOfAStoredConsultation) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), results + " Created\r\n");
 }
 
+// The results file gives an Asian patient the predictions of a Caucasian one of the same age, height and sex.
+// NHANES III, Caucasian women (Hankinson), 55 years, 170 cm:
+// FVC = -0.3560 + 0.01870 × 55 - 0.000382 × 55² + 0.00014815 × 170² = 3.798485 L.
+TEST(ResultsCommand, AnAsianPatientGetsTheCaucasianPredictions) {
+    test::TempFolder folder;
+    const auto printed_lines = [&](std::uint8_t ethnicity, const char* last_name) {
+        test::PatientFile patient(last_name, "Jane");  // female, born 5 Mar 1960, tested 7 Apr 2015, 170 cm
+        patient.reference = "NHANES III";
+        patient.ethnicity = ethnicity;
+        const std::filesystem::path file = test::write_consultation(folder.path(), patient);
+        std::ostringstream out, err;
+        EXPECT_EQ(spirotool_results({"--consultation", file.string()}, out, err), 0) << err.str();
+        std::istringstream printed(out.str());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(printed, line);) lines.push_back(line);
+        EXPECT_EQ(lines.size(), 100u);
+        lines.resize(100);
+        return lines;
+    };
+    const auto caucasian = printed_lines(0, "Doe");
+    const auto asian = printed_lines(3, "Roe");
+    EXPECT_EQ(asian[5], "\"Ethnicity\",\"\"Asian\"");
+    EXPECT_EQ(asian[50].rfind("\"FVC\",\"3.80\",", 0), 0u) << asian[50];
+    for (int i = 50; i < 66; ++i) EXPECT_EQ(asian[i], caucasian[i]) << "line " << i + 1;
+}
+
 }  // namespace
 }  // namespace spiro::workstation

@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "patients/database_fixture.h"
 
@@ -50,6 +53,71 @@ TEST(SpirotoolDb, RepairThenListPrintWhatTheFolderHolds) {
 
     std::ostringstream usage_out, usage_err;
     EXPECT_EQ(spirotool_db({"list"}, usage_out, usage_err), 2);
+}
+
+// Runs `spirotool db list --tests FOLDER` in a child process that cannot write the folder: the folder is made
+// read-only (0555), and when the tests run as root (who may write anywhere) the child runs as another user,
+// to whom the folder and its files are given for the run. Returns the exit status and the output.
+std::pair<int, std::string> list_unwritable(const std::filesystem::path& folder) {
+    constexpr uid_t kOtherUser = 65534;
+    const bool root = ::geteuid() == 0;
+    const auto give = [&](uid_t user) {
+        if (!root) return;
+        EXPECT_EQ(::chown(folder.c_str(), user, user), 0);
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(::lchown(e.path().c_str(), user, user), 0);
+    };
+    give(kOtherUser);
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    int pipe_fds[2];
+    EXPECT_EQ(::pipe(pipe_fds), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        if (root && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) ::_exit(99);
+        std::ostringstream out, err;
+        const int status = spirotool_db({"list", "--tests", folder.string()}, out, err);
+        const std::string text = out.str() + err.str();
+        (void)!::write(pipe_fds[1], text.data(), text.size());
+        ::_exit(status);
+    }
+    ::close(pipe_fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::filesystem::permissions(folder, std::filesystem::perms(0700));
+    give(0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// A tests folder the tool cannot write is listed as it stands, saying that its index was not rebuilt: the
+// file that does not bear its own name stays, and no index or lock file is made.
+TEST(SpirotoolDb, AFolderThatCannotBeWrittenIsListedWithoutRebuildingItsIndex) {
+    test::TempFolder folder;
+    test::PatientFile jane;  // Doe, Jane, 7 Apr 2015 09:05:03
+    test::write_consultation(folder.path(), jane, "x.spi");
+    jane.stamp = {2014, 12, 24, 18, 0, 0};
+    const std::string older = test::write_consultation(folder.path(), jane).filename().string();
+    const auto before = test::folder_contents(folder.path());
+    const auto [status, output] = list_unwritable(folder.path());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output,
+              "index=not rebuilt: the tests folder is read-only\n"
+              "patients=1\n"
+              "patient.1=Doe, Jane\n"
+              "patient.1.key=05031960F\n"
+              "patient.1.consultations=2\n"
+              "patient.1.consultation.1=" + older + "\n"
+              "patient.1.consultation.1.date=24 Dec 2014\n"
+              "patient.1.consultation.2=x.spi\n"
+              "patient.1.consultation.2.date= 7 Apr 2015\n");
+    EXPECT_EQ(test::folder_contents(folder.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "index.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "index.idx"));
 }
 
 TEST(SpirotoolDb, RepairRemovesTemporariesLeftOverByKilledWritesButNotYoungOnes) {

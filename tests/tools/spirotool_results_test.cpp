@@ -105,6 +105,8 @@ TEST_F(SpirotoolResults, PathsThatNameTheProgramsFilesAFifoOrAFolderAreRefusedAn
         {"a FIFO as flag", ok, practice / "pipe", "is a FIFO"},
         {"a folder as results", practice / "folder", {}, "is a folder"},
         {"a folder as flag", ok, practice / "folder", "is a folder"},
+        {"a flag in a missing folder", ok, practice / "missing" / "flag.txt", "No such file or directory"},
+        {"a flag under a FIFO", ok, practice / "pipe" / "flag.txt", "Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

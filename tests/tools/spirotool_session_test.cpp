@@ -1,6 +1,7 @@
 // spirotool session: the workflow headless through the service tool, three forced strokes on the simulated
 // spirometer, printed as name=value lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -147,10 +148,18 @@ TEST(SpirotoolSession, AnotherDateGivesTheSamePatientASecondConsultation) {
                       data.string(), "forced:3.9,7.5"},
                      status, errors);
     ASSERT_EQ(status, 0) << errors;
+    const auto settings_file = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat((data / "settings.spi").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const ino_t settings_written = settings_file();
     auto second = run({"session", "--device", "spiro100", "--date", "01062025", "--patient",
                        "Doe,Jane,01021970,F,165,60", "--save", data.string(), "forced:3.7,7.0"},
                       status, errors);
     ASSERT_EQ(status, 0) << errors;
+    // The settings the first session wrote did not change: the second writes no new file.
+    EXPECT_EQ(settings_file(), settings_written);
     const std::string first_name = std::filesystem::path(first["consultation_file"]).filename().string();
     const std::string second_name = std::filesystem::path(second["consultation_file"]).filename().string();
     EXPECT_NE(first_name.find("(5 Mar 2024"), std::string::npos) << first_name;

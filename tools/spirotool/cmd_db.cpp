@@ -1,7 +1,13 @@
 // spirotool db list --tests DIR: the patient list and each patient's consultations, oldest first.
 // spirotool db repair --tests DIR: the folder repair; prints each rename as old=new and each left-over
 // temporary file it removed as removed=NAME.
-// Both run the code the patient window runs (index merge, grouping, consultation order, repair).
+// Both run the code the patient window runs (index merge, grouping, consultation order, repair). A tests
+// folder that cannot be written (a read-only file system, another user's folder) is listed without writing
+// anything (patients::list_read_only), after the line "index=not rebuilt: the tests folder is read-only".
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -23,6 +29,13 @@ constexpr const char* kUsage =
 
 std::string shown(const std::string& text) {
     return spiro::platform::cp1252_to_utf8(text);
+}
+
+// Whether this process may create and replace files in `folder` (index.lock, index.idx): not on a read-only
+// file system, nor in a folder of another user without write permission.
+bool writable(const std::string& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    return errno != EACCES && errno != EROFS && errno != EPERM;
 }
 }  // namespace
 
@@ -71,17 +84,28 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
     }
 
     PatientsState state;
-    const RebuildResult rebuilt = rebuild(folder, time, state);
-    if (const std::string message = rebuilt.message(); !message.empty())
-        err << "spirotool db: " << shown(message) << '\n';
-    if (!rebuilt.error.empty()) return 1;
+    if (writable(*tests)) {
+        const RebuildResult rebuilt = rebuild(folder, time, state);
+        if (const std::string message = rebuilt.message(); !message.empty())
+            err << "spirotool db: " << shown(message) << '\n';
+        if (!rebuilt.error.empty()) return 1;
+    } else {
+        // A folder this tool cannot write is listed as it stands: its index is neither rebuilt nor repaired.
+        const ReadOnlyList listed = list_read_only(folder, time, state);
+        if (!listed.error.empty()) {
+            err << "spirotool db: " << shown(listed.error) << '\n';
+            return 1;
+        }
+        out << "index=not rebuilt: the tests folder is read-only\n";
+    }
     out << "patients=" << state.patient_list.size() << '\n';
-    for (std::size_t p = 0; p < state.patient_list.size(); ++p) {
+    const std::vector<PatientConsultations> lists = every_patient_consultations(state);
+    for (std::size_t p = 0; p < lists.size(); ++p) {
         const PatientListEntry& entry = state.patient_list[p];
         const std::string prefix = "patient." + std::to_string(p + 1);
         out << prefix << '=' << shown(entry.names) << '\n';
         out << prefix << ".key=" << shown(entry.patient_key) << '\n';
-        const PatientConsultations list = patient_consultations(state, entry);
+        const PatientConsultations& list = lists[p];
         if (!list.error.empty()) {
             err << "spirotool db: " << shown(list.error) << '\n';
             return 1;
