@@ -125,7 +125,7 @@ class SettingsWindow : public QWidget {
     // nothing (the Enter that closed the conversion message, Shift, an arrow key) is not taken again, so a
     // text that is not a number is reported once per edit and the user stays in the field to correct it.
     std::array<bool, 3> spin_edited_{};
-    QCheckBox* read_weather_ = nullptr;     // CheckBox16
+    QCheckBox* read_weather_ = nullptr;  // CheckBox16
     struct Check {
         QCheckBox* box;
         bool SettingsForm::*field;

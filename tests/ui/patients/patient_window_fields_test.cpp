@@ -345,10 +345,10 @@ TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTypedValues) {
     };
     const Case cases[] = {
         {kImperial, "JvSpinEdit2", "176", "79.82 kg"},  // 176 / 2.205 = 79.8186
-        {kImperial, "JvSpinEdit1", "70", "(5.10\")"},  // 70 in = 5 ft 10 in
-        {kImperial, "JvSpinEdit1", "12", "(1.0\")"},   // below the arrows' 20 inches, labelled as it is
+        {kImperial, "JvSpinEdit1", "70", "(5.10\")"},   // 70 in = 5 ft 10 in
+        {kImperial, "JvSpinEdit1", "12", "(1.0\")"},    // below the arrows' 20 inches, labelled as it is
         {kMetric, "JvSpinEdit2", "70", "154 lbs"},      // trunc(70 x 2.205 + 0.5) = trunc(154.85)
-        {kMetric, "JvSpinEdit1", "175", "(5.9\")"},    // trunc(175 / 2.54 + 0.5) = trunc(69.40) = 69 in
+        {kMetric, "JvSpinEdit1", "175", "(5.9\")"},     // trunc(175 / 2.54 + 0.5) = trunc(69.40) = 69 in
     };
     for (const Case& c : cases) {
         ws->settings->unit_type = c.unit_type;
