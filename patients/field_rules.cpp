@@ -16,18 +16,17 @@ std::optional<std::int32_t> spin_box_number(std::string_view text) {
     return import_integer(text);
 }
 
+std::string height_unit_label(std::int32_t value, std::int32_t unit_type) {
+    const std::int32_t inches =
+        unit_type == kImperial ? value : static_cast<std::int32_t>(std::trunc(value / 2.54 + 0.5));
+    const std::int32_t feet = inches / 12;
+    return "(" + std::to_string(feet) + "." + std::to_string(inches - 12 * feet) + "\")";
+}
+
 SpinStep height_step(std::int32_t value, std::int32_t unit_type) {
     SpinStep step;
-    std::int32_t inches = 0;
-    if (unit_type == kImperial) {
-        step.value = std::clamp(value, 20, 300);
-        inches = step.value;
-    } else {
-        step.value = std::clamp(value, 50, 300);
-        inches = static_cast<std::int32_t>(std::trunc(step.value / 2.54 + 0.5));
-    }
-    const std::int32_t feet = inches / 12;
-    step.label = "(" + std::to_string(feet) + "." + std::to_string(inches - 12 * feet) + "\")";
+    step.value = unit_type == kImperial ? std::clamp(value, 20, 300) : std::clamp(value, 50, 300);
+    step.label = height_unit_label(step.value, unit_type);
     return step;
 }
 
@@ -35,14 +34,15 @@ std::string kilograms_label(std::int32_t pounds) {
     return core::format_fixed(pounds / 2.205, 4, 2) + " kg";
 }
 
+std::string weight_unit_label(std::int32_t value, std::int32_t unit_type) {
+    if (unit_type == kImperial) return kilograms_label(value);
+    return std::to_string(static_cast<std::int32_t>(std::trunc(value * 2.205 + 0.5))) + " lbs";
+}
+
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type) {
     SpinStep step;
     step.value = std::clamp(value, 10, 300);
-    if (unit_type == kImperial) {
-        step.label = kilograms_label(step.value);
-    } else {
-        step.label = std::to_string(static_cast<std::int32_t>(std::trunc(step.value * 2.205 + 0.5))) + " lbs";
-    }
+    step.label = weight_unit_label(step.value, unit_type);
     return step;
 }
 

@@ -25,6 +25,9 @@ struct SpinStep {
 SpinStep height_step(std::int32_t value, std::int32_t unit_type);
 // Weight: 10..300 kg or lbs; the label shows the other unit, "154 lbs" or "69.84 kg".
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type);
+// The labels alone, of the value as it is (no limits): a typed value is labelled as the arrows label theirs.
+std::string height_unit_label(std::int32_t value, std::int32_t unit_type);
+std::string weight_unit_label(std::int32_t value, std::int32_t unit_type);
 // The kilograms beside a weight in pounds: pounds / 2.205, at most four significant digits and two decimals,
 // then " kg" ("69.84 kg").
 std::string kilograms_label(std::int32_t pounds);

@@ -351,6 +351,10 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     // The main window works on no patient now: its caption names none.
     call(view.set_main_caption, main_caption(ws, ""));
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
+    // The store holds no consultation now: the header, drawn while the deleted patient's tests were still
+    // held, must not go on naming their manoeuvre; it reads as recall with no test.
+    ws.testing->test_type_changed = 0;
+    call(view.show_mode);
     new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store_patient(ws);
     call(view.show_fields);

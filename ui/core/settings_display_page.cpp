@@ -100,6 +100,8 @@ QWidget* SettingsWindow::build_display_page() {
         spin->setMaximumWidth(60);
         row->addWidget(spin);
         if (i < 3) {
+            connect(spin, &QLineEdit::textChanged, this,
+                    [this, i] { spin_edited_[static_cast<std::size_t>(i)] = true; });
             for (const int step : {1, -1}) {
                 auto* arrow = new QToolButton(display);
                 arrow->setObjectName(QString::fromLatin1(spin_names[i]) + (step > 0 ? "Up" : "Down"));

@@ -235,7 +235,9 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyRelease) {
         for (std::size_t i = 0; i < 3; ++i) {
-            if (watched == spins_[i]) spin_changed(static_cast<int>(i), 0);
+            if (watched != spins_[i] || !spin_edited_[i]) continue;
+            spin_edited_[i] = false;
+            spin_changed(static_cast<int>(i), 0);
         }
     }
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -121,7 +121,11 @@ class SettingsWindow : public QWidget {
     QComboBox *language_, *reference_, *colours_;
     std::array<QLineEdit*, 4> spins_{};     // JvSpinEdit1 .. 4
     std::array<QLabel*, 3> conversions_{};  // pressure, room and flow temperature labels
-    QCheckBox* read_weather_ = nullptr;     // CheckBox16
+    // Whether a live spin edit's text changed since its last key release was taken: a release that changed
+    // nothing (the Enter that closed the conversion message, Shift, an arrow key) is not taken again, so a
+    // text that is not a number is reported once per edit and the user stays in the field to correct it.
+    std::array<bool, 3> spin_edited_{};
+    QCheckBox* read_weather_ = nullptr;  // CheckBox16
     struct Check {
         QCheckBox* box;
         bool SettingsForm::*field;

@@ -119,6 +119,14 @@ void PatientFieldHandlers::connect_spin_boxes() {
         c_.weight_label->setText(platform::shown_text(step.label));
         data_edited_if_selected();
     });
+    // A value typed into the height or weight box (or set by any other means) relabels the box at once, as
+    // an arrow does; only the arrows apply the limits.
+    connect(c_.height, &QSpinBox::valueChanged, this, [this, unit_type](int value) {
+        c_.height_label->setText(platform::shown_text(height_unit_label(value, unit_type())));
+    });
+    connect(c_.weight, &QSpinBox::valueChanged, this, [this, unit_type](int value) {
+        c_.weight_label->setText(platform::shown_text(weight_unit_label(value, unit_type())));
+    });
     c_.bronch_hours->on_step([this](int stepped) {
         c_.bronch_hours->setValue(bronch_hours_step(stepped));
         data_edited_if_selected();

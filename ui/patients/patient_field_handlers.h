@@ -1,8 +1,9 @@
 #pragma once
 // The patient window's small field handlers: which edits mark the window's data as unsaved, the spin boxes'
-// Enter key and arrows (height and weight with their unit labels, bronchodilator hours, smoking years with
-// the pack years), the line limits of the background and manual-report memos, the smoking-rate choice and
-// the equation-set check of the Reference box. The window creates one and hands it its controls.
+// Enter key and arrows (height and weight with their unit labels, which also follow a typed value,
+// bronchodilator hours, smoking years with the pack years), the line limits of the background and
+// manual-report memos, the smoking-rate choice and the equation-set check of the Reference box. The window
+// creates one and hands it its controls.
 #include <QObject>
 #include <QPointer>
 #include <cstdint>

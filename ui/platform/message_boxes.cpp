@@ -1,5 +1,6 @@
 #include "ui/platform/message_boxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -53,9 +54,19 @@ Answer answer_for(int button) {
 }  // namespace
 
 Answer MessageBoxes::show(MessageKind kind, const std::string& text, Buttons buttons) {
+    // The window the user was in, and its control with the keyboard: a window manager that hands the
+    // keyboard back to no window when the box closes would leave the user unable to type on (to correct the
+    // field the message is about) until a click.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(icon_for(kind), QStringLiteral("Spirometer"),
                     QString::fromStdString(cp1252_to_utf8(text)), buttons_for(buttons), parent_.data());
-    return answer_for(box.exec());
+    const int button = box.exec();
+    if (active && active->isVisible() && QApplication::activeModalWidget() == nullptr) {
+        active->activateWindow();
+        if (focused && focused->window() == active && focused->isVisible()) focused->setFocus();
+    }
+    return answer_for(button);
 }
 
 }  // namespace spiro::platform

@@ -1,5 +1,6 @@
 #pragma once
-// Messages shown as real, modal message boxes titled "Spirometer".
+// Messages shown as real, modal message boxes titled "Spirometer". Once a box is closed, the window that was
+// active before it is active again, with the keyboard in the control that had it.
 #include <QPointer>
 #include <QWidget>
 

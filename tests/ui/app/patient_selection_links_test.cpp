@@ -204,5 +204,35 @@ TEST_F(PatientSelectionLinks, AfterSavedPostTestsThePatientWindowsCloseLeavesRec
         EXPECT_NE(m.text, "Unable to change settings while test in progress.");
 }
 
+
+// Deleting the recalled patient leaves no consultation: the header no longer names the deleted patient's
+// manoeuvre but reads as recall mode with no test ("Mode: Recall" + ": " + "No Test").
+TEST_F(PatientSelectionLinks, DeletingTheRecalledPatientLeavesTheHeaderWithNoTest) {
+    const std::unique_ptr<core::ses> recorded = recorded_consultation();
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    write_consultation_at(tests, *recorded, {2024, 5, 6});
+    testing::MainGraph& graph = shell->main_window().main_graph();
+    graph.main_surface().log_texts(true);
+    const auto last_header = [&graph] {
+        std::string header;
+        for (const platform::Surface::DrawnText& t : graph.main_surface().drawn_texts())
+            if (t.text.rfind("Mode: ", 0) == 0) header = t.text;
+        return header;
+    };
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+    ASSERT_EQ(ws.session->test_count, 2);
+    ws.testing->test_type_changed = 1;  // as the window's closing leaves it after a recall
+    ASSERT_EQ(last_header(), "Mode: Recall: FVC ");
+
+    graph.main_surface().drawn_texts().clear();
+    messages.answer_next(platform::Answer::Yes);
+    patient->findChild<QAbstractButton*>(QStringLiteral("SpeedButton2"))->click();  // Delete Patient
+    ASSERT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(last_header(), "Mode: Recall: No Test");
+}
+
 }  // namespace
 }  // namespace spiro::app

@@ -273,13 +273,24 @@ TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {
 }
 
 TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesNothing) {
-    for (const auto& [extra, message] :
-         {std::pair<std::string, std::string>{line("Height", "17O"), "'17O' is not a valid integer value"},
-          {line("Birth Month", "2") + line("Birth Day", "30"), "Invalid argument to date encode"}}) {
-        run_program(patient_file() + extra);
+    std::string without_smoking_rate = patient_file();
+    const std::string smoking_rate = line("Smoking Per Day", "12");
+    without_smoking_rate.erase(without_smoking_rate.find(smoking_rate), smoking_rate.size());
+    for (const auto& [file, message] :
+         {std::pair<std::string, std::string>{patient_file() + line("Height", "17O"),
+                                              "'17O' is not a valid integer value"},
+          {patient_file() + line("Birth Month", "2") + line("Birth Day", "30"),
+           "Invalid argument to date encode"},
+          {without_smoking_rate, "'' is not a valid integer value"}}) {
+        run_program(file);
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.shown()[0].text, message);
         EXPECT_TRUE(consultations().empty());
+        // Nothing of the file is half filled in: the window holds the new patient of the import's first
+        // step, with no name.
+        EXPECT_EQ(ws->patients->edited.last_name, "") << message;
+        EXPECT_EQ(ws->patients->edited.first_name, "") << message;
+        EXPECT_EQ(ws->core->store.patient_selected, 0) << message;
     }
 }
 

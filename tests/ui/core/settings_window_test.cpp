@@ -309,6 +309,54 @@ TEST_F(SettingsWindowTest, SpinEditsConvertLiveAndRefuseNonIntegers) {
     EXPECT_EQ(ws->settings->room_temp, -5);
 }
 
+// Letters typed into a live spin edit: the conversion message comes once for the edit that made the text,
+// not again for a key release that changes nothing (the Enter that closed the message reaches the field),
+// and the field keeps the last whole number it took; the next edit is checked afresh.
+TEST_F(SettingsWindowTest, LettersInASpinEditAreReportedOncePerEdit) {
+    struct Case {
+        const char* spin;
+        std::int32_t sett::*field;
+    };
+    const Case cases[] = {{"JvSpinEdit1", &sett::pressure},
+                          {"JvSpinEdit2", &sett::room_temp},
+                          {"JvSpinEdit3", &sett::flow_temp}};
+    window.show();
+    const auto key = [](QWidget* target, QEvent::Type type, Qt::Key k, const QString& text = {}) {
+        QKeyEvent e(type, k, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+    };
+    const auto type_text = [&key](QWidget* target, const QString& text) {
+        for (const QChar ch : text) {
+            const auto k = static_cast<Qt::Key>(ch.toUpper().unicode());
+            key(target, QEvent::KeyPress, k, QString(ch));
+            key(target, QEvent::KeyRelease, k, QString(ch));
+        }
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        QLineEdit* spin = edit(c.spin);
+        spin->selectAll();
+        type_text(spin, "2x");
+        key(spin, QEvent::KeyRelease, Qt::Key_Return);  // the Enter that closed the message
+        key(spin, QEvent::KeyPress, Qt::Key_Shift);
+        key(spin, QEvent::KeyRelease, Qt::Key_Shift);
+        key(spin, QEvent::KeyRelease, Qt::Key_Return);
+        ASSERT_EQ(messages.shown().size(), 1u) << c.spin;
+        EXPECT_EQ(messages.shown()[0].text, "'2x' is not a valid integer value");
+        EXPECT_EQ(spin->text(), "2x");
+        EXPECT_EQ((*ws->settings).*c.field, 2) << c.spin;  // taken at the release of "2"
+
+        key(spin, QEvent::KeyPress, Qt::Key_Backspace);
+        key(spin, QEvent::KeyRelease, Qt::Key_Backspace);
+        EXPECT_EQ(messages.shown().size(), 1u) << c.spin;  // "2" again: a whole number
+        type_text(spin, "y");
+        ASSERT_EQ(messages.shown().size(), 2u) << c.spin;
+        EXPECT_EQ(messages.shown()[1].text, "'2y' is not a valid integer value");
+        spin->setText("20");  // leaves the field whole for the store of the next case
+        key(spin, QEvent::KeyRelease, Qt::Key_0);
+    }
+}
+
 TEST_F(SettingsWindowTest, EachRadioGroupAndTheLanguageListActAtOnceOnTheirOwnField) {
     window.show();
     core::sett& s = ws->settings;

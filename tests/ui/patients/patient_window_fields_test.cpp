@@ -91,6 +91,13 @@ class PatientWindowFieldsTest : public test::PatientWindowFixture {
         for (int i = 0; i < b->count(); ++i) list << b->itemText(i);
         return list;
     }
+    // The texts of the labels beside a box (one of them shows the other unit).
+    QStringList label_beside(const char* box) {
+        QWidget* group = control<PatientSpinBox>(box)->parentWidget();
+        QStringList texts;
+        for (QLabel* label : group->findChildren<QLabel*>()) texts << label->text();
+        return texts;
+    }
     // A spin box's text typed, then an arrow pressed.
     PatientSpinBox* arrow(const char* box, const QString& text, int steps) {
         auto* spin = control<PatientSpinBox>(box);
@@ -318,13 +325,6 @@ TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
 }
 
 TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTheArrows) {
-    // The label beside a box shows the other unit.
-    const auto label_beside = [this](const char* box) {
-        QWidget* group = control<PatientSpinBox>(box)->parentWidget();
-        QStringList texts;
-        for (QLabel* label : group->findChildren<QLabel*>()) texts << label->text();
-        return texts;
-    };
     ws->settings->unit_type = kMetric;
     arrow("JvSpinEdit1", "174", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit1").contains(QStringLiteral("(5.9\")")));
@@ -333,6 +333,40 @@ TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTheArrows) {
     ws->settings->unit_type = kImperial;
     arrow("JvSpinEdit2", "153", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit2").contains(QStringLiteral("69.84 kg")));
+}
+
+// A value typed into the height or weight box relabels it as an arrow does, without the arrows' limits.
+TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTypedValues) {
+    struct Case {
+        std::int32_t unit_type;
+        const char* box;
+        const char* typed;
+        const char* label;
+    };
+    const Case cases[] = {
+        {kImperial, "JvSpinEdit2", "176", "79.82 kg"},  // 176 / 2.205 = 79.8186
+        {kImperial, "JvSpinEdit1", "70", "(5.10\")"},   // 70 in = 5 ft 10 in
+        {kImperial, "JvSpinEdit1", "12", "(1.0\")"},    // below the arrows' 20 inches, labelled as it is
+        {kMetric, "JvSpinEdit2", "70", "154 lbs"},      // trunc(70 x 2.205 + 0.5) = trunc(154.85)
+        {kMetric, "JvSpinEdit1", "175", "(5.9\")"},     // trunc(175 / 2.54 + 0.5) = trunc(69.40) = 69 in
+    };
+    for (const Case& c : cases) {
+        ws->settings->unit_type = c.unit_type;
+        auto* spin = control<PatientSpinBox>(c.box);
+        spin->findChild<QLineEdit*>()->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            const auto k = static_cast<Qt::Key>(ch.unicode());
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(spin, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(spin, &release);
+        }
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(spin, &tab);
+        EXPECT_EQ(spin->value(), QString::fromLatin1(c.typed).toInt()) << c.box;
+        EXPECT_TRUE(label_beside(c.box).contains(QString::fromLatin1(c.label)))
+            << c.box << " " << c.typed << ": " << label_beside(c.box).join(", ").toStdString();
+    }
 }
 
 TEST_F(PatientWindowFieldsTest, MemosKeepTheirLineLimitsAsTyped) {
