@@ -16,6 +16,7 @@
 #include "core/core_state.h"
 #include "core/settings_record.h"
 #include "device/simulator/spirometer_script.h"
+#include "new_patient_for_testing.h"
 #include "recorded_consultation.h"
 #include "started_shell.h"
 #include "testing/testing_state.h"
@@ -36,21 +37,8 @@ class SaveOnScreen : public StartedShellTest {
   public:
     // A new patient saved and the patient window closed for testing, then two recorded Pre tests.
     void two_tests_of_a_new_patient() {
-        workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr};
-        const workstation::PatientWindowView no_window;
-        ASSERT_TRUE(workstation::new_patient(c, no_window));
-        patients::PatientFields typed = ws.patients->edited;
-        typed.last_name = "Roe";
-        typed.first_name = "Ann";
-        typed.sex_index = 1;
-        typed.birth_day = 5;
-        typed.birth_month = 3;
-        typed.birth_year = 1960;
-        typed.height = 170;
-        workstation::take_typed_patient(ws, typed);
-        ASSERT_TRUE(workstation::save_button(c));
-        ASSERT_TRUE(workstation::close_window(c, no_window));
-        ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+        save_new_patient_for_testing(ws, messages, time);
+        if (HasFatalFailure()) return;
         const auto recorded = recorded_consultation();
         ws.session->tests = recorded->tests;
         ws.session->test_count = recorded->test_count;

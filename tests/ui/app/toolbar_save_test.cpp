@@ -9,6 +9,7 @@
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "patients/patients_state.h"
+#include "new_patient_for_testing.h"
 #include "recorded_consultation.h"
 #include "started_shell.h"
 #include "support/temp_folder.h"
@@ -27,21 +28,8 @@ namespace fs = std::filesystem;
 TEST_F(StartedShellTest, ToolbarSaveTakesThePatientBeingEditedWithThePatientWindowNeverOpened) {
     // A new patient entered and saved as `spirotool session` does, through the workstation's actions alone:
     // its empty consultation, ready for testing.
-    workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr};
-    const workstation::PatientWindowView no_window;
-    ASSERT_TRUE(workstation::new_patient(c, no_window));
-    patients::PatientFields typed = ws.patients->edited;
-    typed.last_name = "Roe";
-    typed.first_name = "Ann";
-    typed.sex_index = 1;
-    typed.birth_day = 5;
-    typed.birth_month = 3;
-    typed.birth_year = 1960;
-    typed.height = 170;
-    workstation::take_typed_patient(ws, typed);
-    ASSERT_TRUE(workstation::save_button(c));
-    ASSERT_TRUE(workstation::close_window(c, no_window));
-    ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    save_new_patient_for_testing(ws, messages, time);
+    if (HasFatalFailure()) return;
 
     // Two recorded tests, and a manual report typed after the patient was saved.
     const auto recorded = recorded_consultation();
