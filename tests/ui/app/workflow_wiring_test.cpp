@@ -42,6 +42,28 @@ class WorkflowWiringTest : public StartedShellTest {
     QToolButton* button(const char* name) {
         return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
     }
+
+    // From now on, the work mode at each drawing of the mode header goes into `headers`.
+    void record_mode_headers() {
+        std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
+        show_mode = [this, drawn = show_mode] {
+            headers.push_back(ws.core->store.work_mode);
+            if (drawn) drawn();
+        };
+    }
+
+    // A few ticks of the sequencer (its 200 ms ticks, for half a second): no Start (which, without a
+    // spirometer, would say so).
+    void expect_no_stroke_started() {
+        const std::size_t shown = messages.shown().size();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(messages.shown().size(), shown);
+        EXPECT_EQ(ws.testing->start_pressed, false);
+    }
+
+    std::vector<core::WorkMode> headers;
 };
 
 TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
@@ -199,12 +221,7 @@ TEST_F(WorkflowWiringTest, EndShowsItsDrawingWithoutWaitingForTheFrame) {
 // going on without the calibration ends its mode and redraws the header (recall: the strokes are still
 // shown); New Patient then empties the store and the header says Testing; the sequencer presses nothing.
 TEST_F(WorkflowWiringTest, LeavingACalibrationThroughThePatientWindowEndsItsMode) {
-    std::vector<core::WorkMode> headers;  // the work mode at each drawing of the mode header
-    std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
-    show_mode = [&headers, this, drawn = show_mode] {
-        headers.push_back(ws.core->store.work_mode);
-        if (drawn) drawn();
-    };
+    record_mode_headers();
     ws.core->store.work_mode = core::WorkMode::full_calibration;
     ws.session->test_count = 4;
     ws.session->next_test = 5;
@@ -231,25 +248,14 @@ TEST_F(WorkflowWiringTest, LeavingACalibrationThroughThePatientWindowEndsItsMode
     EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
     ASSERT_FALSE(headers.empty());
     EXPECT_EQ(headers.back(), core::WorkMode::testing);
-    // A few ticks of the sequencer (200 ms): no Start (which, without a spirometer, would say so).
-    const std::size_t shown = messages.shown().size();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(messages.shown().size(), shown);
-    EXPECT_EQ(ws.testing->start_pressed, false);
+    expect_no_stroke_started();
 }
 
 // A quick check out of range, saved through the toolbar: the status line says so, the run stays in its mode
 // with its strokes and Clear enabled (Start and Save not). Opening the patient window on it then ends the
 // run (recall, its strokes still shown), and the sequencer starts no stroke for the next patient.
 TEST_F(WorkflowWiringTest, AFailedCheckStaysRepeatableUntilThePatientWindowEndsIt) {
-    std::vector<core::WorkMode> headers;  // the work mode at each drawing of the mode header
-    std::function<void()>& show_mode = shell->main_window().main_graph().hooks().show_mode;
-    show_mode = [&headers, this, drawn = show_mode] {
-        headers.push_back(ws.core->store.work_mode);
-        if (drawn) drawn();
-    };
+    record_mode_headers();
     ws.core->store.work_mode = core::WorkMode::quick_calibration;
     for (int i = 1; i <= 3; ++i) {  // three strokes that read 2.5 L out and in
         core::test_record& t = ws.session->test(i);
@@ -284,13 +290,7 @@ TEST_F(WorkflowWiringTest, AFailedCheckStaysRepeatableUntilThePatientWindowEndsI
     EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
     ASSERT_FALSE(headers.empty());
     EXPECT_EQ(headers.back(), core::WorkMode::recall);
-    // A few ticks of the sequencer (200 ms): no Start (which, without a spirometer, would say so).
-    const std::size_t shown = messages.shown().size();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(messages.shown().size(), shown);
-    EXPECT_EQ(ws.testing->start_pressed, false);
+    expect_no_stroke_started();
 }
 
 }  // namespace
