@@ -260,7 +260,8 @@ TEST(TestSummary, AVentilationTestWithoutExpirationIsToldSo) {
     inspiration_only->test(3).best_exp_curve = 0;
     EXPECT_EQ(summary_of(*inspiration_only, core::TestType::mvv).advice, "No expiration - blow out");
     EXPECT_FALSE(summary_of(*inspiration_only, core::TestType::svc).advice.has_value());
-    for (const auto& [units, expired] : {std::pair{5.997, false}, std::pair{6.0, true}, std::pair{45.0, true}}) {
+    for (const auto& [units, expired] :
+         {std::pair{5.997, false}, std::pair{6.0, true}, std::pair{45.0, true}}) {
         auto s = ended_store();
         s->test(3).curve_at(1).fvc = units / 30;
         const TestSummary mvv = summary_of(*s, core::TestType::mvv);

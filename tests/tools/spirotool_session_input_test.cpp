@@ -164,8 +164,8 @@ TEST(SpirotoolSessionInput, ARecordedWaveformRunsThroughTheWorkflowAndIsSaved) {
 }
 
 // A ventilation test (--type 2) that caught only an inspiration (a rise to 2 L/s in 0.1 s, held to 2.4 s, a
-// fall to 0 at 2.5 s: 0.1 + 4.6 + 0.1 = 4.8 L breathed in), then a real one of twelve pants, each a triangle of 4 L/s
-// breathing 0.5 × 0.5 × 4 = 1 L out in half a second and 1 L in. End's summary tells the first "No
+// fall to 0 at 2.5 s: 0.1 + 4.6 + 0.1 = 4.8 L breathed in), then a real one of twelve pants, each a triangle
+// of 4 L/s breathing 0.5 × 0.5 × 4 = 1 L out in half a second and 1 L in. End's summary tells the first "No
 // expiration - blow out" and the second nothing; both are kept and saved, the first without a rank or a
 // best-test place, also when the saved consultation is read back. The pants' MVV: 12 × 1 L × 1.03207 (the
 // tool's BTPS factor) = 12.38 L over the test's some 15 s (2 s at rest, 12 s of pants, 1 s at rest), about
@@ -182,8 +182,9 @@ TEST(SpirotoolSessionInput, AVentilationTestOfAnInspirationAloneIsToldSoAndTakes
     pants += "12 0\n";
     const std::string panting = waveform_stroke(folder.path(), pants, "panting.txt");
 
-    const Answer a = run({"session", "--device", "brevix", "--type", "2", "--patient", "Doe,Jo,03021970,F,165,60",
-                          "--save", (folder / "data").string(), inspiration, panting});
+    const Answer a =
+        run({"session", "--device", "brevix", "--type", "2", "--patient", "Doe,Jo,03021970,F,165,60",
+             "--save", (folder / "data").string(), inspiration, panting});
     ASSERT_EQ(a.status, 0) << a.err;
     // A line the tool did not print reads "(none)".
     const auto value = [](const Answer& answer, const std::string& name) {

@@ -74,7 +74,9 @@ class VentilationGraphTest : public ::testing::Test, protected test::WindowTestA
 // 3.8 × 2.5 × 2 / π = 3.02 L), a second at rest: nothing is breathed out.
 device::simulator::SpirometerScript inspiration_only() {
     device::simulator::SpirometerScript script(335, 512);
-    script.rest(2000ms).flow_curve(2500ms, [](double t) { return -3.8 * std::sin(pi * t / 2.5); }).rest(1000ms);
+    script.rest(2000ms)
+        .flow_curve(2500ms, [](double t) { return -3.8 * std::sin(pi * t / 2.5); })
+        .rest(1000ms);
     return script;
 }
 
@@ -82,7 +84,8 @@ device::simulator::SpirometerScript inspiration_only() {
 // its peak breathes 1.5 L each way), until the test ends itself after its 5,000 breathing samples.
 device::simulator::SpirometerScript panting() {
     device::simulator::SpirometerScript script(335, 512);
-    script.rest(2000ms).flow_curve(20000ms, [](double t) { return 1.5 * pi * 1.5 * std::sin(2 * pi * 1.5 * t); });
+    script.rest(2000ms).flow_curve(20000ms,
+                                   [](double t) { return 1.5 * pi * 1.5 * std::sin(2 * pi * 1.5 * t); });
     return script;
 }
 
@@ -119,7 +122,8 @@ TEST_F(VentilationGraphTest, AnInspirationAloneIsToldSoKeptUnrankedAndNeverMarke
         core::StoreState store;
         store.test_type = core::TestType::mvv;
         const std::filesystem::path file = f.folder.path() / "chosen.spi";
-        ASSERT_FALSE(core::write_consultation_file(f.folder.path(), file, written, store, test::known_inputs()));
+        ASSERT_FALSE(
+            core::write_consultation_file(f.folder.path(), file, written, store, test::known_inputs()));
         ASSERT_TRUE(workstation::load_consultation(file, f.ws()).ok());
         ASSERT_EQ(s.chosen_pre_test, choice) << "the file's choice is read back";
         graph->show_recalled_tests();
