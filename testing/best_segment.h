@@ -22,8 +22,9 @@ bool has_best_inspiratory_segment(const core::test_record& test);
 inline constexpr double kLeastExpiration = 0.2;
 
 // Whether the patient breathed out in the test: its best expiratory segment holds an FVC of at least
-// kLeastExpiration in decimal litres. A test without one (quiet breathing, an inspiration only) is never
-// called acceptable, never a best test of either kind and takes no part in the repeatability figures.
+// kLeastExpiration in decimal litres. A test without one (quiet breathing, an inspiration only), forced or
+// ventilation, is never called acceptable, never a best test of either kind and takes no part in the
+// repeatability figures.
 bool has_expiration(const core::test_record& test);
 
 // The number of stored tests the store can hold: `test_count` kept to 0..10.

@@ -92,12 +92,16 @@ BestTests chosen_tests(const core::ses& s) {
     return {s.chosen_post_test, s.chosen_pre_test, s.chosen_post_ins_test, s.chosen_pre_ins_test};
 }
 
+bool choice_stands(const core::ses& s, std::int32_t choice) {
+    return choice > 0 && choice <= stored_test_count(s) && has_expiration(s.test(choice));
+}
+
 BestTests shown_best_tests(const core::ses& s) {
     const BestTests rank1 = rank1_tests(s);
     const BestTests chosen = chosen_tests(s);
     // A choice read from a file that names a test without an expiration does not stand: the rank does.
     const auto pick = [&s](std::int32_t choice, std::int32_t rank) {
-        return choice > 0 && choice <= stored_test_count(s) && has_expiration(s.test(choice)) ? choice : rank;
+        return choice_stands(s, choice) ? choice : rank;
     };
     return {pick(chosen.post, rank1.post), pick(chosen.pre, rank1.pre), pick(chosen.post_ins, rank1.post_ins),
             pick(chosen.pre_ins, rank1.pre_ins)};

@@ -46,8 +46,12 @@ void fill_choices_in_force(core::ses& session);
 // by the operator's choice where above 0. Second and third stay as they are.
 void fill_best_tests(core::ses& session);
 
-// The four tests the best-tests table shows: per kind the operator's choice when it names a stored test in
-// which the patient breathed out (has_expiration), else rank 1.
+// Whether an operator's choice (`chosen_*`, perhaps read from an old file) stands: it names a stored test
+// in which the patient breathed out (has_expiration). A choice that does not stand is neither shown, nor in
+// force, nor marked in the test panel.
+bool choice_stands(const core::ses& session, std::int32_t choice);
+
+// The four tests the best-tests table shows: per kind the operator's choice where it stands, else rank 1.
 BestTests shown_best_tests(const core::ses& session);
 
 // The four tests in force, as the store holds them (`best_post_test`, `best_pre_test`, `best_post_ins_test`,

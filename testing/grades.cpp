@@ -1,6 +1,7 @@
 #include "testing/grades.h"
 
 #include "core/decimal_compare.h"
+#include "testing/best_segment.h"
 #include "testing/graph_number_format.h"
 #include "testing/repeatability.h"
 #include "testing/spiro_mode.h"
@@ -65,9 +66,12 @@ SessionGrades grade_session(const core::ses& s, std::int32_t spiro_mode, const c
         row(true, texts.txt_fvc_2_best, s.rep_fvc_post_max, s.rep_fvc_post_second);
     const RepeatabilityRow post_fev1 =
         row(true, texts.txt_fev1_2_best, s.rep_fev1_post_max, s.rep_fev1_post_second);
-    if (spiro_mode == kSpiroModeNormal) {
+    // Without a stored test there is nothing to compare: the panel stays as empty as it is before the first
+    // test, rather than showing the labels of both phases.
+    const bool any_test = stored_test_count(s) > 0;
+    if (any_test && spiro_mode == kSpiroModeNormal) {
         result.rows = {pre_fvc, pre_fev1, post_fvc, post_fev1};
-    } else if (spiro_mode == kSpiroModePcp) {
+    } else if (any_test && spiro_mode == kSpiroModePcp) {
         result.rows = {pre_fev1, post_fev1};
     }
 

@@ -33,7 +33,8 @@ struct BestTestMarkers {
     std::vector<int> blue;    // chosen pre, pre inspiratory, post, post inspiratory tests
 };
 
-// The slots to mark; a test number of 0 (or one outside 1..10) marks nothing.
+// The slots to mark; a test number of 0 (or one outside 1..10) marks nothing, nor does a choice that does
+// not stand (choice_stands, best_tests.h).
 BestTestMarkers best_test_markers(const core::ses& session);
 
 }  // namespace spiro::testing

@@ -56,7 +56,15 @@ TestSummary summarise_ended_test(const core::ses& s, int test_number, core::Test
                                  std::int32_t spiro_mode, core::WorkMode work_mode,
                                  const core::UiTexts& texts) {
     TestSummary summary;
-    if (test_number < 1 || test_number > core::kMaxTests || test_type != core::TestType::fvc) return summary;
+    if (test_number < 1 || test_number > core::kMaxTests) return summary;
+    if (test_type == core::TestType::mvv) {
+        // A ventilation test is not judged by the rules of a forced blow; only one without an expiration
+        // (an inspiration alone) is told so, as it takes no rank and is never a best test.
+        if (work_mode != core::WorkMode::calibration_check && !has_expiration(s.test(test_number)))
+            summary.advice = texts.txt_no_expiration_blow_out;
+        return summary;
+    }
+    if (test_type != core::TestType::fvc) return summary;
     if (work_mode != core::WorkMode::calibration_check)
         summary.advice = advice_for_test(s, test_number, work_mode, texts);
     // Differences compare blows: a test without an expiration has none, and is no partner for one.

@@ -21,7 +21,9 @@ struct TestDifference {
 };
 
 struct TestSummary {
-    std::optional<std::string> advice;             // for a forced (FVC) test outside `calibration_check`
+    std::optional<std::string> advice;             // for a forced (FVC) test outside `calibration_check`;
+                                                   // for a ventilation (MVV) test only when it holds no
+                                                   // expiration: "No expiration - blow out"
     std::optional<TestDifference> fvc_difference;  // Normal mode only
     std::optional<TestDifference> fev1_difference;
 };
@@ -38,10 +40,12 @@ struct TestSummary {
 std::string advice_for_test(const core::ses& session, int test_number, core::WorkMode work_mode,
                             const core::UiTexts& texts);
 
-// The whole summary of test `test_number` (1..10). The differences are formed for a forced test numbered
-// above 1 against the stored tests 1..test_count other than itself with the same `post` flag: the one of
-// smallest magnitude (the first of equal ones); a magnitude of 1000 or more counts as none. Only tests in
-// which the patient breathed out are compared.
+// The whole summary of test `test_number` (1..10). A ventilation (MVV) test without an expiration
+// (has_expiration) gets "No expiration - blow out" as its advice, one with an expiration no advice; a slow
+// (SVC) test gets none, since a vital capacity may be breathed in. The differences are formed for a forced
+// test numbered above 1 against the stored tests 1..test_count other than itself with the same `post` flag:
+// the one of smallest magnitude (the first of equal ones); a magnitude of 1000 or more counts as none. Only
+// tests in which the patient breathed out are compared.
 TestSummary summarise_ended_test(const core::ses& session, int test_number, core::TestType test_type,
                                  std::int32_t spiro_mode, core::WorkMode work_mode,
                                  const core::UiTexts& texts);

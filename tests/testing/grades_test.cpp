@@ -221,11 +221,14 @@ TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {
     EXPECT_FALSE(g.grade_line.has_value());
     EXPECT_EQ(g.rows.size(), 4u) << "the rows are there with one test";
 
-    // No tests at all: empty grades, and rows that show no difference.
-    const SessionGrades empty = grade_session(core::ses{}, kSpiroModeNormal, texts);
-    EXPECT_EQ(empty.grade_pre, "");
-    EXPECT_EQ(empty.grade_post, "");
-    EXPECT_EQ(empty.rows[0].value_text, "");
+    // No tests at all: empty grades and no rows, in either mode (the panel stays empty, not the labels of
+    // both phases one pair over the other).
+    for (std::int32_t mode : {kSpiroModeNormal, kSpiroModePcp}) {
+        const SessionGrades empty = grade_session(core::ses{}, mode, texts);
+        EXPECT_EQ(empty.grade_pre, "");
+        EXPECT_EQ(empty.grade_post, "");
+        EXPECT_TRUE(empty.rows.empty()) << mode;
+    }
 }
 
 // Fewer than two tests of a phase say nothing about repeatability: one pre test of FVC 4.12 L (123.6 units

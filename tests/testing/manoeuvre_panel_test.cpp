@@ -25,7 +25,9 @@ TEST(TestPanel, SlotsAndMarkers) {
     EXPECT_EQ(slot_test(11), 6);
     EXPECT_EQ(slot_test(20), 10);
 
-    core::ses s;
+    // Four tests with an expiration each; test 3 is the only post test.
+    auto stored = store_with({{false, 4.0, 3.0}, {false, 4.1, 3.1}, {true, 4.2, 3.2}, {false, 4.3, 3.3}});
+    core::ses& s = *stored;
     s.rank1_pre_test = 2;
     s.rank1_pre_ins_test = 3;
     s.rank1_post_ins_test = 4;
@@ -35,6 +37,17 @@ TEST(TestPanel, SlotsAndMarkers) {
     EXPECT_EQ(markers.yellow, (std::vector<int>{3, 6, 8}));
     EXPECT_EQ(markers.blue, (std::vector<int>{8}));
     EXPECT_TRUE(best_test_markers(core::ses{}).yellow.empty());
+
+    // A choice that names a test without an expiration (0.19 L breathed out, below 0.2 L), or a test that is
+    // not stored, is marked nowhere; 0.2 L (6 units of 1/30 L) is an expiration and its choice is marked.
+    for (const auto& [units, marked] : {std::pair{5.7, false}, std::pair{6.0, true}}) {
+        s.test(3).curve_at(1).fvc = units / 30;
+        s.chosen_post_test = 3;
+        const std::vector<int> blue = marked ? std::vector<int>{8, 5} : std::vector<int>{8};
+        EXPECT_EQ(best_test_markers(s).blue, blue) << units;
+    }
+    s.chosen_post_test = 5;  // test 5 is not stored
+    EXPECT_EQ(best_test_markers(s).blue, (std::vector<int>{8}));
 }
 
 // Test 1 pre, test 2 pre, test 3 post, with every expiratory value set.
@@ -232,6 +245,31 @@ TEST(TestSummary, ATestWithoutExpirationIsNotAcceptableNorCompared) {
     EXPECT_FALSE(
         summarise_ended_test(*s, 3, core::TestType::fvc, kSpiroModeNormal, core::WorkMode::testing, texts)
             .fvc_difference.has_value());
+}
+
+// A ventilation test without an expiration is told so as a forced one is: an inspiration alone (no
+// expiratory segment at all) or a best expiration below 0.2 L (5.997 units of 1/30 L). From 0.2 L (6 units)
+// on it has an expiration and, as every ventilation test with one, no advice and no differences. A slow test
+// gets no advice either way, since a vital capacity may be breathed in.
+TEST(TestSummary, AVentilationTestWithoutExpirationIsToldSo) {
+    const core::UiTexts texts;
+    const auto summary_of = [&](const core::ses& s, core::TestType type) {
+        return summarise_ended_test(s, 3, type, kSpiroModeNormal, core::WorkMode::testing, texts);
+    };
+    auto inspiration_only = ended_store();
+    inspiration_only->test(3).best_exp_curve = 0;
+    EXPECT_EQ(summary_of(*inspiration_only, core::TestType::mvv).advice, "No expiration - blow out");
+    EXPECT_FALSE(summary_of(*inspiration_only, core::TestType::svc).advice.has_value());
+    for (const auto& [units, expired] :
+         {std::pair{5.997, false}, std::pair{6.0, true}, std::pair{45.0, true}}) {
+        auto s = ended_store();
+        s->test(3).curve_at(1).fvc = units / 30;
+        const TestSummary mvv = summary_of(*s, core::TestType::mvv);
+        EXPECT_EQ(mvv.advice, expired ? std::nullopt : std::optional<std::string>("No expiration - blow out"))
+            << units;
+        EXPECT_FALSE(mvv.fvc_difference.has_value()) << units;
+        EXPECT_FALSE(summary_of(*s, core::TestType::svc).advice.has_value()) << units;
+    }
 }
 
 // The red limit compares decimal litres: FVC 1.2 L against 1.0 L (36 and 30 units of 1/30 L) differ by

@@ -163,5 +163,49 @@ TEST(SpirotoolSessionInput, ARecordedWaveformRunsThroughTheWorkflowAndIsSaved) {
     }
 }
 
+// A ventilation test (--type 2) that caught only an inspiration (a rise to 2 L/s in 0.1 s, held to 2.4 s, a
+// fall to 0 at 2.5 s: 0.1 + 4.6 + 0.1 = 4.8 L breathed in), then a real one of twelve pants, each a triangle
+// of 4 L/s breathing 0.5 × 0.5 × 4 = 1 L out in half a second and 1 L in. End's summary tells the first "No
+// expiration - blow out" and the second nothing; both are kept and saved, the first without a rank or a
+// best-test place, also when the saved consultation is read back. The pants' MVV: 12 × 1 L × 1.03207 (the
+// tool's BTPS factor) = 12.38 L over the test's some 15 s (2 s at rest, 12 s of pants, 1 s at rest), about
+// 49.5 L/min.
+TEST(SpirotoolSessionInput, AVentilationTestOfAnInspirationAloneIsToldSoAndTakesNoPlace) {
+    spiro::test::TempFolder folder;
+    const std::string inspiration =
+        waveform_stroke(folder.path(), "0 0\n0.1 -2\n2.4 -2\n2.5 0\n", "inspiration.txt");
+    std::string pants;
+    for (int breath = 0; breath < 12; ++breath) {
+        const std::string t = std::to_string(breath);
+        pants += t + " 0\n" + t + ".25 4\n" + t + ".5 0\n" + t + ".75 -4\n";
+    }
+    pants += "12 0\n";
+    const std::string panting = waveform_stroke(folder.path(), pants, "panting.txt");
+
+    const Answer a =
+        run({"session", "--device", "brevix", "--type", "2", "--patient", "Doe,Jo,03021970,F,165,60",
+             "--save", (folder / "data").string(), inspiration, panting});
+    ASSERT_EQ(a.status, 0) << a.err;
+    // A line the tool did not print reads "(none)".
+    const auto value = [](const Answer& answer, const std::string& name) {
+        const auto line = answer.values.find(name);
+        return line == answer.values.end() ? std::string("(none)") : line->second;
+    };
+    EXPECT_EQ(value(a, "test1.advice"), "No expiration - blow out");
+    EXPECT_EQ(value(a, "test2.advice"), "(none)");
+    EXPECT_EQ(value(a, "test1.mvv"), "0");
+    EXPECT_NEAR(std::stod(value(a, "test2.mvv")), 49.5, 4);
+    EXPECT_EQ(value(a, "test_count"), "2");
+    EXPECT_EQ(value(a, "rank1_pre_test"), "2");
+    EXPECT_EQ(value(a, "rank2_pre_test"), "0");
+    EXPECT_EQ(value(a, "best_pre_test"), "2");
+
+    const Answer stored = run({"consultation", "show", value(a, "consultation_file")});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(value(stored, "test_count"), "2");
+    EXPECT_EQ(value(stored, "test.1.mvv"), "0");
+    EXPECT_EQ(value(stored, "best_pre_test"), "2");
+}
+
 }  // namespace
 }  // namespace spirotool

@@ -8,6 +8,7 @@
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/settings_record.h"
 #include "device/device_state.h"
 #include "main_graph_fixture.h"
 #include "platform/scripted_messages.h"
@@ -99,6 +100,26 @@ TEST_F(GraphMouseTest, LeftEdgeRaisesTheDiagnosticLevelAndThePredictedAreaWarns)
     graph->mouse_down(190, 10, messages);
     ASSERT_EQ(messages.shown().size(), 1U);
     EXPECT_EQ(messages.shown()[0].text, "Patient details not entered.");
+}
+
+// No patient, no test: a click on the right of the graph (the test panel) leaves the repeatability panel
+// (rows at x 380, y 20 to 65 and their triangles from x 370) as clean as before; it once wrote the labels
+// of both phases, "FVC (2 best)" and "Fev1 (2 best)" twice, one pair over the other. One stored test brings
+// the four rows back, labels without figures.
+TEST_F(GraphMouseTest, AClickWithoutTestsLeavesTheRepeatabilityPanelEmpty) {
+    ws->settings->spiro_mode = 101;
+    const auto rows = [](const std::vector<platform::Surface::DrawnText>& texts) {
+        std::vector<std::string> labels;
+        for (const auto& t : texts)
+            if (t.x == 380) labels.push_back(t.text);
+        return labels;
+    };
+    EXPECT_TRUE(rows(texts_after([&] { graph->mouse_down(720, 50, messages); })).empty());
+    EXPECT_TRUE(clean(370, 10, 569, 79));
+
+    *ws->session = *fixture::store_with({{.fvc = 4.0, .fev1 = 3.0}});
+    EXPECT_EQ(rows(texts_after([&] { graph->mouse_down(720, 50, messages); })),
+              (std::vector<std::string>{"FVC (2 best)", "Fev1 (2 best)", "FVC (2 best)", "Fev1 (2 best)"}));
 }
 
 TEST_F(GraphMouseTest, ReadoutShowsValuesOverTheGraphsAndOnlyLabelsElsewhere) {

@@ -10,6 +10,7 @@
 #include "core/core_state.h"
 #include "core/settings_record.h"
 #include "main_graph_fixture.h"
+#include "testing/best_test_fixture.h"
 #include "ui/testing/main_graph.h"
 #include "workstation/workstation.h"
 
@@ -54,9 +55,10 @@ TEST_F(TestPanelDrawingTest, MarkersStandAtTheirPixelRectangles) {
 TEST_F(TestPanelDrawingTest, RefreshErasesOldMarkersEvenWithOnlyPostTests) {
     graph->mark_best_test(1);
     graph->mark_chosen_best_test(2);  // slot 2: 45.4 + 15 = 60.4 -> 60
-    // Only Post tests stored now: test 2 ranks first (slot 3, Ym 45.4 * 3 - 15 = 121.2 -> 121), the user
-    // chose test 3's inspiration (slot 6, Ym 45.4 * 5 + 15 = 242).
+    // Only Post tests stored now, each with an expiration: test 2 ranks first (slot 3, Ym 45.4 * 3 - 15 =
+    // 121.2 -> 121), the user chose test 3's inspiration (slot 6, Ym 45.4 * 5 + 15 = 242).
     core::ses& s = ws->session;
+    s = *fixture::store_with({{true, 4.0, 3.0}, {true, 4.2, 3.2}, {true, 4.1, 3.1, 8, 4.1, 4.0}});
     s.rank1_post_test = 2;
     s.chosen_post_ins_test = 3;
     graph->refresh_best_markers(best_test_markers(s));
