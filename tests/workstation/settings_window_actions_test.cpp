@@ -165,7 +165,8 @@ TEST_F(SettingsStore, TheFormGoesIntoTheSettingsTheirCompanionsAndTheFile) {
     form.doctor_first_name = "Beth";
     form.pressure = "745";
     form.show_qc = true;
-    const core::SettingsSaveResult saved = store_settings_form(ws, form, kNames, current_settings_environment(ws));
+    const core::SettingsSaveResult saved =
+        store_settings_form(ws, form, kNames, current_settings_environment(ws));
     ASSERT_EQ(saved.error, std::nullopt);
     EXPECT_TRUE(saved.in_place);
     EXPECT_EQ(ws.settings->doctor_first_name, "Beth");
@@ -185,7 +186,8 @@ TEST_F(SettingsStore, AnEntryThatIsNoNumberStoresNothingAndWritesNoFile) {
     form.doctor_first_name = "Beth";
     form.show_qc = true;
     form.pressure = "7x0";
-    const core::SettingsSaveResult saved = store_settings_form(ws, form, kNames, current_settings_environment(ws));
+    const core::SettingsSaveResult saved =
+        store_settings_form(ws, form, kNames, current_settings_environment(ws));
     EXPECT_EQ(saved.error, "'7x0' is not a valid integer value");
     EXPECT_FALSE(saved.in_place);
     EXPECT_EQ(ws.settings->doctor_first_name, "Ann");

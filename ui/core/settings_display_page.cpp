@@ -101,7 +101,8 @@ QWidget* SettingsWindow::build_display_page() {
         row->addWidget(spin);
         connect(spin, &QLineEdit::textChanged, this,
                 [this, i] { spin_edited_[static_cast<std::size_t>(i)] = true; });
-        connect(spin, &QLineEdit::textEdited, this, [this, i] { typed_[static_cast<std::size_t>(i)] = true; });
+        connect(spin, &QLineEdit::textEdited, this,
+                [this, i] { typed_[static_cast<std::size_t>(i)] = true; });
         if (i < 3) {
             for (const int step : {1, -1}) {
                 auto* arrow = new QToolButton(display);

@@ -319,7 +319,8 @@ TEST_F(SettingsWindowTest, TheWindowsSaveReplacesASettingsFileStartUpCouldNotRea
         EXPECT_EQ(file_text(c.at), "Zoe");
         // The read error at the showing (and the restart warning), nothing about the save.
         ASSERT_FALSE(messages.shown().empty());
-        EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos) << messages.shown()[0].text;
+        EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos)
+            << messages.shown()[0].text;
         EXPECT_EQ(messages.shown().size(), c.closes ? 1u : 2u);
         window.close();
     }
