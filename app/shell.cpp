@@ -339,6 +339,10 @@ std::optional<std::string> Shell::save_settings() {
     return workstation::save_settings(ws_, settings_environment(ws_));
 }
 
+std::optional<std::string> Shell::save_settings_as_user() {
+    return workstation::save_settings(ws_, settings_environment(ws_), core::SettingsSaver::user);
+}
+
 void Shell::show_weather_gauges(const device::GaugeValues& values) {
     auto* gauges = windows_by_class_.find<device::WeatherStationWindow>();
     if (gauges != nullptr && gauges->isVisible()) gauges->show_values(values);

@@ -142,6 +142,9 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     // The settings window's hooks and its Calibration page's (shell_settings_window.cpp).
     void connect_settings_window(core::SettingsWindow& settings);
     void connect_calibration_page(core::SettingsWindow& settings);
+    // The settings file written at a person's request (the Calibration page): it replaces a file start-up
+    // could not read, where the program's own save_settings leaves it alone.
+    std::optional<std::string> save_settings_as_user();
     // What the patient window does to the main window and the windows beside it (MainWindowLink).
     void connect_patient_window();
     void connect_interpretation_window(predicted::InterpretationWindow& comment);

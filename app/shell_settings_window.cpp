@@ -83,7 +83,7 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
         constexpr int kInGraph = 1;
         main_window_->main_graph().draw_best_curve(test, curve, kRightGraph, kInGraph, colour);
     };
-    hooks.save_settings = [this] { return save_settings(); };
+    hooks.save_settings = [this] { return save_settings_as_user(); };
     settings.calibration_page().set_hooks(std::move(hooks));
 }
 

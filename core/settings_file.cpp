@@ -415,35 +415,40 @@ std::filesystem::path settings_file_path(const std::filesystem::path& data_folde
     return data_folder / kSettingsFileName;
 }
 
-std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
-                                         SettingsSaver saver) {
-    if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return std::nullopt;
+SettingsSaveResult save_settings_with_result(SettingsParts parts, const SettingsEnvironment& env,
+                                             SettingsSaver saver) {
+    if (parts.core.settings_file_kept == 1 && saver == SettingsSaver::program) return {};
     const ByteImage image = build_settings_image(parts.settings, parts.companions, env, parts.txt_default);
-    if (auto error = ensure_private_folder(parts.core.data_folder)) return error;
+    if (auto error = ensure_private_folder(parts.core.data_folder)) return {std::move(error), false};
     const std::filesystem::path file = settings_file_path(parts.core.data_folder);
     // A file that holds these bytes already is left alone: a save that changes nothing writes nothing (and
     // cannot fail on a full disk). A file start-up could not read (mode 000) never holds them.
     if (holds_bytes(file, image.bytes())) {
         parts.core.settings_file_kept = 0;
-        return std::nullopt;
+        return {std::nullopt, true};
     }
     // Written 0600 whatever the file's mode was: a file of mode 000 that start-up could not read gets the
     // user's settings in a file the next start reads.
     PublishResult written = publish_file(file, image.bytes(), NewFileMode::owner_only_always, PublishRule{});
-    if (!written.in_place()) return std::move(written.error);
+    if (!written.in_place()) return {std::move(written.error), false};
     parts.core.settings_file_kept = 0;
-    if (!written.ok()) return std::move(written.error);  // in place, but its folder was not flushed
-    return std::nullopt;
+    if (!written.ok()) return {std::move(written.error), true};  // in place, but its folder was not flushed
+    return {std::nullopt, true};
+}
+
+std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
+                                         SettingsSaver saver) {
+    return save_settings_with_result(parts, env, saver).error;
 }
 
 namespace {
 
 enum class OnReadError { keep_record, use_first_start_values };
 
-// Start-up goes on with defaults: the user learns that the file stays as it was.
+// Start-up goes on with defaults: the user learns that the file stays as it was until a save of theirs.
 constexpr const char* kKeptFileNote =
-    " The program starts with default settings and leaves the file as it is; it is replaced only when the "
-    "settings are saved from the settings window.";
+    " The program starts with default settings and leaves the file as it is; it is replaced only when you "
+    "save settings yourself, as when the settings window closes.";
 
 std::optional<std::string> load(SettingsParts& parts, const SettingsEnvironment& env,
                                 OnReadError on_read_error) {

@@ -109,11 +109,21 @@ std::optional<std::string> load_settings_at_start_up(SettingsParts parts, const 
 // settings window.
 enum class SettingsSaver { program, user };
 
+// What a save came to: the error text, if any, and whether settings.spi holds the settings now. A file
+// written whose folder could not be flushed afterwards holds them, with a text that says so.
+struct SettingsSaveResult {
+    std::optional<std::string> error;
+    bool in_place = false;
+};
+
 // Writes the settings and companions to the data folder's settings.spi, unless the file holds exactly those
-// bytes already (then nothing is written). Returns an error text or nothing.
+// bytes already (then nothing is written).
 // While `settings_file_kept` is set (the file exists but could not be read), a save by the program writes
-// nothing and returns nothing: the record holds defaults, not what the file holds. A save by the user writes
-// the file and clears the flag.
+// nothing and returns no error (nor in_place): the record holds defaults, not what the file holds. A save by
+// the user writes the file and clears the flag.
+SettingsSaveResult save_settings_with_result(SettingsParts parts, const SettingsEnvironment& env,
+                                             SettingsSaver saver = SettingsSaver::program);
+// The same, returning only the error text.
 std::optional<std::string> save_settings(SettingsParts parts, const SettingsEnvironment& env,
                                          SettingsSaver saver = SettingsSaver::program);
 

@@ -93,7 +93,7 @@ void CalibrationPage::save_settings() {
         core::SettingsEnvironment env;
         env.command_line_mode = ws_.core->command_line.command_line_mode;
         env.import_operator = ws_.patients->import_operator;
-        error = workstation::save_settings(ws_, env);
+        error = workstation::save_settings(ws_, env, core::SettingsSaver::user);
     }
     if (error) messages_.error(*error);
 }

@@ -56,7 +56,8 @@ struct CalibrationPageHooks {
     // The main graph's shown curve slots redrawn, then one stored stroke's curve drawn.
     std::function<void()> update_showed_graphs;
     std::function<void(int test, int curve, std::uint32_t colour)> draw_best_curve;
-    // Saves the settings file (none: saved with the default environment); the error text or nothing.
+    // Saves the settings file as the user's save, which replaces a file start-up could not read (none: saved
+    // so with the default environment); the error text or nothing.
     std::function<std::optional<std::string>()> save_settings;
 };
 

@@ -88,7 +88,7 @@ std::optional<std::string> save_decay_cutoffs(Workstation& ws, const std::string
     if (std::string error = number_or_nothing(time_text, time); !error.empty()) return error;
     ws.settings->decay_cutoff_flow = *flow;
     ws.settings->decay_cutoff_time = *time;
-    return save_settings(ws, env);
+    return save_settings(ws, env, core::SettingsSaver::user);
 }
 
 SecondCount take_second_count(Workstation& ws) {

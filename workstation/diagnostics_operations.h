@@ -36,7 +36,8 @@ std::string extrapolation_caption(testing::ExtrapolationMode mode);
 // Advances the mode 0, 1, 2, 0 ... for the rest of the run; every later analysis uses it.
 void cycle_extrapolation_mode(Workstation& ws);
 // "Save Settings": both decay edits as numbers into the settings, then the settings file. A text that is not
-// a number gives its message and changes and saves nothing. Returns the message to show, or nothing.
+// a number gives its message and changes and saves nothing. The user's save: it replaces a settings file
+// start-up could not read. Returns the message to show, or nothing.
 std::optional<std::string> save_decay_cutoffs(Workstation& ws, const std::string& flow_text,
                                               const std::string& time_text,
                                               const core::SettingsEnvironment& env);

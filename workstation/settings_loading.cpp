@@ -57,10 +57,10 @@ namespace {
 // Runs a load or save of the settings file on the Workstation's parts, with the companions gathered before
 // and stored back after.
 template <typename Step>
-std::optional<std::string> with_parts(Workstation& ws, Step step) {
+auto with_parts(Workstation& ws, Step step) {
     core::SettingsCompanions companions = companions_of(ws);
     core::SettingsParts parts{ws.settings, companions, ws.core, ws.session, ws.texts->txt_default};
-    std::optional<std::string> result = step(parts);
+    auto result = step(parts);
     store_companions(ws, companions);
     return result;
 }
@@ -82,7 +82,13 @@ std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core
 
 std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
                                          core::SettingsSaver saver) {
-    return with_parts(ws, [&](core::SettingsParts& parts) { return core::save_settings(parts, env, saver); });
+    return save_settings_with_result(ws, env, saver).error;
+}
+
+core::SettingsSaveResult save_settings_with_result(Workstation& ws, const core::SettingsEnvironment& env,
+                                                   core::SettingsSaver saver) {
+    return with_parts(
+        ws, [&](core::SettingsParts& parts) { return core::save_settings_with_result(parts, env, saver); });
 }
 
 std::optional<std::string> load_service_settings(Workstation& ws) {

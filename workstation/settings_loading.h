@@ -28,8 +28,14 @@ std::optional<std::string> load_settings(Workstation& ws, const core::SettingsEn
 // core::load_settings_at_start_up over the same parts.
 std::optional<std::string> load_settings_at_start_up(Workstation& ws, const core::SettingsEnvironment& env);
 // core::save_settings of ws.settings and its companions; an empty date is saved as ws.texts->txt_default.
+// The program's own saves (shut-down, device negotiation, a session) are the program's: they leave a file
+// start-up could not read alone. Every save a person asks for (the settings window, the integration window,
+// the calibration page, the diagnostics window's Save Settings) passes SettingsSaver::user.
 std::optional<std::string> save_settings(Workstation& ws, const core::SettingsEnvironment& env,
                                          core::SettingsSaver saver = core::SettingsSaver::program);
+// The same, saying also whether the file holds the settings now (core::save_settings_with_result).
+core::SettingsSaveResult save_settings_with_result(Workstation& ws, const core::SettingsEnvironment& env,
+                                                   core::SettingsSaver saver = core::SettingsSaver::program);
 
 // The data folder's service.conf into ws.core->service; a file that exists and cannot be read leaves the
 // service settings empty and returns the reader's message.

@@ -55,6 +55,9 @@ void apply_immediate_setting(Workstation& ws, ImmediateSetting setting, std::int
         case ImmediateSetting::flow_temp:
             s.flow_temp = value;
             break;
+        case ImmediateSetting::humidity:
+            s.humidity = value;
+            break;
     }
 }
 
@@ -64,14 +67,14 @@ void translate_calibration_dates(Workstation& ws) {
     s.checked_date_text = core::translate_calibration_date(s.checked_date, ws.texts).translated;
 }
 
-std::optional<std::string> store_settings_form(Workstation& ws, const core::SettingsForm& form,
-                                               std::span<const std::string_view> reference_names,
-                                               const core::SettingsEnvironment& env, core::StoreScope scope) {
+core::SettingsSaveResult store_settings_form(Workstation& ws, const core::SettingsForm& form,
+                                             std::span<const std::string_view> reference_names,
+                                             const core::SettingsEnvironment& env, core::StoreScope scope) {
     core::SettingsCompanions companions = companions_of(ws);
     if (auto error = core::store_settings_form(form, ws.settings, companions, reference_names, scope))
-        return error;
+        return {std::move(error), false};
     store_companions(ws, companions);
-    return save_settings(ws, env);
+    return save_settings_with_result(ws, env, core::SettingsSaver::user);
 }
 
 }  // namespace spiro::workstation

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings_file.h"
 #include "core/settings_form.h"
 
 namespace spiro::workstation {
@@ -37,6 +38,7 @@ enum class ImmediateSetting {
     pressure,                // mmHg, as typed
     room_temp,               // °C, as typed
     flow_temp,               // °C, as typed
+    humidity,                // %, as typed
 };
 void apply_immediate_setting(Workstation& ws, ImmediateSetting setting, std::int32_t value);
 
@@ -45,10 +47,12 @@ void apply_immediate_setting(Workstation& ws, ImmediateSetting setting, std::int
 void translate_calibration_dates(Workstation& ws);
 
 // The form into the settings and their companions (nothing stored when an entry is not valid), then the
-// settings file written. The error text to show, if any.
-std::optional<std::string> store_settings_form(Workstation& ws, const core::SettingsForm& form,
-                                               std::span<const std::string_view> reference_names,
-                                               const core::SettingsEnvironment& env,
-                                               core::StoreScope scope = core::StoreScope::everything);
+// settings file written as the user's save: it replaces a file start-up could not read. The text to show,
+// if any, and whether the file holds the settings now (also when it was written but its folder could not
+// be flushed: the text says so, and nothing need be saved again).
+core::SettingsSaveResult store_settings_form(Workstation& ws, const core::SettingsForm& form,
+                                             std::span<const std::string_view> reference_names,
+                                             const core::SettingsEnvironment& env,
+                                             core::StoreScope scope = core::StoreScope::everything);
 
 }  // namespace spiro::workstation

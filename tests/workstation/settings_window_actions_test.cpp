@@ -165,7 +165,10 @@ TEST_F(SettingsStore, TheFormGoesIntoTheSettingsTheirCompanionsAndTheFile) {
     form.doctor_first_name = "Beth";
     form.pressure = "745";
     form.show_qc = true;
-    ASSERT_EQ(store_settings_form(ws, form, kNames, current_settings_environment(ws)), std::nullopt);
+    const core::SettingsSaveResult saved =
+        store_settings_form(ws, form, kNames, current_settings_environment(ws));
+    ASSERT_EQ(saved.error, std::nullopt);
+    EXPECT_TRUE(saved.in_place);
     EXPECT_EQ(ws.settings->doctor_first_name, "Beth");
     EXPECT_EQ(ws.settings->pressure, 745);
     EXPECT_EQ(ws.testing->show_qc, 1);
@@ -183,8 +186,10 @@ TEST_F(SettingsStore, AnEntryThatIsNoNumberStoresNothingAndWritesNoFile) {
     form.doctor_first_name = "Beth";
     form.show_qc = true;
     form.pressure = "7x0";
-    EXPECT_EQ(store_settings_form(ws, form, kNames, current_settings_environment(ws)),
-              "'7x0' is not a valid integer value");
+    const core::SettingsSaveResult saved =
+        store_settings_form(ws, form, kNames, current_settings_environment(ws));
+    EXPECT_EQ(saved.error, "'7x0' is not a valid integer value");
+    EXPECT_FALSE(saved.in_place);
     EXPECT_EQ(ws.settings->doctor_first_name, "Ann");
     EXPECT_EQ(ws.settings->pressure, 760);
     EXPECT_EQ(ws.testing->show_qc, 0);

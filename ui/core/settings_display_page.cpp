@@ -99,9 +99,11 @@ QWidget* SettingsWindow::build_display_page() {
         spin->installEventFilter(this);
         spin->setMaximumWidth(60);
         row->addWidget(spin);
+        connect(spin, &QLineEdit::textChanged, this,
+                [this, i] { spin_edited_[static_cast<std::size_t>(i)] = true; });
+        connect(spin, &QLineEdit::textEdited, this,
+                [this, i] { typed_[static_cast<std::size_t>(i)] = true; });
         if (i < 3) {
-            connect(spin, &QLineEdit::textChanged, this,
-                    [this, i] { spin_edited_[static_cast<std::size_t>(i)] = true; });
             for (const int step : {1, -1}) {
                 auto* arrow = new QToolButton(display);
                 arrow->setObjectName(QString::fromLatin1(spin_names[i]) + (step > 0 ? "Up" : "Down"));
@@ -206,6 +208,7 @@ void SettingsWindow::spin_changed(int index, int step) {
     }
     const std::int32_t v = *value + step;
     if (step != 0) spin->setText(QString::number(v));
+    typed_[static_cast<std::size_t>(index)] = false;  // the settings hold it now
     using workstation::ImmediateSetting;
     workstation::Workstation& ws = context_.workstation;
     if (index == 0) {
@@ -214,10 +217,22 @@ void SettingsWindow::spin_changed(int index, int step) {
     } else if (index == 1) {
         workstation::apply_immediate_setting(ws, ImmediateSetting::room_temp, v);
         conversions_[1]->setText(shown(temperature_label(v)));
-    } else {
+    } else if (index == 2) {
         workstation::apply_immediate_setting(ws, ImmediateSetting::flow_temp, v);
         conversions_[2]->setText(shown(temperature_label(v)));
+    } else {
+        workstation::apply_immediate_setting(ws, ImmediateSetting::humidity, v);
     }
+}
+
+void SettingsWindow::show_ambient_value(std::size_t index, std::int32_t value, bool following) {
+    // Unticked, what a person typed stays until the settings hold it: a key not yet released, a text that
+    // is no whole number (its message was shown) or one put in without a key.
+    if (typed_[index] && !following) return;
+    QLineEdit* spin = spins_[index];
+    // A text set again, even the same, would move the cursor of a person editing the box.
+    if (integer_of_text(stored(spin->text())) != value) spin->setText(QString::number(value));
+    typed_[index] = false;
 }
 
 void SettingsWindow::ambient_tick() {
@@ -230,10 +245,11 @@ void SettingsWindow::ambient_tick() {
     if (reading != AmbientReading::none) {
         read_weather_->setVisible(true);
         const sett& s = ws.settings;
-        if (reading == AmbientReading::followed) colour = QStringLiteral("color: blue");
-        spins_[0]->setText(QString::number(s.pressure));
-        spins_[1]->setText(QString::number(s.room_temp));
-        spins_[3]->setText(QString::number(s.humidity));
+        const bool following = reading == AmbientReading::followed;
+        if (following) colour = QStringLiteral("color: blue");
+        show_ambient_value(0, s.pressure, following);
+        show_ambient_value(1, s.room_temp, following);
+        show_ambient_value(3, s.humidity, following);
         conversions_[0]->setText(shown(pressure_label(s.pressure, true)));
         conversions_[1]->setText(shown(temperature_label(s.room_temp)));
     } else {

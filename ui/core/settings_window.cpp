@@ -144,6 +144,7 @@ void SettingsWindow::fill_controls() {
     reference_->setCurrentIndex(form_.reference_index);
     const std::string* spin_texts[] = {&form_.pressure, &form_.room_temp, &form_.flow_temp, &form_.humidity};
     for (std::size_t i = 0; i < spins_.size(); ++i) spins_[i]->setText(shown(*spin_texts[i]));
+    typed_ = {};
     conversions_[0]->setText(shown(pressure_label(s.pressure, false)));
     conversions_[1]->setText(shown(temperature_label(s.room_temp)));
     conversions_[2]->setText(shown(temperature_label(s.flow_temp)));
@@ -203,17 +204,21 @@ SettingsForm SettingsWindow::form_from_controls() const {
 }
 
 bool SettingsWindow::store_and_save(StoreScope scope) {
-    if (const auto error = workstation::store_settings_form(context_.workstation, form_from_controls(),
-                                                            reference_names(), environment(), scope)) {
-        context_.messages.error(*error);
-        return false;
+    const SettingsSaveResult saved = workstation::store_settings_form(
+        context_.workstation, form_from_controls(), reference_names(), environment(), scope);
+    if (saved.error) {
+        // A file written whose folder could not be flushed is saved: its text says so, as a warning.
+        if (saved.in_place)
+            context_.messages.warning(*saved.error);
+        else
+            context_.messages.error(*saved.error);
     }
-    return true;
+    return saved.in_place;
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
     if (!store_and_save()) {
-        event->ignore();  // the window stays open with the bad entry
+        event->ignore();  // the window stays open with the bad entry or the file not written
         return;
     }
     QWidget::closeEvent(event);
@@ -234,7 +239,7 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyRelease) {
-        for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < spins_.size(); ++i) {
             if (watched != spins_[i] || !spin_edited_[i]) continue;
             spin_edited_[i] = false;
             spin_changed(static_cast<int>(i), 0);

@@ -62,7 +62,8 @@ class SettingsWindow : public QWidget {
     void settings_button();
     // Reloads settings.spi and fills the controls.
     void show_settings();
-    // Stores every control and writes the settings file; the conversion message on a bad entry.
+    // Stores every control and writes the settings file (the user's save: it replaces a file start-up could
+    // not read); the conversion message on a bad entry. True when the file holds the settings now.
     bool store_and_save(StoreScope scope = StoreScope::everything);
     // The device identity boxes of the hardware page; empty while no spirometer is attached.
     void update_display();
@@ -104,6 +105,8 @@ class SettingsWindow : public QWidget {
     SettingsForm form_from_controls() const;
     void restart_warning();
     void spin_changed(int index, int step);
+    // One ambient box's text (spins_[index]) from its settings field at a tick of the ambient timer.
+    void show_ambient_value(std::size_t index, std::int32_t value, bool following);
     void gesture(GestureTarget target);
     void browse(QLineEdit* edit);
     SettingsEnvironment environment() const;
@@ -121,10 +124,14 @@ class SettingsWindow : public QWidget {
     QComboBox *language_, *reference_, *colours_;
     std::array<QLineEdit*, 4> spins_{};     // JvSpinEdit1 .. 4
     std::array<QLabel*, 3> conversions_{};  // pressure, room and flow temperature labels
-    // Whether a live spin edit's text changed since its last key release was taken: a release that changed
+    // Whether a spin edit's text changed since its last key release was taken: a release that changed
     // nothing (the Enter that closed the conversion message, Shift, an arrow key) is not taken again, so a
     // text that is not a number is reported once per edit and the user stays in the field to correct it.
-    std::array<bool, 3> spin_edited_{};
+    // Every one of the four is live: what is typed reaches the settings at once.
+    std::array<bool, 4> spin_edited_{};
+    // Whether a person typed into a spin edit (or pasted) and the settings do not hold it yet: the ambient
+    // timer leaves such a box alone unless it follows a reading.
+    std::array<bool, 4> typed_{};
     QCheckBox* read_weather_ = nullptr;  // CheckBox16
     struct Check {
         QCheckBox* box;

@@ -121,8 +121,10 @@ void IntegrationWindow::showEvent(QShowEvent* event) {
 
 void IntegrationWindow::closeEvent(QCloseEvent* event) {
     workstation::Workstation& ws = context_.workstation;
-    // A settings file that cannot be written is reported; the boxes stay stored for the save at shut-down.
-    if (const auto error = workstation::save_settings(ws, workstation::current_settings_environment(ws)))
+    // The user's save: it replaces a settings file start-up could not read. A settings file that cannot be
+    // written is reported; the boxes stay stored for the save at shut-down.
+    if (const auto error = workstation::save_settings(ws, workstation::current_settings_environment(ws),
+                                                      core::SettingsSaver::user))
         context_.messages.error(*error);
     QWidget::closeEvent(event);
 }

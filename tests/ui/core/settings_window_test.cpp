@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "core/consultation_store.h"
@@ -92,6 +94,18 @@ class SettingsWindowTest : public ::testing::Test, protected test::WindowTestApp
     void release_key(QWidget* widget) {
         QKeyEvent e(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier);
         QApplication::sendEvent(widget, &e);
+    }
+    static void key(QWidget* target, QEvent::Type type, Qt::Key k, const QString& text = {}) {
+        QKeyEvent e(type, k, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+    }
+    // Each character pressed and released, as typed on the keyboard.
+    static void type_text(QWidget* target, const QString& text) {
+        for (const QChar ch : text) {
+            const auto k = static_cast<Qt::Key>(ch.toUpper().unicode());
+            key(target, QEvent::KeyPress, k, QString(ch));
+            key(target, QEvent::KeyRelease, k, QString(ch));
+        }
     }
 
     test::TempFolder folder;
@@ -264,6 +278,75 @@ TEST_F(SettingsWindowTest, BackupNamesTheFoldersThatCouldNotBeFlushed) {
     EXPECT_TRUE(std::filesystem::exists(chosen / "tests" / "Doe_John_1.spi"));
 }
 
+// A settings.spi that start-up could not read (mode 000) is replaced by what the window stores, both when it
+// closes and when a restart warning stores the controls: the new file is the program's own (0600) and holds
+// what was typed, so the next start reads it.
+TEST_F(SettingsWindowTest, TheWindowsSaveReplacesASettingsFileStartUpCouldNotRead) {
+    struct Case {
+        const char* how;
+        const char* edit;  // what is typed into, and where the file keeps it
+        settings_test::LaidOutText at;
+        bool closes;
+    };
+    const Case cases[] = {{"closing the window", "Edit31", settings_test::kDoctorFirstNameAt, true},
+                          {"a restart warning", "Edit6", kDoctorAt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        save();
+        ASSERT_EQ(::chmod((folder / "settings.spi").c_str(), 0), 0);
+        messages.clear();
+        {
+            const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+            ASSERT_TRUE(as_any_user.active());
+            ASSERT_TRUE(workstation::load_settings_at_start_up(*ws, {}).has_value());
+            ASSERT_EQ(ws->core->settings_file_kept, 1);
+            window.show();  // reloading the file fails again: the window shows what start-up went on with
+            edit(c.edit)->setText("Zoe");
+            if (c.closes) {
+                window.close();
+            } else {
+                QCheckBox* fit = window.findChild<QCheckBox*>("CheckBox3");
+                release_mouse(fit);
+                fit->setChecked(!fit->isChecked());  // what the click does after its release
+                QApplication::processEvents();
+            }
+        }
+        EXPECT_EQ(window.isVisible(), !c.closes);
+        struct stat written {};
+        ASSERT_EQ(::stat((folder / "settings.spi").c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, 0600u);
+        EXPECT_EQ(ws->core->settings_file_kept, 0);
+        EXPECT_EQ(file_text(c.at), "Zoe");
+        // The read error at the showing (and the restart warning), nothing about the save.
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_NE(messages.shown()[0].text.find("settings.spi"), std::string::npos)
+            << messages.shown()[0].text;
+        EXPECT_EQ(messages.shown().size(), c.closes ? 1u : 2u);
+        window.close();
+    }
+}
+
+// A save written whose folder could not be flushed afterwards is saved: its message says so, and the window
+// closes at the first close, as after any save.
+TEST_F(SettingsWindowTest, ASaveWrittenButNotFlushedClosesTheWindow) {
+    window.show();
+    edit("Edit6")->setText("Dr Jones");
+    // A data folder that may be written and searched but not opened for reading cannot be flushed.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0300), 0);
+    {
+        const test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+        ASSERT_TRUE(as_any_user.active());
+        window.close();
+    }
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+    EXPECT_NE(messages.shown()[0].text.find("settings.spi was written"), std::string::npos)
+        << messages.shown()[0].text;
+    EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
+}
+
 TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
     window.show();
     const auto before = file();
@@ -321,17 +404,6 @@ TEST_F(SettingsWindowTest, LettersInASpinEditAreReportedOncePerEdit) {
                           {"JvSpinEdit2", &sett::room_temp},
                           {"JvSpinEdit3", &sett::flow_temp}};
     window.show();
-    const auto key = [](QWidget* target, QEvent::Type type, Qt::Key k, const QString& text = {}) {
-        QKeyEvent e(type, k, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &e);
-    };
-    const auto type_text = [&key](QWidget* target, const QString& text) {
-        for (const QChar ch : text) {
-            const auto k = static_cast<Qt::Key>(ch.toUpper().unicode());
-            key(target, QEvent::KeyPress, k, QString(ch));
-            key(target, QEvent::KeyRelease, k, QString(ch));
-        }
-    };
     for (const Case& c : cases) {
         messages.clear();
         QLineEdit* spin = edit(c.spin);
@@ -409,6 +481,63 @@ TEST_F(SettingsWindowTest, WeatherStationReadingsTurnTheSpinEditsBlueWhileHidden
     window.ambient_tick();
     EXPECT_EQ(ws->settings->room_temp, 19);
     EXPECT_TRUE(edit("JvSpinEdit1")->styleSheet().contains("black"));
+}
+
+// With a weather station attached, what is typed into an ambient box stays and reaches the settings at once
+// while "Read Weather Station" is unticked; a text that is no whole number stays as typed for the person to
+// correct. Ticked, the boxes follow the station.
+TEST_F(SettingsWindowTest, ATypedAmbientValueStaysUntickedAndTheStationRulesTicked) {
+    struct Case {
+        const char* spin;
+        std::int32_t sett::*field;
+        std::int32_t station;  // what the station reads
+    };
+    const Case cases[] = {{"JvSpinEdit4", &sett::humidity, 61},
+                          {"JvSpinEdit1", &sett::pressure, 748},
+                          {"JvSpinEdit2", &sett::room_temp, 19}};
+    ws->device->link.weather_station_present = 1;
+    ws->device->climate.weather_humidity = 61;
+    ws->device->climate.weather_pressure_mmhg = 748;
+    ws->device->climate.weather_temp_c = 19;
+    window.show();
+    QCheckBox* read_weather = window.findChild<QCheckBox*>("CheckBox16");
+    read_weather->setChecked(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spin);
+        messages.clear();
+        QLineEdit* spin = edit(c.spin);
+        spin->selectAll();
+        type_text(spin, "55");
+        spin->setCursorPosition(1);  // the person goes back into the text
+        window.ambient_tick();
+        EXPECT_EQ(spin->text(), "55");
+        EXPECT_EQ(spin->cursorPosition(), 1);
+        EXPECT_EQ((*ws->settings).*c.field, 55);
+        EXPECT_TRUE(messages.shown().empty());
+
+        // Emptied to type afresh: the message once, the settings keep 55 and the tick leaves the box alone.
+        spin->selectAll();
+        key(spin, QEvent::KeyPress, Qt::Key_Backspace);
+        key(spin, QEvent::KeyRelease, Qt::Key_Backspace);
+        window.ambient_tick();
+        EXPECT_EQ(spin->text(), "");
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, "'' is not a valid integer value");
+        EXPECT_EQ((*ws->settings).*c.field, 55);
+        type_text(spin, "57");
+        window.ambient_tick();
+        EXPECT_EQ(spin->text(), "57");
+        EXPECT_EQ((*ws->settings).*c.field, 57);
+    }
+    // Ticked, the station's readings replace what was typed, in the boxes and the settings.
+    read_weather->setChecked(true);
+    type_text(edit("JvSpinEdit4"), "3");  // "573"
+    window.ambient_tick();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spin);
+        EXPECT_EQ(edit(c.spin)->text(), QString::number(c.station));
+        EXPECT_EQ((*ws->settings).*c.field, c.station);
+    }
 }
 
 // A read pressure reaches the settings only inside 300..1500 mmHg (what the patient window's box holds);
