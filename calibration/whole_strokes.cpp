@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/decimal_compare.h"
 #include "core/number_text.h"
@@ -17,8 +18,15 @@ double median_of(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool within(double a, double b, double limit) {
-    return core::decimal_less_equal(std::abs(a - b), limit);
+DirectionReference reference_of(std::vector<double> volumes) {
+    const double median = median_of(std::move(volumes));
+    return {median, kStrokeAgreement * median};
+}
+
+// A direction without volumes (its median not above 0) has nothing to agree with.
+bool agrees(double volume, const DirectionReference& reference) {
+    return core::decimal_greater(reference.median, 0) &&
+           core::decimal_less_equal(std::abs(volume - reference.median), reference.limit);
 }
 
 std::string litres(double value) {
@@ -53,19 +61,16 @@ std::vector<StrokeVolumes> stroke_volumes(const core::ses& session, int strokes)
 
 WholeStrokeCheck check_whole_strokes(std::span<const StrokeVolumes> strokes) {
     WholeStrokeCheck check;
-    std::vector<double> all;
+    std::vector<double> expired, inspired;
     for (const StrokeVolumes& s : strokes) {
-        all.push_back(s.expired);
-        all.push_back(s.inspired);
+        expired.push_back(s.expired);
+        inspired.push_back(s.inspired);
     }
-    check.median = median_of(all);
-    check.limit = kStrokeAgreement * check.median;
-    const bool measured = core::decimal_greater(check.median, 0);
+    check.expired = reference_of(std::move(expired));
+    check.inspired = reference_of(std::move(inspired));
     for (std::size_t i = 0; i < strokes.size(); ++i) {
-        const StrokeVolumes& s = strokes[i];
-        const bool whole = measured && within(s.expired, check.median, check.limit) &&
-                           within(s.inspired, check.median, check.limit) &&
-                           within(s.expired, s.inspired, check.limit);
+        const bool whole =
+            agrees(strokes[i].expired, check.expired) && agrees(strokes[i].inspired, check.inspired);
         if (!whole) check.partial.push_back(static_cast<int>(i) + 1);
     }
     return check;
@@ -81,8 +86,9 @@ std::string partial_strokes_message(const WholeStrokeCheck& check, std::span<con
         text += "\r\nStroke " + std::to_string(stroke) + ": " + litres(s.expired) + " out, " +
                 litres(s.inspired) + " in.";
     }
-    text += "\r\nA whole stroke reads within " + litres(check.limit) + " of the run's median stroke (" +
-            litres(check.median) + "), out and in.";
+    text += "\r\nA whole stroke reads within " + litres(check.expired.limit) + " of the run's median out (" +
+            litres(check.expired.median) + ") and within " + litres(check.inspired.limit) +
+            " of its median in (" + litres(check.inspired.median) + ").";
     text +=
         "\r\nNothing was stored. Press Clear and repeat the calibration, pushing the syringe all the way "
         "out and in before End.";

@@ -148,8 +148,10 @@ class TestPath {
         c_.sink.progress(static_cast<std::int32_t>(std::nearbyint(b_.baseline_count / per_step)));
         if (mode == core::WorkMode::testing)
             c_.sink.status_prompt(StatusPrompt::perform_test, c_.session.next_test);
-        if (mode == core::WorkMode::full_calibration || mode == core::WorkMode::quick_calibration)
+        if (mode == core::WorkMode::full_calibration)
             c_.sink.status_prompt(StatusPrompt::perform_calibration_stroke, c_.session.next_test);
+        if (mode == core::WorkMode::quick_calibration)
+            c_.sink.status_prompt(StatusPrompt::perform_check_stroke, c_.session.next_test);
         ++live_.vt_points;
         c_.store.apply_btps = is_calibration_mode(mode) ? 0 : 1;
 

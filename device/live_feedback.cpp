@@ -19,6 +19,8 @@ std::string status_prompt_text(const core::UiTexts& texts, StatusPrompt prompt, 
             return texts.txt_perform_test + " " + std::to_string(number);
         case StatusPrompt::perform_calibration_stroke:
             return texts.txt_perform_calibration_stroke + " " + std::to_string(number) + texts.txt_of_10;
+        case StatusPrompt::perform_check_stroke:
+            return texts.txt_perform_calibration_stroke + " " + std::to_string(number) + kOfThreeStrokes;
         case StatusPrompt::time_limit_exceeded:
             return texts.txt_time_limit_exceeded;
     }

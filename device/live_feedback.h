@@ -62,9 +62,12 @@ enum class StatusPrompt {
     baseline_found_connect_patient,
     push_and_pull_syringe,
     perform_test,                // + test number
-    perform_calibration_stroke,  // + stroke number + " of 10."
+    perform_calibration_stroke,  // + stroke number + " of 10." (a full calibration's ten strokes)
+    perform_check_stroke,        // + stroke number + kOfThreeStrokes (a quick check's three strokes)
     time_limit_exceeded,
 };
+// The count of a quick check's strokes: the text table counts only a full calibration's (" of 10.").
+inline constexpr const char* kOfThreeStrokes = " of 3.";
 enum class ProgressPhase { baseline /* red to maroon */, recording /* blue to navy */ };
 
 // The text of a prompt in the current language.

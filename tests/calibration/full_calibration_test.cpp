@@ -246,24 +246,104 @@ TEST(FullCalibration, ARefusedFitChangesNothingAndWritesNothing) {
     EXPECT_EQ(entries, 1);
 }
 
-// Strokes 9 and 10 cut short (End pressed with the syringe half way back: 1.5 L in) refuse the run before
-// the fit, naming them: no coefficient changed, no file written.
-TEST(FullCalibration, StrokesThatAreNotWholeRefuseTheRunBeforeTheFit) {
-    test::TempFolder folder;
-    core::ses session = session_of_strokes(5, kKnownExp, kKnownIns, 6);
-    session.test(9).curve_at(2).fivc = 1.5;
-    session.test(10).curve_at(2).fivc = 1.5;
-    CalibrationState state;
-    set_working_set(state, default_calibration);
+// A spirometer that has drifted: the strokes read exactly 3 L with the known polynomials, but the set they
+// were recorded with read them otherwise. Each direction is judged against its own median, so the run is
+// fitted, and the fit gives the known polynomials back: every stroke then reads 3 L.
+TEST(FullCalibration, ADriftedSpirometerIsCalibrated) {
+    // Slow strokes read low, fast ones high: expired volumes from stroke 1 (slowest, a peak of 26 counts) to
+    // stroke 10 (fastest, 80 counts); the inspirations run from fast to slow, so their volumes the other way.
+    // Median of each direction (2.94 + 3.02) / 2 = 2.98 L, limit 0.2 × 2.98 = 0.596 L; the extremes lie
+    // 0.38 L and 0.32 L from it.
+    const double by_speed[] = {2.60, 2.70, 2.78, 2.86, 2.94, 3.02, 3.10, 3.17, 3.24, 3.30};
+    struct Case {
+        const char* name;
+        std::array<double, kCalibrationStrokes> expired, inspired;
+        // The inspiratory set the strokes were recorded with, against the true polynomial (the fit's
+        // result does not depend on the set it starts from: a speed-dependent error is left at 1).
+        double inspiratory_scale;
+    };
+    std::array<double, kCalibrationStrokes> slow_to_fast{}, fast_to_slow{};
+    for (int s = 0; s < kCalibrationStrokes; ++s) {
+        slow_to_fast[static_cast<std::size_t>(s)] = by_speed[s];
+        fast_to_slow[static_cast<std::size_t>(s)] = by_speed[kCalibrationStrokes - 1 - s];
+    }
+    std::array<double, kCalibrationStrokes> three{}, high{};
+    three.fill(3.00);
+    high.fill(3.35);
+    const Case cases[] = {
+        // 12 % more in than out: medians 3.00 L and 3.35 L (limits 0.60 L and 0.67 L).
+        {"inspiration reads 3.35 L, expiration 3.00 L", three, high, 3.35 / 3.0},
+        {"slow strokes read low, fast ones high", slow_to_fast, fast_to_slow, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        core::ses session = session_of_strokes(5, kKnownExp, kKnownIns, 6);
+        for (int s = 1; s <= kCalibrationStrokes; ++s) {
+            session.test(s).curve_at(1).fvc = c.expired[static_cast<std::size_t>(s - 1)];
+            session.test(s).curve_at(2).fivc = c.inspired[static_cast<std::size_t>(s - 1)];
+        }
+        CalibrationState state;
+        std::array<double, kMaxCoefficients> recording_ins = kKnownIns;
+        for (double& coefficient : recording_ins) coefficient *= c.inspiratory_scale;
+        set_working_coefficients(state, Direction::expiratory, kKnownExp);
+        set_working_coefficients(state, Direction::inspiratory, recording_ins);
 
-    const CalibrationOutcome outcome = run_full_calibration(session, state, folder.path());
-    EXPECT_FALSE(outcome.fitted);
-    EXPECT_EQ(outcome.partial_strokes, (std::vector<int>{9, 10}));
-    ASSERT_EQ(outcome.messages.size(), 1u);
-    EXPECT_EQ(outcome.messages[0].substr(0, outcome.messages[0].find('\r')),
-              "Unable to calibrate: strokes 9 and 10 are not whole strokes of the syringe.");
-    EXPECT_EQ(working_set(state), default_calibration);
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+        const CalibrationOutcome outcome = run_full_calibration(session, state, folder.path());
+        ASSERT_TRUE(outcome.fitted);
+        EXPECT_TRUE(outcome.partial_strokes.empty());
+        EXPECT_TRUE(outcome.messages.empty());
+        expect_relative(working_coefficients(state, Direction::expiratory), kKnownExp, 5, 1e-9);
+        expect_relative(working_coefficients(state, Direction::inspiratory), kKnownIns, 5, 1e-9);
+    }
+}
+
+// Strokes cut short refuse the run before the fit, naming them: no coefficient changed, no file written.
+// The limit still catches them on a spirometer that reads one direction high.
+TEST(FullCalibration, StrokesThatAreNotWholeRefuseTheRunBeforeTheFit) {
+    struct Case {
+        const char* name;
+        double inspired;              // L: what the whole strokes read in (out they read 3.00 L)
+        std::vector<int> cut;         // strokes pulled back only half way
+        int without_inspiration = 0;  // a stroke with no inspiratory curve
+        std::string first_line;
+    };
+    const Case cases[] = {
+        // End pressed with the syringe half way back: 1.50 L in, 1.50 L from the inspired median of 3.00 L
+        // (eight strokes of ten), beyond its limit of 0.60 L.
+        {"strokes 9 and 10 cut half way", 3.00, {9, 10}, 0,
+         "Unable to calibrate: strokes 9 and 10 are not whole strokes of the syringe."},
+        // 1.675 L in, 1.675 L from the median of 3.35 L, beyond its limit of 0.67 L.
+        {"strokes 9 and 10 cut half way, inspiration reading high", 3.35, {9, 10}, 0,
+         "Unable to calibrate: strokes 9 and 10 are not whole strokes of the syringe."},
+        // No inspiratory curve: 0 L in.
+        {"stroke 4 without inspiration", 3.00, {}, 4,
+         "Unable to calibrate: stroke 4 is not a whole stroke of the syringe."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        core::ses session = session_of_strokes(5, kKnownExp, kKnownIns, 6);
+        for (int s = 1; s <= kCalibrationStrokes; ++s) session.test(s).curve_at(2).fivc = c.inspired;
+        for (int s : c.cut) session.test(s).curve_at(2).fivc = c.inspired / 2;
+        if (c.without_inspiration > 0) {
+            core::test_record& test = session.test(c.without_inspiration);
+            test.best_ins_curve = 0;
+            test.curve_count = 1;
+        }
+        CalibrationState state;
+        set_working_set(state, default_calibration);
+
+        const CalibrationOutcome outcome = run_full_calibration(session, state, folder.path());
+        EXPECT_FALSE(outcome.fitted);
+        const std::vector<int> refused =
+            c.without_inspiration > 0 ? std::vector<int>{c.without_inspiration} : c.cut;
+        EXPECT_EQ(outcome.partial_strokes, refused);
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        EXPECT_EQ(outcome.messages[0].substr(0, outcome.messages[0].find('\r')), c.first_line);
+        EXPECT_EQ(working_set(state), default_calibration);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
 }
 
 }  // namespace

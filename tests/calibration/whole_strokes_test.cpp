@@ -7,7 +7,8 @@
 namespace spiro::calibration {
 namespace {
 
-// Volumes as the store gives them: whole 1/30 L units (90 = 3.00 L, 81 = 2.70 L, 99 = 3.30 L).
+// Volumes as the store gives them: whole 1/30 L units (90 = 3.00 L, 72 = 2.40 L, 108 = 3.60 L,
+// 81 = 2.70 L, 45 = 1.50 L).
 double units(double thirtieths) {
     return thirtieths / 30.0;
 }
@@ -19,9 +20,9 @@ std::vector<StrokeVolumes> run_with(int changed = 0, StrokeVolumes replaced = {}
     return run;
 }
 
-// Every case but the last two keeps 18 or more of the 20 volumes at 3.00 L, so the run's median is 3.00 L
-// and the limit a tenth of it, 0.30 L.
-TEST(WholeStrokes, EachStrokeAgreesWithTheRunAndWithItself) {
+// Every case but the last four keeps eight or more of the ten volumes of each direction at 3.00 L, so both
+// medians are 3.00 L and both limits a fifth of it, 0.60 L.
+TEST(WholeStrokes, EachDirectionAgreesWithItsOwnMedian) {
     struct Case {
         const char* name;
         std::vector<StrokeVolumes> run;
@@ -31,21 +32,29 @@ TEST(WholeStrokes, EachStrokeAgreesWithTheRunAndWithItself) {
     cut[9] = {units(90), units(45)};
     const Case cases[] = {
         {"ten whole strokes", run_with(), {}},
+        // Eight of ten inspired volumes at 3.00 L: the median stays 3.00 L; 1.50 L is 1.50 L from it.
         {"strokes 9 and 10 cut short: 1.50 L in", cut, {9, 10}},
         {"no inspiration", run_with(4, {units(90), 0}), {4}},
         {"no stroke at all", run_with(7, {0, 0}), {7}},
-        // |3.00 - 2.70| = 0.30 L: at the limit, still whole; 2.6999 L is beyond it.
-        {"in at the limit below", run_with(2, {units(90), units(81)}), {}},
-        {"in beyond the limit below", run_with(2, {units(90), 2.6999}), {2}},
-        {"out at the limit above", run_with(3, {units(99), units(90)}), {}},
-        {"out beyond the limit above", run_with(3, {3.3001, units(90)}), {3}},
-        // Each within 0.30 L of the median, but 3.15 - 2.85 = 0.30 L apart (whole) or 0.31 L (not whole).
-        {"out and in at the limit apart", run_with(5, {3.15, 2.85}), {}},
-        {"out and in beyond the limit apart", run_with(5, {3.16, 2.85}), {5}},
+        // |3.00 - 2.40| = 0.60 L: at the limit, still whole; 2.3999 L is beyond it.
+        {"in at the limit below", run_with(2, {units(90), units(72)}), {}},
+        {"in beyond the limit below", run_with(2, {units(90), 2.3999}), {2}},
+        {"out at the limit above", run_with(3, {units(108), units(90)}), {}},
+        {"out beyond the limit above", run_with(3, {3.6001, units(90)}), {3}},
+        {"out at the limit below", run_with(6, {units(72), units(90)}), {}},
+        {"out beyond the limit below", run_with(6, {2.3999, units(90)}), {6}},
+        {"in beyond the limit above", run_with(8, {units(90), 3.6001}), {8}},
+        // The two directions are never compared: 3.50 L out and 2.50 L in are 1.00 L apart, and each lies
+        // 0.50 L from its own median.
+        {"out and in far apart, each near its median", run_with(5, {3.50, 2.50}), {}},
         // The reference is the run itself, not 3 L: a spirometer reading 10 % low is what a calibration
         // mends.
         {"a run that reads low throughout", std::vector<StrokeVolumes>(10, {units(81), units(81)}), {}},
+        // 12 % more in than out on every stroke: medians 3.00 L and 3.35 L, each stroke at its medians.
+        {"one direction reads high", std::vector<StrokeVolumes>(10, {3.00, 3.35}), {}},
         {"a run without volumes", std::vector<StrokeVolumes>(10, {0, 0}), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a run without inspiration", std::vector<StrokeVolumes>(10, {3.00, 0}),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,13 +64,34 @@ TEST(WholeStrokes, EachStrokeAgreesWithTheRunAndWithItself) {
     }
 }
 
-TEST(WholeStrokes, TheMedianIsTakenOverBothDirections) {
-    // Out 3.10 L and in 2.90 L every stroke: the twenty volumes' middle two are 2.90 and 3.10, median 3.00 L.
-    const std::vector<StrokeVolumes> run(10, {3.10, 2.90});
+// A spirometer that reads slow strokes low and fast ones high: expired volumes from the slowest stroke
+// (stroke 1) to the fastest (stroke 10), inspired volumes the other way round (the strokes' inspirations
+// run from fast to slow).
+TEST(WholeStrokes, ASpeedDependentSpirometerHasWholeStrokes) {
+    const double by_speed[] = {2.60, 2.70, 2.78, 2.86, 2.94, 3.02, 3.10, 3.17, 3.24, 3.30};
+    std::vector<StrokeVolumes> run;
+    for (int s = 0; s < 10; ++s) run.push_back({by_speed[s], by_speed[9 - s]});
     const WholeStrokeCheck check = check_whole_strokes(run);
-    EXPECT_DOUBLE_EQ(check.median, 3.0);
-    EXPECT_DOUBLE_EQ(check.limit, 0.3);
+    // Median of each direction: (2.94 + 3.02) / 2 = 2.98 L; limit 0.2 × 2.98 = 0.596 L. The extremes lie
+    // 2.98 - 2.60 = 0.38 L and 3.30 - 2.98 = 0.32 L from it.
+    EXPECT_NEAR(check.expired.median, 2.98, 1e-12);
+    EXPECT_NEAR(check.inspired.median, 2.98, 1e-12);
+    EXPECT_NEAR(check.expired.limit, 0.596, 1e-12);
     EXPECT_TRUE(check.whole());
+}
+
+TEST(WholeStrokes, EachDirectionHasItsOwnMedian) {
+    // Out 3.10 L and in 2.90 L every stroke, but stroke 1 with 3.00 L out and 2.00 L in: the expired median
+    // is 3.10 L (nine of ten), the inspired 2.90 L.
+    std::vector<StrokeVolumes> run(10, {3.10, 2.90});
+    run[0] = {3.00, 2.00};
+    const WholeStrokeCheck check = check_whole_strokes(run);
+    EXPECT_DOUBLE_EQ(check.expired.median, 3.10);
+    EXPECT_DOUBLE_EQ(check.inspired.median, 2.90);
+    EXPECT_NEAR(check.expired.limit, 0.62, 1e-12);
+    EXPECT_NEAR(check.inspired.limit, 0.58, 1e-12);
+    // |2.00 - 2.90| = 0.90 L > 0.58 L.
+    EXPECT_EQ(check.partial, std::vector<int>{1});
 }
 
 TEST(WholeStrokes, TheRefusalNamesEachStrokeWithItsVolumes) {
@@ -71,7 +101,8 @@ TEST(WholeStrokes, TheRefusalNamesEachStrokeWithItsVolumes) {
               "Unable to calibrate: strokes 9 and 10 are not whole strokes of the syringe.\r\n"
               "Stroke 9: 3.00 L out, 1.50 L in.\r\n"
               "Stroke 10: 3.00 L out, 1.20 L in.\r\n"
-              "A whole stroke reads within 0.30 L of the run's median stroke (3.00 L), out and in.\r\n"
+              "A whole stroke reads within 0.60 L of the run's median out (3.00 L) and within 0.60 L of its "
+              "median in (3.00 L).\r\n"
               "Nothing was stored. Press Clear and repeat the calibration, pushing the syringe all the way "
               "out and in before End.");
     const std::vector<StrokeVolumes> one = run_with(4, {units(90), 0});

@@ -93,6 +93,31 @@ TEST(CalibrationPage, BothCalibrationStartsCaptionTheMainWindowWithTheProgramsCa
     }
 }
 
+// While a stroke is recorded the status line counts the strokes of the run the page started: ten in a full
+// calibration, three in a quick check.
+TEST(CalibrationPage, TheStatusLineCountsTheStrokesOfTheRun) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full calibration" : "quick check");
+        PageFixture f;
+        full ? f.page.calibrate() : f.page.quick_calibration();
+        std::vector<std::string> during_stroke;
+        for (int stroke = 1; stroke <= 2; ++stroke) {
+            device::simulator::SpirometerScript script(335, 512);
+            script.rest(2000ms).syringe_stroke(2000ms, 3.0).rest(1000ms);
+            // Half way through the stroke: 2 s of rest (Start's baseline), then 1 s into the syringe.
+            f.sim->time().call_at(f.sim->time().elapsed() + 3000ms, [&f, &during_stroke] {
+                during_stroke.push_back(f.ws().device->link.status_bar.static_text3);
+            });
+            f.sim->record(script);
+            f.flow().accept();
+        }
+        const std::string of = full ? " of 10." : " of 3.";
+        EXPECT_EQ(during_stroke, (std::vector<std::string>{"Perform (3 litre) calibration stroke 1" + of,
+                                                           "Perform (3 litre) calibration stroke 2" + of}));
+        EXPECT_EQ(f.ws().session->test_count, 2);
+    }
+}
+
 TEST(CalibrationPage, WithoutASpirometerOnlyThePlugInWarning) {
     PageFixture f("");
     f.page.calibrate();

@@ -50,12 +50,26 @@ struct CalibrationRun : WorkflowFixture {
                    bool same_speed = false, platform::Milliseconds settle = 6s,
                    const std::vector<int>& cut_short = {})
         : WorkflowFixture(device, settle) {
+        begin(mode);
+        record_strokes(strokes, same_speed, cut_short);
+        messages.clear();
+    }
+    // The same on `spirometer`, plugged in before the run.
+    CalibrationRun(std::int32_t mode, int strokes,
+                   std::shared_ptr<device::simulator::SimulatedSpirometer> spirometer)
+        : WorkflowFixture("") {
+        sim->attach(std::move(spirometer), 6s);
+        sim->select_patient();
+        begin(mode);
+        record_strokes(strokes);
+        messages.clear();
+    }
+
+    void begin(std::int32_t mode) {
         ws().settings->calibrations_folder = (folder.path() / "calibrations").string();
         ws().settings->recalculate = 100;
         ws().settings->calibrated_date = ws().settings->checked_date = "January 02, 2026, 09:00:00 AM";
         ws().core->store.work_mode = core::WorkMode{mode};
-        record_strokes(strokes, same_speed, cut_short);
-        messages.clear();
     }
 
     void record_strokes(int strokes, bool same_speed = false, const std::vector<int>& cut_short = {}) {
@@ -305,6 +319,38 @@ TEST(CalibrationSave, StrokesCutShortAreRefusedAndTheRunCanBeRepeated) {
     EXPECT_EQ(run.save().outcome, CalibrationSaveOutcome::calibration_saved);
     EXPECT_NE(calibration::working_set(run.ws().calibration), calibration::default_calibration);
     EXPECT_EQ(run.run_files().size(), 2u);
+}
+
+// A spirometer whose inspiration reads 12 % high (its normal set's inspiratory polynomial 12 % steeper than
+// the sensor): ten whole strokes read about 3.00 L out and 3.36 L in. Each direction agrees with its own
+// median, so the run is fitted and saved, and after the fit the strokes read 3 L again.
+TEST(CalibrationSave, ASpirometerReadingOneDirectionHighIsCalibrated) {
+    device::simulator::CalibrationSet drifted;
+    const auto sensor = device::simulator::default_sensor_calibration();
+    for (int k = 0; k < 5; ++k) {
+        drifted.expiratory[k] = sensor.expiratory[k];
+        drifted.inspiratory[k] = sensor.inspiratory[k] * 1.12;
+    }
+    CalibrationRun run(3, 10, spiro_100_with(drifted));
+    run.ws().settings->recalculate = 101;
+    ASSERT_EQ(run.ws().session->test_count, 10);
+    // As recorded: each inspiration about 12 % above its expiration (a 0.36 L gap on a 3 L stroke).
+    for (int s = 1; s <= 10; ++s) {
+        const core::test_record& t = run.ws().session->test(s);
+        EXPECT_NEAR(t.curve_at(t.best_exp_curve).fvc, 3.00, 0.05) << s;
+        EXPECT_NEAR(t.curve_at(t.best_ins_curve).fivc, 3.36, 0.06) << s;
+    }
+
+    const CalibrationSaveResult r = run.save();
+    EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
+    EXPECT_EQ(run.run_files().size(), 2u);
+    // The strokes re-analysed with the new calibration: all ten within 3 % of 3 L (0.09 L) out, and in as
+    // well.
+    EXPECT_EQ(r.strokes_within, 10);
+    for (int s = 1; s <= 10; ++s) {
+        const core::test_record& t = run.ws().session->test(s);
+        EXPECT_NEAR(t.curve_at(t.best_ins_curve).fivc, 3.00, 0.09) << s;
+    }
 }
 
 struct QuickCase {
