@@ -38,9 +38,7 @@ StampRead consultation_stamp(const std::filesystem::path& file) {
     }
     return read;
 }
-}  // namespace
 
-namespace {
 // Orders one patient's listed positions, given in listing order, by consultation stamp, equal stamps kept in
 // listing order: one stamp read per file, none for a single file. Returns the error of a file that cannot
 // be opened.
