@@ -6,16 +6,25 @@
 //   BM_DbList: the index is in line with the folder, as after any earlier list.
 //   BM_DbListRebuildingIndex: the index is removed first, so the list rebuilds it from the files.
 // The counter per_consultation is the time of one list divided by the consultations listed: about the same
-// at both sizes when the cost grows linearly.
+// at both sizes when the cost grows linearly. The counter peak_MB is the memory the tool holds at its peak
+// (its largest resident set, in MB of 2^20 bytes) over one more list of the same folder, cold and
+// untimed, made by the built `spirotool` program itself in a process of its own: the whole program as a
+// user starts it, without this benchmark's own memory. Unlike the time, it does not depend on the load.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -134,6 +143,60 @@ bool list_once(const fs::path& folder, benchmark::State& state) {
     return true;
 }
 
+// The high-water mark of the resident set (VmHWM in /proc/PID/status), in bytes; nothing when not found.
+std::optional<double> resident_high_water(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;  // in kB
+    }
+    return std::nullopt;
+}
+
+// The largest resident set, in bytes, of one `spirotool db list` of `folder`, run as a process of its own
+// with its output thrown away; nothing when it cannot be run or does not end with status 0. The child's
+// ru_maxrss would not do: it keeps the high-water mark of the memory it had before its exec, which is this
+// benchmark's own. So the child is traced, stopped on its way out, and its own mark (that of the program
+// it became) is read then.
+std::optional<double> peak_of_tool_list(const fs::path& folder) {
+    std::vector<std::string> args = {SPIRO_SPIROTOOL_PROGRAM, "db", "list", "--tests", folder.string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::optional<double> peak;
+    bool first_stop = true;
+    int status = 0;
+    while (true) {
+        if (::waitpid(child, &status, 0) < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        int deliver = 0;
+        if (first_stop) {
+            // Stopped at its exec: from here it is stopped once more, as it exits, and is killed with us.
+            first_stop = false;
+            ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            peak = resident_high_water(child);
+        } else {
+            deliver = WSTOPSIG(status);  // a signal of its own: passed on
+        }
+        ::ptrace(PTRACE_CONT, child, nullptr, deliver);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return peak;
+}
+
 void run_lists(benchmark::State& state, bool rebuild_index) {
     const int count = static_cast<int>(state.range(0));
     const fs::path folder = tests_folder(count);
@@ -153,6 +216,16 @@ void run_lists(benchmark::State& state, bool rebuild_index) {
     using benchmark::Counter;
     state.counters["per_consultation"] =
         Counter(count, Counter::kIsIterationInvariantRate | Counter::kInvert);
+
+    // After the timed loop, so nothing of it is timed.
+    if (rebuild_index) fs::remove(folder / spiro::patients::kIndexFileName);
+    make_cold(folder);
+    const std::optional<double> peak = peak_of_tool_list(folder);
+    if (!peak) {
+        state.SkipWithError("spirotool db list could not be run for its peak");
+        return;
+    }
+    state.counters["peak_MB"] = *peak / (1024.0 * 1024.0);
 }
 
 void BM_DbList(benchmark::State& state) {

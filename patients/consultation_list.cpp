@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/consultation_reader.h"
 #include "patients/consultation_index.h"
@@ -33,40 +38,23 @@ StampRead consultation_stamp(const std::filesystem::path& file) {
     }
     return read;
 }
-}  // namespace
 
-namespace {
-// Orders the gathered files (files_raw, dates_raw) by consultation stamp into files and dates; one stamp read
-// per file, and none for a single file. A file that cannot be opened empties the lists and sets the error.
-void order_by_stamp(PatientConsultations& list) {
-    const std::size_t count = list.files_raw.size();
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (count >= 2) {
-        std::vector<Stamp> stamps(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            StampRead read = consultation_stamp(list.files_raw[i]);
-            if (read.error) {
-                list = PatientConsultations{};
-                list.error = *read.error;
-                return;
-            }
-            stamps[i] = read.stamp;
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return stamps[a] < stamps[b]; });
+// Orders one patient's listed positions, given in listing order, by consultation stamp, equal stamps kept in
+// listing order: one stamp read per file, none for a single file. Returns the error of a file that cannot
+// be opened.
+std::optional<std::string> order_by_stamp(const ListedConsultations& listed, std::span<std::uint32_t> run) {
+    if (run.size() < 2) return std::nullopt;
+    std::vector<std::pair<Stamp, std::uint32_t>> stamped;
+    stamped.reserve(run.size());
+    for (const std::uint32_t position : run) {
+        StampRead read = consultation_stamp(std::filesystem::path(listed[position].file));
+        if (read.error) return read.error;
+        stamped.emplace_back(read.stamp, position);
     }
-    list.files.reserve(count);
-    list.dates.reserve(count);
-    for (std::size_t i : order) {
-        list.files.push_back(list.files_raw[i]);
-        list.dates.push_back(list.dates_raw[i]);
-    }
-}
-
-void gather(PatientConsultations& list, const ListedConsultation& c) {
-    list.files_raw.emplace_back(c.file);
-    list.dates_raw.emplace_back(c.test_date);
+    std::stable_sort(stamped.begin(), stamped.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = stamped[i].second;
+    return std::nullopt;
 }
 
 // The patient of a listed file or a list entry as one text: the last name, first name and key folded to
@@ -84,48 +72,84 @@ void patient_text(std::string& text, std::string_view last_name, std::string_vie
 }  // namespace
 
 PatientConsultations patient_consultations(const PatientsState& state, const PatientListEntry& entry) {
-    PatientConsultations list;
-    for (const ListedConsultation c : state.listed) {
+    std::vector<std::uint32_t> run;
+    for (std::uint32_t position = 0; position < state.listed.size(); ++position) {
+        const ListedConsultation c = state.listed[position];
         if (same_ignoring_case(c.last_name, entry.last_name) &&
             same_ignoring_case(c.first_name, entry.first_name) &&
             same_ignoring_case(c.patient_key, entry.patient_key)) {
-            gather(list, c);
+            run.push_back(position);
         }
     }
-    order_by_stamp(list);
+    PatientConsultations list;
+    for (const std::uint32_t position : run) {
+        list.files_raw.emplace_back(state.listed[position].file);
+        list.dates_raw.emplace_back(state.listed[position].test_date);
+    }
+    if (auto error = order_by_stamp(state.listed, run)) {
+        list = PatientConsultations{};
+        list.error = *error;
+        return list;
+    }
+    for (const std::uint32_t position : run) {
+        list.files.emplace_back(state.listed[position].file);
+        list.dates.emplace_back(state.listed[position].test_date);
+    }
     return list;
 }
 
-std::vector<PatientConsultations> every_patient_consultations(const PatientsState& state) {
-    // One pass over the listed files groups them by patient; each entry then finds its patient's group.
-    std::unordered_map<std::string, std::size_t> group_of;
-    std::vector<PatientConsultations> groups;
+EveryPatientConsultations every_patient_consultations(const PatientsState& state) {
+    // One pass over the listed files numbers their patients; the positions are then laid out patient by
+    // patient, each patient's in listing order (a counting sort), so that each patient's files are one run.
+    const std::size_t count = state.listed.size();
+    std::unordered_map<std::string, std::uint32_t> patient_of_text;
+    std::vector<std::uint32_t> patient_of_file(count);
+    std::vector<std::uint32_t> files_of_patient;
     std::string text;
-    for (const ListedConsultation c : state.listed) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const ListedConsultation c = state.listed[k];
         patient_text(text, c.last_name, c.first_name, c.patient_key);
-        const auto [at, added] = group_of.try_emplace(text, groups.size());
-        if (added) groups.emplace_back();
-        gather(groups[at->second], c);
+        const auto [at, added] =
+            patient_of_text.try_emplace(text, static_cast<std::uint32_t>(files_of_patient.size()));
+        if (added) files_of_patient.push_back(0);
+        patient_of_file[k] = at->second;
+        ++files_of_patient[at->second];
     }
-    std::vector<bool> ordered(groups.size(), false);
-    std::vector<PatientConsultations> lists;
-    lists.reserve(state.patient_list.size());
+    std::vector<std::uint32_t> run_start(files_of_patient.size());
+    std::exclusive_scan(files_of_patient.begin(), files_of_patient.end(), run_start.begin(),
+                        std::uint32_t{0});
+
+    EveryPatientConsultations lists;
+    lists.positions_.resize(count);
+    std::vector<std::uint32_t> next = run_start;
+    for (std::size_t k = 0; k < count; ++k)
+        lists.positions_[next[patient_of_file[k]]++] = static_cast<std::uint32_t>(k);
+    patient_of_file = {};
+    next = {};
+
+    std::vector<bool> ordered(files_of_patient.size(), false);
+    lists.runs_.reserve(state.patient_list.size());
     for (const PatientListEntry& entry : state.patient_list) {
         patient_text(text, entry.last_name, entry.first_name, entry.patient_key);
-        const auto at = group_of.find(text);
-        if (at == group_of.end()) {
-            lists.emplace_back();
+        const auto at = patient_of_text.find(text);
+        if (at == patient_of_text.end()) {
+            lists.runs_.emplace_back();
             continue;
         }
+        const std::uint32_t patient = at->second;
+        EveryPatientConsultations::Run run{run_start[patient], files_of_patient[patient]};
         // Ordered once, when an entry first shows the patient: a patient the company filter leaves out of the
         // list has none of its files opened.
-        PatientConsultations& group = groups[at->second];
-        if (!ordered[at->second]) {
-            order_by_stamp(group);
-            ordered[at->second] = true;
+        if (!ordered[patient]) {
+            if (auto error =
+                    order_by_stamp(state.listed, std::span(lists.positions_).subspan(run.first, run.count))) {
+                lists.runs_.push_back({run.first, 0});
+                lists.error_ = *error;
+                break;
+            }
+            ordered[patient] = true;
         }
-        lists.push_back(group);
-        if (!group.error.empty()) break;
+        lists.runs_.push_back(run);
     }
     return lists;
 }

@@ -33,7 +33,14 @@ fi
 
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# Qt wants a private runtime folder; one made here is removed when the run ends, however it ends.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+fi
+export XDG_RUNTIME_DIR
 chmod 0700 "$XDG_RUNTIME_DIR"
 
 launcher=()

@@ -4,8 +4,9 @@
 # starts it), this installs the packages as root, then runs scripts/test-all.sh as the account named by
 # $SPIRO_TEST_USER (default spiro-test), made when missing, with a home of its own where its ccache lies (or
 # the folder $CCACHE_DIR names, which becomes the account's when the account can reach it). The clone
-# becomes the account's; a clone the account cannot reach (under /root, say) is copied into its home and
-# tested there. Started by anyone else, it runs scripts/test-all.sh as that user.
+# becomes the account's; a clone the account cannot reach (under /root, say) is copied into a folder of its
+# home made for this run, tested there and removed at the end. Started by anyone else, it runs
+# scripts/test-all.sh as that user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
@@ -37,18 +38,22 @@ chown -R "$user:$group" "$ccache_dir"
 clone="$PWD"
 chown -R "$user:$group" "$clone"
 if ! runuser -u "$user" -- test -w "$clone" -a -r "$clone/scripts/test-all.sh"; then
-  # A folder above the clone keeps the account out: the clone is tested in a copy in the account's home.
-  clone="$home/spirometer-clone"
+  # A folder above the clone keeps the account out: the clone is tested in a copy in the account's home, in a
+  # folder of this run's own, removed when the run ends however it ends, so that two runs on one machine
+  # (which share the account) never delete or build in each other's copy.
+  clone="$(mktemp -d "$home/spirometer-clone.XXXXXX")"
+  trap 'rm -rf "$clone"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   echo "== the account $user cannot reach $PWD: testing a copy in $clone"
-  rm -rf "$clone"
-  mkdir -p "$clone"
   tar -C "$PWD" --exclude='./build*' -cf - . | tar -C "$clone" -xf -
   chown -R "$user:$group" "$clone"
 fi
 
 echo "== tests as $user (uid $(id -u "$user")) in $clone"
 cd "$clone"
-# A clean environment of the account's own, with what the runs read from it.
-exec runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash \
+# A clean environment of the account's own, with what the runs read from it. Not exec'd: the copy above is
+# removed after the run.
+runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash \
   PATH="$PATH" LANG="${LANG:-C.UTF-8}" TERM="${TERM:-dumb}" CI="${CI:-}" CCACHE_DIR="$ccache_dir" \
   bash scripts/test-all.sh

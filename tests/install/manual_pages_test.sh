@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # manual_pages_test.sh PAGES_DIR SPIROMETER SPIROTOOL
-# The manual pages the build made from the programs' --help: each has the sections a packager expects and a
-# date, every command `spirotool --help` lists has its entry in spirotool(1)'s OPTIONS, and man reads both
-# pages without a warning.
+# The manual pages the build made from the programs' --help: each has the sections a packager expects (with
+# what each exit status means) and a date, every command `spirotool --help` lists has its entry in
+# spirotool(1)'s OPTIONS, and man reads both pages without a warning.
 set -uo pipefail
 pages="$1" spirometer="$2" spirotool="$3"
 failures=0
@@ -11,8 +11,13 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 for page in spirometer spirotool; do
   file="$pages/$page.1"
   [ -f "$file" ] || { fail "$file was not made"; continue; }
-  for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES; do
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' ENVIRONMENT FILES; do
     grep -qx "\.SH $section" "$file" || fail "$page.1 has no $section section"
+  done
+  # Both programs end with 0, 1 or 2, and the page says what each means.
+  exit_status="$(sed -n '/^\.SH EXIT STATUS$/,/^\.SH /p' "$file")"
+  for status in 0 1 2; do
+    grep -qx "\\\\fB$status\\\\fR" <<<"$exit_status" || fail "$page.1's EXIT STATUS has no entry $status"
   done
   grep -qE "^\.TH ${page^^} 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" " "$file" || fail "$page.1 has no date: $(head -1 "$file")"
   grep -qx "$page \\\\- .*" "$file" || fail "$page.1's NAME line is not \"$page \\- summary\""

@@ -16,6 +16,20 @@ std::vector<std::string> names_of(const std::vector<std::filesystem::path>& file
     return names;
 }
 
+// Entry p's consultations of `lists` as the paths and dates they name in `state.listed`.
+struct Named {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> dates;
+};
+Named named(const PatientsState& state, const EveryPatientConsultations& lists, std::size_t p) {
+    Named n;
+    for (const std::uint32_t position : lists.of_entry(p)) {
+        n.files.emplace_back(state.listed[position].file);
+        n.dates.emplace_back(state.listed[position].test_date);
+    }
+    return n;
+}
+
 // Jane Doe born 5 Mar 1960 three times (once in capitals), consulted in 2015, 2014 and 2016; a Jane Doe of
 // another birth date; Max Roe of another company. Every entry's list is the one patient_consultations gives
 // it, oldest first by the consultation's stamp; the filtered-out patient gets no list.
@@ -43,25 +57,26 @@ TEST(EveryPatientConsultations, EachEntryGetsItsPatientsFilesOldestFirst) {
         SCOPED_TRACE(filter);
         state.company_filter = filter;
         group_patients(state, "All");
-        const std::vector<PatientConsultations> lists = every_patient_consultations(state);
-        ASSERT_EQ(lists.size(), state.patient_list.size());
-        for (std::size_t p = 0; p < lists.size(); ++p) {
+        const EveryPatientConsultations lists = every_patient_consultations(state);
+        ASSERT_EQ(lists.entries(), state.patient_list.size());
+        EXPECT_TRUE(lists.error().empty());
+        for (std::size_t p = 0; p < lists.entries(); ++p) {
             const PatientConsultations one = patient_consultations(state, state.patient_list[p]);
-            EXPECT_EQ(lists[p].files, one.files) << p;
-            EXPECT_EQ(lists[p].dates, one.dates) << p;
-            EXPECT_TRUE(lists[p].error.empty());
+            EXPECT_EQ(named(state, lists, p).files, one.files) << p;
+            EXPECT_EQ(named(state, lists, p).dates, one.dates) << p;
         }
-        ASSERT_GE(lists.size(), 2u);
-        EXPECT_EQ(names_of(lists[0].files), janes);
-        EXPECT_EQ(lists[0].dates, (std::vector<std::string>{"24 Dec 2014", " 7 Apr 2015", " 2 Jan 2016"}));
-        EXPECT_EQ(names_of(lists[1].files), std::vector<std::string>{other});
+        ASSERT_GE(lists.entries(), 2u);
+        EXPECT_EQ(names_of(named(state, lists, 0).files), janes);
+        EXPECT_EQ(named(state, lists, 0).dates,
+                  (std::vector<std::string>{"24 Dec 2014", " 7 Apr 2015", " 2 Jan 2016"}));
+        EXPECT_EQ(names_of(named(state, lists, 1).files), std::vector<std::string>{other});
     }
     EXPECT_EQ(state.patient_list.size(), 2u);  // "mill": Max Roe left out
     state.company_filter = "All";
     group_patients(state, "All");
-    const std::vector<PatientConsultations> all = every_patient_consultations(state);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(names_of(all[2].files), std::vector<std::string>{roe});
+    const EveryPatientConsultations all = every_patient_consultations(state);
+    ASSERT_EQ(all.entries(), 3u);
+    EXPECT_EQ(names_of(named(state, all, 2).files), std::vector<std::string>{roe});
 }
 
 }  // namespace

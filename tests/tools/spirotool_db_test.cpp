@@ -55,6 +55,41 @@ TEST(SpirotoolDb, RepairThenListPrintWhatTheFolderHolds) {
     EXPECT_EQ(spirotool_db({"list"}, usage_out, usage_err), 2);
 }
 
+// A consultation that cannot be opened when its patient's consultations are put in order (the index still
+// names it, but a dangling link stands in its place): the list stops at that patient, after its name and key,
+// with the reason on the error output and status 1; the patients before it are listed whole, none after it.
+TEST(SpirotoolDb, ListStopsAtThePatientWhoseConsultationCannotBeOpened) {
+    test::TempFolder folder;
+    test::PatientFile jane;  // Doe, Jane, 7 Apr 2015 09:05:03
+    const std::string jane_newer = test::write_consultation(folder.path(), jane).filename().string();
+    jane.stamp = {2014, 12, 24, 18, 0, 0};
+    const std::string jane_older = test::write_consultation(folder.path(), jane).filename().string();
+    test::PatientFile max{"Roe", "Max", 1, 12, 1999, 0, {2020, 12, 17, 14, 30, 0}};
+    test::write_consultation(folder.path(), max);
+    max.stamp = {2021, 1, 5, 8, 0, 0};
+    const std::filesystem::path max_newer = test::write_consultation(folder.path(), max);
+    test::write_consultation(folder.path(), test::PatientFile{"Zed", "Ann"});
+    std::ostringstream first, first_err;
+    ASSERT_EQ(spirotool_db({"list", "--tests", folder.path().string()}, first, first_err), 0) << first_err.str();
+    std::filesystem::remove(max_newer);
+    std::filesystem::create_symlink(folder / "gone.spi", max_newer);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(spirotool_db({"list", "--tests", folder.path().string()}, out, err), 1);
+    EXPECT_EQ(out.str(),
+              "patients=3\n"
+              "patient.1=Doe, Jane\n"
+              "patient.1.key=05031960F\n"
+              "patient.1.consultations=2\n"
+              "patient.1.consultation.1=" + jane_older + "\n"
+              "patient.1.consultation.1.date=24 Dec 2014\n"
+              "patient.1.consultation.2=" + jane_newer + "\n"
+              "patient.1.consultation.2.date= 7 Apr 2015\n"
+              "patient.2=Roe, Max\n"
+              "patient.2.key=01121999M\n");
+    EXPECT_EQ(err.str(), "spirotool db: Cannot open " + max_newer.string() + ": No such file or directory.\n");
+}
+
 // Runs `spirotool db list --tests FOLDER` in a child process that cannot write the folder: the folder is made
 // read-only (0555), and when the tests run as root (who may write anywhere) the child runs as another user,
 // to whom the folder and its files are given for the run. Returns the exit status and the output.

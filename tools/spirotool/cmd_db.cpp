@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -27,8 +30,13 @@ constexpr const char* kUsage =
     "usage: spirotool db list --tests DIR\n"
     "       spirotool db repair --tests DIR\n";
 
-std::string shown(const std::string& text) {
+std::string shown(std::string_view text) {
     return spiro::platform::cp1252_to_utf8(text);
+}
+
+// The name of a listed file, as it stands on disk: the end of its path.
+std::string_view file_name(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
 }
 
 // Whether this process may create and replace files in `folder` (index.lock, index.idx): not on a read-only
@@ -99,22 +107,23 @@ int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::o
         out << "index=not rebuilt: the tests folder is read-only\n";
     }
     out << "patients=" << state.patient_list.size() << '\n';
-    const std::vector<PatientConsultations> lists = every_patient_consultations(state);
-    for (std::size_t p = 0; p < lists.size(); ++p) {
+    const EveryPatientConsultations lists = every_patient_consultations(state);
+    for (std::size_t p = 0; p < lists.entries(); ++p) {
         const PatientListEntry& entry = state.patient_list[p];
         const std::string prefix = "patient." + std::to_string(p + 1);
         out << prefix << '=' << shown(entry.names) << '\n';
         out << prefix << ".key=" << shown(entry.patient_key) << '\n';
-        const PatientConsultations& list = lists[p];
-        if (!list.error.empty()) {
-            err << "spirotool db: " << shown(list.error) << '\n';
+        if (p + 1 == lists.entries() && !lists.error().empty()) {
+            err << "spirotool db: " << shown(lists.error()) << '\n';
             return 1;
         }
-        out << prefix << ".consultations=" << list.files.size() << '\n';
-        for (std::size_t c = 0; c < list.files.size(); ++c) {
+        const std::span<const std::uint32_t> consultations = lists.of_entry(p);
+        out << prefix << ".consultations=" << consultations.size() << '\n';
+        for (std::size_t c = 0; c < consultations.size(); ++c) {
+            const ListedConsultation listed = state.listed[consultations[c]];
             const std::string item = prefix + ".consultation." + std::to_string(c + 1);
-            out << item << '=' << list.files[c].filename().string() << '\n';
-            out << item << ".date=" << shown(list.dates[c]) << '\n';
+            out << item << '=' << file_name(listed.file) << '\n';
+            out << item << ".date=" << shown(listed.test_date) << '\n';
         }
     }
     return 0;
