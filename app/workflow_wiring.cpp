@@ -68,10 +68,7 @@ WorkflowWiring::WorkflowWiring(workstation::Workstation& ws, platform::Messages&
         workflow_.key_press(key);
         show_toolbar();
     });
-    main_window_.on_hint([this](const std::string& hint) {
-        workstation::show_status_line(ws_, hint);
-        main_window_.status_bar_view().show_state(ws_.device->link);
-    });
+    main_window_.on_hint([this](const std::string& hint) { show_status_line(hint); });
     main_window_.on_about([this] { workflow_.about_click(); });
     main_window_.on_patient_data([this] { workflow_.patient_data_click(); });
     main_window_.on_settings([this] { workflow_.settings_click(); });
@@ -232,9 +229,7 @@ workstation::TestSaveHooks WorkflowWiring::test_save_hooks() {
     hooks.refresh_serial = [this] {
         workstation::refresh_serial(ws_.device->link, devices_.command_link(), devices_.commands());
     };
-    hooks.status_line = [this](const std::string& text) {
-        main_window_.status_bar_view().show_passing_text(text);
-    };
+    hooks.status_line = [this](const std::string& text) { show_status_line(text); };
     hooks.show_report = [this] {
         auto* report_window = windows_.get<report::ReportWindow>();
         if (report_window == nullptr) return;
@@ -257,10 +252,7 @@ void WorkflowWiring::save_calibration() {
 
 workstation::CalibrationSaveHooks WorkflowWiring::calibration_save_hooks() {
     workstation::CalibrationSaveHooks hooks;
-    hooks.status_line = [this](const std::string& text) {
-        workstation::show_status_line(ws_, text);
-        main_window_.status_bar_view().show_state(ws_.device->link);
-    };
+    hooks.status_line = [this](const std::string& text) { show_status_line(text); };
     hooks.show_mode = [this] { workflow_.show_mode(); };
     // The run's report pages are named after the run file (the current consultation); a run has no
     // patient picture and no manual report.
@@ -278,6 +270,11 @@ workstation::CalibrationSaveHooks WorkflowWiring::calibration_save_hooks() {
         }
     };
     return hooks;
+}
+
+void WorkflowWiring::show_status_line(const std::string& text) {
+    workstation::show_status_line(ws_, text);
+    main_window_.status_bar_view().show_state(ws_.device->link);
 }
 
 void WorkflowWiring::redraw_stored_curves() {

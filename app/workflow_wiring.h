@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "app/device_wiring.h"
@@ -63,6 +64,9 @@ class WorkflowWiring : private workstation::WorkflowDevice, private workstation:
 
   private:
     void save();
+    // Writes `text` into the status line's state and shows it at once: it stays until something else
+    // writes the status line (a save's step, a hint).
+    void show_status_line(const std::string& text);
     // Save in work modes `full_calibration` and `quick_calibration`: the calibration run's save.
     void save_calibration();
     // The stored strokes' curve slots that are shown, drawn again (after a calibration re-analysis).

@@ -197,11 +197,6 @@ void StatusBarView::show_state(const DeviceLinkState& link) {
     progress_->set_baseline_phase(bar.progress_baseline == 1);
 }
 
-void StatusBarView::show_passing_text(const std::string& text) {
-    static_text3_->setText(platform::shown_text(text));
-    shown_bar_.reset();
-}
-
 void StatusBarView::show_battery(std::optional<int> index) {
     if (index == battery_shown_) return;
     battery_shown_ = index;

@@ -93,8 +93,6 @@ class StatusBarView : public QWidget {
 
     // Shows the lamp's colours and hint, the lamp text and the status texts (Windows-1252 in the state).
     void show_state(const DeviceLinkState& link);
-    // Writes a passing text into `StaticText3` (a save's steps); the next showing of the state replaces it.
-    void show_passing_text(const std::string& text);
     // The climate read-out `StaticText1` (Windows-1252), in blue for a climate device or weather station,
     // in black for the spirometer.
     void show_climate_readout(const std::string& text, bool blue = false);
@@ -141,7 +139,7 @@ class StatusBarView : public QWidget {
     GradientProgress* progress_;
     ShownText lamp_hint_, label1_text_, label1_hint_, static_text2_shown_, static_text3_shown_;
     // The state as last shown: a running test shows the state with every display frame, and a state that
-    // did not change since is not shown again. None after a passing text, so that it is replaced.
+    // did not change since is not shown again. None before the first showing.
     std::optional<StatusBar> shown_bar_;
 };
 

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <tuple>
@@ -26,6 +27,20 @@
 #include "workstation/workstation.h"
 
 namespace spiro::patients {
+
+namespace {
+
+// The work and medication boxes are wide enough for a name of this many characters ("Acme Mining") to show
+// whole rather than only its end; the page's other columns give up the room.
+constexpr int kShownNameCharacters = 11;
+
+QComboBox* name_box(const char* name, QWidget* parent) {
+    QComboBox* box = editable_box(name, parent);
+    box->setMinimumContentsLength(kShownNameCharacters);
+    return box;
+}
+
+}  // namespace
 
 ConsultationPage::ConsultationPage(core::WindowContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
@@ -93,6 +108,9 @@ QWidget* ConsultationPage::build_bronchodilator() {
     auto* form = new QFormLayout(group);
     bronch_hours_ = spin_box("JvSpinEdit5", 0, 1000, group);
     bronchodilator_ = list_box("ComboBox2", bronchodilator_items(), group);
+    // Its longest item ("theophyline slow release preparations (24 hours)") would widen the whole column and
+    // squeeze the page's other columns; the box takes the column's width and its list shows items whole.
+    bronchodilator_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     form->addRow(QStringLiteral("Hours"), bronch_hours_);
     form->addRow(QStringLiteral("Type"), bronchodilator_);
     return group;
@@ -129,10 +147,10 @@ QWidget* ConsultationPage::build_weather() {
 QWidget* ConsultationPage::build_work() {
     work_ = new QGroupBox(QStringLiteral("Work"), this);
     auto* form = new QFormLayout(work_);
-    company_ = editable_box("ComboBox7", work_);
-    department_ = editable_box("ComboBox5", work_);
-    industry_ = editable_box("ComboBox6", work_);
-    occupation_ = editable_box("ComboBox11", work_);
+    company_ = name_box("ComboBox7", work_);
+    department_ = name_box("ComboBox5", work_);
+    industry_ = name_box("ComboBox6", work_);
+    occupation_ = name_box("ComboBox11", work_);
     const std::tuple<const char*, TextSetters::Text, QComboBox*, PickList> rows[] = {
         {"Label15", &core::UiTexts::txt_company2, company_, PickList::company},
         {"Label16", &core::UiTexts::txt_department2, department_, PickList::department},
@@ -149,7 +167,7 @@ QWidget* ConsultationPage::build_work() {
 QWidget* ConsultationPage::build_health() {
     auto* health = new QGroupBox(QStringLiteral("Health"), this);
     auto* form = new QFormLayout(health);
-    medication_ = editable_box("ComboBox12", health);
+    medication_ = name_box("ComboBox12", health);
     illness_ = line_edit("Edit12", 29, health);
     QLabel* medication_label = named_label("Label22", health);
     texts_.caption(medication_label, &core::UiTexts::txt_medication);
@@ -166,6 +184,11 @@ QWidget* ConsultationPage::build_report() {
     auto* layout = new QVBoxLayout(report_);
     manual_report_ = new QPlainTextEdit(report_);
     manual_report_->setObjectName(QStringLiteral("jvmemo1"));
+    // Three lines at least; it takes the column's height that the groups above leave (a taller minimum
+    // squeezed the Work group's boxes).
+    manual_report_->setMinimumHeight(3 * manual_report_->fontMetrics().lineSpacing() +
+                                     2 * manual_report_->frameWidth() +
+                                     static_cast<int>(2 * manual_report_->document()->documentMargin()));
     layout->addWidget(manual_report_);
     return report_;
 }

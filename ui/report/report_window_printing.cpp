@@ -98,7 +98,10 @@ void ReportWindow::print_pages(QPrinter& printer, int from, int to) {
                                                      platform::stored_text(file) +
                                                      ": the file cannot be written.");
     }
-    set_caption("");  // 100 %
+    // At 100 % the progress caption ends. An empty title does not reach the screen (an X window manager
+    // keeps showing the last one, "%0 - Printing page 1 of 1...", or shows the program's name), so the
+    // window takes back the caption it has whenever no print runs.
+    set_caption(context_.workstation.texts->txt_print_preview);
     preview_->set_state(PreviewState::idle);
 }
 

@@ -111,7 +111,7 @@ TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
 }
 
 // Save with no test recorded: its first step is on the status line while it warns that there is nothing to
-// save (the state shown after the press replaces it).
+// save.
 TEST_F(WorkflowWiringTest, SaveWritesItsStepOnTheStatusLine) {
     ws.core->store.work_mode = core::WorkMode::testing;
     ws.session->test_count = 0;

@@ -42,16 +42,13 @@ TEST_F(StatusBarViewTest, ShowsTheLampAndTextsOfTheState) {
     EXPECT_EQ(view.status_text2()->text(), "R");
 }
 
-// The state is shown with every display frame of a test; a passing text (a save's step) stays only until the
-// next showing, also of a state that did not change, and a change after an unchanged showing is shown.
-TEST_F(StatusBarViewTest, APassingTextLastsUntilTheStateIsShownAgain) {
+// The state is shown with every display frame of a test: an unchanged state is shown again as it was, and a
+// change after an unchanged showing is shown.
+TEST_F(StatusBarViewTest, AChangeAfterAnUnchangedShowingIsShown) {
     DeviceLinkState link;
     link.status_bar.static_text3 = "Ready";
     StatusBarView view;
     view.show_state(link);
-    view.show_state(link);
-    view.show_passing_text("Saving to file...");
-    EXPECT_EQ(view.status_text3()->text(), "Saving to file...");
     view.show_state(link);
     EXPECT_EQ(view.status_text3()->text(), "Ready");
 

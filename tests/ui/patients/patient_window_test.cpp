@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,33 @@ TEST_F(PatientWindowTest, ControlsOfBothPagesExistUnderTheirNames) {
     EXPECT_EQ(control<QComboBox>("ComboBox18")->count(), 14);
     EXPECT_EQ(control<QComboBox>("ComboBox18")->itemText(13), "African SANS451");
     EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->minimumDate(), QDate(1700, 1, 1));
+}
+
+// Every page of the window has the room its controls need: a page given less squeezes all of its controls
+// (the Consultation page's long bronchodilator item once cut the Company box down to "e Mining"). And the
+// Consultation page's work boxes and Medication show a company name whole, not only its end: "Acme Mining"
+// fits into a box's text area, the edit's contents less its text margins and the 2 pixels the edit keeps
+// clear on each side.
+TEST_F(PatientWindowTest, PagesHaveTheirRoomAndTheWorkBoxesShowACompanyNameWhole) {
+    window.show();
+    QApplication::processEvents();
+    for (const char* name : {"Patient", "Consultations", "Trends", "TabSheet3"}) {
+        control<QTabWidget>("PageControl1")->setCurrentWidget(control<QWidget>(name));
+        QApplication::processEvents();
+        const QWidget* page = control<QWidget>(name);
+        EXPECT_GE(page->width(), page->minimumSizeHint().width()) << name;
+        EXPECT_GE(page->height(), page->minimumSizeHint().height()) << name;
+    }
+    control<QTabWidget>("PageControl1")->setCurrentWidget(control<QWidget>("Consultations"));
+    QApplication::processEvents();
+    for (const char* name : {"ComboBox7", "ComboBox5", "ComboBox6", "ComboBox11", "ComboBox12"}) {
+        QComboBox* box = control<QComboBox>(name);
+        box->setEditText(QStringLiteral("Acme Mining"));
+        const QLineEdit* edit = box->lineEdit();
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+        EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text())) << name;
+    }
 }
 
 TEST_F(PatientWindowTest, ShowPatientFillsTheControls) {

@@ -9,7 +9,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/atomic_file.h"
 #include "core/consultation_store.h"
@@ -118,12 +122,48 @@ TEST_F(ReportWindowTest, PrintTakesAllTheSelectionOrARangeAndReportsProgress) {
     EXPECT_EQ(print(PrintChoice{PrintRange::selection, 2, 2}, "selection.pdf"), 1);
     EXPECT_EQ(print(PrintChoice{PrintRange::pages, 2, 3}, "range.pdf"), 2);
 
-    // The captions of the last print: page 1 of 2 at 0 %, page 2 of 2 at 50 %, then empty at 100 %.
+    // The captions of the last print: page 1 of 2 at 0 %, page 2 of 2 at 50 %, then at 100 % the window's
+    // own caption again.
     const auto& seen = window->captions_seen();
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(
-        std::vector<std::string>(seen.end() - 3, seen.end()),
-        (std::vector<std::string>{"%0 - Printing page 1 of 2...", "%50 - Printing page 2 of 2...", ""}));
+    EXPECT_EQ(std::vector<std::string>(seen.end() - 3, seen.end()),
+              (std::vector<std::string>{"%0 - Printing page 1 of 2...", "%50 - Printing page 2 of 2...",
+                                        "Print Preview"}));
+}
+
+// Once a print is over, printed, cancelled or failed, the title bar no longer tells of a print: the window
+// shows "Print Preview", as before the print. (An empty title is not what the screen shows: the window
+// manager keeps the last one.)
+TEST_F(ReportWindowTest, AfterEveryPrintTheCaptionNoLongerTellsOfAPrint) {
+    struct Case {
+        const char* what;
+        int pages;
+        std::optional<PrintChoice> choice;
+        std::string file;  // inside `folder`; a missing folder cannot be written
+        std::vector<std::string> captions;  // those the print went through
+    };
+    const Case cases[] = {
+        // One page of one: the first page starts at 0 %; after it the print is at 100 %.
+        {"one page of one", 1, PrintChoice{PrintRange::all, 1, 1}, "one.pdf",
+         {"%0 - Printing page 1 of 1...", "Print Preview"}},
+        // Pages 2 and 3 of 3: two pages, the second at 1 * 100 / 2 = 50 %.
+        {"a range", 3, PrintChoice{PrintRange::pages, 2, 3}, "range.pdf",
+         {"%0 - Printing page 1 of 2...", "%50 - Printing page 2 of 2...", "Print Preview"}},
+        {"cancelled", 2, std::nullopt, "cancelled.pdf", {}},
+        {"cannot be written", 1, PrintChoice{PrintRange::all, 1, 1}, "no such folder/failed.pdf",
+         {"Print Preview"}},
+    };
+    for (const Case& c : cases) {
+        window->preview().set_document(numbered(c.pages));
+        const std::size_t before = window->captions_seen().size();
+        print(c.choice, c.file);
+        const auto& seen = window->captions_seen();
+        EXPECT_EQ(std::vector<std::string>(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end()),
+                  c.captions)
+            << c.what;
+        EXPECT_EQ(window->windowTitle().toStdString(), "Print Preview") << c.what;
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);  // the file that cannot be written
 }
 
 TEST_F(ReportWindowTest, CancelledOrBusyPrintPrintsNothingButStillWritesTheMetafilePages) {
@@ -239,7 +279,7 @@ TEST_F(ReportWindowTest, APrintThatCannotBeWrittenSaysSo) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Error);
     EXPECT_NE(messages.shown()[0].text.find(missing.string()), std::string::npos) << messages.shown()[0].text;
-    EXPECT_EQ(window->captions_seen().back(), "");
+    EXPECT_EQ(window->captions_seen().back(), "Print Preview");
 }
 
 TEST_F(ReportWindowTest, PrintButtonByWorkMode) {
