@@ -28,7 +28,7 @@
 namespace spiro::patients {
 
 namespace {
-// The most digits a height or weight box takes as its value.
+// The largest height or weight a box holds as its value: any whole number of up to five digits.
 constexpr int kTypedMeasureMost = 99999;
 }  // namespace
 
