@@ -219,7 +219,7 @@ void WorkflowWiring::save() {
 // The save writes the consultation and redraws the header; it reads no consultation back and asks the
 // patient window for nothing (what the wiring test lets stay empty says why).
 workstation::SaveContext WorkflowWiring::test_save_context() {
-    workstation::SaveContext c{ws_, messages_, time_, {}, nullptr, nullptr, nullptr, nullptr};
+    workstation::SaveContext c{ws_, messages_, time_, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
     c.hooks.show_mode = [this] { workflow_.show_mode(); };
     return c;
 }

@@ -287,8 +287,10 @@ ConsultationWrittenFields derive_written_fields(const ses& s, const Consultation
         f.height_in = inches_from_cm(s.height_cm);
         f.weight_lbs = lbs_from_kg(s.weight_kg);
     } else if (in.unit_type == kUnitTypeImperial) {
-        f.height_cm = cm_from_inches(s.height_in);
-        f.weight_kg = kg_from_lbs(s.weight_lbs);
+        // The inches and pounds are what the user sees. Centimetres and kilograms that already round to them
+        // stay as they are: a height read as 158 cm shows as 62 inches, which would give back 157 cm.
+        if (inches_from_cm(s.height_cm) != s.height_in) f.height_cm = cm_from_inches(s.height_in);
+        if (lbs_from_kg(s.weight_kg) != s.weight_lbs) f.weight_kg = kg_from_lbs(s.weight_lbs);
     }
 
     f.calibration_block = in.save_calibration_block == 1;

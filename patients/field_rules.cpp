@@ -23,9 +23,14 @@ std::string height_unit_label(std::int32_t value, std::int32_t unit_type) {
     return "(" + std::to_string(feet) + "." + std::to_string(inches - 12 * feet) + "\")";
 }
 
+MeasureLimits height_limits(std::int32_t unit_type) {
+    return unit_type == kImperial ? MeasureLimits{20, 300} : MeasureLimits{50, 300};
+}
+
 SpinStep height_step(std::int32_t value, std::int32_t unit_type) {
     SpinStep step;
-    step.value = unit_type == kImperial ? std::clamp(value, 20, 300) : std::clamp(value, 50, 300);
+    const MeasureLimits limits = height_limits(unit_type);
+    step.value = std::clamp(value, limits.least, limits.most);
     step.label = height_unit_label(step.value, unit_type);
     return step;
 }
@@ -41,9 +46,39 @@ std::string weight_unit_label(std::int32_t value, std::int32_t unit_type) {
 
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type) {
     SpinStep step;
-    step.value = std::clamp(value, 10, 300);
+    step.value = std::clamp(value, kWeightLimits.least, kWeightLimits.most);
     step.label = weight_unit_label(step.value, unit_type);
     return step;
+}
+
+void relabel_changed_measures(const PatientFields& before, std::int32_t unit_type, PatientFields& typed) {
+    if (typed.height != before.height) typed.height_label = height_unit_label(typed.height, unit_type);
+    if (typed.weight != before.weight) typed.weight_label = weight_unit_label(typed.weight, unit_type);
+}
+
+std::optional<MeasureRefusal> measure_outside_limits(const PatientFields& fields, std::int32_t unit_type,
+                                                     const core::UiTexts& texts) {
+    const bool imperial = unit_type == kImperial;
+    struct Measure {
+        BodyMeasure measure;
+        std::int32_t value;
+        MeasureLimits limits;
+        const std::string& name;
+        std::string unit;
+    };
+    const Measure measures[] = {
+        {BodyMeasure::height, fields.height, height_limits(unit_type), texts.txt_height,
+         imperial ? std::string("inches") : texts.txt_cm},
+        {BodyMeasure::weight, fields.weight, kWeightLimits, texts.txt_weight,
+         imperial ? texts.txt_lbs : texts.txt_kg},
+    };
+    for (const Measure& m : measures) {
+        if (m.value >= m.limits.least && m.value <= m.limits.most) continue;
+        return MeasureRefusal{m.measure, m.name + " must be between " + std::to_string(m.limits.least) +
+                                             " and " + std::to_string(m.limits.most) + " " + m.unit +
+                                             ". Nothing was saved."};
+    }
+    return std::nullopt;
 }
 
 std::int32_t bronch_hours_step(std::int32_t value) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/ui_texts.h"
+#include "patients/patient_record.h"
 
 namespace spiro::patients {
 
@@ -21,7 +22,16 @@ struct SpinStep {
     std::string label;
 };
 
-// Height: 50..300 cm (metric) or 20..300 inches (imperial); the label shows feet and inches, "(5.9\")".
+// The least and most height or weight the arrows leave, which a save also holds a typed value to.
+struct MeasureLimits {
+    std::int32_t least = 0, most = 0;
+};
+// 50..300 cm (metric) or 20..300 inches (imperial).
+MeasureLimits height_limits(std::int32_t unit_type);
+// 10..300 kg or lbs.
+inline constexpr MeasureLimits kWeightLimits{10, 300};
+
+// Height within height_limits; the label shows feet and inches, "(5.9\")".
 SpinStep height_step(std::int32_t value, std::int32_t unit_type);
 // Weight: 10..300 kg or lbs; the label shows the other unit, "154 lbs" or "69.84 kg".
 SpinStep weight_step(std::int32_t value, std::int32_t unit_type);
@@ -31,6 +41,22 @@ std::string weight_unit_label(std::int32_t value, std::int32_t unit_type);
 // The kilograms beside a weight in pounds: pounds / 2.205, at most four significant digits and two decimals,
 // then " kg" ("69.84 kg").
 std::string kilograms_label(std::int32_t pounds);
+// A value typed into the height or weight box (`typed`, the record as the window now holds it) that differs
+// from what the record held before (`before`) gets the label beside it that an arrow would give it, so that
+// the label always shows the box's value; an unchanged box keeps the label it was shown with.
+void relabel_changed_measures(const PatientFields& before, std::int32_t unit_type, PatientFields& typed);
+
+// The height and weight boxes, which a save refuses outside their limits.
+enum class BodyMeasure { height, weight };
+struct MeasureRefusal {
+    BodyMeasure measure = BodyMeasure::height;
+    std::string message;  // "Height must be between 50 and 300 cm. Nothing was saved."
+};
+// The first of the height and weight whose value lies outside its limits, with the message that names the
+// field, its limits and their unit; nothing when both lie within.
+std::optional<MeasureRefusal> measure_outside_limits(const PatientFields& fields, std::int32_t unit_type,
+                                                     const core::UiTexts& texts);
+
 // Bronchodilator hours: 0..1000 (no label).
 std::int32_t bronch_hours_step(std::int32_t value);
 

@@ -1,5 +1,7 @@
 #include "patients/import_fields.h"
 
+#include "patients/field_rules.h"
+
 namespace spiro::patients {
 
 namespace {
@@ -44,6 +46,10 @@ void fill_fields_from_import(const ImportedPatient& p, ImportFill fill, PatientF
     f.quit_years = p.quit_years;
     f.height = p.height;
     f.weight = p.weight;
+    f.height_filled = FilledMeasure{p.height, p.unit_type, p.height_cm};
+    f.weight_filled = FilledMeasure{p.weight, p.unit_type, p.weight_kg};
+    f.height_label = height_unit_label(p.height, p.unit_type);
+    f.weight_label = weight_unit_label(p.weight, p.unit_type);
     f.room_temp = p.room_temp;
     f.humidity = p.humidity;
     f.pressure = p.pressure;

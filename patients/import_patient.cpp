@@ -125,6 +125,9 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     if (!integers.error.empty()) return {std::nullopt, integers.error};
     p.smoking_years = std::max(0, *smoked);
     p.quit_years = std::max(0, *quit);
+    p.height_cm = *height_cm;
+    p.weight_kg = *weight_kg;
+    p.unit_type = settings.unit_type;
     if (settings.unit_type == core::kUnitTypeImperial) {
         p.height = static_cast<int>(*height_cm / 2.54 + 0.5);
         p.weight = static_cast<int>(*weight_kg * 2.205 + 0.5);

@@ -65,7 +65,9 @@ struct ImportedPatient {
     int sex = kFemale;
     int birth_year = 0, birth_month = 0, birth_day = 0;
     int smoking_years = 0, quit_years = 0;
-    int height = 170, weight = 65;  // in the units of `unit_type` (cm and kg, or inches and lbs)
+    int height = 170, weight = 65;        // in the units of `unit_type` (cm and kg, or inches and lbs)
+    int height_cm = 170, weight_kg = 65;  // as read (or their defaults), which an unchanged box keeps
+    std::int32_t unit_type = core::kUnitTypeMetric;
     int room_temp = 0, humidity = 0, pressure = 0;
     int bronch_hours = 0;
     std::optional<int> bronchodilator;  // none: the type stays as it was

@@ -46,6 +46,14 @@ void take_reference(const PatientFields& f, core::ses& s) {
     if (!name.empty()) s.reference = name;
 }
 
+// The metric value of a box in inches or pounds: the value it was filled with while the box still holds what
+// it was filled with in these units, else the box's value converted.
+std::int32_t metric_of(std::int32_t box, const std::optional<FilledMeasure>& filled, std::int32_t unit_type,
+                       std::int32_t (*convert)(std::int32_t)) {
+    if (filled && filled->unit_type == unit_type && filled->box == box) return filled->metric;
+    return convert(box);
+}
+
 // Everything of a new or re-saved consultation except the sex, ethnicity and smoking-rate indices.
 void take_consultation(const PatientFields& f, std::int32_t unit_type, const core::UiTexts& texts,
                        core::ses& s) {
@@ -55,9 +63,9 @@ void take_consultation(const PatientFields& f, std::int32_t unit_type, const cor
     s.smoking_text = item(smoking_items(texts), f.smoking_index);
     if (unit_type == kImperial) {
         s.height_in = f.height;
-        s.height_cm = cm_from_inches(f.height);
+        s.height_cm = metric_of(f.height, f.height_filled, unit_type, &cm_from_inches);
         s.weight_lbs = f.weight;
-        s.weight_kg = kg_from_lbs(f.weight);
+        s.weight_kg = metric_of(f.weight, f.weight_filled, unit_type, &kg_from_lbs);
     } else {
         s.height_cm = f.height;
         s.height_in = inches_from_cm(f.height);
@@ -224,6 +232,8 @@ void show_patient(const core::ses& s, std::int32_t unit_type, const core::UiText
         f.weight = s.weight_kg;
         f.weight_label = fmt::format("{} lbs", lbs_from_kg(s.weight_kg));
     }
+    f.height_filled = FilledMeasure{f.height, unit_type, s.height_cm};
+    f.weight_filled = FilledMeasure{f.weight, unit_type, s.weight_kg};
     f.smoking_years = s.smoking_years;
     f.quit_years = s.quit_years;
     f.pressure = s.pressure;

@@ -12,6 +12,14 @@
 
 namespace spiro::patients {
 
+// A height or weight box as it was filled from the store or an import: the box's value, the unit system it
+// was shown in and the metric value (cm or kg) it stands for.
+struct FilledMeasure {
+    std::int32_t box = 0;
+    std::int32_t unit_type = 0;
+    std::int32_t metric = 0;
+};
+
 struct PatientFields {
     // Patient page, Patient ID group.
     std::string last_name;         // Edit6
@@ -36,8 +44,11 @@ struct PatientFields {
     std::string photo_file_name_loaded;
 
     // Consultations page.
-    std::int32_t height = 170;                              // JvSpinEdit1: cm or inches by `unit_type`
-    std::int32_t weight = 60;                               // JvSpinEdit2: kg or lbs by `unit_type`
+    std::int32_t height = 170;  // JvSpinEdit1: cm or inches by `unit_type`
+    std::int32_t weight = 60;   // JvSpinEdit2: kg or lbs by `unit_type`
+    // What the height and weight boxes were last filled with. In inches or pounds a box the user did not
+    // change keeps the metric value it was read with: 158 cm is shown as 62 inches, which would give 157 cm.
+    std::optional<FilledMeasure> height_filled, weight_filled;
     int smoking_index = 0;                                  // ComboBox4
     std::int32_t smoking_years = 0;                         // JvSpinEdit3
     std::int32_t quit_years = 0;                            // JvSpinEdit4

@@ -2,6 +2,7 @@
 
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patient_photo.h"
 #include "patients/patients_state.h"
@@ -20,7 +21,10 @@ void show_recalled_patient(Workstation& ws, const core::ConsultationReadResult& 
 }
 
 void take_typed_patient(Workstation& ws, const patients::PatientFields& typed) {
-    ws.patients->edited = typed;
+    patients::PatientFields& edited = ws.patients->edited;
+    const patients::PatientFields before = edited;
+    edited = typed;
+    patients::relabel_changed_measures(before, ws.settings->unit_type, edited);
 }
 
 void take_manual_report(Workstation& ws, const std::string& text) {

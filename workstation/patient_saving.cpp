@@ -298,6 +298,16 @@ void take_read_result(const core::ConsultationReadResult& read, patients::Patien
     if (read.manual_report) fields.manual_report = *read.manual_report;
 }
 
+bool refuse_measure_outside_limits(SaveContext& c) {
+    const std::optional<patients::MeasureRefusal> refusal =
+        patients::measure_outside_limits(c.fields(), c.ws.settings->unit_type, c.ws.texts);
+    if (!refusal) return false;
+    // The box first, so that the message stands over the value it names.
+    if (c.focus_measure) c.focus_measure(refusal->measure);
+    c.messages.warning(refusal->message);
+    return true;
+}
+
 bool save_patient(SaveContext& c) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
@@ -401,6 +411,7 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
 
 bool save_button(SaveContext& c) {
     if (refused_in_limited_mode(c)) return false;
+    if (refuse_measure_outside_limits(c)) return false;
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
     state.keep_consultation_reference = 1;
@@ -457,6 +468,7 @@ bool save_consultation_button(SaveContext& c) {
         c.messages.warning(ws.texts->txt_no_patients_selected);
         return false;
     }
+    if (refuse_measure_outside_limits(c)) return false;
     ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields().smoking_index));
     if (!edit_consultation(c, !c.fields().header_bytes.empty())) return false;
     ws.patients->trends_built = 0;

@@ -13,6 +13,7 @@
 
 #include "core/consultation_file.h"
 #include "device/device_memory.h"
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "platform/messages.h"
 #include "platform/time_service.h"
@@ -41,6 +42,8 @@ struct SaveContext {
     // Runs between the check that a consultation's name may be written and the rename that publishes the
     // file: a test makes another workstation save there.
     std::function<void()> before_publish;
+    // The height or weight box of a value a save refused takes the cursor.
+    std::function<void(patients::BodyMeasure)> focus_measure;
 
     // The patient being edited (`PatientsState::edited`): what the saves take into the store.
     patients::PatientFields& fields() const;
@@ -57,6 +60,12 @@ core::ConsultationWriteInputs consultation_write_inputs(const Workstation& ws,
 // Takes what a read returned for the window: the file's header bytes, the picture and the memo texts that
 // were read (a memo the window kept is not replaced).
 void take_read_result(const core::ConsultationReadResult& read, patients::PatientFields& fields);
+
+// The saves that write the height and weight boxes (Save/Edit Patient, the Consultations page's Save/Edit,
+// Add Consultation) refuse a value outside the limits the arrows keep (patients::measure_outside_limits):
+// the box takes the cursor and a Warning names the field and its limits. True when refused; nothing has
+// been changed then.
+bool refuse_measure_outside_limits(SaveContext& context);
 
 // `save_patient`: a new consultation file stamped now. Refused with the "exists" Warning when a file of that
 // name exists, also when another workstation publishes one between the check and this write (the new file

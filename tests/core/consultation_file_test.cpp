@@ -356,6 +356,16 @@ TEST_F(ConsultationWriterTest, UnitTypeDerivesTheOtherUnitOfHeightAndWeight) {
     EXPECT_EQ(int32_at(b, 620), 170);
     EXPECT_EQ(int32_at(b, 624), 60);
 
+    // Imperial, with centimetres that round to the inches shown (158 / 2.54 = 62.20 -> 62 in): the
+    // centimetres are kept, not 62 × 2.54 = 157.48 -> 157. Inches that differ (63) give their own: 63 × 2.54
+    // = 160.02 -> 160 cm.
+    session.height_cm = 158;
+    session.height_in = 62;
+    EXPECT_EQ(int32_at(write(), 620), 158);
+    session.height_cm = 158;
+    session.height_in = 63;
+    EXPECT_EQ(int32_at(write(), 620), 160);
+
     // 0.5 is added before the fraction is cut: 165 cm / 2.54 = 64.96 -> 65; 58 kg × 2.205 = 127.89 -> 128.
     inputs.unit_type = 100;
     session.height_cm = 165;

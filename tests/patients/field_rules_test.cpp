@@ -41,6 +41,60 @@ TEST(FieldRules, ArrowsClampAndLabelHeightAndWeight) {
     EXPECT_EQ(bronch_hours_step(1000), 1000);
 }
 
+// A save holds the height and weight to the limits the arrows keep, each side of each limit in both unit
+// systems; the height is named first when both lie outside.
+TEST(FieldRules, HeightAndWeightOutsideTheArrowsLimitsAreRefusedByName) {
+    const core::UiTexts texts;
+    struct Case {
+        std::int32_t unit_type, height, weight;
+        const char* refusal;  // nullptr: within the limits
+        BodyMeasure measure;
+    };
+    const char* const cm = "Height must be between 50 and 300 cm. Nothing was saved.";
+    const char* const in = "Height must be between 20 and 300 inches. Nothing was saved.";
+    const char* const kg = "Weight must be between 10 and 300 kg. Nothing was saved.";
+    const char* const lb = "Weight must be between 10 and 300 lbs. Nothing was saved.";
+    const auto h = BodyMeasure::height;
+    const auto w = BodyMeasure::weight;
+    const Case cases[] = {
+        {kMetric, 49, 70, cm, h},
+        {kMetric, 50, 70, nullptr, h},
+        {kMetric, 300, 70, nullptr, h},
+        {kMetric, 301, 70, cm, h},
+        {kMetric, 17, 70, cm, h},
+        {kMetric, 170, 9, kg, w},
+        {kMetric, 170, 10, nullptr, h},
+        {kMetric, 170, 300, nullptr, h},
+        {kMetric, 170, 301, kg, w},
+        {kImperial, 19, 150, in, h},
+        {kImperial, 20, 150, nullptr, h},
+        {kImperial, 300, 150, nullptr, h},
+        {kImperial, 301, 150, in, h},
+        {kImperial, 67, 9, lb, w},
+        {kImperial, 67, 10, nullptr, h},
+        {kImperial, 67, 300, nullptr, h},
+        {kImperial, 67, 301, lb, w},
+        // 40 in lies within 20..300 inches, as 40 cm would not within 50..300 cm.
+        {kImperial, 40, 150, nullptr, h},
+        {kMetric, 40, 9, cm, h},
+    };
+    for (const Case& c : cases) {
+        PatientFields fields;
+        fields.height = c.height;
+        fields.weight = c.weight;
+        const std::optional<MeasureRefusal> refusal = measure_outside_limits(fields, c.unit_type, texts);
+        const std::string name =
+            std::to_string(c.unit_type) + ": " + std::to_string(c.height) + ", " + std::to_string(c.weight);
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(refusal.has_value()) << name;
+            continue;
+        }
+        ASSERT_TRUE(refusal.has_value()) << name;
+        EXPECT_EQ(refusal->message, c.refusal) << name;
+        EXPECT_EQ(refusal->measure, c.measure) << name;
+    }
+}
+
 TEST(FieldRules, SpinBoxTextMustBeAWholeNumber) {
     EXPECT_EQ(spin_box_number(""), 0);
     EXPECT_EQ(spin_box_number("   "), 0);

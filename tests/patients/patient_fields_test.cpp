@@ -75,6 +75,50 @@ TEST(PatientFields, UnitsBothWays) {
     EXPECT_EQ(shown.weight, 132);
 }
 
+// Imperial units: a height or weight whose box still holds what it was shown with keeps the metric value it
+// was read with; a changed box is converted back. 158 cm / 2.54 = 62.20, + 0.5 -> 62 in, which would give
+// 62 x 2.54 = 157.48, + 0.5 -> 157 cm. 70 kg x 2.205 = 154.35, + 0.5 -> 154 lbs. Changed: 63 in x 2.54 =
+// 160.02, + 0.5 -> 160 cm; 160 lbs / 2.205 = 72.56, + 0.5 -> 73 kg.
+TEST(PatientFields, InImperialUnitsAnUnchangedBoxKeepsItsMetricValue) {
+    const core::UiTexts texts;
+    core::ses stored;
+    stored.height_cm = 158;
+    stored.height_in = 62;
+    stored.weight_kg = 70;
+    stored.weight_lbs = 154;
+    PatientsState state;
+    PatientFields fields;
+    show_patient(stored, kImperial, texts, fields, state);
+    ASSERT_EQ(fields.height, 62);
+    ASSERT_EQ(fields.weight, 154);
+    for (const bool new_consultation : {true, false}) {
+        core::ses s;
+        if (new_consultation) {
+            take_for_save_patient(fields, kImperial, texts, s);
+        } else {
+            take_for_edit_consultation(fields, kImperial, texts, false, s);
+        }
+        EXPECT_EQ((std::array{s.height_cm, s.height_in, s.weight_kg, s.weight_lbs}),
+                  (std::array{158, 62, 70, 154}))
+            << new_consultation;
+    }
+
+    PatientFields changed = fields;
+    changed.height = 63;
+    changed.weight = 160;
+    core::ses s;
+    take_for_save_patient(changed, kImperial, texts, s);
+    EXPECT_EQ((std::array{s.height_cm, s.height_in, s.weight_kg, s.weight_lbs}),
+              (std::array{160, 63, 73, 160}));
+
+    // Shown in metric units, the box is the metric value: 158 cm stays, and the inches follow it.
+    PatientFields metric;
+    show_patient(stored, kMetric, texts, metric, state);
+    core::ses m;
+    take_for_save_patient(metric, kMetric, texts, m);
+    EXPECT_EQ((std::array{m.height_cm, m.height_in}), (std::array{158, 62}));
+}
+
 // Imperial units: the label beside the pounds gives the kilograms of the patient shown, not what the label
 // held before (176 lbs / 2.205 = 79.818... kg; it kept "59.86 kg" of the new-patient defaults' 132 lbs).
 // Metric units give the pounds (80 kg x 2.205 = 176.4, + 0.5 = 176.9: 176 lbs).

@@ -177,6 +177,26 @@ TEST(ImportPlan, ValuesOfTheWindowFromTheImport) {
 // such name (no "Reference" key, or one it does not offer) a new patient gets the practice's set (NHANES III
 // here; it got the new-patient default ECCS), while a stored patient's refill selects none, so that its new
 // consultation keeps the set of the patient's consultations.
+// Imperial units show an imported 158 cm as 62 inches (158 / 2.54 = 62.20, + 0.5 -> 62) and 80 kg as 176 lbs
+// (80 x 2.205 = 176.4, + 0.5 -> 176); saved unchanged they stay 158 cm and 80 kg, not 62 x 2.54 = 157.48 ->
+// 157 cm. The labels beside the boxes show the boxes' values: 62 in = 5 ft 2 in; 176 / 2.205 = 79.82 kg.
+TEST(ImportPlan, InImperialUnitsTheImportedCentimetresAreSavedAsRead) {
+    std::string text = base_file() + line("Height", "158");
+    const ImportPlan plan = plan_of(text, kImperial);
+    ASSERT_TRUE(plan.patient) << plan.error;
+    PatientFields fields;
+    fill_fields_from_import(*plan.patient, ImportFill::new_patient, fields);
+    EXPECT_EQ(fields.height, 62);
+    EXPECT_EQ(fields.weight, 176);
+    EXPECT_EQ(fields.height_label, "(5.2\")");
+    EXPECT_EQ(fields.weight_label, "79.82 kg");
+    const core::UiTexts texts;
+    core::ses s;
+    take_for_save_patient(fields, kImperial, texts, s);
+    EXPECT_EQ((std::array{s.height_cm, s.height_in, s.weight_kg, s.weight_lbs}),
+              (std::array{158, 62, 80, 176}));
+}
+
 TEST(ImportPlan, TheEquationSetIsTheImportsOrElseThePractices) {
     const struct {
         std::string extra;

@@ -101,7 +101,7 @@ TEST(CalibrationMode, AFailedFullCalibrationStaysToBeRepeatedAndNewPatientStarts
     EXPECT_EQ(run.starts(), 10);
 
     // New Patient from the patient window empties the store: still no stroke, and the header says Testing.
-    SaveContext c{run.ws(), run.messages, run.sim->time(), {}, nullptr, nullptr, nullptr, {}};
+    SaveContext c{run.ws(), run.messages, run.sim->time(), {}, nullptr, nullptr, nullptr, {}, nullptr};
     PatientWindowView view;
     view.show_mode = [&] { run.headers.push_back(run.ws().core->store.work_mode); };
     ASSERT_TRUE(new_patient(c, view));
@@ -168,7 +168,7 @@ TEST(CalibrationMode, AfterAFailedSaveNewPatientOrARecallEndsTheRun) {
         ASSERT_EQ(run.outcomes, std::vector<CalibrationSaveOutcome>{CalibrationSaveOutcome::not_within});
         Workstation& ws = run.ws();
         RecallHooks hooks;
-        SaveContext c{ws, run.messages, run.sim->time(), hooks, nullptr, nullptr, nullptr, {}};
+        SaveContext c{ws, run.messages, run.sim->time(), hooks, nullptr, nullptr, nullptr, {}, nullptr};
         PatientWindowView view;
         if (k.by_recall) {
             recall_consultation(ws, run.folder.path() / "no such consultation.raw", hooks);
@@ -216,7 +216,7 @@ TEST(CalibrationMode, NewPatientAndRecallLeaveAnUnfinishedRun) {
         int headers = 0;
         RecallHooks hooks;
         hooks.show_mode = [&] { ++headers; };
-        SaveContext c{ws, run.messages, run.sim->time(), hooks, nullptr, nullptr, nullptr, {}};
+        SaveContext c{ws, run.messages, run.sim->time(), hooks, nullptr, nullptr, nullptr, {}, nullptr};
         PatientWindowView view;
         view.show_mode = [&] { ++headers; };
         if (k.by_recall) {

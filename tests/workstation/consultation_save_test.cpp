@@ -35,7 +35,7 @@ class TestSaveTest : public ::testing::Test {
     platform::ScriptedMessages messages;
     Workstation ws;
     PatientFields& fields = ws.patients->edited;
-    SaveContext context{ws, messages, time, RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
+    SaveContext context{ws, messages, time, RecallHooks{}, nullptr, nullptr, nullptr, nullptr, nullptr};
     int reports = 0;
     TestSaveHooks hooks{nullptr, nullptr, [this] { ++reports; }, nullptr};
     fs::path tests_folder, reports_folder;

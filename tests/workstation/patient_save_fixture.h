@@ -37,6 +37,7 @@ class PatientSaveFixture : public ::testing::Test {
                         nullptr,
                         nullptr,
                         nullptr,
+                        nullptr,
                         nullptr};
 };
 

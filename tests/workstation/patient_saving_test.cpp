@@ -14,6 +14,7 @@
 #include "support/file_faults.h"
 #include "workstation/patient_recall.h"
 #include "workstation/patient_saving.h"
+#include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -339,6 +340,110 @@ TEST_F(SavingTest, CompanyFilterHidesAnEqualPatientOfAnotherCompany) {
     ASSERT_TRUE(save_button(context)) << ::testing::PrintToString(errors());
     EXPECT_EQ(ws.patients->company_filter, "All");
     EXPECT_EQ(ws.patients->session_files.size(), 2u);
+}
+
+// Save/Edit Patient holds a typed height and weight to the limits the arrows keep, in the units the boxes
+// show: a value outside is refused by name, its box takes the cursor and nothing is written; the nearest
+// values within are saved. Inches and pounds saved: 20 x 2.54 = 50.8, + 0.5 -> 51 cm; 300 x 2.54 = 762 cm;
+// 10 / 2.205 = 4.54, + 0.5 -> 5 kg; 300 / 2.205 = 136.05, + 0.5 -> 136 kg.
+TEST_F(SavingTest, SaveEditPatientRefusesAHeightOrWeightOutsideTheArrowsLimits) {
+    std::vector<BodyMeasure> focused;
+    context.focus_measure = [&focused](BodyMeasure m) { focused.push_back(m); };
+    const char* const cm = "Height must be between 50 and 300 cm. Nothing was saved.";
+    const char* const in = "Height must be between 20 and 300 inches. Nothing was saved.";
+    const char* const kg = "Weight must be between 10 and 300 kg. Nothing was saved.";
+    const char* const lb = "Weight must be between 10 and 300 lbs. Nothing was saved.";
+    struct Case {
+        std::int32_t unit_type, height, weight;
+        const char* refusal;  // nullptr: saved, with these metric values
+        std::int32_t height_cm, weight_kg;
+    };
+    const Case cases[] = {
+        {kMetric, 49, 70, cm, 0, 0},
+        {kMetric, 50, 10, nullptr, 50, 10},
+        {kMetric, 300, 300, nullptr, 300, 300},
+        {kMetric, 301, 70, cm, 0, 0},
+        {kMetric, 17, 70, cm, 0, 0},
+        {kMetric, 170, 9, kg, 0, 0},
+        {kMetric, 170, 301, kg, 0, 0},
+        {kImperial, 19, 150, in, 0, 0},
+        {kImperial, 20, 10, nullptr, 51, 5},
+        {kImperial, 300, 300, nullptr, 762, 136},
+        {kImperial, 301, 150, in, 0, 0},
+        {kImperial, 67, 9, lb, 0, 0},
+        {kImperial, 67, 301, lb, 0, 0},
+    };
+    int patient = 0;
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.unit_type) + ": " + std::to_string(c.height) + ", " + std::to_string(c.weight);
+        ws.settings->unit_type = c.unit_type;
+        ws.core->store.patient_selected = 0;
+        new_patient_defaults(ws.session, ws.settings, ws.texts);
+        show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
+        fields.last_name = "Doe" + std::string(1, static_cast<char>('A' + patient++));
+        fields.first_name = "Jane";
+        fields.height = c.height;
+        fields.weight = c.weight;
+        messages.clear();
+        focused.clear();
+        const auto before = test::folder_contents(folder.path());
+        const bool saved = save_button(context);
+        if (c.refusal != nullptr) {
+            EXPECT_FALSE(saved) << name;
+            EXPECT_EQ(errors(), std::vector<std::string>{c.refusal}) << name;
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+            const BodyMeasure box =
+                std::string(c.refusal).starts_with("Height") ? BodyMeasure::height : BodyMeasure::weight;
+            EXPECT_EQ(focused, std::vector<BodyMeasure>{box}) << name;
+            EXPECT_EQ(test::folder_contents(folder.path()), before) << name;
+            EXPECT_EQ(ws.core->store.patient_selected, 0) << name;
+            continue;
+        }
+        ASSERT_TRUE(saved) << name << ": " << ::testing::PrintToString(errors());
+        EXPECT_TRUE(focused.empty()) << name;
+        const ReadBack stored = read_back(ws.core->store.current_consultation);
+        ASSERT_TRUE(stored.result.ok()) << name;
+        EXPECT_EQ(stored.session.height_cm, c.height_cm) << name;
+        EXPECT_EQ(stored.session.weight_kg, c.weight_kg) << name;
+    }
+}
+
+// The other saves that write the boxes hold them to the same limits before anything changes: the
+// Consultations page's Save/Edit, Add Consultation (which would clear the consultation's tests first) and
+// Save/Edit Patient for a stored patient.
+TEST_F(SavingTest, EverySaveOfTheBoxesRefusesAHeightOrWeightOutsideTheLimits) {
+    std::vector<BodyMeasure> focused;
+    context.focus_measure = [&focused](BodyMeasure m) { focused.push_back(m); };
+    ws.settings->unit_type = kMetric;
+    write_with_test(test::PatientFile{}, 335, "report");
+    index_as_is();
+    select_patient(0);
+    ASSERT_EQ(ws.session->test_count, 1);
+    const PatientWindowView no_window;
+    const std::function<bool()> saves[] = {
+        [this] { return save_consultation_button(context); },
+        [this, &no_window] { return add_consultation(context, no_window); },
+        [this] { return save_button(context); },
+    };
+    for (std::size_t i = 0; i < std::size(saves); ++i) {
+        const bool weight = i % 2 == 1;
+        fields.height = weight ? 170 : 301;
+        fields.weight = weight ? 9 : 60;
+        messages.clear();
+        focused.clear();
+        const auto before = test::folder_contents(folder.path());
+        EXPECT_FALSE(saves[i]()) << i;
+        EXPECT_EQ(
+            errors(),
+            std::vector<std::string>{weight ? "Weight must be between 10 and 300 kg. Nothing was saved."
+                                            : "Height must be between 50 and 300 cm. Nothing was saved."})
+            << i;
+        EXPECT_EQ(focused, std::vector<BodyMeasure>{weight ? BodyMeasure::weight : BodyMeasure::height}) << i;
+        EXPECT_EQ(test::folder_contents(folder.path()), before) << i;
+        EXPECT_EQ(ws.session->test_count, 1) << i;
+    }
 }
 
 TEST_F(SavingTest, RefusalsOfBothButtons) {

@@ -82,7 +82,7 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
 
     // The patient window: a new patient saved, the window closed for testing.
     patients::PatientFields& fields = ws.patients->edited;
-    SaveContext c{ws, f.messages, f.sim->time(), RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
+    SaveContext c{ws, f.messages, f.sim->time(), RecallHooks{}, nullptr, nullptr, nullptr, nullptr, nullptr};
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
     patients::show_patient(ws.session, ws.settings->unit_type, ws.texts, fields, ws.patients);
     fields.last_name = "Smith";

@@ -623,7 +623,8 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
     // time, as long as the program waits: another workstation or tool holding it gets the time to finish.
     spirotool::RealWaits save_time(sim->time());
     spiro::workstation::SaveContext save_context{
-        ws, messages, save_time, spiro::workstation::RecallHooks{}, nullptr, nullptr, nullptr, nullptr};
+        ws,      messages, save_time, spiro::workstation::RecallHooks{}, nullptr, nullptr,
+        nullptr, nullptr,  nullptr};
     ws.session->pressure = 760;
     ws.session->room_temp = 22;
     ws.settings->flow_temp = 32;

@@ -40,6 +40,8 @@ QComboBox* name_box(const char* name, QWidget* parent) {
     return box;
 }
 
+// The largest height or weight a box holds as its value: any whole number of up to five digits.
+constexpr int kTypedMeasureMost = 99999;
 }  // namespace
 
 ConsultationPage::ConsultationPage(core::WindowContext& context, QWidget* parent)
@@ -62,8 +64,11 @@ QWidget* ConsultationPage::build_body() {
     body->setObjectName(QStringLiteral("GroupBox5"));
     texts_.title(body, &core::UiTexts::txt_particulars);
     auto* form = new QFormLayout(body);
-    height_ = spin_box("JvSpinEdit1", 0, 300, body);
-    weight_ = spin_box("JvSpinEdit2", 0, 800, body);
+    // Any whole number typed stays the box's value, beyond the limits the arrows keep too: a save refuses a
+    // value outside them and names it, rather than taking the last value the box could hold.
+    height_ = spin_box("JvSpinEdit1", -kTypedMeasureMost, kTypedMeasureMost, body);
+    weight_ = spin_box("JvSpinEdit2", -kTypedMeasureMost, kTypedMeasureMost, body);
+    for (QSpinBox* box : {height_, weight_}) static_cast<PatientSpinBox*>(box)->take_whole_numbers_only();
     height_label_ = new QLabel(body);
     weight_label_ = new QLabel(body);
     // The rows' captions name the unit of the boxes (set_texts).
@@ -256,6 +261,12 @@ void ConsultationPage::take_fields(PatientFields& f) const {
     f.medication = platform::stored_text(medication_->currentText());
     f.illness = platform::stored_text(illness_->text());
     f.manual_report = platform::stored_text(manual_report_->toPlainText());
+}
+
+void ConsultationPage::focus_measure(BodyMeasure measure) {
+    QSpinBox* box = measure == BodyMeasure::height ? height_ : weight_;
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
 }
 
 void ConsultationPage::show_list(const PatientsState& state) {

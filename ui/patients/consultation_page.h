@@ -7,6 +7,7 @@
 // connects the list and the buttons. A click on "Position" shows the consultation's sample rate in its place.
 #include <QWidget>
 
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
 #include "ui/core/window_context.h"
@@ -49,6 +50,9 @@ class ConsultationPage : public QWidget {
     void show_weather(const workstation::WeatherSource& weather);
     void reset_weather();
     void show_weather_look(const std::string& caption, bool blue);
+
+    // The cursor into the height or weight box, its text selected.
+    void focus_measure(BodyMeasure measure);
 
     // The field handlers' controls of this page.
     void field_controls(FieldControls& c) const;

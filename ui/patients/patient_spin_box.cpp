@@ -25,7 +25,12 @@ void PatientSpinBox::stepBy(int steps) {
 }
 
 QValidator::State PatientSpinBox::validate(QString& input, int& pos) const {
-    // Anything may be typed; an arrow or the end of editing decides what it means.
+    if (whole_numbers_only_) {
+        for (const QChar c : input) {
+            if (!c.isDigit() && c != QLatin1Char(' ') && c != QLatin1Char('-')) return QValidator::Invalid;
+        }
+    }
+    // Anything else may be typed; an arrow or the end of editing decides what it means.
     const QValidator::State state = QSpinBox::validate(input, pos);
     return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }

@@ -19,6 +19,9 @@ class PatientSpinBox : public QSpinBox {
     }
     // Called with the stepped number instead of setting it.
     void on_step(std::function<void(int stepped)> rule) { rule_ = std::move(rule); }
+    // Only digits, blanks and the minus sign can be typed: a box whose value is a whole number the saves
+    // check (height, weight) never shows a decimal it does not hold.
+    void take_whole_numbers_only() { whole_numbers_only_ = true; }
 
     void stepBy(int steps) override;
 
@@ -28,6 +31,7 @@ class PatientSpinBox : public QSpinBox {
   private:
     std::function<void(const QString&)> not_a_number_;
     std::function<void(int)> rule_;
+    bool whole_numbers_only_ = false;
 };
 
 }  // namespace spiro::patients

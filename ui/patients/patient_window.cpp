@@ -215,7 +215,8 @@ workstation::SaveContext PatientWindow::save_context() {
                                     main_.remove_predicted_outline,
                                     [this] { consultation_page_->reset_weather(); },
                                     [this](int entry) { import_into_stored_patient(entry); },
-                                    nullptr};
+                                    nullptr,
+                                    [this](BodyMeasure measure) { focus_measure(measure); }};
 }
 
 workstation::PatientWindowView PatientWindow::view() {
@@ -361,6 +362,17 @@ void PatientWindow::page_changed(int index) {
     }
     shown_page_ = index;
     trends_page_changed(index);
+}
+
+void PatientWindow::focus_measure(BodyMeasure measure) {
+    const int index = pages_->indexOf(consultation_page_);
+    if (pages_->currentIndex() != index) {
+        const QScopedValueRollback quiet(reverting_page_, true);
+        pages_->setCurrentIndex(index);
+        shown_page_ = index;
+        trends_page_changed(index);
+    }
+    consultation_page_->focus_measure(measure);
 }
 
 void PatientWindow::trends_page_changed(int index) {

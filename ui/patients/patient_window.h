@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "ui/core/window_context.h"
 #include "workstation/consultation_save.h"
@@ -122,6 +123,9 @@ class PatientWindow : public QWidget {
     void set_page_captions();
     void apply_limited_mode();
     void page_changed(int index);
+    // A height or weight a save refused: the Consultations page shown (without the leave question, which
+    // could take the patient again over what was typed) and the cursor in the box.
+    void focus_measure(BodyMeasure measure);
     // The trend table's part of a page change, and the Trends page's Print.
     void trends_page_changed(int index);
     void print_trends();

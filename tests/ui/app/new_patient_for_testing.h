@@ -18,7 +18,7 @@ namespace spiro::app {
 
 inline void save_new_patient_for_testing(workstation::Workstation& ws, platform::Messages& messages,
                                          platform::TimeService& time) {
-    workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr};
+    workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
     const workstation::PatientWindowView no_window;
     ASSERT_TRUE(workstation::new_patient(c, no_window));
     patients::PatientFields typed = ws.patients->edited;

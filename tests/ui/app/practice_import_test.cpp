@@ -117,8 +117,8 @@ class PracticeImportTest : public ::testing::Test {
 
     // Starts the program with the practice system's parameters and waits for its import; the shell stays up
     // for the test to go on with. `started` sees the shell once it has started, before the import runs.
-    std::unique_ptr<Shell> start_with_import(const std::function<void(Shell&)>& started = {}) {
-        const std::string import_text = patient_file();
+    std::unique_ptr<Shell> start_with_import(const std::function<void(Shell&)>& started = {},
+                                             const std::string& import_text = patient_file()) {
         test::write_file_bytes(import_file, {import_text.begin(), import_text.end()});
         ws = std::make_unique<workstation::Workstation>();
         auto shell = std::make_unique<Shell>(
@@ -248,6 +248,28 @@ TEST_F(PracticeImportTest, WithoutAReferenceThePracticesSetAndInImperialUnitsThe
     EXPECT_EQ(stored.reference, "NHANES III");
     EXPECT_EQ(stored.weight_lbs, 176);
     EXPECT_TRUE(weight_labels.contains(QStringLiteral("79.82 kg"))) << weight_labels.join("|").toStdString();
+}
+
+// Imperial units show an imported "Height","158" as 62 inches (158 / 2.54 = 62.20, + 0.5 -> 62). Nobody
+// changes the box, so the consultation and the results file keep 158 cm; converting the 62 inches back gave
+// 62 x 2.54 = 157.48, + 0.5 -> 157 cm. The 80 kg shown as 176 lbs stay 80 kg.
+TEST_F(PracticeImportTest, InImperialUnitsAnImportedHeightIsSavedAsRead) {
+    const auto shell = start_with_import([this](Shell&) { ws->settings->unit_type = 101; },
+                                         patient_file() + line("Height", "158"));  // the last line wins
+    ASSERT_EQ(consultations().size(), 1u);
+    const core::ses imported = read(consultations()[0]);
+    EXPECT_EQ((std::array{imported.height_cm, imported.height_in}), (std::array{158, 62}));
+    EXPECT_EQ((std::array{imported.weight_kg, imported.weight_lbs}), (std::array{80, 176}));
+
+    // Save with tests: the consultation and the practice system's results file.
+    record_two_tests();
+    shell->workflow()->press("SpeedButton14");
+    ASSERT_EQ(consultations().size(), 1u);
+    EXPECT_EQ(read(consultations()[0]).height_cm, 158);
+    const std::vector<unsigned char> bytes = test::read_file_bytes(practice / "Results File.TXT");
+    const std::string results(bytes.begin(), bytes.end());
+    EXPECT_NE(results.find("\"Height\",\"158\"\r\n"), std::string::npos) << results.substr(0, 400);
+    EXPECT_NE(results.find("\"Weight\",\"80\"\r\n"), std::string::npos) << results.substr(0, 400);
 }
 
 TEST_F(PracticeImportTest, AWeatherStationGivesTheWeatherWithinItsRanges) {

@@ -16,7 +16,8 @@
 
 namespace spiro::app {
 
-// Two Pre tests of 4.0 and 4.4 litres for Doe, Jane, born 5 Mar 1960, 170 cm.
+// Two Pre tests of 4.0 and 4.4 litres for Doe, Jane, born 5 Mar 1960, 170 cm and 60 kg (a save of the
+// patient window refuses a weight below 10 kg).
 inline std::unique_ptr<core::ses> recorded_consultation() {
     workstation::WorkflowFixture f;
     f.blow_and_accept(4.0);
@@ -29,6 +30,7 @@ inline std::unique_ptr<core::ses> recorded_consultation() {
     s->birth_year = 1960;
     s->sex = 1;
     s->height_cm = 170;
+    s->weight_kg = 60;
     return s;
 }
 
