@@ -10,17 +10,19 @@ namespace {
 // The kept copies that differ from their files: how many, the first few by name, and what to do about it.
 std::string kept_copies_text(const std::vector<std::string>& kept) {
     const std::size_t count = kept.size();
-    std::string text = std::to_string(count) +
-                       (count == 1 ? " copy already in the backup folder was kept as it was, but differs from "
-                                     "its file now:"
-                                   : " copies already in the backup folder were kept as they were, but differ "
-                                     "from their files now:");
+    std::string text =
+        std::to_string(count) +
+        (count == 1 ? " copy already in the backup folder was kept as it was, but differs from "
+                      "its file now:"
+                    : " copies already in the backup folder were kept as they were, but differ "
+                      "from their files now:");
     for (std::size_t i = 0; i < count && i < kKeptCopiesNamed; ++i) text += "\n" + kept[i];
     if (count > kKeptCopiesNamed) text += "\nand " + std::to_string(count - kKeptCopiesNamed) + " more.";
-    text += count == 1 ? "\nThe backup never replaces a copy. To back up this file as it is now, back up into "
-                         "a new folder."
-                       : "\nThe backup never replaces a copy. To back up these files as they are now, back up "
-                         "into a new folder.";
+    text += count == 1
+                ? "\nThe backup never replaces a copy. To back up this file as it is now, back up into "
+                  "a new folder."
+                : "\nThe backup never replaces a copy. To back up these files as they are now, back up "
+                  "into a new folder.";
     return text;
 }
 

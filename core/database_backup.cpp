@@ -147,8 +147,8 @@ CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::files
     return CopyOutcome::copied;
 }
 
-// Flushes a folder's entries so that the names in it (copies, folders) survive a power cut. A file system that cannot flush a
-// folder (EINVAL) has nothing to flush. Returns why it could not be flushed, or nothing.
+// Flushes a folder's entries so that the names in it (copies, folders) survive a power cut. A file system
+// that cannot flush a folder (EINVAL) has nothing to flush. Returns why it could not be flushed, or nothing.
 std::optional<std::string> flush_folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::string(std::strerror(errno));
@@ -158,7 +158,6 @@ std::optional<std::string> flush_folder(const std::filesystem::path& folder) {
     if (flushed) return std::nullopt;
     return std::string(std::strerror(why));
 }
-
 
 // Notes a folder that could not be flushed, once.
 void note_unflushed(BackupResult& result, const std::filesystem::path& folder, const std::string& why) {

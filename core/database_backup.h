@@ -2,9 +2,10 @@
 // The database backup: copies the data files into a folder the user picks, each kind into a subfolder of its
 // own name (tests, reports, settings, calibrations). It only adds files: a file that already exists in the
 // backup is left as it is, so a second backup copies only what is new and a changed file keeps its older
-// copy (the result names such copies). A copy is written under a hidden name, flushed, and only then takes its name, never over a file: a
-// backup stopped part way leaves no cut copy under a file's name, so a copy that exists is whole and is kept
-// whatever its size. Folders it creates get mode 0700 and copies mode 0600, because they hold patient data.
+// copy (the result names such copies). A copy is written under a hidden name, flushed, and only then takes
+// its name, never over a file: a backup stopped part way leaves no cut copy under a file's name, so a copy
+// that exists is whole and is kept whatever its size. Folders it creates get mode 0700 and copies mode 0600,
+// because they hold patient data.
 #include <filesystem>
 #include <functional>
 #include <string>

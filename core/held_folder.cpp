@@ -124,7 +124,8 @@ std::optional<std::string> write_hidden(const FolderFile& file, Pending& p,
     p.fd = ::openat(p.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     const bool unnamed = p.fd >= 0;
     if (!unnamed) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return write_failure(file.shown, errno);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return write_failure(file.shown, errno);
         std::string name;
         p.fd = create_hidden_file(p.folder, name);
         if (p.fd < 0) return write_failure(file.shown, errno);

@@ -55,12 +55,12 @@ struct FolderFile {
 // Puts `files` into their folders together or not at all. Each file's bytes go to an unnamed file (O_TMPFILE)
 // of mode 0600, are flushed and get a hidden name of mode 0600; only when every file is written so are they
 // renamed into place, in their order, the last one last, each over a file of its name. A rename that fails
-// takes back the files already renamed: a file one of them replaced is put back (it was exchanged with the new
-// one, where the file system can exchange two names; elsewhere the new file is removed). Then each file takes
-// its `final_mode` and the folders are flushed. A failure leaves no hidden file behind; a write killed before
-// the hidden names leaves nothing, one killed after them complete files only the owner can read, which the
-// stale-temporary removal deletes. On a file system without unnamed files, the hidden 0600 file is made first.
-// `after_bytes` runs once each file's bytes are flushed, before anything is named (a test acts there).
+// takes back the files already renamed: a file one of them replaced is put back (it was exchanged with the
+// new one, where the file system can exchange two names; elsewhere the new file is removed). Then each file
+// takes its `final_mode` and the folders are flushed. A failure leaves no hidden file behind; a write killed
+// before the hidden names leaves nothing, one killed after them complete files only the owner can read, which
+// the stale-temporary removal deletes. On a file system without unnamed files, the hidden 0600 file is made
+// first. `after_bytes` runs once each file's bytes are flushed, before anything is named (a test acts there).
 // Returns the error (Windows-1252, naming the file's `shown`) or nothing; a folder that could not be flushed
 // after the renames is reported as such (the files are in place).
 std::optional<std::string> publish_together(const std::vector<FolderFile>& files,

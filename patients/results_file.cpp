@@ -437,8 +437,8 @@ std::optional<std::string> write_results_files(const fs::path& results_file, con
     if (flag_folder) {
         // The practice system's files are Windows-1252 texts, like every text the program stores.
         const std::string flag = platform::path_text(results_file) + " Created\r\n";
-        files.push_back(
-            practice_file(*flag_folder, flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()), kept));
+        files.push_back(practice_file(*flag_folder, flag_file,
+                                      std::vector<std::uint8_t>(flag.begin(), flag.end()), kept));
     }
     // Both files are written and flushed before either is named, and the flag is named last: the practice
     // system, which reads the results once it sees the flag, never finds one of them without the other.

@@ -118,9 +118,9 @@ TEST_F(DatabaseBackup, ASecondBackupAddsOnlyNewFilesAndKeepsOlderCopies) {
 // same size with another byte, and one longer than its file; copies equal to their files are not named.
 TEST_F(DatabaseBackup, TheKeptCopiesThatDifferFromTheirFilesAreNamed) {
     backup_database(backup, sources);
-    write_text(sources.tests_folder / "Roe_Ann_1.Spi", "ann");         // as it was
-    write_text(sources.tests_folder / "Doe_John_1.spi", "john v2");    // "john v1": 7 bytes, the last other
-    write_text(sources.data_folder / "settings.spi", "set");           // 8 bytes in the copy, 3 now
+    write_text(sources.tests_folder / "Roe_Ann_1.Spi", "ann");       // as it was
+    write_text(sources.tests_folder / "Doe_John_1.spi", "john v2");  // "john v1": 7 bytes, the last other
+    write_text(sources.data_folder / "settings.spi", "set");         // 8 bytes in the copy, 3 now
     const BackupResult second = backup_database(backup, sources);
     EXPECT_EQ(second.copied, 0);
     EXPECT_EQ(second.already_there, 12);

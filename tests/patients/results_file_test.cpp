@@ -394,7 +394,8 @@ TEST(ResultsFile, AFlagFileThatFailsLeavesTheResultsAsTheyWere) {
                     limit.emplace(220);
                     ASSERT_TRUE(limit->active());
                 }
-                error = write_results_files(results, flag, empty_lines, kept_folders(temp / "data", {}), steps);
+                error =
+                    write_results_files(results, flag, empty_lines, kept_folders(temp / "data", {}), steps);
             }
             ASSERT_TRUE(error.has_value());
             EXPECT_EQ(error->rfind("Cannot write " + flag.string() + ": ", 0), 0u) << *error;

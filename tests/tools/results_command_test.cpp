@@ -82,11 +82,13 @@ TEST(ResultsCommand, AFlagNameTooLongForTheFileSystemLeavesNoResultsFile) {
     const long longest = ::pathconf(practice.c_str(), _PC_NAME_MAX);
     ASSERT_GT(longest, 0);
     const std::string results = (practice / "result.txt").string();
-    const std::string too_long = (practice / std::string(static_cast<std::size_t>(longest) + 1, 'f')).string();
-    const std::string longest_name = (practice / std::string(static_cast<std::size_t>(longest), 'f')).string();
+    const std::string too_long =
+        (practice / std::string(static_cast<std::size_t>(longest) + 1, 'f')).string();
+    const std::string longest_name =
+        (practice / std::string(static_cast<std::size_t>(longest), 'f')).string();
 
-    const test::ToolOutput refused =
-        test::run_tool(spirotool_results, {"--consultation", file.string(), "--out", results, "--flag", too_long});
+    const test::ToolOutput refused = test::run_tool(
+        spirotool_results, {"--consultation", file.string(), "--out", results, "--flag", too_long});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.error.find("File name too long"), std::string::npos) << refused.error;
     EXPECT_TRUE(refused.values.empty());

@@ -257,8 +257,10 @@ TEST_F(TestSaveTest, AFlagFileThatCannotBeNamedLeavesNoResultsFile) {
     EXPECT_EQ(reports, 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text,
-              spi().string() + " was saved. The results file for the practice system was not written: Cannot "
-                               "write " + flag.string() + ": File name too long");
+              spi().string() +
+                  " was saved. The results file for the practice system was not written: Cannot "
+                  "write " +
+                  flag.string() + ": File name too long");
     EXPECT_EQ(test::sorted_file_names(practice.path()), std::vector<std::string>{});
 
     test::write_file_bytes(results, {'o', 'l', 'd'});

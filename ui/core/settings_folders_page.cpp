@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/core_state.h"
 #include "core/backup_message.h"
+#include "core/core_state.h"
 #include "core/database_backup.h"
 #include "core/settings_record.h"
 #include "ui/core/settings_controls.h"

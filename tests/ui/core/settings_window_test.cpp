@@ -273,7 +273,8 @@ TEST_F(SettingsWindowTest, BackupSaysHowManyKeptCopiesDifferFromTheirFiles) {
     const auto write = [&](const char* name, const std::string& text) {
         test::write_file_bytes(tests / name, std::vector<unsigned char>(text.begin(), text.end()));
     };
-    for (const char* name : {"A.spi", "B.spi", "C.spi", "D.spi", "E.spi", "F.spi", "G.spi"}) write(name, "1 test");
+    for (const char* name : {"A.spi", "B.spi", "C.spi", "D.spi", "E.spi", "F.spi", "G.spi"})
+        write(name, "1 test");
     window.show();
     QToolButton* backup = window.findChild<QToolButton*>("SpeedButton21");
     const std::filesystem::path first = folder.path() / "first";
@@ -287,12 +288,14 @@ TEST_F(SettingsWindowTest, BackupSaysHowManyKeptCopiesDifferFromTheirFiles) {
     write("B.spi", "2 test");
     backup->click();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text,
-              "6 copies already in the backup folder were kept as they were, but differ from their files now:\n"
-              "tests/A.spi\ntests/B.spi\ntests/C.spi\ntests/D.spi\ntests/E.spi\nand 1 more.\n"
-              "The backup never replaces a copy. To back up these files as they are now, back up into a new "
-              "folder.");
-    EXPECT_EQ(test::read_file_bytes(first / "tests" / "A.spi"), (std::vector<unsigned char>{'1', ' ', 't', 'e', 's', 't'}));
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        "6 copies already in the backup folder were kept as they were, but differ from their files now:\n"
+        "tests/A.spi\ntests/B.spi\ntests/C.spi\ntests/D.spi\ntests/E.spi\nand 1 more.\n"
+        "The backup never replaces a copy. To back up these files as they are now, back up into a new "
+        "folder.");
+    EXPECT_EQ(test::read_file_bytes(first / "tests" / "A.spi"),
+              (std::vector<unsigned char>{'1', ' ', 't', 'e', 's', 't'}));
 
     const std::filesystem::path second = folder.path() / "second";
     std::filesystem::create_directories(second);
@@ -305,10 +308,11 @@ TEST_F(SettingsWindowTest, BackupSaysHowManyKeptCopiesDifferFromTheirFiles) {
     write("G.spi", "2 tests");
     backup->click();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text,
-              "1 copy already in the backup folder was kept as it was, but differs from its file now:\n"
-              "tests/G.spi\n"
-              "The backup never replaces a copy. To back up this file as it is now, back up into a new folder.");
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        "1 copy already in the backup folder was kept as it was, but differs from its file now:\n"
+        "tests/G.spi\n"
+        "The backup never replaces a copy. To back up this file as it is now, back up into a new folder.");
 }
 
 TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
