@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/data_folder.h"
 #include "core/regular_file.h"
@@ -42,7 +44,7 @@ const std::filesystem::path& source_folder(const BackupSources& sources, int sou
     }
 }
 
-enum class CopyOutcome { copied, exists, failed };
+enum class CopyOutcome { copied, exists, exists_differing, failed };
 
 std::string system_error(const std::filesystem::path& file, int error_number) {
     return platform::path_text(file) + ": " + std::strerror(error_number);
@@ -99,6 +101,20 @@ std::optional<std::filesystem::path> copy_to_temporary(RegularFile& in, const st
     return std::filesystem::path(temp);
 }
 
+// Whether the copy `kept` holds the bytes of the open `in`, which is read from its start: the sizes first,
+// then the bytes. A copy that cannot be read is not shown to hold them.
+bool holds_same_bytes(RegularFile& in, const std::filesystem::path& kept) {
+    RegularFile copy(kept);
+    if (!copy.is_open() || copy.size() != in.size()) return false;
+    std::vector<std::uint8_t> a(65536), b(65536);
+    for (;;) {
+        std::size_t got_a = 0, got_b = 0;
+        if (!in.read(a.data(), a.size(), got_a) || !copy.read(b.data(), b.size(), got_b)) return false;
+        if (got_a != got_b || std::memcmp(a.data(), b.data(), got_a) != 0) return false;
+        if (got_a == 0) return true;
+    }
+}
+
 // Copies `from` to `to` in the backup. A copy that exists is left as it is, whatever its size: copies are
 // written whole under a hidden name and only then take their name, never over another file, so a copy under
 // a name is whole (an older version of its file, or another file's backup, is kept as it is).
@@ -117,7 +133,7 @@ CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::files
             error = platform::path_text(to) + ": exists and is not a file";
             return CopyOutcome::failed;
         }
-        return CopyOutcome::exists;
+        return holds_same_bytes(in, to) ? CopyOutcome::exists : CopyOutcome::exists_differing;
     }
     const std::optional<std::filesystem::path> temp = copy_to_temporary(in, from, to, after_bytes, error);
     if (!temp) return CopyOutcome::failed;
@@ -131,8 +147,8 @@ CopyOutcome copy_into_backup(const std::filesystem::path& from, const std::files
     return CopyOutcome::copied;
 }
 
-// Flushes a folder's entries so that the copies' names survive a power cut. A file system that cannot flush a
-// folder (EINVAL) has nothing to flush. Returns why it could not be flushed, or nothing.
+// Flushes a folder's entries so that the names in it (copies, folders) survive a power cut. A file system
+// that cannot flush a folder (EINVAL) has nothing to flush. Returns why it could not be flushed, or nothing.
 std::optional<std::string> flush_folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::string(std::strerror(errno));
@@ -141,6 +157,32 @@ std::optional<std::string> flush_folder(const std::filesystem::path& folder) {
     ::close(fd);
     if (flushed) return std::nullopt;
     return std::string(std::strerror(why));
+}
+
+// Notes a folder that could not be flushed, once.
+void note_unflushed(BackupResult& result, const std::filesystem::path& folder, const std::string& why) {
+    const std::string line = platform::path_text(folder) + ": " + why;
+    if (std::find(result.unflushed.begin(), result.unflushed.end(), line) == result.unflushed.end())
+        result.unflushed.push_back(line);
+}
+
+// Makes the backup's subfolder `target` (private, with any missing folder above it) and flushes each folder
+// it created into its parent, so that a power cut soon after cannot lose a folder with the copies in it.
+// Returns why it could not be made, or nothing.
+std::optional<std::string> make_backup_folder(const std::filesystem::path& target, BackupResult& result) {
+    std::vector<std::filesystem::path> missing;  // the lowest first
+    std::error_code ec;
+    for (std::filesystem::path p = target; !p.empty() && !std::filesystem::exists(p, ec);
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    if (auto error = ensure_private_folder(target)) return error;
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        const std::filesystem::path parent = made->has_parent_path() ? made->parent_path() : ".";
+        if (const auto why = flush_folder(parent)) note_unflushed(result, parent, *why);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -171,7 +213,7 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
     for (const BackupGroup& group : backup_groups()) {
         if (between_copies) between_copies();
         const std::filesystem::path target = backup_folder / group.target;
-        if (const auto error = ensure_private_folder(target)) {
+        if (const auto error = make_backup_folder(target, result)) {
             // Several groups share a folder: name it once.
             if (std::find(result.failures.begin(), result.failures.end(), *error) == result.failures.end())
                 result.failures.push_back(*error);
@@ -202,6 +244,11 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
                 case CopyOutcome::exists:
                     ++result.already_there;
                     break;
+                case CopyOutcome::exists_differing:
+                    ++result.already_there;
+                    result.kept_differing.push_back(
+                        platform::path_text(std::filesystem::path(group.target) / file.filename()));
+                    break;
                 case CopyOutcome::failed:
                     result.failures.push_back(error);
                     break;
@@ -209,11 +256,7 @@ BackupResult backup_database(const std::filesystem::path& backup_folder, const B
             if (between_copies) between_copies();
         }
         if (copied_here == 0) continue;
-        if (const auto why = flush_folder(target)) {
-            const std::string line = platform::path_text(target) + ": " + why.value();
-            if (std::find(result.unflushed.begin(), result.unflushed.end(), line) == result.unflushed.end())
-                result.unflushed.push_back(line);
-        }
+        if (const auto why = flush_folder(target)) note_unflushed(result, target, *why);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/held_folder.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,40 +106,109 @@ std::vector<FolderId> HeldFolder::lineage() const {
     return ids;
 }
 
-std::optional<std::string> publish_in_folder(const HeldFolder& folder, const std::string& name,
-                                             const std::filesystem::path& shown,
-                                             const std::vector<std::uint8_t>& bytes, mode_t final_mode,
-                                             const std::function<void()>& after_bytes) {
-    if (!folder.is_open()) return write_failure(shown, folder.error_number());
-    const int dir = folder.descriptor();
-    std::string hidden;
-    Descriptor file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    const bool unnamed = file.fd >= 0;
+namespace {
+
+// A file of publish_together on its way into place.
+struct Pending {
+    int fd = -1;
+    int folder = -1;
+    std::string hidden;  // the hidden name while one is given (after an exchange: the replaced file's)
+    bool replaced_kept = false;  // exchanged with the file it replaced, which now bears `hidden`
+};
+
+// Writes the file's bytes to a new file of mode 0600 in its folder, flushes it and gives it a hidden name.
+std::optional<std::string> write_hidden(const FolderFile& file, Pending& p,
+                                        const std::function<void()>& after_bytes) {
+    if (!file.folder->is_open()) return write_failure(file.shown, file.folder->error_number());
+    p.folder = file.folder->descriptor();
+    p.fd = ::openat(p.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = p.fd >= 0;
     if (!unnamed) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return write_failure(shown, errno);
-        file.fd = create_hidden_file(dir, hidden);
-        if (file.fd < 0) return write_failure(shown, errno);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return write_failure(file.shown, errno);
+        std::string name;
+        p.fd = create_hidden_file(p.folder, name);
+        if (p.fd < 0) return write_failure(file.shown, errno);
+        p.hidden = name;
     }
-    ::fchmod(file.fd, 0600);  // the umask may have taken bits away; never more than 0600 until published
-    const auto give_up = [&](int error_number) {
-        if (!hidden.empty()) ::unlinkat(dir, hidden.c_str(), 0);
-        return write_failure(shown, error_number);
-    };
-    if (!write_all(file.fd, bytes) || ::fsync(file.fd) != 0) return give_up(errno);
+    ::fchmod(p.fd, 0600);  // the umask may have taken bits away; never more than 0600 until published
+    if (!write_all(p.fd, file.bytes) || ::fsync(p.fd) != 0) return write_failure(file.shown, errno);
     if (after_bytes) after_bytes();
     if (unnamed) {
-        const std::optional<std::string> given = name_unnamed_file(file.fd, dir);
-        if (!given) return give_up(errno);
-        hidden = *given;
+        const std::optional<std::string> given = name_unnamed_file(p.fd, p.folder);
+        if (!given) return write_failure(file.shown, errno);
+        p.hidden = *given;
     }
-    if (::renameat(dir, hidden.c_str(), dir, name.c_str()) != 0) return give_up(errno);
-    hidden.clear();
-    // Published: the file takes its permissions now (the descriptor still names it, whatever the folder
-    // holds).
-    ::fchmod(file.fd, final_mode & 07777);
-    Descriptor entries(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (entries.fd < 0 || (::fsync(entries.fd) != 0 && errno != EINVAL))
-        return folder_flush_failure(shown, errno);
+    return std::nullopt;
+}
+
+// Renames the hidden file to the file's name; returns 0 or the error number. With `keep_replaced`, a file or
+// link under the name is exchanged with the new file where the file system can, so that it can be put back.
+int rename_into_place(const FolderFile& file, Pending& p, bool keep_replaced) {
+    struct stat st {};
+    if (keep_replaced && ::fstatat(p.folder, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+        ::renameat2(p.folder, p.hidden.c_str(), p.folder, file.name.c_str(), RENAME_EXCHANGE) == 0) {
+        p.replaced_kept = true;
+        return 0;
+    }
+    if (::renameat(p.folder, p.hidden.c_str(), p.folder, file.name.c_str()) != 0) return errno;
+    p.hidden.clear();
+    return 0;
+}
+
+// Undoes rename_into_place: the replaced file back under the name (which removes the new one), or the new
+// file removed.
+void take_back(const FolderFile& file, Pending& p) {
+    if (p.replaced_kept) {
+        if (::renameat(p.folder, p.hidden.c_str(), p.folder, file.name.c_str()) == 0) p.hidden.clear();
+    } else {
+        ::unlinkat(p.folder, file.name.c_str(), 0);
+    }
+    p.replaced_kept = false;
+}
+
+// Removes what is left under hidden names and closes the files.
+struct PendingFiles {
+    std::vector<Pending> files;
+    explicit PendingFiles(std::size_t count) : files(count) {}
+    ~PendingFiles() {
+        for (Pending& p : files) {
+            if (!p.hidden.empty()) ::unlinkat(p.folder, p.hidden.c_str(), 0);
+            if (p.fd >= 0) ::close(p.fd);
+        }
+    }
+    PendingFiles(const PendingFiles&) = delete;
+    PendingFiles& operator=(const PendingFiles&) = delete;
+};
+
+}  // namespace
+
+std::optional<std::string> publish_together(const std::vector<FolderFile>& files,
+                                            const std::function<void()>& after_bytes) {
+    PendingFiles pending(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (auto error = write_hidden(files[i], pending.files[i], after_bytes)) return error;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool last = i + 1 == files.size();
+        if (const int why = rename_into_place(files[i], pending.files[i], !last)) {
+            for (std::size_t j = i; j-- > 0;) take_back(files[j], pending.files[j]);
+            return write_failure(files[i].shown, why);
+        }
+    }
+    // Published: the replaced files go, and each file takes its permissions now (the descriptor still names
+    // it, whatever the folder holds).
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Pending& p = pending.files[i];
+        if (p.replaced_kept && ::unlinkat(p.folder, p.hidden.c_str(), 0) == 0) p.hidden.clear();
+        ::fchmod(p.fd, files[i].final_mode & 07777);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Descriptor entries(::openat(pending.files[i].folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (entries.fd < 0 || (::fsync(entries.fd) != 0 && errno != EINVAL))
+            return folder_flush_failure(files[i].shown, errno);
+    }
     return std::nullopt;
 }
 

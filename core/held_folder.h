@@ -43,16 +43,27 @@ class HeldFolder {
     int error_number_ = 0;
 };
 
-// Writes `bytes` as the file `name` of the held folder, replacing a file of that name: the bytes go to an
-// unnamed file (O_TMPFILE) of mode 0600, are flushed, get a hidden name of mode 0600 and are renamed over
-// `name`; then the file takes `final_mode` and the folder is flushed. A write killed before the hidden name
-// leaves nothing; one killed after it leaves a complete file that only the owner can read and that the
-// stale-temporary removal deletes. On a file system without unnamed files, the hidden 0600 file is made
-// first. `after_bytes` runs once the bytes are flushed, before anything is named (a test kills the write
-// there). Returns the error (Windows-1252, naming `shown`) or nothing.
-std::optional<std::string> publish_in_folder(const HeldFolder& folder, const std::string& name,
-                                             const std::filesystem::path& shown,
-                                             const std::vector<std::uint8_t>& bytes, mode_t final_mode,
-                                             const std::function<void()>& after_bytes = {});
+// One file to put into a held folder.
+struct FolderFile {
+    const HeldFolder* folder = nullptr;
+    std::string name;             // its name in the folder
+    std::filesystem::path shown;  // the path that messages name
+    std::vector<std::uint8_t> bytes;
+    mode_t final_mode = 0600;  // the mode it takes once it has its name
+};
+
+// Puts `files` into their folders together or not at all. Each file's bytes go to an unnamed file (O_TMPFILE)
+// of mode 0600, are flushed and get a hidden name of mode 0600; only when every file is written so are they
+// renamed into place, in their order, the last one last, each over a file of its name. A rename that fails
+// takes back the files already renamed: a file one of them replaced is put back (it was exchanged with the
+// new one, where the file system can exchange two names; elsewhere the new file is removed). Then each file
+// takes its `final_mode` and the folders are flushed. A failure leaves no hidden file behind; a write killed
+// before the hidden names leaves nothing, one killed after them complete files only the owner can read, which
+// the stale-temporary removal deletes. On a file system without unnamed files, the hidden 0600 file is made
+// first. `after_bytes` runs once each file's bytes are flushed, before anything is named (a test acts there).
+// Returns the error (Windows-1252, naming the file's `shown`) or nothing; a folder that could not be flushed
+// after the renames is reported as such (the files are in place).
+std::optional<std::string> publish_together(const std::vector<FolderFile>& files,
+                                            const std::function<void()>& after_bytes = {});
 
 }  // namespace spiro::core

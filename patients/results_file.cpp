@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "core/consultation_layout.h"
 #include "core/held_folder.h"
@@ -373,11 +374,16 @@ mode_t practice_file_mode(const core::HeldFolder& folder, const std::string& nam
 }
 
 // The folder of a practice file, held open, once it was found fit to take the file: not one of the
-// program's folders (held_folder_problem), and one the program may create files in.
+// program's folders (held_folder_problem), one the program may create files in, and one that can hold the
+// file's name (not longer than its file system allows).
 std::optional<std::string> checked_folder_problem(const core::HeldFolder& folder, const fs::path& file,
                                                   const KeptFolders& kept, const PracticeWriteSteps& steps) {
     if (auto problem = held_folder_problem(folder, file, kept)) return problem;
     if (::faccessat(folder.descriptor(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return "Cannot write " + platform::path_text(file) + ": " + std::strerror(errno);
+    struct stat st {};
+    if (::fstatat(folder.descriptor(), file.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno != ENOENT)
         return "Cannot write " + platform::path_text(file) + ": " + std::strerror(errno);
     if (steps.after_check) steps.after_check();
     return std::nullopt;
@@ -387,13 +393,16 @@ fs::path folder_of(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// Writes `bytes` into the held, checked folder under the file's name.
-std::optional<std::string> write_practice_file(const core::HeldFolder& folder, const fs::path& file,
-                                               const std::vector<std::uint8_t>& bytes,
-                                               const KeptFolders& kept, const PracticeWriteSteps& steps) {
-    const std::string name = file.filename().string();
-    const mode_t mode = practice_file_mode(folder, name, inside(kept.data_folder, file));
-    return core::publish_in_folder(folder, name, file, bytes, mode, steps.after_bytes);
+// `bytes` as the file of the held, checked folder, with the mode a practice file takes there.
+core::FolderFile practice_file(const core::HeldFolder& folder, const fs::path& file,
+                               std::vector<std::uint8_t> bytes, const KeptFolders& kept) {
+    core::FolderFile f;
+    f.folder = &folder;
+    f.name = file.filename().string();
+    f.shown = file;
+    f.bytes = std::move(bytes);
+    f.final_mode = practice_file_mode(folder, f.name, inside(kept.data_folder, file));
+    return f;
 }
 
 }  // namespace
@@ -423,12 +432,17 @@ std::optional<std::string> write_results_files(const fs::path& results_file, con
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    if (auto error = write_practice_file(results_folder, results_file, bytes, kept, steps)) return error;
-    if (!flag_folder) return std::nullopt;
-    // The practice system's files are Windows-1252 texts, like every text the program stores.
-    const std::string flag = platform::path_text(results_file) + " Created\r\n";
-    return write_practice_file(*flag_folder, flag_file, std::vector<std::uint8_t>(flag.begin(), flag.end()),
-                               kept, steps);
+    std::vector<core::FolderFile> files;
+    files.push_back(practice_file(results_folder, results_file, std::move(bytes), kept));
+    if (flag_folder) {
+        // The practice system's files are Windows-1252 texts, like every text the program stores.
+        const std::string flag = platform::path_text(results_file) + " Created\r\n";
+        files.push_back(practice_file(*flag_folder, flag_file,
+                                      std::vector<std::uint8_t>(flag.begin(), flag.end()), kept));
+    }
+    // Both files are written and flushed before either is named, and the flag is named last: the practice
+    // system, which reads the results once it sees the flag, never finds one of them without the other.
+    return core::publish_together(files, steps.after_bytes);
 }
 
 }  // namespace spiro::patients

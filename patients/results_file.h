@@ -64,8 +64,8 @@ std::optional<std::string> held_folder_problem(const core::HeldFolder& folder,
                                                const std::filesystem::path& file, const KeptFolders& kept);
 
 // Steps of a practice file's write where a test acts: after each held folder is checked (the results file's,
-// then the flag file's, both before anything is written), and once a file's bytes are flushed but not yet
-// named.
+// then the flag file's, both before anything is written), and once a file's bytes are flushed (the results
+// file's, then the flag file's, both before either is named).
 struct PracticeWriteSteps {
     std::function<void()> after_check;
     std::function<void()> after_bytes;
@@ -74,14 +74,18 @@ struct PracticeWriteSteps {
 // Writes the results file (CR LF after every line), then, when `flag_file` is not empty, the flag file: the
 // results path as given and " Created". Both paths are checked first (practice_path_problem, and the two must
 // not name one file); then each file's folder is resolved once and held, and checked: held_folder_problem,
-// and whether the program may create a file in it (a missing folder is refused here). A refused path or
-// folder writes neither file. The writes go through the held folders, so a folder swapped on the path
-// meanwhile can neither take the file nor lose a file of the program's folders. The file is written
-// unnamed and renamed into place (core::publish_in_folder): a killed write leaves nothing readable by others.
+// whether the program may create a file in it (a missing folder is refused here) and whether it can hold the
+// file's name (a name longer than its file system allows is refused). A refused path or folder writes neither
+// file. The writes go through the held folders, so a folder swapped on the path meanwhile can neither take
+// the file nor lose a file of the program's folders. The two files are put in place together or not at all
+// (core::publish_together): both are written unnamed and flushed first, the results file is renamed into
+// place only once the flag file's bytes are on disk, and the flag file last; a rename that fails puts back
+// the results file that was there (or removes the new one). A killed write leaves nothing readable by others.
 // A file in the data folder gets mode 0600 like every file there; elsewhere a new file gets the ordinary
 // permissions of a new file (the practice system may run as another user) and an existing one keeps its own.
 // An empty `results_file` writes nothing. Returns the reason (Windows-1252, naming the file) when a file was
-// refused or a write failed; the flag file is not written then.
+// refused or a write failed (neither file is then written), or when a folder could not be flushed after the
+// files were put in place (both are then in place, and the text says so).
 std::optional<std::string> write_results_files(const std::filesystem::path& results_file,
                                                const std::filesystem::path& flag_file,
                                                const std::array<std::string, kResultsLines>& lines,

@@ -114,6 +114,46 @@ TEST_F(DatabaseBackup, ASecondBackupAddsOnlyNewFilesAndKeepsOlderCopies) {
     EXPECT_EQ(read_text(backup / "tests/Doe_John_2.spi"), "john second");
 }
 
+// A second backup into the same folder names the copies it kept that differ from their files now: one of the
+// same size with another byte, and one longer than its file; copies equal to their files are not named.
+TEST_F(DatabaseBackup, TheKeptCopiesThatDifferFromTheirFilesAreNamed) {
+    backup_database(backup, sources);
+    write_text(sources.tests_folder / "Roe_Ann_1.Spi", "ann");       // as it was
+    write_text(sources.tests_folder / "Doe_John_1.spi", "john v2");  // "john v1": 7 bytes, the last other
+    write_text(sources.data_folder / "settings.spi", "set");         // 8 bytes in the copy, 3 now
+    const BackupResult second = backup_database(backup, sources);
+    EXPECT_EQ(second.copied, 0);
+    EXPECT_EQ(second.already_there, 12);
+    EXPECT_TRUE(second.failures.empty());
+    EXPECT_EQ(second.kept_differing,
+              (std::vector<std::string>{"tests/Doe_John_1.spi", "settings/settings.spi"}));
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
+}
+
+// The folders a backup creates are flushed into their parent, as the copies are into theirs: a backup folder
+// that may be written and searched but not opened for reading (for any user), so that its entries cannot be
+// flushed, is named once and the copies are made. A second backup creates no folder and copies nothing, so
+// it has nothing to flush and nothing to say.
+TEST_F(DatabaseBackup, TheFoldersItCreatesAreFlushedIntoTheirParent) {
+    std::filesystem::create_directories(backup);
+    ::chmod(backup.c_str(), 0300);
+    BackupResult first, second;
+    {
+        const test::WithoutFileModeOverride as_any_user;
+        ASSERT_TRUE(as_any_user.active());
+        first = backup_database(backup, sources);
+        second = backup_database(backup, sources);
+    }
+    ::chmod(backup.c_str(), 0700);
+    EXPECT_TRUE(first.failures.empty());
+    EXPECT_EQ(first.copied, 12);
+    EXPECT_EQ(first.unflushed, std::vector<std::string>{backup.string() + ": Permission denied"});
+    EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "john v1");
+    EXPECT_EQ(second.copied, 0);
+    EXPECT_TRUE(second.unflushed.empty());
+    EXPECT_TRUE(second.failures.empty());
+}
+
 // The copies are in place when their folder cannot be flushed afterwards (a folder that may be written and
 // searched but not opened for reading, for any user): the backup says so for that folder, once.
 TEST_F(DatabaseBackup, AFolderThatCannotBeFlushedIsReportedAndItsCopiesStay) {

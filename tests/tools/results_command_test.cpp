@@ -1,6 +1,7 @@
 // spirotool results on a stored consultation: the results printed, or written with the practice system's
 // flag.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "patients/database_fixture.h"
 #include "support/temp_folder.h"
+#include "tool_output.h"
 
 int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
@@ -66,6 +68,49 @@ TEST(ResultsCommand, AnAsianPatientGetsTheCaucasianPredictions) {
     EXPECT_EQ(asian[5], "\"Ethnicity\",\"\"Asian\"");
     EXPECT_EQ(asian[50].rfind("\"FVC\",\"3.80\",", 0), 0u) << asian[50];
     for (int i = 50; i < 66; ++i) EXPECT_EQ(asian[i], caucasian[i]) << "line " << i + 1;
+}
+
+// The results file and its flag are written together or not at all. A flag name one character longer than
+// the file system takes (its NAME_MAX, 255 on the usual ones) leaves no results file and no hidden copy, and
+// a results file already there (an earlier save's) keeps its bytes; a flag name of exactly NAME_MAX
+// characters is taken, and both files are written.
+TEST(ResultsCommand, AFlagNameTooLongForTheFileSystemLeavesNoResultsFile) {
+    test::TempFolder folder;
+    const std::filesystem::path file = test::write_consultation(folder.path(), test::PatientFile{});
+    const std::filesystem::path practice = folder / "practice";
+    std::filesystem::create_directory(practice);
+    const long longest = ::pathconf(practice.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 0);
+    const std::string results = (practice / "result.txt").string();
+    const std::string too_long =
+        (practice / std::string(static_cast<std::size_t>(longest) + 1, 'f')).string();
+    const std::string longest_name =
+        (practice / std::string(static_cast<std::size_t>(longest), 'f')).string();
+
+    const test::ToolOutput refused = test::run_tool(
+        spirotool_results, {"--consultation", file.string(), "--out", results, "--flag", too_long});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.error.find("File name too long"), std::string::npos) << refused.error;
+    EXPECT_TRUE(refused.values.empty());
+    EXPECT_EQ(test::sorted_file_names(practice), std::vector<std::string>{});
+
+    test::write_file_bytes(results, {'o', 'l', 'd'});
+    EXPECT_EQ(test::run_tool(spirotool_results,
+                             {"--consultation", file.string(), "--out", results, "--flag", too_long})
+                  .status,
+              1);
+    EXPECT_EQ(test::read_file_bytes(results), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::sorted_file_names(practice), std::vector<std::string>{"result.txt"});
+
+    const test::ToolOutput written = test::run_tool(
+        spirotool_results, {"--consultation", file.string(), "--out", results, "--flag", longest_name});
+    ASSERT_EQ(written.status, 0) << written.error;
+    EXPECT_EQ(written.values.at("flag"), longest_name);
+    const auto replaced = test::read_file_bytes(results);
+    EXPECT_EQ(std::string(replaced.begin(), replaced.end()).rfind("\"Last Name\",\"Doe\"\r\n", 0), 0u);
+    const auto flag = test::read_file_bytes(longest_name);
+    EXPECT_EQ(std::string(flag.begin(), flag.end()), results + " Created\r\n");
+    EXPECT_EQ(test::sorted_file_names(practice).size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -234,6 +235,41 @@ TEST_F(TestSaveTest, PracticeSystemPathsIntoTheDatabaseAreRefusedAndTheConsultat
     core::StoreState store;
     ASSERT_TRUE(core::read_consultation_file(spi(), back, store, core::ConsultationReadOptions{}).ok());
     EXPECT_EQ(back.test_count, 2);
+}
+
+// A practice system's flag name longer than its folder's file system takes: the consultation is saved, the
+// message says the results were not written, and the practice folder holds neither file nor a hidden copy.
+// At the next Save an earlier results file there keeps its bytes.
+TEST_F(TestSaveTest, AFlagFileThatCannotBeNamedLeavesNoResultsFile) {
+    const test::TempFolder practice;
+    const long longest = ::pathconf(practice.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 0);
+    const fs::path results = practice / "result.txt";
+    const fs::path flag = practice / std::string(static_cast<std::size_t>(longest) + 1, 'f');
+    record_two_tests();
+    ws.core->command_line.command_line_mode = 1;
+    ws.core->command_line.param_results_file = results.string();
+    ws.core->command_line.param_flag_file = flag.string();
+
+    const TestSaveResult saved = save_tests(context, hooks);
+    EXPECT_EQ(saved.outcome, TestSaveOutcome::saved);
+    EXPECT_FALSE(saved.results_written);
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              spi().string() +
+                  " was saved. The results file for the practice system was not written: Cannot "
+                  "write " +
+                  flag.string() + ": File name too long");
+    EXPECT_EQ(test::sorted_file_names(practice.path()), std::vector<std::string>{});
+
+    test::write_file_bytes(results, {'o', 'l', 'd'});
+    ws.core->store.work_mode = core::WorkMode::testing;
+    messages.clear();
+    EXPECT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::saved);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(test::read_file_bytes(results), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::sorted_file_names(practice.path()), std::vector<std::string>{"result.txt"});
 }
 
 TEST_F(TestSaveTest, FoldersRemovedSinceStartUpAreMadeAgainPrivate) {

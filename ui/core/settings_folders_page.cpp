@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/backup_message.h"
 #include "core/core_state.h"
 #include "core/database_backup.h"
 #include "core/settings_record.h"
@@ -96,18 +97,8 @@ void SettingsWindow::backup_into(const std::string& folder) {
     sources.data_folder = context_.workstation.core->data_folder;
     const BackupResult result =
         backup_database(std::filesystem::path(folder), sources, [this] { context_.time.process_events(); });
-    if (result.failures.empty() && result.unflushed.empty()) return;
-    std::string text;
-    if (!result.failures.empty()) {
-        text = "These files could not be copied:";
-        for (const std::string& line : result.failures) text += "\n" + line;
-    }
-    if (!result.unflushed.empty()) {
-        text += std::string(text.empty() ? "" : "\n") +
-                "The copies in these folders were written, but the folders could not be flushed to disk (a "
-                "power cut soon after may still lose them):";
-        for (const std::string& line : result.unflushed) text += "\n" + line;
-    }
+    const std::string text = backup_end_message(result);
+    if (text.empty()) return;
     context_.messages.warning(text);
 }
 

@@ -347,6 +347,57 @@ TEST_F(SettingsWindowTest, ASaveWrittenButNotFlushedClosesTheWindow) {
     EXPECT_EQ(file_text(kDoctorAt), "Dr Jones");
 }
 
+// A backup into a folder with older copies says how many of the copies it kept differ from their files now,
+// names the first five and says to back up into a new folder; a copy equal to its file is not counted. A
+// backup into a new folder takes the files as they are.
+TEST_F(SettingsWindowTest, BackupSaysHowManyKeptCopiesDifferFromTheirFiles) {
+    const std::filesystem::path tests = folder.path() / "tests";
+    std::filesystem::create_directories(tests);
+    const auto write = [&](const char* name, const std::string& text) {
+        test::write_file_bytes(tests / name, std::vector<unsigned char>(text.begin(), text.end()));
+    };
+    for (const char* name : {"A.spi", "B.spi", "C.spi", "D.spi", "E.spi", "F.spi", "G.spi"})
+        write(name, "1 test");
+    window.show();
+    QToolButton* backup = window.findChild<QToolButton*>("SpeedButton21");
+    const std::filesystem::path first = folder.path() / "first";
+    std::filesystem::create_directories(first);
+    chosen_folder = first.string();
+    backup->click();
+    ASSERT_TRUE(messages.shown().empty()) << messages.shown()[0].text;
+
+    // Six consultations gained tests since; B's copy is as long as its file, with another byte.
+    for (const char* name : {"A.spi", "C.spi", "D.spi", "E.spi", "F.spi"}) write(name, "3 tests");
+    write("B.spi", "2 test");
+    backup->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        "6 copies already in the backup folder were kept as they were, but differ from their files now:\n"
+        "tests/A.spi\ntests/B.spi\ntests/C.spi\ntests/D.spi\ntests/E.spi\nand 1 more.\n"
+        "The backup never replaces a copy. To back up these files as they are now, back up into a new "
+        "folder.");
+    EXPECT_EQ(test::read_file_bytes(first / "tests" / "A.spi"),
+              (std::vector<unsigned char>{'1', ' ', 't', 'e', 's', 't'}));
+
+    const std::filesystem::path second = folder.path() / "second";
+    std::filesystem::create_directories(second);
+    chosen_folder = second.string();
+    messages.clear();
+    backup->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(test::read_file_bytes(second / "tests" / "A.spi").size(), 7u);  // "3 tests"
+
+    write("G.spi", "2 tests");
+    backup->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(
+        messages.shown()[0].text,
+        "1 copy already in the backup folder was kept as it was, but differs from its file now:\n"
+        "tests/G.spi\n"
+        "The backup never replaces a copy. To back up this file as it is now, back up into a new folder.");
+}
+
 TEST_F(SettingsWindowTest, AnEmptyAdjustEditKeepsTheWindowOpenAndChangesNothing) {
     window.show();
     const auto before = file();
