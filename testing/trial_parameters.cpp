@@ -146,13 +146,24 @@ void find_mvv(core::ses& session, int test_number) {
     const std::int32_t sample_rate = analysis_sample_rate(session);
     test->mvv = 0;
     double sum = 0;
+    // Segments come in time order, but the end search can carry several of them to the same end: small
+    // runs of negative noise flow at rest whose one-second window reaches into the next blow all end where
+    // the blow ends. Each expired volume is counted once: a segment adds only what it breathes out after
+    // the last counted end, and nothing when it ends there or before.
+    std::int32_t counted_until = -1;
     for (std::int32_t k = 1; k <= test->curve_count; ++k) {
         core::curve* c = analysable_curve(*test, k);
         if (c == nullptr || c->expiratory != 1 || c->end_index - c->start_index <= kMvvMinimumSamples)
             continue;
         record_ends(*test, *c);
-        const double volume = core::litres_from_units(c->end_volume - c->start_volume);
-        if (volume > kMvvMinimumVolume) sum += volume;
+        if (c->end_index <= counted_until) continue;
+        const double from_volume =
+            c->start_index < counted_until ? volume_at(*test, counted_until) : c->start_volume;
+        const double volume = core::litres_from_units(c->end_volume - from_volume);
+        if (volume > kMvvMinimumVolume) {
+            sum += volume;
+            counted_until = c->end_index;
+        }
     }
     if (test->n_samples > 0) test->mvv = 60 / (static_cast<double>(test->n_samples) / sample_rate) * sum;
 }

@@ -19,7 +19,9 @@ void extrapolate_graph(core::ses& session, int test_number, int curve_number);
 void find_values(core::ses& session, int test_number, int curve_number);
 
 // The test's `mvv` in L/min: the volume of every expiratory segment longer than 20 samples and above
-// 0.01 L, summed and scaled to one minute of the recording. Records each such segment's end volumes.
+// 0.01 L, summed and scaled to one minute of the recording; a segment that overlaps one already counted
+// adds only its volume after that one's end, so no expired volume counts twice. Records each such
+// segment's end volumes.
 void find_mvv(core::ses& session, int test_number);
 
 }  // namespace spiro::testing

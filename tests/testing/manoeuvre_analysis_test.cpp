@@ -243,6 +243,53 @@ INSTANTIATE_TEST_SUITE_P(
             "CountsTwentyOneSampleBreaths", {{40, 1.1}, {40, 1.0}, {40, 0.005}, {40, 1.2}, {22, 0.3}}, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A ventilation recording at 335 samples per second in which each blow follows 2 s at rest (670 samples) of
+// alternating flow -0.5, +0.5, -0.5, ... (each sample its own small segment, the volume unchanged), then
+// the blow: 100 samples of flow -30 with the volume rising linearly by its litres (k / 99 of them at its
+// k-th sample). After the last blow 2 s of quiet (flow 0). n = 770 per blow + 670.
+//
+// An expiratory noise sample p whose one-second window (335 samples) reaches into the blow only settles
+// after the blow: its segment ends where the blow's own segment ends and spans the same expired volume.
+core::test_record& record_blows_after_noisy_rest(core::ses& session, const std::vector<double>& litres) {
+    std::vector<core::vol_flow_point> series;
+    double level = 0;
+    for (const double blow : litres) {
+        for (int k = 0; k < 670; ++k) series.push_back({level, k % 2 == 0 ? -0.5 : 0.5});
+        for (int k = 0; k < 100; ++k) series.push_back({level + blow * 30 * k / 99, -30});
+        level += blow * 30;
+    }
+    for (int k = 0; k < 670; ++k) series.push_back({level, 0});
+    const int n = static_cast<int>(series.size());
+    return record(session, 1, n, [&](int i) { return series[static_cast<std::size_t>(i)]; });
+}
+
+TEST(EndAnalysis, MvvCountsTheVolumeOfABlowOnceHoweverManyNoiseSegmentsReachIt) {
+    struct Case {
+        std::vector<double> litres;
+        int n;
+        double mvv;
+    };
+    const Case cases[] = {
+        // One 3 L blow, n = 770 + 670 = 1440 samples = 1440 / 335 s: MVV = 60 / (1440 / 335) * 3 = 41.875.
+        // (The noise samples from 336 on each reach the blow: 167 of them would count it again.)
+        {{3.0}, 1440, 41.875},
+        // Two blows of 3 L and 2 L, each after its noisy rest, n = 2 * 770 + 670 = 2210: they add up,
+        // MVV = 60 / (2210 / 335) * (3 + 2) = 45.475 L/min. The noise sample at 1106 settles at once on a
+        // sliver of the second blow (60 / 99 = 0.6061 units = 0.0202 L by sample 1441) and counts it; the
+        // segments that end with the blow add only the 1.9798 L after 1441, so the 2 L count once, neither
+        // twice nor lost behind the sliver.
+        {{3.0, 2.0}, 2210, 60 / (2210.0 / 335) * (3 + 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.litres.size());
+        auto session = make_session(335);
+        core::test_record& test = record_blows_after_noisy_rest(*session, c.litres);
+        ASSERT_EQ(test.n_samples, c.n);
+        analyse_ended_test(*session, 1, {.test_type = core::TestType::mvv});
+        EXPECT_NEAR(test.mvv, c.mvv, 1e-9);
+    }
+}
+
 TEST(EndAnalysis, MvvIsZeroUnlessTheTestIsAnMvvTest) {
     auto session = make_session(335);
     core::test_record& test = record_mvv(*session, {{40, 1.1}, {40, 1.0}});

@@ -17,6 +17,8 @@
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/report_ring.h"
+#include "device/simulator/simulator_setup.h"
+#include "device/simulator/spirometer_profile.h"
 #include "predicted/predicted_state.h"
 #include "testing/comment_request.h"
 #include "testing/manoeuvre_analysis.h"
@@ -349,6 +351,24 @@ TEST(TestWorkflow, MvvEndsItselfAfterItsBreathingSamples) {
     // about 5,000 breathing samples over all the test's samples, the rest before included.
     const double n = f.ws().session->test(1).n_samples;
     EXPECT_NEAR(f.ws().session->test(1).mvv, 135 * 5000 / n, 6);
+}
+
+// The nine-byte spirometer's demonstration recorded as a ventilation test: 8 s at rest with a jitter of one
+// count, one forced blow of fvc 4.2 L at a peak flow of 8.5 L/s and its inspiration, 6 s at rest. Many small
+// runs of negative jitter in the second before the blow end, as the blow does, after it: the blow is still
+// breathed out once, so the MVV spreads one blow, 4.2 × (1 − e^(−6 × 8.5 / 4.2)) − 8.5 × 0.05 / 2 = 3.987 L,
+// over the n samples of the test: MVV × (n / 335) / 60 = 3.987 L (about 10.5 L/min over some 22.8 s).
+TEST(TestWorkflow, MvvOfOneBlowAfterANoisyRestCountsTheBlowOnce) {
+    WorkflowFixture f("brevix", 30s);
+    f.ws().core->store.test_type = core::TestType::mvv;
+    const device::simulator::SpirometerProfile brevix = device::simulator::brevix_spirometer();
+    ASSERT_EQ(brevix.sample_rate, 335);
+    f.sim->record(device::simulator::demonstration_script(brevix.sample_rate, brevix.baseline));
+    const core::test_record& test = f.ws().session->test(1);
+    ASSERT_EQ(f.ws().testing->awaiting_accept, 1);
+    ASSERT_GT(test.n_samples, 335 * 20);
+    const double litres = test.mvv * (test.n_samples / 335.0) / 60;
+    EXPECT_NEAR(litres, expected_fvc(4.2, 8.5), 0.03);
 }
 
 TEST(TestWorkflow, ATestEndsItselfAtTheSampleLimitAndIsAnalysedAsEndWould) {
