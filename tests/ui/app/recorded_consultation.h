@@ -34,6 +34,14 @@ inline std::unique_ptr<core::ses> recorded_consultation() {
     return s;
 }
 
+// Puts the two recorded tests of `recorded_consultation` into `session`, as if recorded into it.
+inline void take_recorded_tests(core::ses& session) {
+    const auto recorded = recorded_consultation();
+    session.tests = recorded->tests;
+    session.test_count = recorded->test_count;
+    session.next_test = recorded->next_test;
+}
+
 // Writes `s` into `folder` as the consultation of `day` (year, month, day) at 9 o'clock, under its
 // canonical name, as a consultation of test type `type`.
 inline void write_consultation_at(const std::filesystem::path& folder, core::ses s, std::array<int, 3> day,

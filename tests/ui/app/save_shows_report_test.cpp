@@ -39,10 +39,7 @@ class SaveOnScreen : public StartedShellTest {
     void two_tests_of_a_new_patient() {
         save_new_patient_for_testing(ws, messages, time);
         if (HasFatalFailure()) return;
-        const auto recorded = recorded_consultation();
-        ws.session->tests = recorded->tests;
-        ws.session->test_count = recorded->test_count;
-        ws.session->next_test = recorded->next_test;
+        take_recorded_tests(*ws.session);
         messages.clear();
     }
 

@@ -38,10 +38,7 @@ TEST_F(StartedShellTest, ToolbarSaveTakesThePatientBeingEditedWithThePatientWind
     if (HasFatalFailure()) return;
 
     // Two recorded tests, and a manual report typed after the patient was saved.
-    const auto recorded = recorded_consultation();
-    ws.session->tests = recorded->tests;
-    ws.session->test_count = recorded->test_count;
-    ws.session->next_test = recorded->next_test;
+    take_recorded_tests(*ws.session);
     workstation::take_manual_report(ws, "Seen today");
     workstation::settle_unchanged(ws);
     ASSERT_EQ(ws.patients->patient_data_saved, 0);  // typed, not yet saved
@@ -84,10 +81,7 @@ TEST_F(StartedShellTest, SavesStepStaysOnTheStatusLineAfterTheSave) {
     save_new_patient_for_testing(ws, messages, time);
     if (HasFatalFailure()) return;
     // Two recorded tests kept, and a third one waiting for Accept or Reject.
-    const auto recorded = recorded_consultation();
-    ws.session->tests = recorded->tests;
-    ws.session->test_count = recorded->test_count;
-    ws.session->next_test = recorded->next_test;
+    take_recorded_tests(*ws.session);
     ws.testing->awaiting_accept = 1;
     ws.testing->toolbar.accept_enabled = 1;
     ws.testing->toolbar.reject_enabled = 1;
