@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Answer;
 
-// A syringe stroke cut short: pushed out whole (3 L over half of `duration`), and End pressed with the
-// plunger half way back (1.5 L in), the syringe still moving.
+// A syringe stroke cut short: pushed out whole (3 L over half of `duration`), then drawn half way back
+// (1.5 L in, the inspiration ending at its peak flow) and left there until End.
 void cut_stroke(device::simulator::SpirometerScript& script, std::chrono::milliseconds duration) {
     const double seconds = std::chrono::duration<double>(duration / 2).count();
     const double peak = 3.0 * std::numbers::pi / (2 * seconds);  // a half-sine moves 2·peak·T/π litres
