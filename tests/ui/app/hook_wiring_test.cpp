@@ -131,6 +131,7 @@ constexpr EmptyOnPurpose kEmptyOnPurpose[] = {
     {"toolbar Save context", "6", "weather_reset: only the patient window's Save/Edit Patient"},
     {"toolbar Save context", "7", "import_into_existing: only the practice system's import"},
     {"toolbar Save context", "8", "before_publish: a test's seam before a consultation is published"},
+    {"toolbar Save context", "9", "focus_measure: the toolbar Save refuses no height or weight"},
     {"patient window save context", "8", "before_publish: a test's seam before a consultation is published"},
     {"calibration Save hooks", "6",
      "save_settings: without it the save uses the program's own settings environment"},
@@ -153,6 +154,7 @@ Positions unset_save_hooks(const workstation::SaveContext& c) {
     if (!c.weather_reset) unset.emplace_back("6");
     if (!c.import_into_existing) unset.emplace_back("7");
     if (!c.before_publish) unset.emplace_back("8");
+    if (!c.focus_measure) unset.emplace_back("9");
     return unset;
 }
 
