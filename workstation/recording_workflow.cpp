@@ -377,7 +377,7 @@ void TestWorkflow::accept() {
             t.awaiting_accept = 0;
             s.next_test += 1;
             s.test_count = s.next_test - 1;
-            segment_test(s, s.test_count);
+            segment_test(s, s.test_count, ws_.core->store.test_type);
             screen_.draw_test_curves(s.test_count);
 
             set_status(ws_.texts->txt_test_accepted);
@@ -417,7 +417,7 @@ void TestWorkflow::reject() {
         return;
     }
     bar.save_enabled = 1;
-    segment_test(s, s.test_count);
+    segment_test(s, s.test_count, ws_.core->store.test_type);
     screen_.draw_test_curves(s.test_count);
     rank_and_grade();
     show_newest_test();
