@@ -48,7 +48,8 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
 }
 
 // A stroke file: two seconds at the baseline (Start's), the table, a second at rest.
-std::string stroke_file(const std::filesystem::path& folder, const std::string& name, const std::string& table) {
+std::string stroke_file(const std::filesystem::path& folder, const std::string& name,
+                        const std::string& table) {
     write_text(folder / (name + ".table"), table);
     write_text(folder / name, "rest 2000\nwaveform " + name + ".table\nrest 1000\n");
     return (folder / name).string();
@@ -76,8 +77,8 @@ const char kQuickQuietInspirations[] =
 // expiration and (760 − 20) × 310 / ((760 − 47) × (22 + 273)) = 229400 / 210335 = 1.090641 for inspiration.
 constexpr double kExpiratoryFactor = 1.03207;
 constexpr double kInspiratoryFactor = 1.090641;
-constexpr double kSvc = 4.5 * kExpiratoryFactor;         // 4.644 L
-constexpr double kFivc = 3.0 * kInspiratoryFactor;       // 3.272 L
+constexpr double kSvc = 4.5 * kExpiratoryFactor;          // 4.644 L
+constexpr double kFivc = 3.0 * kInspiratoryFactor;        // 3.272 L
 constexpr double kQuietBreath = 0.6 * kExpiratoryFactor;  // 0.619 L
 // The simulated sensor turns flows into whole counts and the program turns them back.
 constexpr double kSensorTolerance = 0.05;
@@ -131,8 +132,9 @@ TEST(SpirotoolSlowVitalCapacity, IsTheLargestBreathRecordedSavedRecalledAndPrint
         SCOPED_TRACE(c.name);
         spiro::test::TempFolder folder;
         const std::string stroke = stroke_file(folder.path(), c.name, c.table);
-        const Answer recorded = run({"session", "--device", "spiro100", "--type", "1", "--patient",
-                                     "Doe,Jo,03021970,F,165,60", "--save", (folder / "data").string(), stroke});
+        const Answer recorded =
+            run({"session", "--device", "spiro100", "--type", "1", "--patient", "Doe,Jo,03021970,F,165,60",
+                 "--save", (folder / "data").string(), stroke});
         ASSERT_EQ(recorded.status, 0) << recorded.err;
         // The slow expiration, not a quiet breath; the full inspiration, not a quiet one.
         EXPECT_NEAR(number(recorded, "test1.fvc"), kSvc, kSensorTolerance);

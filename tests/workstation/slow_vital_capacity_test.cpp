@@ -29,12 +29,16 @@ using namespace std::chrono_literals;
 // triangle that moves half its peak flow times its duration: three quiet breaths of 0.6 L in (over 0.5 s,
 // a peak of 2.4 L/s) and 0.6 L out (over 1.2 s, 1.0 L/s), a full inspiration of 3.0 L over 4 s (1.5 L/s)
 // and the slow expiration of 4.5 L over 10 s (0.9 L/s): the quiet breaths are the quickest both ways.
-constexpr std::array<std::pair<double, double>, 17> kBreaths{{{0, 0},     {0.25, -2.4}, {0.5, 0},
-                                                              {1.1, 1.0},  {1.7, 0},     {1.95, -2.4},
-                                                              {2.2, 0},    {2.8, 1.0},   {3.4, 0},
-                                                              {3.65, -2.4}, {3.9, 0},    {4.5, 1.0},
-                                                              {5.1, 0},    {7.1, -1.5},  {9.1, 0},
-                                                              {14.1, 0.9}, {19.1, 0}}};
+// clang-format off
+constexpr std::array<std::pair<double, double>, 17> kBreaths{{
+    {0, 0}, {0.25, -2.4}, {0.5, 0}, {1.1, 1.0},    // quiet breath 1
+    {1.7, 0}, {1.95, -2.4}, {2.2, 0}, {2.8, 1.0},  // quiet breath 2
+    {3.4, 0}, {3.65, -2.4}, {3.9, 0}, {4.5, 1.0},  // quiet breath 3
+    {5.1, 0}, {7.1, -1.5},                         // the full inspiration
+    {9.1, 0}, {14.1, 0.9},                         // the slow expiration
+    {19.1, 0},
+}};
+// clang-format on
 
 double flow_at(double t) {
     for (std::size_t k = 1; k < kBreaths.size(); ++k) {
@@ -55,7 +59,8 @@ TEST(SlowVitalCapacity, TheValuesWindowAndTheReportShowTheSlowBreath) {
     WorkflowFixture f;
     f.flow().change_test_type();
     ASSERT_EQ(f.ws().core->store.test_type, core::TestType::svc);
-    device::simulator::SpirometerScript breaths(335, f.sim->spirometer()->profile().baseline);
+    const auto& profile = f.sim->spirometer()->profile();
+    device::simulator::SpirometerScript breaths(profile.sample_rate, profile.baseline);
     breaths.rest(2000ms).flow_curve(19100ms, flow_at).rest(1000ms);
     f.sim->record(breaths);
     f.flow().accept();
