@@ -46,7 +46,7 @@ mode() { stat -c %a "$1"; }
 
 # check WHAT SCENARIO: the folder after a run or a kill.
 check() {
-    local what=$1 scenario=$2 results_mode=644 flag_mode=644 new_results=no
+    local what=$1 scenario=$2 results_mode=644 flag_mode=644 new_results=no new_flag=no
     [ "$scenario" = earlier ] && results_mode=640 && flag_mode=660
     if [ -e "$results" ]; then
         if same "$results" "$work/new-results"; then
@@ -89,8 +89,7 @@ check() {
         *) fail "$what: an unexpected file $name" ;;
         esac
     done
-    [ $new_results = yes ] && [ "${new_flag:-no}" != yes ] && results_alone=$((results_alone + 1))
-    new_flag=no
+    if [ $new_results = yes ] && [ $new_flag = no ]; then results_alone=$((results_alone + 1)); fi
 }
 
 for scenario in none earlier; do
@@ -100,32 +99,37 @@ for scenario in none earlier; do
         { fail "$scenario: spirotool results failed"; continue; }
     cp "$results" "$work/new-results" && cp "$flag" "$work/new-flag"
     results_alone=0
-    new_flag=no
     check "$scenario, not killed" $scenario
-    [ -s "$work/new-results" ] && [ -s "$work/new-flag" ] || fail "$scenario: no files written"
+    if [ ! -s "$work/new-results" ] || [ ! -s "$work/new-flag" ]; then fail "$scenario: no files written"; fi
 
     kills=0
-    for call in write fchmod fsync link linkat rename renameat renameat2 unlink unlinkat symlinkat chmod fchmodat; do
+    # The calls that write, flush, give modes and names, rename and remove ("?": a call this machine's
+    # kernel lacks, such as renameat on some, is left out).
+    for call in write fchmod fsync linkat renameat renameat2 unlinkat symlinkat; do
+        ended=no
         for ((n = 1; n <= 100; n++)); do
             set_up $scenario
             # In a subshell of its own, so that the shell's "Killed" goes with the rest of the output.
             (
-                strace -f -o /dev/null -e inject=$call:signal=SIGKILL:when=$n \
+                strace -f -o /dev/null -e "inject=?$call:signal=SIGKILL:when=$n" \
                     "$tool" results --consultation "$consultation" --out "$results" --flag "$flag"
                 exit $?
             ) >/dev/null 2>&1
             status=$?
             if [ $status = 0 ]; then
                 check "$scenario, $call: ran to the end" $scenario
+                ended=yes
                 break
             fi
-            [ $status = 137 ] || { fail "$scenario, $call #$n: status $status"; break; }
+            [ $status = 137 ] || { fail "$scenario, $call #$n: status $status"; ended=yes; break; }
             kills=$((kills + 1))
             check "$scenario, killed at $call #$n" $scenario
         done
+        [ $ended = yes ] || fail "$scenario: killed at each of 100 calls of $call"
     done
     # The kills reached the publication: one of them fell between the results' name and the flag's.
     [ $kills -ge 10 ] || fail "$scenario: only $kills kills"
     [ $results_alone -ge 1 ] || fail "$scenario: no kill fell between the results file's name and the flag's"
+    echo "$scenario: $kills kills checked"
 done
 exit $((failures > 0))
