@@ -59,8 +59,9 @@ struct FolderFile {
 // held is put back (an earlier file as a copy of its bytes and mode, read just before it was replaced, or the
 // same link); where there was nothing, or the earlier file could not be read or put back, the new file is
 // removed. Then the folders are flushed. A named file thus always has its final mode. A kill leaves, besides
-// files named whole, at most a whole new file under a hidden name of the atomic writer's form (between its
-// hidden name and its rename), which the stale-temporary removal deletes. On a file system without unnamed
+// files named whole, at most a whole file under a hidden name of the atomic writer's form (between its
+// hidden name and its rename: a new file, or the copy of an earlier one being put back), which the
+// stale-temporary removal deletes. On a file system without unnamed
 // files, each file is written under its hidden name, at mode 0600 until its bytes are all there.
 // `after_bytes` runs once each file's bytes are flushed, before anything is named (a test acts there).
 // Returns the error (Windows-1252, naming the file's `shown`) or nothing; a folder that could not be flushed
