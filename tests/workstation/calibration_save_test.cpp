@@ -618,7 +618,7 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
             bool device_when_told = false;
             run.messages.on_show([&](const platform::ScriptedMessages::Shown& shown) {
                 if (shown.text != c.told) return;
-                files_when_told = run.run_files();
+                files_when_told = fs::is_directory(calibrations) ? run.run_files() : std::vector<std::string>{};
                 settings_when_told = settings_saves;
                 device_when_told = eeprom_writes(*run.sim) > writes_before;
             });
@@ -638,12 +638,12 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
             }
             EXPECT_EQ(r.outcome, CalibrationSaveOutcome::file_error);
             EXPECT_FALSE(files_when_told.has_value()) << "a save that failed said it was saved";
-            const std::vector<std::string> texts = run.texts();
-            ASSERT_EQ(texts.size(), 2u);  // the question, then the write's error
-            EXPECT_EQ(run.messages.shown()[1].kind, platform::MessageKind::Error);
-            EXPECT_NE(texts[1].find(fault == WriteFault::settings_unwritable ? "settings" : "calibrations"),
+            EXPECT_EQ(run.texts().size(), 2u);  // the question, then the write's error
+            const platform::ScriptedMessages::Shown& last = run.messages.shown().back();
+            EXPECT_EQ(last.kind, platform::MessageKind::Error);
+            EXPECT_NE(last.text.find(fault == WriteFault::settings_unwritable ? "settings" : "calibrations"),
                       std::string::npos)
-                << texts[1];
+                << last.text;
             ASSERT_FALSE(statuses.empty());
             EXPECT_EQ(statuses.back(), kCalibrationFileErrorStatus);
             EXPECT_EQ(reports, 0);
