@@ -149,18 +149,24 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
     return true;
 }
 
-// A quick run's own file: the check date, mode 4 for the moment of storing, then the file. False when the
-// settings or the file could not be written. The caller shows the report once it has told the outcome.
+// A quick run's own file: the check date, mode 4 for the moment of storing, the file, then the settings
+// with the check date. False when the file or the settings could not be written; a run file that could not
+// be written leaves the check date as it was, so that nothing names a check whose run was not kept. The
+// caller shows the report once it has told the outcome.
 bool Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
-    ws_.settings->checked_date = calibration::calibration_date_text(now_);
-    if (!save_settings()) return false;
+    const std::string checked_before = ws_.settings->checked_date;
+    ws_.settings->checked_date = calibration::calibration_date_text(now_);  // the run file carries it too
     ws_.core->store.work_mode = core::WorkMode::calibration_check;
     show_mode();
     core::ToolbarState& bar = ws_.testing->toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.save_enabled = bar.clear_enabled = 0;
     ws_.core->store.work_mode = core::WorkMode::recall;
     show_mode();
-    if (!write_run_file(file_name, last, first, false)) return false;
+    if (!write_run_file(file_name, last, first, false)) {
+        ws_.settings->checked_date = checked_before;
+        return false;
+    }
+    if (!save_settings()) return false;
     finishing_block(ws_.testing->toolbar);
     ws_.testing->tests_saved = 1;
     return true;

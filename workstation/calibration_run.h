@@ -9,9 +9,9 @@
 // calibration.cal or a run file) ends the save with its message, and what was stored before it stays. Such
 // a save leaves the run to be cleared and repeated. An outcome that says something was stored ("Calibration
 // check has been saved.", "has been re-calibrated", "Calibration saved to Hardware") is shown only once the
-// run files, the settings and the spirometer are written; a save that fails never shows it. A run file never replaces
-// another file, except that the day's file ("calibration dd, mmm, yyyy.raw") is replaced by a later run
-// of the same day.
+// run files, the settings and the spirometer are written; a save that fails never shows it. A run file
+// never replaces another file, except that the day's file ("calibration dd, mmm, yyyy.raw") is replaced by
+// a later run of the same day.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -233,7 +233,10 @@ TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {
     };
     const std::vector<std::pair<std::int32_t, std::vector<Row>>> modes = {
         {kSpiroModeNormal,
-         {{false, "FVC (2 best)"}, {false, "Fev1 (2 best)"}, {true, "FVC (2 best)"}, {true, "Fev1 (2 best)"}}},
+         {{false, "FVC (2 best)"},
+          {false, "Fev1 (2 best)"},
+          {true, "FVC (2 best)"},
+          {true, "Fev1 (2 best)"}}},
         {kSpiroModePcp, {{false, "Fev1 (2 best)"}, {true, "Fev1 (2 best)"}}},
         {0, {}},
     };

@@ -542,17 +542,17 @@ TEST(CalibrationSave, AnUnwritableRunFileEndsTheSaveWithItsMessage) {
 
 // How a save's writing can fail where the operator cannot see it coming.
 enum class WriteFault {
-    calibrations_is_a_file,   // a plain file where the calibrations folder belongs (binds every account)
-    calibrations_read_only,   // the calibrations folder of mode 0500
-    settings_unwritable,      // the settings file cannot be written
+    calibrations_is_a_file,  // a plain file where the calibrations folder belongs (binds every account)
+    calibrations_read_only,  // the calibrations folder of mode 0500
+    settings_unwritable,     // the settings file cannot be written
 };
 
 // A quick check tells its outcome ("Calibration check has been saved.", "has been re-calibrated") only once
 // its run files, the settings and the spirometer are written: at the moment the message is shown they are
 // all there. A write that fails says so instead (its error, the status line "Calibration not completely
 // saved: a file error"), shows no report and leaves the run to be cleared and repeated; the spirometer is
-// not written. The check's message was once shown before anything was written, also when the write then
-// failed.
+// not written, and a run file that could not be written leaves the check date as it was. The check's message
+// was once shown before anything was written, also when the write then failed.
 TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
     const std::string stamp = "(5 Mar 2026  14H07M09).raw";
     struct Case {
@@ -582,7 +582,8 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
     for (const Case& c : cases) {
         for (const std::optional<WriteFault> fault :
              {std::optional<WriteFault>{}, std::optional{WriteFault::calibrations_is_a_file},
-              std::optional{WriteFault::calibrations_read_only}, std::optional{WriteFault::settings_unwritable}}) {
+              std::optional{WriteFault::calibrations_read_only},
+              std::optional{WriteFault::settings_unwritable}}) {
             SCOPED_TRACE(std::string(c.name) + ", fault " + (fault ? std::to_string(int(*fault)) : "none"));
             CalibrationRun run(5, 3);
             set_volumes(run.ws().session, c.exp, c.ins);
@@ -599,6 +600,7 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
                 }
             }
             const int writes_before = eeprom_writes(*run.sim);
+            const std::string checked_before = run.ws().settings->checked_date;
 
             platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
             device::CommandCalibrationMemory memory(run.sim->commands());
@@ -618,14 +620,16 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
             bool device_when_told = false;
             run.messages.on_show([&](const platform::ScriptedMessages::Shown& shown) {
                 if (shown.text != c.told) return;
-                files_when_told = fs::is_directory(calibrations) ? run.run_files() : std::vector<std::string>{};
+                files_when_told =
+                    fs::is_directory(calibrations) ? run.run_files() : std::vector<std::string>{};
                 settings_when_told = settings_saves;
                 device_when_told = eeprom_writes(*run.sim) > writes_before;
             });
             run.messages.answer_next(Answer::Yes);
             const CalibrationSaveResult r = save_calibration_run(context);
             no_override.reset();
-            if (fault == WriteFault::calibrations_read_only) fs::permissions(calibrations, fs::perms::owner_all);
+            if (fault == WriteFault::calibrations_read_only)
+                fs::permissions(calibrations, fs::perms::owner_all);
 
             if (!fault) {
                 EXPECT_EQ(r.outcome, c.outcome);
@@ -648,7 +652,16 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
             EXPECT_EQ(statuses.back(), kCalibrationFileErrorStatus);
             EXPECT_EQ(reports, 0);
             EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
-            EXPECT_TRUE(r.run_files.empty());
+            // The run file comes first: a settings file that cannot be written follows it; a run file that
+            // cannot be written leaves the check date as it was.
+            if (fault == WriteFault::settings_unwritable) {
+                ASSERT_EQ(r.run_files.size(), 1u);
+                EXPECT_EQ(r.run_files[0].filename().string(), c.files[0]);
+            } else {
+                EXPECT_TRUE(r.run_files.empty());
+                EXPECT_EQ(run.ws().settings->checked_date, checked_before);
+                EXPECT_EQ(settings_saves, 0);
+            }
             expect_repeatable(run, core::WorkMode::quick_calibration, 3);
         }
     }

@@ -113,7 +113,7 @@ TEST_F(GraphMouseTest, LeftEdgeRaisesTheDiagnosticLevelAndThePredictedAreaWarns)
 // panel's pixels stay those of one drawing; PCP mode shows its two FEV1 rows.
 TEST_F(GraphMouseTest, AClickWithoutTestsDrawsTheRepeatabilityLabelsOnce) {
     using Text = platform::Surface::DrawnText;
-    constexpr platform::Rgb kAqua = 0x00FFFF, kFuchsia = 0xFF00FF;  // pre and post in the dark scheme
+    constexpr platform::Rgb kAqua = 0x00FFFF, kFuchsia = 0xFF00FF;   // pre and post in the dark scheme
     using Drawn = std::tuple<int, int, std::string, platform::Rgb>;  // x, y, text, colour
     const auto panel_texts = [](const std::vector<Text>& texts) {
         std::vector<Drawn> panel;
@@ -149,7 +149,8 @@ TEST_F(GraphMouseTest, AClickWithoutTestsDrawsTheRepeatabilityLabelsOnce) {
             want.emplace_back(380, r.y, r.label, r.colour);
             want.emplace_back(461, r.y, "", r.colour);
         }
-        const std::vector<Drawn> first = panel_texts(texts_after([&] { graph->mouse_down(720, 50, messages); }));
+        const std::vector<Drawn> first =
+            panel_texts(texts_after([&] { graph->mouse_down(720, 50, messages); }));
         EXPECT_EQ(first, want);
         for (const Row& r : rows) {
             EXPECT_EQ(at(374, r.y + 2), r.colour) << "apex of the triangle at y " << r.y;
