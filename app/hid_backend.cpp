@@ -15,7 +15,8 @@ std::optional<std::string> simulator_setting_from_environment() {
     return std::string(value);
 }
 
-HidBackend::HidBackend(platform::UiDispatcher& dispatcher, const std::optional<std::string>& simulator_setting,
+HidBackend::HidBackend(platform::UiDispatcher& dispatcher,
+                       const std::optional<std::string>& simulator_setting,
                        const std::optional<std::filesystem::path>& data_folder) {
     if (!simulator_setting) {
         spirometers_ = std::make_unique<platform::hid::HidrawController>(dispatcher);

@@ -91,8 +91,8 @@ std::string attach_from_setting(platform::hid::SimulatedHidBus& bus, std::string
     return devices.error;
 }
 
-std::shared_ptr<SimulatedSpirometer> quiet_spirometer(std::string_view name,
-                                                      const std::optional<std::filesystem::path>& data_folder) {
+std::shared_ptr<SimulatedSpirometer> quiet_spirometer(
+    std::string_view name, const std::optional<std::filesystem::path>& data_folder) {
     const std::string key = normalised(name);
     std::shared_ptr<SimulatedSpirometer> spirometer;
     if (key == "spiro100") spirometer = std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_100());
@@ -132,8 +132,8 @@ void demonstrate(SimulatedSpirometer& spirometer, Demonstration kind) {
 }
 
 void perform(SimulatedSpirometer& spirometer, Manoeuvre manoeuvre) {
-    spirometer.perform(manoeuvre_script(manoeuvre, spirometer.profile().sample_rate,
-                                        spirometer.profile().baseline));
+    spirometer.perform(
+        manoeuvre_script(manoeuvre, spirometer.profile().sample_rate, spirometer.profile().baseline));
 }
 
 SpirometerScript demonstration_script(int sample_rate, int baseline) {

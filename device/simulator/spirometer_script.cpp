@@ -102,7 +102,8 @@ void SpirometerScript::half_sine_breath(std::chrono::milliseconds duration, doub
     const double seconds = std::chrono::duration<double>(duration).count();
     if (seconds <= 0 || litres == 0) return;
     const double peak = litres * std::numbers::pi / (2 * seconds);
-    flow_curve(duration, [peak, seconds](double t) { return peak * std::sin(std::numbers::pi * t / seconds); });
+    flow_curve(duration,
+               [peak, seconds](double t) { return peak * std::sin(std::numbers::pi * t / seconds); });
 }
 
 SpirometerScript& SpirometerScript::counts(std::span<const int> counts) {

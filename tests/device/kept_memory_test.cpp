@@ -171,9 +171,10 @@ TEST(KeptMemory, AFileTheDeviceCannotTakeIsLeftAsideAndRewrittenAtTheNextWrite) 
                            bytes_of("Simulated spirometer memory 1\nradio base 0 " + page_hex(0) + "\n"));
     const SimulatedDevices devices = devices_from_setting("spiro100", folder.path());
     EXPECT_EQ(devices.error, "");
-    EXPECT_NE(devices.memory_error.find("SPIROMETER_SIMULATOR: the simulated spiro100 starts with its factory "
-                                        "memory: "),
-              std::string::npos)
+    EXPECT_NE(
+        devices.memory_error.find("SPIROMETER_SIMULATOR: the simulated spiro100 starts with its factory "
+                                  "memory: "),
+        std::string::npos)
         << devices.memory_error;
     EXPECT_NE(devices.memory_error.find("a page this device does not have"), std::string::npos);
     auto device = std::dynamic_pointer_cast<SixtyFiveByteSpirometer>(devices.models.at(0));

@@ -340,16 +340,17 @@ TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps
             tick_ends.push_back(end);
         }
         const auto requested = [&](std::size_t tick) { return c.write_requests && tick % 40 == 39; };
-        const auto start_manoeuvres = [](std::size_t tick,
-                                         const std::vector<std::shared_ptr<platform::hid::SimulatedDeviceModel>>&
-                                             models) {
-            if (tick % 1500 != 100) return;
-            const Manoeuvre manoeuvre = (tick / 1500) % 2 == 0 ? Manoeuvre::forced : Manoeuvre::slow_vital_capacity;
-            for (const auto& model : models) {
-                if (auto spirometer = std::dynamic_pointer_cast<SimulatedSpirometer>(model))
-                    perform(*spirometer, manoeuvre);
-            }
-        };
+        const auto start_manoeuvres =
+            [](std::size_t tick,
+               const std::vector<std::shared_ptr<platform::hid::SimulatedDeviceModel>>& models) {
+                if (tick % 1500 != 100) return;
+                const Manoeuvre manoeuvre =
+                    (tick / 1500) % 2 == 0 ? Manoeuvre::forced : Manoeuvre::slow_vital_capacity;
+                for (const auto& model : models) {
+                    if (auto spirometer = std::dynamic_pointer_cast<SimulatedSpirometer>(model))
+                        perform(*spirometer, manoeuvre);
+                }
+            };
 
         std::vector<SentReport> expected;
         std::size_t next_tick = 0;

@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
         // A spirometer's EEPROM page and a flash page, as a calibration and an owner text leave them.
         std::vector<spiro::device::simulator::KeptPage> pages(2);
         pages[0].memory = "eeprom";
-        for (std::size_t i = 0; i < pages[0].bytes.size(); ++i) pages[0].bytes[i] = static_cast<std::uint8_t>(i);
+        for (std::size_t i = 0; i < pages[0].bytes.size(); ++i)
+            pages[0].bytes[i] = static_cast<std::uint8_t>(i);
         pages[1].memory = "flash";
         pages[1].page = 3;
         pages[1].bytes.fill(0xFF);

@@ -335,8 +335,8 @@ TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDe
     EXPECT_EQ(messages.shown().size(), 1u);
 }
 
-// The simulated spirometers blow syringe strokes while a calibration runs and a person rests at them otherwise;
-// SPIROMETER_SIMULATOR_STROKES fixes one of them, and an unknown value is reported.
+// The simulated spirometers blow syringe strokes while a calibration runs and a person rests at them
+// otherwise; SPIROMETER_SIMULATOR_STROKES fixes one of them, and an unknown value is reported.
 TEST_F(DeviceWiringTest, SimulatedSpirometersBlowSyringeStrokesWhileACalibrationRuns) {
     using device::simulator::Demonstration;
     start_program("spiro100");
@@ -390,9 +390,8 @@ TEST_F(DeviceWiringTest, WhatTheProgramWritesIntoTheSimulatedSpirometerSurvivesA
     shell.reset();
 
     workstation::Workstation next;
-    shell = std::make_unique<Shell>(next, messages, time,
-                                    ShellOptions{core::default_data_folder(), {}, std::string("spiro100")},
-                                    [] {});
+    shell = std::make_unique<Shell>(
+        next, messages, time, ShellOptions{core::default_data_folder(), {}, std::string("spiro100")}, [] {});
     shell->start();
     shell->devices()->start();
     ASSERT_TRUE(run_until([&] { return next.device->link.device_ready == 1; }));

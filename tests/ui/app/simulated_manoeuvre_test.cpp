@@ -63,7 +63,7 @@ class SimulatedManoeuvreTest : public ::testing::Test {
             ws, messages, time,
             ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
         shell->start();
-        shell->devices()->start();  // as after the main window's first paint
+        shell->complete_start();  // as after the main window's first paint
     }
     ~SimulatedManoeuvreTest() override {
         shell.reset();
@@ -98,19 +98,23 @@ class SimulatedManoeuvreTest : public ::testing::Test {
     // The test just recorded.
     const core::test_record& recorded() { return ws.session->test(ws.session->next_test); }
 
-    // Litres moved by an expiratory segment of `test`, from its volume trace.
-    static double segment_litres(const core::test_record& test, const core::curve& segment) {
+    // Litres moved by a segment, from its volume trace.
+    static double segment_litres(const core::curve& segment) {
         return core::litres_from_units(std::abs(segment.end_volume - segment.start_volume));
     }
-    // The expiratory segment of `test` that moved the most air.
-    static const core::curve* largest_expiration(const core::test_record& test) {
+    // The expiratory (or inspiratory) segment of `test` that moved the most air.
+    static const core::curve* largest_segment(const core::test_record& test, bool expiratory) {
         const core::curve* largest = nullptr;
         for (int k = 1; k <= test.curve_count; ++k) {
             const core::curve& c = test.curve_at(k);
-            if (c.expiratory == 1 && (largest == nullptr || segment_litres(test, c) > segment_litres(test, *largest)))
+            if ((c.expiratory == 1) == expiratory &&
+                (largest == nullptr || segment_litres(c) > segment_litres(*largest)))
                 largest = &c;
         }
         return largest;
+    }
+    static const core::curve* largest_expiration(const core::test_record& test) {
+        return largest_segment(test, true);
     }
     // The raw samples of Start's baseline window (samples 76..475 of the test), lowest and highest.
     static std::pair<int, int> baseline_window_range(const core::test_record& test) {
@@ -139,10 +143,10 @@ TEST_F(SimulatedManoeuvreTest, TheSpirometerRestsUntilStart) {
     EXPECT_LE(*std::max_element(streamed.begin(), streamed.end()), 513);
 }
 
-// An FVC test: the baseline is flat, and the forced blow after it is measured. The blow is scripted as
-// 8.5 e^(-8.5 t / 4.2) L/s after a 50 ms rise, cut at six seconds: at the end of the rise the flow is
-// 8.5 x e^(-2.024 x 0.05) = 7.68 L/s; it breathes out 4.2 L less what the rise leaves out (about
-// 8.5 x 0.05 / 2 = 0.21 L, the decay in the rise aside): about 3.99 L. Both are read under BTPS.
+// An FVC test: the baseline is flat, and the forced blow after it is measured, three seconds after Start.
+// The blow is scripted as 8.5 e^(-8.5 t / 4.2) L/s after a 50 ms rise, cut at six seconds: at the end of
+// the rise the flow is 8.5 x e^(-2.024 x 0.05) = 7.68 L/s; it breathes out 4.2 L less what the rise leaves
+// out (about 8.5 x 0.05 / 2 = 0.21 L, the decay in the rise aside): about 3.99 L. Both are read under BTPS.
 TEST_F(SimulatedManoeuvreTest, AnFvcTestMeasuresTheForcedBlowAfterAFlatBaseline) {
     ready_for_a_test();
     ASSERT_EQ(ws.core->store.test_type, core::TestType::fvc);
@@ -158,8 +162,37 @@ TEST_F(SimulatedManoeuvreTest, AnFvcTestMeasuresTheForcedBlowAfterAFlatBaseline)
     ASSERT_GT(test.best_exp_curve, 0);
     const core::curve& best = test.curve_at(test.best_exp_curve);
     EXPECT_NEAR(best.fvc, 3.99 * btps, 0.04 * 3.99 * btps);
-    EXPECT_NEAR(best.pef, 7.68 * btps, 0.05 * 7.68 * btps);
+    // The program's moving-average smoothing only lowers the sharp peak a little.
+    EXPECT_GT(best.pef, 0.9 * 7.68 * btps);
+    EXPECT_LT(best.pef, 1.01 * 7.68 * btps);
     EXPECT_EQ(largest_expiration(test), &best);
+    // The blow begins once the person has rested 3 s from the test's start: 3 x 335 = 1005 samples after
+    // the test's first sample, to within two reports (the simulation step that sees the test recording,
+    // the segment's first sample). A spirometer blowing on its own schedule blows at any moment.
+    EXPECT_NEAR(best.start_index, 1005, 8);
+}
+
+// End stops the person: pressed a second into the blow, the spirometer rests at once, so nothing of the
+// blow falls into the next Start's baseline; the next Start gets the whole manoeuvre after its baseline.
+TEST_F(SimulatedManoeuvreTest, EndStopsTheManoeuvreAndTheNextStartPerformsItAgain) {
+    ready_for_a_test();
+    record_test(milliseconds(4000));  // 3 s of rest, then a second of the forced blow
+    EXPECT_GT(core::litres_from_units(
+                  recorded().vol_flow[static_cast<std::size_t>(recorded().n_samples - 5)].volume),
+              3.0);
+    streamed.clear();
+    time.wait(milliseconds(8000));  // the blow's inspiration would come some 6 s after its start
+    ASSERT_GT(streamed.size(), 600u);
+    EXPECT_GE(*std::min_element(streamed.begin(), streamed.end()), 511);
+    EXPECT_LE(*std::max_element(streamed.begin(), streamed.end()), 513);
+
+    record_test(milliseconds(15000));
+    const core::test_record& test = recorded();
+    const auto [lowest, highest] = baseline_window_range(test);
+    EXPECT_GE(lowest, 511);
+    EXPECT_LE(highest, 513);
+    ASSERT_GT(test.best_exp_curve, 0);
+    EXPECT_NEAR(test.curve_at(test.best_exp_curve).fvc, 3.99 * ws.session->btps_exp_factor, 0.16);
 }
 
 // An SVC test (the toolbar's test type pressed once: FVC, then SVC): after the flat baseline the person
@@ -180,13 +213,17 @@ TEST_F(SimulatedManoeuvreTest, AnSvcTestRecordsTheSlowVitalCapacityManoeuvre) {
     const double btps = ws.session->btps_exp_factor;
     const core::curve* slow = largest_expiration(test);
     ASSERT_NE(slow, nullptr);
-    EXPECT_NEAR(segment_litres(test, *slow), 4.5 * btps, 0.03 * 4.5 * btps);
+    EXPECT_NEAR(segment_litres(*slow), 4.5 * btps, 0.03 * 4.5 * btps);
     // It lasts the ten seconds of the slow expiration (the segment's ends lie where the flow is small).
     const double seconds = (slow->end_index - slow->start_index) / 335.0;
     EXPECT_GT(seconds, 8.0);
     EXPECT_LT(seconds, 10.5);
-    // Its peak flow is the slow one: 4.5 x pi / 20 = 0.71 L/s, nothing like a forced blow.
-    EXPECT_LT(core::litres_per_second_from_units(slow->peak), 1.0 * btps);
+    // Before it, the full slow inspiration of 3 L, read under the inspiratory BTPS factor.
+    const core::curve* full_in = largest_segment(test, false);
+    ASSERT_NE(full_in, nullptr);
+    EXPECT_LT(full_in->end_index, slow->start_index + 10);
+    EXPECT_NEAR(segment_litres(*full_in), 3.0 * ws.session->btps_ins_factor,
+                0.03 * 3.0 * ws.session->btps_ins_factor);
 }
 
 }  // namespace
