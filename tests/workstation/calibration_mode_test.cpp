@@ -291,11 +291,13 @@ TEST(CalibrationMode, ACalibrationWrittenIntoTheSimulatorSurvivesARestart) {
     run.flow().start();
     run.sim->run(120s);
     ASSERT_EQ(run.outcomes, std::vector<CalibrationSaveOutcome>{CalibrationSaveOutcome::calibration_saved});
-    const device::DeviceState& before = run.ws().device;
-    ASSERT_EQ(before.normal_set_from_device, 1);  // written, and accepted by the device
+    const device::DeviceState& saved = run.ws().device;
+    ASSERT_EQ(saved.normal_set_from_device, 1);  // written, and accepted by the device
+    const device::DeviceCoefficients written_exp = saved.normal_ecoef;
+    const device::DeviceCoefficients written_ins = saved.normal_icoef;
     // The syringe's fit is not the built-in set the spirometer left the factory with.
     const auto builtin = sim::default_sensor_calibration();
-    ASSERT_GT(std::abs(before.normal_ecoef[0] - builtin.expiratory[0]), 1e-9);
+    ASSERT_GT(std::abs(written_exp[0] - builtin.expiratory[0]), 1e-9);
     run.sim.reset();  // the program ends; the spirometer is unplugged
 
     platform::ScriptedMessages messages;
@@ -305,8 +307,8 @@ TEST(CalibrationMode, ACalibrationWrittenIntoTheSimulatorSurvivesARestart) {
     const device::DeviceState& after = again.ws().device;
     EXPECT_EQ(after.normal_set_from_device, 1);
     for (std::size_t k = 0; k < 5; ++k) {
-        EXPECT_DOUBLE_EQ(after.normal_ecoef[k], before.normal_ecoef[k]) << "e" << k + 1;
-        EXPECT_DOUBLE_EQ(after.normal_icoef[k], before.normal_icoef[k]) << "i" << k + 1;
+        EXPECT_DOUBLE_EQ(after.normal_ecoef[k], written_exp[k]) << "e" << k + 1;
+        EXPECT_DOUBLE_EQ(after.normal_icoef[k], written_ins[k]) << "i" << k + 1;
     }
     EXPECT_EQ(after.cal_pressure, 749);
     EXPECT_EQ(after.cal_temp, 24);
