@@ -223,7 +223,8 @@ workstation::SaveContext WorkflowWiring::test_save_context() {
     workstation::SaveContext c{ws_, messages_, time_, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
     c.hooks.show_mode = [this] { workflow_.show_mode(); };
     c.focus_measure = [this](patients::BodyMeasure measure) {
-        if (auto* window = windows_.find<patients::PatientWindow>()) window->point_at_refused_measure(measure);
+        if (auto* window = windows_.find<patients::PatientWindow>())
+            window->point_at_refused_measure(measure);
     };
     return c;
 }

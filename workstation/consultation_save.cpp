@@ -68,8 +68,7 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     // limits the arrows keep (typed in the patient window, which was then closed without saving) is refused
     // as the patient window's saves refuse it. Nothing is written and the tests stay for the next Save; the
     // status line says why in place of "Saving to file...".
-    if (const auto refusal =
-            patients::measure_outside_limits(c.fields(), ws.settings->unit_type, ws.texts)) {
+    if (const auto refusal = patients::measure_outside_limits(c.fields(), ws.settings->unit_type, ws.texts)) {
         call(hooks.status_line, refusal->message);
         refuse_measure_outside_limits(c);
         result.outcome = TestSaveOutcome::refused;

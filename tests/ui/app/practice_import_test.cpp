@@ -325,8 +325,9 @@ TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesN
 // saved with ERS93, where it got the consultation defaults' "ECCS".
 TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePatientTypedIn) {
     for (const auto& [file, message] :
-         {std::pair<std::string, std::string>{patient_file() + line("Birth Month", "2") + line("Birth Day", "31"),
-                                              "Invalid argument to date encode"},
+         {std::pair<std::string, std::string>{
+              patient_file() + line("Birth Month", "2") + line("Birth Day", "31"),
+              "Invalid argument to date encode"},
           {patient_file() + line("Height", "17O"), "'17O' is not a valid integer value"}}) {
         SCOPED_TRACE(message);
         fs::remove_all(home.path() / "spirometer");

@@ -88,7 +88,8 @@ class TestSaveMeasuresTest : public StartedShellTest {
 
     // `text` typed over a box's text on the Consultations page, key by key.
     void type_into(QWidget& window, const char* box_name, const QString& text) {
-        control<QTabWidget>(window, "PageControl1")->setCurrentWidget(control<QWidget>(window, "Consultations"));
+        control<QTabWidget>(window, "PageControl1")
+            ->setCurrentWidget(control<QWidget>(window, "Consultations"));
         QSpinBox* box = control<QSpinBox>(window, box_name);
         box->setFocus();
         box->findChild<QLineEdit*>()->selectAll();
@@ -285,18 +286,15 @@ constexpr std::int32_t kIn = patients::kImperial;
 
 INSTANTIATE_TEST_SUITE_P(
     EachSideOfEachLimit, TestSaveLimitsTest,
-    ::testing::Values(LimitCase{kCm, kHeightBox, "49", &kHeightCm, 0}, LimitCase{kCm, kHeightBox, "50", nullptr, 50},
-                      LimitCase{kCm, kHeightBox, "300", nullptr, 300},
-                      LimitCase{kCm, kHeightBox, "301", &kHeightCm, 0},
-                      LimitCase{kIn, kHeightBox, "19", &kHeightIn, 0}, LimitCase{kIn, kHeightBox, "20", nullptr, 51},
-                      LimitCase{kIn, kHeightBox, "300", nullptr, 762},
-                      LimitCase{kIn, kHeightBox, "301", &kHeightIn, 0},
-                      LimitCase{kCm, kWeightBox, "9", &kWeightKg, 0}, LimitCase{kCm, kWeightBox, "10", nullptr, 10},
-                      LimitCase{kCm, kWeightBox, "300", nullptr, 300},
-                      LimitCase{kCm, kWeightBox, "301", &kWeightKg, 0},
-                      LimitCase{kIn, kWeightBox, "9", &kWeightLb, 0}, LimitCase{kIn, kWeightBox, "10", nullptr, 5},
-                      LimitCase{kIn, kWeightBox, "300", nullptr, 136},
-                      LimitCase{kIn, kWeightBox, "301", &kWeightLb, 0}),
+    ::testing::Values(
+        LimitCase{kCm, kHeightBox, "49", &kHeightCm, 0}, LimitCase{kCm, kHeightBox, "50", nullptr, 50},
+        LimitCase{kCm, kHeightBox, "300", nullptr, 300}, LimitCase{kCm, kHeightBox, "301", &kHeightCm, 0},
+        LimitCase{kIn, kHeightBox, "19", &kHeightIn, 0}, LimitCase{kIn, kHeightBox, "20", nullptr, 51},
+        LimitCase{kIn, kHeightBox, "300", nullptr, 762}, LimitCase{kIn, kHeightBox, "301", &kHeightIn, 0},
+        LimitCase{kCm, kWeightBox, "9", &kWeightKg, 0}, LimitCase{kCm, kWeightBox, "10", nullptr, 10},
+        LimitCase{kCm, kWeightBox, "300", nullptr, 300}, LimitCase{kCm, kWeightBox, "301", &kWeightKg, 0},
+        LimitCase{kIn, kWeightBox, "9", &kWeightLb, 0}, LimitCase{kIn, kWeightBox, "10", nullptr, 5},
+        LimitCase{kIn, kWeightBox, "300", nullptr, 136}, LimitCase{kIn, kWeightBox, "301", &kWeightLb, 0}),
     [](const ::testing::TestParamInfo<LimitCase>& info) {
         return std::string(info.param.unit_type == kIn ? "Imperial" : "Metric") +
                (std::string(info.param.box) == kHeightBox ? "Height" : "Weight") + info.param.typed;
