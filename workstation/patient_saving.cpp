@@ -160,7 +160,15 @@ std::optional<std::vector<fs::path>> consultations_now(SaveContext& c, const Dat
                          platform::path_text(folder.tests_folder) + " now. Nothing was saved.");
         return std::nullopt;
     }
-    return std::move(listed.files);
+    // Two names of one file (a hard link; one file under two letter cases on a case-insensitive file
+    // system) are one consultation, rewritten once.
+    std::vector<fs::path> files;
+    for (const fs::path& file : listed.files) {
+        bool named_before = false;
+        for (const fs::path& kept : files) named_before = named_before || same_file(kept, file);
+        if (!named_before) files.push_back(file);
+    }
+    return files;
 }
 
 // Rewrites every consultation of the selected patient with the patient being edited (`edit_patient` for
