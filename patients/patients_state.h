@@ -62,13 +62,13 @@ struct PatientsState {
     // keeps its own equation set instead of taking the Reference box.
     std::uint8_t keep_consultation_reference = 0;
     std::uint8_t photo_loaded = 0;       // a new picture was chosen for the patient
-    // The window's next showing starts as New Patient leaves it: since a patient was shown, a calibration run
-    // or a run file took the store, or the tests folder changed (workstation::patient_window_starts_new).
-    std::uint8_t window_starts_new = 0;
     std::uint8_t trends_built = 0;       // the trend table matches the saved data
     int patient_index = -1;              // the selected patient list entry; -1 none (none at start-up)
     std::int32_t pack_years = 0;         // of the patient shown, for the report header
     std::string consultation_file_name;  // the results-file path of the consultation last re-saved
+    // The window's next showing starts as New Patient leaves it: since a patient was shown, a calibration run
+    // or a run file took the store, or the tests folder changed (workstation::patient_window_starts_new).
+    std::uint8_t window_starts_new = 0;
 
     // The selected patient's trend table (the Trends page and the trend report).
     core::trend trend;

@@ -260,8 +260,9 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         ws.core->store.consultation_path = r.new_file.string();
         r.read = ws.core->store.consultation_on_disk;
         const core::PublishRule rule = rewrite_rule(r.read, r.new_file, c.before_publish);
-        const core::PublishResult published = core::publish_consultation_file(
-            r.new_file.parent_path(), r.new_file, ws.session, ws.core->store, inputs, read.header_bytes, rule);
+        const core::PublishResult published =
+            core::publish_consultation_file(r.new_file.parent_path(), r.new_file, ws.session, ws.core->store,
+                                            inputs, read.header_bytes, rule);
         if (!published.in_place()) {
             c.messages.error(not_published_text(published, r.new_file) +
                              (written == 0 ? std::string(" None of the patient's consultations was changed.")

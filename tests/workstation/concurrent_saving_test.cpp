@@ -248,8 +248,8 @@ TEST(SharedFolderRewrite, SaveEditPatientTakesNoConsultationTheFolderNoLongerHol
     fs::create_directories(folder);
     platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
     const fs::path older = test::write_consultation(folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0});
-    const fs::path newer =
-        test::write_consultation(folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
+    const fs::path newer = test::write_consultation(
+        folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
     OtherProgram b(data.path(), time);
     b.select_first_patient();
     ASSERT_EQ(b.ws.patients->session_files.size(), 2u);

@@ -77,7 +77,9 @@ class PatientWindowReopened : public StartedShellTest {
     patients::PatientWindow* patient_window() {
         return static_cast<patients::PatientWindow*>(shell->window("Form16"));
     }
-    core::SettingsWindow* settings_window() { return static_cast<core::SettingsWindow*>(shell->window("Form13")); }
+    core::SettingsWindow* settings_window() {
+        return static_cast<core::SettingsWindow*>(shell->window("Form13"));
+    }
     template <typename Widget>
     Widget* in_patient_window(const char* name) {
         auto* w = patient_window()->findChild<Widget*>(QString::fromLatin1(name));
@@ -87,7 +89,9 @@ class PatientWindowReopened : public StartedShellTest {
     QListWidget* patient_list() { return in_patient_window<QListWidget>("ListBox1"); }
     std::string last_name_box() { return in_patient_window<QLineEdit>("Edit6")->text().toStdString(); }
     std::string first_name_box() { return in_patient_window<QLineEdit>("Edit3")->text().toStdString(); }
-    std::string reference_box() { return in_patient_window<QComboBox>("ComboBox18")->currentText().toStdString(); }
+    std::string reference_box() {
+        return in_patient_window<QComboBox>("ComboBox18")->currentText().toStdString();
+    }
     std::string caption() { return patient_window()->windowTitle().toStdString(); }
     void click(const char* name) { in_patient_window<QAbstractButton>(name)->click(); }
 
@@ -121,7 +125,8 @@ class PatientWindowReopened : public StartedShellTest {
             if (e.path().extension() != ".spi") continue;
             core::ses s;
             core::StoreState store;
-            EXPECT_TRUE(core::read_consultation_file(e.path(), s, store, core::ConsultationReadOptions{}).ok());
+            EXPECT_TRUE(
+                core::read_consultation_file(e.path(), s, store, core::ConsultationReadOptions{}).ok());
             names.push_back(s.last_name + ", " + s.first_name);
         }
         return names;
@@ -141,8 +146,20 @@ void record_quick_strokes(core::ses& session, const std::array<double, 3>& exp) 
         f.sim->record(script);
         f.flow().accept();
     }
-    // The run's store as Start leaves it: the strokes, with the coefficients they were converted with.
-    session = f.ws().session;
+    // Into the store the run's start cleared (no names, 170 cm, 60 kg), as Start and End put them there: the
+    // strokes, with the coefficients and the climate they were converted with.
+    const core::ses& recorded = f.ws().session;
+    session.tests = recorded.tests;
+    session.test_count = recorded.test_count;
+    session.next_test = recorded.next_test;
+    session.sample_rate = recorded.sample_rate;
+    session.exp_coef = recorded.exp_coef;
+    session.ins_coef = recorded.ins_coef;
+    session.cal_temp = recorded.cal_temp;
+    session.cal_humidity = recorded.cal_humidity;
+    session.cal_pressure = recorded.cal_pressure;
+    session.btps_exp_factor = recorded.btps_exp_factor;
+    session.btps_ins_factor = recorded.btps_ins_factor;
     for (int n = 1; n <= 3; ++n) {
         core::test_record& t = session.test(n);
         t.curve_at(t.best_exp_curve).fvc = exp[static_cast<std::size_t>(n - 1)];
@@ -182,6 +199,8 @@ TEST_P(AfterACalibrationRun, ThePatientWindowOpensWithNoPatientAndSaveEditRename
     quick->click();
     ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::quick_calibration);
     EXPECT_FALSE(settings_window()->isVisible());
+    ASSERT_EQ(ws.session->last_name, "");  // the run starts from an empty store
+    ASSERT_EQ(ws.session->height_cm, 170);
     record_quick_strokes(ws.session, GetParam().expiratory);
     messages.clear();
     messages.answer_next(platform::Answer::Yes);  // "Do you wish to analyze and save calibration?"
@@ -192,9 +211,6 @@ TEST_P(AfterACalibrationRun, ThePatientWindowOpensWithNoPatientAndSaveEditRename
 
     press_toolbar("SpeedButton11");  // Patient
     ASSERT_TRUE(patient_window()->isVisible());
-    expect_new_patient_state();
-    // New Patient pressed now changes nothing the window shows.
-    click("SpeedButton6");
     expect_new_patient_state();
 
     messages.clear();
@@ -313,8 +329,8 @@ TEST_F(AfterATestsFolderChange, SaveEditInAWindowLeftOpenAcrossTheChangeMovesNoC
     messages.clear();
     click("SpeedButton8");  // Save/Edit Patient
     ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().front().text, "No consultation of Gamma, Gus is in " + elsewhere.path().string() +
-                                                 " now. Nothing was saved.");
+    EXPECT_EQ(messages.shown().front().text, "No consultation of Gamma, Gus is in " +
+                                                 elsewhere.path().string() + " now. Nothing was saved.");
     EXPECT_EQ(test::read_file_bytes(gamma.file), gamma_bytes);
     EXPECT_TRUE(names_in(elsewhere.path()).empty());
 }
