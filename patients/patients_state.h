@@ -46,8 +46,10 @@ struct PatientsState {
     int remembered_position = 0;
     int patient_list_index = -1;  // the selected entry of the patient list; -1 none
 
-    // The consultations of the selected patient, oldest first (the list shown).
+    // The consultations of the selected patient, oldest first (the list shown), and the patient list entry
+    // (names and key) they were listed for: Save/Edit Patient lists that patient's consultations again.
     std::vector<std::filesystem::path> session_files;
+    PatientListEntry sessions_patient;
     std::vector<std::string> session_dates;
     int selected_consultation = -1;     // index into session_files; -1 none
     std::string consultations_caption;  // "Consultations N"
@@ -64,6 +66,9 @@ struct PatientsState {
     int patient_index = -1;              // the selected patient list entry; -1 none (none at start-up)
     std::int32_t pack_years = 0;         // of the patient shown, for the report header
     std::string consultation_file_name;  // the results-file path of the consultation last re-saved
+    // The window's next showing starts as New Patient leaves it: since a patient was shown, a calibration run
+    // or a run file took the store, or the tests folder changed (workstation::patient_window_starts_new).
+    std::uint8_t window_starts_new = 0;
 
     // The selected patient's trend table (the Trends page and the trend report).
     core::trend trend;

@@ -25,6 +25,7 @@
 #include "workstation/calibration_mode.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/hook_call.h"
+#include "workstation/patient_window_actions.h"
 #include "workstation/recording_workflow.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
@@ -107,6 +108,9 @@ void CalibrationPage::start_run(bool full) {
          core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
     if (full) messages_.information(kCalibrationInProgress);
     call(hooks_.reset_graphs);
+    // The store's patient is gone, and the run's save writes the run's names into the store: the patient
+    // window opens with no patient.
+    patient_window_starts_new(ws_);
     // Nothing is pressed for the new run before its operator's first Start, whatever a run before left.
     clear_stroke_automation(ws_);
     ws_.core->store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;
@@ -274,6 +278,8 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     ws_.report->report_patient_session = 0;
     store.calibration_replay = 1;
     ws_.core->session_has_calibration = s.recalculate == kRecalculateOn ? 1 : 0;
+    // The run file's names are no patient's: the patient window opens with no patient.
+    patient_window_starts_new(ws_);
     const core::ConsultationReadResult read = load_consultation(file, ws_);
     if (read.outcome != core::ConsultationReadOutcome::read) messages_.error(read.message);
 

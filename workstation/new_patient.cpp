@@ -35,8 +35,10 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     patients::PatientsState& state = ws.patients;
     state.patient_saved = 0;
     state.patient_entry_active = 1;
+    state.window_starts_new = 0;  // the window holds a new patient now
     call(view.set_save_patient_hint, ws.texts->txt_save_patient);
     state.session_files.clear();
+    state.sessions_patient = {};
     state.session_dates.clear();
     state.selected_consultation = -1;
     // The main window must not go on showing the previous patient's curves and values, nor name them.
@@ -63,11 +65,16 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
 }
 
 bool new_patient(SaveContext& c, const PatientWindowView& view) {
-    Workstation& ws = c.ws;
-    if (ws.core->limited_mode == 1) {
+    if (c.ws.core->limited_mode == 1) {
         c.messages.warning(kLimitedModeText);
         return false;
     }
+    reset_to_new_patient(c, view);
+    return true;
+}
+
+void reset_to_new_patient(SaveContext& c, const PatientWindowView& view) {
+    Workstation& ws = c.ws;
     reset_company_filter(c, view);
     // The manual report of the patient shown before must not stay with the new one.
     c.fields().manual_report.clear();
@@ -82,7 +89,6 @@ bool new_patient(SaveContext& c, const PatientWindowView& view) {
     show_store(c, view);
     call(view.weather_reset);
     call(view.show_lists);
-    return true;
 }
 
 }  // namespace spiro::workstation

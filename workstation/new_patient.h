@@ -29,4 +29,8 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view);
 // new patient was started.
 bool new_patient(SaveContext& c, const PatientWindowView& view);
 
+// What the "New Patient" button leaves, without its limited-mode refusal: the patient window's showing
+// after a calibration run or a tests-folder change starts here (workstation::patient_window_starts_new).
+void reset_to_new_patient(SaveContext& c, const PatientWindowView& view);
+
 }  // namespace spiro::workstation

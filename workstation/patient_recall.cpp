@@ -56,6 +56,7 @@ SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks) {
 
     patients::PatientConsultations list = patients::patient_consultations(state, entry);
     state.session_files = std::move(list.files);
+    state.sessions_patient = entry;
     state.session_dates = std::move(list.dates);
     state.selected_consultation = -1;
     if (!list.error.empty()) {

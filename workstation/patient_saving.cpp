@@ -15,6 +15,7 @@
 #include "device/device_state.h"
 #include "device/serial_number.h"
 #include "patients/consultation_index.h"
+#include "patients/consultation_list.h"
 #include "patients/consultation_name.h"
 #include "patients/patient_list.h"
 #include "patients/patients_state.h"
@@ -132,8 +133,47 @@ struct Rewrite {
     bool written = false;
 };
 
+// The selected patient's consultations as the tests folder holds them when the save runs, listed again under
+// the index lock: a consultation another workstation added since the patient was selected is rewritten with
+// the others, so the patient is never split in two, and one it deleted is not looked for. Nothing when the
+// folder cannot be listed or holds none of the patient's consultations (the user has been told).
+std::optional<std::vector<fs::path>> consultations_now(SaveContext& c, const DatabaseFolder& folder) {
+    const PatientsState& state = c.ws.patients;
+    const PatientListEntry& patient = state.sessions_patient;
+    // A list built for no list entry has nothing to list again by.
+    if (patient.last_name.empty() && patient.first_name.empty() && patient.patient_key.empty())
+        return state.session_files;
+    PatientsState now;  // the window's lists stay as they are until the save is done
+    const RebuildResult rebuilt = rebuild(folder, c.time, now);
+    if (!rebuilt.error.empty()) {
+        c.messages.error("The patient's consultations could not be listed: " + rebuilt.error +
+                         " Nothing was saved.");
+        return std::nullopt;
+    }
+    PatientConsultations listed = patient_consultations(now, patient);
+    if (!listed.error.empty()) {
+        c.messages.error(listed.error + " Nothing was saved.");
+        return std::nullopt;
+    }
+    if (listed.files.empty()) {
+        c.messages.error("No consultation of " + patient.last_name + ", " + patient.first_name + " is in " +
+                         platform::path_text(folder.tests_folder) + " now. Nothing was saved.");
+        return std::nullopt;
+    }
+    // Two names of one file (a hard link; one file under two letter cases on a case-insensitive file
+    // system) are one consultation, rewritten once.
+    std::vector<fs::path> files;
+    for (const fs::path& file : listed.files) {
+        bool named_before = false;
+        for (const fs::path& kept : files) named_before = named_before || same_file(kept, file);
+        if (!named_before) files.push_back(file);
+    }
+    return files;
+}
+
 // Rewrites every consultation of the selected patient with the patient being edited (`edit_patient` for
-// each), then deletes the old files whose new files were written under another name.
+// each), each in the folder it lies in, then deletes the old files whose new files were written under
+// another name.
 // Refused: nothing was written and the window keeps what was typed. Failed: a write failed part way; the
 // consultations written so far are complete and their old files deleted, the others untouched.
 enum class RewriteOutcome { refused, written, failed };
@@ -144,9 +184,12 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
     const bool take_reference = ws.patients->keep_consultation_reference == 0;
     std::vector<Rewrite> rewrites;
     std::vector<std::string> unreadable;
+    const std::optional<std::vector<fs::path>> files = consultations_now(c, folder);
+    if (!files) return RewriteOutcome::refused;
 
-    // Where each consultation goes, decided before anything is written.
-    for (const fs::path& old_file : ws.patients->session_files) {
+    // Where each consultation goes, decided before anything is written: its new name in its own folder, so
+    // a tests folder changed since it was listed never takes it out of the database it lies in.
+    for (const fs::path& old_file : *files) {
         Rewrite r;
         r.old_file = old_file;
         core::ses scratch;
@@ -160,7 +203,7 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         }
         take_for_edit_patient(c.fields(), ws.texts, take_reference, scratch);
         const BuiltPath built =
-            consultation_path(folder.tests_folder, scratch, folder.site_tag, folder.months);
+            consultation_path(old_file.parent_path(), scratch, folder.site_tag, folder.months);
         if (!built.ok()) {
             c.messages.error(built.error + " Nothing was saved.");
             return RewriteOutcome::refused;
@@ -217,8 +260,9 @@ RewriteOutcome rewrite_patient(SaveContext& c) {
         ws.core->store.consultation_path = r.new_file.string();
         r.read = ws.core->store.consultation_on_disk;
         const core::PublishRule rule = rewrite_rule(r.read, r.new_file, c.before_publish);
-        const core::PublishResult published = core::publish_consultation_file(
-            folder.tests_folder, r.new_file, ws.session, ws.core->store, inputs, read.header_bytes, rule);
+        const core::PublishResult published =
+            core::publish_consultation_file(r.new_file.parent_path(), r.new_file, ws.session, ws.core->store,
+                                            inputs, read.header_bytes, rule);
         if (!published.in_place()) {
             c.messages.error(not_published_text(published, r.new_file) +
                              (written == 0 ? std::string(" None of the patient's consultations was changed.")

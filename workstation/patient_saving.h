@@ -80,7 +80,9 @@ bool save_patient(SaveContext& context);
 bool edit_consultation(SaveContext& context, bool recalled_without_new_tests);
 
 // Save/Edit Patient (`save_button`): a new patient, or the selected patient's data rewritten into all of
-// the patient's consultations. Returns whether anything was saved.
+// the patient's consultations: those the tests folder holds when the save runs (listed again under the index
+// lock, so one another workstation added since the patient was selected is rewritten too), each in the folder
+// it lies in. Returns whether anything was saved.
 bool save_button(SaveContext& context);
 
 // The Consultations page's Save/Edit. Returns whether the consultation was saved.

@@ -20,6 +20,7 @@
 #include "workstation/edited_patient.h"
 #include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
+#include "workstation/new_patient.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -63,6 +64,7 @@ void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
     PatientsState& state = ws.patients;
     call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     state.patient_list_index = row;
+    state.window_starts_new = 0;  // the window shows the patient chosen in the list
     build_sessions(c);
     if (!state.session_files.empty()) {
         ws.core->store.patient_selected = 1;
@@ -122,8 +124,16 @@ void patient_window_opened(Workstation& ws) {
     ws.testing->tests_saved = true;
 }
 
-void prepare_window_show(SaveContext& c) {
+void patient_window_starts_new(Workstation& ws) {
+    ws.patients->window_starts_new = 1;
+}
+
+void prepare_window_show(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
+    if (ws.patients->window_starts_new == 1) {
+        reset_to_new_patient(c, view);
+        return;
+    }
     const core::ses& s = ws.session;
     if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
         new_patient_defaults(ws.session, ws.settings, ws.texts);

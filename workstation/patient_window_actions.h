@@ -123,10 +123,19 @@ void patient_window_created(Workstation& ws);
 // count as saved.
 void patient_window_opened(Workstation& ws);
 
-// The window is being shown: a store without a patient (no names and no ID) takes the new-patient defaults;
-// the store's patient goes into the fields, which keep their caption; in pounds the weight's label gives the
-// kilograms.
-void prepare_window_show(SaveContext& c);
+// The window is being shown: after patient_window_starts_new it starts as New Patient leaves it
+// (reset_to_new_patient, workstation/new_patient.h). Otherwise a store without a patient (no names and no ID)
+// takes the new-patient defaults; the store's patient goes into the fields, which keep their caption; in
+// pounds the weight's label gives the kilograms.
+void prepare_window_show(SaveContext& c, const PatientWindowView& view);
+
+// The store no longer holds the patient the window showed, or that patient's list no longer belongs to the
+// tests folder: a calibration run started (its strokes replace the patient, and its save writes the run's
+// names into the store), a run file was loaded for viewing, or the tests folder changed. The window's next
+// showing then starts as New Patient leaves it (no patient selected, empty boxes, the practice's equation
+// set), so that Save/Edit Patient cannot write a run's names or another folder's patient into the selected
+// patient's consultations. Selecting a patient or New Patient takes the mark away.
+void patient_window_starts_new(Workstation& ws);
 
 // Rebuilds the patient list (a failure is reported) and selects `patient_index` in it again when it is
 // listed.

@@ -1,10 +1,14 @@
 #include "workstation/settings_window_actions.h"
 
+#include <filesystem>
+
 #include "core/settings_codes.h"
 #include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/read_pressure.h"
+#include "workstation/patient_recall.h"
+#include "workstation/patient_window_actions.h"
 #include "workstation/settings_loading.h"
 #include "workstation/workstation.h"
 
@@ -71,9 +75,13 @@ core::SettingsSaveResult store_settings_form(Workstation& ws, const core::Settin
                                              std::span<const std::string_view> reference_names,
                                              const core::SettingsEnvironment& env, core::StoreScope scope) {
     core::SettingsCompanions companions = companions_of(ws);
+    const std::filesystem::path tests_before = database_folder(ws).tests_folder;
     if (auto error = core::store_settings_form(form, ws.settings, companions, reference_names, scope))
         return {std::move(error), false};
     store_companions(ws, companions);
+    // The program lists and saves in the new tests folder at once: the patient the window showed, and its
+    // consultation list, belong to the folder before.
+    if (database_folder(ws).tests_folder != tests_before) patient_window_starts_new(ws);
     return save_settings_with_result(ws, env, core::SettingsSaver::user);
 }
 

@@ -49,7 +49,8 @@ void translate_calibration_dates(Workstation& ws);
 // The form into the settings and their companions (nothing stored when an entry is not valid), then the
 // settings file written as the user's save: it replaces a file start-up could not read. The text to show,
 // if any, and whether the file holds the settings now (also when it was written but its folder could not
-// be flushed: the text says so, and nothing need be saved again).
+// be flushed: the text says so, and nothing need be saved again). A tests folder changed by the form takes
+// effect at once, and the patient window's next showing starts with no patient (patient_window_starts_new).
 core::SettingsSaveResult store_settings_form(Workstation& ws, const core::SettingsForm& form,
                                              std::span<const std::string_view> reference_names,
                                              const core::SettingsEnvironment& env,

@@ -1,5 +1,6 @@
 // Two workstations sharing one tests folder, each saving between the other's check and write: a new
-// consultation never replaces a file, and a rewrite replaces only the file this workstation read.
+// consultation never replaces a file, and a rewrite replaces only the file this workstation read. Save/Edit
+// Patient rewrites the consultations the folder holds when it runs, also one the other workstation added.
 #include <gtest/gtest.h>
 
 #include "core/consultation_reader.h"
@@ -9,7 +10,10 @@
 #include "patients/database_fixture.h"
 #include "patients/patient_list.h"
 #include "patients/patients_state.h"
+#include "workstation/consultation_save.h"
+#include "workstation/edited_patient.h"
 #include "workstation/patient_saving.h"
+#include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -127,6 +131,152 @@ TEST_F(ConcurrentSaving, ARewriteReplacesOnlyTheFileThisWorkstationRead) {
     EXPECT_EQ(test_count_of(file), 1);
     // And its own save leaves it the file this workstation wrote: a second save replaces it.
     EXPECT_TRUE(save_consultation_button(context));
+}
+
+// A second program on the same data folder: its own Workstation, messages and patient window (as
+// PatientSaveFixture's, the recall shows the patient in the record the window would show).
+struct OtherProgram {
+    // The data folder `data`, its tests in data/tests, its results files in data/reports.
+    explicit OtherProgram(const fs::path& data, platform::VirtualTime& time) : time(time) {
+        ws.core->data_folder = data;
+        ws.settings->tests_folder = (data / "tests").string();
+        ws.settings->reports_folder = (data / "reports").string();
+    }
+    platform::VirtualTime& time;
+    platform::ScriptedMessages messages;
+    Workstation ws;
+    SaveContext context{ws,
+                        messages,
+                        time,
+                        RecallHooks{[this](const core::ConsultationReadResult& read) {
+                                        patients::show_patient(ws.session, ws.settings->unit_type, ws.texts,
+                                                               ws.patients->edited, ws.patients);
+                                        take_read_result(read, ws.patients->edited);
+                                    },
+                                    nullptr, nullptr, nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
+    const PatientWindowView window;
+
+    // The patient window shown, its list built, and the patient of row 0 clicked.
+    void select_first_patient() {
+        prepare_window_show(context, window);
+        rebuild_patient_list(context);
+        ASSERT_FALSE(ws.patients->patient_list.empty());
+        ASSERT_TRUE(select_patient(context, window, 0));
+    }
+};
+
+// The patient's consultations as the folder holds them: their files and sex codes.
+std::vector<std::pair<fs::path, int>> sexes_in(const fs::path& folder) {
+    std::vector<std::pair<fs::path, int>> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().extension() != ".spi") continue;
+        core::ses s;
+        core::StoreState store;
+        EXPECT_TRUE(core::read_consultation_file(e.path(), s, store, core::ConsultationReadOptions{}).ok());
+        found.emplace_back(e.path(), s.sex);
+    }
+    return found;
+}
+
+// Program B selects Delta, Dan (one consultation); program A then adds a consultation for him, records a
+// test and saves it; B changes Gender to Female and presses Save/Edit Patient. Both consultations are
+// rewritten as female, A's keeps its test, and the list holds one Delta, Dan. (Rewriting only the file in
+// B's list left A's under the male key: two patients of that name.)
+TEST(SharedFolderRewrite, SaveEditPatientRewritesAConsultationTheOtherProgramAddedSinceTheSelection) {
+    test::TempFolder data;
+    const fs::path folder = data / "tests";
+    fs::create_directories(folder);
+    fs::create_directories(data / "reports");
+    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
+    const test::PatientFile delta{"Delta", "Dan", 5, 3, 1960, 0};  // male
+    const fs::path first = test::write_consultation(folder, delta);
+    OtherProgram a(data.path(), time), b(data.path(), time);
+
+    b.select_first_patient();
+    ASSERT_EQ(b.ws.patients->session_files, std::vector<fs::path>{first});
+
+    // A: Add Consultation for Delta, a test recorded, the toolbar's Save.
+    a.select_first_patient();
+    time.advance(platform::Milliseconds(2000));
+    ASSERT_TRUE(add_consultation(a.context, a.window));
+    ASSERT_TRUE(close_window(a.context, a.window));  // back in the main window for testing
+    const fs::path added = a.ws.core->store.current_consultation;
+    ASSERT_NE(added, first);
+    core::test_record& t = a.ws.session->test(1);
+    t.n_samples = 400;
+    t.samples.assign(400, 2100);
+    a.ws.session->test_count = 1;
+    a.ws.session->next_test = 2;
+    ASSERT_EQ(save_tests(a.context, TestSaveHooks{}).outcome, TestSaveOutcome::saved);
+    ASSERT_EQ(test_count_of(added), 1);
+
+    // B: Gender to Female, Save/Edit Patient.
+    patients::PatientFields typed = b.ws.patients->edited;
+    ASSERT_EQ(typed.sex_index, 0);
+    typed.sex_index = 1;
+    take_typed_patient(b.ws, typed);
+    b.messages.clear();
+    ASSERT_TRUE(save_and_show(b.context, b.window, save_button));
+
+    const auto files = sexes_in(folder);
+    ASSERT_EQ(files.size(), 2u);
+    int recorded_tests = 0;
+    for (const auto& [file, sex] : files) {
+        EXPECT_EQ(sex, 1) << file;  // female, the other program's consultation too
+        recorded_tests += test_count_of(file);
+    }
+    EXPECT_EQ(recorded_tests, 1);  // A's test is in its rewritten consultation
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(added));  // the key is in the name: both are written under the female key
+    patients::PatientsState listed;
+    ASSERT_TRUE(patients::rebuild(database_folder(b.ws), time, listed).message().empty());
+    ASSERT_EQ(listed.patient_list.size(), 1u);
+    EXPECT_EQ(listed.patient_list[0].last_name, "Delta");
+    EXPECT_EQ(b.ws.patients->session_files.size(), 2u);  // B's list shows both now
+}
+
+// A consultation the other program deleted since the selection is not looked for; with none of the
+// patient's consultations left in the folder the save is refused and writes nothing.
+TEST(SharedFolderRewrite, SaveEditPatientTakesNoConsultationTheFolderNoLongerHolds) {
+    test::TempFolder data;
+    const fs::path folder = data / "tests";
+    fs::create_directories(folder);
+    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
+    const fs::path older = test::write_consultation(folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0});
+    const fs::path newer = test::write_consultation(
+        folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
+    OtherProgram b(data.path(), time);
+    b.select_first_patient();
+    ASSERT_EQ(b.ws.patients->session_files.size(), 2u);
+    patients::PatientFields typed = b.ws.patients->edited;
+    typed.telephone = "555 0101";
+    take_typed_patient(b.ws, typed);
+
+    // The other program deletes the older consultation: the newer one alone is rewritten.
+    fs::remove(older);
+    b.messages.clear();
+    ASSERT_TRUE(save_button(b.context));
+    for (const auto& shown : b.messages.shown())
+        EXPECT_EQ(shown.text.find("could not be read"), std::string::npos) << shown.text;
+    ASSERT_EQ(sexes_in(folder).size(), 1u);
+    core::ses back;
+    core::StoreState store;
+    ASSERT_TRUE(core::read_consultation_file(newer, back, store, core::ConsultationReadOptions{}).ok());
+    EXPECT_EQ(back.telephone, "555 0101");
+
+    // And the newer one too: nothing of the patient is left, the save says so and writes nothing.
+    fs::remove(newer);
+    b.messages.clear();
+    EXPECT_FALSE(save_button(b.context));
+    ASSERT_FALSE(b.messages.shown().empty());
+    EXPECT_EQ(b.messages.shown().front().text,
+              "No consultation of Delta, Dan is in " + folder.string() + " now. Nothing was saved.");
+    EXPECT_TRUE(sexes_in(folder).empty());
 }
 
 }  // namespace

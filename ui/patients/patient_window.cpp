@@ -316,7 +316,7 @@ void PatientWindow::showEvent(QShowEvent* event) {
     workstation::Workstation& ws = context_.workstation;
     set_texts();
     workstation::SaveContext c = save_context();
-    workstation::prepare_window_show(c);
+    workstation::prepare_window_show(c, view());
     show_fields();
     // The lists are rebuilt without touching the test store.
     workstation::rebuild_patient_list(c);
