@@ -112,6 +112,7 @@ void remember_patient(PatientsState& state, const core::ses& s) {
 // what was written before (Windows-1252), so that a list that cannot be built is not taken for a failed save.
 void rebuild_and_select(SaveContext& c, const std::string& saved) {
     PatientsState& state = c.ws.patients;
+    state.window_starts_new = 0;  // the window holds the patient just saved
     const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
     if (const std::string message = rebuilt.message(); !message.empty())
         c.messages.error((saved.empty() ? std::string() : saved + " ") +

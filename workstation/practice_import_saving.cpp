@@ -11,6 +11,7 @@
 #include "workstation/edited_patient.h"
 #include "workstation/hook_call.h"
 #include "workstation/new_patient.h"
+#include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -87,6 +88,9 @@ bool import_practice_patient(SaveContext& c, const PatientWindowView& view, cons
         patients::read_and_plan_import(path, ws.patients, ws.settings, patients::import_weather(ws.device));
     if (!plan.patient) {
         c.messages.error(plan.error);
+        // The window may close now ("formoff"); whenever it is shown next it starts as New Patient leaves
+        // it, with the practice's set, not with the consultation defaults of an empty store.
+        patient_window_starts_new(ws);
         return false;
     }
     patients::fill_fields_from_import(*plan.patient, patients::ImportFill::new_patient, c.fields());

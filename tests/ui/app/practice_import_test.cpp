@@ -319,17 +319,21 @@ TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesN
     }
 }
 
-// An import that stops at a bad value leaves the new patient of its first step in the patient window (the
-// practice system gave "formon": the window stays open). That patient takes the practice's equation set
-// from the settings, as New Patient gives it: a patient typed in then and saved with Save/Edit Patient is
-// saved with ERS93, where it got the consultation defaults' "ECCS".
+// An import that stops at a bad value leaves the new patient of its first step in the patient window. That
+// patient takes the practice's equation set from the settings, as New Patient gives it: a patient typed in
+// then and saved with Save/Edit Patient is saved with ERS93, where it got the consultation defaults' "ECCS".
+// With "formon" the window stays open; with "formoff" it closes, and opened again it still starts so.
 TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePatientTypedIn) {
-    for (const auto& [file, message] :
-         {std::pair<std::string, std::string>{
-              patient_file() + line("Birth Month", "2") + line("Birth Day", "31"),
-              "Invalid argument to date encode"},
-          {patient_file() + line("Height", "17O"), "'17O' is not a valid integer value"}}) {
-        SCOPED_TRACE(message);
+    const std::string bad_date = patient_file() + line("Birth Month", "2") + line("Birth Day", "31");
+    const std::string bad_height = patient_file() + line("Height", "17O");
+    struct Case {
+        std::string file, message, form;
+    };
+    for (const auto& [file, message, form] :
+         {Case{bad_date, "Invalid argument to date encode", "formon"},
+          Case{bad_height, "'17O' is not a valid integer value", "formon"},
+          Case{bad_date, "Invalid argument to date encode", "formoff"}}) {
+        SCOPED_TRACE(message + " " + form);
         fs::remove_all(home.path() / "spirometer");
         test::write_file_bytes(import_file, {file.begin(), file.end()});
         ws = std::make_unique<workstation::Workstation>();
@@ -338,7 +342,7 @@ TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePati
             *ws, messages, time,
             ShellOptions{core::default_data_folder(),
                          {"import", import_file.string(), (practice / "Results File.TXT").string(),
-                          (practice / "Flag File.TXT").string(), "unlock", "formon"},
+                          (practice / "Flag File.TXT").string(), "unlock", form},
                          std::nullopt},
             [] {});
         shell->start();
@@ -349,6 +353,10 @@ TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePati
         EXPECT_TRUE(consultations().empty());
 
         QWidget* window = shell->window("Form16");
+        if (form == "formoff") {
+            ASSERT_FALSE(window->isVisible());
+            window->show();  // as the Patient button shows it
+        }
         ASSERT_TRUE(window->isVisible());
         EXPECT_EQ(window->findChild<QComboBox*>("ComboBox18")->currentText().toStdString(), "ERS93");
         // The user types the patient in and saves it.
@@ -361,6 +369,10 @@ TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePati
         const core::ses saved = read(consultations()[0]);
         EXPECT_EQ(saved.last_name, "Typed");
         EXPECT_EQ(saved.reference, "ERS93");
+        // The window holds the patient just saved: opened again, it shows that patient, not an empty one.
+        window->hide();
+        window->show();
+        EXPECT_EQ(window->findChild<QLineEdit*>("Edit6")->text().toStdString(), "Typed");
         shell.reset();
     }
 }
