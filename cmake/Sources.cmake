@@ -141,9 +141,16 @@ endif()
 if(SPIRO_UNITY_BATCH GREATER 0)
   set_target_properties(spiro_logic spiro_gui spiro_ui PROPERTIES UNITY_BUILD ON
                         UNITY_BUILD_BATCH_SIZE ${SPIRO_UNITY_BATCH})
-  # The logic's batches have no precompiled header: a batch parses the standard headers once anyway (one
-  # measured with and without one took the same time), and a precompiled header is a file of its build
-  # folder, whose contents name that folder, so ccache could not hand the run command's compilations
-  # (build-release/) to the test command's build (build/). The window library's set above saves about a
-  # third of each of its compilations and is kept; those are compiled again in each folder.
+  # The standard headers nearly every file of the logic includes through ours, precompiled once for the
+  # batches (the window library has its own set above).
+  target_precompile_headers(spiro_logic PRIVATE <algorithm> <array> <cmath> <cstdint> <filesystem>
+    <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET spiro_logic PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(spiro_logic PRIVATE -fpch-preprocess)
+    endif()
+  endif()
 endif()
