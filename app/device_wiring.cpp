@@ -27,7 +27,9 @@ DeviceWiring::DeviceWiring(workstation::Workstation& ws, platform::Messages& mes
       time_(time),
       status_bar_(status_bar),
       windows_(windows),
-      backend_(dispatcher_, simulator_setting),
+      // Without a data folder (a wiring made before start-up found one) a spirometer keeps nothing.
+      backend_(dispatcher_, simulator_setting,
+               ws.core->data_folder.empty() ? std::nullopt : std::optional(ws.core->data_folder)),
       link_(ws.session, workstation::identification_targets(ws), backend_.spirometers(), backend_.climate(),
             inputs_),
       command_link_([this] { return link_.spiro_device(); }),
@@ -158,8 +160,12 @@ void DeviceWiring::poll_changes() {
 }
 
 void DeviceWiring::run_simulation() {
-    // The simulated spirometers blow syringe strokes while a calibration runs.
-    backend_.follow_calibration(core::is_calibration_run(ws_.core->store.work_mode));
+    // The simulated spirometers blow syringe strokes while a calibration runs; otherwise the person at them
+    // performs a test's manoeuvre while it is recorded.
+    const testing::TestingState& t = ws_.testing;
+    const bool recording = t.test_running == 1 && t.acquiring == 1 && t.test_finished == 0;
+    backend_.follow_program(core::is_calibration_run(ws_.core->store.work_mode),
+                            recording ? std::optional(ws_.core->store.test_type) : std::nullopt);
     backend_.run_simulation_to(time_.elapsed() - simulation_origin_);
 }
 

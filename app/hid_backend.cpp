@@ -16,7 +16,8 @@ std::optional<std::string> simulator_setting_from_environment() {
 }
 
 HidBackend::HidBackend(platform::UiDispatcher& dispatcher,
-                       const std::optional<std::string>& simulator_setting) {
+                       const std::optional<std::string>& simulator_setting,
+                       const std::optional<std::filesystem::path>& data_folder) {
     if (!simulator_setting) {
         spirometers_ = std::make_unique<platform::hid::HidrawController>(dispatcher);
         climate_ = std::make_unique<platform::hid::HidrawController>(dispatcher);
@@ -26,8 +27,9 @@ HidBackend::HidBackend(platform::UiDispatcher& dispatcher,
     // user-interface thread. The devices are attached before the controllers exist, so that they arrive at
     // the first poll, as real devices do.
     bus_ = std::make_unique<platform::hid::SimulatedHidBus>();
-    device::simulator::SimulatedDevices devices = device::simulator::devices_from_setting(*simulator_setting);
-    error_ = devices.error;
+    device::simulator::SimulatedDevices devices =
+        device::simulator::devices_from_setting(*simulator_setting, data_folder);
+    error_ = devices.error.empty() ? devices.memory_error : devices.error;
     for (auto& model : devices.models) {
         if (auto spirometer = std::dynamic_pointer_cast<device::simulator::SimulatedSpirometer>(model))
             simulated_spirometers_.push_back(std::move(spirometer));
@@ -38,8 +40,8 @@ HidBackend::HidBackend(platform::UiDispatcher& dispatcher,
         device::simulator::stroke_choice_from_setting(strokes != nullptr ? strokes : "");
     if (error_.empty()) error_ = choice.error;
     fixed_demonstration_ = choice.fixed;
-    demonstration_ = device::simulator::Demonstration::forced;  // as the devices were made
-    follow_calibration(false);
+    demonstration_ = device::simulator::Demonstration::patient;  // as the devices were made
+    follow_program(false, std::nullopt);
     spirometers_ = std::make_unique<platform::hid::SimulatedHidController>(*bus_);
     climate_ = std::make_unique<platform::hid::SimulatedHidController>(*bus_);
 }
@@ -54,14 +56,30 @@ void HidBackend::poll_changes() {
     climate_->poll_changes();
 }
 
-void HidBackend::follow_calibration(bool calibrating) {
+void HidBackend::follow_program(bool calibrating, std::optional<core::TestType> recording) {
     if (!bus_) return;
     using device::simulator::Demonstration;
     const Demonstration wanted =
-        fixed_demonstration_.value_or(calibrating ? Demonstration::syringe : Demonstration::forced);
-    if (demonstration_ == wanted) return;
-    demonstration_ = wanted;
-    for (const auto& spirometer : simulated_spirometers_) device::simulator::demonstrate(*spirometer, wanted);
+        fixed_demonstration_.value_or(calibrating ? Demonstration::syringe : Demonstration::patient);
+    if (demonstration_ != wanted) {
+        demonstration_ = wanted;
+        for (const auto& spirometer : simulated_spirometers_)
+            device::simulator::demonstrate(*spirometer, wanted);
+    }
+    const bool started = recording && !recording_;
+    const bool ended = !recording && recording_;
+    recording_ = recording;
+    // The syringe goes on whatever the tests do.
+    if (wanted != Demonstration::patient || (!started && !ended)) return;
+    for (const auto& spirometer : simulated_spirometers_) {
+        if (ended) {
+            spirometer->stop_performing();
+        } else {
+            device::simulator::perform(*spirometer, *recording == core::TestType::svc
+                                                        ? device::simulator::Manoeuvre::slow_vital_capacity
+                                                        : device::simulator::Manoeuvre::forced);
+        }
+    }
 }
 
 void HidBackend::run_simulation_to(std::chrono::milliseconds now) {

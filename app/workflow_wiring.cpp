@@ -216,11 +216,16 @@ void WorkflowWiring::save() {
     if (auto* window = windows_.get<patients::PatientWindow>()) window->show_lists();
 }
 
-// The save writes the consultation and redraws the header; it reads no consultation back and asks the
-// patient window for nothing (what the wiring test lets stay empty says why).
+// The save writes the consultation and redraws the header; it reads no consultation back (what the wiring
+// test lets stay empty says why). A height or weight it refuses is pointed at in the patient window when
+// that window is open; a closed one is not made or opened for it.
 workstation::SaveContext WorkflowWiring::test_save_context() {
     workstation::SaveContext c{ws_, messages_, time_, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
     c.hooks.show_mode = [this] { workflow_.show_mode(); };
+    c.focus_measure = [this](patients::BodyMeasure measure) {
+        if (auto* window = windows_.find<patients::PatientWindow>())
+            window->point_at_refused_measure(measure);
+    };
     return c;
 }
 

@@ -6,8 +6,9 @@
 
 namespace spiro::bench {
 
-// Plays the simulated spirometer's own demonstration (a quiet baseline with its jitter, a forced expiration
-// and a full inspiration, a rest, looped) at `rate` samples a second into the acquisition engine, report by
+// Plays the simulated spirometer's forced demonstration (simulator::demonstration_script: a quiet baseline
+// with its jitter, a forced expiration and a full inspiration, a rest; looped, so that the test holds a blow
+// every 20 s up to its sample limit) at `rate` samples a second into the acquisition engine, report by
 // report with a tick every 10 ms, from Start until the test ends itself at the sample limit, with the
 // coefficients of a fresh data folder. Returns the recorded test: its samples, smoothed values, volume and
 // flow, all newly allocated.

@@ -52,17 +52,20 @@ struct FolderFile {
     mode_t final_mode = 0600;  // the mode it takes once it has its name
 };
 
-// Puts `files` into their folders together or not at all. Each file's bytes go to an unnamed file (O_TMPFILE)
-// of mode 0600, are flushed and get a hidden name of mode 0600; only when every file is written so are they
-// renamed into place, in their order, the last one last, each over a file of its name. A rename that fails
-// takes back the files already renamed: a file one of them replaced is put back (it was exchanged with the
-// new one, where the file system can exchange two names; elsewhere the new file is removed). Then each file
-// takes its `final_mode` and the folders are flushed. A failure leaves no hidden file behind; a write killed
-// before the hidden names leaves nothing, one killed after them complete files only the owner can read, which
-// the stale-temporary removal deletes. On a file system without unnamed files, the hidden 0600 file is made
-// first. `after_bytes` runs once each file's bytes are flushed, before anything is named (a test acts there).
+// Puts `files` into their folders together or not at all. Each file's bytes go to an unnamed file (O_TMPFILE),
+// which takes its `final_mode` and is flushed; only when every file is written so are they named, in their
+// order, the last one last. A free name is linked straight to its file; a taken one is replaced by a rename
+// from a hidden name given just before it. A name that fails takes back the names given before it: what each
+// held is put back (an earlier file as a copy of its bytes and mode, read just before it was replaced, or the
+// same link); where there was nothing, or the earlier file could not be read or put back, the new file is
+// removed. Then the folders are flushed. A named file thus always has its final mode. A kill leaves, besides
+// files named whole, at most a whole file under a hidden name of the atomic writer's form (between its
+// hidden name and its rename: a new file, or the copy of an earlier one being put back), which the
+// stale-temporary removal deletes. On a file system without unnamed
+// files, each file is written under its hidden name, at mode 0600 until its bytes are all there.
+// `after_bytes` runs once each file's bytes are flushed, before anything is named (a test acts there).
 // Returns the error (Windows-1252, naming the file's `shown`) or nothing; a folder that could not be flushed
-// after the renames is reported as such (the files are in place).
+// after the files were named is reported as such (the files are in place).
 std::optional<std::string> publish_together(const std::vector<FolderFile>& files,
                                             const std::function<void()>& after_bytes = {});
 

@@ -49,6 +49,19 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
         if (has_sample(t, i)) v_min = std::min(v_min, sample(t, i).volume);
     }
 
+    const bool svc = input.test_type == core::TestType::svc;
+    if (svc) {
+        // A slow expiration follows a full inspiration, so its running volume starts well below the test's
+        // zero level: the trace is drawn from the lowest volume it draws, so that it rises from the zero
+        // line inside "Volume vs Time". That is the label's lowest volume, searched over the margins too,
+        // so that no sample of the trace falls below the line.
+        double lowest = std::numeric_limits<double>::infinity();
+        for (std::int64_t i = s; i <= e - 1; ++i) {
+            if (has_sample(t, i)) lowest = std::min(lowest, sample(t, i).volume);
+        }
+        if (std::isfinite(lowest)) v0 = lowest;
+    }
+
     canvas.pen.colour = colour;
     canvas.pen.width = kTracePen;
     bool first = true;
@@ -64,7 +77,7 @@ void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& pag
         }
     }
 
-    if (input.test_type == core::TestType::svc && has_sample(t, e)) {
+    if (svc && has_sample(t, e)) {
         // Halfway between the zero line and the end volume's height above the lowest volume; a trial too
         // short for the search measures from its end volume.
         if (!std::isfinite(v_min)) v_min = sample(t, e).volume;

@@ -10,8 +10,10 @@
 namespace spiro::report {
 
 // The trial's volume from its start (or its end, when the start lies after it) to the sample before its
-// end; for an SVC report (`test_type` 1) also the "SVC" label beside the end, in green (black in
-// monochrome). The pen is left at width 20.
+// end, above the upper axis from the test's zero level; for an SVC report (`test_type` 1) from the lowest
+// volume the trace draws instead, so that a slow expiration that follows a full inspiration rises from the
+// axis, and also the "SVC" label beside the end, in green (black in monochrome). The pen is left at width
+// 20.
 void draw_volume_trace(Canvas& canvas, const ReportInput& input, const Rect& page, std::int32_t test,
                        std::int32_t curve, Colour colour);
 

@@ -20,13 +20,14 @@ run_packages=(
   dpkg-dev file
 )
 # Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, the screenshot
-# tools, the checkers of the installed tree and the Debian package (lintian), and an
-# independent spreadsheet reader (python3-xlrd) that reads the exported sheets back.
+# tools, the checkers of the installed tree and the Debian package (lintian), an independent spreadsheet
+# reader (python3-xlrd) that reads the exported sheets back, and strace, which kills the results file's
+# writing at each of its steps.
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   x11-apps xdotool
-  desktop-file-utils appstream man-db bsdextrautils lintian python3-xlrd
+  desktop-file-utils appstream man-db bsdextrautils lintian python3-xlrd strace
 )
 
 case "${1:-test}" in

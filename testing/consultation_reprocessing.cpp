@@ -100,7 +100,7 @@ void reprocess_consultation(core::ses& session, const ReprocessingOptions& optio
     prepare_stored_session(session);
     for (int i = 1; i <= session.test_count; ++i) {
         rebuild_test_series(session, i, options);
-        segment_test(session, i);
+        segment_test(session, i, options.analysis.test_type);
     }
     recalculate_tests(session, options.analysis.extrapolation_mode);
     fill_best_tests(session);

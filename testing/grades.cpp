@@ -1,7 +1,6 @@
 #include "testing/grades.h"
 
 #include "core/decimal_compare.h"
-#include "testing/best_segment.h"
 #include "testing/graph_number_format.h"
 #include "testing/repeatability.h"
 #include "testing/spiro_mode.h"
@@ -66,12 +65,11 @@ SessionGrades grade_session(const core::ses& s, std::int32_t spiro_mode, const c
         row(true, texts.txt_fvc_2_best, s.rep_fvc_post_max, s.rep_fvc_post_second);
     const RepeatabilityRow post_fev1 =
         row(true, texts.txt_fev1_2_best, s.rep_fev1_post_max, s.rep_fev1_post_second);
-    // Without a stored test there is nothing to compare: the panel stays as empty as it is before the first
-    // test, rather than showing the labels of both phases.
-    const bool any_test = stored_test_count(s) > 0;
-    if (any_test && spiro_mode == kSpiroModeNormal) {
+    // The rows stand whatever the store holds: without two tests of a phase (also with no test at all) a
+    // row shows its label alone, so the panel always names what it will compare, each row once.
+    if (spiro_mode == kSpiroModeNormal) {
         result.rows = {pre_fvc, pre_fev1, post_fvc, post_fev1};
-    } else if (any_test && spiro_mode == kSpiroModePcp) {
+    } else if (spiro_mode == kSpiroModePcp) {
         result.rows = {pre_fev1, post_fev1};
     }
 

@@ -42,7 +42,8 @@ PhaseGrade grade_phase(double fvc_difference, double fev1_difference, double fev
 
 struct SessionGrades {
     std::vector<RepeatabilityRow> rows;     // Normal mode: pre FVC, pre FEV1, post FVC, post FEV1; PCP mode:
-                                            // pre FEV1, post FEV1; other modes, or no stored test: none
+                                            // pre FEV1, post FEV1; other modes: none. Rows stand
+                                            // with no stored test too, as labels without figures
     std::string session_text;               // "Good test session" once a phase has repeatable FVC, else empty
     std::string grade_pre, grade_post;      // empty while a phase has fewer than two tests with a peak flow
     std::optional<std::string> grade_line;  // drawn only when more than one test is stored

@@ -26,16 +26,16 @@ void record_best_segment_ends(core::ses& session, int test_number) {
 
 }  // namespace
 
-void segment_test(core::ses& session, int test_number) {
+void segment_test(core::ses& session, int test_number, core::TestType test_type) {
     if (stored_test(session, test_number) == nullptr) return;
-    segment_trials(session, test_number);
+    segment_trials(session, test_number, test_type);
     record_best_segment_ends(session, test_number);
 }
 
 void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptions& options) {
     core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
-    segment_trials(session, test_number);
+    segment_trials(session, test_number, options.test_type);
     test->mvv = 0;
     if (options.test_type == core::TestType::mvv) find_mvv(session, test_number);
     record_best_segment_ends(session, test_number);

@@ -21,8 +21,9 @@ struct AnalysisOptions {
 // The session's best, second and third test groups are 0 afterwards (segmentation clears them).
 void analyse_ended_test(core::ses& session, int test_number, const AnalysisOptions& options);
 
-// Segments test `test_number` and records the end volumes of its two best segments, which the later
+// Segments test `test_number` of a consultation of `test_type` (which decides how its best segments are
+// chosen, segment_trials) and records the end volumes of its two best segments, which the later
 // recalculations of stored tests rely on.
-void segment_test(core::ses& session, int test_number);
+void segment_test(core::ses& session, int test_number, core::TestType test_type);
 
 }  // namespace spiro::testing

@@ -231,6 +231,32 @@ void find_expiratory_ends(core::test_record& test, std::int32_t n, std::int32_t 
     }
 }
 
+// The stored-units volume a segment moves between its start and its end: breathed out for an expiratory
+// segment, breathed in for an inspiratory one.
+double breath_volume(const core::test_record& test, const core::curve& c) {
+    const double change = volume_at(test, c.end_index) - volume_at(test, c.start_index);
+    return c.expiratory == 1 ? change : -change;
+}
+
+// A slow vital capacity is the largest breath of its test: the quiet breaths before the slow full
+// expiration are quicker than it, so the choice by peak flow would take one of them. Its best expiratory
+// and inspiratory segments are those of the largest expired and inspired volume, the earlier one on a tie.
+void choose_largest_breaths(core::test_record& test) {
+    test.best_exp_curve = 0;
+    test.best_ins_curve = 0;
+    double largest_out = 0, largest_in = 0;
+    for (std::int32_t k = 1; k <= test.curve_count; ++k) {
+        const core::curve& c = test.curve_at(k);
+        const double volume = breath_volume(test, c);
+        std::int32_t& best = c.expiratory == 1 ? test.best_exp_curve : test.best_ins_curve;
+        double& largest = c.expiratory == 1 ? largest_out : largest_in;
+        if (best == 0 || volume > largest) {
+            best = k;
+            largest = volume;
+        }
+    }
+}
+
 void clear_best_test_groups(core::ses& s) {
     for (std::int32_t* member :
          {&s.best_post_test, &s.best_pre_test, &s.best_post_ins_test, &s.best_pre_ins_test,
@@ -242,7 +268,7 @@ void clear_best_test_groups(core::ses& s) {
 
 }  // namespace
 
-void segment_trials(core::ses& session, int test_number) {
+void segment_trials(core::ses& session, int test_number, core::TestType test_type) {
     core::test_record* test = stored_test(session, test_number);
     if (test == nullptr) return;
     test->curve_count = 0;
@@ -254,6 +280,7 @@ void segment_trials(core::ses& session, int test_number) {
     const std::int32_t n = readable_samples(*test);
     cut_into_runs(*test, n);
     find_expiratory_ends(*test, n, sample_rate);
+    if (test_type == core::TestType::svc) choose_largest_breaths(*test);
 }
 
 }  // namespace spiro::testing

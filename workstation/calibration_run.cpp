@@ -65,14 +65,16 @@ class Save {
   private:
     void status(const std::string& text) { call(c_.hooks.status_line, text); }
     void show_mode() { call(c_.hooks.show_mode); }
-    void save_settings();
+    bool save_settings();
     bool write_run_file(const std::string& name, const std::string& last, const std::string& first,
                         bool day_file);
-    void store_quick_run(const std::string& file_name, const std::string& last, const std::string& first);
+    bool store_quick_run(const std::string& file_name, const std::string& last, const std::string& first);
     bool store_calibration();
     bool write_to_device();
     void reanalyse_day_file(const fs::path& file);
+    void show_report() { call(c_.hooks.show_report); }
     CalibrationSaveOutcome analysed_run();
+    CalibrationSaveOutcome store_and_tell(const std::string& told);
     CalibrationSaveOutcome file_error() {
         status_ = kCalibrationFileErrorStatus;
         return CalibrationSaveOutcome::file_error;
@@ -87,7 +89,8 @@ class Save {
     std::string status_;  // the status text once the save has ended
 };
 
-void Save::save_settings() {
+// False when the settings file could not be written (its message shown).
+bool Save::save_settings() {
     std::optional<std::string> error;
     if (c_.hooks.save_settings) {
         error = c_.hooks.save_settings();
@@ -98,6 +101,7 @@ void Save::save_settings() {
         error = workstation::save_settings(ws_, env);
     }
     if (error) c_.messages.error(*error);
+    return !error;
 }
 
 // Writes the session as a run file in the calibrations folder under `name` (Windows-1252 text). Only the
@@ -145,20 +149,27 @@ bool Save::write_run_file(const std::string& name, const std::string& last, cons
     return true;
 }
 
-// A quick run's own file: the check date, mode 4 for the moment of storing, then the file and its report.
-void Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
-    ws_.settings->checked_date = calibration::calibration_date_text(now_);
-    save_settings();
+// A quick run's own file: the check date, mode 4 for the moment of storing, the file, then the settings
+// with the check date. False when the file or the settings could not be written; a run file that could not
+// be written leaves the check date as it was, so that nothing names a check whose run was not kept. The
+// caller shows the report once it has told the outcome.
+bool Save::store_quick_run(const std::string& file_name, const std::string& last, const std::string& first) {
+    const std::string checked_before = ws_.settings->checked_date;
+    ws_.settings->checked_date = calibration::calibration_date_text(now_);  // the run file carries it too
     ws_.core->store.work_mode = core::WorkMode::calibration_check;
     show_mode();
     core::ToolbarState& bar = ws_.testing->toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.save_enabled = bar.clear_enabled = 0;
     ws_.core->store.work_mode = core::WorkMode::recall;
     show_mode();
-    if (!write_run_file(file_name, last, first, false)) return;
+    if (!write_run_file(file_name, last, first, false)) {
+        ws_.settings->checked_date = checked_before;
+        return false;
+    }
+    if (!save_settings()) return false;
     finishing_block(ws_.testing->toolbar);
     ws_.testing->tests_saved = 1;
-    call(c_.hooks.show_report);
+    return true;
 }
 
 // Stores the working set as the new calibration: dates, reference set, settings, calibration.cal, the
@@ -166,7 +177,7 @@ void Save::store_quick_run(const std::string& file_name, const std::string& last
 bool Save::store_calibration() {
     ws_.settings->calibrated_date = calibration::calibration_date_text(now_);
     calibration::copy_working_to_reference(ws_.calibration);
-    save_settings();
+    if (!save_settings()) return false;
     status(ws_.texts->txt_saving_calibration_to_file + "...");
     if (auto error = calibration::save_calibration(ws_.core->data_folder, ws_.calibration)) {
         c_.messages.error(*error);
@@ -192,7 +203,7 @@ bool Save::store_calibration() {
     }
     finishing_block(ws_.testing->toolbar);
     ws_.testing->tests_saved = 1;
-    call(c_.hooks.show_report);
+    show_report();
     return true;
 }
 
@@ -325,25 +336,38 @@ CalibrationSaveOutcome Save::analysed_run() {
             case calibration::QuickOutcome::far_out_of_range:
                 c_.messages.warning(text);
                 return CalibrationSaveOutcome::not_within;
+            // Each outcome is told only once its files are written: a write that fails says so instead.
             case calibration::QuickOutcome::already_calibrated:
+                if (!store_quick_run(calibration::check_ok_file_name(stamp_), "Calthreestroke", "CheckedOK"))
+                    return file_error();
                 c_.messages.information(text);
-                store_quick_run(calibration::check_ok_file_name(stamp_), "Calthreestroke", "CheckedOK");
-                if (result_.run_files.empty()) return file_error();
+                show_report();
                 return CalibrationSaveOutcome::check_saved;
             case calibration::QuickOutcome::expiratory_rescaled:
-                c_.messages.information(text);
-                store_quick_run(calibration::recal_exp_file_name(stamp_), "Calthreestrokeexp",
-                                "ReCalibrated");
-                break;
+                if (!store_quick_run(calibration::recal_exp_file_name(stamp_), "Calthreestrokeexp",
+                                     "ReCalibrated"))
+                    return file_error();
+                show_report();
+                return store_and_tell(text);
             case calibration::QuickOutcome::inspiratory_rescaled:
-                c_.messages.information(text);
-                store_quick_run(calibration::recal_ins_file_name(stamp_), "Calthreestrokeins",
-                                "ReCalibrated");
-                break;
+                if (!store_quick_run(calibration::recal_ins_file_name(stamp_), "Calthreestrokeins",
+                                     "ReCalibrated"))
+                    return file_error();
+                show_report();
+                return store_and_tell(text);
         }
-        if (result_.run_files.empty()) return file_error();
+        return file_error();
     }
+    return store_and_tell({});
+}
 
+// The new calibration stored: settings, calibration.cal, the run file, then the spirometer and the day's
+// file. `told` (a quick check's outcome, or nothing) is said once all of them are written, before the
+// spirometer's confirmation.
+CalibrationSaveOutcome Save::store_and_tell(const std::string& told) {
+    const auto tell = [&] {
+        if (!told.empty()) c_.messages.information(told);
+    };
     if (!store_calibration()) return file_error();
     status_ = kCalibrationSavedStatus;
     const device::DeviceLinkState& link = ws_.device->link;
@@ -353,6 +377,7 @@ CalibrationSaveOutcome Save::analysed_run() {
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
         if (!write_run_file(day_name, "Calibration", "Calibration", true)) return file_error();
+        tell();
         if (ws_.settings->recalculate == core::kRecalculateOn) reanalyse_day_file(result_.run_files.back());
         finishing_block(ws_.testing->toolbar);
         ws_.testing->tests_saved = 1;
@@ -367,6 +392,8 @@ CalibrationSaveOutcome Save::analysed_run() {
             status(status_);
             c_.messages.warning(kCalibrationNotSavedToHardware);
         }
+    } else {
+        tell();
     }
     device::LiveFeedbackState& live = ws_.device->acquisition.live;
     live.auto_exp_done = live.auto_insp_done = 0;

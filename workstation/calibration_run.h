@@ -5,11 +5,13 @@
 // spirometer, and the strokes kept as run files in the calibrations folder.
 //
 // Nothing already stored is lost: a refused fit (strokes that are not whole strokes of the syringe, or a
-// fit that cannot be computed) or a check that is out of range stores nothing; a file error ends the save
-// with its message, and what was stored before it stays. Such a save leaves the run to be cleared and
-// repeated. A run file never replaces
-// another file, except that the day's file ("calibration dd, mmm, yyyy.raw") is replaced by a later run
-// of the same day.
+// fit that cannot be computed) or a check that is out of range stores nothing; a file error (the settings,
+// calibration.cal or a run file) ends the save with its message, and what was stored before it stays. Such
+// a save leaves the run to be cleared and repeated. An outcome that says something was stored ("Calibration
+// check has been saved.", "has been re-calibrated", "Calibration saved to Hardware") is shown only once the
+// run files, the settings and the spirometer are written; a save that fails never shows it. A run file
+// never replaces another file, except that the day's file ("calibration dd, mmm, yyyy.raw") is replaced by
+// a later run of the same day.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -4,9 +4,11 @@
 #include "core/data_folder.h"
 #include "core/hardware_generation.h"
 #include "core/motion_channels.h"
+#include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/serial_number.h"
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
 #include "platform/cp1252.h"
@@ -60,6 +62,16 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
     if (s.test_count == 0) {
         c.messages.warning(ws.texts->txt_no_tests_to_save);
         result.outcome = TestSaveOutcome::no_tests;
+        return result;
+    }
+    // The consultation takes the height and weight boxes of the patient being edited: a value outside the
+    // limits the arrows keep (typed in the patient window, which was then closed without saving) is refused
+    // as the patient window's saves refuse it. Nothing is written and the tests stay for the next Save; the
+    // status line says why in place of "Saving to file...".
+    if (const auto refusal = patients::measure_outside_limits(c.fields(), ws.settings->unit_type, ws.texts)) {
+        call(hooks.status_line, refusal->message);
+        refuse_measure_outside_limits(c);
+        result.outcome = TestSaveOutcome::refused;
         return result;
     }
     // A new consultation records whether its tests carry the motion channels. Its coefficients and

@@ -2,7 +2,9 @@
 // Save of a test consultation (the toolbar's Save in work mode `testing`): the consultation file and its
 // index record, then the practice system's results file and flag file, then the report. The patient comes
 // from the patient being edited (`SaveContext::fields`, the Workstation's record), so the save needs no
-// window: the toolbar, `spirotool session` and the practice import call it alike. A write of the
+// window: the toolbar, `spirotool session` and the practice import call it alike. A height or weight
+// outside the limits the patient window's boxes keep is refused before anything is written, with the
+// patient window's message, and the tests stay for the next Save. A write of the
 // consultation that fails is reported and changes nothing else: the work mode, the tests and the saved state
 // stay as they were, and neither results file nor report is written. Other work modes only refresh the
 // serial number and the status line; work modes `full_calibration` and `quick_calibration` hand over to the
@@ -29,7 +31,8 @@ struct TestSaveHooks {
     std::function<void()> calibration_save;
 };
 
-enum class TestSaveOutcome { not_testing, no_tests, write_failed, saved };
+// `refused`: the patient's height or weight box holds a value outside its limits; nothing was written.
+enum class TestSaveOutcome { not_testing, no_tests, refused, write_failed, saved };
 
 // What was written, for the caller and the command line tool.
 struct TestSaveResult {

@@ -23,7 +23,7 @@ core::StaleTemporaries remove_left_over_temporaries(const Workstation& ws) {
     core::StaleTemporaries all;
     std::vector<std::filesystem::path> folders = program_folders(ws);
     // The practice system's folders of this run's results and flag files: a results write killed there
-    // leaves a hidden copy that only this user can read.
+    // can leave a hidden copy of a file.
     const core::CommandLine& line = ws.core->command_line;
     if (line.command_line_mode == 1) {
         for (const std::string& file : {line.param_results_file, line.param_flag_file}) {

@@ -192,7 +192,15 @@ void update_main_buttons(Workstation& ws) {
     core::ToolbarState& bar = ws.testing->toolbar;
     core::StoreState& store = ws.core->store;
     const bool loaded_for_post = ws.core->session_loaded == 1;
-    if (ws.session->test_count == 0) {
+    // Tests recorded for the selected patient and not yet saved (the window opened between them and their
+    // Save, to mend a height the Save refused, say) stay in testing with Save as it was: the close never
+    // takes a recorded test's Save away. They count as unsaved again, so the Patient button asks first.
+    const bool recorded_unsaved = store.work_mode == core::WorkMode::testing && ws.session->test_count > 0 &&
+                                  !loaded_for_post && store.patient_selected == 1 &&
+                                  !ws.patients->listed.empty();
+    if (recorded_unsaved) {
+        ws.testing->tests_saved = false;
+    } else if (ws.session->test_count == 0) {
         store.work_mode = core::WorkMode::testing;
         bar.start_enabled = bar.end_test_enabled = bar.clear_enabled = bar.fvc_enabled = 1;
         bar.pre_post_enabled = 1;

@@ -73,8 +73,14 @@ bool import_practice_patient(SaveContext& c, const PatientWindowView& view, cons
     Workstation& ws = c.ws;
     const patients::RebuildResult rebuilt = patients::rebuild(database_folder(ws), c.time, ws.patients);
     if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
-    // Step 1: a new patient with no photo, no background and no selection.
+    // Step 1: a new patient with no photo, no background and no selection, with the practice's equation set
+    // from the settings as New Patient gives it: an import that stops below leaves this patient in the
+    // window for the user to type in, and a finished import chooses the set again from the file.
     start_new_patient(c, view);
+    ws.session->reference = ws.settings->reference;
+    show_store_patient(ws);
+    call(view.show_fields);
+    mark_patient_shown(ws);
     // Steps 2 to 11 (read the file, then every value) are worked out before anything is filled: a bad value
     // stops with its message and nothing is filled or saved.
     const patients::ImportPlan plan =

@@ -183,6 +183,9 @@ void TestWorkflow::start_test() {
 
     // A test that ended and was neither accepted nor rejected is dropped: its slot is recorded over.
     t.awaiting_accept = 0;
+    // A syringe run is recorded in the room as the settings give it, not in the climate of a consultation
+    // shown before the run: its run file and report carry them. The fit reads none of them.
+    if (core::is_calibration_run(work_mode)) copy_run_room();
     if (ws.core->session_loaded == 0) copy_session_values();
 
     core::ToolbarState& bar = t.toolbar;
@@ -245,6 +248,13 @@ void TestWorkflow::copy_session_values() {
     s.btps_ins_factor = device::btps_ins(s.pressure, s.room_temp, s.flow_temp);
     s.calibrated_date = ws_.settings->calibrated_date;
     s.checked_date = ws_.settings->checked_date;
+}
+
+void TestWorkflow::copy_run_room() {
+    core::ses& s = ws_.session;
+    s.pressure = ws_.settings->pressure;
+    s.room_temp = ws_.settings->room_temp;
+    s.humidity = ws_.settings->humidity;
 }
 
 void TestWorkflow::copy_session_coefficients() {
@@ -377,7 +387,7 @@ void TestWorkflow::accept() {
             t.awaiting_accept = 0;
             s.next_test += 1;
             s.test_count = s.next_test - 1;
-            segment_test(s, s.test_count);
+            segment_test(s, s.test_count, ws_.core->store.test_type);
             screen_.draw_test_curves(s.test_count);
 
             set_status(ws_.texts->txt_test_accepted);
@@ -417,7 +427,7 @@ void TestWorkflow::reject() {
         return;
     }
     bar.save_enabled = 1;
-    segment_test(s, s.test_count);
+    segment_test(s, s.test_count, ws_.core->store.test_type);
     screen_.draw_test_curves(s.test_count);
     rank_and_grade();
     show_newest_test();

@@ -199,6 +199,8 @@ class TestWorkflow {
     void start_test();
     bool start_refused_before_reset();
     void copy_session_values();
+    // In the calibration modes: the settings' pressure, room temperature and humidity into the session.
+    void copy_run_room();
     void copy_session_coefficients();
     void stamp_test();
     void send_start_command();

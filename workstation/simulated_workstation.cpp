@@ -68,7 +68,11 @@ void SimulatedWorkstation::tick() {
 
 std::shared_ptr<device::simulator::SimulatedSpirometer> SimulatedWorkstation::attach(
     std::string_view name, platform::Milliseconds settle) {
-    auto spirometer = device::simulator::quiet_spirometer(name);
+    // The spirometer keeps what the program writes into its memory in the data folder, as the program's
+    // simulated spirometers do.
+    const std::filesystem::path& folder = ws_->core->data_folder;
+    auto spirometer =
+        device::simulator::quiet_spirometer(name, folder.empty() ? std::nullopt : std::optional(folder));
     if (spirometer) attach(spirometer, settle);
     return spirometer;
 }

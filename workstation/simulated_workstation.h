@@ -44,9 +44,11 @@ class SimulatedWorkstation : private device::NoAcquisitionHooks,
     SimulatedWorkstation(const SimulatedWorkstation&) = delete;
     SimulatedWorkstation& operator=(const SimulatedWorkstation&) = delete;
 
-    // Plugs in the spirometer a SPIROMETER_SIMULATOR name gives ("spiro100", "ver5", ...), without its
-    // demonstration loop, and lets `settle` pass (the negotiation needs about five seconds). None for an
-    // unknown name or one that is no spirometer.
+    // Plugs in the spirometer a SPIROMETER_SIMULATOR name gives ("spiro100", "ver5", ...), resting at its
+    // baseline until `record` plays a script, and lets `settle` pass (the negotiation needs about five
+    // seconds). It keeps its memory in the data folder, as the program's simulated spirometers do: one
+    // attached later on the same folder holds what the program wrote into this one. None for an unknown
+    // name or one that is no spirometer.
     std::shared_ptr<device::simulator::SimulatedSpirometer> attach(std::string_view name,
                                                                    platform::Milliseconds settle);
     void attach(std::shared_ptr<device::simulator::SimulatedSpirometer> spirometer,

@@ -97,8 +97,14 @@ SimulatedSpirometer::Handled NineByteSpirometer::sector_command(std::span<const 
             low[j] = s[offset + 3 - j];
         }
     }
+    if (write) memory_written("sectors", static_cast<std::size_t>(r[2]) * 256 + offset, 8);
     if (!write) serial_pending_ = false;
     return {command, true};
+}
+
+std::span<std::uint8_t> NineByteSpirometer::memory_page(std::string_view name, std::size_t page) {
+    if (name != "sectors" || page >= sectors_.size()) return {};
+    return sectors_[page];
 }
 
 std::size_t NineByteSpirometer::stream_report(const std::array<int, 4>& counts, bool,

@@ -41,6 +41,8 @@ class NineByteSpirometer : public SimulatedSpirometer {
     std::size_t stream_report(const std::array<int, 4>& counts, bool status,
                               std::span<std::uint8_t, kMaxReportData> data) const override;
     std::size_t report_length() const override { return kReportLength; }
+    // "sectors" pages 0..255: the sectors.
+    std::span<std::uint8_t> memory_page(std::string_view name, std::size_t page) override;
 
   private:
     Handled bank_command(milliseconds now, std::span<const std::uint8_t> report);

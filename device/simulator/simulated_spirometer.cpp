@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "core/atomic_file.h"
+#include "core/regular_file.h"
+#include "device/simulator/kept_memory.h"
+#include "platform/cp1252.h"
+
 namespace spiro::device::simulator {
 
 const char* command_name(Command command) {
@@ -72,6 +77,56 @@ void SimulatedSpirometer::switch_loop(const SpirometerScript& script) {
     queue_.clear();
     pause_end_.reset();
     loop(script);
+}
+
+void SimulatedSpirometer::perform(const SpirometerScript& script) {
+    stop_performing();
+    play(script);
+}
+
+void SimulatedSpirometer::stop_performing() {
+    queue_.clear();
+    pause_end_.reset();
+}
+
+std::string SimulatedSpirometer::keep_memory_in(std::filesystem::path file) {
+    memory_file_ = std::move(file);
+    kept_pages_.clear();
+    const core::RegularFileBytes read = core::read_regular_file(*memory_file_, kMaxKeptMemoryFile);
+    if (read.status == core::RegularFile::Status::missing) return {};
+    const std::string name = platform::path_text(*memory_file_);
+    if (!read.ok()) return "Cannot read " + name + ": " + read.reason;
+    std::string error;
+    const std::optional<std::vector<KeptPage>> pages =
+        read.file_size > kMaxKeptMemoryFile ? std::nullopt : decode_kept_memory(read.bytes, error);
+    if (!pages) return name + " is not taken: " + (error.empty() ? "it is too large" : error);
+    for (const KeptPage& page : *pages) {
+        if (memory_page(page.memory, page.page).size() != kKeptPageSize)
+            return name + " is not taken: it holds a page this device does not have";
+    }
+    for (const KeptPage& page : *pages) {
+        std::copy(page.bytes.begin(), page.bytes.end(), memory_page(page.memory, page.page).begin());
+        kept_pages_.emplace(page.memory, page.page);
+    }
+    return {};
+}
+
+void SimulatedSpirometer::memory_written(std::string_view name, std::size_t address, std::size_t count) {
+    if (!memory_file_ || count == 0) return;
+    for (std::size_t page = address / kKeptPageSize; page <= (address + count - 1) / kKeptPageSize; ++page)
+        kept_pages_.emplace(std::string(name), page);
+    std::vector<KeptPage> pages;
+    for (const auto& [memory, number] : kept_pages_) {
+        const std::span<std::uint8_t> bytes = memory_page(memory, number);
+        if (bytes.size() != kKeptPageSize) continue;
+        KeptPage& page = pages.emplace_back();
+        page.memory = memory;
+        page.page = number;
+        std::copy(bytes.begin(), bytes.end(), page.bytes.begin());
+    }
+    memory_file_error_ = core::write_file_atomically(*memory_file_, encode_kept_memory(pages),
+                                                     core::NewFileMode::owner_only_always)
+                             .value_or("");
 }
 
 std::size_t SimulatedSpirometer::queued_samples() const {

@@ -7,8 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "device/simulator/spirometer_profile.h"
@@ -97,9 +102,23 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
     // Loops `script` from the next sample on: what still plays (queued or looped) is dropped, as when the
     // person at the device stops one manoeuvre and starts another.
     void switch_loop(const SpirometerScript& script);
+    // Plays `script` from the next sample on, dropping what still plays of the queue, then the looped script
+    // again from its start: a person at the device who starts a manoeuvre.
+    void perform(const SpirometerScript& script);
+    // Drops what still plays of the queue: the looped script follows from its start (the person stopped).
+    void stop_performing();
     bool streaming() const { return stream_start_.has_value(); }
     // Samples still queued from scripts.
     std::size_t queued_samples() const;
+
+    // Keeps the device's memory in `file`, as a real device keeps what is written into it: the pages the
+    // file holds replace the memory's own now, and every write the device accepts from now on writes the
+    // file again (mode 0600, kept_memory.h), so that a device made later on the same file holds what was
+    // written into this one. Returns why the file was not taken (the memory then stays as made, and the
+    // file is written anew at the next write); empty when it was taken or does not exist.
+    std::string keep_memory_in(std::filesystem::path file);
+    // Why the file could not be written at the last write that should have written it; empty when it was.
+    const std::string& memory_file_error() const { return memory_file_error_; }
 
     const std::vector<ReceivedReport>& received() const { return received_; }
     std::vector<Command> received_commands() const;
@@ -123,6 +142,14 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
     virtual std::size_t report_length() const = 0;  // with the report id byte
     // The kind of report the device streams when no script says otherwise.
     virtual bool streams_status_reports() const { return false; }
+
+    // Page `page` (256 bytes) of the memory `name` ("eeprom", "radio base", "flash", "sectors"); empty when
+    // the device has no such page.
+    virtual std::span<std::uint8_t> memory_page(std::string_view /*name*/, std::size_t /*page*/) {
+        return {};
+    }
+    // A generation calls this once it stored bytes [address, address + count) of the memory `name`.
+    void memory_written(std::string_view name, std::size_t address, std::size_t count);
 
     void start_streaming(milliseconds now);
     // The sixty-five-byte devices stream from the moment they are attached.
@@ -152,6 +179,9 @@ class SimulatedSpirometer : public platform::hid::SimulatedDeviceModel {
     std::vector<ReceivedReport> received_;
     std::size_t stream_reports_sent_ = 0;
     std::size_t replies_sent_ = 0;
+    std::optional<std::filesystem::path> memory_file_;
+    std::set<std::pair<std::string, std::size_t>> kept_pages_;  // memory name, page
+    std::string memory_file_error_;
 };
 
 }  // namespace spiro::device::simulator

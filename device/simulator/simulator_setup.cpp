@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "device/simulator/climate_sensor.h"
+#include "device/simulator/kept_memory.h"
 #include "device/simulator/nine_byte_spirometer.h"
 #include "device/simulator/sixty_five_byte_spirometer.h"
 
@@ -17,7 +18,7 @@ using Model = std::shared_ptr<platform::hid::SimulatedDeviceModel>;
 template <typename Spirometer>
 Model demonstration_spirometer(SpirometerProfile profile) {
     auto spirometer = std::make_shared<Spirometer>(std::move(profile));
-    spirometer->loop(demonstration_script(spirometer->profile().sample_rate, spirometer->profile().baseline));
+    spirometer->loop(resting_script(spirometer->profile().sample_rate, spirometer->profile().baseline));
     return spirometer;
 }
 
@@ -44,7 +45,8 @@ std::string normalised(std::string_view name) {
 
 }  // namespace
 
-SimulatedDevices devices_from_setting(std::string_view value) {
+SimulatedDevices devices_from_setting(std::string_view value,
+                                      const std::optional<std::filesystem::path>& data_folder) {
     SimulatedDevices result;
     std::size_t start = 0;
     while (start <= value.size()) {
@@ -68,6 +70,17 @@ SimulatedDevices devices_from_setting(std::string_view value) {
             return result;
         }
         result.models.push_back(known->second());
+        auto* spirometer = dynamic_cast<SimulatedSpirometer*>(result.models.back().get());
+        if (spirometer != nullptr && data_folder) {
+            std::string error = spirometer->keep_memory_in(kept_memory_file(*data_folder, name));
+            if (!error.empty() && result.memory_error.empty()) {
+                result.memory_error = kSimulatorVariable;
+                result.memory_error += ": the simulated ";
+                result.memory_error += name;
+                result.memory_error += " starts with its factory memory: ";
+                result.memory_error += error;
+            }
+        }
     }
     return result;
 }
@@ -78,19 +91,22 @@ std::string attach_from_setting(platform::hid::SimulatedHidBus& bus, std::string
     return devices.error;
 }
 
-std::shared_ptr<SimulatedSpirometer> quiet_spirometer(std::string_view name) {
+std::shared_ptr<SimulatedSpirometer> quiet_spirometer(
+    std::string_view name, const std::optional<std::filesystem::path>& data_folder) {
     const std::string key = normalised(name);
-    if (key == "spiro100") return std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_100());
-    if (key == "mobile") return std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_mobile());
-    if (key == "ver5") return std::make_shared<SixtyFiveByteSpirometer>(brevix_spirometer_ver5());
-    if (key == "brevix") return std::make_shared<NineByteSpirometer>(brevix_spirometer());
-    return nullptr;
+    std::shared_ptr<SimulatedSpirometer> spirometer;
+    if (key == "spiro100") spirometer = std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_100());
+    if (key == "mobile") spirometer = std::make_shared<SixtyFiveByteSpirometer>(cumbra_spiro_mobile());
+    if (key == "ver5") spirometer = std::make_shared<SixtyFiveByteSpirometer>(brevix_spirometer_ver5());
+    if (key == "brevix") spirometer = std::make_shared<NineByteSpirometer>(brevix_spirometer());
+    if (spirometer && data_folder) spirometer->keep_memory_in(kept_memory_file(*data_folder, key));
+    return spirometer;
 }
 
 StrokeChoice stroke_choice_from_setting(std::string_view value) {
     const std::string text = normalised(value);
     if (text.empty() || text == "auto") return {};
-    if (text == "forced") return {Demonstration::forced, {}};
+    if (text == "forced") return {Demonstration::patient, {}};
     if (text == "syringe") return {Demonstration::syringe, {}};
     std::string error = kStrokesVariable;  // built with += (see devices_from_setting)
     error += ": unknown value \"";
@@ -112,7 +128,12 @@ void demonstrate(SimulatedSpirometer& spirometer, Demonstration kind) {
     const int rate = spirometer.profile().sample_rate;
     const int baseline = spirometer.profile().baseline;
     spirometer.switch_loop(kind == Demonstration::syringe ? syringe_script(rate, baseline)
-                                                          : demonstration_script(rate, baseline));
+                                                          : resting_script(rate, baseline));
+}
+
+void perform(SimulatedSpirometer& spirometer, Manoeuvre manoeuvre) {
+    spirometer.perform(
+        manoeuvre_script(manoeuvre, spirometer.profile().sample_rate, spirometer.profile().baseline));
 }
 
 SpirometerScript demonstration_script(int sample_rate, int baseline) {
@@ -120,6 +141,23 @@ SpirometerScript demonstration_script(int sample_rate, int baseline) {
     script.rest(std::chrono::milliseconds(8000), 1, 7)
         .forced_manoeuvre(4.2, 8.5)
         .rest(std::chrono::milliseconds(6000), 1, 11);
+    return script;
+}
+
+SpirometerScript resting_script(int sample_rate, int baseline) {
+    SpirometerScript script(sample_rate, baseline);
+    script.rest(std::chrono::milliseconds(6000), 1, 7);
+    return script;
+}
+
+SpirometerScript manoeuvre_script(Manoeuvre manoeuvre, int sample_rate, int baseline) {
+    SpirometerScript script(sample_rate, baseline);
+    script.rest(kRestAfterStart, 1, 13);
+    if (manoeuvre == Manoeuvre::slow_vital_capacity) {
+        script.slow_manoeuvre(4.5, 3.0, 0.6, 3);
+    } else {
+        script.forced_manoeuvre(4.2, 8.5);
+    }
     return script;
 }
 

@@ -142,6 +142,7 @@ SimulatedSpirometer::Handled SixtyFiveByteSpirometer::eeprom_write(Eeprom& memor
                                                                    std::size_t room, Command command) {
     if (count == 0 || count > room || address + count > memory.size()) return {command, false};
     std::copy_n(payload.begin(), count, memory.begin() + address);
+    memory_written(command == Command::radio_base_write ? "radio base" : "eeprom", address, count);
     return {command, true};
 }
 
@@ -159,6 +160,7 @@ SimulatedSpirometer::Handled SixtyFiveByteSpirometer::flash_access(milliseconds 
     const std::size_t address = static_cast<std::size_t>(page) * 256 + block + offset;
     if (write) {
         std::copy_n(r.begin() + kPayloadByte, count, flash_.begin() + static_cast<std::ptrdiff_t>(address));
+        memory_written("flash", address, count);
         return {command, true};
     }
     auto data = reply(kFlashRead, page, block, count, offset);
@@ -166,6 +168,14 @@ SimulatedSpirometer::Handled SixtyFiveByteSpirometer::flash_access(milliseconds 
                 data.begin() + (kPayloadByte - 1));
     send_reply(now, std::move(data));
     return {command, true};
+}
+
+std::span<std::uint8_t> SixtyFiveByteSpirometer::memory_page(std::string_view name, std::size_t page) {
+    if (!profile().has_memory) return {};
+    if (name == "eeprom" && page == 0) return eeprom_;
+    if (name == "radio base" && page == 0 && profile().radio) return radio_base_;
+    if (name == "flash" && page < kFlashSize / 256) return std::span(flash_).subspan(page * 256, 256);
+    return {};
 }
 
 std::vector<std::uint8_t> SixtyFiveByteSpirometer::reply(std::uint8_t code, std::uint8_t byte3,

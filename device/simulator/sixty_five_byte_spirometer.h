@@ -47,6 +47,8 @@ class SixtyFiveByteSpirometer : public SimulatedSpirometer {
                               std::span<std::uint8_t, kMaxReportData> data) const override;
     std::size_t report_length() const override { return kReportLength; }
     bool streams_status_reports() const override { return profile().radio; }
+    // "eeprom" page 0, "radio base" page 0 (the radio model), "flash" pages 0..255; none without memory.
+    std::span<std::uint8_t> memory_page(std::string_view name, std::size_t page) override;
 
   private:
     Handled control(std::span<const std::uint8_t> report);

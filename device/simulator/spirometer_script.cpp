@@ -85,6 +85,27 @@ SpirometerScript& SpirometerScript::forced_manoeuvre(double fvc, double pef) {
     return *this;
 }
 
+SpirometerScript& SpirometerScript::slow_manoeuvre(double vital_capacity, double inspired, double tidal,
+                                                   int quiet_breaths) {
+    using std::chrono::milliseconds;
+    for (int breath = 0; breath < quiet_breaths; ++breath) {
+        half_sine_breath(milliseconds(1500), -tidal);
+        half_sine_breath(milliseconds(2000), tidal);
+    }
+    half_sine_breath(milliseconds(4000), -inspired);
+    half_sine_breath(milliseconds(10000), vital_capacity);
+    return *this;
+}
+
+void SpirometerScript::half_sine_breath(std::chrono::milliseconds duration, double litres) {
+    // A half-sine of peak A over T seconds moves 2·A·T/π litres.
+    const double seconds = std::chrono::duration<double>(duration).count();
+    if (seconds <= 0 || litres == 0) return;
+    const double peak = litres * std::numbers::pi / (2 * seconds);
+    flow_curve(duration,
+               [peak, seconds](double t) { return peak * std::sin(std::numbers::pi * t / seconds); });
+}
+
 SpirometerScript& SpirometerScript::counts(std::span<const int> counts) {
     for (const int c : counts) add_count(c);
     return *this;

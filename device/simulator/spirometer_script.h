@@ -47,6 +47,11 @@ class SpirometerScript {
     // A forced expiration (peak flow `pef` L/s, decaying so that it blows out about `fvc` litres in six
     // seconds), a short hold, and a full inspiration that breathes in what the expiration breathed out.
     SpirometerScript& forced_manoeuvre(double fvc = 4.5, double pef = 9.0);
+    // A slow vital capacity manoeuvre: `quiet_breaths` quiet breaths of `tidal` litres (each in over 1.5 s
+    // and out over 2 s), a full slow inspiration of `inspired` litres over 4 s, then a full slow expiration
+    // of `vital_capacity` litres over 10 s, each breath a half-sine of flow.
+    SpirometerScript& slow_manoeuvre(double vital_capacity = 4.5, double inspired = 3.0, double tidal = 0.6,
+                                     int quiet_breaths = 3);
     // Raw counts, clamped to 0..1023.
     SpirometerScript& counts(std::span<const int> counts);
     // No report at all for `duration`.
@@ -54,6 +59,8 @@ class SpirometerScript {
 
   private:
     int samples_in(std::chrono::milliseconds duration) const;
+    // A half-sine of flow over `duration` that moves `litres` (out when positive, in when negative).
+    void half_sine_breath(std::chrono::milliseconds duration, double litres);
     void add_rest(std::chrono::milliseconds duration, int noise, std::uint32_t seed, bool status);
     void add_count(int count, bool status = false);
 

@@ -317,6 +317,8 @@ TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps
     // device at every step, in the order attached), once through the bus advanced by ticks of irregular
     // length as the program's acquisition tick does. With a sixty-five-byte device first, an EEPROM read
     // is written to it at every 40th tick (the same steps in both), so replies interleave with the stream.
+    // The person at each spirometer starts a manoeuvre at every 1500th tick (some 23 s apart), forced and
+    // slow in turn, as at a test's start, so that blows stream as well as rests.
     struct Case {
         const char* devices;
         bool write_requests;
@@ -338,6 +340,17 @@ TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps
             tick_ends.push_back(end);
         }
         const auto requested = [&](std::size_t tick) { return c.write_requests && tick % 40 == 39; };
+        const auto start_manoeuvres =
+            [](std::size_t tick,
+               const std::vector<std::shared_ptr<platform::hid::SimulatedDeviceModel>>& models) {
+                if (tick % 1500 != 100) return;
+                const Manoeuvre manoeuvre =
+                    (tick / 1500) % 2 == 0 ? Manoeuvre::forced : Manoeuvre::slow_vital_capacity;
+                for (const auto& model : models) {
+                    if (auto spirometer = std::dynamic_pointer_cast<SimulatedSpirometer>(model))
+                        perform(*spirometer, manoeuvre);
+                }
+            };
 
         std::vector<SentReport> expected;
         std::size_t next_tick = 0;
@@ -348,6 +361,7 @@ TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps
             }
             if (step == tick_ends[next_tick]) {
                 if (requested(next_tick)) reference[0]->receive_output_report(step, eeprom_read_request(0x10));
+                start_manoeuvres(next_tick, reference);
                 ++next_tick;
             }
         }
@@ -367,6 +381,7 @@ TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps
             if (requested(tick)) {
                 ASSERT_TRUE(first_device->write_output_report(eeprom_read_request(0x10)).ok);
             }
+            start_manoeuvres(tick, stepped);
         }
 
         // At 335 Hz a report leaves every 4000 / 335 = 11.9 ms: over 25,000 in five minutes.

@@ -17,6 +17,7 @@
 #include "core/index_record.h"
 #include "core/settings_file.h"
 #include "device/report_builder.h"
+#include "device/simulator/kept_memory.h"
 #include "patients/pick_lists.h"
 #include "patients/xls_writer.h"
 #include "platform/jpeg_encoder.h"
@@ -178,6 +179,19 @@ int main(int argc, char** argv) {
         // The fields lie in the first 1,600 bytes and the picture at 200,000: the head is the seed.
         write(folder, "advert_record", "head",
               std::vector<std::uint8_t>(record.begin(), record.begin() + 1600));
+    }
+
+    {
+        // A spirometer's EEPROM page and a flash page, as a calibration and an owner text leave them.
+        std::vector<spiro::device::simulator::KeptPage> pages(2);
+        pages[0].memory = "eeprom";
+        for (std::size_t i = 0; i < pages[0].bytes.size(); ++i)
+            pages[0].bytes[i] = static_cast<std::uint8_t>(i);
+        pages[1].memory = "flash";
+        pages[1].page = 3;
+        pages[1].bytes.fill(0xFF);
+        write(folder, "simulator_memory", "simulated spiro100 memory.txt",
+              spiro::device::simulator::encode_kept_memory(pages));
     }
 
     write(folder, "service_settings", "service.conf",

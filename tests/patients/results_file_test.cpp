@@ -361,26 +361,31 @@ TEST(ResultsFile, AccentedPathsAreWindows1252TextsInBothFiles) {
 }
 
 // A flag file that fails once both folders passed their checks leaves the results as they were: no results
-// file, or an earlier save's with its bytes and mode, and no hidden copy of either file. The flag's bytes
-// find the disk full (here a limit of 220 bytes a file: the results file of 100 empty lines is 100 x 2 = 200
-// bytes and fits, the flag holds the results path of more than 250 characters and does not), or a folder
-// has taken the flag's name by the time it is named.
+// file, or an earlier save's with its bytes and mode, or the link that stood at its name, and no hidden copy
+// of either file. The flag's bytes find the disk full (here a limit of 220 bytes a file: the results file of
+// 100 empty lines is 100 x 2 = 200 bytes and fits, the flag holds the results path of more than 250
+// characters and does not), or a folder has taken the flag's name by the time it is named.
 TEST(ResultsFile, AFlagFileThatFailsLeavesTheResultsAsTheyWere) {
     enum class Fault { full_disk, folder_at_its_name };
+    enum class Earlier { nothing, file, link };
     const std::array<std::string, kResultsLines> empty_lines{};
     const std::vector<unsigned char> earlier_bytes{'o', 'l', 'd'};
     for (const Fault fault : {Fault::full_disk, Fault::folder_at_its_name}) {
-        for (const bool earlier : {false, true}) {
+        for (const Earlier earlier : {Earlier::nothing, Earlier::file, Earlier::link}) {
             SCOPED_TRACE(std::string(fault == Fault::full_disk ? "full disk" : "a folder at its name") +
-                         (earlier ? ", an earlier results file" : ", no results file before"));
+                         (earlier == Earlier::nothing ? ", no results file before"
+                          : earlier == Earlier::file  ? ", an earlier results file"
+                                                      : ", a link to an earlier results file"));
             test::TempFolder temp;
             const std::string results_name(250, 'r');
             const fs::path results = temp / results_name;
             const fs::path flag = temp / "flag.txt";
-            if (earlier) {
-                test::write_file_bytes(results, earlier_bytes);
-                ::chmod(results.c_str(), 0640);
+            const fs::path earlier_file = earlier == Earlier::link ? temp / "earlier.txt" : results;
+            if (earlier != Earlier::nothing) {
+                test::write_file_bytes(earlier_file, earlier_bytes);
+                ::chmod(earlier_file.c_str(), 0640);
             }
+            if (earlier == Earlier::link) fs::create_symlink("earlier.txt", results);
             PracticeWriteSteps steps;
             int flushed = 0;  // the results file's bytes, then the flag file's
             if (fault == Fault::folder_at_its_name)
@@ -400,13 +405,18 @@ TEST(ResultsFile, AFlagFileThatFailsLeavesTheResultsAsTheyWere) {
             ASSERT_TRUE(error.has_value());
             EXPECT_EQ(error->rfind("Cannot write " + flag.string() + ": ", 0), 0u) << *error;
             std::vector<std::string> expected;
+            if (earlier == Earlier::link) expected.push_back("earlier.txt");
             if (fault == Fault::folder_at_its_name) expected.push_back("flag.txt");
-            if (earlier) expected.push_back(results_name);
+            if (earlier != Earlier::nothing) expected.push_back(results_name);
             EXPECT_EQ(test::sorted_file_names(temp.path()), expected);
-            if (earlier) {
-                EXPECT_EQ(test::read_file_bytes(results), earlier_bytes);
+            if (earlier == Earlier::link) {
+                ASSERT_TRUE(fs::is_symlink(results));
+                EXPECT_EQ(fs::read_symlink(results), "earlier.txt");
+            }
+            if (earlier != Earlier::nothing) {
+                EXPECT_EQ(test::read_file_bytes(earlier_file), earlier_bytes);
                 struct stat st {};
-                ASSERT_EQ(::stat(results.c_str(), &st), 0);
+                ASSERT_EQ(::stat(earlier_file.c_str(), &st), 0);
                 EXPECT_EQ(st.st_mode & 0777, 0640u);
             }
         }

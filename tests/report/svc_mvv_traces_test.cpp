@@ -71,6 +71,47 @@ TEST_F(TracesTest, VolumeTraceWithTheSvcLabelOnlyForSvc) {
     EXPECT_EQ(test::texts_of(page).size(), 1u);
 }
 
+// A slow vital capacity as recorded: 480 baseline samples at volume 0, a full inspiration of 3 L (90 units
+// of 1/30 L) over samples 480..579, then the slow expiration of 4.5 L (0.45 units a sample) over samples
+// 580..880, trial 1. Its running volume starts at -90, below the test's zero level.
+TEST_F(TracesTest, AnSvcTraceRisesFromTheZeroLineAndAForcedOneIsDrawnFromTheZeroLevel) {
+    session.sample_rate = 335;
+    testing::fixture::record(session, 7, 900, [](int i) {
+        if (i < 480) return core::vol_flow_point{0, 0};
+        if (i < 580) return core::vol_flow_point{-0.9 * (i - 479), 20};
+        if (i <= 880) return core::vol_flow_point{-90 + 0.45 * (i - 580), -7};
+        return core::vol_flow_point{45, 0};
+    });
+    core::test_record& t = session.test(7);
+    t.curve_count = 1;
+    t.curve_at(1).start_index = 580;
+    t.curve_at(1).end_index = 879;
+
+    // SVC: drawn from the lowest volume it draws, -90 at sample 580, so it starts on the zero line; the last
+    // sample drawn, 878, lies 0.45 × 298 = 134.1 units above it: y = 12000 - ⌊33 × 134.1⌉ = 12000 - 4425,
+    // x = L + trunc(4.6885 × 298) = L + trunc(1397.17). Every point lies between them, inside "Volume vs
+    // Time" (from 4100 down to its axis at 12000).
+    input.test_type = core::TestType::svc;
+    auto lines = test::ops_of<LineOp>(trace());
+    ASSERT_EQ(lines.size(), 298u);
+    EXPECT_EQ(lines.front().from, (Point{L, 12000}));
+    EXPECT_EQ(lines.back().to, (Point{L + 1397, 7575}));
+    for (const LineOp& line : lines) {
+        EXPECT_LE(line.to.y, 12000);
+        EXPECT_GE(line.to.y, 7575);
+    }
+
+    // Forced and ventilation tests keep the test's zero level (0: the baseline holds no volume), so the same
+    // trial starts 33 × 90 = 2970 below the axis: y = 14970.
+    for (const core::TestType type : {core::TestType::fvc, core::TestType::mvv}) {
+        input.test_type = type;
+        lines = test::ops_of<LineOp>(trace());
+        ASSERT_EQ(lines.size(), 298u);
+        EXPECT_EQ(lines.front().from, (Point{L, 14970}));
+        EXPECT_EQ(lines.back().to, (Point{L + 1397, 14970 - 4425}));
+    }
+}
+
 TEST_F(TracesTest, TheVolumeTraceIsPerSample) {
     // The trial of 99 samples at 335 Hz (last x L + 459) takes 297 at 1000 Hz: samples 0..296 drawn, the
     // last at L + trunc(4.6885 × 296) = L + trunc(1387.8), three times as far right.

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "best_test_fixture.h"
 #include "testing/repeatability.h"
@@ -221,13 +224,36 @@ TEST(Grades, PhasesNeedTwoPeakFlowsAndTheLineTwoTests) {
     EXPECT_FALSE(g.grade_line.has_value());
     EXPECT_EQ(g.rows.size(), 4u) << "the rows are there with one test";
 
-    // No tests at all: empty grades and no rows, in either mode (the panel stays empty, not the labels of
-    // both phases one pair over the other).
-    for (std::int32_t mode : {kSpiroModeNormal, kSpiroModePcp}) {
+    // No tests at all: empty grades and no grade line, but each row of the mode once, its label in its
+    // phase's place with no figure and no red (Normal: pre FVC, pre FEV1, post FVC, post FEV1; PCP: the
+    // two FEV1 rows); another mode has none.
+    struct Row {
+        bool post;
+        std::string label;
+    };
+    const std::vector<std::pair<std::int32_t, std::vector<Row>>> modes = {
+        {kSpiroModeNormal,
+         {{false, "FVC (2 best)"},
+          {false, "Fev1 (2 best)"},
+          {true, "FVC (2 best)"},
+          {true, "Fev1 (2 best)"}}},
+        {kSpiroModePcp, {{false, "Fev1 (2 best)"}, {true, "Fev1 (2 best)"}}},
+        {0, {}},
+    };
+    for (const auto& [mode, rows] : modes) {
+        SCOPED_TRACE(mode);
         const SessionGrades empty = grade_session(core::ses{}, mode, texts);
         EXPECT_EQ(empty.grade_pre, "");
         EXPECT_EQ(empty.grade_post, "");
-        EXPECT_TRUE(empty.rows.empty()) << mode;
+        EXPECT_FALSE(empty.grade_line.has_value());
+        ASSERT_EQ(empty.rows.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(empty.rows[i].post, rows[i].post) << i;
+            EXPECT_EQ(empty.rows[i].label, rows[i].label) << i;
+            EXPECT_FALSE(empty.rows[i].difference.has_value()) << i;
+            EXPECT_EQ(empty.rows[i].value_text, "") << i;
+            EXPECT_FALSE(empty.rows[i].red) << i;
+        }
     }
 }
 

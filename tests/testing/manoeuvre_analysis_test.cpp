@@ -382,14 +382,14 @@ TEST(EndAnalysis, TestNumbersOutsideTheStoreDoNothing) {
     auto session = make_session(335);
     analyse_ended_test(*session, 0, {});
     analyse_ended_test(*session, 11, {});
-    segment_test(*session, -1);
+    segment_test(*session, -1, core::TestType::fvc);
     EXPECT_EQ(session->test(1).curve_count, 0);
 }
 
 TEST(EndAnalysis, SegmentTestRecordsTheBestSegmentsEndVolumes) {
     auto session = make_session(335);
     core::test_record& test = record(*session, 1, kFullBlowSamples, full_blow);
-    segment_test(*session, 1);
+    segment_test(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_at(1).end_volume, 167.5);    // V(1343)
     EXPECT_EQ(test.curve_at(2).start_volume, 166.5);  // V(2000)
     EXPECT_EQ(test.curve_at(2).end_volume, 160.5);    // V(2006)

@@ -23,7 +23,7 @@ TEST(Segmentation, CutsRunsOfFlowIntoSegmentsAndPicksTheExtremes) {
     auto session = make_session(335);
     // Flows -5, -20, -8, 0, 0, -6, +4, +9, -3 and three entries that are never segmented.
     core::test_record& test = record_flows(*session, {-5, -20, -8, 0, 0, -6, 4, 9, -3, -99, 99, -99});
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
 
     ASSERT_EQ(test.curve_count, 3);
     EXPECT_EQ(test.best_exp_curve, 1);  // -20; the -99 entries lie in the unsegmented tail
@@ -63,7 +63,7 @@ TEST(Segmentation, CutsRunsOfFlowIntoSegmentsAndPicksTheExtremes) {
 TEST(Segmentation, EqualExtremesGoToTheFirstSegment) {
     auto session = make_session(335);
     core::test_record& test = record_flows(*session, {-10, 5, -10, -4, 7, 7, 0, 0, 0});
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     ASSERT_EQ(test.curve_count, 4);
     EXPECT_EQ(test.best_exp_curve, 1);
     EXPECT_EQ(test.best_ins_curve, 4);
@@ -76,22 +76,22 @@ TEST(Segmentation, EqualExtremesGoToTheFirstSegment) {
 TEST(Segmentation, NoSegmentsWithoutFlowOrWithFewerThanFourSamples) {
     auto session = make_session(335);
     core::test_record& test = record_flows(*session, {0, 0, 0, 0, 0, 0});
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_count, 0);
     EXPECT_EQ(test.best_exp_curve, 0);
     EXPECT_EQ(test.best_ins_curve, 0);
 
     // Three samples: all of them lie in the unsegmented tail.
     record_flows(*session, {-5, -9, 4});
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_count, 0);
 
     // An empty test and test numbers outside 1..10 do nothing.
     record_flows(*session, {});
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_count, 0);
-    segment_trials(*session, 0);
-    segment_trials(*session, 11);
+    segment_trials(*session, 0, core::TestType::fvc);
+    segment_trials(*session, 11, core::TestType::fvc);
 }
 
 TEST(Segmentation, StartMovesBackToWhereFlowLeavesZero) {
@@ -106,19 +106,19 @@ TEST(Segmentation, StartMovesBackToWhereFlowLeavesZero) {
         if (i >= 61) flow = -1;
         return core::vol_flow_point{0, flow};
     });
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     ASSERT_EQ(test.curve_count, 1);
     // Searching back from 60, the first sample not below -0.1 is 40.
     EXPECT_EQ(test.curve_at(1).start_index, 40);
 
     // Exactly -0.1 counts as "not below": the start moves to 40 as well.
     test.vol_flow[40].flow = -0.1;
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_at(1).start_index, 40);
 
     // Just below -0.1 everywhere before the peak: the start stays at the run's first sample.
     test.vol_flow[40].flow = -0.11;
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_at(1).start_index, 30);
 }
 
@@ -138,7 +138,7 @@ TEST(Segmentation, PeakInTheLast341SamplesStopsTheSecondPass) {
         if (i >= 271) flow = -20;
         return core::vol_flow_point{0.1 * i, flow};
     });
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     ASSERT_EQ(test.curve_count, 3);
     EXPECT_EQ(test.best_exp_curve, 3);
 
@@ -174,7 +174,7 @@ TEST(Segmentation, EndIsOneSecondAfterTheVolumeSettles) {
         if (i < 1600) return core::vol_flow_point{125, 0};
         return core::vol_flow_point{125.0 - (i - 1599), 10};
     });
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     ASSERT_EQ(test.curve_count, 2);
     const core::curve& blow = test.curve_at(1);
     EXPECT_EQ(blow.start_index, 10);  // every sample from 10 to the peak is below -0.1
@@ -195,7 +195,7 @@ TEST(Segmentation, ShortWindowBeforeTheNextInspirationGivesNoEnd) {
         if (i < 300) return core::vol_flow_point{200, 0};
         return core::vol_flow_point{200, 10};
     });
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     const core::curve& blow = test.curve_at(1);
     EXPECT_EQ(blow.end_index, 200);
     EXPECT_EQ(blow.segment_mark, 200);
@@ -207,7 +207,7 @@ TEST(Segmentation, ClearsTheSessionsBestSecondAndThirdGroups) {
     auto session = make_session(335);
     for (std::int32_t* member : core::best_test_fields(*session)) *member = 3;
     record_flows(*session, {-5, 4, 0, 0, 0});
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     const auto members = core::best_test_fields(*session);
     for (std::size_t m = 0; m < members.size(); ++m) {
         // The first twelve are the best, second and third groups; ranks and choices stay.
@@ -223,7 +223,7 @@ TEST(Segmentation, ClearsARecordWhenItsSegmentOpens) {
     stale.bev = 0.2;
     stale.zero_index = 400;
     stale.peak = -90;  // a stale peak below every flow of the new test
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     const core::curve& fresh = test.curve_at(1);
     EXPECT_EQ(fresh.fvc, 0);
     EXPECT_EQ(fresh.bev, 0);
@@ -243,7 +243,7 @@ TEST(Segmentation, OpensNoSegmentBeyondTheCap) {
         if (i == 20005) return core::vol_flow_point{0, 50};
         return core::vol_flow_point{0, i % 2 == 0 ? -1.0 : 1.0};
     });
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(test.curve_count, core::kMaxCurves);
     EXPECT_EQ(test.curves.size(), static_cast<std::size_t>(core::kMaxCurves) + 1);
     EXPECT_EQ(test.best_exp_curve, 1);
@@ -264,10 +264,52 @@ TEST(Segmentation, ZeroSampleRateCountsAs335) {
         if (i <= 410) return core::vol_flow_point{0.25 * (i - 10), i == 10 ? -60.0 : -5.0};
         return core::vol_flow_point{100, 0};
     });
-    segment_trials(*session, 1);
+    segment_trials(*session, 1, core::TestType::fvc);
     EXPECT_EQ(session->sample_rate, 335);
     EXPECT_EQ(test.curve_at(1).end_index, 408 + 335);
     EXPECT_EQ(test.curve_at(1).end_window, 859 - 10);
+}
+
+// Quick small breaths, then two slow large ones and two quicker ones of the same volumes. The volume is the
+// running sum of the breathed-out flow (expiratory flow is negative), so a segment from sample s to e moves
+// (e - s) samples' flow: A 2 × 12 = 24 out, B 24 in, C 10 × 5 = 50 out, D 10 × 4 = 40 in, E 5 × 10 = 50
+// out, F 4 × 10 = 40 in. 42 samples: n - 341 lies before every peak, so every segment keeps the first
+// pass's ends, the first and last sample of its run.
+TEST(Segmentation, ASlowVitalCapacityTakesTheLargestBreathsAndTheOthersTheFastest) {
+    std::vector<double> flows;
+    const auto run = [&flows](int samples, double flow) { flows.insert(flows.end(), samples, flow); };
+    run(3, -12);  // A, segment 1: the fastest expiration
+    run(3, 12);   // B, segment 2: the fastest inspiration
+    run(11, -5);  // C, segment 3: the largest expiration
+    run(11, 4);   // D, segment 4: the largest inspiration
+    run(6, -10);  // E, segment 5: as large as C and quicker
+    run(5, 10);   // F, segment 6: as large as D and quicker
+    run(3, 0);    // the unsegmented tail
+    struct Case {
+        core::TestType type;
+        std::int32_t best_exp, best_ins;
+    };
+    const Case cases[] = {
+        {core::TestType::fvc, 1, 2},
+        {core::TestType::mvv, 1, 2},
+        // The largest volumes; on a tie the earlier segment, though the later one is quicker.
+        {core::TestType::svc, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        auto session = make_session(335);
+        double volume = 0;
+        core::test_record& test = record(*session, 1, static_cast<int>(flows.size()), [&](int i) {
+            volume -= flows[static_cast<std::size_t>(i)];
+            return core::vol_flow_point{volume, flows[static_cast<std::size_t>(i)]};
+        });
+        segment_trials(*session, 1, c.type);
+        ASSERT_EQ(test.curve_count, 6);
+        EXPECT_EQ(test.curve_at(3).start_index, 6);
+        EXPECT_EQ(test.curve_at(3).end_index, 16);
+        EXPECT_EQ(test.best_exp_curve, c.best_exp);
+        EXPECT_EQ(test.best_ins_curve, c.best_ins);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/consultation_store.h"
@@ -273,6 +274,45 @@ TEST(CalibrationMode, TheSimulatorsSyringeStrokesCalibrateAndCheck) {
     EXPECT_EQ(run.statuses.back(), "Spirometer is already calibrated.");
     const std::vector<std::string> files = run.run_files();
     EXPECT_EQ(std::count(files.begin(), files.end(), "Cal 3stroke check OK  (5 Mar 2026  14H07M09).raw"), 1);
+}
+
+// The calibration the save wrote into the simulated spirometer stays in its memory over a restart of the
+// program, as a real spirometer's does: a new workstation on the same data folder, the spirometer plugged
+// in again, reads the new calibration back as the device's normal set at the negotiation, with the room it
+// was taken in. (A simulator that built its memory afresh gave the built-in set back, while the settings
+// kept the new calibration's date.)
+TEST(CalibrationMode, ACalibrationWrittenIntoTheSimulatorSurvivesARestart) {
+    SequencedRun run(core::WorkMode::full_calibration);
+    run.ws().settings->pressure = 749;
+    run.ws().settings->room_temp = 24;
+    run.ws().settings->humidity = 38;
+    sim::demonstrate(*run.sim->spirometer(), sim::Demonstration::syringe);
+    run.sim->run(5500ms);
+    run.flow().start();
+    run.sim->run(120s);
+    ASSERT_EQ(run.outcomes, std::vector<CalibrationSaveOutcome>{CalibrationSaveOutcome::calibration_saved});
+    const device::DeviceState& saved = run.ws().device;
+    ASSERT_EQ(saved.normal_set_from_device, 1);  // written, and accepted by the device
+    const device::DeviceCoefficients written_exp = saved.normal_ecoef;
+    const device::DeviceCoefficients written_ins = saved.normal_icoef;
+    // The syringe's fit is not the built-in set the spirometer left the factory with.
+    const auto builtin = sim::default_sensor_calibration();
+    ASSERT_GT(std::abs(written_exp[0] - builtin.expiratory[0]), 1e-9);
+    run.sim.reset();  // the program ends; the spirometer is unplugged
+
+    platform::ScriptedMessages messages;
+    SimulatedWorkstation again(messages, run.folder.path());
+    ASSERT_NE(again.attach("spiro100", 1s), nullptr);
+    ASSERT_TRUE(again.wait_until_ready(20s));
+    const device::DeviceState& after = again.ws().device;
+    EXPECT_EQ(after.normal_set_from_device, 1);
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_DOUBLE_EQ(after.normal_ecoef[k], written_exp[k]) << "e" << k + 1;
+        EXPECT_DOUBLE_EQ(after.normal_icoef[k], written_ins[k]) << "i" << k + 1;
+    }
+    EXPECT_EQ(after.cal_pressure, 749);
+    EXPECT_EQ(after.cal_temp, 24);
+    EXPECT_EQ(after.cal_humidity, 38);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "calibration/calibration_file.h"
 #include "calibration/working_set.h"
@@ -21,6 +24,7 @@
 #include "device/command_calibration_memory.h"
 #include "device/device_calibration_sets.h"
 #include "platform/virtual_time.h"
+#include "support/file_faults.h"
 #include "workflow_fixture.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/workstation.h"
@@ -534,6 +538,133 @@ TEST(CalibrationSave, AnUnwritableRunFileEndsTheSaveWithItsMessage) {
     EXPECT_EQ(run.ws().settings->calibrated_date, "March 05, 2026, 02:07:09 PM");
     // The run is back in its mode (the save had passed on to recall), to be cleared and repeated.
     expect_repeatable(run, core::WorkMode::full_calibration, 10);
+}
+
+// How a save's writing can fail where the operator cannot see it coming.
+enum class WriteFault {
+    calibrations_is_a_file,  // a plain file where the calibrations folder belongs (binds every account)
+    calibrations_read_only,  // the calibrations folder of mode 0500
+    settings_unwritable,     // the settings file cannot be written
+};
+
+// A quick check tells its outcome ("Calibration check has been saved.", "has been re-calibrated") only once
+// its run files, the settings and the spirometer are written: at the moment the message is shown they are
+// all there. A write that fails says so instead (its error, the status line "Calibration not completely
+// saved: a file error"), shows no report and leaves the run to be cleared and repeated; the spirometer is
+// not written, and a run file that could not be written leaves the check date as it was. The check's message
+// was once shown before anything was written, also when the write then failed.
+TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
+    const std::string stamp = "(5 Mar 2026  14H07M09).raw";
+    struct Case {
+        const char* name;
+        std::array<double, 3> exp, ins;
+        std::string told;
+        CalibrationSaveOutcome outcome;
+        std::vector<std::string> files;  // written before the message
+        bool device_written;             // before the message
+    };
+    const Case cases[] = {
+        {"already calibrated",
+         {3.05, 2.96, 3.08},
+         {3.05, 2.96, 3.08},
+         "Spirometer is already calibrated.\r\nCalibration check has been saved.",
+         CalibrationSaveOutcome::check_saved,
+         {"Cal 3stroke check OK  " + stamp},
+         false},
+        {"expiratory rescaled",
+         {3.10, 3.11, 3.12},
+         {3.0, 3.0, 3.0},
+         "Spirometer (expiratory) has been re-calibrated.",
+         CalibrationSaveOutcome::calibration_saved,
+         {"Cal 3stroke recal exp  " + stamp, "Calibration  " + stamp, "calibration 05, Mar, 2026.raw"},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const std::optional<WriteFault> fault :
+             {std::optional<WriteFault>{}, std::optional{WriteFault::calibrations_is_a_file},
+              std::optional{WriteFault::calibrations_read_only},
+              std::optional{WriteFault::settings_unwritable}}) {
+            SCOPED_TRACE(std::string(c.name) + ", fault " + (fault ? std::to_string(int(*fault)) : "none"));
+            CalibrationRun run(5, 3);
+            set_volumes(run.ws().session, c.exp, c.ins);
+            const fs::path calibrations = run.folder.path() / "calibrations";
+            std::optional<test::WithoutFileModeOverride> no_override;
+            if (fault == WriteFault::calibrations_is_a_file) std::ofstream(calibrations) << "x";
+            if (fault == WriteFault::calibrations_read_only) {
+                fs::create_directory(calibrations);
+                fs::permissions(calibrations, fs::perms::owner_read | fs::perms::owner_exec);
+                no_override.emplace();
+                if (!no_override->active()) {
+                    fs::permissions(calibrations, fs::perms::owner_all);
+                    continue;  // the superuser whose capabilities cannot be lowered writes there all the same
+                }
+            }
+            const int writes_before = eeprom_writes(*run.sim);
+            const std::string checked_before = run.ws().settings->checked_date;
+
+            platform::VirtualTime clock({2026, 3, 5, 14, 7, 9, 0});
+            device::CommandCalibrationMemory memory(run.sim->commands());
+            CalibrationSaveContext context{run.ws(), run.messages, clock, &memory, {}};
+            std::vector<std::string> statuses;
+            context.hooks.status_line = [&](const std::string& text) { statuses.push_back(text); };
+            int reports = 0, settings_saves = 0;
+            context.hooks.show_report = [&] { ++reports; };
+            context.hooks.save_settings = [&]() -> std::optional<std::string> {
+                ++settings_saves;
+                if (fault == WriteFault::settings_unwritable) return "Cannot write settings.spi";
+                return std::nullopt;
+            };
+            // What is written at the moment the outcome is told.
+            std::optional<std::vector<std::string>> files_when_told;
+            int settings_when_told = 0;
+            bool device_when_told = false;
+            run.messages.on_show([&](const platform::ScriptedMessages::Shown& shown) {
+                if (shown.text != c.told) return;
+                files_when_told =
+                    fs::is_directory(calibrations) ? run.run_files() : std::vector<std::string>{};
+                settings_when_told = settings_saves;
+                device_when_told = eeprom_writes(*run.sim) > writes_before;
+            });
+            run.messages.answer_next(Answer::Yes);
+            const CalibrationSaveResult r = save_calibration_run(context);
+            no_override.reset();
+            if (fault == WriteFault::calibrations_read_only)
+                fs::permissions(calibrations, fs::perms::owner_all);
+
+            if (!fault) {
+                EXPECT_EQ(r.outcome, c.outcome);
+                ASSERT_TRUE(files_when_told.has_value()) << "the outcome is told";
+                EXPECT_EQ(*files_when_told, c.files);
+                EXPECT_GE(settings_when_told, 1);
+                EXPECT_EQ(device_when_told, c.device_written);
+                EXPECT_GE(reports, 1);
+                continue;
+            }
+            EXPECT_EQ(r.outcome, CalibrationSaveOutcome::file_error);
+            EXPECT_FALSE(files_when_told.has_value()) << "a save that failed said it was saved";
+            EXPECT_EQ(run.texts().size(), 2u);  // the question, then the write's error
+            const platform::ScriptedMessages::Shown& last = run.messages.shown().back();
+            EXPECT_EQ(last.kind, platform::MessageKind::Error);
+            EXPECT_NE(last.text.find(fault == WriteFault::settings_unwritable ? "settings" : "calibrations"),
+                      std::string::npos)
+                << last.text;
+            ASSERT_FALSE(statuses.empty());
+            EXPECT_EQ(statuses.back(), kCalibrationFileErrorStatus);
+            EXPECT_EQ(reports, 0);
+            EXPECT_EQ(eeprom_writes(*run.sim), writes_before);
+            // The run file comes first: a settings file that cannot be written follows it; a run file that
+            // cannot be written leaves the check date as it was.
+            if (fault == WriteFault::settings_unwritable) {
+                ASSERT_EQ(r.run_files.size(), 1u);
+                EXPECT_EQ(r.run_files[0].filename().string(), c.files[0]);
+            } else {
+                EXPECT_TRUE(r.run_files.empty());
+                EXPECT_EQ(run.ws().settings->checked_date, checked_before);
+                EXPECT_EQ(settings_saves, 0);
+            }
+            expect_repeatable(run, core::WorkMode::quick_calibration, 3);
+        }
+    }
 }
 
 }  // namespace

@@ -165,6 +165,64 @@ TEST_F(TestSaveTest, AFailedConsultationWriteChangesNothingElse) {
     for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
 }
 
+// A height or weight box outside the limits the arrows keep (50-300 cm, 10-300 kg) refuses the Save with
+// the patient window's message: the box is pointed at, the status line says why (no "Saving to file..."
+// left standing), nothing is written and the tests stay; the nearest values within the limits are saved.
+TEST_F(TestSaveTest, AHeightOrWeightOutsideTheLimitsIsRefusedAndNothingWritten) {
+    record_two_tests();
+    std::vector<BodyMeasure> pointed;
+    context.focus_measure = [&pointed](BodyMeasure m) { pointed.push_back(m); };
+    std::vector<std::string> status;
+    TestSaveHooks watched{nullptr, [&status](const std::string& s) { status.push_back(s); },
+                          [this] { ++reports; }, nullptr};
+    struct Case {
+        std::int32_t height, weight;
+        BodyMeasure pointed;
+        std::string message;
+    };
+    const Case refused[] = {
+        {49, 60, BodyMeasure::height, "Height must be between 50 and 300 cm. Nothing was saved."},
+        {301, 60, BodyMeasure::height, "Height must be between 50 and 300 cm. Nothing was saved."},
+        {170, 9, BodyMeasure::weight, "Weight must be between 10 and 300 kg. Nothing was saved."},
+        {170, 301, BodyMeasure::weight, "Weight must be between 10 and 300 kg. Nothing was saved."},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.height * 1000 + c.weight);
+        fields.height = c.height;
+        fields.weight = c.weight;
+        messages.clear();
+        pointed.clear();
+        status.clear();
+        EXPECT_EQ(save_tests(context, watched).outcome, TestSaveOutcome::refused);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
+        EXPECT_EQ(messages.shown()[0].text, c.message);
+        EXPECT_EQ(pointed, std::vector<BodyMeasure>{c.pointed});
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back(), c.message);
+        EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+        EXPECT_EQ(ws.session->test_count, 2);
+        EXPECT_FALSE(ws.testing->tests_saved);
+        EXPECT_EQ(reports, 0);
+        core::ses kept;
+        core::StoreState store;
+        ASSERT_TRUE(core::read_consultation_file(spi(), kept, store, {}).ok());
+        EXPECT_EQ(kept.test_count, 0);
+        EXPECT_EQ(kept.height_cm, 170);
+        for (const auto& e : fs::directory_iterator(reports_folder)) ADD_FAILURE() << e.path();
+    }
+
+    fields.height = 50;
+    fields.weight = 10;
+    messages.clear();
+    EXPECT_EQ(save_tests(context, watched).outcome, TestSaveOutcome::saved);
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    core::ses saved;
+    core::StoreState store;
+    ASSERT_TRUE(core::read_consultation_file(spi(), saved, store, {}).ok());
+    EXPECT_EQ((std::array{saved.height_cm, saved.weight_kg, saved.test_count}), (std::array{50, 10, 2}));
+}
+
 TEST_F(TestSaveTest, RefusalsAndWhereNoResultsFileGoes) {
     // No tests.
     EXPECT_EQ(save_tests(context, hooks).outcome, TestSaveOutcome::no_tests);

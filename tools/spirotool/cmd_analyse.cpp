@@ -302,7 +302,7 @@ spiro::testing::SessionGrades accept_test(ses& session, const AnalyseArguments& 
                                           const spiro::core::UiTexts& texts) {
     session.next_test += 1;
     session.test_count = session.next_test - 1;
-    spiro::testing::segment_test(session, session.test_count);
+    spiro::testing::segment_test(session, session.test_count, arguments.analysis.test_type);
     spiro::testing::recalculate_tests(session, arguments.analysis.extrapolation_mode);
     spiro::testing::fill_choices_in_force(session);
     spiro::testing::find_variance(session);

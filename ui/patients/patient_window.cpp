@@ -375,6 +375,13 @@ void PatientWindow::focus_measure(BodyMeasure measure) {
     consultation_page_->focus_measure(measure);
 }
 
+void PatientWindow::point_at_refused_measure(BodyMeasure measure) {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    focus_measure(measure);
+}
+
 void PatientWindow::trends_page_changed(int index) {
     const QWidget* page = pages_->widget(index);
     const QString name = page ? page->objectName() : QString();

@@ -76,6 +76,11 @@ class PatientWindow : public QWidget {
     void prepare_for_import();
     void add_import(const std::string& path);
 
+    // A height or weight the toolbar Save refused: an open window is raised with the Consultations page shown
+    // and the cursor in the box. A closed window stays closed: its lists and buttons could replace the tests
+    // that wait for the Save, which the Patient button asks about first.
+    void point_at_refused_measure(BodyMeasure measure);
+
     // `show_patient`: the store's patient and consultation into the record and the controls.
     void show_patient();
     // What a recall hands the window (memo texts, picture, the file's header bytes), then show_patient.

@@ -27,8 +27,10 @@
 #include "core/core_state.h"
 #include "core/data_folder.h"
 #include "core/settings_record.h"
+#include "device/calibration_transfer.h"
 #include "device/climate_display.h"
 #include "device/device_state.h"
+#include "device/simulator/kept_memory.h"
 #include "device/simulator/simulator_setup.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
@@ -333,17 +335,17 @@ TEST_F(DeviceWiringTest, UnknownSimulatorNameIsReportedAndStartUpGoesOnWithoutDe
     EXPECT_EQ(messages.shown().size(), 1u);
 }
 
-// The simulated spirometers blow syringe strokes while a calibration runs and forced manoeuvres otherwise;
-// SPIROMETER_SIMULATOR_STROKES fixes one of them, and an unknown value is reported.
+// The simulated spirometers blow syringe strokes while a calibration runs and a person rests at them
+// otherwise; SPIROMETER_SIMULATOR_STROKES fixes one of them, and an unknown value is reported.
 TEST_F(DeviceWiringTest, SimulatedSpirometersBlowSyringeStrokesWhileACalibrationRuns) {
     using device::simulator::Demonstration;
     start_program("spiro100");
     HidBackend& backend = shell->devices()->backend();
-    EXPECT_EQ(backend.demonstration(), Demonstration::forced);
+    EXPECT_EQ(backend.demonstration(), Demonstration::patient);
     for (const auto& [mode, blown] : {std::pair{core::WorkMode::full_calibration, Demonstration::syringe},
-                                      std::pair{core::WorkMode::recall, Demonstration::forced},
+                                      std::pair{core::WorkMode::recall, Demonstration::patient},
                                       std::pair{core::WorkMode::quick_calibration, Demonstration::syringe},
-                                      std::pair{core::WorkMode::testing, Demonstration::forced}}) {
+                                      std::pair{core::WorkMode::testing, Demonstration::patient}}) {
         ws.core->store.work_mode = mode;
         shell->devices()->run_simulation();
         EXPECT_EQ(backend.demonstration(), blown);
@@ -369,7 +371,35 @@ TEST_F(DeviceWiringTest, AnUnknownStrokesValueIsReported) {
               "SPIROMETER_SIMULATOR_STROKES: unknown value \"bellows\"; known values: auto, forced, syringe");
     // The devices are attached all the same, and blow as the work mode chooses.
     EXPECT_EQ(ws.device->link.device_present, 1);
-    EXPECT_EQ(shell->devices()->backend().demonstration(), device::simulator::Demonstration::forced);
+    EXPECT_EQ(shell->devices()->backend().demonstration(), device::simulator::Demonstration::patient);
+}
+
+// The program's simulated spirometer keeps what the program writes into its memory in the data folder: the
+// normal calibration set written through the program's device memory is read back from the spirometer at
+// the negotiation of the next start of the program on the same data folder.
+TEST_F(DeviceWiringTest, WhatTheProgramWritesIntoTheSimulatedSpirometerSurvivesARestart) {
+    start_program("spiro100");
+    ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
+    const device::DeviceCoefficients builtin = ws.device->normal_ecoef;
+    device::DeviceCoefficients written = builtin;
+    written[0] *= 1.05;  // a set some 5 % steeper
+    ws.device->normal_ecoef = written;
+    ASSERT_TRUE(device::ee_write_normal_calibration(shell->devices()->calibration_memory(), ws.device));
+    const std::filesystem::path data = home.path() / "spirometer";
+    EXPECT_TRUE(std::filesystem::exists(device::simulator::kept_memory_file(data, "spiro100")));
+    shell.reset();
+
+    workstation::Workstation next;
+    shell = std::make_unique<Shell>(
+        next, messages, time, ShellOptions{core::default_data_folder(), {}, std::string("spiro100")}, [] {});
+    shell->start();
+    shell->devices()->start();
+    ASSERT_TRUE(run_until([&] { return next.device->link.device_ready == 1; }));
+    EXPECT_EQ(next.device->normal_set_from_device, 1);
+    EXPECT_DOUBLE_EQ(next.device->normal_ecoef[0], written[0]);
+    EXPECT_NE(next.device->normal_ecoef[0], builtin[0]);
+    EXPECT_TRUE(messages.shown().empty());
+    shell.reset();  // before the workstation it runs over
 }
 
 TEST_F(DeviceWiringTest, WithoutTheVariableTheRealDevicesAreListed) {

@@ -131,7 +131,6 @@ constexpr EmptyOnPurpose kEmptyOnPurpose[] = {
     {"toolbar Save context", "6", "weather_reset: only the patient window's Save/Edit Patient"},
     {"toolbar Save context", "7", "import_into_existing: only the practice system's import"},
     {"toolbar Save context", "8", "before_publish: a test's seam before a consultation is published"},
-    {"toolbar Save context", "9", "focus_measure: the toolbar Save refuses no height or weight"},
     {"patient window save context", "8", "before_publish: a test's seam before a consultation is published"},
     {"calibration Save hooks", "6",
      "save_settings: without it the save uses the program's own settings environment"},

@@ -127,8 +127,8 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     // The composite's pictures are made by the test's first drawing on them, not at start-up.
     EXPECT_FALSE(graph.composite_made());
 
-    // The demonstration rests at the baseline for 8 s, blows out 4.2 L at 8.5 L/s, then breathes in.
-    // The device timer (100 ms) negotiates with it first.
+    // Once the test records, the person at the spirometer rests for 3 s (Start's baseline), blows out 4.2 L
+    // at 8.5 L/s, then breathes in. The device timer (100 ms) negotiates with it first.
     for (int i = 0; i < 100 && ws.device->link.device_ready == 0; ++i) {
         advance(milliseconds(100));
         shell->devices()->device_timer_tick();

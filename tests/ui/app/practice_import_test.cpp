@@ -3,9 +3,12 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -313,6 +316,52 @@ TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesN
         EXPECT_EQ(ws->patients->edited.last_name, "") << message;
         EXPECT_EQ(ws->patients->edited.first_name, "") << message;
         EXPECT_EQ(ws->core->store.patient_selected, 0) << message;
+    }
+}
+
+// An import that stops at a bad value leaves the new patient of its first step in the patient window (the
+// practice system gave "formon": the window stays open). That patient takes the practice's equation set
+// from the settings, as New Patient gives it: a patient typed in then and saved with Save/Edit Patient is
+// saved with ERS93, where it got the consultation defaults' "ECCS".
+TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePatientTypedIn) {
+    for (const auto& [file, message] :
+         {std::pair<std::string, std::string>{
+              patient_file() + line("Birth Month", "2") + line("Birth Day", "31"),
+              "Invalid argument to date encode"},
+          {patient_file() + line("Height", "17O"), "'17O' is not a valid integer value"}}) {
+        SCOPED_TRACE(message);
+        fs::remove_all(home.path() / "spirometer");
+        test::write_file_bytes(import_file, {file.begin(), file.end()});
+        ws = std::make_unique<workstation::Workstation>();
+        messages.clear();
+        auto shell = std::make_unique<Shell>(
+            *ws, messages, time,
+            ShellOptions{core::default_data_folder(),
+                         {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                          (practice / "Flag File.TXT").string(), "unlock", "formon"},
+                         std::nullopt},
+            [] {});
+        shell->start();
+        ws->settings->reference = "ERS93";  // the practice's set, as the settings file gives it
+        run_timers_until_imported(*shell);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, message);
+        EXPECT_TRUE(consultations().empty());
+
+        QWidget* window = shell->window("Form16");
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(window->findChild<QComboBox*>("ComboBox18")->currentText().toStdString(), "ERS93");
+        // The user types the patient in and saves it.
+        window->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("Typed"));
+        window->findChild<QLineEdit*>("Edit3")->setText(QStringLiteral("Ida"));
+        messages.clear();
+        window->findChild<QAbstractButton*>("SpeedButton8")->click();  // Save/Edit Patient
+        EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+        ASSERT_EQ(consultations().size(), 1u);
+        const core::ses saved = read(consultations()[0]);
+        EXPECT_EQ(saved.last_name, "Typed");
+        EXPECT_EQ(saved.reference, "ERS93");
+        shell.reset();
     }
 }
 

@@ -10,9 +10,13 @@
 #include <QMouseEvent>
 #include <QStatusTipEvent>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "core/settings_record.h"
 #include "device/device_state.h"
 #include "started_shell.h"
 #include "testing/graph_geometry.h"
@@ -291,6 +295,42 @@ TEST_F(WorkflowWiringTest, AFailedCheckStaysRepeatableUntilThePatientWindowEndsI
     ASSERT_FALSE(headers.empty());
     EXPECT_EQ(headers.back(), core::WorkMode::recall);
     expect_no_stroke_started();
+}
+
+// A quick check within range whose run file cannot be written (a plain file stands where the calibrations
+// folder belongs), saved through the toolbar: the program never says "Calibration check has been saved.";
+// it shows the write's error, the status line says the save is incomplete, and the run stays in its mode
+// with its strokes and Clear enabled, to be repeated. The check's message was once shown before the write.
+TEST_F(WorkflowWiringTest, AQuickCheckWhoseRunFileCannotBeWrittenIsNotCalledSaved) {
+    const std::filesystem::path calibrations = home.path() / "calibrations";
+    std::ofstream(calibrations) << "x";
+    ws.settings->calibrations_folder = calibrations.string();
+    ws.settings->recalculate = 100;
+    ws.core->store.work_mode = core::WorkMode::quick_calibration;
+    for (int i = 1; i <= 3; ++i) {  // three strokes that read 3.0 L out and in: within 3 % of 3 L
+        core::test_record& t = ws.session->test(i);
+        t.curve_count = 2;
+        t.best_exp_curve = 1;
+        t.best_ins_curve = 2;
+        t.curve_at(1).fvc = t.curve_at(2).fivc = 3.0;
+    }
+    ws.session->test_count = 3;
+    ws.session->next_test = 4;
+    ws.testing->toolbar.save_enabled = ws.testing->toolbar.clear_enabled = 1;
+    shell->workflow()->show_toolbar();
+
+    messages.answer_next(platform::Answer::Yes);  // "Do you wish to analyze and save calibration?"
+    shell->workflow()->press("SpeedButton14");
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, "Do you wish to analyze and save calibration?");
+    EXPECT_EQ(messages.shown()[1].kind, platform::MessageKind::Error);
+    EXPECT_NE(messages.shown()[1].text.find("calibrations"), std::string::npos) << messages.shown()[1].text;
+    EXPECT_EQ(shell->main_window().status_bar_view().status_text3()->text(),
+              "Calibration not completely saved: a file error");
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::quick_calibration);
+    EXPECT_EQ(ws.session->test_count, 3);
+    EXPECT_TRUE(button("SpeedButton20")->isEnabled());   // Clear
+    EXPECT_FALSE(button("SpeedButton14")->isEnabled());  // Save
 }
 
 }  // namespace

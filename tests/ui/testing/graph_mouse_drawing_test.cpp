@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/consultation_store.h"
 #include "core/core_state.h"
@@ -102,24 +106,68 @@ TEST_F(GraphMouseTest, LeftEdgeRaisesTheDiagnosticLevelAndThePredictedAreaWarns)
     EXPECT_EQ(messages.shown()[0].text, "Patient details not entered.");
 }
 
-// No patient, no test: a click on the right of the graph (the test panel) leaves the repeatability panel
-// (rows at x 380, y 20 to 65 and their triangles from x 370) as clean as before; it once wrote the labels
-// of both phases, "FVC (2 best)" and "Fev1 (2 best)" twice, one pair over the other. One stored test brings
-// the four rows back, labels without figures.
-TEST_F(GraphMouseTest, AClickWithoutTestsLeavesTheRepeatabilityPanelEmpty) {
-    ws->settings->spiro_mode = 101;
-    const auto rows = [](const std::vector<platform::Surface::DrawnText>& texts) {
-        std::vector<std::string> labels;
-        for (const auto& t : texts)
-            if (t.x == 380) labels.push_back(t.text);
-        return labels;
+// No patient, no test: a click on the graph (here the test panel) draws the repeatability panel all the
+// same, each row once: its label in its phase's colour at x 380 (Normal mode: y 20, 35 pre, 50, 65 post),
+// no figure at x 461 and no red, and its triangle (apex (374, y + 2), base at y + 10). It once drew nothing
+// at all without a stored test. A second click draws the same texts again over a restored panel, so the
+// panel's pixels stay those of one drawing; PCP mode shows its two FEV1 rows.
+TEST_F(GraphMouseTest, AClickWithoutTestsDrawsTheRepeatabilityLabelsOnce) {
+    using Text = platform::Surface::DrawnText;
+    constexpr platform::Rgb kAqua = 0x00FFFF, kFuchsia = 0xFF00FF;   // pre and post in the dark scheme
+    using Drawn = std::tuple<int, int, std::string, platform::Rgb>;  // x, y, text, colour
+    const auto panel_texts = [](const std::vector<Text>& texts) {
+        std::vector<Drawn> panel;
+        for (const Text& t : texts)
+            if (t.x == 380 || t.x == 461) panel.emplace_back(t.x, t.y, t.text, t.colour);
+        return panel;
     };
-    EXPECT_TRUE(rows(texts_after([&] { graph->mouse_down(720, 50, messages); })).empty());
-    EXPECT_TRUE(clean(370, 10, 569, 79));
+    const auto red_pixels = [&] {
+        int n = 0;
+        for (int y = 10; y <= 79; ++y)
+            for (int x = 370; x <= 569; ++x) n += at(x, y) == kRed ? 1 : 0;
+        return n;
+    };
+    struct Row {
+        int y;
+        const char* label;
+        platform::Rgb colour;
+    };
+    const std::vector<std::pair<std::int32_t, std::vector<Row>>> modes = {
+        {101,
+         {{20, "FVC (2 best)", kAqua},
+          {35, "Fev1 (2 best)", kAqua},
+          {50, "FVC (2 best)", kFuchsia},
+          {65, "Fev1 (2 best)", kFuchsia}}},
+        {100, {{20, "Fev1 (2 best)", kAqua}, {35, "Fev1 (2 best)", kFuchsia}}},
+    };
+    ASSERT_EQ(ws->session->test_count, 0);
+    for (const auto& [mode, rows] : modes) {
+        SCOPED_TRACE(mode);
+        ws->settings->spiro_mode = mode;
+        std::vector<Drawn> want;
+        for (const Row& r : rows) {
+            want.emplace_back(380, r.y, r.label, r.colour);
+            want.emplace_back(461, r.y, "", r.colour);
+        }
+        const std::vector<Drawn> first =
+            panel_texts(texts_after([&] { graph->mouse_down(720, 50, messages); }));
+        EXPECT_EQ(first, want);
+        for (const Row& r : rows) {
+            EXPECT_EQ(at(374, r.y + 2), r.colour) << "apex of the triangle at y " << r.y;
+            EXPECT_EQ(at(372, r.y + 10), r.colour) << "base of the triangle at y " << r.y;
+        }
+        EXPECT_EQ(red_pixels(), 0);
+        std::vector<platform::Rgb> once;
+        for (int y = 10; y <= 79; ++y)
+            for (int x = 370; x <= 569; ++x) once.push_back(at(x, y));
 
-    *ws->session = *fixture::store_with({{.fvc = 4.0, .fev1 = 3.0}});
-    EXPECT_EQ(rows(texts_after([&] { graph->mouse_down(720, 50, messages); })),
-              (std::vector<std::string>{"FVC (2 best)", "Fev1 (2 best)", "FVC (2 best)", "Fev1 (2 best)"}));
+        EXPECT_EQ(panel_texts(texts_after([&] { graph->mouse_down(720, 50, messages); })), want);
+        std::vector<platform::Rgb> twice;
+        for (int y = 10; y <= 79; ++y)
+            for (int x = 370; x <= 569; ++x) twice.push_back(at(x, y));
+        EXPECT_EQ(twice, once) << "the second click draws over a restored panel";
+    }
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(GraphMouseTest, ReadoutShowsValuesOverTheGraphsAndOnlyLabelsElsewhere) {
