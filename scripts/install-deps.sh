@@ -9,21 +9,22 @@ set -euo pipefail
 
 # Building and running: compiler, CMake, the libraries, the report's fonts, a virtual display for a
 # machine without one with what takes a picture of it (scripts/screenshot.sh: twm, its fonts, ImageMagick),
-# and what makes the Debian package (dpkg-shlibdeps of dpkg-dev, file).
+# what makes the Debian package (dpkg-shlibdeps of dpkg-dev, file), and ccache and Ninja, through which the
+# run command builds as the test command does, so that the test command reuses its compilations.
 run_packages=(
-  cmake g++ pkg-config
+  cmake g++ pkg-config ccache ninja-build
   qt6-base-dev qt6-svg-dev
   libhidapi-dev libjpeg62-turbo-dev libucl-dev libalglib-dev libmuparser-dev nettle-dev libfmt-dev
   fonts-dejavu-core fonts-crosextra-carlito fonts-liberation2
   xvfb xauth twm xfonts-base imagemagick
   dpkg-dev file
 )
-# Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, ccache and
-# Ninja, the screenshot tools, the checkers of the installed tree and the Debian package (lintian), an
-# independent spreadsheet reader (python3-xlrd) that reads the exported sheets back, and strace, which kills
-# the results file's writing at each of its steps.
+# Testing: the test and benchmark libraries, clang with its sanitizer runtime and libFuzzer, the screenshot
+# tools, the checkers of the installed tree and the Debian package (lintian), an independent spreadsheet
+# reader (python3-xlrd) that reads the exported sheets back, and strace, which kills the results file's
+# writing at each of its steps.
 test_packages=(
-  ccache ninja-build clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   x11-apps xdotool
   desktop-file-utils appstream man-db bsdextrautils lintian python3-xlrd strace

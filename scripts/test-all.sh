@@ -15,10 +15,13 @@
 # build (SPIRO_UNITY_BATCH unset) still compiles each file alone, so a file that misses an include it uses
 # shows there: the plain build here is that build, with every program linked but no tests. Every build
 # compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with
-# Ninja where it is installed. Run as root (as CI runs it), scripts/test-as-user.sh runs this script as an
-# ordinary account, whom file modes bind.
+# Ninja where it is installed. Started as root (as CI starts it), it hands over to scripts/test-as-user.sh,
+# which installs the packages as root and runs this script again as an ordinary account, whom file modes bind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "$(id -u)" -eq 0 ]; then
+  exec bash scripts/test-as-user.sh
+fi
 bash scripts/install-deps.sh test
 
 # The four builds take about 5 GB of the clone's disk (the sanitizer build 3.2 GB: each sanitized test

@@ -6,7 +6,7 @@
 # the folder $CCACHE_DIR names, which becomes the account's when the account can reach it). The clone
 # becomes the account's; a clone the account cannot reach (under /root, say) is copied into a folder of its
 # home made for this run, tested there and removed at the end. Started by anyone else, it runs
-# scripts/test-all.sh as that user.
+# scripts/test-all.sh as that user. scripts/test-all.sh started as root comes here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
@@ -18,6 +18,11 @@ bash scripts/install-deps.sh test
 user="${SPIRO_TEST_USER:-spiro-test}"
 if ! id -u "$user" >/dev/null 2>&1; then
   useradd --create-home --user-group --shell /bin/bash "$user"
+fi
+if [ "$(id -u "$user")" -eq 0 ]; then
+  # scripts/test-all.sh started as root hands over to this script: root cannot be the ordinary account.
+  echo "scripts/test-as-user.sh: $user is root; name an ordinary account in SPIRO_TEST_USER." >&2
+  exit 2
 fi
 group="$(id -gn "$user")"
 home="$(getent passwd "$user" | cut -d: -f6)"

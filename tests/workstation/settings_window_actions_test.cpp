@@ -89,6 +89,7 @@ const ImmediateCase kImmediateCases[] = {
     {"pressure", ImmediateSetting::pressure, 742, 742},
     {"room temperature below zero", ImmediateSetting::room_temp, -3, -3},
     {"flow temperature", ImmediateSetting::flow_temp, 33, 33},
+    {"humidity", ImmediateSetting::humidity, 45, 45},
 };
 
 std::int32_t field_of(const core::sett& s, ImmediateSetting setting) {
@@ -111,6 +112,8 @@ std::int32_t field_of(const core::sett& s, ImmediateSetting setting) {
             return s.room_temp;
         case ImmediateSetting::flow_temp:
             return s.flow_temp;
+        case ImmediateSetting::humidity:
+            return s.humidity;
     }
     return -1;
 }
@@ -122,7 +125,7 @@ TEST(SettingsWindowActions, AControlThatActsAtOnceChangesItsOwnFieldAlone) {
         core::sett& s = owned->settings;
         s.language = s.charge_rate = 7;
         s.unit_type = s.spiro_mode = s.interpretation = s.interpretation_under18 = 7;
-        s.pressure = s.room_temp = s.flow_temp = 7;
+        s.pressure = s.room_temp = s.flow_temp = s.humidity = 7;
         apply_immediate_setting(*owned, c.setting, c.value);
         for (const ImmediateCase& other : kImmediateCases) {
             if (other.setting == c.setting) {
