@@ -110,8 +110,11 @@ for scenario in none earlier; do
         for ((n = 1; n <= 100; n++)); do
             set_up $scenario
             # In a subshell of its own, so that the shell's "Killed" goes with the rest of the output.
+            # LeakSanitizer cannot work under a tracer and aborts a sanitized tool at its exit: the leak
+            # check is left to the tool's runs without strace.
             (
-                strace -f -o /dev/null -e "inject=?$call:signal=SIGKILL:when=$n" \
+                ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+                    strace -f -o /dev/null -e "inject=?$call:signal=SIGKILL:when=$n" \
                     "$tool" results --consultation "$consultation" --out "$results" --flag "$flag"
                 exit $?
             ) >/dev/null 2>&1
