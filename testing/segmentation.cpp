@@ -44,7 +44,18 @@ class ForwardSearch {
     std::int32_t found_ = -1;
 };
 
-// The four flags and two running extremes of the first pass.
+// How the first pass cuts a test. A forced or ventilation test gives each segment the test's running
+// extreme flow as its peak; a slow vital capacity measures every breath on its own.
+struct RunRules {
+    // A segment's peak is its own highest flow, not the test's highest flow so far.
+    bool own_peaks = false;
+    // When above 0: an expiration that resumes after at least this many samples at rest (flow between the
+    // start level and zero) opens a new segment. The rest has already met the end criterion, so the breath
+    // before it has ended and the one after it is measured on its own.
+    std::int32_t pause_samples = 0;
+};
+
+// The four flags and two running extremes of the first pass, and the samples at rest since the last flow.
 struct FirstPassState {
     std::int32_t segment = 0;
     double min_flow = 0.0;
@@ -53,6 +64,7 @@ struct FirstPassState {
     bool in_inspiration = false;
     bool expiratory_start_taken = false;
     bool inspiratory_start_taken = false;
+    std::int32_t rest_samples = 0;
 };
 
 // Opens the next segment with a cleared record. Returns false at the cap of trial records.
@@ -63,14 +75,24 @@ bool open_segment(core::test_record& test, FirstPassState& state) {
     return true;
 }
 
+// Whether a sample lies at rest: no flow above the level at which an expiration starts.
+inline bool at_rest(double flow) {
+    return flow >= kStartFlowLevel && flow <= 0;
+}
+
 // The first pass: one segment per run of negative or positive flow; a zero flow neither ends nor extends a
-// run. Stops early (keeping the segments found so far) when a run would need a segment beyond the cap.
-void cut_into_runs(core::test_record& test, std::int32_t n) {
+// run (but see RunRules::pause_samples). Stops early (keeping the segments found so far) when a run would
+// need a segment beyond the cap.
+void cut_into_runs(core::test_record& test, std::int32_t n, const RunRules& rules) {
     FirstPassState state;
     for (std::int32_t j = 0; j <= n - 1 - kUnsegmentedTail; ++j) {
         const double flow = flow_at(test, j);
+        const bool resumed = state.in_expiration && rules.pause_samples > 0 && !at_rest(flow) &&
+                             state.rest_samples >= rules.pause_samples;
+        state.rest_samples = at_rest(flow) ? state.rest_samples + 1 : 0;
         if (flow < 0) {
-            if (!state.in_expiration && !open_segment(test, state)) break;
+            if ((!state.in_expiration || resumed) && !open_segment(test, state)) break;
+            if (resumed) state.expiratory_start_taken = false;
             state.in_expiration = true;
             state.in_inspiration = false;
             state.inspiratory_start_taken = false;
@@ -79,9 +101,10 @@ void cut_into_runs(core::test_record& test, std::int32_t n) {
                 state.min_flow = flow;
                 test.best_exp_curve = state.segment;
             }
-            // The segment's peak takes the test's running extreme, which may come from an earlier segment.
+            // Unless the rules give each segment its own peak, the segment's peak takes the test's running
+            // extreme, which may come from an earlier segment.
             if (flow < c.peak) {
-                c.peak = state.min_flow;
+                c.peak = rules.own_peaks ? flow : state.min_flow;
                 c.peak_index = j;
             }
             c.expiratory = 1;
@@ -102,7 +125,7 @@ void cut_into_runs(core::test_record& test, std::int32_t n) {
                 test.best_ins_curve = state.segment;
             }
             if (flow > c.peak) {
-                c.peak = state.max_flow;
+                c.peak = rules.own_peaks ? flow : state.max_flow;
                 c.peak_index = j;
             }
             c.expiratory = 0;
@@ -278,9 +301,15 @@ void segment_trials(core::ses& session, int test_number, core::TestType test_typ
 
     const std::int32_t sample_rate = analysis_sample_rate(session);
     const std::int32_t n = readable_samples(*test);
-    cut_into_runs(*test, n);
+    const bool svc = test_type == core::TestType::svc;
+    RunRules rules;
+    if (svc) {
+        rules.own_peaks = true;
+        rules.pause_samples = static_cast<std::int32_t>(sample_rate * kDecayCutoffTime);
+    }
+    cut_into_runs(*test, n, rules);
     find_expiratory_ends(*test, n, sample_rate);
-    if (test_type == core::TestType::svc) choose_largest_breaths(*test);
+    if (svc) choose_largest_breaths(*test);
 }
 
 }  // namespace spiro::testing

@@ -72,6 +72,24 @@ const char kQuickQuietInspirations[] =
     "3.65 -2.4\n3.9 0\n4.5 1.0\n5.1 0\n"
     "7.1 -1.5\n9.1 0\n14.1 0.9\n19.1 0\n";
 
+// The slow expiration after a pause: three quiet breaths of 0.6 L each way over 1.5 s (a peak of
+// 2 × 0.6 / 1.5 = 0.8 L/s), a full inspiration of 3.0 L over 4 s, 0.1 L breathed out, a pause of 1.3 s at
+// zero flow, then the slow expiration: its flow rises to 0.7 L/s in 0.1 s, falls evenly to 0.16 L/s over
+// 9.9 s and stops in 0.1 s, breathing out 0.1 × 0.7 / 2 + 9.9 × (0.7 + 0.16) / 2 + 0.1 × 0.16 / 2
+// = 0.035 + 4.257 + 0.008 = 4.300 L, with a peak (0.7 L/s) below the quiet breaths' 0.8 L/s. The 0.1 L
+// before the pause goes out slowly (a peak of 0.4 L/s over 0.5 s) or quickly (1.0 L/s over 0.2 s, quicker
+// than every other breath).
+const char kPauseAfterASlowStart[] =
+    "0 0\n0.75 -0.8\n1.5 0\n2.25 0.8\n3 0\n3.75 -0.8\n4.5 0\n5.25 0.8\n6 0\n6.75 -0.8\n7.5 0\n8.25 0.8\n9 0\n"
+    "11 -1.5\n13 0\n"
+    "13.25 0.4\n13.5 0\n14.8 0\n"
+    "14.9 0.7\n24.8 0.16\n24.9 0\n26.9 0\n";
+const char kPauseAfterAQuickStart[] =
+    "0 0\n0.75 -0.8\n1.5 0\n2.25 0.8\n3 0\n3.75 -0.8\n4.5 0\n5.25 0.8\n6 0\n6.75 -0.8\n7.5 0\n8.25 0.8\n9 0\n"
+    "11 -1.5\n13 0\n"
+    "13.1 1.0\n13.2 0\n14.5 0\n"
+    "14.6 0.7\n24.5 0.16\n24.6 0\n26.6 0\n";
+
 // The tool's ambient values (760 mmHg, flow at 32 °C with water vapour 36 mmHg, room 22 °C with 20 mmHg)
 // give the program's factors (760 − 36) × 310 / ((760 − 47) × (32 + 273)) = 224440 / 217465 = 1.03207 for
 // expiration and (760 − 20) × 310 / ((760 − 47) × (22 + 273)) = 229400 / 210335 = 1.090641 for inspiration.
@@ -82,6 +100,22 @@ constexpr double kFivc = 3.0 * kInspiratoryFactor;        // 3.272 L
 constexpr double kQuietBreath = 0.6 * kExpiratoryFactor;  // 0.619 L
 // The simulated sensor turns flows into whole counts and the program turns them back.
 constexpr double kSensorTolerance = 0.05;
+
+// The slow expiration after the pause, measured on its own (time zero where its flow leaves zero, the
+// back-extrapolation's line through its 0.1 s rise meeting zero about halfway up it, at 0.05 s):
+// SVC 4.300 L; PEF 0.7 L/s; FEV1 the volume from 0.05 s to 1.05 s: V(1.05) − V(0.05) with
+// V(t) = 0.035 + 0.7 (t − 0.1) − 0.054545 (t − 0.1)² / 2 after the rise (the flow falls by 0.54 / 9.9 =
+// 0.054545 L/s each second) and V(0.05) = 7 × 0.05² / 2 = 0.00875 on it: 0.035 + 0.665 − 0.02461 −
+// 0.00875 = 0.6666 L.
+constexpr double kPausedSvc = 4.300 * kExpiratoryFactor;    // 4.438 L
+constexpr double kPausedPef = 0.7 * kExpiratoryFactor;      // 0.722 L/s
+constexpr double kPausedFev1 = 0.6666 * kExpiratoryFactor;  // 0.688 L
+// The slow expiration of the quiet-breath waveforms above, a triangle of 4.5 L over 10 s rising to 0.9 L/s
+// at 5 s (V(t) = 0.09 t² on the way up): its PEF is 0.9 L/s, and its time zero is where the line through
+// the peak with the peak's slope meets zero, 5 − V(5) / 0.9 = 5 − 2.25 / 0.9 = 2.5 s, so FEV1 =
+// V(3.5) − V(2.5) = 0.09 × (12.25 − 6.25) = 0.54 L.
+constexpr double kTrianglePef = 0.9 * kExpiratoryFactor;    // 0.929 L/s
+constexpr double kTriangleFev1 = 0.54 * kExpiratoryFactor;  // 0.557 L
 
 // The second page's geometry (hundredths of a millimetre): the page's left edge L = 700, the "Volume vs
 // Time" graph from the graph box's top at 4100 down to its time axis at 12000; the SVC row at 24520, test
@@ -177,16 +211,65 @@ TEST(SpirotoolSlowVitalCapacity, IsTheLargestBreathRecordedSavedRecalledAndPrint
     }
 }
 
+// A value line of the results file ("NAME","VALUE",...) read as a number; -1 when the line is missing.
+double results_value(const std::string& results_file, const std::string& name) {
+    std::ifstream in(results_file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string key = "\r\n\"" + name + "\",\"";
+    const auto at = text.str().find(key);
+    if (at == std::string::npos) return -1.0;
+    return std::stod(text.str().substr(at + key.size()));
+}
+
+// The slow expiration is measured on its own breath: its SVC between its own start and end, its own PEF
+// and its FEV1 from its own time zero, whatever the quiet breaths before it did and wherever the patient
+// paused; the session's values and the saved results file agree.
+TEST(SpirotoolSlowVitalCapacity, TheSlowBreathIsMeasuredOnItsOwn) {
+    struct Case {
+        const char* name;
+        const char* table;
+        double svc, pef, fev1;
+    };
+    const Case cases[] = {
+        {"pause-after-a-slow-start", kPauseAfterASlowStart, kPausedSvc, kPausedPef, kPausedFev1},
+        {"pause-after-a-quick-start", kPauseAfterAQuickStart, kPausedSvc, kPausedPef, kPausedFev1},
+        {"quicker-quiet-expirations", kSlowQuietInspirations, kSvc, kTrianglePef, kTriangleFev1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spiro::test::TempFolder folder;
+        const std::string stroke = stroke_file(folder.path(), c.name, c.table);
+        const Answer recorded =
+            run({"session", "--device", "spiro100", "--type", "1", "--patient", "Doe,Jo,03021970,F,165,60",
+                 "--save", (folder / "data").string(), stroke});
+        ASSERT_EQ(recorded.status, 0) << recorded.err;
+        EXPECT_NEAR(number(recorded, "test1.fvc"), c.svc, kSensorTolerance);
+        EXPECT_NEAR(number(recorded, "test1.pef"), c.pef, kSensorTolerance);
+        EXPECT_NEAR(number(recorded, "test1.fev1"), c.fev1, kSensorTolerance);
+        EXPECT_NEAR(number(recorded, "test1.fivc"), kFivc, kSensorTolerance);
+
+        // The results file's lines, to two decimals.
+        const std::string results = recorded.values.at("results_file");
+        EXPECT_NEAR(results_value(results, "FVC"), c.svc, kSensorTolerance + 0.005);
+        EXPECT_NEAR(results_value(results, "Pefr"), c.pef, kSensorTolerance + 0.005);
+        EXPECT_NEAR(results_value(results, "Fev1"), c.fev1, kSensorTolerance + 0.005);
+    }
+}
+
 // The same breaths as a forced or a ventilation test keep the choice by peak flow: the quiet breaths blow
-// their 0.6 L out at 1.0 L/s, faster than the slow expiration's 0.9 L/s.
+// their 0.6 L out at 1.0 L/s, faster than the slow expiration's 0.9 L/s, or at 0.8 L/s, faster than the
+// 0.4 L/s before the pause and the 0.7 L/s after it.
 TEST(SpirotoolSlowVitalCapacity, ForcedAndVentilationTestsKeepTheFastestBreath) {
     spiro::test::TempFolder folder;
-    const std::string stroke = stroke_file(folder.path(), "breaths", kSlowQuietInspirations);
-    for (const char* type : {"0", "2"}) {
-        SCOPED_TRACE(type);
-        const Answer a = run({"session", "--device", "spiro100", "--type", type, stroke});
-        ASSERT_EQ(a.status, 0) << a.err;
-        EXPECT_NEAR(number(a, "test1.fvc"), kQuietBreath, kSensorTolerance);
+    for (const char* table : {kSlowQuietInspirations, kPauseAfterASlowStart}) {
+        const std::string stroke = stroke_file(folder.path(), "breaths", table);
+        for (const char* type : {"0", "2"}) {
+            SCOPED_TRACE(type);
+            const Answer a = run({"session", "--device", "spiro100", "--type", type, stroke});
+            ASSERT_EQ(a.status, 0) << a.err;
+            EXPECT_NEAR(number(a, "test1.fvc"), kQuietBreath, kSensorTolerance);
+        }
     }
 }
 
