@@ -312,5 +312,66 @@ TEST(Segmentation, ASlowVitalCapacityTakesTheLargestBreathsAndTheOthersTheFastes
     }
 }
 
+// At 10 samples a second: a quick quiet expiration A (3 samples at -12), an inspiration B (3 at +12), a
+// quick start of 2 samples at -10, a pause, the slow expiration of 20 samples at -5 and a small
+// inspiration D (4 at +6). A forced or ventilation test keeps one run from the quick start to the end of
+// the slow expiration, and each segment's peak is the test's extreme so far (-12, +12). A slow vital
+// capacity measures each breath on its own: a pause of one second (10 samples) at rest, zero flow or flow
+// not below -0.1, ends the quick start's segment and the slow expiration is a segment of its own, with its
+// own peak; a pause one sample shorter does not. 45 samples: n - 341 lies before every peak, so every
+// segment keeps the first pass's ends.
+TEST(Segmentation, ASlowVitalCapacityMeasuresEachBreathOnItsOwn) {
+    struct Case {
+        core::TestType type;
+        int pause_samples;
+        double pause_flow;
+        std::int32_t curve_count;
+        std::int32_t slow;  // the segment holding the slow expiration
+        std::int32_t slow_start, slow_peak_index;
+        double slow_peak;
+        double last_inspiration_peak;  // segment D's
+        std::int32_t best_exp;
+    };
+    const Case cases[] = {
+        // The slow expiration, samples 18..37, is segment 4: 19 × 5 = 95 out beats A's 2 × 12 = 24.
+        {core::TestType::svc, 10, 0, 5, 4, 18, 18, -5, 6, 4},
+        {core::TestType::svc, 10, -0.05, 5, 4, 18, 18, -5, 6, 4},
+        // Nine samples at rest: one run from sample 6 to 36, its own peak -10 at 6; 10 + 100 = 110 out.
+        {core::TestType::svc, 9, 0, 4, 3, 6, 6, -10, 6, 3},
+        {core::TestType::fvc, 10, 0, 4, 3, 6, 6, -12, 12, 1},
+        {core::TestType::mvv, 10, 0, 4, 3, 6, 6, -12, 12, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(c.type) << " pause " << c.pause_samples << " at " << c.pause_flow);
+        std::vector<double> flows;
+        const auto run = [&flows](int samples, double flow) { flows.insert(flows.end(), samples, flow); };
+        run(3, -12);  // A
+        run(3, 12);   // B
+        run(2, -10);  // the quick start
+        run(c.pause_samples, c.pause_flow);
+        run(20, -5);  // the slow expiration
+        run(4, 6);    // D
+        run(3, 0);    // the unsegmented tail
+        auto session = make_session(10);
+        double volume = 0;
+        core::test_record& test = record(*session, 1, static_cast<int>(flows.size()), [&](int i) {
+            volume -= flows[static_cast<std::size_t>(i)];
+            return core::vol_flow_point{volume, flows[static_cast<std::size_t>(i)]};
+        });
+        segment_trials(*session, 1, c.type);
+        ASSERT_EQ(test.curve_count, c.curve_count);
+        const core::curve& slow = test.curve_at(c.slow);
+        EXPECT_EQ(slow.expiratory, 1);
+        EXPECT_EQ(slow.start_index, c.slow_start);
+        EXPECT_EQ(slow.end_index, 27 + c.pause_samples);  // its last sample, 8 + pause + 20 - 1
+        EXPECT_EQ(slow.peak, c.slow_peak);
+        EXPECT_EQ(slow.peak_index, c.slow_peak_index);
+        EXPECT_EQ(test.curve_at(c.curve_count).peak, c.last_inspiration_peak);
+        EXPECT_EQ(test.best_exp_curve, c.best_exp);
+        EXPECT_EQ(test.best_ins_curve, 2);  // B: 2 × 12 = 24 in, D: 3 × 6 = 18
+    }
+}
+
 }  // namespace
 }  // namespace spiro::testing

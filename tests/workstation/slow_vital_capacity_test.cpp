@@ -1,7 +1,7 @@
 // A slow vital capacity through the workflow as the operator records it: the test-type button pressed once
 // (FVC to SVC), Start, three quiet breaths, a full slow inspiration and a full slow expiration, End and
 // Accept; then a second manoeuvre rejected. The values window and the report show the slow breath, not a
-// quiet one.
+// quiet one, and its PEF and FEV1 are its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +54,12 @@ double flow_at(double t) {
 // the program turns them back.
 constexpr double kSvc = 4.5;
 constexpr double kTolerance = 0.05;
+// The slow expiration's own PEF and FEV1, not a quiet breath's: its peak, 0.9 L/s at 14.1 s, and the
+// volume in the second from its time zero, where the line through the peak with the peak's slope meets
+// zero. On the way up V(t) = 0.09 t² (t from 9.1 s), V(5) = 2.25 L, so time zero is 5 − 2.25 / 0.9 = 2.5 s
+// and FEV1 = V(3.5) − V(2.5) = 0.09 × (12.25 − 6.25) = 0.54 L.
+constexpr double kPef = 0.9;
+constexpr double kFev1 = 0.54;
 
 TEST(SlowVitalCapacity, TheValuesWindowAndTheReportShowTheSlowBreath) {
     WorkflowFixture f;
@@ -64,6 +70,15 @@ TEST(SlowVitalCapacity, TheValuesWindowAndTheReportShowTheSlowBreath) {
     breaths.rest(2000ms).flow_curve(19100ms, flow_at).rest(1000ms);
     f.sim->record(breaths);
     f.flow().accept();
+
+    // What the results file and the saved consultation carry for the best test.
+    const core::test_record& recorded = f.ws().session->test(1);
+    ASSERT_GT(recorded.best_exp_curve, 0);
+    const core::curve& slow = recorded.curve_at(recorded.best_exp_curve);
+    EXPECT_NEAR(slow.fvc, kSvc, kTolerance);
+    EXPECT_NEAR(slow.pef, kPef, kTolerance);
+    EXPECT_NEAR(slow.fev1, kFev1, kTolerance);
+
     // A second manoeuvre rejected: Reject segments the stored test again.
     f.blow(4.0);
     f.flow().reject();
