@@ -75,7 +75,7 @@ bool open_segment(core::test_record& test, FirstPassState& state) {
     return true;
 }
 
-// Whether a sample lies at rest: no flow above the level at which an expiration starts.
+// Whether a sample lies at rest: its flow between the start level (-0.1) and zero, either included.
 inline bool at_rest(double flow) {
     return flow >= kStartFlowLevel && flow <= 0;
 }
