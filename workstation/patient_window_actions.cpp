@@ -447,8 +447,11 @@ bool page_may_change(SaveContext& c, const PatientWindowView& view) {
     if (!continue_without_saving(c.ws, c.messages)) return false;
     mark_saved(c.ws);
     // Tests recorded and not yet saved (their Save refused for the height or weight, say) are the selected
-    // patient's: no stored consultation is recalled over them, and the boxes keep what was typed for Save.
-    do_listbox(c, view, state.patient_list_index, !holds_unsaved_tests(c.ws));
+    // patient's: no stored consultation is recalled over them, and the boxes keep what was typed for their
+    // Save, as closing the window with Yes keeps it; the question is not asked again for the same typing.
+    const bool unsaved_tests = holds_unsaved_tests(c.ws);
+    do_listbox(c, view, state.patient_list_index, !unsaved_tests);
+    if (unsaved_tests) mark_patient_shown(c.ws);
     return true;
 }
 
