@@ -253,4 +253,3 @@ TEST_F(RecordedTestsLanding, ConsultationSaveEditKeepsSaveForTheResultsFileAndPa
 
 }  // namespace
 }  // namespace spiro::app
-
