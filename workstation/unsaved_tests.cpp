@@ -42,16 +42,22 @@ void put_back_after_patient_rewrite(SaveContext& c, UnsavedTests held, bool take
     kept.site_tag = folder.site_tag;
     kept.patient_key = patients::patient_key(kept);
 
-    // The consultation the tests were recorded for, renamed as the rewrite renamed it (in its own folder).
+    // The consultation the tests were recorded for, renamed as the rewrite renamed it (in its own folder), or
+    // under its old name when a failed rewrite did not reach it.
     const patients::BuiltPath renamed =
         patients::consultation_path(held.consultation.parent_path(), kept, folder.site_tag, folder.months);
     std::error_code error;
-    if (renamed.ok() && std::filesystem::is_regular_file(renamed.path, error)) {
+    std::filesystem::path consultation;
+    if (renamed.ok() && std::filesystem::is_regular_file(renamed.path, error))
+        consultation = renamed.path;
+    else if (std::filesystem::is_regular_file(held.consultation, error))
+        consultation = held.consultation;
+    if (!consultation.empty()) {
         patients::PatientsState& state = ws.patients;
-        const auto at = std::find(state.session_files.begin(), state.session_files.end(), renamed.path);
+        const auto at = std::find(state.session_files.begin(), state.session_files.end(), consultation);
         if (at != state.session_files.end())
             state.selected_consultation = static_cast<int>(at - state.session_files.begin());
-        const core::ConsultationReadResult read = recall_consultation(ws, renamed.path, c.hooks);
+        const core::ConsultationReadResult read = recall_consultation(ws, consultation, c.hooks);
         if (!read.ok()) c.messages.error(read.message);
     }
 
