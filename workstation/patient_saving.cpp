@@ -23,6 +23,7 @@
 #include "testing/testing_state.h"
 #include "workstation/consultation_recall.h"
 #include "workstation/main_window_flags.h"
+#include "workstation/unsaved_tests.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -465,18 +466,28 @@ bool save_button(SaveContext& c) {
     if (clamp_birth_date_for_save(c.fields()))
         c.messages.show(platform::MessageKind::Information, ws.texts->txt_invalid_date,
                         platform::Buttons::Ok);
+    // The rewrite reads each consultation into the test store and then recalls the newest: tests recorded
+    // and not yet saved are held and put back, for the toolbar's Save to write them as it always does.
+    std::optional<UnsavedTests> unsaved =
+        ws.core->store.patient_selected == 1 ? hold_unsaved_tests(ws) : std::nullopt;
+    const std::uint8_t session_loaded = ws.core->session_loaded;
     ws.core->session_loaded = 0;
     predicted_overlay_off(ws);
     if (c.remove_predicted_outline) c.remove_predicted_outline();
 
     if (ws.core->store.patient_selected == 1) {
         const RewriteOutcome outcome = rewrite_patient(c);
-        if (outcome == RewriteOutcome::refused) return false;
+        if (outcome == RewriteOutcome::refused) {
+            if (unsaved) ws.core->session_loaded = session_loaded;
+            return false;
+        }
         const bool rewritten = outcome == RewriteOutcome::written;
         remember_patient(state, ws.session);
         // A failed rewrite has said what was saved.
         rebuild_and_select(
             c, rewritten ? "The patient's consultations were saved with the new patient data." : "");
+        if (unsaved)
+            put_back_after_patient_rewrite(c, std::move(*unsaved), state.keep_consultation_reference == 0);
         if (rewritten) {
             state.patient_saved = 1;
             state.patient_data_saved = 1;
@@ -514,11 +525,18 @@ bool save_consultation_button(SaveContext& c) {
         return false;
     }
     if (refuse_measure_outside_limits(c)) return false;
+    const bool unsaved = holds_unsaved_tests(ws);
     ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields().smoking_index));
     if (!edit_consultation(c, !c.fields().header_bytes.empty())) return false;
     ws.patients->trends_built = 0;
     ws.patients->patient_data_saved = 1;
     if (c.weather_reset) c.weather_reset();
+    // Recorded tests not yet saved by the toolbar's Save stay in testing with Save enabled: that Save writes
+    // the consultation again with the results file and the report pages, which this save does not write.
+    if (unsaved) {
+        ws.testing->tests_saved = false;
+        mode_after_save(c, core::WorkMode::testing);
+    }
     return true;
 }
 

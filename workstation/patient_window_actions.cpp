@@ -21,6 +21,7 @@
 #include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
 #include "workstation/new_patient.h"
+#include "workstation/unsaved_tests.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -58,14 +59,15 @@ void mark_saved(Workstation& ws) {
     ws.patients->patient_data_saved = 1;
 }
 
-// The list's selected entry becomes the working patient (`do_listbox`).
-void do_listbox(SaveContext& c, const PatientWindowView& view, int row) {
+// The list's selected entry becomes the working patient (`do_listbox`). Without `recall` the consultation
+// list and the test store stay as they are (the same patient selected again over tests not yet saved).
+void do_listbox(SaveContext& c, const PatientWindowView& view, int row, bool recall = true) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
     call(view.set_save_patient_hint, ws.texts->txt_edit_patient);
     state.patient_list_index = row;
     state.window_starts_new = 0;  // the window shows the patient chosen in the list
-    build_sessions(c);
+    if (recall) build_sessions(c);
     if (!state.session_files.empty()) {
         ws.core->store.patient_selected = 1;
         state.patient_saved = 1;
@@ -444,7 +446,12 @@ bool page_may_change(SaveContext& c, const PatientWindowView& view) {
         return true;
     if (!continue_without_saving(c.ws, c.messages)) return false;
     mark_saved(c.ws);
-    do_listbox(c, view, state.patient_list_index);
+    // Tests recorded and not yet saved (their Save refused for the height or weight, say) are the selected
+    // patient's: no stored consultation is recalled over them, and the boxes keep what was typed for their
+    // Save, as closing the window with Yes keeps it; the question is not asked again for the same typing.
+    const bool unsaved_tests = holds_unsaved_tests(c.ws);
+    do_listbox(c, view, state.patient_list_index, !unsaved_tests);
+    if (unsaved_tests) mark_patient_shown(c.ws);
     return true;
 }
 

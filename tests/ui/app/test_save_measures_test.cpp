@@ -219,6 +219,48 @@ TEST_F(TestSaveMeasuresTest, SeventeenCentimetresAreRefusedAndTheMendedHeightIsS
     EXPECT_NE(results.find("\"Height\",\"171\"\r\n"), std::string::npos) << results.substr(0, 400);
 }
 
+// The same walk with the height mended on the Consultations page and the page then changed, "Patient data has
+// not been saved. Do you wish to continue?" answered Yes: the patient is selected again without a stored
+// consultation recalled over the tests (it recalled her newest, empty consultation: the tests were gone and
+// Save grey). The window closed, Save writes 171 with both tests.
+TEST_F(TestSaveMeasuresTest, TheMendedHeightKeepsTheTestsAcrossAPageChange) {
+    save_patient(patients::kMetric);
+    if (HasFatalFailure()) return;
+    patients::PatientWindow& window = open_patient_window();
+    type_into(window, kHeightBox, QStringLiteral("17"));
+    close_continuing(window);
+    if (HasFatalFailure()) return;
+    record_tests();
+    press_save();
+    expect_refused(kHeightCm);
+
+    patients::PatientWindow& again = open_patient_window();
+    type_into(again, kHeightBox, QStringLiteral("171"));
+    if (HasFatalFailure()) return;
+    messages.clear();
+    messages.answer_next(Answer::Yes);
+    control<QTabWidget>(again, "PageControl1")->setCurrentIndex(0);  // the Patient page
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Patient data has not been saved. Do you wish to continue?");
+    EXPECT_EQ(ws.session->test_count, 2);
+    EXPECT_EQ(ws.core->store.patient_selected, 1);
+    messages.clear();
+    again.close();  // nothing asked: the page change answered for the data
+    ASSERT_FALSE(again.isVisible());
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    EXPECT_EQ(ws.session->test_count, 2);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+    EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
+
+    press_save();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    ASSERT_EQ(consultations(), std::vector<fs::path>{first_consultation});
+    const core::ses saved = stored(first_consultation);
+    EXPECT_EQ(saved.height_cm, 171);
+    EXPECT_EQ(saved.test_count, 2);
+    EXPECT_EQ(results_files().size(), 1u);
+}
+
 // Pressed while the patient window is open, Save shows the refused box there with the cursor in it (the
 // Consultations page shown again); the value mended in the open window is saved by the next Save.
 TEST_F(TestSaveMeasuresTest, SaveWithThePatientWindowOpenPutsTheCursorInTheRefusedBox) {

@@ -1,0 +1,255 @@
+// Which consultation the running program's tests land in, and that the patient window's actions keep the
+// tests recorded and not yet saved: a patient clicked in the list after consultations made and saved today
+// recalls the newest of them; Save/Edit Patient and the Consultations page's Save/Edit with accepted tests
+// leave them in the session with Save enabled, and the toolbar's Save then writes them with the results file
+// and the pages; a height mended after a refused Save keeps the tests across a page change.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/consultation_reader.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
+#include "patients/consultation_name.h"
+#include "patients/patients_state.h"
+#include "recorded_consultation.h"
+#include "started_shell.h"
+#include "testing/testing_state.h"
+#include "ui/patients/patient_window.h"
+#include "ui/report/report_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/toolbar_panel.h"
+#include "workstation/patient_recall.h"
+#include "workstation/workstation.h"
+
+namespace spiro::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Answer;
+
+class RecordedTestsLanding : public StartedShellTest {
+  protected:
+    RecordedTestsLanding() {
+        tests = workstation::database_folder(ws).tests_folder;
+        fs::create_directories(tests);
+    }
+
+    // A stored consultation of "Delta, `first`" of `day` at 9 o'clock with two tests.
+    void seed(std::array<int, 3> day, const std::string& first = "Dan") {
+        auto s = recorded_consultation();
+        s->last_name = "Delta";
+        s->first_name = first;
+        s->sex = 0;
+        s->patient_key = patients::patient_key(*s);
+        write_consultation_at(tests, *s, day);
+    }
+
+    void press_toolbar(const char* name) {
+        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
+    }
+    patients::PatientWindow* patient_window() {
+        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    }
+    template <typename Widget>
+    Widget* in_patient_window(const char* name) {
+        auto* w = patient_window()->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char* name) { in_patient_window<QAbstractButton>(name)->click(); }
+
+    // The main window's Patient button; with tests not yet saved it asks "Current test not saved. Do you
+    // wish to continue?" and Yes opens the window.
+    void open_patient_window() {
+        messages.clear();
+        if (!ws.testing->tests_saved) messages.answer_next(Answer::Yes);
+        press_toolbar("SpeedButton11");
+        ASSERT_TRUE(patient_window()->isVisible());
+    }
+
+    // The patient listed as `names` clicked in the Patient page's list.
+    void click_patient(const std::string& names) {
+        QListWidget* list = in_patient_window<QListWidget>("ListBox1");
+        const auto found = list->findItems(QString::fromStdString(names), Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1) << names;
+        list->setCurrentItem(found[0]);
+        emit list->itemClicked(found[0]);
+    }
+
+    // Start, a blow, End and Accept, as the workflow leaves them: the tests in the session, Save enabled,
+    // the tests not saved.
+    void blow_and_accept() {
+        take_recorded_tests(*ws.session);
+        ws.testing->toolbar.save_enabled = 1;
+        ws.testing->tests_saved = false;
+    }
+
+    // The toolbar's Save, with the report window it shows closed again.
+    void press_save() {
+        messages.clear();
+        press_toolbar("SpeedButton14");
+        ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+        if (auto* report = shell->window<report::ReportWindow>()) report->close();
+    }
+
+    // Add Consultation, Close, a blow accepted and Save, `seconds` after the step before.
+    void add_blow_and_save(std::chrono::seconds seconds) {
+        time.advance(seconds);
+        open_patient_window();
+        if (HasFatalFailure()) return;
+        click("SpeedButton1");  // Add Consultation
+        click("SpeedButton7");  // Close
+        ASSERT_FALSE(patient_window()->isVisible());
+        ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+        blow_and_accept();
+        press_save();
+    }
+
+    static core::ses stored(const fs::path& file) {
+        core::ses s;
+        core::StoreState store;
+        const core::ConsultationReadResult read = core::read_consultation_file(file, s, store, {});
+        EXPECT_TRUE(read.ok()) << read.message;
+        return s;
+    }
+    // Files of the reports folder whose names end in `ending`.
+    std::vector<fs::path> reports_ending(const std::string& ending) const {
+        std::vector<fs::path> files;
+        const fs::path reports = home.path() / "spirometer" / "reports";
+        if (!fs::exists(reports)) return files;
+        for (const auto& e : fs::directory_iterator(reports))
+            if (e.path().filename().string().ends_with(ending)) files.push_back(e.path());
+        return files;
+    }
+
+    // "Delta, Anna" stored on 1 Jan 2020 and 2022, selected; Add Consultation, Close; a blow accepted and
+    // not saved; the Patient button answered Yes. The window is open on her.
+    void accepted_blow_then_patient_window() {
+        seed({2020, 1, 1}, "Anna");
+        seed({2022, 1, 1}, "Anna");
+        open_patient_window();
+        click_patient("Delta, Anna");
+        time.advance(60s);
+        click("SpeedButton1");  // Add Consultation: 5 Mar 2024 9:31:00
+        click("SpeedButton7");  // Close
+        ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+        blow_and_accept();
+        open_patient_window();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, "Current test not saved. Do you wish to continue?");
+        messages.clear();
+    }
+
+    // The recorded tests are still the session's, in testing with Save enabled, after the window closed.
+    void expect_tests_kept() {
+        EXPECT_EQ(ws.session->test_count, 2);
+        EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+        EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
+        EXPECT_FALSE(ws.testing->tests_saved);
+    }
+
+    // After the toolbar's Save: the consultation made by Add Consultation, under `stem`, holds the two tests
+    // and `reference`, and its results file and report page were written.
+    void expect_saved_whole(const std::string& stem, const std::string& reference) {
+        const fs::path file = tests / (stem + ".spi");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const core::ses saved = stored(file);
+        EXPECT_EQ(saved.test_count, 2);
+        EXPECT_EQ(saved.reference, reference);
+        EXPECT_EQ(reports_ending(stem + ".txt").size(), 1u) << "results file";
+        EXPECT_EQ(reports_ending(stem + "1.jpg").size(), 1u) << "report page";
+        EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    }
+
+    std::vector<fs::path> consultations() const {
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(tests))
+            if (e.path().extension() == ".spi") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    fs::path tests;
+};
+
+// "Delta, Dan" stored on 1 Jan 2020, 2022 and 2024; three consultations added and saved today, 41, 42 and 83
+// seconds apart: 9:30:41, 9:31:23 and 9:32:46 (the virtual clock starts at 5 Mar 2024 9:30:00). A click on
+// the patient recalls the newest, 9:32:46, whose tests a post test would join, never the one of 1 Jan 2024.
+TEST_F(RecordedTestsLanding, APatientClickedAfterThreeSavesRecallsTheNewestConsultation) {
+    seed({2020, 1, 1});
+    seed({2022, 1, 1});
+    seed({2024, 1, 1});
+    open_patient_window();
+    click_patient("Delta, Dan");
+    patient_window()->close();
+    for (auto k : {41s, 42s, 83s}) {
+        add_blow_and_save(k);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_EQ(consultations().size(), 6u);
+
+    open_patient_window();
+    click_patient("Delta, Dan");
+    const fs::path recalled = ws.core->store.current_consultation;
+    EXPECT_NE(recalled.filename().string().find("(5 Mar 2024  09H32M46)"), std::string::npos) << recalled;
+    EXPECT_EQ(ws.patients->selected_consultation, 5);
+    EXPECT_EQ(ws.session->consult_minute, 32);
+    EXPECT_EQ(ws.session->consult_second, 46);
+}
+
+// A blow accepted, then Save/Edit Patient renaming Anna to Annie: every consultation is renamed, and the blow
+// stays the session's with Save enabled (it was dropped: the newest, empty consultation was recalled over
+// it). The toolbar's Save then writes it into the renamed consultation with the results file and the page.
+TEST_F(RecordedTestsLanding, SaveEditPatientKeepsTheAcceptedBlowForTheToolbarSave) {
+    accepted_blow_then_patient_window();
+    if (HasFatalFailure()) return;
+    in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(0);  // the Patient page
+    in_patient_window<QLineEdit>("Edit3")->setText(QStringLiteral("Annie"));
+    click("SpeedButton8");  // Save/Edit Patient
+    ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    click("SpeedButton5");  // Close
+    ASSERT_FALSE(patient_window()->isVisible());
+
+    for (const fs::path& file : consultations())
+        EXPECT_EQ(file.filename().string().rfind("Delta, Annie, ", 0), 0u) << file;
+    EXPECT_EQ(consultations().size(), 3u);
+    EXPECT_EQ(ws.session->first_name, "Annie");
+    expect_tests_kept();
+
+    press_save();
+    expect_saved_whole("Delta, Annie, NP05031960M (5 Mar 2024  09H31M00)", "ERS93");
+}
+
+// The same with the Consultations page's Save/Edit after the equation set was changed to Knudson: it stored
+// the blow in the consultation and went to recall with Save grey, so no results file and no page were ever
+// written. Save stays enabled, and the toolbar's Save writes all three.
+TEST_F(RecordedTestsLanding, ConsultationSaveEditKeepsSaveForTheResultsFileAndPages) {
+    accepted_blow_then_patient_window();
+    if (HasFatalFailure()) return;
+    in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(1);  // the Consultations page
+    in_patient_window<QComboBox>("ComboBox18")->setCurrentText(QStringLiteral("Knudson"));
+    click("SpeedButton4");  // Save/Edit
+    ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    click("SpeedButton7");  // Close
+    ASSERT_FALSE(patient_window()->isVisible());
+    expect_tests_kept();
+    EXPECT_TRUE(reports_ending(".txt").empty());
+
+    press_save();
+    expect_saved_whole("Delta, Anna, NP05031960M (5 Mar 2024  09H31M00)", "Knudson");
+}
+
+}  // namespace
+}  // namespace spiro::app
