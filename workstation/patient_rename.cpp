@@ -55,6 +55,9 @@ struct Rewrite {
     std::optional<core::FileIdentity> old_read;  // the old file as it was when it was read here
     bool readable = false;
     bool written = false;
+    // The new name led to the old file itself before the write (a hard link, or a case-insensitive file
+    // system): the old name is never deleted, it may be the new file's.
+    bool same_as_new = false;
 };
 
 // The rewrite under way: what it handled and wrote, and the lock it holds.
@@ -212,6 +215,7 @@ bool PatientRewrite::plan(const std::vector<fs::path>& files, bool first_round,
                 return false;
             continue;
         }
+        r.same_as_new = r.new_file == r.old_file || same_file(r.old_file, r.new_file);
         if (!may_take_name(r)) {
             if (problem(platform::path_text(r.new_file) + " exists and is another consultation.", r))
                 return false;
@@ -290,7 +294,7 @@ void PatientRewrite::delete_old_files() {
         // A failed delete of the old file is ignored: the new file is written, and the old one stays and is
         // listed again at the next rebuild of the index. An old file that another workstation saved since it
         // was read here (after the last listing) is kept: it holds that workstation's tests.
-        if (r.written && r.old_file != r.new_file && !same_file(r.old_file, r.new_file) &&
+        if (r.written && !r.same_as_new && !same_file(r.old_file, r.new_file) &&
             core::identity_of(r.old_file) == r.old_read) {
             std::error_code ignored;
             fs::remove(r.old_file, ignored);
@@ -353,7 +357,10 @@ RewriteOutcome PatientRewrite::run() {
             if (first_round) return RewriteOutcome::refused;
             return fail("The consultations saved meanwhile were not rewritten.");
         }
-        if (first_round && listed->empty()) {
+        const PatientListEntry& selected = ws_.patients->sessions_patient;
+        const bool by_entry =
+            !(selected.last_name.empty() && selected.first_name.empty() && selected.patient_key.empty());
+        if (first_round && by_entry && listed->empty()) {
             c_.messages.error("No consultation of " + patient.last_name + ", " + patient.first_name +
                               " is in " + platform::path_text(folder_.tests_folder) +
                               " now. Nothing was saved.");
@@ -368,7 +375,7 @@ RewriteOutcome PatientRewrite::run() {
         const std::size_t named = journal_.size();
         for (const Rewrite& r : planned) {
             const RenamedFile pair{r.old_file.filename().string(), r.new_file.filename().string()};
-            if (r.old_file != r.new_file && same_file(r.old_file.parent_path(), folder_.tests_folder) &&
+            if (!r.same_as_new && same_file(r.old_file.parent_path(), folder_.tests_folder) &&
                 std::find(journal_.begin(), journal_.end(), pair) == journal_.end())
                 journal_.push_back(pair);
         }

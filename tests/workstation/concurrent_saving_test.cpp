@@ -320,9 +320,10 @@ TEST(SharedFolderRewrite, AConsultationSavedWhileTheRenameRunsIsRenamedWithTheRe
     b.messages.clear();
     ASSERT_TRUE(save_button(b.context)) << ::testing::PrintToString(b.messages.shown().size());
     EXPECT_EQ(publishes, 3);  // two listed first, the one saved meanwhile after
-    EXPECT_EQ(spi_names(folder), (std::vector<std::string>{"Delta, Don, NP05031960M (1 May 2017  10H00M00).spi",
-                                                           "Delta, Don, NP05031960M (7 Apr 2015  09H05M03).spi",
-                                                           "Delta, Don, NP05031960M (7 Apr 2016  09H05M03).spi"}));
+    EXPECT_EQ(spi_names(folder),
+              (std::vector<std::string>{"Delta, Don, NP05031960M (1 May 2017  10H00M00).spi",
+                                        "Delta, Don, NP05031960M (7 Apr 2015  09H05M03).spi",
+                                        "Delta, Don, NP05031960M (7 Apr 2016  09H05M03).spi"}));
     EXPECT_EQ(test_count_of(folder / "Delta, Don, NP05031960M (1 May 2017  10H00M00).spi"), 1);  // its test
     EXPECT_FALSE(fs::exists(folder / "rename.journal"));
     ASSERT_EQ(b.ws.patients->patient_list.size(), 1u);
@@ -341,7 +342,8 @@ TEST(SharedFolderRewrite, AFileUnderTheNewNameHoldingTheSameConsultationIsTakenN
         fs::create_directories(folder);
         platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
         const test::PatientFile dan{"Delta", "Dan", 5, 3, 1960, 0};
-        test::write_consultation(folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
+        test::write_consultation(folder,
+                                 test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
         // The first consultation with a test, and its copy under the new name.
         const fs::path first = folder / "Delta, Dan, NP05031960M (7 Apr 2015  09H05M03).spi";
         const fs::path copy = folder / "Delta, Don, NP05031960M (7 Apr 2015  09H05M03).spi";
@@ -374,8 +376,9 @@ TEST(SharedFolderRewrite, AFileUnderTheNewNameHoldingTheSameConsultationIsTakenN
             continue;
         }
         ASSERT_TRUE(saved) << b.messages.shown().front().text;
-        EXPECT_EQ(spi_names(folder), (std::vector<std::string>{copy.filename().string(),
-                                                               "Delta, Don, NP05031960M (7 Apr 2016  09H05M03).spi"}));
+        EXPECT_EQ(spi_names(folder),
+                  (std::vector<std::string>{copy.filename().string(),
+                                            "Delta, Don, NP05031960M (7 Apr 2016  09H05M03).spi"}));
         EXPECT_EQ(test_count_of(copy), 1);
         ASSERT_EQ(b.ws.patients->patient_list.size(), 1u);
         EXPECT_EQ(b.ws.patients->patient_list[0].first_name, "Don");
