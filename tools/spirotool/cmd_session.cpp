@@ -8,7 +8,8 @@
 //
 // With --patient and --save, the patient (height in cm, weight in kg, SET an equation set's name; without it
 // the settings' set) is saved as a new patient in the data folder DATA_DIR through the patient window's New
-// Patient and Save/Edit Patient, the strokes
+// Patient and Save/Edit Patient (a patient saved before gets a further consultation, also one dated before
+// the latest, which is then chosen in the consultation list), the strokes
 // are recorded for that patient and the toolbar's Save stores them: the consultation file and its index
 // record in the tests folder, the practice system's results file in the reports folder (the consultation's
 // name with
