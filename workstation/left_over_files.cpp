@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/core_state.h"
+#include "patients/rename_journal.h"
 #include "patients/results_file.h"
+#include "workstation/patient_recall.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -39,6 +41,13 @@ core::StaleTemporaries remove_left_over_temporaries(const Workstation& ws) {
         all.problems.insert(all.problems.end(), one.problems.begin(), one.problems.end());
     }
     return all;
+}
+
+std::optional<std::string> settle_stopped_rename(const Workstation& ws, platform::TimeService& time) {
+    const patients::SettledRename settled = patients::settle_rename(database_folder(ws), time);
+    std::string message = settled.message();
+    if (message.empty()) return std::nullopt;
+    return message;
 }
 
 }  // namespace spiro::workstation

@@ -57,6 +57,8 @@ void Lifecycle::create(const std::filesystem::path& data_folder, const std::vect
     // Temporary files of writes killed before their rename (copies of patient data among them). One that
     // cannot be removed stays for the repair to report; start-up is not held up by it.
     remove_left_over_temporaries(ws_);
+    // A patient's rename that a kill stopped half-way is finished or undone before any list is shown.
+    report(settle_stopped_rename(ws_, time_));
 
     windows_.start_device_timer();
     time_.process_events();

@@ -168,6 +168,32 @@ TEST(SpirotoolSession, AnotherDateGivesTheSamePatientASecondConsultation) {
     EXPECT_TRUE(std::filesystem::is_regular_file(data / "tests" / second_name));
 }
 
+// A date before the patient's latest consultation: the strokes go into the consultation made for that date,
+// not into the latest one, and the tool says which file it wrote.
+TEST(SpirotoolSession, AnEarlierDateRecordsIntoTheConsultationOfThatDate) {
+    spiro::test::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    int status = 0;
+    std::string errors;
+    const auto later = run({"session", "--device", "spiro100", "--date", "05032024", "--patient",
+                            "Kill,Anna,01011970,F,165,60", "--save", data.string(), "forced:3.5,7"},
+                           status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    const auto earlier = run({"session", "--device", "spiro100", "--date", "01032024", "--patient",
+                              "Kill,Anna,01011970,F,165,60", "--save", data.string(), "forced:3.6,7"},
+                             status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    const std::string name = std::filesystem::path(earlier.at("consultation_file")).filename().string();
+    EXPECT_EQ(name, "Kill, Anna, NP01011970F (1 Mar 2024  09H30M06).spi");
+    EXPECT_EQ(earlier.at("test_count"), "1");
+    for (const std::string& file : {earlier.at("consultation_file"), later.at("consultation_file")}) {
+        SCOPED_TRACE(file);
+        const auto shown = run({"consultation", "show", file}, status, errors);
+        ASSERT_EQ(status, 0) << errors;
+        EXPECT_EQ(shown.at("test_count"), "1");  // one test each: the later one got none more
+    }
+}
+
 // The patient is started as the patient window's New Patient starts one (workstation/new_patient.h): without
 // a SET the consultation takes the equation set of the data folder's settings (a first start writes ERS93
 // there), where typing a name alone would keep "ECCS"; the test type given is kept for the strokes.

@@ -3,6 +3,8 @@
 // Patient rewrites the consultations the folder holds when it runs, also one the other workstation added.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/consultation_reader.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
@@ -277,6 +279,110 @@ TEST(SharedFolderRewrite, SaveEditPatientTakesNoConsultationTheFolderNoLongerHol
     EXPECT_EQ(b.messages.shown().front().text,
               "No consultation of Delta, Dan is in " + folder.string() + " now. Nothing was saved.");
     EXPECT_TRUE(sexes_in(folder).empty());
+}
+
+}  // namespace
+}  // namespace spiro::workstation
+
+namespace spiro::workstation {
+namespace {
+
+std::vector<std::string> spi_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".spi") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Program B renames Delta, Dan to Delta, Don; just before B publishes its first new file, the other program
+// saves a third consultation for Delta, Dan. The rename lists the folder again after its rewrite and takes
+// that one too: when it reports success no consultation is left under the old name.
+TEST(SharedFolderRewrite, AConsultationSavedWhileTheRenameRunsIsRenamedWithTheRest) {
+    test::TempFolder data;
+    const fs::path folder = data / "tests";
+    fs::create_directories(folder);
+    platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
+    const test::PatientFile dan{"Delta", "Dan", 5, 3, 1960, 0};
+    test::write_consultation(folder, dan);
+    test::write_consultation(folder, test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
+    OtherProgram b(data.path(), time);
+    b.select_first_patient();
+    patients::PatientFields typed = b.ws.patients->edited;
+    typed.first_name = "Don";
+    take_typed_patient(b.ws, typed);
+    int publishes = 0;
+    b.context.before_publish = [&] {
+        if (++publishes == 1)
+            other_workstation_saves(folder, folder / "Delta, Dan, NP05031960M (1 May 2017  10H00M00).spi",
+                                    test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2017, 5, 1, 10, 0, 0}});
+    };
+    b.messages.clear();
+    ASSERT_TRUE(save_button(b.context)) << ::testing::PrintToString(b.messages.shown().size());
+    EXPECT_EQ(publishes, 3);  // two listed first, the one saved meanwhile after
+    EXPECT_EQ(spi_names(folder),
+              (std::vector<std::string>{"Delta, Don, NP05031960M (1 May 2017  10H00M00).spi",
+                                        "Delta, Don, NP05031960M (7 Apr 2015  09H05M03).spi",
+                                        "Delta, Don, NP05031960M (7 Apr 2016  09H05M03).spi"}));
+    EXPECT_EQ(test_count_of(folder / "Delta, Don, NP05031960M (1 May 2017  10H00M00).spi"), 1);  // its test
+    EXPECT_FALSE(fs::exists(folder / "rename.journal"));
+    ASSERT_EQ(b.ws.patients->patient_list.size(), 1u);
+    EXPECT_EQ(b.ws.patients->session_files.size(), 3u);
+}
+
+// A rename stopped half-way by a program without a journal left both names: Delta, Dan's two files and Delta,
+// Don's copy of the first one. Renaming Delta, Dan to Delta, Don again takes that copy for the same
+// consultation and ends with one patient of two consultations; a file under the new name that holds other
+// tests is still refused.
+TEST(SharedFolderRewrite, AFileUnderTheNewNameHoldingTheSameConsultationIsTakenNotRefused) {
+    for (const bool same_tests : {true, false}) {
+        SCOPED_TRACE(same_tests ? "the same consultation" : "another consultation");
+        test::TempFolder data;
+        const fs::path folder = data / "tests";
+        fs::create_directories(folder);
+        platform::VirtualTime time{{2024, 3, 5, 9, 30, 0, 0}};
+        const test::PatientFile dan{"Delta", "Dan", 5, 3, 1960, 0};
+        test::write_consultation(folder,
+                                 test::PatientFile{"Delta", "Dan", 5, 3, 1960, 0, {2016, 4, 7, 9, 5, 3}});
+        // The first consultation with a test, and its copy under the new name.
+        const fs::path first = folder / "Delta, Dan, NP05031960M (7 Apr 2015  09H05M03).spi";
+        const fs::path copy = folder / "Delta, Don, NP05031960M (7 Apr 2015  09H05M03).spi";
+        other_workstation_saves(folder, first, dan);
+        test::PatientFile don = dan;
+        don.first = "Don";
+        if (same_tests) {
+            other_workstation_saves(folder, copy, don);
+        } else {
+            test::write_consultation(folder, don, copy.filename().string());  // no test
+        }
+        OtherProgram b(data.path(), time);
+        prepare_window_show(b.context, b.window);
+        rebuild_patient_list(b.context);
+        ASSERT_EQ(b.ws.patients->patient_list.size(), 2u);
+        ASSERT_EQ(b.ws.patients->patient_list[0].first_name, "Dan");
+        ASSERT_TRUE(select_patient(b.context, b.window, 0));
+        patients::PatientFields typed = b.ws.patients->edited;
+        typed.first_name = "Don";
+        take_typed_patient(b.ws, typed);
+        b.messages.clear();
+        const bool saved = save_button(b.context);
+        if (!same_tests) {
+            EXPECT_FALSE(saved);
+            ASSERT_FALSE(b.messages.shown().empty());
+            EXPECT_EQ(b.messages.shown()[0].text,
+                      copy.string() + " exists and is another consultation. Nothing was saved.");
+            EXPECT_EQ(spi_names(folder).size(), 3u);
+            EXPECT_EQ(test_count_of(copy), 0);
+            continue;
+        }
+        ASSERT_TRUE(saved) << b.messages.shown().front().text;
+        EXPECT_EQ(spi_names(folder),
+                  (std::vector<std::string>{copy.filename().string(),
+                                            "Delta, Don, NP05031960M (7 Apr 2016  09H05M03).spi"}));
+        EXPECT_EQ(test_count_of(copy), 1);
+        ASSERT_EQ(b.ws.patients->patient_list.size(), 1u);
+        EXPECT_EQ(b.ws.patients->patient_list[0].first_name, "Don");
+    }
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //
 // With --patient and --save, the patient (height in cm, weight in kg, SET an equation set's name; without it
 // the settings' set) is saved as a new patient in the data folder DATA_DIR through the patient window's New
-// Patient and Save/Edit Patient, the strokes
+// Patient and Save/Edit Patient (a patient saved before gets a further consultation, also one dated before
+// the latest, which is then chosen in the consultation list), the strokes
 // are recorded for that patient and the toolbar's Save stores them: the consultation file and its index
 // record in the tests folder, the practice system's results file in the reports folder (the consultation's
 // name with
@@ -514,6 +515,7 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
     const spiro::workstation::PatientWindowView no_window;
     bool saved = spiro::workstation::new_patient(c, no_window);
     bool consultation_written = false;
+    std::filesystem::path written;
     if (saved) {
         // The patient typed as the patient window's controls would take it.
         spiro::patients::PatientFields typed = c.fields();
@@ -527,13 +529,22 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
         typed.weight = p.weight_kg;
         if (p.reference_index >= 0) typed.reference_index = p.reference_index;
         spiro::workstation::take_typed_patient(ws, typed);
+        // The name the save publishes: the consultation the strokes are recorded into.
+        c.before_publish = [&] { written = ws.core->store.consultation_path; };
         consultation_written = spiro::workstation::save_button(c);
-        saved = consultation_written && spiro::workstation::close_window(c, no_window);
+        c.before_publish = nullptr;
+        // The save selects the patient's newest consultation. A patient saved before with a later date has
+        // another one: the consultation just made is chosen in the list, as a click there chooses it.
+        const std::vector<std::filesystem::path>& files = ws.patients->session_files;
+        const auto row = std::find(files.begin(), files.end(), written);
+        if (consultation_written && row != files.end() && ws.core->store.current_consultation != written)
+            spiro::workstation::select_consultation(c, no_window, static_cast<int>(row - files.begin()));
+        saved = consultation_written && ws.core->store.current_consultation == written &&
+                spiro::workstation::close_window(c, no_window);
     }
     if (!saved || ws.core->store.work_mode != spiro::core::WorkMode::testing) {
         // Say what is on disk: the consultation may be saved while the patient list (and with it the choice
         // of the patient for testing) could not be brought up to date, as when the index lock stayed held.
-        const std::filesystem::path& written = ws.core->store.consultation_on_disk.path;
         std::error_code ec;
         if (consultation_written && !written.empty() && std::filesystem::exists(written, ec)) {
             err << "spirotool session: the patient's new consultation " << written.string()
