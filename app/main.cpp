@@ -15,6 +15,7 @@
 #include "app/hid_backend.h"
 #include "app/information_options.h"
 #include "app/paint_probe.h"
+#include "app/program_application.h"
 #include "app/program_arguments.h"
 #include "app/shell.h"
 #include "core/data_folder.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     // set by hand wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     qt_handler = qInstallMessageHandler(while_opening_display);
-    QApplication application(qt_argc, qt_argv.data());
+    spiro::app::ProgramApplication application(qt_argc, qt_argv.data());
     qInstallMessageHandler(qt_handler);
     if (!held_back_messages.empty()) std::cerr << held_back_messages;
     QApplication::setApplicationName("Spirometer");

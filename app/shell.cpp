@@ -5,6 +5,7 @@
 
 #include "app/calibration_viewer_wiring.h"
 #include "app/first_paint.h"
+#include "app/program_application.h"
 #include "app/startup_probe.h"
 #include "app/window_table.h"
 #include "calibration/calibration_file.h"
@@ -86,9 +87,13 @@ Shell::Shell(workstation::Workstation& workstation, platform::Messages& messages
       context_{workstation, messages, time},
       options_(std::move(options)),
       on_exit_(std::move(on_exit)),
-      lifecycle_(workstation, messages, time, program_files(workstation), *this) {}
+      lifecycle_(workstation, messages, time, program_files(workstation), *this) {
+    // An error that escapes a window handler is shown in the program's error box (ProgramApplication).
+    ProgramApplication::report_errors_to(&messages_);
+}
 
 Shell::~Shell() {
+    ProgramApplication::report_errors_to(nullptr);
     // The workflow uses the device side, which uses the main window's timer and status bar: they go first.
     workflow_.reset();
     // The device side uses the main window's timer and status bar, so it goes first; the flow monitor no
@@ -215,7 +220,8 @@ void Shell::connect_interpretation_window(predicted::InterpretationWindow& comme
     memo.text = [this] { return ws_.patients->edited.manual_report; };
     memo.set_text = [this](const std::string& text) {
         workstation::take_manual_report(ws_, text);
-        if (auto* patients = windows_by_class_.find<patients::PatientWindow>()) patients->show_manual_report();
+        if (auto* patients = windows_by_class_.find<patients::PatientWindow>())
+            patients->show_manual_report();
     };
     memo.mark_unsaved = [this] { workstation::mark_patient_data_unsaved(ws_); };
     comment.set_manual_report_memo(std::move(memo));

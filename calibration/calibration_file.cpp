@@ -51,13 +51,16 @@ std::optional<std::string> save_calibration(const std::filesystem::path& data_fo
                                        core::NewFileMode::owner_only_always);
 }
 
-std::vector<std::string> load_calibration(const std::filesystem::path& data_folder, CalibrationState& state,
-                                          const std::optional<CoefficientSet>& device_normal_set) {
-    std::vector<std::string> messages;
+CalibrationLoad load_working_calibration(const std::filesystem::path& data_folder, CalibrationState& state,
+                                         const std::optional<CoefficientSet>& device_normal_set) {
+    CalibrationLoad load;
+    std::vector<std::string>& messages = load.messages;
     const CoefficientFile file = read_coefficient_file(data_folder / kCalibrationFileName);
     switch (file.status) {
         case CoefficientFile::Status::unreadable:
-            return {file.error};
+            load.unreadable = true;
+            messages.push_back(file.error + "." + kUnreadableCalibrationAdvice);
+            return load;
         case CoefficientFile::Status::complete:
             state.cal_image = file.image;
             set_working_set(state, get_coefficients(file.image));
@@ -77,7 +80,12 @@ std::vector<std::string> load_calibration(const std::filesystem::path& data_fold
         set_working_set(state, *device_normal_set);
         copy_working_to_reference(state);
     }
-    return messages;
+    return load;
+}
+
+std::vector<std::string> load_calibration(const std::filesystem::path& data_folder, CalibrationState& state,
+                                          const std::optional<CoefficientSet>& device_normal_set) {
+    return load_working_calibration(data_folder, state, device_normal_set).messages;
 }
 
 std::vector<std::string> read_default_calibration(const std::optional<std::filesystem::path>& default_file) {

@@ -42,11 +42,27 @@ CoefficientFile read_coefficient_file(const std::filesystem::path& file);
 std::optional<std::string> save_calibration(const std::filesystem::path& data_folder,
                                             CalibrationState& state);
 
+// What an unreadable `calibration.cal` leaves the user to do, after the read error.
+inline constexpr char kUnreadableCalibrationAdvice[] =
+    " No test can be recorded until it can be read: make it a readable file, or remove it to use the "
+    "built-in calibration.";
+
+// What loading `calibration.cal` found: the messages to show, and whether the file could not be read (the
+// working set is then unchanged, and no test may be recorded with it).
+struct CalibrationLoad {
+    std::vector<std::string> messages;
+    bool unreadable = false;
+};
+
 // `load_calibration`: the working set from `calibration.cal` in `data_folder` (the built-in set when the
 // file is missing; a short file is rewritten with the built-in set), then copied into the reference set.
 // When a spirometer that keeps its calibration is attached, its normal set (`device_normal_set`) then
 // replaces the working and the reference c1..c5; the file is not changed. An unreadable file changes
-// nothing. Returns the messages to show.
+// nothing; its message names the file and what to do.
+CalibrationLoad load_working_calibration(
+    const std::filesystem::path& data_folder, CalibrationState& state,
+    const std::optional<CoefficientSet>& device_normal_set = std::nullopt);
+// The same, returning only the messages to show.
 std::vector<std::string> load_calibration(
     const std::filesystem::path& data_folder, CalibrationState& state,
     const std::optional<CoefficientSet>& device_normal_set = std::nullopt);

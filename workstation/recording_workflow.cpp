@@ -98,7 +98,13 @@ bool TestWorkflow::start_refused_before_reset() {
         messages_.warning(ws_.texts->txt_sample_rate_differs);
         return true;
     }
-    return false;
+    // The working set is reloaded from the calibration file before anything of the test changes: a file
+    // that cannot be read ends Start with its error, so no test is ever recorded with a set that was never
+    // loaded (all zeros after such a start-up), and the session keeps what it held.
+    const calibration::CalibrationLoad load = calibration::load_working_calibration(
+        ws_.core->data_folder, ws_.calibration, device_set_for_calibration_loader(ws_));
+    for (const std::string& message : load.messages) messages_.error(message);
+    return load.unreadable || ws_.testing->test_running == 1;  // or started while a message was open
 }
 
 void TestWorkflow::start() {
@@ -199,12 +205,8 @@ void TestWorkflow::start_test() {
     screen_.clear_vol_time();
     show_info(true);
     screen_.show_graphic_info(true);
-    for (const std::string& message : calibration::load_calibration(ws.core->data_folder, ws.calibration,
-                                                                    device_set_for_calibration_loader(ws))) {
-        messages_.error(message);
-    }
     // The consultation's coefficients convert every test it holds, live and when it is read again, so they
-    // are the reloaded set and are taken only for the first test.
+    // are the set reloaded before the reset and are taken only for the first test.
     if (ws.core->session_loaded == 0 && ws.session->test_count == 0) copy_session_coefficients();
     device::compute_session_continuations(ws.session);
 

@@ -10,6 +10,7 @@
 #include "command_dispatch.h"
 #include "core/number_text.h"
 #include "core/settings_layout.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -212,6 +213,65 @@ TEST(SpirotoolSession, APatientWithoutASetTakesTheSettingsSetAsNewPatientDoes) {
     EXPECT_EQ(stored["reference"], spiro::core::settings_layout::first_start::kReference);
     EXPECT_EQ(stored["last_name"], "Doe");
     EXPECT_EQ(stored["test_type"], "1");
+}
+
+// The data folder's calibration file decides whether strokes may be recorded. One that cannot be read (a
+// folder, a FIFO, a link to /dev/zero in its place) leaves no working set: Start refuses with the read error
+// and what to do, the tool ends with status 1 and no stroke is stored (the patient's consultation, written
+// before the strokes, holds no test). The nearest cases that must go through: no calibration.cal records
+// with the built-in set and does not create the file; a short one records and is rewritten whole (100 bytes).
+TEST(SpirotoolSession, AnUnreadableCalibrationFileRecordsNothing) {
+    enum class Calibration { missing, short_file, unreadable };
+    struct Case {
+        Calibration calibration;
+        spiro::test::NotAFile kind;
+    };
+    const Case cases[] = {{Calibration::missing, {}},
+                          {Calibration::short_file, {}},
+                          {Calibration::unreadable, spiro::test::NotAFile::folder},
+                          {Calibration::unreadable, spiro::test::NotAFile::fifo},
+                          {Calibration::unreadable, spiro::test::NotAFile::endless}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.calibration));
+        SCOPED_TRACE(spiro::test::describe(c.kind));
+        spiro::test::TempFolder folder;
+        const std::filesystem::path data = folder / "data";
+        std::filesystem::create_directories(data);
+        const std::filesystem::path cal = data / "calibration.cal";
+        if (c.calibration == Calibration::short_file)
+            spiro::test::write_file_bytes(cal, std::vector<unsigned char>(10, 7));
+        if (c.calibration == Calibration::unreadable) spiro::test::put_not_a_file(cal, c.kind);
+        int status = 0;
+        std::string errors;
+        auto v = run({"session", "--device", "spiro100", "--patient", "Doe,Jo,03021970,F,165,60", "--save",
+                      data.string(), "forced:4,9"},
+                     status, errors);
+        if (c.calibration != Calibration::unreadable) {
+            ASSERT_EQ(status, 0) << errors;
+            EXPECT_EQ(v["test_count"], "1");
+            EXPECT_GT(std::stod(v["test1.fvc"]), 3.5);  // about 4 L, under BTPS
+            if (c.calibration == Calibration::missing) EXPECT_FALSE(std::filesystem::exists(cal));
+            if (c.calibration == Calibration::short_file) EXPECT_EQ(std::filesystem::file_size(cal), 100u);
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(v.count("consultation_file"), 0u);
+        EXPECT_EQ(v.count("test_count"), 0u);
+        EXPECT_NE(errors.find("stroke 1 was not recorded"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Cannot read " + cal.string()), std::string::npos) << errors;
+        EXPECT_NE(errors.find("remove it to use the built-in calibration"), std::string::npos) << errors;
+        int stored_tests = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(data / "tests")) {
+            if (entry.path().extension() != ".spi") continue;
+            int show_status = 0;
+            std::string show_errors;
+            auto stored = run({"consultation", "show", entry.path().string()}, show_status, show_errors);
+            ASSERT_EQ(show_status, 0) << show_errors;
+            stored_tests += std::stoi(stored["test_count"]);
+        }
+        EXPECT_EQ(stored_tests, 0);
+        EXPECT_FALSE(std::filesystem::is_regular_file(cal));
+    }
 }
 
 }  // namespace

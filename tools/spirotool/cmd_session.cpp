@@ -671,7 +671,7 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         sim->record(script);
         const int t = ws.session->next_test;
         if (ws.testing->awaiting_accept != 1) {
-            err << "spirotool session: stroke " << stroke_number << " did not end\n";
+            err << "spirotool session: stroke " << stroke_number << " was not recorded; nothing was saved\n";
             print_messages(messages, err);
             return 1;
         }

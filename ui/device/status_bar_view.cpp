@@ -29,7 +29,7 @@ QPixmap battery_pixmap(int index) {
     painter.drawRect(body);
     painter.setBrush(QColor(0x20, 0x20, 0x20));
     painter.drawRect(QRect(53, 5, 3, 7));
-    const QColor fill = level <= 3 ? QColor(0xE0, 0x00, 0x00)
+    const QColor fill = level <= 3   ? QColor(0xE0, 0x00, 0x00)
                         : level <= 6 ? QColor(0xF0, 0xA0, 0x00)
                                      : QColor(0x00, 0xB0, 0x00);
     const int inner = body.width() - 3;  // 48 pixels inside the outline
@@ -147,8 +147,13 @@ StatusBarView::StatusBarView(QWidget* parent)
     auto* panel_layout = new QHBoxLayout(progress_panel_);
     panel_layout->setContentsMargins(4, 2, 4, 2);
     panel_layout->addWidget(progress_);
+    // The service click's label holds the bar's right-hand corner, as wide as kServiceCornerWidth and as
+    // high as the bar, whatever it shows (mostly nothing): the corner is where the click is made.
+    static_text2_->setMinimumWidth(kServiceCornerWidth);
+    static_text2_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    static_text2_->setAlignment(Qt::AlignCenter);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setContentsMargins(2, 0, 0, 0);
     layout->addWidget(lamp_);
     layout->addWidget(lamp_label_);
     layout->addWidget(battery_label_);

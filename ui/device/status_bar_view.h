@@ -86,6 +86,9 @@ class ClickablePanel : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The width of the service click's corner at the right-hand end of the bar.
+inline constexpr int kServiceCornerWidth = 48;
+
 class StatusBarView : public QWidget {
     Q_OBJECT
   public:

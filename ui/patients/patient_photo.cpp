@@ -17,10 +17,11 @@
 namespace spiro::patients {
 
 namespace {
-PhotoChooser file_dialog(QWidget* parent) {
-    return [parent]() -> std::optional<std::filesystem::path> {
+// The dialog belongs to the window that holds the portrait when it opens, so it opens in front of it.
+PhotoChooser file_dialog(const QLabel& portrait) {
+    return [&portrait]() -> std::optional<std::filesystem::path> {
         const QString file = QFileDialog::getOpenFileName(
-            parent, QString(), QString(),
+            portrait.window(), QString(), QString(),
             QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP);;"
                            "JPEG Image File (*.jpg *.JPG);;JPEG Image File (*.jpeg *.JPEG);;"
                            "Bitmaps (*.bmp *.BMP);;All files (*)"));
@@ -33,7 +34,7 @@ PhotoChooser file_dialog(QWidget* parent) {
 PatientPhoto::PatientPhoto(core::WindowContext& context, QLabel& portrait, QObject* parent)
     : QObject(parent), context_(context), portrait_(portrait) {
     setObjectName(QStringLiteral("PatientPhoto"));
-    chooser_ = file_dialog(portrait_.window());
+    chooser_ = file_dialog(portrait_);
     portrait_.setFixedSize(kShownWidth, kShownHeight);
     portrait_.installEventFilter(this);
     show_empty();

@@ -1,8 +1,11 @@
 #include "ui/platform/message_boxes.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QString>
+#include <algorithm>
+#include <vector>
 
 #include "platform/cp1252.h"
 
@@ -51,7 +54,61 @@ Answer answer_for(int button) {
     }
 }
 
+// Remembers the program's windows in the order they were last activated, the latest first.
+class ActivationHistory : public QObject {
+  public:
+    // One per application object: made with the application as its parent, it goes with it, and a later
+    // application gets its own.
+    static ActivationHistory& instance() {
+        static QPointer<ActivationHistory> history;
+        if (!history) {
+            history = new ActivationHistory;
+            history->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(history);
+        }
+        return *history;
+    }
+
+    QWidget* latest_shown() const {
+        for (const QPointer<QWidget>& window : windows_) {
+            if (window && window->isVisible()) return window;
+        }
+        return nullptr;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && qobject_cast<QMessageBox*>(widget) == nullptr) remember(widget);
+        }
+        return false;
+    }
+
+  private:
+    static constexpr std::size_t kRemembered = 8;
+    void remember(QWidget* window) {
+        std::erase_if(windows_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+        windows_.insert(windows_.begin(), window);
+        if (windows_.size() > kRemembered) windows_.resize(kRemembered);
+    }
+    std::vector<QPointer<QWidget>> windows_;
+};
+
 }  // namespace
+
+QWidget* raising_window(QWidget* fallback) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+    if (QCoreApplication::instance() != nullptr) {
+        if (QWidget* latest = ActivationHistory::instance().latest_shown()) return latest;
+    }
+    return fallback;
+}
+
+MessageBoxes::MessageBoxes() {
+    if (QCoreApplication::instance() != nullptr) ActivationHistory::instance();  // watches from now on
+}
 
 Answer MessageBoxes::show(MessageKind kind, const std::string& text, Buttons buttons) {
     // The window the user was in, and its control with the keyboard: a window manager that hands the
@@ -60,7 +117,8 @@ Answer MessageBoxes::show(MessageKind kind, const std::string& text, Buttons but
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(icon_for(kind), QStringLiteral("Spirometer"),
-                    QString::fromStdString(cp1252_to_utf8(text)), buttons_for(buttons), parent_.data());
+                    QString::fromStdString(cp1252_to_utf8(text)), buttons_for(buttons),
+                    raising_window(parent_.data()));
     const int button = box.exec();
     if (active && active->isVisible() && QApplication::activeModalWidget() == nullptr) {
         active->activateWindow();

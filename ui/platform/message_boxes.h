@@ -1,6 +1,8 @@
 #pragma once
-// Messages shown as real, modal message boxes titled "Spirometer". Once a box is closed, the window that was
-// active before it is active again, with the keyboard in the control that had it.
+// Messages shown as real, modal message boxes titled "Spirometer". Each box belongs to the window that
+// raised it (`raising_window`), so a window manager keeps it in front of that window, also of one that stays
+// on top of the others. Once a box is closed, the window that was active before it is active again, with the
+// keyboard in the control that had it.
 #include <QPointer>
 #include <QWidget>
 
@@ -8,9 +10,15 @@
 
 namespace spiro::platform {
 
+// The window a box or dialog opened now belongs to: the open modal dialog, else the active window, else the
+// window that was active last and is still shown (the keyboard may be on its way back from a closed dialog),
+// else `fallback`.
+QWidget* raising_window(QWidget* fallback);
+
 class MessageBoxes : public Messages {
   public:
-    // The boxes are centred on `parent` when it is set (and still alive).
+    MessageBoxes();
+    // The window of a box raised while no window of the program is active (the main window).
     void set_parent(QWidget* parent) { parent_ = parent; }
     Answer show(MessageKind kind, const std::string& text, Buttons buttons) override;
 

@@ -19,6 +19,7 @@
 #include "core/ui_texts.h"
 #include "platform/cp1252.h"
 #include "report/report_state.h"
+#include "ui/platform/message_boxes.h"
 #include "ui/report/page_files.h"
 #include "ui/report/report_email.h"
 #include "workstation/batch_report.h"
@@ -58,9 +59,11 @@ QString q(const std::string& cp1252_free_text) {
     return QString::fromStdString(cp1252_free_text);
 }
 
-// The system's own dialog: page numbers and selection allowed, from 1 to the last page.
+// The system's own dialog: page numbers and selection allowed, from 1 to the last page. It belongs to the
+// window whose Print opened it (the report window, or the patient window's batch print), so it opens in
+// front of that window even where it stays on top.
 std::optional<PrintChoice> run_print_dialog(QPrinter& printer, int pages, int current) {
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, platform::raising_window(nullptr));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
     dialog.setMinMax(1, pages);

@@ -5,17 +5,20 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/program_application.h"
+
 namespace spiro::test {
 
 namespace {
 
+// The program's own application object, as `main` makes it.
 class QtApplicationEnvironment : public ::testing::Environment {
   public:
     void SetUp() override { ensure(); }
     void TearDown() override { application_.reset(); }
 
     void ensure() {
-        if (!application_) application_ = std::make_unique<QApplication>(argc_, argv_);
+        if (!application_) application_ = std::make_unique<app::ProgramApplication>(argc_, argv_);
     }
 
   private:
