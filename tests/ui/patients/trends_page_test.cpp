@@ -328,8 +328,8 @@ TEST_F(TrendsPageTest, TheTrendsPageAndItsPrintRunByTheDatesTheyShow) {
     open_trends();
     const core::trend& trend = ws->patients->trend;
     ASSERT_EQ(trend.trend_count, 5);
-    EXPECT_EQ(trend.trend_dates,
-              (std::vector<std::string>{" 3 Jan 2020", " 9 Jun 2021", "15 Mar 2022", " 1 Jun 2024", "15 Dec 2026"}));
+    EXPECT_EQ(trend.trend_dates, (std::vector<std::string>{" 3 Jan 2020", " 9 Jun 2021", "15 Mar 2022",
+                                                           " 1 Jun 2024", "15 Dec 2026"}));
     EXPECT_EQ(trend.trend_selected, 3);  // the newest made, 1 Jun 2024, is the one recalled
     control<QCheckBox>("CheckBox1")->click();
     if (const char* file = std::getenv("TRENDS_PAGE_PICTURE"))
@@ -339,9 +339,11 @@ TEST_F(TrendsPageTest, TheTrendsPageAndItsPrintRunByTheDatesTheyShow) {
     ASSERT_TRUE(report_window.isVisible());
     ASSERT_EQ(report_window.document().pages.size(), 1u);
     const report::Page& page = report_window.document().pages[0];
-    const std::vector<std::tuple<int, std::string, std::string>> columns = {
-        {2500, "3 Jan", "2020"}, {5500, "9 Jun", "2021"}, {8500, "15 Mar", "2022"},
-        {11500, "1 Jun", "2024"}, {14500, "15 Dec", "2026"}};
+    const std::vector<std::tuple<int, std::string, std::string>> columns = {{2500, "3 Jan", "2020"},
+                                                                            {5500, "9 Jun", "2021"},
+                                                                            {8500, "15 Mar", "2022"},
+                                                                            {11500, "1 Jun", "2024"},
+                                                                            {14500, "15 Dec", "2026"}};
     for (const auto& [x, day, year] : columns) {
         int found = 0;
         for (const auto& op : page.ops) {
