@@ -1,7 +1,8 @@
 #pragma once
 // The trend table: per consultation of the selected patient that holds a best pre-bronchodilator FVC test,
-// the values of that test, oldest consultation first. The patient window collects it (patients/trend_table.h)
-// and draws it; the trend report prints it. It grows with the patient's consultations.
+// the values of that test, in the order of the test dates its columns are labelled with (oldest first). The
+// patient window collects it (patients/trend_table.h) and draws it; the trend report prints it. It grows with
+// the patient's consultations.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,9 +37,13 @@ inline constexpr int ins_time = 20;  // s, I
 using TrendRow = std::array<double, kTrendElements>;
 
 struct trend {
-    std::int32_t trend_count = 0;          // columns in use; column r is the r-th consultation that entered
-    std::vector<TrendRow> trend_values;    // per column
-    std::vector<std::string> trend_dates;  // per column: the consultation list's date text
+    // Columns in use. The columns run by the consultations' test dates, oldest first, consultations of one
+    // day in the consultation list's order: a consultation re-dated by a later test (its list place is that
+    // of the day it was made) stands at the date it is labelled with.
+    std::int32_t trend_count = 0;
+    std::vector<TrendRow> trend_values;         // per column
+    std::vector<std::int32_t> trend_positions;  // per column: its consultation's position in the list
+    std::vector<std::string> trend_dates;       // per column: the consultation list's date text
     std::vector<std::string> trend_day_labels;  // per column: "5 Mar"
     std::vector<std::int32_t> trend_years;      // per column: the test year
     // Per position of the patient's consultation list (not per column): its number of stored tests, and

@@ -1,6 +1,7 @@
 #include "patients/trend_table.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace spiro::patients {
@@ -17,6 +18,7 @@ void clear_columns(core::trend& table) {
     table.trend_count = 0;
     table.trend_selected = -1;
     table.trend_values.clear();
+    table.trend_positions.clear();
     table.trend_dates.clear();
     table.trend_day_labels.clear();
     table.trend_years.clear();
@@ -68,6 +70,14 @@ TrendCollection collect_trends(core::trend& table, const std::vector<std::filesy
     clear_columns(table);
     table.trend_test_counts.assign(files.size(), 0);
     table.trend_entered.assign(files.size(), 0);
+    // The columns as the files are read, in list order, each with the test date it is labelled with.
+    struct Column {
+        std::array<int, 3> date{};  // year, month, day
+        std::size_t position = 0;
+        core::TrendRow values{};
+        std::string day_label;
+    };
+    std::vector<Column> columns;
     // One scratch record for every file: a consultation may hold ten tests of 300,000 samples.
     auto scratch = std::make_unique<core::ses>();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -88,14 +98,24 @@ TrendCollection collect_trends(core::trend& table, const std::vector<std::filesy
         }
         table.trend_test_counts[i] = scratch->test_count;
         if (!enters_trend(*scratch, store.test_type)) continue;
-        const int r = table.trend_count;
         table.trend_entered[i] = 1;
-        table.trend_values.push_back(trend_row(*scratch));
-        table.trend_dates.push_back(i < dates.size() ? dates[i] : std::string());
-        table.trend_day_labels.push_back(
-            trend_day_label(scratch->test_day, scratch->test_month, options.months));
-        table.trend_years.push_back(scratch->test_year);
-        if (static_cast<int>(i) == selected) table.trend_selected = r;
+        columns.push_back({{scratch->test_year, scratch->test_month, scratch->test_day},
+                           i,
+                           trend_row(*scratch),
+                           trend_day_label(scratch->test_day, scratch->test_month, options.months)});
+    }
+    // By the test date every label shows: the list runs by the day each consultation was made, which a
+    // test recorded later into it does not change.
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& a, const Column& b) { return a.date < b.date; });
+    for (Column& column : columns) {
+        const int r = table.trend_count;
+        table.trend_values.push_back(column.values);
+        table.trend_positions.push_back(static_cast<std::int32_t>(column.position));
+        table.trend_dates.push_back(column.position < dates.size() ? dates[column.position] : std::string());
+        table.trend_day_labels.push_back(std::move(column.day_label));
+        table.trend_years.push_back(column.date[0]);
+        if (static_cast<int>(column.position) == selected) table.trend_selected = r;
         table.trend_count = r + 1;
     }
     return {};
@@ -104,13 +124,14 @@ TrendCollection collect_trends(core::trend& table, const std::vector<std::filesy
 void recount_trends(core::trend& table, const std::vector<std::string>& dates, int selected) {
     table.trend_selected = -1;
     table.trend_count = 0;
-    const std::size_t positions = std::min(dates.size(), table.trend_entered.size());
-    for (std::size_t i = 0; i < positions; ++i) {
-        if (table.trend_entered[i] != 1) continue;
-        // Only the columns collected have values: the list cannot hold more of them without a new collection.
-        if (static_cast<std::size_t>(table.trend_count) >= table.trend_values.size()) break;
-        table.trend_dates[static_cast<std::size_t>(table.trend_count)] = dates[i];
-        if (static_cast<int>(i) == selected) table.trend_selected = table.trend_count;
+    // Only the columns collected have values: the list cannot hold more of them without a new collection.
+    const std::size_t columns = std::min(table.trend_positions.size(), table.trend_values.size());
+    for (std::size_t r = 0; r < columns; ++r) {
+        const auto position = static_cast<std::size_t>(table.trend_positions[r]);
+        // A consultation no longer in the list ends the columns shown until the next collection.
+        if (position >= dates.size() || position >= table.trend_entered.size()) break;
+        table.trend_dates[r] = dates[position];
+        if (static_cast<int>(position) == selected) table.trend_selected = table.trend_count;
         ++table.trend_count;
     }
 }

@@ -31,9 +31,11 @@ struct TrendCollection {
 };
 
 // Rebuilds the whole table from `files` (the patient's consultations, oldest first) with their list texts
-// `dates`; `selected` is the position of the selected consultation (-1 none). A file that cannot be read
-// stops the collection with its message and leaves the table empty, so no partial trend is shown or printed.
-// The drawn-graph flags are kept.
+// `dates`; `selected` is the position of the selected consultation (-1 none). The columns run by the test
+// date their labels show (the list text and the day label both give it), equal dates in list order, so a
+// consultation re-dated by a later test is drawn where its label says. A file that cannot be read stops
+// the collection with its message and leaves the table empty, so no partial trend is shown or printed. The
+// drawn-graph flags are kept.
 TrendCollection collect_trends(core::trend& table, const std::vector<std::filesystem::path>& files,
                                const std::vector<std::string>& dates, int selected,
                                const TrendReadOptions& options);
@@ -50,7 +52,7 @@ core::TrendRow trend_row(const core::ses& session);
 std::string trend_day_label(int day, int month, const MonthTexts& months);
 
 // Re-derives the count, the date texts and the selected column from the consultation list, without reading
-// any file: the positions that entered the table at the last collection, in order.
+// any file: the columns of the last collection, in their order, each from its consultation's position.
 void recount_trends(core::trend& table, const std::vector<std::string>& dates, int selected);
 
 }  // namespace spiro::patients

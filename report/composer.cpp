@@ -92,8 +92,8 @@ void draw_bands(Canvas& canvas, const Rect& page) {
     canvas.pen.width = 15;
 }
 
-// The grey path of the consultation file; on the FVC page also the red line with the device serial and the
-// doctor's name.
+// The grey path of the consultation file; on the FVC page also the red line (black in monochrome) with the
+// device serial and the doctor's name.
 void draw_footer(Canvas& canvas, const ReportInput& input, const Rect& page, bool serial_line) {
     const std::int32_t l = left_edge(page);
     canvas.font = report_font(input.report, 6, false, kGray);
@@ -101,7 +101,7 @@ void draw_footer(Canvas& canvas, const ReportInput& input, const Rect& page, boo
     canvas.text_out(l + 100, 27370, platform::path_text(input.current_consultation));
     if (serial_line) {
         const core::sett& settings = *input.settings;
-        canvas.font = report_font(input.report, 6, false, kRed);
+        canvas.font = report_font(input.report, 6, false, ink(kRed, settings.monochrome));
         canvas.text_out(l + 7400, 27570,
                         "Hardware serial: [" + input.session->device_serial + "] [" +
                             settings.doctor_first_name + " " + settings.doctor_last_name + "]");

@@ -33,9 +33,6 @@ constexpr std::array<Column, 3> kColumns = {{
 }  // namespace
 
 void display_gold(Canvas& canvas, const ReportInput& input, const Rect& page, bool has_values) {
-    if (!has_values) return;
-    const predicted::gli_block& gli = *input.gli;
-    const bool has_post = input.session->best_post_test > 0;
     const std::int32_t r = right_edge(page);
     const auto& sizes = input.report.report_font_size;
 
@@ -52,7 +49,12 @@ void display_gold(Canvas& canvas, const ReportInput& input, const Rect& page, bo
     }
     for (const Column& column : kColumns) canvas.text_out(r - column.heading_dx, kHeadingY, column.heading);
 
+    // The values, where GLI gives them: none for a calibration run, a session without a best pre test or
+    // a parameter at an age outside the lookup table.
     canvas.font.bold = false;
+    if (!has_values || input.gli == nullptr) return;
+    const predicted::gli_block& gli = *input.gli;
+    const bool has_post = input.session->best_post_test > 0;
     for (const Column& column : kColumns) {
         const auto p = static_cast<std::size_t>(column.parameter);
         if (!gli.gli_results_valid[p]) continue;

@@ -7,10 +7,11 @@
 
 namespace spiro::report {
 
-// Draws the block at the right of the page. With `has_values` false (the composer found no GLI values for
-// this session) nothing is drawn. A parameter whose values are not valid (an age outside the lookup table)
-// keeps its heading and an empty column; the Post and z-score Post rows stay empty, labels kept, without a
-// best post test.
+// Draws the block at the right of the page: its title, row labels and column headings on every FVC page,
+// the values only where GLI gives them. With `has_values` false (the composer found no GLI values for this
+// session: a calibration run, no best pre test) the block stays empty under its labels. A parameter whose
+// values are not valid (an age outside the lookup table) keeps its heading and an empty column; the Post and
+// z-score Post rows stay empty, labels kept, without a best post test.
 void display_gold(Canvas& canvas, const ReportInput& input, const Rect& page, bool has_values);
 
 }  // namespace spiro::report

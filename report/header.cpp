@@ -161,7 +161,10 @@ void draw_layout(Canvas& canvas, const ReportInput& input, const Rect& page) {
         canvas.text_out(kValueColumn3X, kRowY[6], " " + position_text(s.position));
     }
 
-    // 10. Calibration dates, for every report but the trend report.
+    // 10. Calibration dates, for every report but the trend report. These and the environment line are
+    // written in regular 8 points on every report, as a patient's values are: in the 11 points bold that a
+    // calibration run's name line leaves, lines 300 apart ran into one another.
+    canvas.font = report_font(state, 8, false, kBlack);
     if (calibration_dates) {
         std::int32_t strokes = input.header.cal_strokes;
         if (strokes == 0 || strokes > 10) strokes = 10;

@@ -112,7 +112,8 @@ std::vector<Rect> page_frames(const Rect& page, std::uint8_t report_page_two, co
 
 void draw_page_frames(Canvas& canvas, const Rect& page, std::uint8_t report_page_two,
                       core::TestType test_type) {
-    canvas.pen.width = kFramePenWidth;
+    // Black whatever the page drawn before left in the pen (a second page follows the last curve's colour).
+    canvas.pen = Pen{kBlack, kFramePenWidth, PenStyle::solid};
     canvas.brush.hollow = true;
     for (const Rect& frame : page_frames(page, report_page_two, test_type)) {
         canvas.round_rect(frame, kFrameCornerRadius, kFrameCornerRadius);

@@ -89,8 +89,8 @@ const core::curve* parameter_trial(const core::ses& session, ReportParameter par
 // The rounded frames of a new page, in drawing order, for the state at the moment the page is started.
 std::vector<Rect> page_frames(const Rect& page, std::uint8_t report_page_two, core::TestType test_type);
 
-// Draws the page frames: pen width 30, hollow brush, corner radius 250 on both axes. The pen and brush stay
-// so for what is drawn next.
+// Draws the page frames: a black pen of width 30, hollow brush, corner radius 250 on both axes. The pen and
+// brush stay so for what is drawn next.
 inline constexpr std::int32_t kFramePenWidth = 30;
 inline constexpr std::int32_t kFrameCornerRadius = 250;
 class Canvas;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number_text.h"
@@ -128,15 +129,15 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
 
 namespace {
 
-// Where the calibration box's texts may stand: the boxes the two curves pass through and those of the
-// texts already written. Texts are 5 points high (176 units) in rows 150 apart: a text keeps the others'
-// rows clear when its row band (150 high) does not run into theirs.
+// The calibration box's curves, kept segment by segment, and its grey texts: each text stands at its own
+// place, in its column, and where a curve passes through its line (1.25 em high) that line, 25 wider on
+// every side, is cleared to white first, so that the curve runs under the text instead of through it. The
+// bands are all filled before any text is written, so that no band covers a text of a row beside it.
 constexpr std::int32_t kCalibrationRowPitch = 150;
+constexpr std::int32_t kBandMargin = 25;
 
 class CalibrationRoom {
   public:
-    explicit CalibrationRoom(std::int32_t right) : right_(right) {}
-
     // The canvas's line to `to`, its box kept.
     void line_to(Canvas& canvas, Point to) {
         curve_.push_back(
@@ -149,64 +150,38 @@ class CalibrationRoom {
         at_ = to;
     }
 
-    // A text drawn at its place, kept in the way of the texts placed after it.
-    void fixed_text(Canvas& canvas, Point at, const std::string& text) {
-        texts_.push_back(box_of(at, text, canvas.font.size_pt, kCalibrationRowPitch));
-        canvas.text_out(at.x, at.y, text);
-    }
+    // A text to write at `at` by write_texts.
+    void add_text(Point at, std::string text) { texts_.push_back({at, std::move(text)}); }
 
-    // A text at `at` unless a curve runs through its line or its row band runs into a text in the way:
-    // then moved right, 25 at a time, to the first place where neither is so and it ends 100 inside the
-    // box's right edge. Where there is no such place (the box is crowded there: a row that a curve
-    // crosses and a text beside it fill its width) it keeps its place and its row band is cleared to white
-    // under it, so that it stays legible over the curve. Kept in the way of later texts when `in_the_way`.
-    void place(Canvas& canvas, Point at, const std::string& text, bool in_the_way) {
+    // The white bands under the texts that a curve passes, then the texts, in the canvas's font.
+    void write_texts(Canvas& canvas) const {
         const double pt = canvas.font.size_pt;
-        const std::optional<Point> free = free_place(at, text, pt);
-        const Point placed = free.value_or(at);
-        if (!free) {
-            const Brush brush = canvas.brush;
-            canvas.brush = Brush{kWhite, false};
-            canvas.fill_rect(box_of(placed, text, pt, kCalibrationRowPitch));
-            canvas.brush = brush;
+        const Brush brush = canvas.brush;
+        canvas.brush = Brush{kWhite, false};
+        for (const auto& [at, text] : texts_) {
+            const Rect band = band_of(at, text, pt);
+            if (std::any_of(curve_.begin(), curve_.end(), [&](const Rect& c) { return overlap(band, c); }))
+                canvas.fill_rect(band);
         }
-        canvas.text_out(placed.x, placed.y, text);
-        if (in_the_way) texts_.push_back(box_of(placed, text, pt, kCalibrationRowPitch));
+        canvas.brush = brush;
+        for (const auto& [at, text] : texts_) canvas.text_out(at.x, at.y, text);
     }
 
   private:
-    static Rect box_of(Point at, const std::string& text, double pt, double height) {
-        return {at.x, at.y, at.x + static_cast<std::int32_t>(std::ceil(estimated_text_width(text, pt))),
-                at.y + static_cast<std::int32_t>(std::ceil(height))};
+    // The text's line (its estimated width, 1.25 em high) and the margin round it.
+    static Rect band_of(Point at, const std::string& text, double pt) {
+        const auto width = static_cast<std::int32_t>(std::ceil(estimated_text_width(text, pt)));
+        const auto height = static_cast<std::int32_t>(std::ceil(em_units(pt) * 1.25));
+        return {at.x - kBandMargin, at.y - kBandMargin, at.x + width + kBandMargin,
+                at.y + height + kBandMargin};
     }
     static bool overlap(const Rect& a, const Rect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     }
-    bool free_at(Point at, const std::string& text, double pt) const {
-        // Against the curves the text's whole line (1.25 em), against other texts its row band.
-        const Rect line = box_of(at, text, pt, em_units(pt) * 1.25);
-        for (const Rect& c : curve_)
-            if (overlap(line, c)) return false;
-        const Rect band = box_of(at, text, pt, kCalibrationRowPitch);
-        for (const Rect& t : texts_)
-            if (overlap(band, t)) return false;
-        return true;
-    }
-    std::optional<Point> free_place(Point at, const std::string& text, double pt) const {
-        constexpr std::int32_t kStep = 25;
-        constexpr std::int32_t kInsideRight = 100;
-        if (free_at(at, text, pt)) return at;
-        const std::int32_t width = box_of(at, text, pt, 0).right - at.x;
-        for (std::int32_t x = at.x + kStep; x + width <= right_ - kInsideRight; x += kStep) {
-            if (free_at({x, at.y}, text, pt)) return Point{x, at.y};
-        }
-        return std::nullopt;
-    }
 
-    std::int32_t right_;
     Point at_{};
     std::vector<Rect> curve_;
-    std::vector<Rect> texts_;
+    std::vector<std::pair<Point, std::string>> texts_;
 };
 
 }  // namespace
@@ -215,7 +190,7 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     const core::ses& s = *input.session;
     const core::UiTexts& t = *input.texts;
     const std::int32_t r = right_edge(page);
-    CalibrationRoom room(r);
+    CalibrationRoom room;
 
     canvas.move_to(r - 3000, kCalibrationAxisY);
     canvas.line_to(r - 400, kCalibrationAxisY);
@@ -240,25 +215,25 @@ void draw_calibration_box(Canvas& canvas, const ReportInput& input, const Rect& 
     }
 
     canvas.font = report_font(input.report, 5, true, kBlack);
-    room.fixed_text(canvas, {r - 2900, 14900}, t.txt_calibration + " " + t.txt_polynomial);
-    room.fixed_text(canvas, {r - 1300, 15800}, t.txt_expiratory);
-    room.fixed_text(canvas, {r - 1300, 16000}, t.txt_inspiratory);
-    room.fixed_text(canvas, {r - 2950, 15500}, t.txt_f);
-    room.fixed_text(canvas, {r - 300, 15800}, "p");
+    canvas.text_out(r - 2900, 14900, t.txt_calibration + " " + t.txt_polynomial);
+    canvas.text_out(r - 1300, 15800, t.txt_expiratory);
+    canvas.text_out(r - 1300, 16000, t.txt_inspiratory);
+    canvas.text_out(r - 2950, 15500, t.txt_f);
+    canvas.text_out(r - 300, 15800, "p");
 
-    // The conditions first, at the right of the box, then the coefficients at its left, where both curves
-    // start: a text that a curve crosses moves right until it stands clear of the curves and of the texts
-    // written before it. Six significant digits: at 5 points a coefficient of 15 digits ran into the labels
-    // and the conditions beside it, and its last digits tell a reader nothing.
+    // The coefficients in one column at the left of the box, where both curves start, and the conditions
+    // at its right. Six significant digits: at 5 points a coefficient of 15 digits ran into the labels and
+    // the conditions beside it, and its last digits tell a reader nothing.
     canvas.font = report_font(input.report, 5, false, kGray);
-    room.place(canvas, {r - 1100, 16400}, "P " + std::to_string(s.cal_pressure) + " mmHG", true);
-    room.place(canvas, {r - 1100, 16550}, "T " + std::to_string(s.cal_temp) + " C", true);
-    room.place(canvas, {r - 1100, 16700}, "H " + std::to_string(s.cal_humidity) + " %", true);
     for (int k = 0; k < 5; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        room.place(canvas, {r - 2800, 15100 + 150 * k}, coefficient_text(s.exp_coef[index]), false);
-        room.place(canvas, {r - 2800, 16100 + 150 * k}, coefficient_text(s.ins_coef[index]), false);
+        room.add_text({r - 2800, 15100 + kCalibrationRowPitch * k}, coefficient_text(s.exp_coef[index]));
+        room.add_text({r - 2800, 16100 + kCalibrationRowPitch * k}, coefficient_text(s.ins_coef[index]));
     }
+    room.add_text({r - 1100, 16400}, "P " + std::to_string(s.cal_pressure) + " mmHG");
+    room.add_text({r - 1100, 16550}, "T " + std::to_string(s.cal_temp) + " C");
+    room.add_text({r - 1100, 16700}, "H " + std::to_string(s.cal_humidity) + " %");
+    room.write_texts(canvas);
     canvas.font.colour = kBlack;
 }
 

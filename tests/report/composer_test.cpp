@@ -189,7 +189,7 @@ TEST_F(ComposerTest,
         EXPECT_EQ(pictures_in(page, {7000, 820, 9700, 1820}), 1);  // the logos always
         EXPECT_EQ(has_text(page, "Adj"), c.patient);
         EXPECT_EQ(has_text(page, "Normal spirometry"), c.patient);
-        EXPECT_EQ(has_text(page, "GLI 2012 Regression Equations"), c.patient);
+        EXPECT_TRUE(has_text(page, "GLI 2012 Regression Equations"));  // the block's labels on every page
         EXPECT_EQ(test::text_at(page, L + 8200, 17700), c.patient ? "first line" : "<none>");
         const auto fills = test::ops_of<FillRectOp>(page);
         EXPECT_EQ(std::any_of(fills.begin(), fills.end(),
@@ -214,6 +214,38 @@ TEST_F(ComposerTest, MonochromeDrawsCurvesGridAndLabelsBlack) {
     }
 }
 
+// Every page's frames are black with a pen of 30, whatever the page before left in the pen: the second page
+// is started after the post test's maroon curves. In monochrome no text is coloured: the footer's serial
+// line too is black (this session has no tilt chart and no value beyond a bar's end, whose marks keep their
+// colours); the path stays grey.
+TEST_F(ComposerTest, FramesAreBlackOnEveryPageAndMonochromeLeavesNoColouredText) {
+    settings.second_page = 1;
+    session.channel_flag = 0;
+    for (const std::uint8_t monochrome : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(monochrome));
+        settings.monochrome = monochrome;
+        const ReportDocument report = compose_fixture();
+        ASSERT_EQ(report.document.pages.size(), 2u);
+        for (std::size_t p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p + 1);
+            const auto frames = test::ops_of<RoundRectOp>(report.document.pages[p]);
+            ASSERT_GE(frames.size(), 3u);  // header, table and graph boxes on either page
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(frames[k].pen.colour, kBlack);
+                EXPECT_EQ(frames[k].pen.width, 30);
+            }
+        }
+        const auto serial = test::texts_at(report.document.pages[0], L + 7400, 27570);
+        ASSERT_EQ(serial.size(), 1u);
+        EXPECT_EQ(serial[0].font.colour, monochrome == 1 ? kBlack : kRed);
+        if (monochrome == 0) continue;
+        for (const Page& page : report.document.pages) {
+            for (const TextOp& t : test::texts_of(page))
+                EXPECT_TRUE(t.font.colour == kBlack || t.font.colour == kGray) << t.text;
+        }
+    }
+}
+
 TEST_F(ComposerTest, SessionWithoutTestsGetsFurnitureHeaderGridsAndLabelsButNoValueOrCurve) {
     core::ses empty;
     empty.last_name = "Smith";
@@ -226,7 +258,12 @@ TEST_F(ComposerTest, SessionWithoutTestsGetsFurnitureHeaderGridsAndLabelsButNoVa
     EXPECT_EQ(lines_in(page, kBlue), 0);
     EXPECT_EQ(lines_in(page, kMaroon), 0);
     for (const int dx : {2500, 4500}) EXPECT_EQ(test::text_at(page, L + dx, 22520), "<none>");
-    EXPECT_FALSE(has_text(page, "Pre"));
+    // No tile caption; the only "Pre" is the GLI block's row label, whose values stay empty.
+    EXPECT_EQ(test::text_at(page, R - 2300, 4110), "<none>");
+    const auto texts = test::texts_of(page);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const TextOp& t) { return t.text == "Pre"; }), 1);
+    EXPECT_EQ(test::text_at(page, R - 6700, 8850), "Pre");
+    EXPECT_EQ(test::text_at(page, R - 4700, 8850), "<none>");
 }
 
 TEST_F(ComposerTest, SevenTestsFillSevenTilesAndTestSixCaptionStandsHigher) {
@@ -435,8 +472,49 @@ TEST_F(ComposerTest, EachCompositionHasItsOwnFramesAndValuesWhateverCameBefore) 
     const auto frames = frames_of(one.document.pages[0]);
     EXPECT_EQ(std::vector<Rect>(frames.begin(), frames.begin() + 5),
               (std::vector<Rect>{kHeaderBox, kFvcGraph, kLowerLeft, kLowerRight, kTableBox}));
-    EXPECT_FALSE(has_text(one.document.pages[0], "GLI 2012 Regression Equations"));
+    EXPECT_EQ(test::text_at(one.document.pages[0], R - 6700, 8850), "Pre");  // the GLI block's labels
+    EXPECT_EQ(test::text_at(one.document.pages[0], R - 4700, 8850), "<none>");
     EXPECT_EQ(one.state.report_page_two, 0);
+}
+
+// The GLI-2012 block as the report composes it from the session: its title, row labels and headings on
+// every FVC page; values only for a patient whose best pre test GLI can place (a man of 40, 175 cm).
+TEST_F(ComposerTest, TheGliBlockKeepsItsLabelsWhereGliGivesNoValues) {
+    struct Case {
+        const char* why;
+        std::string last_name;
+        std::int32_t birth_year;  // tested on 15 Jun 2020
+        std::int32_t best_pre_test;
+        bool values;
+    };
+    const std::vector<Case> cases = {
+        {"a patient of 40", "Smith", 1980, 2, true},
+        {"a calibration run", "Calibration", 1980, 2, false},
+        {"a patient of 100, past the table's 95 years", "Smith", 1920, 2, false},
+        {"no best pre test", "Smith", 1980, 0, false},
+    };
+    const std::vector<std::tuple<int, int, std::string>> labels = {
+        {R - 6750, 8150, "GLI 2012 Regression Equations"},
+        {R - 6700, 8850, "Pre"},
+        {R - 6700, 10600, "ZSc Post"},
+        {R - 5800, 8500, "FEV1/FVC"},
+        {R - 4700, 8500, "FEV1"},
+        {R - 3900, 8500, "FVC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        make_computable(session);
+        session.last_name = c.last_name;
+        session.birth_year = c.birth_year;
+        session.age = 2020 - c.birth_year;
+        session.best_pre_test = c.best_pre_test;
+        input.test_type = core::TestType::fvc;
+        const Page page = compose_report(session, input, ReportKind::consultation).document.pages.front();
+        for (const auto& [x, y, text] : labels) EXPECT_EQ(test::text_at(page, x, y), text) << x << "," << y;
+        // The measured pre FEV1 and FVC in the Pre row.
+        EXPECT_EQ(test::text_at(page, R - 4700, 8850) != "<none>", c.values);
+        EXPECT_EQ(test::text_at(page, R - 3900, 8850) != "<none>", c.values);
+    }
 }
 
 TEST_F(ComposerTest, PatientValuesAreRecomputedForTheReportAndNotForACalibrationRun) {

@@ -94,16 +94,45 @@ TEST_F(GliTableTest, WithoutAPostTestThePostRowsAreEmptyAndTheirLabelsStay) {
     }
 }
 
-TEST_F(GliTableTest, InvalidParametersAreEmptyAndNoValuesDrawNothing) {
+// The block's title, six row labels and three headings stand on every FVC page; only the values go where
+// GLI gives none: one parameter at an age outside the lookup table, or all of them without GLI values (a
+// calibration run, no best pre test, every parameter outside the table).
+TEST_F(GliTableTest, LabelsStayWhereGliGivesNoValues) {
+    const std::vector<std::tuple<int, int, std::string>> labels = {
+        {R - 6750, 8150, "GLI 2012 Regression Equations"},
+        {R - 6700, 8850, "Pre"},
+        {R - 6700, 9200, "Post"},
+        {R - 6700, 9550, "Pred"},
+        {R - 6700, 9900, "LLN"},
+        {R - 6700, 10250, "ZSc Pre"},
+        {R - 6700, 10600, "ZSc Post"},
+        {R - 5800, 8500, "FEV1/FVC"},
+        {R - 4700, 8500, "FEV1"},
+        {R - 3900, 8500, "FVC"},
+    };
+    const std::vector<int> rows = {8850, 9200, 9550, 9900, 10250, 10600};
+
     gli.gli_results_valid[predicted::kGliFev1] = false;  // an age outside the lookup table
     Page page = draw();
-    EXPECT_EQ(text_at(page, R - 4700, 8500), "FEV1");
-    for (const int y : {8850, 9200, 9550, 9900, 10250, 10600})
-        EXPECT_EQ(text_at(page, R - 4700, y), "<none>");
+    for (const auto& [x, y, text] : labels) EXPECT_EQ(text_at(page, x, y), text) << x << "," << y;
+    for (const int y : rows) EXPECT_EQ(text_at(page, R - 4700, y), "<none>");
     EXPECT_EQ(text_at(page, R - 3900, 8850), " 4.00");
 
-    page = draw(false);
-    EXPECT_TRUE(page.ops.empty());
+    struct Case {
+        const char* why;
+        bool has_values;
+        bool all_valid;
+    };
+    for (const Case& c : {Case{"no GLI values", false, true}, Case{"every parameter outside", true, false}}) {
+        SCOPED_TRACE(c.why);
+        gli.gli_results_valid = {c.all_valid, c.all_valid, c.all_valid, c.all_valid, c.all_valid};
+        page = draw(c.has_values);
+        for (const auto& [x, y, text] : labels) EXPECT_EQ(text_at(page, x, y), text) << x << "," << y;
+        // Ten texts: the labels alone, none in the value columns.
+        EXPECT_EQ(test::texts_of(page).size(), labels.size());
+        for (const int dx : {5500, 3900})
+            for (const int y : rows) EXPECT_EQ(text_at(page, R - dx, y), "<none>");
+    }
 }
 
 }  // namespace

@@ -234,6 +234,17 @@ TEST_F(ReportHeaderTest, CalibrationRunShowsOnlyTitleTimesNameEnvironmentAndCali
     ASSERT_EQ(name.size(), 1u);
     EXPECT_EQ(name[0].font.size_pt, 11);
     EXPECT_TRUE(name[0].font.bold);
+    // The environment, calibration and checked lines, 300 apart, in regular 8 points: a line is 8 x 2540 /
+    // 72 = 282 units high and ends above the next one (in the name's 11 points, 388 high, they ran into
+    // each other).
+    const std::vector<int> rows = {2700, 3000, 3300};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto line = texts_at(page, 13600, rows[k]);
+        ASSERT_EQ(line.size(), 1u) << rows[k];
+        EXPECT_EQ(line[0].font.size_pt, 8) << rows[k];
+        EXPECT_FALSE(line[0].font.bold) << rows[k];
+        if (k + 1 < rows.size()) EXPECT_LE(rows[k] + em_units(line[0].font.size_pt), rows[k + 1]);
+    }
 
     // A loaded calibration run under a patient's name is no patient report either.
     session.last_name = "Smith";

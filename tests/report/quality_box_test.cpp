@@ -207,63 +207,86 @@ TEST_F(CalibrationBoxTest, CoefficientsInTheGeneralFormatAndTheConditions) {
     EXPECT_TRUE(test::texts_at(page, R - 2900, 14900)[0].font.bold);
 }
 
-// The coefficients stand at the left of the box, where both curves start from the axis. With the
-// polynomials of the program's default calibration the curves cross several rows there: each such row, and
-// a condition a curve crosses, moves right along its row until its line (1.25 em) is clear of every segment
-// of both curves and it ends inside the box. Where its row has no such room it keeps its place over a white
-// band (its row, 150 high), so that it stays legible; a row no curve crosses keeps its place.
-TEST_F(CalibrationBoxTest, CoefficientsAndConditionsStandClearOfTheCurves) {
+// The polynomials of the program's default calibration: both curves climb away from the axis through the
+// coefficients' rows at the left of the box, and the inspiratory one passes the conditions' rows at the
+// right. The coefficients still stand in one column at R - 2800 and the conditions in theirs at R - 1100,
+// each row at its own y; every text a curve passes through lies on a white band (its line and 25 round it)
+// filled after the curves and before any text, so the curve runs under it; and no text runs into another.
+TEST_F(CalibrationBoxTest, CoefficientsInOneColumnOverTheCurvesAndClearOfTheConditions) {
     session.exp_coef = {0.0869387, -0.000482494, 3.9702E-6, -1.65704E-8, 2.42155E-11, 0, 0, 0};
     session.ins_coef = {0.0754009, -0.000255244, 4.54742E-7, 0, 0, 0, 0, 0};
     session.cal_pressure = 760;
     session.cal_temp = 22;
     session.cal_humidity = 40;
     const Page page = draw();
-    std::vector<Rect> curves;
-    const auto lines = test::ops_of<LineOp>(page);
-    for (std::size_t k = 1; k < lines.size(); ++k)
-        curves.push_back(test::line_box(lines[k]));  // not the axis
-    ASSERT_GT(curves.size(), 100u);
-    std::vector<Rect> white_bands;
-    for (const auto& f : test::ops_of<FillRectOp>(page))
-        if (!f.brush.hollow && f.brush.colour == kWhite) white_bands.push_back(f.rect);
 
-    // Each text's own place: the coefficients' column and the conditions' column, row by row.
-    std::vector<Point> own;
-    for (int k = 0; k < 5; ++k) own.push_back({R - 2800, 15100 + 150 * k});
-    for (int k = 0; k < 5; ++k) own.push_back({R - 2800, 16100 + 150 * k});
-    for (int k = 0; k < 3; ++k) own.push_back({R - 1100, 16400 + 150 * k});
-    std::vector<TextOp> texts;
-    for (const TextOp& t : test::texts_of(page))
-        if (t.font.colour == kGray) texts.push_back(t);
-    ASSERT_EQ(texts.size(), own.size());
-    int moved = 0;
-    for (const TextOp& t : texts) {
-        SCOPED_TRACE(t.text + " at " + std::to_string(t.at.x) + "," + std::to_string(t.at.y));
-        const Rect box = test::text_box(t);
-        bool crossed = false;
-        for (const Rect& c : curves) crossed = crossed || test::overlap(box, c);
-        const auto place = std::find_if(own.begin(), own.end(), [&](Point p) { return p.y == t.at.y; });
-        const bool at_own = std::any_of(own.begin(), own.end(), [&](Point p) { return p == t.at; });
-        if (!at_own) {
-            ++moved;
-            ASSERT_NE(place, own.end());  // it keeps a row of its column
-            EXPECT_LE(box.right, R - 100);
-            EXPECT_FALSE(crossed);
-            continue;
+    // R - 2800 = 17000; rows 15100 + 150 k and 16100 + 150 k; the conditions at R - 1100 = 18700.
+    const std::vector<std::tuple<int, int, std::string>> cells = {
+        {17000, 15100, "0.0869387"},
+        {17000, 15250, "-0.000482494"},
+        {17000, 15400, "3.9702E-6"},
+        {17000, 15550, "-1.65704E-8"},
+        {17000, 15700, "2.42155E-11"},
+        {17000, 16100, "0.0754009"},
+        {17000, 16250, "-0.000255244"},
+        {17000, 16400, "4.54742E-7"},
+        {17000, 16550, "0"},
+        {17000, 16700, "0"},
+        {18700, 16400, "P 760 mmHG"},
+        {18700, 16550, "T 22 C"},
+        {18700, 16700, "H 40 %"},
+    };
+    for (const auto& [x, y, text] : cells) EXPECT_EQ(text_at(page, x, y), text) << x << "," << y;
+
+    // Where each kind of operation lies in the list: the curves, then the white bands, then the texts.
+    std::vector<Rect> curves, bands;
+    std::size_t last_curve = 0, first_band = page.ops.size(), last_band = 0,
+                first_grey_text = page.ops.size();
+    for (std::size_t k = 0; k < page.ops.size(); ++k) {
+        if (const auto* line = std::get_if<LineOp>(&page.ops[k])) {
+            if (line->from.y == 16000 && line->to.y == 16000) continue;  // the axis
+            curves.push_back(test::line_box(*line));
+            last_curve = k;
+        } else if (const auto* fill = std::get_if<FillRectOp>(&page.ops[k])) {
+            if (fill->brush.hollow || fill->brush.colour != kWhite) continue;
+            bands.push_back(fill->rect);
+            first_band = std::min(first_band, k);
+            last_band = k;
+        } else if (const auto* text = std::get_if<TextOp>(&page.ops[k])) {
+            if (text->font.colour == kGray) first_grey_text = std::min(first_grey_text, k);
         }
-        if (!crossed) continue;
-        const Rect band{t.at.x, t.at.y, box.right, t.at.y + 150};
-        EXPECT_TRUE(std::any_of(white_bands.begin(), white_bands.end(), [&](const Rect& w) {
-            return w.left == band.left && w.top == band.top && w.bottom == band.bottom &&
-                   w.right >= band.right - 2;
-        }));
     }
-    EXPECT_GE(moved, 4);
-    EXPECT_LE(white_bands.size(), 1u);
-    // The inspiratory curve passes 16550 (11 L/s) far right of the zero coefficients c4 and c5.
-    EXPECT_EQ(text_at(page, R - 2800, 16550), "0");
-    EXPECT_EQ(text_at(page, R - 2800, 16700), "0");
+    ASSERT_GT(curves.size(), 100u);
+    ASSERT_FALSE(bands.empty());
+    EXPECT_GT(first_band, last_curve);
+    EXPECT_LT(last_band, first_grey_text);
+
+    const auto texts = test::texts_of(page);
+    int crossed_texts = 0;
+    for (const TextOp& t : texts) {
+        if (t.font.colour != kGray) continue;
+        SCOPED_TRACE(t.text);
+        const Rect box = test::text_box(t);
+        const bool crossed =
+            std::any_of(curves.begin(), curves.end(), [&](const Rect& c) { return test::overlap(box, c); });
+        if (crossed) {
+            ++crossed_texts;
+            // The band covers the text's line and a margin of 25 round it.
+            EXPECT_TRUE(std::any_of(bands.begin(), bands.end(), [&](const Rect& w) {
+                return w.left == t.at.x - 25 && w.top == t.at.y - 25 && w.bottom >= box.bottom + 25 - 1 &&
+                       w.right >= box.right + 25 - 2;
+            }));
+        }
+        // No grey text runs into another text of the box: compared row band to row band (150 high).
+        const Rect band{box.left, box.top, box.right, box.top + 150};
+        for (const TextOp& other : texts) {
+            if (&other == &t) continue;
+            const Rect o = test::text_box(other);
+            EXPECT_FALSE(test::overlap(band, Rect{o.left, o.top, o.right, o.top + 150})) << other.text;
+        }
+    }
+    // The expiratory curve crosses the lower expiratory rows, the inspiratory one the upper inspiratory rows.
+    EXPECT_GE(crossed_texts, 4);
 }
 
 }  // namespace

@@ -145,6 +145,48 @@ TEST_F(TrendCollectionTest, ALaterPageChangeMovesTheSelectedColumnWithoutReading
     }
 }
 
+// The consultation list runs by the day each consultation was made; a post test recorded later gives a
+// consultation a later test date, which its list text and its day label show. The columns run by that date
+// too, so that the line never runs back in time: made 5 Mar 2024 and re-dated 15 Dec 2026, it stands after
+// the two of 1 Jun 2024, which keep their list order. A later page change keeps that order.
+TEST_F(TrendCollectionTest, ColumnsRunByTheTestDateTheirLabelsShow) {
+    const fs::path& f = folder.path();
+    test::TrendConsultation redated{2, 99, 0, 15, 12, 2026, 3.0};
+    redated.made_day = 5;
+    redated.made_month = 3;
+    redated.made_year = 2024;
+    const std::vector<fs::path> files{
+        test::write_trend_consultation(f, "a.spi", redated),
+        test::write_trend_consultation(f, "b.spi", {2, 99, 0, 1, 6, 2024, 3.5}),
+        test::write_trend_consultation(f, "c.spi", {2, 99, 0, 1, 6, 2024, 4.0})};
+    list(files, 2);  // the newest in the list: the second consultation of 1 Jun 2024
+    ws->patients->session_dates = {"15 Dec 2026", " 1 Jun 2024", " 1 Jun 2024"};
+    ASSERT_TRUE(trend_page_switch(*ws, TrendPage::trends).collected);
+
+    EXPECT_EQ(table().trend_count, 3);
+    EXPECT_EQ(table().trend_day_labels, (std::vector<std::string>{"1 Jun", "1 Jun", "15 Dec"}));
+    EXPECT_EQ(table().trend_years, (std::vector<std::int32_t>{2024, 2024, 2026}));
+    EXPECT_EQ(table().trend_dates, (std::vector<std::string>{" 1 Jun 2024", " 1 Jun 2024", "15 Dec 2026"}));
+    // Each column keeps its own consultation's values: FVC 3.5, 4.0 and 3.0 L blown first (the second blow
+    // 0.15 L more), so the re-dated one's is the smallest.
+    const double fvc_b = table().trend_values[0][e::fvc];
+    const double fvc_c = table().trend_values[1][e::fvc];
+    const double fvc_a = table().trend_values[2][e::fvc];
+    EXPECT_DOUBLE_EQ(fvc_a, recalled_best_pre(files[0], false).fvc);
+    EXPECT_DOUBLE_EQ(fvc_b, recalled_best_pre(files[1], false).fvc);
+    EXPECT_DOUBLE_EQ(fvc_c, recalled_best_pre(files[2], false).fvc);
+    EXPECT_LT(fvc_a, fvc_b);
+    EXPECT_LT(fvc_b, fvc_c);
+    EXPECT_EQ(table().trend_selected, 1);
+    EXPECT_EQ(table().trend_test_counts, (std::vector<std::int32_t>{2, 2, 2}));  // by list position
+
+    // Selecting the re-dated consultation moves the mark to its column, the last, without a new collection.
+    ws->patients->selected_consultation = 0;
+    EXPECT_FALSE(trend_page_switch(*ws, TrendPage::trends).collected);
+    EXPECT_EQ(table().trend_selected, 2);
+    EXPECT_EQ(table().trend_dates, (std::vector<std::string>{" 1 Jun 2024", " 1 Jun 2024", "15 Dec 2026"}));
+}
+
 TEST_F(TrendCollectionTest, CollectsOnlyOnTheTrendsOrConsultationsPageForASelectedPatient) {
     const std::vector<fs::path> files{test::write_trend_consultation(folder.path(), "a.spi", {})};
     struct Case {

@@ -1,7 +1,8 @@
 #pragma once
 // Consultation files for the trend tests: the known patient of the file-format tests with forced
 // manoeuvres streamed as the simulated spirometer's raw counts (tests from `first_post` on after the
-// bronchodilator), a test date of its own (the consultation's stamp is that day at 10:00), saved as Save
+// bronchodilator), a test date of its own (the consultation's stamp is that day at 10:00, or the day it was
+// made when a later test re-dated it), saved as Save
 // writes it, under `name` or, when it is empty, under the canonical name of a workstation without a site
 // tag. Reading one back
 // reprocesses every test into trials with values.
@@ -25,6 +26,9 @@ struct TrendConsultation {
     std::int32_t test_type = 0;  // 0 FVC, 1 SVC, 2 MVV
     int day = 17, month = 5, year = 2024;
     double fvc = 4.0;  // litres of the first blow; each further blow 0.15 L more
+    // The day the consultation was made (its stamp, by which the consultation list runs) when a later test
+    // re-dated it; 0: the test date.
+    int made_day = 0, made_month = 0, made_year = 0;
 };
 
 inline std::filesystem::path write_trend_consultation(const std::filesystem::path& folder,
@@ -44,9 +48,9 @@ inline std::filesystem::path write_trend_consultation(const std::filesystem::pat
     s->test_day = static_cast<std::uint16_t>(c.day);
     s->test_month = static_cast<std::uint16_t>(c.month);
     s->test_year = static_cast<std::uint16_t>(c.year);
-    s->consult_day = s->test_day;
-    s->consult_month = s->test_month;
-    s->consult_year = s->test_year;
+    s->consult_day = static_cast<std::uint16_t>(c.made_year != 0 ? c.made_day : c.day);
+    s->consult_month = static_cast<std::uint16_t>(c.made_year != 0 ? c.made_month : c.month);
+    s->consult_year = static_cast<std::uint16_t>(c.made_year != 0 ? c.made_year : c.year);
     s->consult_hour = 10;
     s->consult_minute = s->consult_second = 0;
     s->test_count = 0;

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
+#include <variant>
 
 #include "core/core_state.h"
 #include "core/settings_record.h"
@@ -310,6 +312,49 @@ TEST_F(TrendsPageTest, PrintComposesTheTrendReportAndItsPageFilesKeepTheConsulta
     EXPECT_FALSE(report_window.save_to_jpeg().has_value());
     EXPECT_TRUE(std::filesystem::exists(reports / (base + "Trend1.jpg")));
     EXPECT_EQ(test::read_file_bytes(reports / (base + "1.jpg")), own);
+}
+
+// A consultation made on 5 Mar 2024 and re-dated by a post test recorded on 15 Dec 2026, and one of 1 Jun
+// 2024: the consultation list holds them in the order they were made, but the Trends page labels the first
+// with its test date, so both the page and the printed trend page draw it last, after 1 Jun 2024. Five
+// consultations on the printed page stand at x = R - trunc(17300 - 15000 b / 5) = 2500 + 3000 b.
+TEST_F(TrendsPageTest, TheTrendsPageAndItsPrintRunByTheDatesTheyShow) {
+    test::TrendConsultation redated{2, 99, 0, 15, 12, 2026, 3.0};
+    redated.made_day = 5;
+    redated.made_month = 3;
+    redated.made_year = 2024;
+    files.push_back(test::write_trend_consultation(folder.path(), "", redated));
+    files.push_back(test::write_trend_consultation(folder.path(), "", {2, 99, 0, 1, 6, 2024, 4.5}));
+    open_trends();
+    const core::trend& trend = ws->patients->trend;
+    ASSERT_EQ(trend.trend_count, 5);
+    EXPECT_EQ(trend.trend_dates, (std::vector<std::string>{" 3 Jan 2020", " 9 Jun 2021", "15 Mar 2022",
+                                                           " 1 Jun 2024", "15 Dec 2026"}));
+    EXPECT_EQ(trend.trend_selected, 3);  // the newest made, 1 Jun 2024, is the one recalled
+    control<QCheckBox>("CheckBox1")->click();
+    if (const char* file = std::getenv("TRENDS_PAGE_PICTURE"))
+        window.grab().save(QString::fromLocal8Bit(file));
+
+    control<QAbstractButton>("SpeedButton21")->click();  // Print
+    ASSERT_TRUE(report_window.isVisible());
+    ASSERT_EQ(report_window.document().pages.size(), 1u);
+    const report::Page& page = report_window.document().pages[0];
+    const std::vector<std::tuple<int, std::string, std::string>> columns = {{2500, "3 Jan", "2020"},
+                                                                            {5500, "9 Jun", "2021"},
+                                                                            {8500, "15 Mar", "2022"},
+                                                                            {11500, "1 Jun", "2024"},
+                                                                            {14500, "15 Dec", "2026"}};
+    for (const auto& [x, day, year] : columns) {
+        int found = 0;
+        for (const auto& op : page.ops) {
+            const auto* text = std::get_if<report::TextOp>(&op);
+            if (text == nullptr || text->at.x != x) continue;
+            if (text->at.y != 10500 && text->at.y != 10800) continue;
+            EXPECT_EQ(text->text, text->at.y == 10500 ? day : year) << x;
+            ++found;
+        }
+        EXPECT_EQ(found, 2) << x;
+    }
 }
 
 TEST_F(TrendsPageTest, AConsultationThatCannotBeReadShowsItsMessageAndTheNextPageChangeCollectsAgain) {
