@@ -37,6 +37,11 @@ class HidBackend {
     platform::hid::HidController& climate() { return *climate_; }
     // The simulated bus; none for the real devices.
     platform::hid::SimulatedHidBus* simulated_bus() { return bus_.get(); }
+    // The simulated spirometers on the bus (for their fault injection); none for real devices.
+    const std::vector<std::shared_ptr<device::simulator::SimulatedSpirometer>>& simulated_spirometers()
+        const {
+        return simulated_spirometers_;
+    }
     // Why the simulated devices were not attached, SPIROMETER_SIMULATOR_STROKES was not understood, or a
     // simulated spirometer's kept memory was not taken; empty when all went well.
     const std::string& error() const { return error_; }

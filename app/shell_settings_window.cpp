@@ -15,6 +15,8 @@
 #include "ui/device/factory_window.h"
 #include "ui/patients/patient_window.h"
 #include "ui/testing/candle_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/values_window.h"
 #include "workstation/left_over_files.h"
 #include "workstation/patient_recall.h"
 #include "workstation/workstation.h"
@@ -76,6 +78,14 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
             QString::fromStdString(folder));
         if (file.isEmpty()) return std::nullopt;
         return file.toStdString();
+    };
+    hooks.clear_displays = [this] {
+        main_window_->main_graph().clear_all();
+        main_window_->main_graph().clear_vol_time();
+    };
+    hooks.refresh_values = [this] {
+        // A values window never made shows the numbers when it is first shown.
+        if (auto* values = windows_by_class_.find<testing::ValuesWindow>()) values->show_numbers();
     };
     hooks.update_showed_graphs = [this] { main_window_->main_graph().update_showed_graphs(); };
     hooks.draw_best_curve = [this](int test, int curve, std::uint32_t colour) {

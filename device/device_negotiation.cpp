@@ -95,6 +95,8 @@ void idle_without_memory(NegotiationContext& c) {
     if (!core::is_nine_byte_generation(c.device.link.hardware_version)) c.spirometer.base_initiate();
     c.host.refresh_hardware_page();
     c.host.show_sample_rate("sample rate: " + std::to_string(c.device.link.device_sample_rate));
+    // The About window opens once at start-up with every spirometer, also one that keeps no memory.
+    if (still_attached(c)) c.host.show_about_once();
     finish(c);
 }
 

@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out="$(realpath -m "${1:-shot.png}")"
+# A picture left from an earlier run must not pass for this run's.
+rm -f "$out" 2>/dev/null || true
 seconds="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 
@@ -45,5 +47,11 @@ on_virtual_display sh -c '
   if [ -n "${SCREENSHOT_XDOTOOL:-}" ]; then printf "%s\n" "$SCREENSHOT_XDOTOOL" | xdotool -; sleep 1; fi
   /usr/bin/import -window root "$picture"
   kill "$app"
-' screenshot "$work/twmrc" "$seconds" "$out" "$program" "$@"
+' screenshot "$work/twmrc" "$seconds" "$out" "$program" "$@" || true
+# The path is printed only for a picture that was written: a folder that cannot be written, a display that
+# did not start or a picture that could not be taken ends with a message and exit status 1.
+if [ ! -s "$out" ]; then
+  echo "scripts/screenshot.sh: no picture was written to $out" >&2
+  exit 1
+fi
 echo "$out"

@@ -31,12 +31,24 @@ if [ -z "$home" ] || [ "$home" = / ] || [ ! -d "$home" ]; then
   exit 1
 fi
 
+# make_account_folder FOLDER: makes FOLDER and every folder missing above it, all of them the account's, so
+# that root never leaves a folder of the account's home (~/.cache, say) that the account cannot write.
+make_account_folder() {
+  local missing="" above="$1"
+  while [ ! -e "$above" ]; do
+    missing="$above"
+    above="$(dirname "$above")"
+  done
+  mkdir -p "$1"
+  if [ -n "$missing" ]; then chown -R "$user:$group" "$missing"; fi
+}
+
 ccache_dir="${CCACHE_DIR:-$home/.cache/ccache}"
-mkdir -p "$ccache_dir"
+make_account_folder "$ccache_dir"
 if ! runuser -u "$user" -- test -x "$(dirname "$ccache_dir")"; then
   # A folder above it keeps the account out (one under /root, say): the account's own cache is used.
   ccache_dir="$home/.cache/ccache"
-  mkdir -p "$ccache_dir"
+  make_account_folder "$ccache_dir"
 fi
 chown -R "$user:$group" "$ccache_dir"
 

@@ -282,10 +282,12 @@ ValuesTable values_table(const core::ses& session, const predicted::NormBlock& n
 ValuesTable show_numbers(core::ses& session, predicted::NormBlock& norm, predicted::gli_block& gli,
                          const core::sett& settings, const ValuesContext& context,
                          const core::UiTexts& texts) {
-    const bool prepared = session.height_cm > kMinimumHeightCm && core::shows_best_tests(context.work_mode);
+    const bool syringe = context.calibration_replay == 1;
+    const bool prepared =
+        !syringe && session.height_cm > kMinimumHeightCm && core::shows_best_tests(context.work_mode);
     if (prepared) {
         predict_consultation({norm, session, context.test_type, adjust_percentages(settings), &gli});
-    } else if (session.height_cm <= kMinimumHeightCm) {
+    } else if (syringe || session.height_cm <= kMinimumHeightCm) {
         predicted::clear_predicted_values(norm);
     }
     return values_table(session, norm, settings.spiro_mode, context, prepared, texts);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings_record.h"
 #include "core/consultation_store.h"
+#include "core/settings_record.h"
 #include "core/ui_texts.h"
 #include "predicted/gli_block.h"
 #include "predicted/norm_block.h"
@@ -39,6 +39,8 @@ struct ValuesContext {
     core::WorkMode work_mode = core::WorkMode::recall;
     core::TestType test_type = core::TestType::fvc;
     std::uint8_t session_calibration_shown = 0;
+    // The store holds a calibration run's syringe strokes: no patient, so nothing is predicted for them.
+    std::uint8_t calibration_replay = 0;
 };
 
 // The table from the predicted values the block holds now. `predicted_shown` fills the Pred column (the
@@ -48,7 +50,8 @@ ValuesTable values_table(const core::ses& session, const predicted::NormBlock& n
 
 // Builds the table (`TForm10.show_numbers`). The predicted values are prepared again (and adjusted by the
 // settings' percentages) when the patient is taller than 60 cm and the work mode is 0, 1, 2 or 4; at 60 cm or
-// less they are cleared, so no cell shows another consultation's predictions.
+// less, and for a calibration run's strokes, they are cleared, so no cell shows another consultation's
+// predictions and no syringe stroke gets a percentage of predicted.
 ValuesTable show_numbers(core::ses& session, predicted::NormBlock& norm, predicted::gli_block& gli,
                          const core::sett& settings, const ValuesContext& context,
                          const core::UiTexts& texts);

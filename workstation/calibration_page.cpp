@@ -278,8 +278,13 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     ws_.report->report_patient_session = 0;
     store.calibration_replay = 1;
     ws_.core->session_has_calibration = s.recalculate == kRecalculateOn ? 1 : 0;
-    // The run file's names are no patient's: the patient window opens with no patient.
+    // The run file's names are no patient's: the patient window opens with no patient, and nothing the main
+    // window showed of the consultation before (its caption, curves, thumbnails, values) stays beside the
+    // run.
     patient_window_starts_new(ws_);
+    call(hooks_.clear_displays);
+    call(hooks_.main_caption,
+         core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
     const core::ConsultationReadResult read = load_consultation(file, ws_);
     if (read.outcome != core::ConsultationReadOutcome::read) messages_.error(read.message);
 
@@ -300,6 +305,7 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     store.consultation_path = store.current_consultation;
     store.post_mode = 0;
     store.work_mode = core::WorkMode::recall;
+    call(hooks_.refresh_values);
 }
 
 void CalibrationPage::help() {

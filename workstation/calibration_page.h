@@ -53,6 +53,10 @@ struct CalibrationPageHooks {
     std::function<void()> reload_page;
     // "View Calibrations": the file dialog in the calibrations folder (UTF-8 path; none on Cancel).
     std::function<std::optional<std::string>(const std::string& folder)> choose_run_file;
+    // The main window's graphs emptied (flow-volume, volume-time, thumbnails) and the values window shown
+    // again from the store: nothing of the consultation shown before stays beside a run.
+    std::function<void()> clear_displays;
+    std::function<void()> refresh_values;
     // The main graph's shown curve slots redrawn, then one stored stroke's curve drawn.
     std::function<void()> update_showed_graphs;
     std::function<void(int test, int curve, std::uint32_t colour)> draw_best_curve;

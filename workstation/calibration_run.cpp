@@ -286,13 +286,13 @@ CalibrationSaveResult Save::run() {
 }
 
 // The status text says the result. A save that stored no calibration (a refused fit, a check out of range,
-// a file error) keeps the run in its mode, its strokes shown and Clear enabled, so that they can be cleared
-// and repeated; a stored run is over and stays in recall with the recording buttons disabled
-// (workstation/calibration_mode.h).
+// a file error, a spirometer that did not take it) keeps the run in its mode, its strokes shown and Clear
+// enabled, so that they can be cleared and repeated; a stored run is over and stays in recall with the
+// recording buttons disabled (workstation/calibration_mode.h).
 void Save::end_run(core::WorkMode run_mode) {
     const CalibrationSaveOutcome outcome = result_.outcome;
     if (outcome == CalibrationSaveOutcome::fit_refused || outcome == CalibrationSaveOutcome::not_within ||
-        outcome == CalibrationSaveOutcome::file_error) {
+        outcome == CalibrationSaveOutcome::file_error || outcome == CalibrationSaveOutcome::device_refused) {
         if (keep_run_for_repeat(ws_, run_mode)) show_mode();
     } else if (leave_calibration(ws_)) {
         core::ToolbarState& bar = ws_.testing->toolbar;
@@ -372,7 +372,14 @@ CalibrationSaveOutcome Save::store_and_tell(const std::string& told) {
     status_ = kCalibrationSavedStatus;
     const device::DeviceLinkState& link = ws_.device->link;
     if (link.no_device_mode == 0 && link.device_present == 1) {
-        const bool written = write_to_device();
+        // A spirometer that did not take the new set holds no new calibration: nothing says it was
+        // calibrated, and the run stays to be cleared and repeated. The calibration lives in calibration.cal
+        // alone, which the save wrote before.
+        if (!write_to_device()) {
+            status_ = kCalibrationNotSavedStatus;
+            c_.messages.warning(kCalibrationNotSavedToHardware);
+            return CalibrationSaveOutcome::device_refused;
+        }
         ws_.core->store.work_mode = core::WorkMode::recall;
         show_mode();
         const std::string day_name = calibration::day_file_name(calibration::run_day_text(now_));
@@ -381,17 +388,9 @@ CalibrationSaveOutcome Save::store_and_tell(const std::string& told) {
         if (ws_.settings->recalculate == core::kRecalculateOn) reanalyse_day_file(result_.run_files.back());
         finishing_block(ws_.testing->toolbar);
         ws_.testing->tests_saved = 1;
-        // Said only when the spirometer took every write; otherwise the calibration lives in calibration.cal
-        // alone, which the save wrote before.
-        if (written) {
-            status_ = ws_.texts->txt_calibration_saved_to_hardware;
-            c_.messages.show(platform::MessageKind::Confirmation,
-                             ws_.texts->txt_calibration_saved_to_hardware, platform::Buttons::Ok);
-        } else {
-            status_ = kCalibrationNotSavedStatus;
-            status(status_);
-            c_.messages.warning(kCalibrationNotSavedToHardware);
-        }
+        status_ = ws_.texts->txt_calibration_saved_to_hardware;
+        c_.messages.show(platform::MessageKind::Confirmation, ws_.texts->txt_calibration_saved_to_hardware,
+                         platform::Buttons::Ok);
     } else {
         tell();
     }

@@ -109,19 +109,21 @@ enum class CalibrationSaveOutcome {
     check_saved,        // the quick check passed: the check stored, the coefficients unchanged
     calibration_saved,  // a new calibration stored
     file_error,         // a file could not be written: the save ended there
+    device_refused,  // the spirometer did not take the new set: kept in calibration.cal, the save ended there
 };
 
 struct CalibrationSaveResult {
     CalibrationSaveOutcome outcome = CalibrationSaveOutcome::not_a_run;
     std::vector<std::filesystem::path> run_files;  // in the order written
     bool device_written = false;  // the spirometer accepted every write of the new normal set
-    int strokes_within = -1;  // after the re-analysis of the day's file; -1 when none ran
+    int strokes_within = -1;      // after the re-analysis of the day's file; -1 when none ran
 };
 
 // Save in work mode `full_calibration` or `quick_calibration` while `calibration_analysed` is 0. Once the
 // strokes were analysed the status text says the result. A run whose calibration was stored is over (recall);
-// one that stored none (`fit_refused`, `not_within`, `file_error`) stays in its mode with its strokes shown
-// and Clear enabled, to be cleared and repeated, and the stroke sequencer presses nothing more for it.
+// one that stored none (`fit_refused`, `not_within`, `file_error`, `device_refused`) stays in its mode with
+// its strokes shown and Clear enabled, to be cleared and repeated, and the stroke sequencer presses nothing
+// more for it.
 CalibrationSaveResult save_calibration_run(CalibrationSaveContext& c);
 
 }  // namespace spiro::workstation

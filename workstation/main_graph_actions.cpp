@@ -141,6 +141,7 @@ testing::ValuesTable values_table(Workstation& ws) {
     context.work_mode = ws.core->store.work_mode;
     context.test_type = ws.core->store.test_type;
     context.session_calibration_shown = ws.core->session_calibration_shown;
+    context.calibration_replay = ws.core->store.calibration_replay;
     return testing::show_numbers(ws.session, ws.predicted->norm, ws.predicted->gli, ws.settings, context,
                                  ws.texts);
 }

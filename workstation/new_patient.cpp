@@ -47,6 +47,7 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store(c, view);
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
+    ws.core->store.calibration_replay = 0;  // the store holds no syringe strokes any more
     // A calibration run left for a new patient ends here: its mode and the sequencer's presses with it.
     if (leave_calibration(ws)) call(view.show_mode);
     // No picture and no background: the portrait shows "No Photo".

@@ -308,6 +308,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     ws.testing->test_type_changed = 0;
     call(view.clear_main_displays);
     core::clear_tests(ws.session, ws.core->store);
+    ws.core->store.calibration_replay = 0;  // the new consultation's tests are a patient's
     c.fields().illness.clear();
     c.fields().manual_report.clear();
     call(view.clear_memos);

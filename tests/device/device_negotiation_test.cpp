@@ -300,14 +300,17 @@ TEST_F(Negotiation, SpirometerWithoutDeviceMemoryIsBoundAndReadyWithoutReads) {
         reattach();
         no_device_mode = 1;
         prepare_sentinel_sets();
+        const int about_before = host.about_shows;
         tick();  // the first tick does nothing
         tick();  // bind
         EXPECT_EQ(negotiation_started, 1);
         EXPECT_EQ(device_ready, 0);
         EXPECT_EQ(host.status_text, "Negotiating with Hardware...");
         EXPECT_FALSE(host.buttons[ToolbarButton::start]);
-        tick();  // idle, ready
+        EXPECT_EQ(host.about_shows, about_before);
+        tick();  // idle, ready; the About window is asked for (the host shows it once, without parameters)
         EXPECT_EQ(device_ready, 1);
+        EXPECT_EQ(host.about_shows, about_before + 1);
         EXPECT_EQ(host.status_text, "");
         EXPECT_TRUE(host.buttons[ToolbarButton::start]);
         EXPECT_TRUE(host.buttons[ToolbarButton::patient_interface]);

@@ -100,6 +100,55 @@ TEST(ConsultationCommand, ShowPrintsTheReprocessedBestSegments) {
     EXPECT_TRUE(has_line(o, "best_post_test=0")) << o;
 }
 
+// A calibration run file (written with its calibration block) is read as View Calibrations reads it:
+// syringe strokes take no BTPS factor, and the run's stored calibration converts them. The same litre as
+// above (0.01 L/s per count over 335 samples, FVC (335 - 0.05) / 335 L) reads so in a run file, and with the
+// factor 724 x 310 / (713 x 305) in a patient's consultation. A run file whose stored calibration is twice
+// as steep (0.02 L/s per count) reads twice the volume.
+TEST(ConsultationCommand, ShowReadsACalibrationRunAsViewCalibrationsDoes) {
+    struct Case {
+        const char* name;
+        bool run_file;
+        double stored_c1;  // the run's stored calibration, c1
+        double fvc;
+    };
+    const double litre = (335 - 0.05) / 335;
+    const Case cases[] = {
+        {"patient", false, 0, 724.0 * 310 / (713.0 * 305) * litre},
+        {"run", true, 0.01, litre},
+        {"run, steeper stored calibration", true, 0.02, 2 * litre},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        ses s = test::known_session();
+        s.chosen_post_test = s.chosen_pre_test = s.chosen_post_ins_test = s.chosen_pre_ins_test = 0;
+        s.exp_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
+        s.ins_coef = {0.01, 0, 0, 0, 0, 0, 0, 0};
+        test::add_test(s, 3000, 0);
+        std::vector<std::int32_t>& samples = s.test(1).samples;
+        std::fill(samples.begin(), samples.end(), 512);
+        std::fill(samples.begin() + 800, samples.begin() + 800 + 335, 612);
+        ConsultationWriteInputs inputs = test::known_inputs();
+        if (c.run_file) {
+            inputs.save_calibration_block = 1;
+            inputs.cal_session_exp = {c.stored_c1, 0, 0, 0, 0, 0, 0, 0};
+            inputs.cal_session_insp = {c.stored_c1, 0, 0, 0, 0, 0, 0, 0};
+        }
+        StoreState store;
+        const auto file = folder / "run.raw";
+        ASSERT_FALSE(write_consultation_file(folder.path(), file, s, store, inputs).has_value());
+
+        std::ostringstream out, err;
+        ASSERT_EQ(spirotool_consultation({"show", file.string()}, out, err), 0) << err.str();
+        const std::string o = out.str();
+        EXPECT_TRUE(has_line(o, c.run_file ? "calibration_run=1" : "calibration_run=0")) << o;
+        const auto at = ("\n" + o).find("\ntest.1.exp.fvc=");
+        ASSERT_NE(at, std::string::npos) << o;
+        EXPECT_NEAR(std::stod(o.substr(at + std::string("test.1.exp.fvc=").size())), c.fvc, 1e-9);
+    }
+}
+
 // A file name with a line break or an escape character prints as one escaped line, as every other field
 // does, so that no name can forge a line of the output.
 TEST(ConsultationCommand, ShowEscapesControlCharactersInTheFileName) {

@@ -101,6 +101,38 @@ TEST(SpirotoolSessionInput, MalformedStrokesExitTwoAndUnreadableOnesOneBeforeAny
 }
 
 // The tool was started in some folder and given a data folder relative to it.
+// --patient holds the height and weight to the limits the patient window's save keeps: 50..300 cm and
+// 10..300 kg. A value outside is refused with those limits named; the nearest values inside are taken (the
+// malformed stroke after them then stops the run, so nothing is recorded).
+TEST(SpirotoolSessionInput, ThePatientsHeightAndWeightKeepThePatientWindowsLimits) {
+    spiro::test::TempFolder folder;
+    struct Case {
+        std::string height, weight;
+        std::string refusal;  // empty: the patient is taken
+    };
+    const Case cases[] = {
+        {"49", "60", "the height is 50..300 cm"},  {"50", "60", ""},
+        {"300", "60", ""},                         {"301", "60", "the height is 50..300 cm"},
+        {"30", "60", "the height is 50..300 cm"},  {"165", "9", "the weight is 10..300 kg"},
+        {"165", "10", ""},                         {"165", "300", ""},
+        {"165", "301", "the weight is 10..300 kg"}, {"165", "400", "the weight is 10..300 kg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height + " cm, " + c.weight + " kg");
+        const Answer a = run({"session", "--device", "spiro100", "--patient",
+                              "Doe,Jo,03021970,F," + c.height + "," + c.weight, "--save",
+                              (folder / "data").string(), "forced:4"});
+        EXPECT_EQ(a.status, 2);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(a.err.find("--patient"), std::string::npos) << a.err;
+            EXPECT_NE(a.err.find("forced:FVC,PEF"), std::string::npos) << a.err;
+        } else {
+            EXPECT_NE(a.err.find("--patient: " + c.refusal), std::string::npos) << a.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "data"));
+    }
+}
+
 TEST(SpirotoolSessionInput, ARelativeDataFolderIsTheFolderItNames) {
     spiro::test::TempFolder folder;
     const auto here = std::filesystem::current_path();

@@ -188,7 +188,8 @@ TEST(CalibrationSave, DeviceWriteBackByGeneration) {
 
 // "Calibration saved to Hardware" only when the spirometer accepted every write of the new normal set (an
 // EEPROM request also counts when its one retry was accepted); otherwise the save says the calibration was
-// not saved to the device and keeps it in calibration.cal.
+// not saved to the device, keeps it in calibration.cal and leaves the run in its mode with Clear enabled, to
+// be cleared and repeated.
 TEST(CalibrationSave, TheDeviceWriteIsConfirmedOnlyWhenEveryWriteWasAccepted) {
     struct Case {
         const char* device;
@@ -210,8 +211,12 @@ TEST(CalibrationSave, TheDeviceWriteIsConfirmedOnlyWhenEveryWriteWasAccepted) {
         faults.fail_writes = c.all_writes_fail;
         faults.fail_next_writes = c.failing_writes;
         const CalibrationSaveResult r = run.save();
-        EXPECT_EQ(r.outcome, CalibrationSaveOutcome::calibration_saved);
+        EXPECT_EQ(r.outcome, c.saved_to_device ? CalibrationSaveOutcome::calibration_saved
+                                               : CalibrationSaveOutcome::device_refused);
         EXPECT_EQ(r.device_written, c.saved_to_device);
+        EXPECT_EQ(run.ws().core->store.work_mode,
+                  c.saved_to_device ? core::WorkMode::recall : core::WorkMode::full_calibration);
+        EXPECT_EQ(run.ws().testing->toolbar.clear_enabled, c.saved_to_device ? 0 : 1);
         EXPECT_EQ(run.texts(),
                   (std::vector<std::string>{"Do you wish to save?", c.saved_to_device
                                                                         ? "Calibration saved to Hardware"

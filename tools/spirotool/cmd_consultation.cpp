@@ -5,7 +5,9 @@
 //
 // Then the consultation is recalled as the program recalls it (every test rebuilt from its raw samples with
 // the start-up calibration switches, segmented, analysed and ranked), and per test its best segments with
-// FVC, FEV1, PEF and FIVC are printed (test.<i>.exp.*, test.<i>.ins.*), followed by the best tests.
+// FVC, FEV1, PEF and FIVC are printed (test.<i>.exp.*, test.<i>.ins.*), followed by the best tests. A
+// calibration run file (the only files written with a stored calibration block) is read as View Calibrations
+// reads it: syringe strokes with the run's stored calibration and no BTPS factor (calibration_run=1).
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,6 +17,8 @@
 #include "core/byte_image.h"
 #include "core/consultation_file.h"
 #include "core/consultation_layout.h"
+#include "core/consultation_store.h"
+#include "core/core_state.h"
 #include "core/number_text.h"
 #include "core/regular_file.h"
 #include "help.h"
@@ -185,9 +189,23 @@ void print_best_segment(const Printer& p, const std::string& prefix, const spiro
     }
 }
 
+// Only a calibration run is written with its calibration block; a patient's consultation leaves those bytes
+// zero.
+bool is_calibration_run(const ByteImage& image) {
+    for (std::size_t offset = L::kCalibrationBlockSumFirst; offset <= L::kCalibrationBlockSumLast; ++offset)
+        if (image.get_byte(offset) != 0) return true;
+    return false;
+}
+
 // Recalls the consultation in a Workstation of its own and prints what the reprocessing gives.
 bool print_reprocessed(const std::string& path, const Printer& p, std::ostream& err) {
     auto ws = std::make_unique<spiro::workstation::Workstation>();
+    const bool calibration_run = is_calibration_run(p.image);
+    p.line("calibration_run", calibration_run ? "1" : "0");
+    if (calibration_run) {
+        ws->core->store.calibration_replay = 1;
+        ws->core->session_has_calibration = 1;
+    }
     const spiro::core::ConsultationReadResult result = spiro::workstation::load_consultation(path, *ws);
     if (!result.ok()) {
         err << "spirotool consultation: " << spiro::platform::cp1252_to_utf8(result.message) << '\n';

@@ -55,6 +55,7 @@
 #include "device/simulator/simulator_setup.h"
 #include "help.h"
 #include "options.h"
+#include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "platform/cp1252.h"
 #include "platform/scripted_messages.h"
@@ -213,10 +214,17 @@ bool parse_patient(const std::string& text, PatientArgument& p, std::ostream& er
     } else {
         return fail("the sex is M or F");
     }
-    if (!parse_int(parts[4], p.height_cm) || p.height_cm < 30 || p.height_cm > 250)
-        return fail("the height is 30..250 cm");
-    if (!parse_int(parts[5], p.weight_kg) || p.weight_kg < 1 || p.weight_kg > 400)
-        return fail("the weight is 1..400 kg");
+    // The limits the patient window's save holds a typed height and weight to.
+    const spiro::patients::MeasureLimits height = spiro::patients::height_limits(spiro::patients::kMetric);
+    const spiro::patients::MeasureLimits weight = spiro::patients::kWeightLimits;
+    if (!parse_int(parts[4], p.height_cm) || p.height_cm < height.least || p.height_cm > height.most) {
+        return fail("the height is " + std::to_string(height.least) + ".." + std::to_string(height.most) +
+                    " cm");
+    }
+    if (!parse_int(parts[5], p.weight_kg) || p.weight_kg < weight.least || p.weight_kg > weight.most) {
+        return fail("the weight is " + std::to_string(weight.least) + ".." + std::to_string(weight.most) +
+                    " kg");
+    }
     if (parts.size() == 7) {
         const auto& names = spiro::predicted::kSelectableSetNames;
         const auto found = std::find(names.begin(), names.end(), parts[6]);

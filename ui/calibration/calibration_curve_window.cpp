@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "calibration/calibration_state.h"
 #include "core/core_state.h"
@@ -33,8 +35,20 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Window), context_(context) {
     setWindowTitle(shown(context.workstation.texts->txt_hardware));
     resize(kWindowWidth, kFirstHeight);
+    // The controls keep their places on a panel of the window's full size; on a screen smaller than the
+    // window (1024 x 768) the panel scrolls, so every button can still be reached.
+    panel_ = new QWidget;
+    panel_->setObjectName("Panel1");
+    panel_->resize(kWindowWidth, kFirstHeight);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrollBox1");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(panel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 
-    curve_view_ = new platform::SurfaceView(this);
+    curve_view_ = new platform::SurfaceView(panel_);
     curve_view_->setObjectName("Image1");
     curve_view_->setGeometry(kMargin, kMargin, kViewerPictureWidth, kViewerPictureHeight);
     curve_view_->set_surface(&picture_);
@@ -59,7 +73,7 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
                                  "SpeedButton5", "SpeedButton13", "SpeedButton14", "SpeedButton15"};
     constexpr int kRefitWidth = 50;
     for (int n = 1; n <= kMaxCoefficients; ++n) {
-        auto* refit_button = new QPushButton(QString("C%1").arg(n), this);
+        auto* refit_button = new QPushButton(QString("C%1").arg(n), panel_);
         refit_button->setObjectName(refit_names[n - 1]);
         refit_button->setGeometry(kColumnX + ((n - 1) % 4) * (kRefitWidth + 6), y + ((n - 1) / 4) * 28,
                                   kRefitWidth, 26);
@@ -81,7 +95,7 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
     button("SpeedButton4", "Write calibration to device default", kColumnX, y, kColumnWidth,
            &CalibrationCurveWindow::write_default_clicked);
     y += 34;
-    check_box1_ = new QCheckBox("Use Extrapolated Line [Works on Tests not Cal]", this);
+    check_box1_ = new QCheckBox("Use Extrapolated Line [Works on Tests not Cal]", panel_);
     check_box1_->setObjectName("CheckBox1");
     check_box1_->setGeometry(kColumnX, y, kColumnWidth, 36);
     check_box1_->setStyleSheet("QCheckBox { font-size: 10px; }");
@@ -100,7 +114,7 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
                        "* When performing a test, the graph will appear BLUE in the area of the extapolated "
                        "line.[Only once this special area is open]",
                        kMargin, kBelowY, kViewerPictureWidth, 16);
-    memo_ = new QPlainTextEdit(this);
+    memo_ = new QPlainTextEdit(panel_);
     memo_->setObjectName("Memo1");
     memo_->setGeometry(kMargin, kBelowY + 20, kViewerPictureWidth, kRevealedHeight - kBelowY - 28);
     memo_->setPlainText("Memo1");
@@ -116,7 +130,7 @@ CalibrationCurveWindow::CalibrationCurveWindow(core::WindowContext& context)
 
 QPushButton* CalibrationCurveWindow::button(const char* name, const QString& caption, int x, int y, int w,
                                             void (CalibrationCurveWindow::*slot)()) {
-    auto* b = new QPushButton(caption, this);
+    auto* b = new QPushButton(caption, panel_);
     b->setObjectName(name);
     b->setGeometry(x, y, w, 26);
     connect(b, &QPushButton::clicked, this, slot);
@@ -124,7 +138,7 @@ QPushButton* CalibrationCurveWindow::button(const char* name, const QString& cap
 }
 
 QLabel* CalibrationCurveWindow::label(const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, this);
+    auto* l = new QLabel(text, panel_);
     l->setObjectName(name);
     l->setGeometry(x, y, w, h);
     return l;
@@ -268,6 +282,7 @@ void CalibrationCurveWindow::write_default_clicked() {
 void CalibrationCurveWindow::curves_label_clicked() {
     to_buffer_->show();
     from_buffer_->show();
+    panel_->resize(kWindowWidth, kRevealedHeight);
     resize(width(), kRevealedHeight);
     workstation::show_flow_segments(context_.workstation);
 }

@@ -78,6 +78,7 @@ class CalibrationCurveWindow : public QWidget {
     void show_messages(const std::vector<std::string>& messages);
 
     core::WindowContext& context_;
+    QWidget* panel_ = nullptr;  // every control, inside the window's scroll area
     Hooks hooks_;
     device::DeviceCommands* commands_ = nullptr;
     CurveDrawing drawing_;

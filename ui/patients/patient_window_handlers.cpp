@@ -57,6 +57,8 @@ void PatientWindow::connect_consultation_page() {
         workstation::add_consultation(c, view());
         show_fields();
         show_lists();
+        // The new consultation holds no test yet: the caption must not keep the previous one's test time.
+        consultation_page_->show_report_title(context_.workstation.session, context_.workstation.texts);
     });
     connect(page.allow_post_button(), &QToolButton::clicked, this, [this] {
         workstation::SaveContext c = save_context();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "app/hid_backend.h"
 #include "app/shell.h"
 #include "app/window_table.h"
+#include "app/workflow_wiring.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/data_folder.h"
@@ -31,7 +33,9 @@
 #include "device/climate_display.h"
 #include "device/device_state.h"
 #include "device/simulator/kept_memory.h"
+#include "device/simulator/simulated_spirometer.h"
 #include "device/simulator/simulator_setup.h"
+#include "device/simulator/spirometer_script.h"
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
@@ -42,6 +46,10 @@
 #include "ui/device/weather_station_window.h"
 #include "ui/report/about_window.h"
 #include "ui/testing/flow_monitor_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/toolbar_panel.h"
+#include "workstation/calibration_run.h"
+#include "workstation/workflow_fixture.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -233,6 +241,36 @@ TEST_F(DeviceWiringTest, TheCommandLineImportWaitsForTheNegotiation) {
         shell->window("Form28")->isVisible());  // started with parameters: no About during negotiation
 }
 
+// Started without parameters, the About window opens once the spirometer is negotiated, whichever
+// spirometer it is: also one that keeps no memory (ver5), whose negotiation is the short one.
+class AboutAtStart : public DeviceWiringTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AboutAtStart, TheAboutWindowOpensOnceTheSpirometerIsReady) {
+    start_program(GetParam());
+    const device::DeviceLinkState& link = ws.device->link;
+    ASSERT_TRUE(run_until([&] { return link.device_ready == 1; }));
+    EXPECT_EQ(link.device_present, 1);
+    EXPECT_TRUE(shell->window("Form28")->isVisible());
+    EXPECT_EQ(ws.core->about_shown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spirometers, AboutAtStart,
+                         ::testing::Values("spiro100", "mobile", "ver5", "brevix"));
+
+// Started with parameters (the practice system's import), the spirometer without memory opens no About
+// window either.
+TEST_F(DeviceWiringTest, WithParametersTheSpirometerWithoutMemoryOpensNoAboutWindow) {
+    const std::string import_file = (home.path() / "Practice Files" / "In.txt").string();
+    std::filesystem::create_directories(home.path() / "Practice Files");
+    test::write_file_bytes(import_file, {'"', 'I', 'D', '"', ',', '"', '1', '"'});
+    start_program("ver5", {"import", import_file, (home.path() / "Results.txt").string(),
+                           (home.path() / "Flag.txt").string()});
+    ASSERT_TRUE(run_until(
+        [&] { return ws.core->command_line.command_line_done == 1 && ws.device->link.device_ready == 1; }));
+    EXPECT_FALSE(shell->window("Form28")->isVisible());
+    EXPECT_EQ(ws.core->about_shown, 0);
+}
+
 TEST_F(DeviceWiringTest, StatusReportsBetweenTestsReachTheIdleDecoder) {
     start_program("mobile");  // the radio model sends status reports
     ASSERT_TRUE(run_until([&] { return spirometer_bound(); }));
@@ -372,6 +410,81 @@ TEST_F(DeviceWiringTest, AnUnknownStrokesValueIsReported) {
     // The devices are attached all the same, and blow as the work mode chooses.
     EXPECT_EQ(ws.device->link.device_present, 1);
     EXPECT_EQ(shell->devices()->backend().demonstration(), device::simulator::Demonstration::patient);
+}
+
+// A quick check whose expiratory strokes read 3.10 to 3.12 L rescales that direction; when the spirometer
+// refuses every write of the new set, the save says it was not saved to the spirometer (never "has been
+// re-calibrated"), the status line says why, and the run stays in its mode with its strokes and Clear
+// enabled, to be cleared and repeated. With the writes taken again, the same strokes saved a second time
+// are re-calibrated and saved to the spirometer.
+TEST_F(DeviceWiringTest, AQuickCheckTheSpirometerDoesNotTakeIsNotCalledReCalibrated) {
+    start_program("spiro100");
+    ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
+    const auto& spirometers = shell->devices()->backend().simulated_spirometers();
+    ASSERT_EQ(spirometers.size(), 1u);
+    device::simulator::Faults& faults = spirometers.front()->faults();
+    ws.settings->calibrations_folder = (home.path() / "calibrations").string();
+    ws.settings->recalculate = 100;
+
+    // Three syringe strokes recorded on a simulated spirometer of their own, whose best segments then read
+    // 3.10, 3.11, 3.12 L out and 3.0 L in.
+    core::ses strokes;
+    {
+        workstation::WorkflowFixture f;
+        f.ws().core->store.work_mode = core::WorkMode::quick_calibration;
+        for (int i = 0; i < 3; ++i) {
+            device::simulator::SpirometerScript script(335, 512);
+            script.rest(milliseconds(2000))
+                .syringe_stroke(milliseconds(1000 + 200 * i), 3.0)
+                .rest(milliseconds(1000));
+            f.sim->record(script);
+            f.flow().accept();
+        }
+        strokes = f.ws().session;
+    }
+    for (int n = 1; n <= 3; ++n) {
+        core::test_record& t = strokes.test(n);
+        t.curve_at(t.best_exp_curve).fvc = 3.10 + 0.01 * (n - 1);
+        t.curve_at(t.best_ins_curve).fivc = 3.0;
+    }
+    QToolButton* clear = shell->main_window().toolbar_panel().button(QStringLiteral("SpeedButton20"));
+    ASSERT_NE(clear, nullptr);
+    const auto save = [&] {
+        *ws.session = strokes;
+        ws.core->store.work_mode = core::WorkMode::quick_calibration;
+        ws.testing->calibration_analysed = 0;
+        shell->workflow()->show_toolbar();
+        messages.clear();
+        messages.answer_next(platform::Answer::Yes);  // "Do you wish to analyze and save calibration?"
+        shell->workflow()->press(QStringLiteral("SpeedButton14"));  // Save
+    };
+    const auto told = [&](const std::string& text) {
+        for (const auto& shown : messages.shown())
+            if (shown.text == text) return true;
+        return false;
+    };
+
+    faults.fail_writes = true;
+    save();
+    EXPECT_FALSE(told("Spirometer (expiratory) has been re-calibrated."));
+    EXPECT_TRUE(told(workstation::kCalibrationNotSavedToHardware));
+    EXPECT_FALSE(told("Calibration saved to Hardware"));
+    EXPECT_EQ(shell->main_window().status_bar_view().status_text3()->text(),
+              "Calibration not saved to Hardware");
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::quick_calibration);
+    EXPECT_EQ(ws.session->test_count, 3);
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_EQ(ws.device->normal_set_from_device, 0);
+
+    faults.fail_writes = false;
+    time.advance(milliseconds(1000));  // the run files of the second save are named for the next second
+    save();
+    EXPECT_TRUE(told("Spirometer (expiratory) has been re-calibrated."));
+    EXPECT_TRUE(told("Calibration saved to Hardware"));
+    EXPECT_FALSE(told(workstation::kCalibrationNotSavedToHardware));
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_EQ(ws.device->normal_set_from_device, 1);
 }
 
 // The program's simulated spirometer keeps what the program writes into its memory in the data folder: the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QToolButton>
 #include <functional>
@@ -165,6 +166,41 @@ TEST_F(PatientSelectionLinks, TheTestTypeButtonFollowsARecallAndANewConsultation
     EXPECT_EQ(button->text(), "FVC");
 }
 
+// The Manual Report group's caption names the recalled consultation's first test time; Add Consultation
+// gives the new, empty consultation "Manual Report No Test" (the text, a space, "No Test"), and choosing the
+// recorded consultation again brings its test time back, the same after a second Add Consultation.
+TEST_F(PatientSelectionLinks, AddConsultationCaptionsTheManualReportWithNoTest) {
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    // Stored under her patient key, so that the consultation Add Consultation makes is listed with it.
+    std::unique_ptr<core::ses> recorded = recorded_consultation();
+    recorded->patient_key = patients::patient_key(*recorded);
+    write_consultation_at(tests, *recorded, {2023, 5, 6});  // before the clock's today
+    auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    patient->show();
+    auto* caption = patient->findChild<QGroupBox*>(QStringLiteral("GroupBox4"));
+    auto* add = patient->findChild<QAbstractButton*>(QStringLiteral("SpeedButton1"));
+    auto* consultations = patient->findChild<QListWidget*>(QStringLiteral("ListBox2"));
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(add, nullptr);
+    click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        click_row(consultations, 0);  // the recorded consultation of 6 May 2023, the oldest in the list
+        ASSERT_EQ(ws.session->test_count, 2);
+        const std::string time_text = ws.session->test(1).time_text;
+        ASSERT_FALSE(time_text.empty());
+        EXPECT_EQ(caption->title().toStdString(), "Manual Report    Test Time: " + time_text);
+
+        time.advance(2s);
+        add->click();
+        ASSERT_EQ(ws.session->test_count, 0);
+        EXPECT_EQ(consultations->count(), round + 1);
+        EXPECT_EQ(caption->title().toStdString(), "Manual Report No Test");
+    }
+}
+
 // Post-bronchodilator tests added to a recalled consultation (Allow Post) and saved: opening and closing the
 // patient window leaves the program in recall with Start disabled, and the Toolbox opens (it refused with
 // "Unable to change settings while test in progress." in a testing mode nothing could start).
@@ -203,7 +239,6 @@ TEST_F(PatientSelectionLinks, AfterSavedPostTestsThePatientWindowsCloseLeavesRec
     for (const auto& m : messages.shown())
         EXPECT_NE(m.text, "Unable to change settings while test in progress.");
 }
-
 
 // Deleting the recalled patient leaves no consultation: the header no longer names the deleted patient's
 // manoeuvre but reads as recall mode with no test ("Mode: Recall" + ": " + "No Test").

@@ -188,10 +188,11 @@ TEST_P(AfterACalibrationRun, ThePatientWindowOpensWithNoPatientAndSaveEditRename
     patient_window()->close();
     ASSERT_FALSE(patient_window()->isVisible());
 
-    // A spirometer attached; Toolbox, Calibration page, Quick calibration check.
+    // A spirometer without memory attached (the run's calibration is kept in calibration.cal: no device write
+    // that nothing here would answer); Toolbox, Calibration page, Quick calibration check.
     ws.device->link.device_present = 1;
-    ws.device->link.no_device_mode = 0;
-    ws.device->link.hardware_version = 4;
+    ws.device->link.no_device_mode = 1;
+    ws.device->link.hardware_version = 5;
     press_toolbar("SpeedButton2");
     ASSERT_TRUE(settings_window()->isVisible());
     auto* quick = settings_window()->findChild<QAbstractButton*>(QStringLiteral("SpeedButton34"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
 #include <cstdlib>
 #include <memory>
 
@@ -87,9 +89,9 @@ TEST_F(SmallScreenShellTest, EveryWindowOpensInsideTheScreen) {
         window->show();
         QApplication::processEvents();  // the second fit, after the window's own show handling
         const QRect frame = frame_of(*window);
-        EXPECT_TRUE(kSmallScreen.contains(frame)) << entry.form << " " << entry.window_class << " at ("
-                                                   << frame.x() << ", " << frame.y() << ") " << frame.width()
-                                                   << " x " << frame.height();
+        EXPECT_TRUE(kSmallScreen.contains(frame))
+            << entry.form << " " << entry.window_class << " at (" << frame.x() << ", " << frame.y() << ") "
+            << frame.width() << " x " << frame.height();
         if (window != &shell->main_window()) window->hide();
     }
 }
@@ -105,6 +107,46 @@ TEST_F(SmallScreenShellTest, AWindowThatGrowsWhileShownIsFittedAgain) {
     QApplication::processEvents();
     EXPECT_TRUE(kSmallScreen.contains(frame_of(*report)));
     report->hide();
+}
+
+// On a 1024 x 768 screen the calibration-curve ("Hardware") window, wider than the screen, is fitted into it
+// and scrolls: each of its buttons can be scrolled into the window and then lies wholly inside it, also the
+// refit buttons C3, C4, C7, C8 and the column beside the picture.
+TEST(WindowFit, TheHardwareWindowsButtonsAreReachableOnA1024By768Screen) {
+    test::ensure_qt_application();
+    test::TempFolder home;
+    setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
+    const QRect screen(0, 0, 1024, 768);
+    workstation::Workstation ws;
+    platform::ScriptedMessages messages;
+    platform::VirtualTime time;
+    auto shell = std::make_unique<Shell>(ws, messages, time,
+                                         ShellOptions{core::default_data_folder(), {}, std::nullopt}, [] {});
+    shell->set_available_area([screen](const QWidget&) { return screen; });
+    shell->start();
+    QWidget* window = shell->window("Form8");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(frame_of(*window)));
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const char* name :
+         {"SpeedButton1", "SpeedButton9", "SpeedButton8", "SpeedButton7", "SpeedButton6", "SpeedButton5",
+          "SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16", "SpeedButton12",
+          "SpeedButton10", "SpeedButton11", "SpeedButton4"}) {
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        scroll->ensureWidgetVisible(button, 0, 0);
+        QApplication::processEvents();
+        const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window->rect().contains(shown))
+            << name << " (" << button->text().toStdString() << ") at " << shown.x() << ", " << shown.y()
+            << " in a window of " << window->width() << " x " << window->height();
+    }
+    window->hide();
+    shell.reset();
+    unsetenv("SPIROMETER_HOME");
 }
 
 }  // namespace
