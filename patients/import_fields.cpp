@@ -46,6 +46,8 @@ void fill_fields_from_import(const ImportedPatient& p, ImportFill fill, PatientF
     f.quit_years = p.quit_years;
     f.height = p.height;
     f.weight = p.weight;
+    f.unit_type = p.unit_type;
+    f.unread_numbers.clear();
     f.height_filled = FilledMeasure{p.height, p.unit_type, p.height_cm};
     f.weight_filled = FilledMeasure{p.weight, p.unit_type, p.weight_kg};
     f.height_label = height_unit_label(p.height, p.unit_type);

@@ -144,9 +144,9 @@ bool same_entries(const PatientFields& a, const PatientFields& b) {
                                             f.humidity,
                                             f.chosen_picture_length};
     };
-    return texts(a) == texts(b) && numbers(a) == numbers(b) && a.background == b.background &&
-           a.manual_report == b.manual_report && a.chosen_picture == b.chosen_picture &&
-           a.photo_file_name_loaded == b.photo_file_name_loaded;
+    return texts(a) == texts(b) && numbers(a) == numbers(b) && a.unread_numbers == b.unread_numbers &&
+           a.background == b.background && a.manual_report == b.manual_report &&
+           a.chosen_picture == b.chosen_picture && a.photo_file_name_loaded == b.photo_file_name_loaded;
 }
 
 bool check_date(int year, int month, int day) {
@@ -232,6 +232,8 @@ void show_patient(const core::ses& s, std::int32_t unit_type, const core::UiText
         f.weight = s.weight_kg;
         f.weight_label = fmt::format("{} lbs", lbs_from_kg(s.weight_kg));
     }
+    f.unit_type = unit_type;
+    f.unread_numbers.clear();
     f.height_filled = FilledMeasure{f.height, unit_type, s.height_cm};
     f.weight_filled = FilledMeasure{f.weight, unit_type, s.weight_kg};
     f.smoking_years = s.smoking_years;

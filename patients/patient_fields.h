@@ -36,8 +36,8 @@ using core::kg_from_lbs;
 using core::lbs_from_kg;
 
 // True when the two hold the same values in every field the user can change (texts compared as saving takes
-// them, trimmed; the chosen picture; the manual report and background memos). Labels, the caption and the
-// header bytes do not count.
+// them, trimmed; the chosen picture; the manual report and background memos; a number box's text that is no
+// whole number). Labels, the caption and the header bytes do not count.
 bool same_entries(const PatientFields& a, const PatientFields& b);
 
 // Pack years: trunc(years × cigarettes a day / 20), the smoking-rate index 0..4 standing for 0, 10, 20,
@@ -51,11 +51,13 @@ bool check_date(int year, int month, int day);
 void new_patient_defaults(core::ses& session, const core::sett& settings, const core::UiTexts& texts);
 
 // Copies the store into the fields (`show_patient`) and sets the caption and labels; the pack years also go
-// into `state.pack_years`.
+// into `state.pack_years`. The height and weight boxes are filled in `unit_type` (the settings' units), which
+// the fields keep as theirs.
 void show_patient(const core::ses& session, std::int32_t unit_type, const core::UiTexts& texts,
                   PatientFields& fields, PatientsState& state);
 
-// The three ways of taking the window into the store.
+// The three ways of taking the window into the store. `unit_type` is the units the height and weight boxes
+// hold: the fields' own `unit_type`, which a unit change in the settings does not change.
 // New consultation: every field, the sex forced into 0..1, the indices of sex, ethnicity and smoking, and
 // the equation set of the Reference box (kept when it has no selection).
 void take_for_save_patient(const PatientFields& fields, std::int32_t unit_type, const core::UiTexts& texts,

@@ -10,7 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_codes.h"
+
 namespace spiro::patients {
+
+// The number boxes of the Consultations page.
+enum class NumberBox {
+    height,
+    weight,
+    smoking_years,
+    quit_years,
+    bronch_hours,
+    pressure,
+    room_temp,
+    humidity
+};
+
+// A number box's text that is no whole number, as typed.
+struct UnreadNumber {
+    NumberBox box = NumberBox::height;
+    std::string text;
+    bool operator==(const UnreadNumber&) const = default;
+};
 
 // A height or weight box as it was filled from the store or an import: the box's value, the unit system it
 // was shown in and the metric value (cm or kg) it stands for.
@@ -44,8 +65,12 @@ struct PatientFields {
     std::string photo_file_name_loaded;
 
     // Consultations page.
-    std::int32_t height = 170;  // JvSpinEdit1: cm or inches by `unit_type`
-    std::int32_t weight = 60;   // JvSpinEdit2: kg or lbs by `unit_type`
+    std::int32_t height = 170;  // JvSpinEdit1: cm or inches by `unit_type` below
+    std::int32_t weight = 60;   // JvSpinEdit2: kg or lbs by `unit_type` below
+    // The units the height and weight boxes hold, those of the settings when the record was last filled (from
+    // the store or an import). A unit change in the settings leaves them: a box filled with 165 cm is read as
+    // 165 cm at every save until the record is filled again, and then shows 65 inches.
+    std::int32_t unit_type = core::kUnitTypeMetric;
     // What the height and weight boxes were last filled with. In inches or pounds a box the user did not
     // change keeps the metric value it was read with: 158 cm is shown as 62 inches, which would give 157 cm.
     std::optional<FilledMeasure> height_filled, weight_filled;
@@ -63,6 +88,10 @@ struct PatientFields {
     std::string medication;                                 // ComboBox12
     std::string illness;                                    // Edit12
     std::string manual_report;                              // jvmemo1
+    // The number boxes whose text is no whole number, in the page's order, with the text as typed (the box's
+    // number above stays the last one it held). Every save that takes the boxes refuses while there is one,
+    // and showing the record puts the text back into its box.
+    std::vector<UnreadNumber> unread_numbers;
 
     // Labels and caption that show_patient sets.
     std::string caption;           // "Patient Record  [Last, First]"

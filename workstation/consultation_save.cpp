@@ -11,6 +11,7 @@
 #include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
+#include "patients/practice_import.h"
 #include "platform/cp1252.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
@@ -64,11 +65,19 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
         result.outcome = TestSaveOutcome::no_tests;
         return result;
     }
+    // The consultation takes the number boxes of the patient being edited: a box holding text that is no
+    // whole number is refused as the patient window's saves refuse it, nothing written and the tests kept.
+    if (!c.fields().unread_numbers.empty()) {
+        call(hooks.status_line, patients::not_an_integer_message(c.fields().unread_numbers.front().text));
+        refuse_unread_number(c);
+        result.outcome = TestSaveOutcome::refused;
+        return result;
+    }
     // The consultation takes the height and weight boxes of the patient being edited: a value outside the
     // limits the arrows keep (typed in the patient window, which was then closed without saving) is refused
     // as the patient window's saves refuse it. Nothing is written and the tests stay for the next Save; the
     // status line says why in place of "Saving to file...".
-    if (const auto refusal = patients::measure_outside_limits(c.fields(), ws.settings->unit_type, ws.texts)) {
+    if (const auto refusal = patients::measure_outside_limits(c.fields(), c.fields().unit_type, ws.texts)) {
         call(hooks.status_line, refusal->message);
         refuse_measure_outside_limits(c);
         result.outcome = TestSaveOutcome::refused;

@@ -24,7 +24,7 @@ void take_typed_patient(Workstation& ws, const patients::PatientFields& typed) {
     patients::PatientFields& edited = ws.patients->edited;
     const patients::PatientFields before = edited;
     edited = typed;
-    patients::relabel_changed_measures(before, ws.settings->unit_type, edited);
+    patients::relabel_changed_measures(before, edited.unit_type, edited);
 }
 
 void take_manual_report(Workstation& ws, const std::string& text) {

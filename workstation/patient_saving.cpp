@@ -11,6 +11,7 @@
 #include "core/data_folder.h"
 #include "core/file_identity.h"
 #include "core/settings_record.h"
+#include "core/trimmed_text.h"
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/serial_number.h"
@@ -19,6 +20,7 @@
 #include "patients/consultation_name.h"
 #include "patients/patient_list.h"
 #include "patients/patients_state.h"
+#include "patients/practice_import.h"
 #include "platform/cp1252.h"
 #include "testing/testing_state.h"
 #include "workstation/consultation_recall.h"
@@ -176,11 +178,18 @@ void take_read_result(const core::ConsultationReadResult& read, patients::Patien
 
 bool refuse_measure_outside_limits(SaveContext& c) {
     const std::optional<patients::MeasureRefusal> refusal =
-        patients::measure_outside_limits(c.fields(), c.ws.settings->unit_type, c.ws.texts);
+        patients::measure_outside_limits(c.fields(), c.fields().unit_type, c.ws.texts);
     if (!refusal) return false;
     // The box first, so that the message stands over the value it names.
     if (c.focus_measure) c.focus_measure(refusal->measure);
     c.messages.warning(refusal->message);
+    return true;
+}
+
+bool refuse_unread_number(SaveContext& c) {
+    const std::vector<patients::UnreadNumber>& unread = c.fields().unread_numbers;
+    if (unread.empty()) return false;
+    c.messages.error(patients::not_an_integer_message(unread.front().text));
     return true;
 }
 
@@ -192,7 +201,8 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     core::ses& s = ws.session;
-    take_for_save_patient(c.fields(), ws.settings->unit_type, ws.texts, s);
+    // The boxes are read in the units they were filled in, whatever the settings' units became since.
+    take_for_save_patient(c.fields(), c.fields().unit_type, ws.texts, s);
     const platform::LocalDateTime now = c.time.local_now();
     s.test_year = s.consult_year = static_cast<std::uint16_t>(now.year);
     s.test_month = s.consult_month = static_cast<std::uint16_t>(now.month);
@@ -237,7 +247,7 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     Workstation& ws = c.ws;
     const DatabaseFolder folder = database_folder(ws);
     core::ses& s = ws.session;
-    take_for_edit_consultation(c.fields(), ws.settings->unit_type, ws.texts,
+    take_for_edit_consultation(c.fields(), c.fields().unit_type, ws.texts,
                                ws.patients->keep_consultation_reference == 0, s);
     s.site_tag = folder.site_tag;
     s.patient_key = patient_key(s);
@@ -287,6 +297,11 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
 
 bool save_button(SaveContext& c) {
     if (refused_in_limited_mode(c)) return false;
+    if (core::trimmed(c.fields().last_name).empty() && core::trimmed(c.fields().first_name).empty()) {
+        c.messages.warning(kNamelessPatientText);
+        return false;
+    }
+    if (refuse_unread_number(c)) return false;
     if (refuse_measure_outside_limits(c)) return false;
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
@@ -354,6 +369,7 @@ bool save_consultation_button(SaveContext& c) {
         c.messages.warning(ws.texts->txt_no_patients_selected);
         return false;
     }
+    if (refuse_unread_number(c)) return false;
     if (refuse_measure_outside_limits(c)) return false;
     const bool unsaved = holds_unsaved_tests(ws);
     ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields().smoking_index));

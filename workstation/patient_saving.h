@@ -25,6 +25,8 @@ struct Workstation;
 
 inline constexpr const char* kLimitedModeText = "This function is disabled in limited mode.";
 inline constexpr const char* kEccs10AdviceText = "It is advisable to use ECCS-10 for African";
+inline constexpr const char* kNamelessPatientText =
+    "A patient needs a last name or a first name. Nothing was saved.";
 
 // What the save operations reach outside the logic.
 struct SaveContext {
@@ -67,6 +69,11 @@ void take_read_result(const core::ConsultationReadResult& read, patients::Patien
 // been changed then.
 bool refuse_measure_outside_limits(SaveContext& context);
 
+// Every save that takes the patient window's number boxes (the three above and the toolbar's Save of
+// recorded tests) ends at a box whose text is not a whole number, with the conversion error naming the text
+// ("'x25' is not a valid integer value"). True when refused; nothing has been changed then.
+bool refuse_unread_number(SaveContext& context);
+
 // `save_patient`: a new consultation file stamped now. Refused with the "exists" Warning when a file of that
 // name exists, also when another workstation publishes one between the check and this write (the new file
 // never replaces a file). Returns whether the file was written.
@@ -82,7 +89,8 @@ bool edit_consultation(SaveContext& context, bool recalled_without_new_tests);
 // Save/Edit Patient (`save_button`): a new patient, or the selected patient's data rewritten into all of
 // the patient's consultations: those the tests folder holds when the save runs (listed again under the index
 // lock, so one another workstation added since the patient was selected is rewritten too), each in the folder
-// it lies in. Returns whether anything was saved.
+// it lies in. A patient whose last and first names are both empty (or blank) is refused with
+// kNamelessPatientText: no consultation is ever written for nobody. Returns whether anything was saved.
 bool save_button(SaveContext& context);
 
 // The Consultations page's Save/Edit. Returns whether the consultation was saved.

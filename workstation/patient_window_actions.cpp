@@ -296,6 +296,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
     }
+    if (refuse_unread_number(c)) return false;
     if (refuse_measure_outside_limits(c)) return false;
     const WeatherSource weather = weather_source(ws);
     c.fields().room_temp = weather.room_temp;

@@ -217,6 +217,7 @@ QWidget* ConsultationPage::build_consultation_list() {
 }
 
 void ConsultationPage::show_fields(const PatientFields& f) {
+    show_units(f.unit_type, context_.workstation.texts);
     height_->setValue(f.height);
     weight_->setValue(f.weight);
     height_label_->setText(platform::shown_text(f.height_label));
@@ -239,6 +240,12 @@ void ConsultationPage::show_fields(const PatientFields& f) {
     medication_->setEditText(platform::shown_text(f.medication));
     illness_->setText(platform::shown_text(f.illness));
     manual_report_->setPlainText(platform::shown_text(f.manual_report));
+    // Text typed that is no whole number is shown as typed: a refused save leaves it for the user to mend.
+    for (const UnreadNumber& unread : f.unread_numbers) {
+        for (const auto& [which, box] : number_boxes()) {
+            if (which == unread.box) box->findChild<QLineEdit*>()->setText(platform::shown_text(unread.text));
+        }
+    }
 }
 
 void ConsultationPage::take_fields(PatientFields& f) const {
@@ -261,6 +268,24 @@ void ConsultationPage::take_fields(PatientFields& f) const {
     f.medication = platform::stored_text(medication_->currentText());
     f.illness = platform::stored_text(illness_->text());
     f.manual_report = platform::stored_text(manual_report_->toPlainText());
+    // A box keeps text that is no whole number as typed, and its value stays the last one it held: the saves
+    // refuse the text rather than take that value.
+    f.unread_numbers.clear();
+    for (const auto& [which, box] : number_boxes()) {
+        const std::string text = platform::stored_text(box->text());
+        if (!spin_box_number(text)) f.unread_numbers.push_back({which, text});
+    }
+}
+
+std::array<std::pair<NumberBox, QSpinBox*>, 8> ConsultationPage::number_boxes() const {
+    return {{{NumberBox::height, height_},
+             {NumberBox::weight, weight_},
+             {NumberBox::smoking_years, smoking_years_},
+             {NumberBox::quit_years, quit_years_},
+             {NumberBox::bronch_hours, bronch_hours_},
+             {NumberBox::pressure, pressure_},
+             {NumberBox::room_temp, room_temp_},
+             {NumberBox::humidity, humidity_}}};
 }
 
 void ConsultationPage::focus_measure(BodyMeasure measure) {
@@ -284,11 +309,15 @@ void ConsultationPage::show_list(const PatientsState& state) {
     consultations_group_->setTitle(platform::shown_text(caption));
 }
 
-void ConsultationPage::set_texts(const core::UiTexts& t) {
-    texts_.apply(t);
-    const bool imperial = context_.workstation.settings->unit_type == kImperial;
+void ConsultationPage::show_units(std::int32_t unit_type, const core::UiTexts& t) {
+    const bool imperial = unit_type == kImperial;
     height_caption_->setText(platform::shown_text(imperial ? t.txt_height_inches : t.txt_height_cm));
     weight_caption_->setText(platform::shown_text(imperial ? t.txt_weight_lbs : t.txt_weight_kg));
+}
+
+void ConsultationPage::set_texts(const core::UiTexts& t) {
+    texts_.apply(t);
+    show_units(context_.workstation.patients->edited.unit_type, t);
     report_->setTitle(platform::shown_text(t.txt_manual_report));
     consultation_list_->setToolTip(platform::shown_text(t.txt_click_select_consultation));
     position_label_->setText(platform::shown_text(t.txt_position));

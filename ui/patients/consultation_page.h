@@ -6,6 +6,8 @@
 // The page shows and takes its part of the patient's fields and the weather group's look; the window
 // connects the list and the buttons. A click on "Position" shows the consultation's sample rate in its place.
 #include <QWidget>
+#include <array>
+#include <utility>
 
 #include "patients/field_rules.h"
 #include "patients/patient_fields.h"
@@ -37,7 +39,8 @@ class ConsultationPage : public QWidget {
     void take_fields(PatientFields& f) const;
     // The consultation list and its group's title from the state, without firing the list's click handler.
     void show_list(const PatientsState& state);
-    // Captions, titles and hints from the text table; the height and weight captions name the units.
+    // Captions, titles and hints from the text table; the height and weight captions name the units the
+    // boxes hold (the record's, shown again with the fields).
     void set_texts(const core::UiTexts& t);
     // Limited mode: the Work and Manual Report groups cannot be edited.
     void set_editable(bool editable);
@@ -82,6 +85,10 @@ class ConsultationPage : public QWidget {
     QWidget* build_report();
     QWidget* build_consultation_list();
     void colour_weather(const QColor& colour);
+    // The number boxes in the page's order.
+    std::array<std::pair<NumberBox, QSpinBox*>, 8> number_boxes() const;
+    // The height and weight captions: centimetres and kilograms, or inches and pounds.
+    void show_units(std::int32_t unit_type, const core::UiTexts& t);
 
     core::WindowContext& context_;
     TextSetters texts_;

@@ -106,7 +106,9 @@ void PatientFieldHandlers::connect_spin_boxes() {
             context_.messages.error(not_an_integer_message(platform::stored_text(text)));
         });
     }
-    const auto unit_type = [this] { return context_.workstation.settings->unit_type; };
+    // The units the boxes hold are the record's: a unit change in the settings leaves them until the record
+    // is filled again.
+    const auto unit_type = [this] { return context_.workstation.patients->edited.unit_type; };
     c_.height->on_step([this, unit_type](int stepped) {
         const SpinStep step = height_step(stepped, unit_type());
         c_.height->setValue(step.value);

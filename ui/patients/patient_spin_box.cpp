@@ -24,6 +24,25 @@ void PatientSpinBox::stepBy(int steps) {
     }
 }
 
+template <class Handle>
+void PatientSpinBox::keeping_unread_text(Handle handle) {
+    const QString text = lineEdit()->text();
+    handle();
+    if (!spin_box_number(text.toStdString()) && lineEdit()->text() != text) lineEdit()->setText(text);
+}
+
+void PatientSpinBox::focusOutEvent(QFocusEvent* event) {
+    keeping_unread_text([this, event] { QSpinBox::focusOutEvent(event); });
+}
+
+void PatientSpinBox::hideEvent(QHideEvent* event) {
+    keeping_unread_text([this, event] { QSpinBox::hideEvent(event); });
+}
+
+void PatientSpinBox::showEvent(QShowEvent* event) {
+    keeping_unread_text([this, event] { QSpinBox::showEvent(event); });
+}
+
 QValidator::State PatientSpinBox::validate(QString& input, int& pos) const {
     if (whole_numbers_only_) {
         for (const QChar c : input) {

@@ -330,7 +330,9 @@ TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTheArrows) {
     EXPECT_TRUE(label_beside("JvSpinEdit1").contains(QStringLiteral("(5.9\")")));
     arrow("JvSpinEdit2", "69", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit2").contains(QStringLiteral("154 lbs")));
+    // The boxes take the new units when the patient is shown again.
     ws->settings->unit_type = kImperial;
+    window.show_patient();
     arrow("JvSpinEdit2", "153", 1);
     EXPECT_TRUE(label_beside("JvSpinEdit2").contains(QStringLiteral("69.84 kg")));
 }
@@ -352,6 +354,7 @@ TEST_F(PatientWindowFieldsTest, UnitLabelsFollowTypedValues) {
     };
     for (const Case& c : cases) {
         ws->settings->unit_type = c.unit_type;
+        window.show_patient();
         auto* spin = control<PatientSpinBox>(c.box);
         spin->findChild<QLineEdit*>()->selectAll();
         for (const QChar ch : QString::fromLatin1(c.typed)) {
