@@ -135,8 +135,12 @@ void prepare_window_show(SaveContext& c, const PatientWindowView& view) {
         return;
     }
     const core::ses& s = ws.session;
-    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
+    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty()) {
+        // Nobody is shown: a patient typed in takes the practice's equation set, as New Patient gives it,
+        // at every showing, not the consultation defaults' "ECCS".
         new_patient_defaults(ws.session, ws.settings, ws.texts);
+        ws.session->reference = ws.settings->reference;
+    }
     const std::string caption = c.fields().caption;
     show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields(), ws.patients);
     c.fields().caption = caption;  // showing the window keeps its caption

@@ -125,8 +125,8 @@ void patient_window_opened(Workstation& ws);
 
 // The window is being shown: after patient_window_starts_new it starts as New Patient leaves it
 // (reset_to_new_patient, workstation/new_patient.h). Otherwise a store without a patient (no names and no ID)
-// takes the new-patient defaults; the store's patient goes into the fields, which keep their caption; in
-// pounds the weight's label gives the kilograms.
+// takes the new-patient defaults with the practice's equation set; the store's patient goes into the fields,
+// which keep their caption; in pounds the weight's label gives the kilograms.
 void prepare_window_show(SaveContext& c, const PatientWindowView& view);
 
 // The store no longer holds the patient the window showed, or that patient's list no longer belongs to the
