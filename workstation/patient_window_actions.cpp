@@ -128,6 +128,14 @@ void patient_window_starts_new(Workstation& ws) {
     ws.patients->window_starts_new = 1;
 }
 
+void reset_for_tests_folder(SaveContext& c, const PatientWindowView& view) {
+    reset_to_new_patient(c, view);
+    // No trend of the patient of the folder before stays drawn.
+    c.ws.patients->trend = {};
+    c.ws.patients->trends_built = 0;
+    rebuild_patient_list(c);
+}
+
 void prepare_window_show(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     if (ws.patients->window_starts_new == 1) {

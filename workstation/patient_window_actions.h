@@ -137,6 +137,10 @@ void prepare_window_show(SaveContext& c, const PatientWindowView& view);
 // patient's consultations. Selecting a patient or New Patient takes the mark away.
 void patient_window_starts_new(Workstation& ws);
 
+// The tests folder changed while the window is open: it starts again as New Patient leaves it, with no trend
+// of the patient shown before and the new folder's patient list.
+void reset_for_tests_folder(SaveContext& c, const PatientWindowView& view);
+
 // Rebuilds the patient list (a failure is reported) and selects `patient_index` in it again when it is
 // listed.
 void rebuild_patient_list(SaveContext& c);

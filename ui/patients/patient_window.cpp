@@ -340,15 +340,10 @@ void PatientWindow::showEvent(QShowEvent* event) {
 
 void PatientWindow::tests_folder_changed() {
     if (!isVisible()) return;  // its next showing starts as New Patient leaves it
-    workstation::Workstation& ws = context_.workstation;
     workstation::SaveContext c = save_context();
-    workstation::reset_to_new_patient(c, view());
+    workstation::reset_for_tests_folder(c, view());
     show_fields();
     status_line_->clear();  // the path of a consultation of the folder before
-    // No trend of the patient of the folder before stays drawn.
-    ws.patients->trend = {};
-    ws.patients->trends_built = 0;
-    workstation::rebuild_patient_list(c);
     const int index = pages_->indexOf(patient_page_);
     {
         const QScopedValueRollback quiet(reverting_page_, true);
