@@ -42,6 +42,10 @@ void Shell::connect_settings_window(core::SettingsWindow& settings) {
         if (const std::string message = report.message(); !message.empty()) messages_.warning(message);
     };
     hooks.load_company_filter = [this] { patient_window().load_company_filter(); };
+    hooks.tests_folder_changed = [this] {
+        if (auto* patient = windows_by_class_.find<patients::PatientWindow>())
+            patient->tests_folder_changed();
+    };
     hooks.fill_extrapolation_box = [this] {
         if (auto* viewer = window<calibration::CalibrationCurveWindow>())
             viewer->show_extrapolation_setting();

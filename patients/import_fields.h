@@ -15,6 +15,9 @@ enum class ImportFill {
 // a negative number of cigarettes selects no smoking rate. A reference the list does not hold (or none)
 // selects the practice's equation set for a new patient and no equation set for a stored patient, whose
 // consultation then keeps its own.
-void fill_fields_from_import(const ImportedPatient& patient, ImportFill fill, PatientFields& fields);
+// Only the steps up to `through` (import_patient.h's numbers) are filled: an import that stopped fills what
+// the steps before the failing one worked out.
+void fill_fields_from_import(const ImportedPatient& patient, ImportFill fill, PatientFields& fields,
+                             int through = kImportSmokingRate);
 
 }  // namespace spiro::patients

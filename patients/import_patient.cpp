@@ -9,9 +9,6 @@ namespace spiro::patients {
 
 namespace {
 
-constexpr std::string_view kRoomTempWhenEmpty = "22";
-constexpr std::string_view kPressureWhenEmpty = "760";
-constexpr std::string_view kHumidityWhenEmpty = "40";
 constexpr int kHeightWhenEmpty = 170;
 constexpr int kWeightWhenEmpty = 65;
 
@@ -92,10 +89,16 @@ std::optional<int> smoking_rate_from_import(int per_day) {
     return 4;
 }
 
-ImportPlan plan_import(ImportValues& values, const core::sett& settings, const ImportWeather& weather) {
+ImportPlan plan_import(const ImportValues& values, const core::sett& settings, const ImportWeather& weather) {
     ImportPlan plan;
-    ImportedPatient p;
+    ImportedPatient& p = plan.filled;
     IntegerReader integers;
+    // The import stops at `step`: the steps before it stay worked out.
+    const auto stop_at = [&plan](int step, std::string error) {
+        plan.filled_through = step - 1;
+        plan.error = std::move(error);
+        return std::move(plan);
+    };
 
     // Step 3: the Patient ID group and the manual report.
     p.last_name = values.last_name;
@@ -111,20 +114,21 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     const auto year = integers.required(values.birth_year);
     const auto month = integers.required(values.birth_month);
     const auto day = integers.required(values.birth_day);
-    if (!integers.error.empty()) return {std::nullopt, integers.error};
-    if (!is_date(*year, *month, *day)) return {std::nullopt, std::string(kInvalidDateMessage)};
+    if (!integers.error.empty()) return stop_at(kImportBirthDate, integers.error);
+    if (!is_date(*year, *month, *day)) return stop_at(kImportBirthDate, std::string(kInvalidDateMessage));
     p.birth_year = *year;
     p.birth_month = *month;
     p.birth_day = *day;
     // Step 6: years smoked and since stopping, never below 0.
     const auto smoked = integers.optional(values.smoking_duration, 0);
     const auto quit = integers.optional(values.smoking_quit, 0);
+    if (!integers.error.empty()) return stop_at(kImportSmokingYears, integers.error);
+    p.smoking_years = std::max(0, *smoked);
+    p.quit_years = std::max(0, *quit);
     // Step 7: height and weight in the units the window shows.
     const auto height_cm = integers.optional(values.height, kHeightWhenEmpty);
     const auto weight_kg = integers.optional(values.weight, kWeightWhenEmpty);
-    if (!integers.error.empty()) return {std::nullopt, integers.error};
-    p.smoking_years = std::max(0, *smoked);
-    p.quit_years = std::max(0, *quit);
+    if (!integers.error.empty()) return stop_at(kImportBody, integers.error);
     p.height_cm = *height_cm;
     p.weight_kg = *weight_kg;
     p.unit_type = settings.unit_type;
@@ -135,11 +139,8 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
         p.height = *height_cm;
         p.weight = *weight_kg;
     }
-    // Step 8: the import's own weather values get their defaults; the consultation takes the settings' or
-    // the readings, each outside its range replaced by the settings'.
-    if (values.room_temp.empty()) values.room_temp = kRoomTempWhenEmpty;
-    if (values.pressure.empty()) values.pressure = kPressureWhenEmpty;
-    if (values.humidity.empty()) values.humidity = kHumidityWhenEmpty;
+    // Step 8: the consultation takes the settings' weather or the readings, each outside its range replaced
+    // by the settings'. The import's own weather values stay as read: an empty one was measured by nobody.
     if (weather.any()) {
         p.room_temp = weather.temp_c;
         p.humidity = weather.humidity;
@@ -155,7 +156,7 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     if (!within(p.humidity, 0, 100)) p.humidity = settings.humidity;
     // Step 9: hours since the bronchodilator, its type, the position.
     const auto hours = integers.optional(values.bronch_hours_ago, 0);
-    if (!integers.error.empty()) return {std::nullopt, integers.error};
+    if (!integers.error.empty()) return stop_at(kImportBronchodilator, integers.error);
     p.bronch_hours = *hours;
     p.bronchodilator = bronchodilator_from_import(values.bronchodilator);
     p.position = position_from_import(values.position);
@@ -171,10 +172,11 @@ ImportPlan plan_import(ImportValues& values, const core::sett& settings, const I
     p.illness = values.illness;
     // Step 11: the smoking rate.
     const auto per_day = integers.required(values.smoking_per_day);
-    if (!integers.error.empty()) return {std::nullopt, integers.error};
+    if (!integers.error.empty()) return stop_at(kImportSmokingRate, integers.error);
     p.smoking_rate = smoking_rate_from_import(*per_day);
 
-    plan.patient = std::move(p);
+    plan.filled_through = kImportSmokingRate;
+    plan.patient = p;
     return plan;
 }
 
@@ -192,19 +194,30 @@ ImportWeather import_weather(const device::DeviceState& device) {
 ImportPlan read_and_plan_import(const std::filesystem::path& file, PatientsState& state,
                                 const core::sett& settings, const ImportWeather& weather) {
     ImportRead read = import_csv(file);
-    if (read.error) return {std::nullopt, *read.error};
+    if (read.error) {
+        ImportPlan unread;
+        unread.error = *read.error;
+        return unread;
+    }
     state.import_values = std::move(read.values);
     state.import_operator = state.import_values.operator_name;
     return plan_import(state.import_values, settings, weather);
 }
 
-ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeather& weather) {
+ImportWeatherRefill refill_weather(const ImportValues& values, const core::sett& settings,
+                                   const ImportWeather& weather) {
     ImportWeatherRefill refill;
     if (!weather.any()) {
-        refill.room_temp = values.room_temp;
-        refill.humidity = values.humidity;
-        refill.pressure = values.pressure;
-        refill.caption = "Weather - read from import file";
+        // A value the file leaves empty is the settings' one, as a new patient's consultation takes it.
+        const auto given = [](const std::string& text, std::int32_t setting) {
+            return text.empty() ? std::to_string(setting) : text;
+        };
+        refill.room_temp = given(values.room_temp, settings.room_temp);
+        refill.humidity = given(values.humidity, settings.humidity);
+        refill.pressure = given(values.pressure, settings.pressure);
+        const bool any_given =
+            !values.room_temp.empty() || !values.humidity.empty() || !values.pressure.empty();
+        refill.caption = any_given ? "Weather - read from import file" : "Weather";
         return refill;
     }
     refill.blue = true;
@@ -222,13 +235,12 @@ ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeath
 ImportRefillPlan plan_refill(const ImportValues& values, const core::sett& settings,
                              const ImportWeather& weather) {
     ImportRefillPlan refill;
-    ImportValues own = values;
-    ImportPlan plan = plan_import(own, settings, weather);
+    ImportPlan plan = plan_import(values, settings, weather);
     if (!plan.patient) {
         refill.error = std::move(plan.error);
         return refill;
     }
-    refill.weather = refill_weather(own, weather);
+    refill.weather = refill_weather(values, settings, weather);
     // A read pressure the patient window cannot hold gives the settings' pressure, in the box as well.
     if (refill.weather.from_readings && !device::read_pressure_usable(weather.pressure_mmhg))
         refill.weather.pressure = std::to_string(settings.pressure);

@@ -1,8 +1,8 @@
 #pragma once
 // What a practice-system import puts into the patient window, worked out from the import values before
 // anything is filled: a new patient (`add_import`) or the refill of a stored one (`load_import`). The checks
-// run in the order the window is filled, so the first bad value is the one reported; on an error nothing is
-// filled and nothing is saved.
+// run in the order the window is filled, so the first bad value is the one reported; on an error the window
+// keeps what the steps before it filled and nothing is saved.
 //
 // The import of a new patient (`PatientWindow::add_import`) takes these steps, which the code below counts:
 //   1. a new patient: no photo, no background text, no selection;
@@ -12,13 +12,15 @@
 //   5. the birth date, checked before it is encoded;
 //   6. years smoked and years since stopping, never below 0;
 //   7. height and weight, in the units the window shows;
-//   8. the weather: empty weather values of the import get "22", "760" and "40"; the consultation takes the
-//      readings of a weather source or else the settings' values, each outside its range the settings';
+//   8. the weather: the consultation takes the readings of a weather source or else the settings' values,
+//      each outside its range the settings' (the import's own weather values are used by a stored patient's
+//      refill only, and an empty one there is the settings' value: nobody measured it);
 //   9. the hours since the bronchodilator, its type and the position;
 //  10. the ethnic group, the equation set, company, department, industry, occupation, medication, illness;
 //  11. the smoking rate from the number of cigarettes a day;
 //  12. Save/Edit Patient.
-// Steps 2 to 11 are worked out before anything is filled.
+// Steps 2 to 11 are worked out before anything is filled; an import that stops at a bad value fills what
+// the steps before it worked out (ImportPlan::filled_through) and saves nothing.
 #include <optional>
 #include <string>
 
@@ -76,14 +78,22 @@ struct ImportedPatient {
     std::optional<int> smoking_rate;  // none: no rate selected (a negative number per day)
 };
 
+// The steps above that work a value out, by their numbers.
+inline constexpr int kImportFileRead = 2, kImportIdentity = 3, kImportSex = 4, kImportBirthDate = 5,
+                     kImportSmokingYears = 6, kImportBody = 7, kImportWeather = 8, kImportBronchodilator = 9,
+                     kImportLists = 10, kImportSmokingRate = 11;
+
 struct ImportPlan {
-    std::optional<ImportedPatient> patient;
-    std::string error;  // the message that stops the import
+    std::optional<ImportedPatient> patient;  // every step worked out
+    std::string error;                       // the message that stops the import
+    // What the steps up to `filled_through` worked out: all of them, or those before the failing step
+    // (kImportFileRead when the file could not be read), which the window keeps.
+    ImportedPatient filled;
+    int filled_through = kImportFileRead;
 };
 
-// Import steps 3 to 11 over `values`; step 8 also puts "22", "760" and "40" into the empty weather values,
-// which the values keep for the run.
-ImportPlan plan_import(ImportValues& values, const core::sett& settings, const ImportWeather& weather);
+// Import steps 3 to 11 over `values`.
+ImportPlan plan_import(const ImportValues& values, const core::sett& settings, const ImportWeather& weather);
 
 // Import steps 2 to 11: reads the import file into the run's import values and operator (a file that
 // cannot be read changes nothing and gives a message naming it) and works out the window's values.
@@ -91,15 +101,18 @@ ImportPlan read_and_plan_import(const std::filesystem::path& file, PatientsState
                                 const core::sett& settings, const ImportWeather& weather);
 
 // The refill of a stored patient's weather (`load_import`): the import's texts when no device gives
-// readings (caption "Weather - read from import file"), else the readings, drawn in blue, with the caption
-// of the last source present.
+// readings (caption "Weather - read from import file"), each text the file leaves empty the settings' value
+// (a file with none of the three gives the settings' values under the plain caption "Weather", as a new
+// patient's consultation gets them); else the readings, drawn in blue, with the caption of the last source
+// present.
 struct ImportWeatherRefill {
     std::string room_temp, humidity, pressure;  // the texts the boxes show
     std::string caption;
     bool blue = false;
     bool from_readings = false;  // the session takes the readings
 };
-ImportWeatherRefill refill_weather(const ImportValues& values, const ImportWeather& weather);
+ImportWeatherRefill refill_weather(const ImportValues& values, const core::sett& settings,
+                                   const ImportWeather& weather);
 
 // `load_import` for a stored patient in import mode, from the run's import values: the same values as the
 // import worked out (the birth date, sex, units and defaults of height and weight, the lists), the

@@ -45,9 +45,12 @@ void start_new_patient(SaveContext& c, const PatientWindowView& view) {
     call(view.clear_main_displays);
     call(view.set_main_caption, main_caption(ws, ""));
     patients::new_patient_defaults(ws.session, ws.settings, ws.texts);
+    // The patient typed in takes the practice's equation set, never the consultation defaults' "ECCS".
+    ws.session->reference = ws.settings->reference;
     show_store(c, view);
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
     ws.core->store.calibration_replay = 0;  // the store holds no syringe strokes any more
+    ws.session->reference = ws.settings->reference;  // the test store's defaults name "ECCS"
     // A calibration run left for a new patient ends here: its mode and the sequencer's presses with it.
     if (leave_calibration(ws)) call(view.show_mode);
     // No picture and no background: the portrait shows "No Photo".

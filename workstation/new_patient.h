@@ -16,9 +16,9 @@ namespace spiro::workstation {
 // Save/Edit Patient hint "Save Patient"), no consultation listed or selected, the main window's displays
 // cleared and its caption naming no patient, the new-patient defaults in the store and in the fields (shown),
 // the test store cleared, no picture and no background, no patient selected in the list or the store; a
-// calibration run is left (testing mode, the header redrawn, workstation/calibration_mode.h). The equation set
-// stays "ECCS"; the company filter, the weather group, the manual report and the main window's Pre/Post button
-// stay as they were.
+// calibration run is left (testing mode, the header redrawn, workstation/calibration_mode.h). The equation
+// set is the practice's (the settings'); the company filter, the weather group, the manual report and the
+// main window's Pre/Post button stay as they were.
 void start_new_patient(SaveContext& c, const PatientWindowView& view);
 
 // The "New Patient" button. In limited mode it answers the Warning and changes nothing (false). Otherwise:

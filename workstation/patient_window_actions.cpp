@@ -130,6 +130,14 @@ void patient_window_starts_new(Workstation& ws) {
     ws.patients->window_starts_new = 1;
 }
 
+void reset_for_tests_folder(SaveContext& c, const PatientWindowView& view) {
+    reset_to_new_patient(c, view);
+    // No trend of the patient of the folder before stays drawn.
+    c.ws.patients->trend = {};
+    c.ws.patients->trends_built = 0;
+    rebuild_patient_list(c);
+}
+
 void prepare_window_show(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     if (ws.patients->window_starts_new == 1) {
@@ -137,8 +145,12 @@ void prepare_window_show(SaveContext& c, const PatientWindowView& view) {
         return;
     }
     const core::ses& s = ws.session;
-    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty())
+    if (s.last_name.empty() && s.first_name.empty() && s.patient_id.empty()) {
+        // Nobody is shown: a patient typed in takes the practice's equation set, as New Patient gives it,
+        // at every showing, not the consultation defaults' "ECCS".
         new_patient_defaults(ws.session, ws.settings, ws.texts);
+        ws.session->reference = ws.settings->reference;
+    }
     const std::string caption = c.fields().caption;
     show_patient(ws.session, ws.settings->unit_type, ws.texts, c.fields(), ws.patients);
     c.fields().caption = caption;  // showing the window keeps its caption

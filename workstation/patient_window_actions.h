@@ -125,8 +125,8 @@ void patient_window_opened(Workstation& ws);
 
 // The window is being shown: after patient_window_starts_new it starts as New Patient leaves it
 // (reset_to_new_patient, workstation/new_patient.h). Otherwise a store without a patient (no names and no ID)
-// takes the new-patient defaults; the store's patient goes into the fields, which keep their caption; in
-// pounds the weight's label gives the kilograms.
+// takes the new-patient defaults with the practice's equation set; the store's patient goes into the fields,
+// which keep their caption; in pounds the weight's label gives the kilograms.
 void prepare_window_show(SaveContext& c, const PatientWindowView& view);
 
 // The store no longer holds the patient the window showed, or that patient's list no longer belongs to the
@@ -136,6 +136,10 @@ void prepare_window_show(SaveContext& c, const PatientWindowView& view);
 // set), so that Save/Edit Patient cannot write a run's names or another folder's patient into the selected
 // patient's consultations. Selecting a patient or New Patient takes the mark away.
 void patient_window_starts_new(Workstation& ws);
+
+// The tests folder changed while the window is open: it starts again as New Patient leaves it, with no trend
+// of the patient shown before and the new folder's patient list.
+void reset_for_tests_folder(SaveContext& c, const PatientWindowView& view);
 
 // Rebuilds the patient list (a failure is reported) and selects `patient_index` in it again when it is
 // listed.

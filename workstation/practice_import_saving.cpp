@@ -82,11 +82,16 @@ bool import_practice_patient(SaveContext& c, const PatientWindowView& view, cons
     show_store_patient(ws);
     call(view.show_fields);
     mark_patient_shown(ws);
-    // Steps 2 to 11 (read the file, then every value) are worked out before anything is filled: a bad value
-    // stops with its message and nothing is filled or saved.
+    // Steps 2 to 11 (read the file, then every value) are worked out before anything is filled. A bad value
+    // stops with its message: the window keeps what the steps before it filled, so that the user mends one
+    // box, and nothing is saved.
     const patients::ImportPlan plan =
         patients::read_and_plan_import(path, ws.patients, ws.settings, patients::import_weather(ws.device));
     if (!plan.patient) {
+        patients::fill_fields_from_import(plan.filled, patients::ImportFill::new_patient, c.fields(),
+                                          plan.filled_through);
+        call(view.show_fields);
+        mark_patient_shown(ws);
         c.messages.error(plan.error);
         // The window may close now ("formoff"); whenever it is shown next it starts as New Patient leaves
         // it, with the practice's set, not with the consultation defaults of an empty store.

@@ -24,7 +24,9 @@ ImportIntoExisting import_into_existing_patient(SaveContext& context, int entry)
 // list rebuilt as the window's showing builds it (so that Save finds a patient already stored), a new
 // patient, the file read and every value worked out, then the patient being edited filled, shown and saved
 // with Save/Edit Patient (save_and_show). A file that cannot be read, a bad integer or an impossible birth
-// date shows its message and fills and saves nothing. Returns whether the patient was saved.
+// date shows its message and saves nothing; the window keeps what the steps before the failing one filled,
+// with the practice's equation set unless the file's own set was filled. Returns whether the patient was
+// saved.
 bool import_practice_patient(SaveContext& c, const PatientWindowView& view, const std::string& path);
 
 }  // namespace spiro::workstation

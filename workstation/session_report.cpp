@@ -24,6 +24,8 @@ report::ReportInput report_input(const Workstation& ws) {
     input.header.version_text = ws.core->version_text;
     input.header.cal_strokes = ws.calibration->cal_strokes;
     input.header.command_line_mode = ws.core->command_line.command_line_mode;
+    // In command-line mode the operator line names the practice import's operator.
+    input.header.import_operator = ws.patients->import_operator;
     input.accel_up_x = ws.device->negotiation.accel_up_x;
     input.accel_up_z = ws.device->negotiation.accel_up_z;
     input.trend = &ws.patients->trend;

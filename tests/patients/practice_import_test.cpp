@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "core/ui_texts.h"
@@ -234,31 +235,69 @@ TEST(ImportPlan, TheEquationSetIsTheImportsOrElseThePractices) {
 }
 
 TEST(ImportPlan, BadIntegersAndDatesStopWithThePartsMessages) {
+    // The steps: 3 names, 4 sex, 5 birth date, 6 years smoked, 7 height and weight, 8 weather,
+    // 9 bronchodilator, 10 lists and equation set, 11 smoking rate. A stop keeps the steps before it.
     struct Case {
         std::string text;
         std::string message;
+        int filled_through;
     };
     const Case cases[] = {
-        {"", "'' is not a valid integer value"},  // an empty file stops at the birth year
-        {base_file() + line("Smoking Per Day", ""), "'' is not a valid integer value"},
+        {"", "'' is not a valid integer value", 4},  // an empty file stops at the birth year
+        {base_file() + line("Smoking Per Day", ""), "'' is not a valid integer value", 10},
         {line("Birth Year", "1960") + line("Birth Month", "3") + line("Birth Day", "12"),
-         "'' is not a valid integer value"},  // no "Smoking Per Day" at all
-        {base_file() + line("Height", "17O"), "'17O' is not a valid integer value"},
-        {base_file() + line("Birth Month", "III"), "'III' is not a valid integer value"},
-        {base_file() + line("Birth Month", "2") + line("Birth Day", "30"), "Invalid argument to date encode"},
-        {base_file() + line("Birth Month", "13"), "Invalid argument to date encode"},
-        {base_file() + line("Birth Year", "0"), "Invalid argument to date encode"},
-        {base_file() + line("Bronch hours ago", "two"), "'two' is not a valid integer value"},
+         "'' is not a valid integer value", 10},  // no "Smoking Per Day" at all
+        {base_file() + line("Height", "17O"), "'17O' is not a valid integer value", 6},
+        {base_file() + line("Smoking Quit", "x"), "'x' is not a valid integer value", 5},
+        {base_file() + line("Birth Month", "III"), "'III' is not a valid integer value", 4},
+        {base_file() + line("Birth Month", "2") + line("Birth Day", "30"), "Invalid argument to date encode",
+         4},
+        {base_file() + line("Birth Month", "13"), "Invalid argument to date encode", 4},
+        {base_file() + line("Birth Year", "0"), "Invalid argument to date encode", 4},
+        {base_file() + line("Bronch hours ago", "two"), "'two' is not a valid integer value", 8},
     };
     for (const Case& c : cases) {
         const ImportPlan plan = plan_of(c.text);
         EXPECT_FALSE(plan.patient) << c.text;
         EXPECT_EQ(plan.error, c.message) << c.text;
+        EXPECT_EQ(plan.filled_through, c.filled_through) << c.text;
     }
     // 29 February of a leap year is a date.
     EXPECT_TRUE(
         plan_of(base_file() + line("Birth Year", "1960") + line("Birth Month", "2") + line("Birth Day", "29"))
             .patient);
+}
+
+// What a stopped import fills: the steps before the failing one, over the new patient's fields; the steps
+// from it on leave the fields as they were.
+TEST(ImportFill, AStoppedImportFillsOnlyTheStepsBeforeItsBadValue) {
+    const auto fields_after = [](const std::string& text) {
+        const ImportPlan plan = plan_of(text + line("Company", "Acme") + line("Reference", "knudson"));
+        EXPECT_FALSE(plan.patient);
+        PatientFields f;
+        f.reference_index = 9;  // the practice's set the new patient started with
+        f.smoking_index = 3;
+        fill_fields_from_import(plan.filled, ImportFill::new_patient, f, plan.filled_through);
+        return f;
+    };
+    // Stopped at the birth date (step 5): names and sex, no birth date, height or company.
+    const PatientFields early = fields_after(base_file() + line("Birth Day", "3l"));
+    EXPECT_EQ(early.last_name, "Smith");
+    EXPECT_EQ(early.first_name, "John");
+    EXPECT_EQ(early.sex_index, kMale);
+    EXPECT_EQ(early.birth_year, PatientFields{}.birth_year);
+    EXPECT_EQ(early.height, PatientFields{}.height);
+    EXPECT_EQ(early.company, "");
+    EXPECT_EQ(early.reference_index, 9);
+    // Stopped at the smoking rate (step 11): everything before it, the file's equation set with it; the
+    // smoking rate as it was.
+    const PatientFields late = fields_after(base_file() + line("Smoking Per Day", "many"));
+    EXPECT_EQ(late.last_name, "Smith");
+    EXPECT_EQ((std::array{late.birth_year, late.birth_month, late.birth_day}), (std::array{1960, 3, 12}));
+    EXPECT_EQ((std::array{late.height, late.weight}), (std::array{180, 80}));
+    EXPECT_EQ(late.company, "Acme");
+    EXPECT_EQ(reference_items()[static_cast<std::size_t>(late.reference_index)], "Knudson");
+    EXPECT_EQ(late.smoking_index, 3);
 }
 
 TEST(ImportPlan, WeatherOfANewConsultation) {
@@ -268,15 +307,16 @@ TEST(ImportPlan, WeatherOfANewConsultation) {
     settings.pressure = 755;
     ImportValues values = values_of(base_file() + line("Room Temp", "30"));
 
-    // No device: the settings' weather, whatever the file says; the file's empty values get their defaults.
+    // No device: the settings' weather, whatever the file says; the file's empty values stay empty (no
+    // placeholder that nobody measured).
     ImportPlan plan = plan_import(values, settings, {});
     ASSERT_TRUE(plan.patient);
     EXPECT_EQ(plan.patient->room_temp, 21);
     EXPECT_EQ(plan.patient->humidity, 45);
     EXPECT_EQ(plan.patient->pressure, 755);
     EXPECT_EQ(values.room_temp, "30");
-    EXPECT_EQ(values.pressure, "760");
-    EXPECT_EQ(values.humidity, "40");
+    EXPECT_EQ(values.pressure, "");
+    EXPECT_EQ(values.humidity, "");
 
     // A weather station: its readings, each outside its range (2..50 degrees C, 0..100 %, and for a read
     // pressure 300..1500 mmHg, what the patient window's box holds) replaced by the settings' value; the
@@ -306,27 +346,44 @@ TEST(ImportPlan, WeatherOfANewConsultation) {
 
 TEST(ImportPlan, RefillOfAStoredPatientsWeather) {
     core::sett settings;
-    ImportValues values = values_of(base_file() + line("Room Temp", "24"));  // no "Pressure"
+    settings.room_temp = 26;
+    settings.humidity = 50;
+    settings.pressure = 755;
+    ImportValues values = values_of(base_file() + line("Room Temp", "24"));  // no "Pressure", no "Humidity"
     ASSERT_TRUE(plan_import(values, settings, {}).patient);
 
-    ImportWeatherRefill refill = refill_weather(values, {});
-    EXPECT_EQ(refill.pressure, "760");
+    // The file's room temperature; for the values it leaves empty the settings', which a new patient's
+    // consultation takes, never the placeholders 760 mmHg and 40 % that nobody measured.
+    ImportWeatherRefill refill = refill_weather(values, settings, {});
+    EXPECT_EQ(refill.pressure, "755");
     EXPECT_EQ(refill.room_temp, "24");
-    EXPECT_EQ(refill.humidity, "40");
+    EXPECT_EQ(refill.humidity, "50");
     EXPECT_EQ(refill.caption, "Weather - read from import file");
     EXPECT_FALSE(refill.blue);
+    // A file with no room value at all: the settings' three (not 22 C, 40 %, 760 mmHg), under the plain
+    // caption, since nothing was read from the file.
+    const ImportValues roomless = values_of(base_file());
+    refill = refill_weather(roomless, settings, {});
+    EXPECT_EQ((std::array{refill.room_temp, refill.humidity, refill.pressure}),
+              (std::array<std::string, 3>{"26", "50", "755"}));
+    EXPECT_EQ(refill.caption, "Weather");
+    const ImportRefillPlan roomless_plan = plan_refill(roomless, settings, {});
+    ASSERT_TRUE(roomless_plan.patient);
+    EXPECT_EQ((std::array{roomless_plan.patient->room_temp, roomless_plan.patient->humidity,
+                          roomless_plan.patient->pressure}),
+              (std::array{26, 50, 755}));
 
     ImportWeather station;
     station.weather_station_present = true;
     station.temp_c = 19;
     station.humidity = 35;
     station.pressure_mmhg = 748;
-    refill = refill_weather(values, station);
+    refill = refill_weather(values, settings, station);
     EXPECT_EQ(refill.caption, "Weather - read from weather station");
     EXPECT_EQ(refill.pressure, "748");
     EXPECT_TRUE(refill.blue);
     station.base_reading_valid = true;  // the last source that applies names the caption
-    EXPECT_EQ(refill_weather(values, station).caption, "Weather - read from base");
+    EXPECT_EQ(refill_weather(values, settings, station).caption, "Weather - read from base");
 
     // A read pressure outside 300..1500 mmHg gives the settings' pressure, in the box and in the store.
     settings.pressure = 755;
@@ -358,7 +415,7 @@ TEST(ImportPlan, TheStoredPatientsRefillUsesTheImportsUnitsAndSafeWeather) {
     EXPECT_EQ(refill.patient->weight, 176);
     EXPECT_EQ(refill.patient->manual_report, "Background");
     EXPECT_EQ(refill.weather.caption, "Weather - read from import file");
-    EXPECT_EQ(refill.patient->pressure, 760);  // the file's default
+    EXPECT_EQ(refill.patient->pressure, 755);  // none in the file: the settings'
     EXPECT_EQ(refill.patient->room_temp, 21);  // "hot" is no number: the settings'
     EXPECT_EQ(refill.patient->humidity, 45);   // 120 % is out of range: the settings'
 }
@@ -373,7 +430,7 @@ TEST(ImportPlan, TheRunKeepsTheLastReadFilesValuesAndOperator) {
     ASSERT_TRUE(plan.patient) << plan.error;
     EXPECT_EQ(state.import_operator, "Nurse Ann");
     EXPECT_EQ(state.import_values.last_name, "Smith");
-    EXPECT_EQ(state.import_values.pressure, "760");  // the weather defaults stay in the values
+    EXPECT_EQ(state.import_values.pressure, "");  // no placeholder is put into the values
 
     // A file that cannot be read: its message, and the run's values stay.
     const ImportPlan failed = read_and_plan_import(folder / "gone.txt", state, settings, {});
@@ -394,7 +451,7 @@ TEST(PracticeImport, RandomAndTruncatedFilesNeverCrash) {
         const ImportPlan plan = plan_import(values, settings, {});
         EXPECT_TRUE(plan.patient || plan.error == "Invalid argument to date encode" ||
                     plan.error.ends_with("is not a valid integer value"));
-        refill_weather(values, {});
+        refill_weather(values, settings, {});
     };
     for (int run = 0; run < 2000; ++run) {
         std::string text(random() % 400, ' ');

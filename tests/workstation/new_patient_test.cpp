@@ -82,25 +82,37 @@ class NewPatientTest : public PatientSaveFixture {
 struct Way {
     const char* how;
     bool button;
-    const char* reference;      // of the store and the fields
+    const char* reference;  // of the store and the fields
     std::uint8_t post_mode, pre_post_enabled, post_look;
     const char* manual_report;  // what the window's fields keep
     std::vector<std::string> calls;
 };
 
 const Way kWays[] = {
-    {"FirstKeyInLastName", false, "ECCS", 1, 1, 1, "Mild obstruction",
-     {"hint Save Patient", "main displays", "fields ECCS", "picture"}},
-    {"NewPatientButton", true, "Knudson", 0, 0, 0, "",
-     {"filter", "hint Save Patient", "main displays", "fields ECCS", "picture", "fields Knudson", "weather",
-      "lists"}},
+    {"FirstKeyInLastName",
+     false,
+     "Knudson",
+     1,
+     1,
+     1,
+     "Mild obstruction",
+     {"hint Save Patient", "main displays", "fields Knudson", "picture"}},
+    {"NewPatientButton",
+     true,
+     "Knudson",
+     0,
+     0,
+     0,
+     "",
+     {"filter", "hint Save Patient", "main displays", "fields Knudson", "picture", "fields Knudson",
+      "weather", "lists"}},
 };
 
 class NewPatientWayTest : public NewPatientTest, public ::testing::WithParamInterface<Way> {};
 
-// Both ways start the same new patient; the button also takes the settings' equation set, empties the manual
-// report and ends post-bronchodilator recording, which typing leaves as they were. Both take the settings'
-// weather (the new-patient defaults do).
+// Both ways start the same new patient with the practice's equation set (the settings' Knudson, never the
+// consultation defaults' "ECCS"); the button also empties the manual report and ends post-bronchodilator
+// recording, which typing leaves as they were. Both take the settings' weather (the new-patient defaults do).
 TEST_P(NewPatientWayTest, StartsANewPatientFromAViewedOne) {
     const Way& c = GetParam();
     view_a_patient();

@@ -13,6 +13,7 @@
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "ui/core/settings_controls.h"
+#include "workstation/patient_recall.h"
 #include "workstation/settings_loading.h"
 #include "workstation/settings_window_actions.h"
 #include "workstation/window_state.h"
@@ -204,8 +205,14 @@ SettingsForm SettingsWindow::form_from_controls() const {
 }
 
 bool SettingsWindow::store_and_save(StoreScope scope) {
+    const std::filesystem::path tests_before =
+        workstation::database_folder(context_.workstation).tests_folder;
     const SettingsSaveResult saved = workstation::store_settings_form(
         context_.workstation, form_from_controls(), reference_names(), environment(), scope);
+    // The new folder is taken at once, also when the file could not be written.
+    if (workstation::database_folder(context_.workstation).tests_folder != tests_before &&
+        hooks_.tests_folder_changed)
+        hooks_.tests_folder_changed();
     if (saved.error) {
         // A file written whose folder could not be flushed is saved: its text says so, as a warning.
         if (saved.in_place)

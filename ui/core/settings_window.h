@@ -47,6 +47,9 @@ class SettingsWindow : public QWidget {
         // The calibration-curve viewer's extrapolation box from the stored switch, whenever the controls
         // are filled.
         std::function<void()> fill_extrapolation_box;
+        // The tests folder was changed by a store of the form: an open patient window shows no patient of
+        // the folder before.
+        std::function<void()> tests_folder_changed;
     };
     void set_hooks(Hooks hooks) { hooks_ = std::move(hooks); }
     const Hooks& hooks() const { return hooks_; }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -162,7 +163,7 @@ void PatientWindow::refresh_controls() {
         const QScopedValueRollback syncing(syncing_, true);
         const PatientFields& f = record();
         setWindowTitle(platform::shown_text(f.caption.empty() ? context_.workstation.texts->txt_patient_data
-                                                               : f.caption));
+                                                              : f.caption));
         patient_page_->show_fields(f);
         consultation_page_->show_fields(f);
     }
@@ -272,14 +273,14 @@ void PatientWindow::set_texts() {
     patient_page_->set_texts(t);
     consultation_page_->set_texts(t);
     const std::pair<const char*, const std::string*> hints[] = {
-        {"SpeedButton9", &t.txt_add_field},     {"SpeedButton13", &t.txt_add_field},
-        {"SpeedButton15", &t.txt_add_field},    {"SpeedButton17", &t.txt_add_field},
-        {"SpeedButton19", &t.txt_add_field},    {"SpeedButton12", &t.txt_delete_field},
-        {"SpeedButton14", &t.txt_delete_field}, {"SpeedButton16", &t.txt_delete_field},
-        {"SpeedButton18", &t.txt_delete_field}, {"SpeedButton20", &t.txt_delete_field},
-        {"SpeedButton6", &t.txt_new_patient},   {"SpeedButton8", &t.txt_save_patient},
-        {"SpeedButton2", &t.txt_delete},        {"SpeedButton3", &t.txt_delete},
-        {"SpeedButton5", &t.txt_close},         {"SpeedButton7", &t.txt_close},
+        {"SpeedButton9", &t.txt_add_field},       {"SpeedButton13", &t.txt_add_field},
+        {"SpeedButton15", &t.txt_add_field},      {"SpeedButton17", &t.txt_add_field},
+        {"SpeedButton19", &t.txt_add_field},      {"SpeedButton12", &t.txt_delete_field},
+        {"SpeedButton14", &t.txt_delete_field},   {"SpeedButton16", &t.txt_delete_field},
+        {"SpeedButton18", &t.txt_delete_field},   {"SpeedButton20", &t.txt_delete_field},
+        {"SpeedButton6", &t.txt_new_patient},     {"SpeedButton8", &t.txt_save_patient},
+        {"SpeedButton2", &t.txt_delete},          {"SpeedButton3", &t.txt_delete},
+        {"SpeedButton5", &t.txt_close},           {"SpeedButton7", &t.txt_close},
         {"SpeedButton1", &t.txt_add_consultation}};
     for (const auto& [name, text] : hints) {
         if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
@@ -313,6 +314,12 @@ void PatientWindow::apply_limited_mode() {
 }
 
 void PatientWindow::showEvent(QShowEvent* event) {
+    // A window restored from its minimised state is shown again by the window system (a spontaneous show):
+    // it holds what it held, also what was typed, so the opening's rule is not run again.
+    if (event->spontaneous()) {
+        QWidget::showEvent(event);
+        return;
+    }
     workstation::Workstation& ws = context_.workstation;
     set_texts();
     workstation::SaveContext c = save_context();
@@ -329,6 +336,24 @@ void PatientWindow::showEvent(QShowEvent* event) {
     apply_limited_mode();
     export_page_->window_shown();
     QWidget::showEvent(event);
+}
+
+void PatientWindow::tests_folder_changed() {
+    if (!isVisible()) return;  // its next showing starts as New Patient leaves it
+    workstation::SaveContext c = save_context();
+    workstation::reset_for_tests_folder(c, view());
+    show_fields();
+    status_line_->clear();  // the path of a consultation of the folder before
+    const int index = pages_->indexOf(patient_page_);
+    {
+        const QScopedValueRollback quiet(reverting_page_, true);
+        pages_->setCurrentIndex(index);
+    }
+    shown_page_ = index;
+    trends_page_changed(index);
+    trends_page_->clear_image();
+    show_lists();
+    if (main_.toolbar_changed) main_.toolbar_changed();
 }
 
 void PatientWindow::closeEvent(QCloseEvent* event) {

@@ -49,7 +49,7 @@ struct MainWindowLink {
     std::function<void()> redraw_composite;     // the volume-time composite window, while shown
     std::function<void()> show_recalled_tests;  // the main graph shows a consultation just read
     std::function<void()> show_mode;            // the main graph's mode header for the work mode now
-    std::function<void()> press_print;  // the main window's Print button (the Trends page's Print)
+    std::function<void()> press_print;          // the main window's Print button (the Trends page's Print)
 };
 
 class PatientWindow : public QWidget {
@@ -72,7 +72,7 @@ class PatientWindow : public QWidget {
     // import the practice system's file (path
     // as given): a new patient is saved with a first consultation, a stored one gets a new consultation.
     // A file that cannot be read, a bad integer or an impossible birth date shows its message and saves
-    // nothing.
+    // nothing; the window keeps what the steps before it filled.
     void prepare_for_import();
     void add_import(const std::string& path);
 
@@ -80,6 +80,11 @@ class PatientWindow : public QWidget {
     // and the cursor in the box. A closed window stays closed: its lists and buttons could replace the tests
     // that wait for the Save, which the Patient button asks about first.
     void point_at_refused_measure(BodyMeasure measure);
+
+    // The tests folder changed in Settings: an open window (also a minimised one) starts again as New Patient
+    // leaves it, on the Patient page, with the new folder's list, so that none of its buttons writes the
+    // patient of the folder before into the new one. A hidden window starts so at its next showing.
+    void tests_folder_changed();
 
     // `show_patient`: the store's patient and consultation into the record and the controls.
     void show_patient();

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -93,6 +97,31 @@ class PatientWindowReopened : public StartedShellTest {
         return in_patient_window<QComboBox>("ComboBox18")->currentText().toStdString();
     }
     std::string caption() { return patient_window()->windowTitle().toStdString(); }
+    // Keys typed into a box of the patient window, as the keyboard sends them.
+    void type_into(const char* box, const QString& text) {
+        QWidget* target = in_patient_window<QLineEdit>(box);
+        for (const QChar ch : text) {
+            const auto k = static_cast<Qt::Key>(ch.toUpper().unicode());
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(target, &release);
+        }
+    }
+    // The one consultation file of `folder` whose names start with `last`.
+    static core::ses stored_named(const fs::path& folder, const std::string& last) {
+        core::ses s;
+        int found = 0;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            if (e.path().filename().string().rfind(last + ",", 0) != 0) continue;
+            core::StoreState store;
+            EXPECT_TRUE(
+                core::read_consultation_file(e.path(), s, store, core::ConsultationReadOptions{}).ok());
+            ++found;
+        }
+        EXPECT_EQ(found, 1) << last;
+        return s;
+    }
     void click(const char* name) { in_patient_window<QAbstractButton>(name)->click(); }
 
     // The main window's Patient button opens the window; the patient listed as `names` is clicked.
@@ -213,9 +242,20 @@ TEST_P(AfterACalibrationRun, ThePatientWindowOpensWithNoPatientAndSaveEditRename
     press_toolbar("SpeedButton11");  // Patient
     ASSERT_TRUE(patient_window()->isVisible());
     expect_new_patient_state();
+    // Closed and opened again, nobody selected: still the practice's set (the second opening gave "ECCS"),
+    // and a patient typed in is saved with it.
+    patient_window()->close();
+    press_toolbar("SpeedButton11");
+    ASSERT_TRUE(patient_window()->isVisible());
+    expect_new_patient_state();
+    type_into("Edit6", QStringLiteral("Typed"));
+    type_into("Edit3", QStringLiteral("Ida"));
+    messages.clear();
+    click("SpeedButton8");  // Save/Edit Patient
+    EXPECT_EQ(stored_named(tests, "Typed").reference, "ERS93");
 
     messages.clear();
-    click("SpeedButton8");  // Save/Edit Patient, nothing typed
+    click("SpeedButton8");  // Save/Edit Patient again
     EXPECT_EQ(test::read_file_bytes(alpha.file), alpha_bytes) << "Alpha, Ann's consultation is unchanged";
     for (const std::string& names : names_in(tests)) {
         EXPECT_EQ(names.find("Cal"), std::string::npos) << names;
@@ -316,24 +356,90 @@ TEST_F(AfterATestsFolderChange, ThePatientWindowOpensWithNoPatientAndSaveEditMov
     EXPECT_EQ(ws.patients->session_files[0], gamma.file);
 }
 
-// The tests folder changed while the patient window stays open on Gamma, Gus: Save/Edit Patient finds none
-// of Gamma's consultations in the new folder, says so and writes nothing; tests/ keeps Gamma's consultation.
-TEST_F(AfterATestsFolderChange, SaveEditInAWindowLeftOpenAcrossTheChangeMovesNoConsultation) {
+// The tests folder changed while the patient window stays open on Gamma, Gus's Trends page (her two
+// consultations drawn): the open window starts again as New Patient leaves it, on the Patient page, with the
+// new folder's (empty) list; it went on listing and drawing Gamma, and its buttons wrote her into the new
+// folder. Add Consultation now finds no patient selected, the Consultations page's Save/Edit and Save/Edit
+// Patient write no Gamma into the new folder, and tests/ keeps her consultations as they were.
+TEST_F(AfterATestsFolderChange, AWindowLeftOpenAcrossTheChangeStartsAsNewPatient) {
     const Stored gamma = store_patient("Gamma", "Gus", {2024, 5, 7});
-    const std::vector<unsigned char> gamma_bytes = test::read_file_bytes(gamma.file);
+    store_patient("Gamma", "Gus", {2025, 6, 8});
+    const auto consultations_in_tests = [this] {
+        std::vector<std::vector<unsigned char>> files;
+        for (const auto& e : fs::directory_iterator(tests))
+            if (e.path().extension() == ".spi") files.push_back(test::read_file_bytes(e.path()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::vector<std::vector<unsigned char>> before = consultations_in_tests();
     select_in_patient_window("Gamma, Gus");
     ASSERT_EQ(last_name_box(), "Gamma");
+    auto* pages = patient_window()->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    const int trends_page = pages->indexOf(patient_window()->findChild<QWidget*>(QStringLiteral("Trends")));
+    pages->setCurrentIndex(trends_page);
+    ASSERT_EQ(ws.patients->trend.trend_count, 2);
 
     choose_tests_folder(elsewhere.path());
     ASSERT_TRUE(patient_window()->isVisible());
-    ASSERT_EQ(last_name_box(), "Gamma");
+    EXPECT_EQ(pages->currentWidget()->objectName().toStdString(), "Patient");
+    EXPECT_EQ(patient_list()->count(), 0);  // the new folder holds no patient
+    EXPECT_EQ(in_patient_window<QListWidget>("ListBox2")->count(), 0);
+    expect_new_patient_state();
+    pages->setCurrentIndex(trends_page);
+    EXPECT_EQ(ws.patients->trend.trend_count, 0) << "no trend of the folder before";
+
+    messages.clear();
+    click("SpeedButton1");  // Add Consultation
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "No patients have been selected.");
+    messages.clear();
+    click("SpeedButton4");  // the Consultations page's Save/Edit
     messages.clear();
     click("SpeedButton8");  // Save/Edit Patient
-    ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().front().text, "No consultation of Gamma, Gus is in " +
-                                                 elsewhere.path().string() + " now. Nothing was saved.");
-    EXPECT_EQ(test::read_file_bytes(gamma.file), gamma_bytes);
-    EXPECT_TRUE(names_in(elsewhere.path()).empty());
+    for (const std::string& names : names_in(elsewhere.path())) EXPECT_NE(names, "Gamma, Gus");
+    EXPECT_TRUE(consultations_in_tests() == before) << "Gamma's consultations stay in tests/ as they were";
+    EXPECT_TRUE(fs::exists(gamma.file));
+}
+
+// A fresh start with nothing recalled: the window shows nobody at its first opening and at the next, each
+// time with the practice's set ("ECCS" both times before), and a patient typed in is saved with it.
+TEST_F(PatientWindowReopened, AFreshStartsWindowGivesATypedPatientThePracticesSet) {
+    for (int opening = 1; opening <= 2; ++opening) {
+        press_toolbar("SpeedButton11");
+        ASSERT_TRUE(patient_window()->isVisible());
+        EXPECT_EQ(reference_box(), "ERS93") << "opening " << opening;
+        if (opening == 1) patient_window()->close();
+    }
+    type_into("Edit6", QStringLiteral("Fresh"));
+    type_into("Edit3", QStringLiteral("Fay"));
+    EXPECT_EQ(reference_box(), "ERS93");  // the first key starts the new patient with the practice's set
+    messages.clear();
+    click("SpeedButton8");  // Save/Edit Patient
+    EXPECT_EQ(stored_named(tests, "Fresh").reference, "ERS93");
+}
+
+// New Patient, "Mintest" typed; the window minimised with its title-bar button and restored, twice: the box
+// keeps "Mintest" and Reference the practice's set (the restore emptied the boxes and showed "ECCS"), and
+// the patient saved keeps them.
+TEST_F(PatientWindowReopened, AMinimisedAndRestoredWindowKeepsWhatWasTyped) {
+    store_patient("Alpha", "Ann", {2024, 5, 6});
+    select_in_patient_window("Alpha, Ann");
+    messages.clear();
+    click("SpeedButton6");  // New Patient
+    type_into("Edit6", QStringLiteral("Mintest"));
+    for (int round = 1; round <= 2; ++round) {
+        patient_window()->setWindowState(Qt::WindowMinimized);
+        ASSERT_TRUE(patient_window()->isMinimized());
+        patient_window()->setWindowState(Qt::WindowNoState);
+        ASSERT_FALSE(patient_window()->isMinimized());
+        EXPECT_EQ(last_name_box(), "Mintest") << "round " << round;
+        EXPECT_EQ(reference_box(), "ERS93") << "round " << round;
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    type_into("Edit3", QStringLiteral("Max"));
+    click("SpeedButton8");  // Save/Edit Patient
+    EXPECT_EQ(stored_named(tests, "Mintest").reference, "ERS93");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,10 +25,12 @@
 #include "platform/scripted_messages.h"
 #include "platform/virtual_time.h"
 #include "qt_application.h"
+#include "report/display_list_queries.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
 #include "testing/toolbar_texts.h"
 #include "ui/core/settings_window.h"
+#include "ui/report/report_window.h"
 #include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
 
@@ -311,10 +315,9 @@ TEST_F(PracticeImportTest, ABadIntegerOrAnImpossibleDateShowsItsMessageAndSavesN
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.shown()[0].text, message);
         EXPECT_TRUE(consultations().empty());
-        // Nothing of the file is half filled in: the window holds the new patient of the import's first
-        // step, with no name.
-        EXPECT_EQ(ws->patients->edited.last_name, "") << message;
-        EXPECT_EQ(ws->patients->edited.first_name, "") << message;
+        // The names come before each failing step: the window keeps them, and nothing is saved.
+        EXPECT_EQ(ws->patients->edited.last_name, "Smith") << message;
+        EXPECT_EQ(ws->patients->edited.first_name, "John") << message;
         EXPECT_EQ(ws->core->store.patient_selected, 0) << message;
     }
 }
@@ -375,6 +378,122 @@ TEST_F(PracticeImportTest, AStoppedImportLeavesThePracticesEquationSetForThePati
         EXPECT_EQ(window->findChild<QLineEdit*>("Edit6")->text().toStdString(), "Typed");
         shell.reset();
     }
+}
+
+// A practice on ERS93 runs an import ("formon") that stops at a bad value: the patient window stays open
+// and keeps what the steps before the bad value filled (it showed New Patient's defaults: no names, Male,
+// 15/06/1966, 170 cm), and nothing is saved. Stopped at the birth date ("III" for the month), only the names
+// and the sex are there, with the practice's equation set; stopped at the missing "Smoking Per Day", the last
+// step, everything before it, the file's "nhanes iii" with it. The user then mends the one box and saves.
+TEST_F(PracticeImportTest, AStoppedImportKeepsWhatTheStepsBeforeTheBadValueFilled) {
+    std::string without_smoking_rate = patient_file();
+    const std::string smoking_rate = line("Smoking Per Day", "12");
+    without_smoking_rate.erase(without_smoking_rate.find(smoking_rate), smoking_rate.size());
+    struct Case {
+        std::string name, file, message;
+        QDate birth;
+        int height;
+        std::string company, reference;
+    };
+    const Case cases[] = {
+        {"birth date", patient_file() + line("Birth Month", "III"), "'III' is not a valid integer value",
+         QDate(1966, 6, 15), 170, "", "ERS93"},
+        {"smoking rate", without_smoking_rate, "'' is not a valid integer value", QDate(1960, 3, 12), 180,
+         "Acme Works", "NHANES III"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.path() / "spirometer");
+        test::write_file_bytes(import_file, {c.file.begin(), c.file.end()});
+        ws = std::make_unique<workstation::Workstation>();
+        messages.clear();
+        auto shell = std::make_unique<Shell>(
+            *ws, messages, time,
+            ShellOptions{core::default_data_folder(),
+                         {"import", import_file.string(), (practice / "Results File.TXT").string(),
+                          (practice / "Flag File.TXT").string(), "unlock", "formon"},
+                         std::nullopt},
+            [] {});
+        shell->start();
+        ws->settings->reference = "ERS93";  // the practice's set
+        run_timers_until_imported(*shell);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, c.message);
+        EXPECT_TRUE(consultations().empty());
+
+        QWidget* window = shell->window("Form16");
+        ASSERT_TRUE(window->isVisible());
+        const auto text = [window](const char* name) {
+            return window->findChild<QLineEdit*>(name)->text().toStdString();
+        };
+        const auto combo = [window](const char* name) {
+            return window->findChild<QComboBox*>(name)->currentText().toStdString();
+        };
+        EXPECT_EQ(text("Edit6"), "Smith");
+        EXPECT_EQ(text("Edit3"), "John");
+        EXPECT_EQ(text("Edit4"), "A12");
+        EXPECT_EQ(combo("JvComboBox2"), "Male");
+        EXPECT_EQ(window->findChild<QDateEdit*>("JvDateTimePicker1")->date(), c.birth);
+        EXPECT_EQ(window->findChild<QSpinBox*>("JvSpinEdit1")->value(), c.height);
+        EXPECT_EQ(combo("ComboBox7"), c.company);
+        EXPECT_EQ(combo("ComboBox18"), c.reference);
+        EXPECT_EQ(ws->core->store.patient_selected, 0);
+
+        if (c.name == "smoking rate") {
+            // The one box mended: "11-20 per day", then Save/Edit Patient saves the imported patient.
+            window->findChild<QComboBox*>("ComboBox4")->setCurrentIndex(2);
+            messages.clear();
+            window->findChild<QAbstractButton*>("SpeedButton8")->click();
+            EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+            ASSERT_EQ(consultations().size(), 1u);
+            const core::ses saved = read(consultations()[0]);
+            EXPECT_EQ(saved.last_name, "Smith");
+            EXPECT_EQ(saved.height_cm, 180);
+            EXPECT_EQ(saved.smoking, 2);
+            EXPECT_EQ(saved.reference, "NHANES III");
+        }
+        shell.reset();
+    }
+}
+
+// Started with the practice system's parameters on a file naming "Operator","Nurse Ann": the tests saved
+// print "Nurse Ann" on the report's Operator line (at x 13600, y 2400), which was empty.
+TEST_F(PracticeImportTest, TheReportNamesTheImportsOperator) {
+    auto shell = start_with_import();
+    record_two_tests();
+    shell->workflow()->press("SpeedButton14");  // Save
+    auto* report = shell->window<report::ReportWindow>();
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(report->document().pages.empty());
+    EXPECT_EQ(test::text_at(report->document().pages[0], 13600, 2400), " Nurse Ann");
+    EXPECT_EQ(read(consultations()[0]).operator_name, "Nurse Ann");
+    shell.reset();
+}
+
+// A returning patient imported again from a file with no room values, with no weather source: the new
+// consultation takes the settings' 26 C / 50 % / 755 mmHg as the first import did, not the placeholders
+// 22 C / 40 % / 760 mmHg that nobody measured; the weather boxes show them under the plain caption.
+TEST_F(PracticeImportTest, AReturningPatientWithoutRoomValuesGetsTheSettingsRoom) {
+    std::string roomless = patient_file();
+    const std::string room = line("Room Temp", "24");
+    roomless.erase(roomless.find(room), room.size());
+    const auto practice_room = [](workstation::Workstation& w) {
+        w.settings->room_temp = 26;
+        w.settings->humidity = 50;
+        w.settings->pressure = 755;
+    };
+    run_program(roomless, practice_room);
+    ASSERT_EQ(consultations().size(), 1u);
+    const core::ses first = read(consultations()[0]);
+    EXPECT_EQ((std::array{first.room_temp, first.humidity, first.pressure}), (std::array{26, 50, 755}));
+
+    time.advance(std::chrono::milliseconds(1500));
+    run_program(roomless, practice_room);
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+    ASSERT_EQ(consultations().size(), 2u);
+    const core::ses second = read(ws->core->store.current_consultation);
+    EXPECT_EQ((std::array{second.room_temp, second.humidity, second.pressure}), (std::array{26, 50, 755}));
+    EXPECT_EQ(weather_caption, "Weather");
 }
 
 // After the import the program is ready for testing; Save writes the consultation with its tests, the

@@ -130,13 +130,14 @@ TEST_F(PatientWindowTest, TypingInLastNameStartsANewPatientWithTheDefaults) {
     ws->session->last_name = "Previous";
     ws->session->height_cm = 190;
     ws->session->reference = "Knudson";
+    ws->settings->reference = "ERS93";  // the practice's set, which the new patient takes (not "ECCS")
     ws->core->store.patient_selected = 1;
     window.show_patient();
     type(control<QLineEdit>("Edit6"), Qt::Key_D, QStringLiteral("D"));
     EXPECT_EQ(control<QLineEdit>("Edit6")->text(), "D");
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit1")->value(), 170);
     EXPECT_EQ(control<QSpinBox>("JvSpinEdit2")->value(), 60);
-    EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "ECCS");
+    EXPECT_EQ(control<QComboBox>("ComboBox18")->currentText(), "ERS93");
     EXPECT_EQ(control<QDateEdit>("JvDateTimePicker1")->date(), QDate(1966, 6, 15));
     EXPECT_EQ(ws->patients->patient_entry_active, 1);
     EXPECT_EQ(ws->patients->patient_index, -1);
