@@ -250,8 +250,12 @@ TEST(SpirotoolSession, AnUnreadableCalibrationFileRecordsNothing) {
             ASSERT_EQ(status, 0) << errors;
             EXPECT_EQ(v["test_count"], "1");
             EXPECT_GT(std::stod(v["test1.fvc"]), 3.5);  // about 4 L, under BTPS
-            if (c.calibration == Calibration::missing) EXPECT_FALSE(std::filesystem::exists(cal));
-            if (c.calibration == Calibration::short_file) EXPECT_EQ(std::filesystem::file_size(cal), 100u);
+            if (c.calibration == Calibration::missing) {
+                EXPECT_FALSE(std::filesystem::exists(cal));
+            }
+            if (c.calibration == Calibration::short_file) {
+                EXPECT_EQ(std::filesystem::file_size(cal), 100u);
+            }
             continue;
         }
         EXPECT_EQ(status, 1);
