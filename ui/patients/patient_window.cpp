@@ -172,6 +172,12 @@ void PatientWindow::refresh_controls() {
     take_controls();
 }
 
+// Closing the window as it is destroyed hides its controls, and a number box that holds text it could not read
+// puts that text back as it hides: no handler of this window, which is gone by then, may take that change.
+PatientWindow::~PatientWindow() {
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 void PatientWindow::watch_controls() {
     const auto changed = [this] { take_controls(); };
     for (QWidget* page : std::initializer_list<QWidget*>{patient_page_, consultation_page_}) {

@@ -56,6 +56,7 @@ class PatientWindow : public QWidget {
     Q_OBJECT
   public:
     explicit PatientWindow(core::WindowContext& context);
+    ~PatientWindow() override;
 
     void set_main_window_link(MainWindowLink link) { main_ = std::move(link); }
     const MainWindowLink& main_window_link() const { return main_; }

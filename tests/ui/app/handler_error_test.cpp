@@ -16,8 +16,29 @@
 #include "started_shell.h"
 #include "ui/testing/main_window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// The guarded pointer that Qt's mouse delivery held on the failing button keeps its count when the error
+// unwinds past it, so the button's small count block outlives the button. It was made before the failing
+// click, which the scoped disabler below cannot cover: the leak check leaves such blocks out for this
+// program. A leaked guarded pointer of our own would still show through the object that holds it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+#endif
+
 namespace spiro::app {
 namespace {
+
+// Qt's own event delivery is compiled without exception cleanup, so an exception unwinding through it leaves
+// what its frames held (the mouse event's point, a guarded pointer): a few hundred bytes, once per escaped
+// error, which the program accepts for going on. The leak check leaves out what those deliveries allocate.
+struct QtUnwindAllocationsIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler;
+#endif
+};
 
 class HandlerError : public StartedShellTest {
   protected:
@@ -46,10 +67,13 @@ TEST_F(HandlerError, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     // A click whose handler fails with an index guard's error, then a timer whose handler runs out of memory.
     const auto failing = QObject::connect(start, &QToolButton::clicked, start,
                                           [] { throw std::out_of_range("curve 21 of test 1"); });
-    click(start);
-    QObject::disconnect(failing);
-    QTimer::singleShot(0, &shell->main_window(), [] { throw std::bad_alloc(); });
-    QApplication::processEvents();
+    {
+        const QtUnwindAllocationsIgnored ignored;
+        click(start);
+        QObject::disconnect(failing);
+        QTimer::singleShot(0, &shell->main_window(), [] { throw std::bad_alloc(); });
+        QApplication::processEvents();
+    }
 
     ASSERT_EQ(messages.shown().size(), 3u);
     // The toolbar's own Start ran before the failing handler: no spirometer, its warning.
