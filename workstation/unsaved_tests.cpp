@@ -27,6 +27,8 @@ std::optional<UnsavedTests> hold_unsaved_tests(const Workstation& ws) {
     held.test_type = ws.core->store.test_type;
     held.post_mode = ws.core->store.post_mode;
     held.session_loaded = ws.core->session_loaded;
+    held.curve_shown = ws.core->store.curve_shown;
+    held.show_new_tests = ws.core->store.show_new_tests;
     held.toolbar = ws.testing->toolbar;
     held.grade_pre = ws.testing->grade_pre;
     held.grade_post = ws.testing->grade_post;
@@ -66,6 +68,8 @@ void put_back_after_patient_rewrite(SaveContext& c, UnsavedTests held, bool take
     store.work_mode = core::WorkMode::testing;
     store.test_type = held.test_type;
     store.post_mode = held.post_mode;
+    store.curve_shown = held.curve_shown;
+    store.show_new_tests = held.show_new_tests;
     ws.core->session_loaded = held.session_loaded;
     ws.testing->toolbar = held.toolbar;
     ws.testing->grade_pre = held.grade_pre;

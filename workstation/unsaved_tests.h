@@ -4,6 +4,8 @@
 // patient's consultations to rewrite it and then recalls the newest. The tests are held before and put back
 // after, into the consultation they were recorded for (under its new name), in testing with Save enabled,
 // so that the toolbar's Save still writes the consultation, the results file and the report pages.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +30,9 @@ struct UnsavedTests {
     core::TestType test_type = core::TestType::fvc;
     std::uint8_t post_mode = 0;
     std::uint8_t session_loaded = 0;
+    // Which tests' curves the graphs show (the arrows of the test panel): a recall clears them.
+    std::array<std::uint8_t, core::kCurveShownSlots> curve_shown{};
+    std::uint8_t show_new_tests = 1;
     core::ToolbarState toolbar;
     std::string grade_pre, grade_post;
     std::vector<std::uint8_t> header_bytes;  // the patient being edited's header bytes for their save

@@ -278,6 +278,8 @@ void MainGraph::show_recalled_tests() {
     show_best_tests(shown_best_tests(s));
     refresh_best_markers(best_test_markers(s));
     update_showed_graphs();
+    // A recall shows no curve in the right graph; tests kept across a patient save keep theirs.
+    draw_shown_curves();
     show_grade_of_session();
 }
 

@@ -87,13 +87,15 @@ class RecordedTestsLanding : public StartedShellTest {
         emit list->itemClicked(found[0]);
     }
 
-    // Start, a blow, End and Accept, as the workflow leaves them: the tests in the session, Save enabled,
-    // the tests not saved.
+    // Start, a blow, End and Accept, as the workflow leaves them: the tests in the session, each test's two
+    // best curves shown on the graphs (as Accept shows them), Save enabled, the tests not saved.
     void blow_and_accept() {
         take_recorded_tests(*ws.session);
+        for (std::size_t slot = 0; slot < 2 * kRecordedTests; ++slot) ws.core->store.curve_shown[slot] = 1;
         ws.testing->toolbar.save_enabled = 1;
         ws.testing->tests_saved = false;
     }
+    static constexpr std::size_t kRecordedTests = 2;  // what take_recorded_tests records
 
     // The toolbar's Save, with the report window it shows closed again.
     void press_save() {
@@ -152,9 +154,12 @@ class RecordedTestsLanding : public StartedShellTest {
         messages.clear();
     }
 
-    // The recorded tests are still the session's, in testing with Save enabled, after the window closed.
+    // The recorded tests are still the session's, in testing with Save enabled, their curves still shown on
+    // the graphs, after the window closed.
     void expect_tests_kept() {
         EXPECT_EQ(ws.session->test_count, 2);
+        for (std::size_t slot = 0; slot < 2 * kRecordedTests; ++slot)
+            EXPECT_EQ(ws.core->store.curve_shown[slot], 1) << "graph slot " << slot + 1;
         EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
         EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
         EXPECT_FALSE(ws.testing->tests_saved);

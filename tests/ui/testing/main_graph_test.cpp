@@ -17,6 +17,7 @@
 #include "main_graph_fixture.h"
 #include "platform/scripted_messages.h"
 #include "predicted/predicted_state.h"
+#include "testing/graph_geometry.h"
 #include "testing/testing_state.h"
 #include "workstation/workstation.h"
 
@@ -211,6 +212,21 @@ TEST_F(MainGraphTest, StoredCurvesInTheRightGraphAndAsThumbnails) {
     EXPECT_EQ(at(610, 121), 0xFF00FFu);
     EXPECT_EQ(at(632, 136), 0xFF00FFu);
     EXPECT_EQ(at(633, 136), scheme_colours(false).panel_middle);
+}
+
+// Tests shown again after a patient save (recalled, or kept and not yet saved) draw in the right graph the
+// curves whose slots are shown, and no other: test 1's inspiration of the test above, its slot 2 shown or not.
+TEST_F(MainGraphTest, TestsShownAgainDrawTheShownCurvesInTheRightGraph) {
+    show(false);
+    store_test(ws->session, 1, {{150, 0}, {120, 15}, {90, 30}, {60, 15}, {30, 0}}, 2.0, 150, 30);
+    ws->session->test(1).best_ins_curve = 1;
+    ws->session->test_count = 1;
+    for (const bool shown : {false, true}) {
+        ws->core->store.curve_shown[1] = shown ? 1 : 0;  // slot 2: test 1's inspiratory curve
+        graph->show_recalled_tests();
+        EXPECT_EQ(at(360, 273), shown ? test_colour(false, false) : back(360, 273)) << shown;
+        EXPECT_EQ(at(420, 243), shown ? test_colour(false, false) : back(420, 243)) << shown;
+    }
 }
 
 TEST_F(MainGraphTest, PredictedOutlineNeedsAPef) {
