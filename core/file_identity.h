@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace spiro::core {
 
@@ -35,6 +36,21 @@ inline std::optional<FileIdentity> identity_of(const std::filesystem::path& file
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
     return identity_of(st);
+}
+
+// Whether two paths name one file (one device and inode), as a hard link or a case-insensitive file system
+// makes them.
+inline bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether the name holds anything (a link counts, whatever it leads to).
+inline bool entry_exists(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found;
 }
 
 // The consultation file a record was last read from or written to, and what it was then.

@@ -6,6 +6,7 @@
 #include "core/atomic_file.h"
 #include "core/consultation_reader.h"
 #include "core/consultation_store.h"
+#include "core/file_identity.h"
 #include "platform/cp1252.h"
 #include "platform/file_lock.h"
 
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 // The first line; then each pair as two names, each ended by a NUL byte (a name on disk never holds one).
 constexpr std::string_view kJournalHead = "spirometer rename journal 1\n";
-
-bool entry_exists(const fs::path& file) {
-    std::error_code error;
-    return fs::symlink_status(file, error).type() != fs::file_type::not_found;
-}
 
 // A journal name is one file name of the tests folder: no folder part, never "." or "..".
 bool plain_name(std::string_view name) {
@@ -76,7 +72,7 @@ std::optional<std::string> write_rename_journal(const DatabaseFolder& folder,
 RenameJournal read_rename_journal(const DatabaseFolder& folder) {
     RenameJournal journal;
     const fs::path file = rename_journal_file(folder);
-    if (!entry_exists(file)) return journal;
+    if (!core::entry_exists(file)) return journal;
     journal.exists = true;
     const std::optional<std::vector<std::uint8_t>> bytes = core::read_whole_file(file);
     const auto damaged = [&] {
@@ -125,17 +121,17 @@ SettledRename settle_rename_locked(const DatabaseFolder& folder) {
     // old file has gone, and the rename is undone; otherwise it is finished.
     bool every_new_written = true;
     for (const RenamedFile& f : journal.files)
-        every_new_written = every_new_written && entry_exists(dir / f.new_name);
+        every_new_written = every_new_written && core::entry_exists(dir / f.new_name);
     settled.outcome = every_new_written ? SettledRename::Outcome::finished : SettledRename::Outcome::undone;
     for (const RenamedFile& f : journal.files) {
         if (f.old_name == f.new_name) continue;
         const fs::path old_file = dir / f.old_name, new_file = dir / f.new_name;
         const fs::path& goes = every_new_written ? old_file : new_file;
         const fs::path& stays = every_new_written ? new_file : old_file;
-        if (!entry_exists(goes)) continue;
+        if (!core::entry_exists(goes)) continue;
         // A file is deleted only while the one that stays holds the same consultation: neither a test another
         // workstation added meanwhile nor a file that is not this rename's is lost.
-        if (!entry_exists(stays) || !same_consultation(goes, stays)) {
+        if (!core::entry_exists(stays) || !same_consultation(goes, stays)) {
             settled.kept.push_back(platform::path_text(goes));
             continue;
         }
@@ -158,7 +154,7 @@ SettledRename settle_rename_locked(const DatabaseFolder& folder) {
 
 SettledRename settle_rename(const DatabaseFolder& folder, platform::TimeService& time) {
     std::error_code missing;
-    if (!fs::is_directory(folder.tests_folder, missing) || !entry_exists(rename_journal_file(folder)))
+    if (!fs::is_directory(folder.tests_folder, missing) || !core::entry_exists(rename_journal_file(folder)))
         return {};
     platform::FileLock lock;
     if (auto problem = lock.acquire(folder.lock_file(), time, folder.polling)) {

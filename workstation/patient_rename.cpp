@@ -1,7 +1,5 @@
 #include "workstation/patient_rename.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -33,20 +31,6 @@ namespace {
 // A bound on the listings of one rewrite, for a folder where another workstation never stops saving the
 // patient's consultations.
 constexpr int kMostRounds = 20;
-
-// Whether two paths name one file (one device and inode), as a hard link or a case-insensitive file system
-// makes them.
-bool same_file(const fs::path& a, const fs::path& b) {
-    struct stat sa {
-    }, sb{};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool entry_exists(const fs::path& file) {
-    std::error_code error;
-    return fs::symlink_status(file, error).type() != fs::file_type::not_found;
-}
 
 // One consultation of the rewrite.
 struct Rewrite {
@@ -150,8 +134,8 @@ std::vector<fs::path> PatientRewrite::still_to_do(const std::vector<fs::path>& l
             // Two names of one file (a hard link; one file under two letter cases on a case-insensitive
             // file system) are one consultation, rewritten once.
             bool named_before = false;
-            for (const Rewrite& r : handled_) named_before = named_before || same_file(r.old_file, file);
-            for (const fs::path& kept : files) named_before = named_before || same_file(kept, file);
+            for (const Rewrite& r : handled_) named_before = named_before || core::same_file(r.old_file, file);
+            for (const fs::path& kept : files) named_before = named_before || core::same_file(kept, file);
             if (named_before) continue;
         }
         files.push_back(file);
@@ -160,8 +144,8 @@ std::vector<fs::path> PatientRewrite::still_to_do(const std::vector<fs::path>& l
 }
 
 bool PatientRewrite::may_take_name(const Rewrite& r) const {
-    if (!entry_exists(r.new_file)) return true;
-    return r.new_file == r.old_file || same_file(r.old_file, r.new_file) || wrote(r.new_file) ||
+    if (!core::entry_exists(r.new_file)) return true;
+    return r.new_file == r.old_file || core::same_file(r.old_file, r.new_file) || wrote(r.new_file) ||
            same_consultation(r.old_file, r.new_file);
 }
 
@@ -215,7 +199,7 @@ bool PatientRewrite::plan(const std::vector<fs::path>& files, bool first_round,
                 return false;
             continue;
         }
-        r.same_as_new = r.new_file == r.old_file || same_file(r.old_file, r.new_file);
+        r.same_as_new = r.new_file == r.old_file || core::same_file(r.old_file, r.new_file);
         if (!may_take_name(r)) {
             if (problem(platform::path_text(r.new_file) + " exists and is another consultation.", r))
                 return false;
@@ -294,7 +278,7 @@ void PatientRewrite::delete_old_files() {
         // A failed delete of the old file is ignored: the new file is written, and the old one stays and is
         // listed again at the next rebuild of the index. An old file that another workstation saved since it
         // was read here (after the last listing) is kept: it holds that workstation's tests.
-        if (r.written && !r.same_as_new && !same_file(r.old_file, r.new_file) &&
+        if (r.written && !r.same_as_new && !core::same_file(r.old_file, r.new_file) &&
             core::identity_of(r.old_file) == r.old_read) {
             std::error_code ignored;
             fs::remove(r.old_file, ignored);
@@ -335,7 +319,7 @@ RewriteOutcome PatientRewrite::run() {
         // A rename that was stopped half-way is finished or undone before anything else.
         const SettledRename settled = settle_rename_locked(folder_);
         if (const std::string message = settled.message(); !message.empty()) c_.messages.error(message);
-        if (!settled.error.empty() && entry_exists(rename_journal_file(folder_))) {
+        if (!settled.error.empty() && core::entry_exists(rename_journal_file(folder_))) {
             c_.messages.error("Nothing was saved.");
             return RewriteOutcome::refused;
         }
@@ -375,7 +359,7 @@ RewriteOutcome PatientRewrite::run() {
         const std::size_t named = journal_.size();
         for (const Rewrite& r : planned) {
             const RenamedFile pair{r.old_file.filename().string(), r.new_file.filename().string()};
-            if (!r.same_as_new && same_file(r.old_file.parent_path(), folder_.tests_folder) &&
+            if (!r.same_as_new && core::same_file(r.old_file.parent_path(), folder_.tests_folder) &&
                 std::find(journal_.begin(), journal_.end(), pair) == journal_.end())
                 journal_.push_back(pair);
         }

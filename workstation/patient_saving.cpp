@@ -1,7 +1,5 @@
 #include "workstation/patient_saving.h"
 
-#include <sys/stat.h>
-
 #include <system_error>
 #include <vector>
 
@@ -43,20 +41,6 @@ void use_chosen_photo(const PatientFields& fields, core::ConsultationWriteInputs
 }
 
 namespace fs = std::filesystem;
-
-// Whether two paths name one file (one device and inode), as a hard link or a case-insensitive file system
-// makes them.
-bool same_file(const fs::path& a, const fs::path& b) {
-    struct stat sa {
-    }, sb{};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool entry_exists(const fs::path& file) {
-    std::error_code error;
-    return fs::symlink_status(file, error).type() != fs::file_type::not_found;
-}
 
 // What a consultation written under `target` may replace: the file this workstation last read or wrote, when
 // the name leads to it (by that name, or by another name of that file); otherwise nothing.
@@ -218,7 +202,7 @@ bool save_patient(SaveContext& c) {
         return false;
     }
     ws.core->store.consultation_path = built.path.string();
-    if (entry_exists(built.path)) {
+    if (core::entry_exists(built.path)) {
         c.messages.warning(platform::path_text(built.path) + " " + ws.texts->txt_exists_try_again);
         return false;
     }
@@ -262,7 +246,7 @@ bool edit_consultation(SaveContext& c, bool recalled_without_new_tests) {
     ws.patients->consultation_file_name = results.ok() ? results.path.string() : std::string();
 
     const fs::path current(ws.core->store.consultation_path);
-    if (entry_exists(built.path) && !(built.path == current || same_file(built.path, current))) {
+    if (core::entry_exists(built.path) && !(built.path == current || core::same_file(built.path, current))) {
         c.messages.error(platform::path_text(built.path) +
                          " exists and is another consultation. Nothing was saved.");
         return false;

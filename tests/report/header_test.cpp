@@ -243,7 +243,9 @@ TEST_F(ReportHeaderTest, CalibrationRunShowsOnlyTitleTimesNameEnvironmentAndCali
         ASSERT_EQ(line.size(), 1u) << rows[k];
         EXPECT_EQ(line[0].font.size_pt, 8) << rows[k];
         EXPECT_FALSE(line[0].font.bold) << rows[k];
-        if (k + 1 < rows.size()) EXPECT_LE(rows[k] + em_units(line[0].font.size_pt), rows[k + 1]);
+        if (k + 1 < rows.size()) {
+            EXPECT_LE(rows[k] + em_units(line[0].font.size_pt), rows[k + 1]);
+        }
     }
 
     // A loaded calibration run under a patient's name is no patient report either.

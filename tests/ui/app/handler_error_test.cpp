@@ -68,7 +68,7 @@ TEST_F(HandlerError, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn) {
     const auto failing = QObject::connect(start, &QToolButton::clicked, start,
                                           [] { throw std::out_of_range("curve 21 of test 1"); });
     {
-        const QtUnwindAllocationsIgnored ignored;
+        [[maybe_unused]] const QtUnwindAllocationsIgnored ignored;
         click(start);
         QObject::disconnect(failing);
         QTimer::singleShot(0, &shell->main_window(), [] { throw std::bad_alloc(); });
