@@ -7,26 +7,19 @@
 
 #include <QToolButton>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "app/shell.h"
-#include "app/workflow_wiring.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/data_folder.h"
-#include "device/device_state.h"
-#include "device/simulator/simulator_setup.h"
-#include "new_patient_for_testing.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "qt_application.h"
+#include "simulated_spirometer_shell.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
-#include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -34,24 +27,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class CalibrationFileAtStart : public ::testing::Test {
+class CalibrationFileAtStart : public SimulatedSpirometerShellTest {
   protected:
-    CalibrationFileAtStart() {
-        test::ensure_qt_application();
-        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-        setenv(device::simulator::kSimulatorVariable, "spiro100", 1);
-        time.add_event_source([this] {
-            if (!shell || shell->devices() == nullptr) return;
-            shell->devices()->run_simulation();
-            shell->devices()->acquisition_tick();
-        });
-    }
-    ~CalibrationFileAtStart() override {
-        shell.reset();
-        unsetenv("SPIROMETER_HOME");
-        unsetenv(device::simulator::kSimulatorVariable);
-    }
-
     std::filesystem::path data() const { return core::default_data_folder(); }
     std::filesystem::path calibration_file() const { return data() / "calibration.cal"; }
 
@@ -60,20 +37,11 @@ class CalibrationFileAtStart : public ::testing::Test {
     void start_program(const std::function<void()>& prepare) {
         std::filesystem::create_directories(data());
         prepare();
-        shell = std::make_unique<Shell>(
-            ws(), messages, time,
-            ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
+        make_shell();
         shell->start();
         shell->complete_start();
         for (const auto& shown : messages.shown()) startup_messages.push_back(shown.text);
-        for (int i = 0; i < 100 && ws().device->link.device_ready == 0; ++i) {
-            time.wait(milliseconds(100));
-            shell->devices()->device_timer_tick();
-        }
-        ASSERT_EQ(ws().device->link.device_ready, 1);
-        save_new_patient_for_testing(ws(), messages, time);
-        shell->workflow()->show_toolbar();
-        messages.clear();
+        ready_for_a_test();
     }
 
     // The program ended, its data folder removed and a new Workstation made, for the next start.
@@ -85,10 +53,6 @@ class CalibrationFileAtStart : public ::testing::Test {
         startup_messages.clear();
     }
 
-    QToolButton* button(const char* name) {
-        return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
-    }
-
     // Start pressed on the toolbar, End 15 s later (the forced blow comes 3 s after Start).
     void press_start_and_end() {
         ASSERT_TRUE(button("SpeedButton3")->isEnabled());
@@ -98,12 +62,6 @@ class CalibrationFileAtStart : public ::testing::Test {
         button("SpeedButton3")->click();
     }
 
-    test::TempFolder home;
-    std::unique_ptr<workstation::Workstation> held = std::make_unique<workstation::Workstation>();
-    workstation::Workstation& ws() { return *held; }
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    std::unique_ptr<Shell> shell;
     std::vector<std::string> startup_messages;
 };
 

@@ -7,25 +7,19 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/shell.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
-#include "core/data_folder.h"
 #include "device/acquisition_tick.h"
 #include "device/btps.h"
 #include "device/builtin_calibration.h"
 #include "device/device_state.h"
 #include "device/flow_conversion.h"
 #include "device/report_ring.h"
-#include "device/simulator/simulator_setup.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "qt_application.h"
+#include "simulated_spirometer_shell.h"
 #include "support/temp_folder.h"
 #include "testing/graph_geometry.h"
 #include "testing/manoeuvre_analysis.h"
@@ -39,29 +33,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class LiveGraphTest : public ::testing::Test {
+class LiveGraphTest : public SimulatedSpirometerShellTest {
   protected:
     LiveGraphTest() {
-        test::ensure_qt_application();
-        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-        setenv(device::simulator::kSimulatorVariable, "spiro100", 1);
-        // Every 10 ms of virtual time the simulated devices send and the acquisition tick runs, as the
-        // program's timers do.
-        time.add_event_source([this] {
-            if (!shell || shell->devices() == nullptr) return;
-            shell->devices()->run_simulation();
-            shell->devices()->acquisition_tick();
-        });
-        shell = std::make_unique<Shell>(
-            ws, messages, time,
-            ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
+        make_shell();
         shell->start();
         shell->devices()->start();  // as after the main window's first paint
-    }
-    ~LiveGraphTest() override {
-        shell.reset();
-        unsetenv("SPIROMETER_HOME");
-        unsetenv(device::simulator::kSimulatorVariable);
     }
 
     // Each 10 ms step gives the devices' read threads a moment to hand their reports over (about one
@@ -80,29 +57,23 @@ class LiveGraphTest : public ::testing::Test {
 
     // What Start does for the acquisition and the live traces.
     void start_recording() {
-        ws.core->store.work_mode = core::WorkMode::testing;
-        core::ses& s = ws.session;
+        ws().core->store.work_mode = core::WorkMode::testing;
+        core::ses& s = ws().session;
         device::set_builtin_coefficients(s);
-        s.sample_rate = ws.device->link.device_sample_rate;
+        s.sample_rate = ws().device->link.device_sample_rate;
         s.pressure = 760;
         s.room_temp = 22;
         s.flow_temp = 32;
         device::compute_session_continuations(s);
         device::set_session_btps_factors(s);
-        device::drop_pending_reports(ws.device->ring);
-        device::reset_acquisition_for_start(ws.device->acquisition);
+        device::drop_pending_reports(ws().device->ring);
+        device::reset_acquisition_for_start(ws().device->acquisition);
         device::reserve_test_record(s.test(s.next_test), s.sample_rate);
         shell->main_window().main_graph().start_live_pen(testing::scheme_colours(false).live);
-        ws.testing->test_running = 1;
-        ws.testing->acquiring = 1;
-        ws.testing->test_finished = 0;
+        ws().testing->test_running = 1;
+        ws().testing->acquiring = 1;
+        ws().testing->test_finished = 0;
     }
-
-    test::TempFolder home;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    std::unique_ptr<Shell> shell;
 };
 
 // Pixels of `colour` in x1..x2-1, y1..y2-1 that the clean background does not have.
@@ -116,24 +87,24 @@ int drawn(const platform::Surface& s, const platform::Surface& back, platform::R
 }
 
 TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
-    ws.core->colour_inverted = 0;
+    ws().core->colour_inverted = 0;
     testing::MainGraph& graph = shell->main_window().main_graph();
     QApplication::processEvents();  // the graphs are laid out just after the first show
     ASSERT_TRUE(graph.main_surface().has_size());
     EXPECT_EQ(graph.main_surface().width(), shell->main_window().paint_box().width());
     EXPECT_EQ(graph.main_surface().height(), shell->main_window().paint_box().height());
     const testing::GraphScale scale = graph.scale();
-    EXPECT_EQ(ws.device->acquisition.live.graph_x_scale, scale.x);
+    EXPECT_EQ(ws().device->acquisition.live.graph_x_scale, scale.x);
     // The composite's pictures are made by the test's first drawing on them, not at start-up.
     EXPECT_FALSE(graph.composite_made());
 
     // Once the test records, the person at the spirometer rests for 3 s (Start's baseline), blows out 4.2 L
     // at 8.5 L/s, then breathes in. The device timer (100 ms) negotiates with it first.
-    for (int i = 0; i < 100 && ws.device->link.device_ready == 0; ++i) {
+    for (int i = 0; i < 100 && ws().device->link.device_ready == 0; ++i) {
         advance(milliseconds(100));
         shell->devices()->device_timer_tick();
     }
-    ASSERT_EQ(ws.device->link.device_ready, 1);
+    ASSERT_EQ(ws().device->link.device_ready, 1);
     const int handled_before_test = time.events_processed();
     start_recording();
     advance(milliseconds(18000));
@@ -145,10 +116,10 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(milliseconds(5));
     }
-    ws.testing->acquiring = 0;
-    ws.testing->test_running = 0;
+    ws().testing->acquiring = 0;
+    ws().testing->test_running = 0;
 
-    const core::test_record& t = ws.session->test(ws.session->next_test);
+    const core::test_record& t = ws().session->test(ws().session->next_test);
     ASSERT_GT(t.n_samples, 4000);
     double most = 0;
     for (int k = 0; k < t.n_samples; ++k)
@@ -166,17 +137,17 @@ TEST_F(LiveGraphTest, SimulatedBlowIsDrawnLiveOnBothGraphs) {
     const platform::Surface& back = graph.main_background();
     EXPECT_GT(drawn(main, back, pen, left, 0, right + 1, zero), 100);
     EXPECT_EQ(drawn(main, back, pen, right + 1, 0, main.width(), main.height()), 0);
-    EXPECT_EQ(ws.device->acquisition.live.acq_query_flag, 0);
+    EXPECT_EQ(ws().device->acquisition.live.acq_query_flag, 0);
     // The volume-time trace rises above its start at y 500 - 150 / 1.5 = 400 (no volume).
     EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), pen, 20, 0, 800, 395), 50);
 
     // End's analysis, then the test's volume-time curve with a box around its best expiration on the
     // composite window.
-    testing::analyse_ended_test(ws.session, ws.session->next_test, {});
+    testing::analyse_ended_test(ws().session, ws().session->next_test, {});
     ASSERT_GT(t.best_exp_curve, 0);
     auto* composite = dynamic_cast<testing::VolumeTimeWindow*>(shell->window("Form12"));
     ASSERT_NE(composite, nullptr);
-    ws.session->best_pre_test = ws.session->next_test;
+    ws().session->best_pre_test = ws().session->next_test;
     composite->toolbar_button();
     ASSERT_TRUE(composite->isVisible());
     EXPECT_GT(drawn(graph.volume_time_surface(), graph.volume_time_background(), testing::kTrialBoxColour, 25,
@@ -209,18 +180,18 @@ TEST_F(LiveGraphTest, TheProgressBarShowsTheBaselinePhaseThenTheRecording) {
         shown();
         shown_red.push_back(bar.progress()->baseline_phase());
     };
-    for (int i = 0; i < 100 && ws.device->link.device_ready == 0; ++i) {
+    for (int i = 0; i < 100 && ws().device->link.device_ready == 0; ++i) {
         advance(milliseconds(100));
         shell->devices()->device_timer_tick();
     }
-    ASSERT_EQ(ws.device->link.device_ready, 1);
+    ASSERT_EQ(ws().device->link.device_ready, 1);
     start_recording();
     advance(milliseconds(12000));
     graph.frame_pacer().flush_now();
     ASSERT_FALSE(shown_red.empty());
     EXPECT_TRUE(shown_red.front());
     EXPECT_FALSE(shown_red.back());
-    EXPECT_EQ(ws.device->link.status_bar.progress_baseline, 0);
+    EXPECT_EQ(ws().device->link.status_bar.progress_baseline, 0);
 }
 
 }  // namespace

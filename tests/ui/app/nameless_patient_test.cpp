@@ -6,14 +6,14 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <filesystem>
+#include <chrono>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "core/consultation_reader.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
-#include "started_shell.h"
+#include "patient_window_shell.h"
 #include "ui/patients/patient_window.h"
 #include "workstation/patient_saving.h"
 #include "workstation/workstation.h"
@@ -21,35 +21,12 @@
 namespace spiro::app {
 namespace {
 
-namespace fs = std::filesystem;
-
-class NamelessPatientTest : public StartedShellTest {
+class NamelessPatientTest : public PatientWindowShellTest {
   protected:
-    patients::PatientWindow& open_patient_window() {
-        shell->workflow()->press(core::ToolbarButton::patient);
-        auto* window = shell->window<patients::PatientWindow>();
-        EXPECT_TRUE(window != nullptr && window->isVisible());
-        messages.clear();
-        return *window;
-    }
-    template <class Control>
-    static Control* control(QWidget& window, const char* name) {
-        auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     void save_patient_button(QWidget& window) {
         control<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
         messages.clear();
         control<QAbstractButton>(window, "SpeedButton8")->click();
-    }
-    std::vector<fs::path> consultations() const {
-        std::vector<fs::path> files;
-        const fs::path tests = home.path() / "spirometer" / "tests";
-        if (!fs::exists(tests)) return files;
-        for (const auto& entry : fs::directory_iterator(tests))
-            if (entry.path().extension() == ".spi") files.push_back(entry.path());
-        return files;
     }
     // One Warning saying why; no consultation file, nobody selected, no consultation current.
     void expect_refused() {
@@ -64,7 +41,7 @@ class NamelessPatientTest : public StartedShellTest {
 
 // The window as a fresh start opens it (nobody selected, empty boxes): Save/Edit Patient at once.
 TEST_F(NamelessPatientTest, SaveEditPatientOnTheEmptyWindowSavesNothingAndSaysWhy) {
-    patients::PatientWindow& window = open_patient_window();
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
     ASSERT_TRUE(control<QLineEdit>(window, "Edit6")->text().isEmpty());
     ASSERT_TRUE(control<QLineEdit>(window, "Edit3")->text().isEmpty());
     save_patient_button(window);
@@ -87,7 +64,7 @@ TEST_F(NamelessPatientTest, EitherNameAloneIsEnough) {
         {"Solo", "", true},
         {"", "Mona", true},
     };
-    patients::PatientWindow& window = open_patient_window();
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
     std::size_t files = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.last + "', '" + c.first + "'");

@@ -5,32 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/consultation_reader.h"
-#include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
 #include "device/device_state.h"
+#include "patient_window_shell.h"
 #include "patients/patient_fields.h"
-#include "patients/patients_state.h"
-#include "recorded_consultation.h"
-#include "started_shell.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
-#include "workstation/edited_patient.h"
-#include "workstation/new_patient.h"
-#include "workstation/patient_saving.h"
-#include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -42,62 +33,18 @@ using platform::Answer;
 constexpr const char* kTemperatureBox = "JvSpinEdit6";
 const std::string kX25 = "'x25' is not a valid integer value";
 
-class NumberBoxSaveTest : public StartedShellTest {
+class NumberBoxSaveTest : public PatientWindowShellTest {
   protected:
     // "Num, Ivy" entered and saved through the workstation's actions with the new patient's defaults
     // (170 cm, 60 kg, the settings' 20 C, 50 %, 760 mmHg), the window closed.
     void save_patient() {
         ws.settings->unit_type = patients::kMetric;
         ws.settings->room_temp = 22;
-        workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
-        const workstation::PatientWindowView no_window;
-        workstation::patient_window_opened(ws);
-        ASSERT_TRUE(workstation::new_patient(c, no_window));
-        patients::PatientFields typed = ws.patients->edited;
-        typed.last_name = "Num";
-        typed.first_name = "Ivy";
-        typed.sex_index = 1;
-        workstation::take_typed_patient(ws, typed);
-        ASSERT_TRUE(workstation::save_button(c));
-        ASSERT_TRUE(workstation::close_window(c, no_window));
-        ASSERT_EQ(consultations().size(), 1u);
-        first_consultation = consultations()[0];
-        messages.clear();
-    }
-
-    patients::PatientWindow& open_patient_window() {
-        if (ws.session->test_count > 0) messages.answer_next(Answer::Yes);
-        shell->workflow()->press(core::ToolbarButton::patient);
-        auto* window = shell->window<patients::PatientWindow>();
-        EXPECT_TRUE(window != nullptr && window->isVisible());
-        messages.clear();
-        return *window;
-    }
-
-    template <class Control>
-    static Control* control(QWidget& window, const char* name) {
-        auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    // `text` typed over a box's text on the Consultations page, key by key; then the cursor leaves the box,
-    // as a click on another window's button takes it. (A spin box drops blanks around a number as they are
-    // typed.)
-    static void type_into(QWidget& window, const char* box_name, const QString& text) {
-        control<QTabWidget>(window, "PageControl1")
-            ->setCurrentWidget(control<QWidget>(window, "Consultations"));
-        QSpinBox* box = control<QSpinBox>(window, box_name);
-        box->setFocus();
-        box->findChild<QLineEdit*>()->selectAll();
-        for (const QChar ch : text) {
-            const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &release);
-        }
-        box->clearFocus();
+        save_new_patient([](patients::PatientFields& typed) {
+            typed.last_name = "Num";
+            typed.first_name = "Ivy";
+            typed.sex_index = 1;
+        });
     }
 
     void click(QWidget& window, const char* button) {
@@ -105,36 +52,11 @@ class NumberBoxSaveTest : public StartedShellTest {
         control<QAbstractButton>(window, button)->click();
     }
 
-    void record_tests() {
-        take_recorded_tests(*ws.session);
-        ws.testing->toolbar.save_enabled = 1;
-        ws.testing->tests_saved = false;
-    }
-    void press_save() {
-        messages.clear();
-        shell->workflow()->press(core::ToolbarButton::save);
-    }
-
-    std::vector<fs::path> consultations() const {
-        std::vector<fs::path> files;
-        const fs::path tests = home.path() / "spirometer" / "tests";
-        if (!fs::exists(tests)) return files;
-        for (const auto& entry : fs::directory_iterator(tests))
-            if (entry.path().extension() == ".spi") files.push_back(entry.path());
-        return files;
-    }
     // Every consultation file with its bytes, to see that a refused save wrote nothing.
     std::map<fs::path, std::vector<std::uint8_t>> folder_bytes() const {
         std::map<fs::path, std::vector<std::uint8_t>> bytes;
         for (const fs::path& file : consultations()) bytes[file] = test::read_file_bytes(file);
         return bytes;
-    }
-    static core::ses stored(const fs::path& file) {
-        core::ses s;
-        core::StoreState store;
-        const core::ConsultationReadResult read = core::read_consultation_file(file, s, store, {});
-        EXPECT_TRUE(read.ok()) << read.message;
-        return s;
     }
 
     // One Error naming the text; no file changed, none added.
@@ -145,8 +67,6 @@ class NumberBoxSaveTest : public StartedShellTest {
         EXPECT_EQ(messages.shown()[0].text, message);
         EXPECT_EQ(folder_bytes(), before);
     }
-
-    fs::path first_consultation;
 };
 
 // Each number box the Consultations page's Save/Edit writes, in turn: its text refused and kept in the box,
@@ -155,7 +75,7 @@ class NumberBoxSaveTest : public StartedShellTest {
 TEST_F(NumberBoxSaveTest, SaveEditRefusesEachBoxThatHoldsNoWholeNumber) {
     save_patient();
     if (HasFatalFailure()) return;
-    patients::PatientWindow& window = open_patient_window();
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
     struct Case {
         const char* box;
         const char* bad;
@@ -175,13 +95,13 @@ TEST_F(NumberBoxSaveTest, SaveEditRefusesEachBoxThatHoldsNoWholeNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        type_into(window, c.box, QString::fromLatin1(c.bad));
+        type_into_and_leave(window, c.box, QString::fromLatin1(c.bad));
         const auto before = folder_bytes();
         click(window, "SpeedButton4");
         expect_refused("'" + std::string(c.bad) + "' is not a valid integer value", before);
         EXPECT_EQ(control<QSpinBox>(window, c.box)->text(), QString::fromLatin1(c.bad));
 
-        type_into(window, c.box, QString::fromLatin1(c.good));
+        type_into_and_leave(window, c.box, QString::fromLatin1(c.good));
         click(window, "SpeedButton4");
         EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
         ASSERT_EQ(consultations(), std::vector<fs::path>{first_consultation});
@@ -193,9 +113,9 @@ TEST_F(NumberBoxSaveTest, SaveEditRefusesEachBoxThatHoldsNoWholeNumber) {
 TEST_F(NumberBoxSaveTest, TwoBoxesAreBothKeptAndTheFirstIsNamed) {
     save_patient();
     if (HasFatalFailure()) return;
-    patients::PatientWindow& window = open_patient_window();
-    type_into(window, kTemperatureBox, QStringLiteral("x25"));
-    type_into(window, "JvSpinEdit3", QStringLiteral("ten"));
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
+    type_into_and_leave(window, kTemperatureBox, QStringLiteral("x25"));
+    type_into_and_leave(window, "JvSpinEdit3", QStringLiteral("ten"));
     const auto before = folder_bytes();
     click(window, "SpeedButton4");
     expect_refused("'ten' is not a valid integer value", before);  // smoking years come before the weather
@@ -206,18 +126,18 @@ TEST_F(NumberBoxSaveTest, TwoBoxesAreBothKeptAndTheFirstIsNamed) {
 // Save/Edit Patient of a new patient writes every box: "x25" in the temperature box ends it with nothing
 // written and nobody selected; 25 is saved with the new patient.
 TEST_F(NumberBoxSaveTest, SaveEditPatientOfANewPatientRefusesTheTextAndSavesAWholeNumber) {
-    patients::PatientWindow& window = open_patient_window();
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
     click(window, "SpeedButton6");  // New Patient
     control<QLineEdit>(window, "Edit6")->setText(QStringLiteral("Num"));
     control<QLineEdit>(window, "Edit3")->setText(QStringLiteral("Ada"));
-    type_into(window, kTemperatureBox, QStringLiteral("x25"));
+    type_into_and_leave(window, kTemperatureBox, QStringLiteral("x25"));
     control<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
 
     click(window, "SpeedButton8");
     expect_refused(kX25, {});
     EXPECT_EQ(ws.core->store.patient_selected, 0);
 
-    type_into(window, kTemperatureBox, QStringLiteral("25"));
+    type_into_and_leave(window, kTemperatureBox, QStringLiteral("25"));
     control<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
     click(window, "SpeedButton8");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
@@ -234,8 +154,8 @@ TEST_F(NumberBoxSaveTest, TheToolbarSaveKeepsTheTestsUntilTheBoxHoldsAWholeNumbe
     save_patient();
     if (HasFatalFailure()) return;
     record_tests();
-    patients::PatientWindow& window = open_patient_window();
-    type_into(window, kTemperatureBox, QStringLiteral("x25"));
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
+    type_into_and_leave(window, kTemperatureBox, QStringLiteral("x25"));
 
     const auto before = folder_bytes();
     press_save();
@@ -245,7 +165,7 @@ TEST_F(NumberBoxSaveTest, TheToolbarSaveKeepsTheTestsUntilTheBoxHoldsAWholeNumbe
     EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
     EXPECT_EQ(ws.device->link.status_bar.static_text3, kX25);
 
-    type_into(window, kTemperatureBox, QStringLiteral("25"));
+    type_into_and_leave(window, kTemperatureBox, QStringLiteral("25"));
     press_save();
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     ASSERT_EQ(consultations(), std::vector<fs::path>{first_consultation});
@@ -259,8 +179,8 @@ TEST_F(NumberBoxSaveTest, TheToolbarSaveKeepsTheTestsUntilTheBoxHoldsAWholeNumbe
 TEST_F(NumberBoxSaveTest, TheToolbarSaveRefusesTheTextOfAClosedWindow) {
     save_patient();
     if (HasFatalFailure()) return;
-    patients::PatientWindow& window = open_patient_window();
-    type_into(window, kTemperatureBox, QStringLiteral("x25"));
+    patients::PatientWindow& window = open_patient_window(AfterOpening::clear_messages);
+    type_into_and_leave(window, kTemperatureBox, QStringLiteral("x25"));
     messages.answer_next(Answer::Yes);
     window.close();
     ASSERT_FALSE(window.isVisible());

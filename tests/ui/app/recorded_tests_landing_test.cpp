@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/consultation_reader.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
+#include "patient_window_shell.h"
 #include "patients/consultation_name.h"
 #include "patients/patients_state.h"
 #include "recorded_consultation.h"
@@ -90,10 +90,8 @@ class RecordedTestsLanding : public StartedShellTest {
     // Start, a blow, End and Accept, as the workflow leaves them: the tests in the session, each test's two
     // best curves shown on the graphs (as Accept shows them), Save enabled, the tests not saved.
     void blow_and_accept() {
-        take_recorded_tests(*ws.session);
+        accept_recorded_tests(ws);
         for (std::size_t slot = 0; slot < 2 * kRecordedTests; ++slot) ws.core->store.curve_shown[slot] = 1;
-        ws.testing->toolbar.save_enabled = 1;
-        ws.testing->tests_saved = false;
     }
     static constexpr std::size_t kRecordedTests = 2;  // what take_recorded_tests records
 
@@ -118,13 +116,6 @@ class RecordedTestsLanding : public StartedShellTest {
         press_save();
     }
 
-    static core::ses stored(const fs::path& file) {
-        core::ses s;
-        core::StoreState store;
-        const core::ConsultationReadResult read = core::read_consultation_file(file, s, store, {});
-        EXPECT_TRUE(read.ok()) << read.message;
-        return s;
-    }
     // Files of the reports folder whose names end in `ending`.
     std::vector<fs::path> reports_ending(const std::string& ending) const {
         std::vector<fs::path> files;
@@ -170,7 +161,7 @@ class RecordedTestsLanding : public StartedShellTest {
     void expect_saved_whole(const std::string& stem, const std::string& reference) {
         const fs::path file = tests / (stem + ".spi");
         ASSERT_TRUE(fs::exists(file)) << file;
-        const core::ses saved = stored(file);
+        const core::ses saved = read_stored_consultation(file);
         EXPECT_EQ(saved.test_count, 2);
         EXPECT_EQ(saved.reference, reference);
         EXPECT_EQ(reports_ending(stem + ".txt").size(), 1u) << "results file";
@@ -178,13 +169,7 @@ class RecordedTestsLanding : public StartedShellTest {
         EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
     }
 
-    std::vector<fs::path> consultations() const {
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(tests))
-            if (e.path().extension() == ".spi") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    std::vector<fs::path> consultations() const { return consultation_files_in(tests); }
 
     fs::path tests;
 };

@@ -9,24 +9,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "app/shell.h"
 #include "app/workflow_wiring.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
-#include "core/data_folder.h"
 #include "core/store_units.h"
 #include "device/device_state.h"
 #include "device/report_ring.h"
-#include "device/simulator/simulator_setup.h"
-#include "new_patient_for_testing.h"
-#include "platform/scripted_messages.h"
-#include "platform/virtual_time.h"
-#include "qt_application.h"
-#include "support/temp_folder.h"
+#include "simulated_spirometer_shell.h"
 #include "testing/testing_state.h"
 #include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
@@ -41,50 +32,20 @@ int first_sample(const device::RingSlot& slot) {
     return static_cast<int>(((slot[7] & 0x3F) * 64 + (slot[8] & 0x3F)) / 4.0 + 0.5);
 }
 
-class SimulatedManoeuvreTest : public ::testing::Test {
+class SimulatedManoeuvreTest : public SimulatedSpirometerShellTest {
   protected:
     SimulatedManoeuvreTest() {
-        test::ensure_qt_application();
-        setenv("SPIROMETER_HOME", (home.path() / "spirometer").c_str(), 1);
-        setenv(device::simulator::kSimulatorVariable, "spiro100", 1);
-        // Every millisecond of virtual time the simulated devices send and the acquisition tick runs, as
-        // the program's timers do; the samples of the reports the ring takes are kept.
-        time.add_event_source([this] {
-            if (!shell || shell->devices() == nullptr) return;
-            shell->devices()->run_simulation();
-            shell->devices()->acquisition_tick();
-            const device::ReportRing& ring = ws.device->ring;
+        // After every acquisition tick, the first sample of a report the ring has newly taken is kept.
+        after_tick = [this] {
+            const device::ReportRing& ring = ws().device->ring;
             if (ring.hid_ring_write != ring_seen) {
                 ring_seen = ring.hid_ring_write;
                 streamed.push_back(first_sample(ring.hid_ring[static_cast<std::size_t>(ring_seen)]));
             }
-        });
-        shell = std::make_unique<Shell>(
-            ws, messages, time,
-            ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
+        };
+        make_shell();
         shell->start();
         shell->complete_start();  // as after the main window's first paint
-    }
-    ~SimulatedManoeuvreTest() override {
-        shell.reset();
-        unsetenv("SPIROMETER_HOME");
-        unsetenv(device::simulator::kSimulatorVariable);
-    }
-
-    // The device timer (100 ms) negotiates with the spirometer; then a patient is saved and chosen.
-    void ready_for_a_test() {
-        for (int i = 0; i < 100 && ws.device->link.device_ready == 0; ++i) {
-            time.wait(milliseconds(100));
-            shell->devices()->device_timer_tick();
-        }
-        ASSERT_EQ(ws.device->link.device_ready, 1);
-        save_new_patient_for_testing(ws, messages, time);
-        shell->workflow()->show_toolbar();
-        messages.clear();
-    }
-
-    QToolButton* button(const char* name) {
-        return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
     }
 
     // Presses Start on the toolbar, and End `after` it; returns once Start's test loop has returned.
@@ -92,11 +53,11 @@ class SimulatedManoeuvreTest : public ::testing::Test {
         ASSERT_TRUE(button("SpeedButton3")->isEnabled());
         time.call_at(time.elapsed() + after, [this] { button("SpeedButton1")->click(); });
         button("SpeedButton3")->click();
-        ASSERT_EQ(ws.testing->test_finished, 1);
+        ASSERT_EQ(ws().testing->test_finished, 1);
     }
 
     // The test just recorded.
-    const core::test_record& recorded() { return ws.session->test(ws.session->next_test); }
+    const core::test_record& recorded() { return ws().session->test(ws().session->next_test); }
 
     // Litres moved by a segment, from its volume trace.
     static double segment_litres(const core::curve& segment) {
@@ -123,11 +84,6 @@ class SimulatedManoeuvreTest : public ::testing::Test {
         return {*lowest, *highest};
     }
 
-    test::TempFolder home;
-    workstation::Workstation ws;
-    platform::ScriptedMessages messages;
-    platform::VirtualTime time;
-    std::unique_ptr<Shell> shell;
     std::int32_t ring_seen = -1;
     std::vector<int> streamed;  // the first sample of every report the ring took
 };
@@ -149,7 +105,7 @@ TEST_F(SimulatedManoeuvreTest, TheSpirometerRestsUntilStart) {
 // out (about 8.5 x 0.05 / 2 = 0.21 L, the decay in the rise aside): about 3.99 L. Both are read under BTPS.
 TEST_F(SimulatedManoeuvreTest, AnFvcTestMeasuresTheForcedBlowAfterAFlatBaseline) {
     ready_for_a_test();
-    ASSERT_EQ(ws.core->store.test_type, core::TestType::fvc);
+    ASSERT_EQ(ws().core->store.test_type, core::TestType::fvc);
     record_test(milliseconds(15000));
     const core::test_record& test = recorded();
     const auto [lowest, highest] = baseline_window_range(test);
@@ -157,7 +113,7 @@ TEST_F(SimulatedManoeuvreTest, AnFvcTestMeasuresTheForcedBlowAfterAFlatBaseline)
     EXPECT_LE(highest, 513);
     EXPECT_NEAR(test.test_baseline, 512, 1);
 
-    const double btps = ws.session->btps_exp_factor;
+    const double btps = ws().session->btps_exp_factor;
     ASSERT_GT(btps, 1.0);
     ASSERT_GT(test.best_exp_curve, 0);
     const core::curve& best = test.curve_at(test.best_exp_curve);
@@ -192,7 +148,7 @@ TEST_F(SimulatedManoeuvreTest, EndStopsTheManoeuvreAndTheNextStartPerformsItAgai
     EXPECT_GE(lowest, 511);
     EXPECT_LE(highest, 513);
     ASSERT_GT(test.best_exp_curve, 0);
-    EXPECT_NEAR(test.curve_at(test.best_exp_curve).fvc, 3.99 * ws.session->btps_exp_factor, 0.16);
+    EXPECT_NEAR(test.curve_at(test.best_exp_curve).fvc, 3.99 * ws().session->btps_exp_factor, 0.16);
 }
 
 // An SVC test (the toolbar's test type pressed once: FVC, then SVC): after the flat baseline the person
@@ -202,7 +158,7 @@ TEST_F(SimulatedManoeuvreTest, EndStopsTheManoeuvreAndTheNextStartPerformsItAgai
 TEST_F(SimulatedManoeuvreTest, AnSvcTestRecordsTheSlowVitalCapacityManoeuvre) {
     ready_for_a_test();
     button("SpeedButton10")->click();
-    ASSERT_EQ(ws.core->store.test_type, core::TestType::svc);
+    ASSERT_EQ(ws().core->store.test_type, core::TestType::svc);
     // 3 s of rest, three quiet breaths of 3.5 s, 4 s in, 10 s out: 27.5 s; End at 32 s.
     record_test(milliseconds(32000));
     const core::test_record& test = recorded();
@@ -210,7 +166,7 @@ TEST_F(SimulatedManoeuvreTest, AnSvcTestRecordsTheSlowVitalCapacityManoeuvre) {
     EXPECT_GE(lowest, 511);
     EXPECT_LE(highest, 513);
 
-    const double btps = ws.session->btps_exp_factor;
+    const double btps = ws().session->btps_exp_factor;
     const core::curve* slow = largest_expiration(test);
     ASSERT_NE(slow, nullptr);
     EXPECT_NEAR(segment_litres(*slow), 4.5 * btps, 0.03 * 4.5 * btps);
@@ -222,8 +178,8 @@ TEST_F(SimulatedManoeuvreTest, AnSvcTestRecordsTheSlowVitalCapacityManoeuvre) {
     const core::curve* full_in = largest_segment(test, false);
     ASSERT_NE(full_in, nullptr);
     EXPECT_LT(full_in->end_index, slow->start_index + 10);
-    EXPECT_NEAR(segment_litres(*full_in), 3.0 * ws.session->btps_ins_factor,
-                0.03 * 3.0 * ws.session->btps_ins_factor);
+    EXPECT_NEAR(segment_litres(*full_in), 3.0 * ws().session->btps_ins_factor,
+                0.03 * 3.0 * ws().session->btps_ins_factor);
 }
 
 }  // namespace

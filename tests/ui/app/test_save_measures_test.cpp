@@ -5,33 +5,24 @@
 // for the next Save and the status line says why; once the box is mended Save writes it with the tests.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/consultation_reader.h"
-#include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
 #include "device/device_state.h"
+#include "patient_window_shell.h"
 #include "patients/patient_fields.h"
-#include "patients/patients_state.h"
-#include "recorded_consultation.h"
-#include "started_shell.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
 #include "ui/testing/main_window.h"
-#include "workstation/edited_patient.h"
-#include "workstation/new_patient.h"
-#include "workstation/patient_saving.h"
-#include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -43,104 +34,23 @@ using platform::Answer;
 constexpr const char* kHeightBox = "JvSpinEdit1";
 constexpr const char* kWeightBox = "JvSpinEdit2";
 
-class TestSaveMeasuresTest : public StartedShellTest {
+class TestSaveMeasuresTest : public PatientWindowShellTest {
   protected:
     // "Hgt, Ivy" entered and saved through the workstation's actions at the new patient's 170 cm and 60 kg
     // (67 in and 132 lb in imperial units), the patient window closed: her empty consultation is ready for
     // testing.
     void save_patient(std::int32_t unit_type) {
         ws.settings->unit_type = unit_type;
-        workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
-        const workstation::PatientWindowView no_window;
-        workstation::patient_window_opened(ws);
-        ASSERT_TRUE(workstation::new_patient(c, no_window));
-        patients::PatientFields typed = ws.patients->edited;
-        typed.last_name = "Hgt";
-        typed.first_name = "Ivy";
-        typed.sex_index = 1;
-        typed.birth_day = 5;
-        typed.birth_month = 3;
-        typed.birth_year = 1960;
-        workstation::take_typed_patient(ws, typed);
-        ASSERT_TRUE(workstation::save_button(c));
-        ASSERT_TRUE(workstation::close_window(c, no_window));
-        ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
-        ASSERT_EQ(consultations().size(), 1u);
-        first_consultation = consultations()[0];
-        messages.clear();
+        save_new_patient([](patients::PatientFields& typed) {
+            typed.last_name = "Hgt";
+            typed.first_name = "Ivy";
+            typed.sex_index = 1;
+            typed.birth_day = 5;
+            typed.birth_month = 3;
+            typed.birth_year = 1960;
+        });
     }
 
-    // The toolbar's Patient button; with recorded tests not yet saved it asks first and Yes goes on.
-    patients::PatientWindow& open_patient_window() {
-        if (ws.session->test_count > 0) messages.answer_next(Answer::Yes);
-        shell->workflow()->press(core::ToolbarButton::patient);
-        auto* window = shell->window<patients::PatientWindow>();
-        EXPECT_TRUE(window != nullptr && window->isVisible());
-        return *window;
-    }
-
-    template <class Control>
-    Control* control(QWidget& window, const char* name) {
-        auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    // `text` typed over a box's text on the Consultations page, key by key.
-    void type_into(QWidget& window, const char* box_name, const QString& text) {
-        control<QTabWidget>(window, "PageControl1")
-            ->setCurrentWidget(control<QWidget>(window, "Consultations"));
-        QSpinBox* box = control<QSpinBox>(window, box_name);
-        box->setFocus();
-        box->findChild<QLineEdit*>()->selectAll();
-        for (const QChar ch : text) {
-            const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &release);
-        }
-        ASSERT_EQ(box->text(), text);
-    }
-
-    // The window closed with Yes to "Patient data has not been saved. Do you wish to continue?".
-    void close_continuing(QWidget& window) {
-        messages.clear();
-        messages.answer_next(Answer::Yes);
-        window.close();
-        ASSERT_FALSE(window.isVisible());
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.shown()[0].text, "Patient data has not been saved. Do you wish to continue?");
-        messages.clear();
-    }
-
-    // Two tests recorded and accepted, as the workflow leaves them: Save enabled, the tests not saved.
-    void record_tests() {
-        take_recorded_tests(*ws.session);
-        ws.testing->toolbar.save_enabled = 1;
-        ws.testing->tests_saved = false;
-    }
-
-    void press_save() {
-        messages.clear();
-        shell->workflow()->press(core::ToolbarButton::save);
-    }
-
-    std::vector<fs::path> consultations() const {
-        std::vector<fs::path> files;
-        const fs::path tests = home.path() / "spirometer" / "tests";
-        if (!fs::exists(tests)) return files;
-        for (const auto& entry : fs::directory_iterator(tests))
-            if (entry.path().extension() == ".spi") files.push_back(entry.path());
-        return files;
-    }
-    static core::ses stored(const fs::path& file) {
-        core::ses s;
-        core::StoreState store;
-        const core::ConsultationReadResult read = core::read_consultation_file(file, s, store, {});
-        EXPECT_TRUE(read.ok()) << read.message;
-        return s;
-    }
     // The results files Save writes beside the reports.
     std::vector<fs::path> results_files() const {
         std::vector<fs::path> files;
@@ -167,8 +77,6 @@ class TestSaveMeasuresTest : public StartedShellTest {
         EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
         EXPECT_EQ(ws.device->link.status_bar.static_text3, message);
     }
-
-    fs::path first_consultation;
 };
 
 const std::string kHeightCm = "Height must be between 50 and 300 cm. Nothing was saved.";

@@ -7,110 +7,52 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "core/consultation_reader.h"
-#include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
+#include "patient_window_shell.h"
 #include "patients/patient_fields.h"
-#include "patients/patients_state.h"
-#include "recorded_consultation.h"
-#include "started_shell.h"
-#include "support/temp_folder.h"
-#include "testing/testing_state.h"
 #include "ui/core/settings_window.h"
 #include "ui/patients/patient_window.h"
-#include "workstation/edited_patient.h"
-#include "workstation/new_patient.h"
-#include "workstation/patient_saving.h"
-#include "workstation/patient_window_actions.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Answer;
 
 constexpr std::int32_t kCm = patients::kMetric;
 constexpr std::int32_t kIn = patients::kImperial;
 constexpr const char* kHeightBox = "JvSpinEdit1";
 
-class UnitChangeSaveTest : public StartedShellTest {
+class UnitChangeSaveTest : public PatientWindowShellTest {
   protected:
     // "Unit, Ann" entered through the workstation's actions with the boxes holding `height` and `weight` in
     // `unit_type`, saved, and the window closed.
     void save_patient(std::int32_t unit_type, std::int32_t height, std::int32_t weight) {
         ws.settings->unit_type = unit_type;
-        workstation::SaveContext c{ws, messages, time, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
-        const workstation::PatientWindowView no_window;
-        workstation::patient_window_opened(ws);
-        ASSERT_TRUE(workstation::new_patient(c, no_window));
-        patients::PatientFields typed = ws.patients->edited;
-        typed.last_name = "Unit";
-        typed.first_name = "Ann";
-        typed.sex_index = 1;
-        typed.birth_day = 5;
-        typed.birth_month = 3;
-        typed.birth_year = 1960;
-        typed.height = height;
-        typed.weight = weight;
-        workstation::take_typed_patient(ws, typed);
-        ASSERT_TRUE(workstation::save_button(c));
-        ASSERT_TRUE(workstation::close_window(c, no_window));
-        ASSERT_EQ(consultations().size(), 1u);
-        messages.clear();
-    }
-
-    patients::PatientWindow& open_patient_window() {
-        if (ws.session->test_count > 0) messages.answer_next(Answer::Yes);
-        shell->workflow()->press(core::ToolbarButton::patient);
-        auto* window = shell->window<patients::PatientWindow>();
-        EXPECT_TRUE(window != nullptr && window->isVisible());
-        return *window;
-    }
-
-    template <class Control>
-    static Control* control(QWidget& window, const char* name) {
-        auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    static void show_consultations_page(QWidget& window) {
-        control<QTabWidget>(window, "PageControl1")
-            ->setCurrentWidget(control<QWidget>(window, "Consultations"));
-    }
-
-    // `text` typed over a box's text on the Consultations page, key by key.
-    static void type_into(QWidget& window, const char* box_name, const QString& text) {
-        show_consultations_page(window);
-        QSpinBox* box = control<QSpinBox>(window, box_name);
-        box->setFocus();
-        box->findChild<QLineEdit*>()->selectAll();
-        for (const QChar ch : text) {
-            const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(box, &release);
-        }
-        ASSERT_EQ(box->text(), text);
+        save_new_patient([&](patients::PatientFields& typed) {
+            typed.last_name = "Unit";
+            typed.first_name = "Ann";
+            typed.sex_index = 1;
+            typed.birth_day = 5;
+            typed.birth_month = 3;
+            typed.birth_year = 1960;
+            typed.height = height;
+            typed.weight = weight;
+        });
     }
 
     // The Consultations page's Add Consultation, a few seconds after the consultation before it.
@@ -121,15 +63,6 @@ class UnitChangeSaveTest : public StartedShellTest {
         control<QAbstractButton>(window, "SpeedButton1")->click();
         ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
         ASSERT_EQ(consultations().size(), 2u);
-    }
-
-    // The window closed; unsaved data is left with Yes to the question.
-    void close_window(QWidget& window) {
-        messages.clear();
-        messages.answer_next(Answer::Yes);
-        window.close();
-        ASSERT_FALSE(window.isVisible());
-        messages.clear();
     }
 
     // Toolbox > Display: the unit type's radio button (0 Metric, 1 Imperial) clicked, the window closed.
@@ -143,31 +76,6 @@ class UnitChangeSaveTest : public StartedShellTest {
         messages.clear();
     }
 
-    // Two tests recorded and accepted, as the workflow leaves them, then the toolbar's Save.
-    void record_tests_and_save() {
-        take_recorded_tests(*ws.session);
-        ws.testing->toolbar.save_enabled = 1;
-        ws.testing->tests_saved = false;
-        messages.clear();
-        shell->workflow()->press(core::ToolbarButton::save);
-    }
-
-    std::vector<fs::path> consultations() const {
-        std::vector<fs::path> files;
-        const fs::path tests = home.path() / "spirometer" / "tests";
-        if (!fs::exists(tests)) return files;
-        for (const auto& entry : fs::directory_iterator(tests))
-            if (entry.path().extension() == ".spi") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-    static core::ses stored(const fs::path& file) {
-        core::ses s;
-        core::StoreState store;
-        const core::ConsultationReadResult read = core::read_consultation_file(file, s, store, {});
-        EXPECT_TRUE(read.ok()) << read.message;
-        return s;
-    }
     core::ses current() const { return stored(ws.core->store.current_consultation); }
 };
 
@@ -209,11 +117,12 @@ TEST_P(UnitChangeWalkTest, TheToolbarSaveReadsTheBoxesInTheUnitTheyWereFilledIn)
     add_consultation(window);
     if (HasFatalFailure()) return;
     if (c.typed_height != nullptr) type_into(window, kHeightBox, QString::fromLatin1(c.typed_height));
-    close_window(window);
+    close_continuing(window, UnsavedQuestion::not_checked);
     change_units(c.unit_index_after);
     if (HasFatalFailure()) return;
 
-    record_tests_and_save();
+    record_tests();
+    press_save();
     EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text;
     ASSERT_NE(ws.core->store.current_consultation, first.string());
     const core::ses saved = current();
@@ -251,7 +160,7 @@ TEST_F(UnitChangeSaveTest, SaveEditWithTheWindowOpenAcrossTheChangeKeepsTheHeigh
     EXPECT_EQ((std::array{saved.height_cm, saved.weight_kg}), (std::array{165, 60}));
     EXPECT_EQ((std::array{saved.height_in, saved.weight_lbs}), (std::array{65, 132}));
 
-    close_window(window);
+    close_continuing(window, UnsavedQuestion::not_checked);
     patients::PatientWindow& again = open_patient_window();
     show_consultations_page(again);
     EXPECT_EQ(control<QSpinBox>(again, kHeightBox)->value(), 65);
