@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/number_text.h"
 #include "patients/patient_fields.h"
@@ -14,6 +15,37 @@ std::optional<std::int32_t> spin_box_number(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return 0;
     return import_integer(text);
+}
+
+NumberBoxRange number_box_range(NumberBox box) {
+    constexpr std::int32_t kTypedMeasureMost = 99999;
+    switch (box) {
+        case NumberBox::height:
+        case NumberBox::weight:
+            return {-kTypedMeasureMost, kTypedMeasureMost};
+        case NumberBox::smoking_years:
+        case NumberBox::quit_years:
+            return {0, 120};
+        case NumberBox::bronch_hours:
+            return {0, 1000};
+        case NumberBox::pressure:
+            return {300, 1500};
+        case NumberBox::room_temp:
+            return {0, 55};
+        case NumberBox::humidity:
+            return {0, 100};
+    }
+    return {0, 0};
+}
+
+bool box_holds(NumberBox box, std::string_view text) {
+    const std::optional<std::int32_t> number = spin_box_number(text);
+    return number && number_box_range(box).contains(*number);
+}
+
+std::string outside_range_message(std::string_view text, NumberBoxRange range) {
+    return "'" + std::string(text) + "' is not a value from " + std::to_string(range.least) + " to " +
+           std::to_string(range.most) + ".";
 }
 
 std::string height_unit_label(std::int32_t value, std::int32_t unit_type) {
@@ -56,29 +88,50 @@ void relabel_changed_measures(const PatientFields& before, std::int32_t unit_typ
     if (typed.weight != before.weight) typed.weight_label = weight_unit_label(typed.weight, unit_type);
 }
 
+namespace {
+
+struct Measure {
+    MeasureLimits limits;
+    const std::string& name;
+    std::string unit;
+};
+
+Measure measure_of(BodyMeasure measure, std::int32_t unit_type, const core::UiTexts& texts) {
+    const bool imperial = unit_type == kImperial;
+    if (measure == BodyMeasure::height)
+        return {height_limits(unit_type), texts.txt_height, imperial ? std::string("inches") : texts.txt_cm};
+    return {kWeightLimits, texts.txt_weight, imperial ? texts.txt_lbs : texts.txt_kg};
+}
+
+std::string limits_message(const Measure& m) {
+    return m.name + " must be between " + std::to_string(m.limits.least) + " and " +
+           std::to_string(m.limits.most) + " " + m.unit + ". Nothing was saved.";
+}
+
+}  // namespace
+
 std::optional<MeasureRefusal> measure_outside_limits(const PatientFields& fields, std::int32_t unit_type,
                                                      const core::UiTexts& texts) {
-    const bool imperial = unit_type == kImperial;
-    struct Measure {
-        BodyMeasure measure;
-        std::int32_t value;
-        MeasureLimits limits;
-        const std::string& name;
-        std::string unit;
-    };
-    const Measure measures[] = {
-        {BodyMeasure::height, fields.height, height_limits(unit_type), texts.txt_height,
-         imperial ? std::string("inches") : texts.txt_cm},
-        {BodyMeasure::weight, fields.weight, kWeightLimits, texts.txt_weight,
-         imperial ? texts.txt_lbs : texts.txt_kg},
-    };
-    for (const Measure& m : measures) {
-        if (m.value >= m.limits.least && m.value <= m.limits.most) continue;
-        return MeasureRefusal{m.measure, m.name + " must be between " + std::to_string(m.limits.least) +
-                                             " and " + std::to_string(m.limits.most) + " " + m.unit +
-                                             ". Nothing was saved."};
+    const std::pair<BodyMeasure, std::int32_t> values[] = {{BodyMeasure::height, fields.height},
+                                                           {BodyMeasure::weight, fields.weight}};
+    for (const auto& [measure, value] : values) {
+        const Measure m = measure_of(measure, unit_type, texts);
+        if (value >= m.limits.least && value <= m.limits.most) continue;
+        return MeasureRefusal{measure, limits_message(m)};
     }
     return std::nullopt;
+}
+
+std::optional<NumberRefusal> unread_number_refusal(const PatientFields& fields, const core::UiTexts& texts) {
+    if (fields.unread_numbers.empty()) return std::nullopt;
+    const UnreadNumber& first = fields.unread_numbers.front();
+    if (!spin_box_number(first.text)) return NumberRefusal{not_an_integer_message(first.text), std::nullopt};
+    if (first.box == NumberBox::height || first.box == NumberBox::weight) {
+        const BodyMeasure measure =
+            first.box == NumberBox::height ? BodyMeasure::height : BodyMeasure::weight;
+        return NumberRefusal{limits_message(measure_of(measure, fields.unit_type, texts)), measure};
+    }
+    return NumberRefusal{outside_range_message(first.text, number_box_range(first.box)), std::nullopt};
 }
 
 std::int32_t bronch_hours_step(std::int32_t value) {

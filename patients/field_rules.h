@@ -16,6 +16,20 @@ namespace spiro::patients {
 // text is not a whole number (the box then keeps its text and not_an_integer_message says why).
 std::optional<std::int32_t> spin_box_number(std::string_view text);
 
+// The whole numbers a number box of the Consultations page holds as its value, both ends included.
+struct NumberBoxRange {
+    std::int32_t least = 0, most = 0;
+    constexpr bool contains(std::int32_t value) const { return value >= least && value <= most; }
+};
+// The height and weight boxes hold any number of up to five digits, either sign: a typed value beyond the
+// limits the arrows keep stays the box's value for the saves to refuse by those limits
+// (measure_outside_limits). The others: smoking duration and last smoked 0..120 years, bronchodilator
+// hours 0..1000, pressure 300..1500 mmHg, room temperature 0..55 C, humidity 0..100 %.
+NumberBoxRange number_box_range(NumberBox box);
+// True when the box holds the text as its value: a whole number (spin_box_number) within the box's range.
+// Other text stays in the box as typed, and the record carries it (PatientFields::unread_numbers).
+bool box_holds(NumberBox box, std::string_view text);
+
 // A box's value after an arrow, and the label beside it.
 struct SpinStep {
     std::int32_t value = 0;
@@ -56,6 +70,20 @@ struct MeasureRefusal {
 // field, its limits and their unit; nothing when both lie within.
 std::optional<MeasureRefusal> measure_outside_limits(const PatientFields& fields, std::int32_t unit_type,
                                                      const core::UiTexts& texts);
+
+// Why a save refuses the record's first box text that its box could not hold (unread_numbers, in the page's
+// order); nothing when every box holds its text. Text that is no whole number: not_an_integer_message ("'x25'
+// is not a valid integer value"). A whole number outside the box's range: "'99' is not a value from 0 to
+// 55."; in the height or weight box, whose range holds the limits the arrows keep, the message of those
+// limits instead (as measure_outside_limits words it: the range itself is no limit the user should meet),
+// with the box named for the cursor.
+struct NumberRefusal {
+    std::string message;
+    std::optional<BodyMeasure> measure;  // the height or weight box refused by its limits (a warning)
+};
+std::optional<NumberRefusal> unread_number_refusal(const PatientFields& fields, const core::UiTexts& texts);
+// "'99' is not a value from 0 to 55."
+std::string outside_range_message(std::string_view text, NumberBoxRange range);
 
 // Bronchodilator hours: 0..1000 (no label).
 std::int32_t bronch_hours_step(std::int32_t value);

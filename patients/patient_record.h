@@ -26,7 +26,8 @@ enum class NumberBox {
     humidity
 };
 
-// A number box's text that is no whole number, as typed.
+// A number box's text that the box could not hold as its value (no whole number, or one outside the box's
+// range), as typed.
 struct UnreadNumber {
     NumberBox box = NumberBox::height;
     std::string text;
@@ -88,9 +89,10 @@ struct PatientFields {
     std::string medication;                                 // ComboBox12
     std::string illness;                                    // Edit12
     std::string manual_report;                              // jvmemo1
-    // The number boxes whose text is no whole number, in the page's order, with the text as typed (the box's
-    // number above stays the last one it held). Every save that takes the boxes refuses while there is one,
-    // and showing the record puts the text back into its box.
+    // The number boxes whose text the box could not hold (no whole number, or one outside the box's range:
+    // patients::box_holds), in the page's order, with the text as typed (the box's number above stays the
+    // last one it held). Every save that takes the boxes refuses while there is one
+    // (patients::unread_number_refusal), and showing the record puts the text back into its box.
     std::vector<UnreadNumber> unread_numbers;
 
     // Labels and caption that show_patient sets.

@@ -11,7 +11,6 @@
 #include "patients/field_rules.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
-#include "patients/practice_import.h"
 #include "platform/cp1252.h"
 #include "report/report_state.h"
 #include "testing/testing_state.h"
@@ -65,10 +64,11 @@ TestSaveResult save_tests(SaveContext& c, const TestSaveHooks& hooks) {
         result.outcome = TestSaveOutcome::no_tests;
         return result;
     }
-    // The consultation takes the number boxes of the patient being edited: a box holding text that is no
-    // whole number is refused as the patient window's saves refuse it, nothing written and the tests kept.
-    if (!c.fields().unread_numbers.empty()) {
-        call(hooks.status_line, patients::not_an_integer_message(c.fields().unread_numbers.front().text));
+    // The consultation takes the number boxes of the patient being edited: a box holding text that it could
+    // not hold as its value (no whole number, or one outside its range) is refused as the patient window's
+    // saves refuse it, nothing written and the tests kept.
+    if (const auto refusal = patients::unread_number_refusal(c.fields(), ws.texts)) {
+        call(hooks.status_line, refusal->message);
         refuse_unread_number(c);
         result.outcome = TestSaveOutcome::refused;
         return result;

@@ -171,9 +171,16 @@ bool refuse_measure_outside_limits(SaveContext& c) {
 }
 
 bool refuse_unread_number(SaveContext& c) {
-    const std::vector<patients::UnreadNumber>& unread = c.fields().unread_numbers;
-    if (unread.empty()) return false;
-    c.messages.error(patients::not_an_integer_message(unread.front().text));
+    const std::optional<patients::NumberRefusal> refusal =
+        patients::unread_number_refusal(c.fields(), c.ws.texts);
+    if (!refusal) return false;
+    if (refusal->measure) {
+        // As a value outside the limits: the box first, so that the message stands over the value it names.
+        if (c.focus_measure) c.focus_measure(*refusal->measure);
+        c.messages.warning(refusal->message);
+    } else {
+        c.messages.error(refusal->message);
+    }
     return true;
 }
 

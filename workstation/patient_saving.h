@@ -70,8 +70,11 @@ void take_read_result(const core::ConsultationReadResult& read, patients::Patien
 bool refuse_measure_outside_limits(SaveContext& context);
 
 // Every save that takes the patient window's number boxes (the three above and the toolbar's Save of
-// recorded tests) ends at a box whose text is not a whole number, with the conversion error naming the text
-// ("'x25' is not a valid integer value"). True when refused; nothing has been changed then.
+// recorded tests) ends at the first box whose text the box could not hold (patients::unread_number_refusal):
+// an Error naming the text, "'x25' is not a valid integer value" for text that is no whole number, "'99' is
+// not a value from 0 to 55." for a whole number outside the box's range; a height or weight outside the
+// box's range is refused as refuse_measure_outside_limits refuses one outside the limits, the box taking the
+// cursor. True when refused; nothing has been changed then.
 bool refuse_unread_number(SaveContext& context);
 
 // `save_patient`: a new consultation file stamped now. Refused with the "exists" Warning when a file of that

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "patients/patient_fields.h"
 
 namespace spiro::patients {
@@ -102,6 +105,52 @@ TEST(FieldRules, SpinBoxTextMustBeAWholeNumber) {
     EXPECT_EQ(spin_box_number("-5"), -5);
     for (const char* text : {"17O", "1.5", "12 3", "abc", "99999999999"})
         EXPECT_FALSE(spin_box_number(text).has_value()) << text;
+}
+
+// The record's first box text that its box could not hold names the refusal: no whole number (a number too
+// long for the box included) by the conversion error, a whole number by the box's range; a height or weight
+// beyond its box's range by the limits the arrows keep, in the record's units, naming the box.
+TEST(FieldRules, ABoxTextTheBoxCannotHoldIsRefusedByWhatItIs) {
+    const core::UiTexts texts;
+    struct Case {
+        std::int32_t unit_type;
+        std::vector<UnreadNumber> unread;
+        const char* refusal;
+        std::optional<BodyMeasure> measure;
+    };
+    const Case cases[] = {
+        {kMetric,
+         {{NumberBox::room_temp, "99"}, {NumberBox::humidity, "x"}},
+         "'99' is not a value from 0 to 55.",
+         std::nullopt},
+        {kMetric,
+         {{NumberBox::humidity, "x"}, {NumberBox::room_temp, "99"}},
+         "'x' is not a valid integer value",
+         std::nullopt},
+        {kMetric,
+         {{NumberBox::pressure, "99999999999"}},
+         "'99999999999' is not a valid integer value",
+         std::nullopt},
+        {kMetric, {{NumberBox::pressure, "299"}}, "'299' is not a value from 300 to 1500.", std::nullopt},
+        {kImperial,
+         {{NumberBox::height, "-100000"}},
+         "Height must be between 20 and 300 inches. Nothing was saved.",
+         BodyMeasure::height},
+        {kImperial,
+         {{NumberBox::weight, "100000"}},
+         "Weight must be between 10 and 300 lbs. Nothing was saved.",
+         BodyMeasure::weight},
+    };
+    for (const Case& c : cases) {
+        PatientFields fields;
+        fields.unit_type = c.unit_type;
+        fields.unread_numbers = c.unread;
+        const std::optional<NumberRefusal> refusal = unread_number_refusal(fields, texts);
+        ASSERT_TRUE(refusal.has_value()) << c.refusal;
+        EXPECT_EQ(refusal->message, c.refusal);
+        EXPECT_EQ(refusal->measure, c.measure) << c.refusal;
+    }
+    EXPECT_FALSE(unread_number_refusal(PatientFields{}, texts).has_value());
 }
 
 TEST(FieldRules, MemosLoseTheirLastLinesBeyondTheLimit) {

@@ -40,8 +40,11 @@ QComboBox* name_box(const char* name, QWidget* parent) {
     return box;
 }
 
-// The largest height or weight a box holds as its value: any whole number of up to five digits.
-constexpr int kTypedMeasureMost = 99999;
+// A number box with its range (patients::number_box_range).
+QSpinBox* number_box(const char* name, NumberBox which, QWidget* parent) {
+    const NumberBoxRange range = number_box_range(which);
+    return spin_box(name, range.least, range.most, parent);
+}
 }  // namespace
 
 ConsultationPage::ConsultationPage(core::WindowContext& context, QWidget* parent)
@@ -66,8 +69,8 @@ QWidget* ConsultationPage::build_body() {
     auto* form = new QFormLayout(body);
     // Any whole number typed stays the box's value, beyond the limits the arrows keep too: a save refuses a
     // value outside them and names it, rather than taking the last value the box could hold.
-    height_ = spin_box("JvSpinEdit1", -kTypedMeasureMost, kTypedMeasureMost, body);
-    weight_ = spin_box("JvSpinEdit2", -kTypedMeasureMost, kTypedMeasureMost, body);
+    height_ = number_box("JvSpinEdit1", NumberBox::height, body);
+    weight_ = number_box("JvSpinEdit2", NumberBox::weight, body);
     for (QSpinBox* box : {height_, weight_}) static_cast<PatientSpinBox*>(box)->take_whole_numbers_only();
     height_label_ = new QLabel(body);
     weight_label_ = new QLabel(body);
@@ -89,8 +92,8 @@ QWidget* ConsultationPage::build_smoking() {
     auto* group = new QGroupBox(QStringLiteral("Smoking"), this);
     auto* form = new QFormLayout(group);
     smoking_ = list_box("ComboBox4", smoking_items(context_.workstation.texts), group);
-    smoking_years_ = spin_box("JvSpinEdit3", 0, 120, group);
-    quit_years_ = spin_box("JvSpinEdit4", 0, 120, group);
+    smoking_years_ = number_box("JvSpinEdit3", NumberBox::smoking_years, group);
+    quit_years_ = number_box("JvSpinEdit4", NumberBox::quit_years, group);
     pack_years_label_ = new QLabel(group);
     // The group's title names the smoking rate's box beneath it.
     group->setObjectName(QStringLiteral("GroupBox12"));
@@ -111,7 +114,7 @@ QWidget* ConsultationPage::build_smoking() {
 QWidget* ConsultationPage::build_bronchodilator() {
     auto* group = new QGroupBox(QStringLiteral("Bronchodilator"), this);
     auto* form = new QFormLayout(group);
-    bronch_hours_ = spin_box("JvSpinEdit5", 0, 1000, group);
+    bronch_hours_ = number_box("JvSpinEdit5", NumberBox::bronch_hours, group);
     bronchodilator_ = list_box("ComboBox2", bronchodilator_items(), group);
     // Its longest item ("theophyline slow release preparations (24 hours)") would widen the whole column and
     // squeeze the page's other columns; the box takes the column's width and its list shows items whole.
@@ -140,9 +143,9 @@ QWidget* ConsultationPage::build_weather() {
     weather_ = new QGroupBox(QStringLiteral("Weather"), this);
     weather_->setObjectName(QStringLiteral("Weather"));
     auto* form = new QFormLayout(weather_);
-    pressure_ = spin_box("JvSpinEdit8", 300, 1500, weather_);
-    room_temp_ = spin_box("JvSpinEdit6", 0, 55, weather_);
-    humidity_ = spin_box("JvSpinEdit7", 0, 100, weather_);
+    pressure_ = number_box("JvSpinEdit8", NumberBox::pressure, weather_);
+    room_temp_ = number_box("JvSpinEdit6", NumberBox::room_temp, weather_);
+    humidity_ = number_box("JvSpinEdit7", NumberBox::humidity, weather_);
     form->addRow(QStringLiteral("Pressure (mmHg)"), pressure_);
     form->addRow(QStringLiteral("Temperature (C)"), room_temp_);
     form->addRow(QStringLiteral("Humidity (%)"), humidity_);
@@ -240,7 +243,8 @@ void ConsultationPage::show_fields(const PatientFields& f) {
     medication_->setEditText(platform::shown_text(f.medication));
     illness_->setText(platform::shown_text(f.illness));
     manual_report_->setPlainText(platform::shown_text(f.manual_report));
-    // Text typed that is no whole number is shown as typed: a refused save leaves it for the user to mend.
+    // Text typed that the box could not hold (no whole number, or one outside the box's range) is shown as
+    // typed: a refused save leaves it for the user to mend.
     for (const UnreadNumber& unread : f.unread_numbers) {
         for (const auto& [which, box] : number_boxes()) {
             if (which == unread.box) box->findChild<QLineEdit*>()->setText(platform::shown_text(unread.text));
@@ -268,12 +272,12 @@ void ConsultationPage::take_fields(PatientFields& f) const {
     f.medication = platform::stored_text(medication_->currentText());
     f.illness = platform::stored_text(illness_->text());
     f.manual_report = platform::stored_text(manual_report_->toPlainText());
-    // A box keeps text that is no whole number as typed, and its value stays the last one it held: the saves
-    // refuse the text rather than take that value.
+    // A box keeps text that it cannot hold (no whole number, or one outside its range) as typed, and its
+    // value stays the last one it held: the saves refuse the text rather than take that value.
     f.unread_numbers.clear();
     for (const auto& [which, box] : number_boxes()) {
         const std::string text = platform::stored_text(box->text());
-        if (!spin_box_number(text)) f.unread_numbers.push_back({which, text});
+        if (!box_holds(which, text)) f.unread_numbers.push_back({which, text});
     }
 }
 

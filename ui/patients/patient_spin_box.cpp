@@ -24,11 +24,16 @@ void PatientSpinBox::stepBy(int steps) {
     }
 }
 
+bool PatientSpinBox::holds(const QString& text) const {
+    const std::optional<std::int32_t> number = spin_box_number(text.toStdString());
+    return number && *number >= minimum() && *number <= maximum();
+}
+
 template <class Handle>
 void PatientSpinBox::keeping_unread_text(Handle handle) {
     const QString text = lineEdit()->text();
     handle();
-    if (!spin_box_number(text.toStdString()) && lineEdit()->text() != text) lineEdit()->setText(text);
+    if (!holds(text) && lineEdit()->text() != text) lineEdit()->setText(text);
 }
 
 void PatientSpinBox::focusOutEvent(QFocusEvent* event) {

@@ -297,16 +297,29 @@ TEST_F(PatientWindowFieldsTest, SpinBoxArrowsApplyTheirLimitsAndLabels) {
         int steps;
         int value;
     };
-    // Height and weight are checked with their labels below; here every box's limits after one arrow.
-    const Case cases[] = {{"JvSpinEdit1", "174", 1, 175},   {"JvSpinEdit1", "31", -1, 50},
-                          {"JvSpinEdit1", "300", 1, 300},   {"JvSpinEdit2", "69", 1, 70},
-                          {"JvSpinEdit5", "1999", 1, 1000}, {"JvSpinEdit5", "-4", -1, 0},
-                          {"JvSpinEdit5", " 12 ", 1, 13},   {"JvSpinEdit3", "", 1, 1}};
+    // Height and weight are checked with their labels below; here every box's limits after one arrow. A
+    // number outside a box's range (kept as typed until a save refuses it) goes to the nearer end whichever
+    // way the arrow points, and the box shows that value.
+    const Case cases[] = {
+        {"JvSpinEdit1", "174", 1, 175},     {"JvSpinEdit1", "31", -1, 50},    {"JvSpinEdit1", "300", 1, 300},
+        {"JvSpinEdit2", "69", 1, 70},       {"JvSpinEdit5", "1999", 1, 1000}, {"JvSpinEdit5", "-4", -1, 0},
+        {"JvSpinEdit5", " 12 ", 1, 13},     {"JvSpinEdit3", "", 1, 1},        {"JvSpinEdit4", "130", -1, 120},
+        {"JvSpinEdit1", "100000", -1, 300}, {"JvSpinEdit2", "-100000", 1, 10}};
     for (const Case& c : cases) {
         ws->patients->patient_data_saved = 1;
-        EXPECT_EQ(arrow(c.box, QString::fromLatin1(c.typed), c.steps)->value(), c.value)
-            << c.box << " " << c.typed;
+        PatientSpinBox* box = arrow(c.box, QString::fromLatin1(c.typed), c.steps);
+        EXPECT_EQ(box->value(), c.value) << c.box << " " << c.typed;
+        EXPECT_EQ(box->text(), QString::number(c.value)) << c.box << " " << c.typed;
         EXPECT_EQ(ws->patients->patient_data_saved, 0) << c.box;
+    }
+    // The weather boxes have no rule of their own: the box's range brings a number outside it to its nearer
+    // end.
+    const Case weather[] = {
+        {"JvSpinEdit6", "99", 1, 55}, {"JvSpinEdit6", "99", -1, 55}, {"JvSpinEdit8", "200", 1, 300}};
+    for (const Case& c : weather) {
+        PatientSpinBox* box = arrow(c.box, QString::fromLatin1(c.typed), c.steps);
+        EXPECT_EQ(box->value(), c.value) << c.box << " " << c.typed;
+        EXPECT_EQ(box->text(), QString::number(c.value)) << c.box << " " << c.typed;
     }
     EXPECT_EQ(window.fields_from_controls().height, 300);  // what Save takes
 
