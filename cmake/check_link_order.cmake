@@ -7,7 +7,10 @@
 #   cmake -DNM=<nm> -DLIBRARIES=<static libraries in link order, comma-separated> -P check_link_order.cmake
 #
 # Prints each such symbol with the library that needs it and the one that defines it, and fails when there is
-# one. Weak undefined symbols are left out: they link without a definition.
+# one. Weak undefined symbols are left out: they link without a definition. Weak definitions (inline functions,
+# template instances, vtables) are left out too: every object that uses one holds its own copy, so no library
+# needs another's; without optimisation they are most of a library's symbols, and reading them made the check
+# take minutes.
 
 string(REPLACE "," ";" LIBRARIES "${LIBRARIES}")
 if(NOT NM OR NOT LIBRARIES)
@@ -39,7 +42,7 @@ foreach(library IN LISTS LIBRARIES)
   if(NOT EXISTS "${library}")
     message(FATAL_ERROR "link-order check: ${library} is not built")
   endif()
-  symbols_of("${library}" "-g;--defined-only" "[A-Za-z]" defined)
+  symbols_of("${library}" "-g;--defined-only" "[ABCDGRST]" defined)
   foreach(name IN LISTS defined)
     set("last_${name}" ${position})
   endforeach()
