@@ -3,7 +3,9 @@
 # show), waits, and saves a picture of the screen.
 #   bash scripts/screenshot.sh [picture.png] [seconds to wait] [program parameters...]
 # Needs the Debian packages xvfb xauth twm xfonts-base imagemagick (scripts/install-deps.sh run).
-# The program uses $SPIROMETER_HOME when it is set, else a fresh temporary data folder.
+# The program uses $SPIROMETER_HOME when it is set, else a fresh temporary data folder. As the run command
+# (scripts/run-workstation.sh) starts it, it starts with the simulated spirometer spiro100 when no
+# spirometer is plugged in and $SPIROMETER_SIMULATOR is not set (set, even empty, it is left as it is).
 # $SCREENSHOT_XDOTOOL, when set, holds xdotool commands, one a line (package xdotool), run after the wait
 # and before the picture, to open a window or a page first; for example the Toolbox button opens Settings:
 #   SCREENSHOT_XDOTOOL="mousemove 86 703 click 1" bash scripts/screenshot.sh settings.png 17
@@ -26,6 +28,9 @@ for candidate in "${SCREENSHOT_PROGRAM:-}" build/app/spirometer build-release/ap
 done
 [ -n "$program" ] || { echo "build the program first (see README)" >&2; exit 1; }
 need_xdotool_for "${SCREENSHOT_XDOTOOL:-}"
+if [ -z "${SPIROMETER_SIMULATOR+set}" ] && ! bash scripts/spirometer-attached.sh; then
+  export SPIROMETER_SIMULATOR=spiro100
+fi
 
 make_work_folder
 printf '%s\n' 'TitleFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' 'ResizeFont "fixed"' \

@@ -286,7 +286,12 @@ void PatientRewrite::delete_old_files() {
     }
 }
 
-RewriteOutcome PatientRewrite::fail(const std::string& text) {
+RewriteOutcome PatientRewrite::fail(const std::string& problem) {
+    // The problem is a sentence of its own before the one that says what became of the consultations: a
+    // system's error text ("Input/output error") gets its full stop.
+    const bool ended =
+        !problem.empty() && (problem.back() == '.' || problem.back() == '!' || problem.back() == '?');
+    const std::string text = ended ? problem : problem + ".";
     if (renames()) {
         // Settled from the journal: undone while a new file is missing (every old file stays), finished
         // when the journal's files were all written before the step that failed.

@@ -21,6 +21,7 @@
 #include "workstation/hook_call.h"
 #include "workstation/main_window_flags.h"
 #include "workstation/new_patient.h"
+#include "workstation/status_texts.h"
 #include "workstation/unsaved_tests.h"
 #include "workstation/workstation.h"
 
@@ -387,8 +388,10 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     call(view.set_main_caption, main_caption(ws, ""));
     core::clear_session(ws.session, ws.core->store, core::patient_defaults(ws.texts));
     // The store holds no consultation now: the header, drawn while the deleted patient's tests were still
-    // held, must not go on naming their manoeuvre; it reads as recall with no test.
+    // held, must not go on naming their manoeuvre; it reads as recall with no test. Nor does the status
+    // line go on telling of a held test ("Test Accepted"): it went with the patient.
     ws.testing->test_type_changed = 0;
+    clear_test_status_line(ws);
     call(view.show_mode);
     new_patient_defaults(ws.session, ws.settings, ws.texts);
     show_store_patient(ws);

@@ -18,6 +18,18 @@ void show_status_line(Workstation& ws, std::string_view text, bool blue) {
     bar.static_text3_blue = blue ? 1 : 0;
 }
 
+void clear_test_status_line(Workstation& ws) {
+    const core::UiTexts& t = ws.texts;
+    device::StatusBar& bar = ws.device->link.status_bar;
+    for (const std::string* told : {&t.txt_test_accepted, &t.txt_test_rejected, &t.txt_accept_or_reject_play,
+                                    &t.txt_time_limit_exceeded}) {
+        if (bar.static_text3 == *told) {
+            show_status_line(ws, "");
+            return;
+        }
+    }
+}
+
 void set_status_progress(Workstation& ws, int percent) {
     ws.device->link.status_bar.progress = std::clamp(percent, 0, 100);
 }

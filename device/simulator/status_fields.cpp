@@ -79,6 +79,11 @@ void put_status_fields(const Environment& environment, std::span<std::uint8_t> d
     put_pair(data, 33, motion_pair(environment.motion[0]));
     put_pair(data, 35, motion_pair(environment.motion[1]));
     put_pair(data, 37, motion_pair(environment.motion[2]));
+    // A motion device's reports carry X and Y once more, as whole bytes, in bytes 36 and 38 (the low bytes
+    // of the Y and Z pairs): the motion channels of a recorded test take X and Y from there. The top two
+    // bits of these bytes are then also the quarter bits of Y and Z.
+    data[36 - 1] = nearest_byte(environment.motion[0]);
+    data[38 - 1] = nearest_byte(environment.motion[1]);
     put_pair(data, 40, infrared_pair(environment.ir_temperature2_c));
     put_pair(data, 42, infrared_pair(environment.ir_temperature1_c));
 }

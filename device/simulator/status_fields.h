@@ -16,7 +16,10 @@ struct Environment {
     double ir_temperature2_c = 22.0;  // infrared sensor 2 (the climate devices' temperature)
     double battery_volts = 3.9;
     double charge_current_ma = 0.0;
-    std::array<double, 3> motion{127.0, 127.0, 191.0};  // X, Y, Z in byte units (127 = no acceleration)
+    // X, Y, Z in byte units: 127 is no acceleration, and gravity (1 g = 64) lies along −Y, the orientation in
+    // which the tilts read 0 forward-back and 0 left-right with the device's stored up offsets 0: an upright
+    // patient at rest.
+    std::array<double, 3> motion{127.0, 63.0, 127.0};
     std::uint8_t link = 0x00;                           // 0xB1: reached through the radio base
     double sensor_temperature_c = 30.0;                 // answer to the temperature request
 };
@@ -32,7 +35,8 @@ std::array<std::uint8_t, 2> charge_current_pair(
     double milliamps);  // bytes 25, 26: (2994.43 − 1000 v) / 4.067, v = raw / 1024 × 4.54
 std::array<std::uint8_t, 2> infrared_pair(
     double celsius);  // raw = hi × 255 + lo; °C = raw × 0.019999557717824 − 273.135507739938
-std::array<std::uint8_t, 2> motion_pair(double value);  // (b × 4 + (next AND 0xC0) / 64) / 4
+// (b × 4 + (next AND 0xC0) / 64) / 4; in a status report bytes 36 and 38 also hold X and Y whole.
+std::array<std::uint8_t, 2> motion_pair(double value);
 // The answer to a temperature request: °C = ((hi AND 0x7F) × 64 + lo div 4) / 32.
 std::array<std::uint8_t, 2> sensor_temperature_pair(double celsius);
 

@@ -230,11 +230,12 @@ TEST(CommandsOnSimulator, NineByteSectorsAndSerial) {
     EXPECT_EQ(log.at(2),
               report_of(9, {{1, 0xE1}, {2, 61}, {3, 0}, {4, 4}, {5, 0x33}, {6, 0x33}, {7, 0x33}, {8, 0x33}}));
 
-    // Serial 04 D2 00 00 12 34 56 78: bank 2 gives bytes 7..4, bank 3 bytes 3..0.
+    // Serial 42 58 00 00 D2 04 00 00 ("B", "X", year byte 0, 1234): bank 2 gives bytes 7..4, bank 3 bytes
+    // 3..0; the number is byte 0 × 256 + byte 1 = 0x42 × 256 + 0x58.
     f.commands.get_serial();
-    EXPECT_EQ(f.memory.serial.device_serial_hex, "785634120000d204");
-    EXPECT_EQ(f.memory.serial.device_serial_number, 1234);
-    EXPECT_EQ(serial_display_text(f.memory.serial.device_serial_hex), "7856-3412-0000-d204");
+    EXPECT_EQ(f.memory.serial.device_serial_hex, "000004d200005842");
+    EXPECT_EQ(f.memory.serial.device_serial_number, 16984);
+    EXPECT_EQ(serial_display_text(f.memory.serial.device_serial_hex), "0000-04d2-0000-5842");
 
     write_pic_string(f.commands, 20, "Dr Owner");
     EXPECT_EQ(read_pic_string(f.commands, 20), "Dr Owner");

@@ -115,9 +115,9 @@ TEST(NegotiationOnSimulator, PreparedSpiro100GivesWhatItsEepromHolds) {
     EXPECT_EQ(d.link.device_ready, 1);
     EXPECT_EQ(f.host.memo_count(kCalibrationReadOk), 1);
     EXPECT_EQ(f.host.memo_count(kCalibrationReadError), 0);
-    // The profile's serial 10 20 30 17 00 00 39 05: date byte 0x17, number 0x39 + 0x05 × 256.
-    EXPECT_EQ(d.memory.serial.device_serial_hex, "1020301700003905");
-    EXPECT_EQ(d.memory.serial.device_serial_number, 1337);
+    // The profile's serial 53 4F 00 17 A9 16 01 00: date byte 0x17, number 0x01 + 0x00 × 256.
+    EXPECT_EQ(d.memory.serial.device_serial_hex, "534F0017A9160100");
+    EXPECT_EQ(d.memory.serial.device_serial_number, 1);
     EXPECT_EQ(f.ws->settings->serial_date, 0x17);
     EXPECT_EQ(f.ws->settings->last_spirometer, "Cumbra spiro 100");
     EXPECT_EQ(d.negotiation.accel_up_x, 5);

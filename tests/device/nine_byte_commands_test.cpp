@@ -96,11 +96,11 @@ TEST_F(NineByteCommands, TheSerialComesThroughBanksTwoAndThree) {
     send(bank_read(3));
     const auto replies = replies_within(std::chrono::milliseconds(20));
     ASSERT_EQ(replies.size(), 2u);
-    // Serial bytes 04 D2 00 00 12 34 56 78: bank 2 carries bytes 7..4, bank 3 bytes 3..0; marker A1, kind C5.
-    EXPECT_EQ(replies[0], (Bytes{0xA1, 0xC5, 0x02, 0x00, 0x78, 0x56, 0x34, 0x12}));
-    EXPECT_EQ(replies[1], (Bytes{0xA1, 0xC5, 0x03, 0x00, 0x00, 0x00, 0xD2, 0x04}));
-    // Serial number = serial byte 0 × 256 + serial byte 1 = 4 × 256 + 210.
-    EXPECT_EQ(rb(replies[1], 8) * 256 + rb(replies[1], 7), 1234);
+    // Serial bytes 42 58 00 00 D2 04 00 00: bank 2 carries bytes 7..4, bank 3 bytes 3..0; marker A1, kind C5.
+    EXPECT_EQ(replies[0], (Bytes{0xA1, 0xC5, 0x02, 0x00, 0x00, 0x00, 0x04, 0xD2}));
+    EXPECT_EQ(replies[1], (Bytes{0xA1, 0xC5, 0x03, 0x00, 0x00, 0x00, 0x58, 0x42}));
+    // Serial number = serial byte 0 × 256 + serial byte 1 = 0x42 × 256 + 0x58 = 66 × 256 + 88.
+    EXPECT_EQ(rb(replies[1], 8) * 256 + rb(replies[1], 7), 16984);
 }
 
 TEST_F(NineByteCommands, AChunkReadsBackInItsOwnOrder) {

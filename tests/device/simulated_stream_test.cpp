@@ -221,11 +221,15 @@ TEST(SimulatedStream, StatusReportsCarryTheEnvironmentByTheLayoutFormulas) {
     EXPECT_EQ(rb(r, 43), 0x98);
     EXPECT_EQ(rb(r, 40), 54);
     EXPECT_EQ(rb(r, 41), 230);
-    // Motion: value = (byte × 4 + (next AND C0) / 64) / 4; 100.25 → 100 and 0x40, 191.75 → 191 and 0xC0.
+    // Motion: value = (byte × 4 + (next AND C0) / 64) / 4; 100.25 → 100 and 0x40, 191.75 → 191. Bytes 36
+    // and 38 hold X and Y whole (100 and 127, the values a test's motion channels take), so Y and Z read
+    // the quarter bits of those bytes: 127 + (100 >> 6) / 4 = 127.25 and 191 + (127 >> 6) / 4 = 191.25.
     EXPECT_EQ(rb(r, 33), 100);
     EXPECT_EQ(rb(r, 34), 0x40);
+    EXPECT_EQ(rb(r, 35), 127);
+    EXPECT_EQ(rb(r, 36), 100);
     EXPECT_EQ(rb(r, 37), 191);
-    EXPECT_EQ(rb(r, 38), 0xC0);
+    EXPECT_EQ(rb(r, 38), 127);
     // 22 °C: 22 × 1024 / 445 = 50.6 → 51 = 12 × 4 + 3: bytes 12 and 0xC0.
     EXPECT_EQ(rb(r, 15), 12);
     EXPECT_EQ(rb(r, 16), 0xC0);

@@ -234,7 +234,7 @@ TEST(ImportPlan, TheEquationSetIsTheImportsOrElseThePractices) {
     }
 }
 
-TEST(ImportPlan, BadIntegersAndDatesStopWithThePartsMessages) {
+TEST(ImportPlan, BadIntegersAndDatesStopWithTheirMessages) {
     // The steps: 3 names, 4 sex, 5 birth date, 6 years smoked, 7 height and weight, 8 weather,
     // 9 bronchodilator, 10 lists and equation set, 11 smoking rate. A stop keeps the steps before it.
     struct Case {

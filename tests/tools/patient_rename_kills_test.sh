@@ -9,7 +9,8 @@
 # Anna when the start-up undid the rename, Kill, Bea when it finished it, and Kill, Bea after the second
 # Save/Edit Patient.
 # Then a rename slowed down by a delay at each of its renames while spirotool saves consultations of Kill,
-# Anna: once the rename reports success, no consultation is left under the old name.
+# Anna: once the rename reports success, no consultation is left under the old name, and a session whose
+# consultation was renamed with the others says where it went.
 # Usage: patient_rename_kills_test.sh SPIROTOOL PATIENT_WINDOW_PROBE
 # Exit status 77: strace is not installed, or may not trace here.
 set -u
@@ -115,15 +116,26 @@ done
 # A rename slowed down (a quarter of a second before each rename it makes) while spirotool saves
 # consultations of Kill, Anna dated 10 to 14 March: each either joins the rename or, saved after it, makes
 # a new patient Kill, Anna of its own, which the list shows after the rename's success, never before it.
+# A session whose new consultation the rename took along says so (renamed to Kill, Bea), never that its
+# patient was not saved.
 restore
 traced -e inject=rename,renameat2:delay_enter=250000 "$probe" save-edit "$data" Kill Anna Bea >"$work/out" 2>&1 &
 renaming=$!
 sleep 0.3
 for n in 10 11 12 13 14; do
     "$tool" session --device spiro100 --date ${n}032024 --patient "Kill,Anna,01011970,F,165,60" \
-        --save "$data" forced:3.5,7 >/dev/null 2>&1
+        --save "$data" forced:3.5,7 >/dev/null 2>"$work/session$n"
 done
 wait $renaming || fail "the slowed rename failed: $(cat "$work/out")"
+# A session whose consultation the rename took along cannot record its strokes, and says where its
+# consultation went; none says its patient was not saved: every consultation is there (below).
+for n in 10 11 12 13 14; do
+    ! grep -q "the patient was not saved" "$work/session$n" || fail "session of $n March: $(cat "$work/session$n")"
+    if grep -q "was saved (without tests) and" "$work/session$n"; then
+        grep -qF "renamed to $tests/Kill, Bea, NP01011970F ($n Mar 2024  09H30M06).spi by a Save/Edit" \
+            "$work/session$n" || fail "session of $n March: $(cat "$work/session$n")"
+    fi
+done
 bea=$("$tool" db list --tests "$tests" | awk -F= '/^patient\.[0-9]*=Kill, Bea$/ {p=$1} p && $1 == p ".consultations" {print $2}')
 [ "${bea:-0}" -gt 8 ] || fail "no consultation saved during the rename was renamed with the others (${bea:-0})"
 # Every consultation saved is there once, with its test, under one of the names.

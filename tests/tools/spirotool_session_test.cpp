@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "command_dispatch.h"
+#include "core/consultation_reader.h"
+#include "core/consultation_store.h"
 #include "core/number_text.h"
 #include "core/settings_layout.h"
 #include "support/file_faults.h"
@@ -71,6 +74,89 @@ TEST(SpirotoolSession, EverySimulatedSpirometerRecordsAlike) {
         EXPECT_EQ(v["rank1_pre_test"], "2");
         EXPECT_EQ(v["grade_pre"], "A");
     }
+}
+
+// What the simulated spirometers put into a saved consultation about themselves. The serial text is byte 0
+// and byte 1 as letters, 2000 + byte 3, a blank and bytes 4..7 (a little-endian number) as five digits, then
+// the serial date in brackets: spiro100 53 4F 00 17 A9 16 01 00 gives "SO", 2023 and 0x116A9 = 71337; mobile
+// 53 4D 00 18 58 19 01 00 gives "SM", 2024 and 0x11958 = 72024; brevix 42 58 00 00 D2 04 00 00 gives "BX",
+// 2000 and 0x4D2 = 1234 (the nine-byte device reports no serial date: 0). The motion device at rest, held
+// upright, records X 127 and Z 127 (no acceleration) and Y 127 − 64 (gravity), and its report reads upright:
+// "Angle OK" forward-back and left-right.
+TEST(SpirotoolSession, TheSimulatorsStoreTheirSerialsAndAnUprightPatientAtRest) {
+    struct Case {
+        const char* device;
+        const char* serial;
+    };
+    const Case cases[] = {{"spiro100", "SO2023 71337 (23)"}, {"mobile", "SM2024 72024 (24)"},
+                          {"brevix", "BX2000 01234 (0)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        spiro::test::TempFolder folder;
+        int status = 0;
+        std::string errors;
+        auto v = run({"session", "--device", c.device, "--patient", "Doe,Jo,01021970,F,165,60", "--save",
+                      (folder / "data").string(), "forced:3.5,9"},
+                     status, errors);
+        ASSERT_EQ(status, 0) << errors;
+        auto session = std::make_unique<spiro::core::ses>();
+        spiro::core::StoreState store;
+        ASSERT_TRUE(spiro::core::read_consultation_file(v["consultation_file"], *session, store, {}).ok());
+        EXPECT_EQ(session->device_serial, c.serial);
+        if (std::string(c.device) != "mobile") continue;
+
+        ASSERT_EQ(session->channel_flag, 60);
+        const auto& test = session->test(1);
+        ASSERT_GT(test.n_channel, 50);
+        for (int j = 1; j <= test.n_channel; ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            ASSERT_EQ(test.accel1[at], 127) << j;
+            ASSERT_EQ(test.accel2[at], 63) << j;
+            ASSERT_EQ(test.accel3[at], 127) << j;
+        }
+        std::ostringstream out, err;
+        ASSERT_EQ(spirotool::dispatch({"report", "--consultation", v["consultation_file"], "--dump"}, out, err),
+                  0)
+            << err.str();
+        const std::string dump = out.str();
+        EXPECT_NE(dump.find("Angle OK"), std::string::npos);
+        EXPECT_EQ(dump.find("Angle > 35 degrees!"), std::string::npos);
+    }
+}
+
+// A data folder whose calibration.cal cannot be read: Start refuses every stroke, so the session saves
+// nothing (no patient, no consultation) and says so. The same folder with the file readable again records.
+TEST(SpirotoolSession, AnUnreadableCalibrationFileSavesNothing) {
+    spiro::test::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    const std::vector<std::string> session = {"session", "--device", "spiro100", "--patient",
+                                              "Doe,Jo,01021970,F,165,60", "--save", data.string(),
+                                              "forced:3.5,9"};
+    int status = 0;
+    std::string errors;
+    std::filesystem::create_directories(data);
+    spiro::test::write_file_bytes(data / "calibration.cal", std::vector<unsigned char>(200, 0));
+    std::filesystem::permissions(data / "calibration.cal", std::filesystem::perms::none);
+    {
+        const spiro::test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
+        ASSERT_TRUE(as_any_user.active());
+        run(session, status, errors);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(errors.find("the calibration file cannot be read, so no stroke can be recorded; nothing was saved"),
+              std::string::npos)
+        << errors;
+    std::size_t consultations = 0;
+    if (std::filesystem::is_directory(data / "tests"))
+        for (const auto& entry : std::filesystem::directory_iterator(data / "tests"))
+            consultations += entry.path().extension() == ".spi" ? 1 : 0;
+    EXPECT_EQ(consultations, 0u);
+
+    std::filesystem::permissions(data / "calibration.cal", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write);
+    auto v = run(session, status, errors);
+    ASSERT_EQ(status, 0) << errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(v["consultation_file"]));
 }
 
 TEST(SpirotoolSession, RefusesBadCommandLines) {

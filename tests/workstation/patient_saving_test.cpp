@@ -187,6 +187,32 @@ TEST_F(SavingTest, SameFileUnderTwoNamesIsNotDeleted) {
     EXPECT_EQ(read_back(new_file).session.first_name, "Janet");
 }
 
+// A rename stopped by a write error (the consultation larger than the files the process may write; the
+// rename's journal still fits) is undone, and its message gives the error as a sentence of its own, ended by
+// its full stop, before the one saying that no consultation was changed.
+TEST_F(SavingTest, ARenameUndoneAfterAWriteErrorSaysSoInWholeSentences) {
+    test::PatientFile p;
+    const fs::path old_file = write_with_test(p, 335, "A");
+    const auto old_bytes = test::read_file_bytes(old_file);
+    select_patient(0);
+    fields.first_name = "Janet";
+    {
+        test::FileSizeLimit limit(20000);  // a consultation takes 30,000 bytes and more
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(save_button(context));
+    }
+    EXPECT_EQ(test::read_file_bytes(old_file), old_bytes);
+    const std::string unchanged = " None of the patient's consultations was changed.";
+    std::string told;
+    for (const auto& m : messages.shown())
+        if (m.text.find(unchanged) != std::string::npos) told = m.text;
+    ASSERT_FALSE(told.empty()) << ::testing::PrintToString(errors());
+    const std::string::size_type at = told.find(unchanged);
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(told[at - 1], '.') << told;
+    EXPECT_EQ(told.find(".."), std::string::npos) << told;
+}
+
 TEST_F(SavingTest, TwoConsultationsOntoOneNameAreRefusedWithNothingWritten) {
     test::PatientFile p;  // two files with one stamp under names of their own
     write_with_test(p, 335, "A", "Doe one.spi");

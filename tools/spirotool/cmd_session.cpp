@@ -38,11 +38,14 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calibration/calibration_file.h"
+#include "calibration/calibration_state.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/number_text.h"
@@ -73,6 +76,7 @@
 #include "workstation/settings_loading.h"
 #include "workstation/simulated_workstation.h"
 #include "workstation/workstation.h"
+#include "workstation/workstation_negotiation.h"
 
 namespace {
 
@@ -516,6 +520,36 @@ void print_messages(const spiro::platform::ScriptedMessages& messages, std::ostr
 
 // The patient window's New Patient (workstation/new_patient.h: the defaults, the settings' equation set and
 // weather), the patient typed in and Save/Edit Patient, then the window closed for testing.
+// The consultation files (*.spi) a tests folder holds now, by name.
+std::set<std::string> consultation_names(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name.ends_with(".spi")) names.insert(name);
+    }
+    return names;
+}
+
+// Where the consultation saved as `written` is now when a Save/Edit Patient of the same patient (the
+// program's, at the same time) renamed it with the patient's other consultations: the one consultation of
+// the folder that was not there before the save and bears the same date and time (the name from its last
+// " (" on, which the rename keeps). Nothing when there is none, or more than one to tell apart.
+std::optional<std::filesystem::path> renamed_consultation(const std::filesystem::path& written,
+                                                          const std::set<std::string>& before) {
+    const std::string name = written.filename().string();
+    const std::size_t open = name.rfind(" (");
+    if (open == std::string::npos) return std::nullopt;
+    const std::string when = name.substr(open);
+    std::optional<std::filesystem::path> found;
+    for (const std::string& now : consultation_names(written.parent_path())) {
+        if (now == name || before.contains(now) || !now.ends_with(when)) continue;
+        if (found) return std::nullopt;
+        found = written.parent_path() / now;
+    }
+    return found;
+}
+
 bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument& p,
                       spiro::platform::ScriptedMessages& messages, std::ostream& err) {
     spiro::workstation::Workstation& ws = c.ws;
@@ -524,6 +558,7 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
     bool saved = spiro::workstation::new_patient(c, no_window);
     bool consultation_written = false;
     std::filesystem::path written;
+    std::set<std::string> before;  // the consultations of the tests folder before the save
     if (saved) {
         // The patient typed as the patient window's controls would take it.
         spiro::patients::PatientFields typed = c.fields();
@@ -539,6 +574,7 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
         spiro::workstation::take_typed_patient(ws, typed);
         // The name the save publishes: the consultation the strokes are recorded into.
         c.before_publish = [&] { written = ws.core->store.consultation_path; };
+        before = consultation_names(ws.settings->tests_folder);
         consultation_written = spiro::workstation::save_button(c);
         c.before_publish = nullptr;
         // The save selects the patient's newest consultation. A patient saved before with a later date has
@@ -554,11 +590,20 @@ bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument&
         // Say what is on disk: the consultation may be saved while the patient list (and with it the choice
         // of the patient for testing) could not be brought up to date, as when the index lock stayed held.
         std::error_code ec;
+        const char* const not_chosen =
+            "; the patient could not be chosen for testing, so no stroke was recorded and nothing else was "
+            "saved\n";
         if (consultation_written && !written.empty() && std::filesystem::exists(written, ec)) {
             err << "spirotool session: the patient's new consultation " << written.string()
-                << " was saved (without tests); the patient could not be chosen for testing, so no stroke "
-                   "was "
-                   "recorded and nothing else was saved\n";
+                << " was saved (without tests)" << not_chosen;
+        } else if (consultation_written && !written.empty()) {
+            // A Save/Edit Patient of the same patient at the same time renames the consultation just saved
+            // with the patient's others: it is saved, under the patient's new name.
+            const std::optional<std::filesystem::path> now = renamed_consultation(written, before);
+            err << "spirotool session: the patient's new consultation " << written.string()
+                << " was saved (without tests) and "
+                << (now ? "renamed to " + now->string() : std::string("is no longer under that name"))
+                << " by a Save/Edit Patient of the patient at the same time" << not_chosen;
         } else {
             err << "spirotool session: the patient was not saved\n";
         }
@@ -654,6 +699,19 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         err << "spirotool session: the spirometer did not finish its connect negotiation\n";
         return 1;
     }
+    if (arguments.patient) {
+        // Start reads the working set from the data folder's calibration.cal again and refuses every stroke
+        // when the file cannot be read: found out before the patient's consultation is made, so that a
+        // session that can record nothing saves nothing.
+        const spiro::calibration::CalibrationLoad load = spiro::calibration::load_working_calibration(
+            ws.core->data_folder, ws.calibration, spiro::workstation::device_set_for_calibration_loader(ws));
+        if (load.unreadable) {
+            err << "spirotool session: the calibration file cannot be read, so no stroke can be recorded; "
+                   "nothing was saved\n";
+            for (const std::string& message : load.messages) err << message << '\n';
+            return 1;
+        }
+    }
     std::vector<SpirometerScript> scripts;
     for (const Stroke& stroke : arguments.strokes) scripts.push_back(stroke_script(stroke, *sim));
     if (arguments.patient) {
@@ -679,7 +737,11 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         sim->record(script);
         const int t = ws.session->next_test;
         if (ws.testing->awaiting_accept != 1) {
-            err << "spirotool session: stroke " << stroke_number << " was not recorded; nothing was saved\n";
+            err << "spirotool session: stroke " << stroke_number << " was not recorded; "
+                << (arguments.patient ? "the patient's new consultation " + ws.core->store.current_consultation +
+                                            " was saved without tests, and nothing else"
+                                      : std::string("nothing"))
+                << " was saved\n";
             print_messages(messages, err);
             return 1;
         }

@@ -1,7 +1,6 @@
 #include "ui/patients/patient_page.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <tuple>
 
 #include "core/ui_texts.h"
+#include "ui/patients/birth_date_box.h"
 #include "ui/patients/patient_field_handlers.h"
 #include "ui/patients/patient_photo.h"
 #include "ui/platform/qt_text.h"
@@ -75,10 +75,11 @@ void PatientPage::build_particulars() {
     auto* form = new QFormLayout(particulars_);
     sex_ = list_box("JvComboBox2", sex_items(texts), particulars_);
     ethnicity_ = list_box("JvComboBox1", ethnicity_items(texts), particulars_);
-    birth_date_ = new QDateEdit(particulars_);
+    birth_date_ = new BirthDateBox(particulars_);
     birth_date_->setObjectName(QStringLiteral("JvDateTimePicker1"));
-    birth_date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     birth_date_->setDateRange(QDate(1700, 1, 1), QDate(9000, 12, 31));
+    birth_date_->on_refused(
+        [this](const QString& message) { context_.messages.warning(platform::stored_text(message)); });
     const std::tuple<const char*, TextSetters::Text, QWidget*> rows[] = {
         {"Label6", &core::UiTexts::txt_gender, sex_},
         {"Label7", &core::UiTexts::txt_ethnicity, ethnicity_},
@@ -152,6 +153,7 @@ void PatientPage::show_fields(const PatientFields& f) {
     medical_->setText(platform::shown_text(f.medical_number));
     set_index(sex_, f.sex_index);
     set_index(ethnicity_, f.ethnicity_index);
+    birth_date_->drop_typing();
     birth_date_->setDate(QDate(f.birth_year, f.birth_month, f.birth_day));
     background_->setPlainText(platform::shown_text(f.background));
     photo_->show_stored();
@@ -166,6 +168,8 @@ void PatientPage::take_fields(PatientFields& f) const {
     f.medical_number = platform::stored_text(medical_->text());
     f.sex_index = sex_->currentIndex();
     f.ethnicity_index = ethnicity_->currentIndex();
+    // A date still being typed is taken (or refused, and the box's date kept) before it is read.
+    birth_date_->finish_typing();
     const QDate birth = birth_date_->date();
     f.birth_day = birth.day();
     f.birth_month = birth.month();

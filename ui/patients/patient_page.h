@@ -13,7 +13,6 @@
 #include "ui/patients/patient_controls.h"
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -24,6 +23,7 @@ namespace spiro::patients {
 
 struct FieldControls;
 class PatientPhoto;
+class BirthDateBox;
 
 class PatientPage : public QWidget {
     Q_OBJECT
@@ -70,7 +70,7 @@ class PatientPage : public QWidget {
     QLineEdit *last_name_ = nullptr, *first_name_ = nullptr, *patient_id_ = nullptr, *telephone_ = nullptr,
               *personnel_ = nullptr, *medical_ = nullptr;
     QComboBox *sex_ = nullptr, *ethnicity_ = nullptr;
-    QDateEdit* birth_date_ = nullptr;
+    BirthDateBox* birth_date_ = nullptr;
     QPlainTextEdit* background_ = nullptr;
     PatientPhoto* photo_ = nullptr;
     QListWidget* patient_list_ = nullptr;

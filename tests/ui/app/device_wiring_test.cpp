@@ -323,11 +323,12 @@ TEST_F(DeviceWiringTest, TheHardwarePageFillsWhenASpirometerIsNegotiatedAndEmpti
     EXPECT_EQ(box("SerialBox"), "---");  // the serial is not read yet: four empty groups
     ASSERT_TRUE(run_until([&] { return ws.device->link.device_ready == 1; }));
     // The simulated spirometer: version 0112 (model digits "11": SM/SN, firmware "1." + "0" + "2") and
-    // serial bytes 10 20 30 17 00 00 39 05 (hexadecimal).
-    EXPECT_EQ(box("SerialBox"), "1020-3017-0000-3905");
+    // serial bytes 53 4F 00 17 A9 16 01 00 (hexadecimal): "S", "O", 2000 + 23 and 0x000116A9 = 71337.
+    EXPECT_EQ(box("SerialBox"), "534F-0017-A916-0100");
     EXPECT_EQ(box("ModelBox"), "SM/SN");
     EXPECT_EQ(box("FirmwareBox"), "1.02");
-    EXPECT_EQ(box("SerialBytesBox"), "16 32 48 23 0 0 57 5");
+    EXPECT_EQ(box("SerialBytesBox"), "83 79 0 23 169 22 1 0");
+    EXPECT_EQ(box("OemSerialBox"), "SO2023 71337");
     bool named = false;
     for (QGroupBox* group : settings->findChildren<QGroupBox*>())
         named |= group->title() == "Cumbra spiro 100";

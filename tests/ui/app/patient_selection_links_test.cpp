@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
 #include <functional>
@@ -23,11 +24,13 @@
 #include "started_shell.h"
 #include "support/temp_folder.h"
 #include "testing/testing_state.h"
+#include "ui/device/status_bar_view.h"
 #include "ui/patients/patient_window.h"
 #include "ui/testing/main_window.h"
 #include "ui/testing/toolbar_panel.h"
 #include "ui/testing/values_window.h"
 #include "workstation/patient_recall.h"
+#include "workstation/status_texts.h"
 #include "workstation/workflow_fixture.h"
 #include "workstation/workstation.h"
 
@@ -267,6 +270,42 @@ TEST_F(PatientSelectionLinks, DeletingTheRecalledPatientLeavesTheHeaderWithNoTes
     patient->findChild<QAbstractButton*>(QStringLiteral("SpeedButton2"))->click();  // Delete Patient
     ASSERT_EQ(ws.session->test_count, 0);
     EXPECT_EQ(last_header(), "Mode: Recall: No Test");
+}
+
+// A test recorded for the recalled patient and accepted ("Test Accepted" on the status line), then the
+// patient deleted with the held test: the status line no longer tells of it. A status line telling of
+// something else than a test is left as it is.
+TEST_F(PatientSelectionLinks, DeletingThePatientOfAHeldTestEmptiesTheStatusLinesAcceptedTest) {
+    const std::filesystem::path tests = workstation::database_folder(ws).tests_folder;
+    std::filesystem::create_directories(tests);
+    for (const bool held_test : {true, false}) {
+        SCOPED_TRACE(held_test ? "a held test" : "another status");
+        write_consultation_at(tests, *recorded_consultation(), {2024, 5, 6});
+        auto* patient = static_cast<patients::PatientWindow*>(shell->window("Form16"));
+        patient->show();
+        click_row(patient->findChild<QListWidget*>(QStringLiteral("ListBox1")), 0);
+        ASSERT_EQ(ws.session->test_count, 2);
+        if (held_test) {
+            // Test 3 recorded and waiting for a decision; Accept keeps it.
+            ws.core->store.work_mode = core::WorkMode::testing;
+            ws.session->test(3) = ws.session->test(2);
+            ws.session->next_test = 3;
+            ws.testing->awaiting_accept = 1;
+            shell->workflow()->press("SpeedButton4");  // Accept
+            ASSERT_EQ(ws.session->test_count, 3);
+            ASSERT_EQ(ws.device->link.status_bar.static_text3, "Test Accepted");
+        } else {
+            workstation::show_status_line(ws, "Spirometer Ready");
+        }
+        messages.clear();
+        messages.answer_next(platform::Answer::Yes);
+        patient->findChild<QAbstractButton*>(QStringLiteral("SpeedButton2"))->click();  // Delete Patient
+        ASSERT_EQ(ws.session->test_count, 0);
+        shell->main_window().status_bar_view().show_state(ws.device->link);
+        const QString shown = shell->main_window().findChild<QLabel*>(QStringLiteral("StaticText3"))->text();
+        EXPECT_EQ(shown, held_test ? QString() : QStringLiteral("Spirometer Ready"));
+        patient->close();
+    }
 }
 
 }  // namespace
