@@ -518,8 +518,6 @@ void print_messages(const spiro::platform::ScriptedMessages& messages, std::ostr
         err << "  message: " << spiro::platform::cp1252_to_utf8(shown.text) << '\n';
 }
 
-// The patient window's New Patient (workstation/new_patient.h: the defaults, the settings' equation set and
-// weather), the patient typed in and Save/Edit Patient, then the window closed for testing.
 // The consultation files (*.spi) a tests folder holds now, by name.
 std::set<std::string> consultation_names(const std::filesystem::path& folder) {
     std::set<std::string> names;
@@ -550,6 +548,8 @@ std::optional<std::filesystem::path> renamed_consultation(const std::filesystem:
     return found;
 }
 
+// The patient window's New Patient (workstation/new_patient.h: the defaults, the settings' equation set and
+// weather), the patient typed in and Save/Edit Patient, then the window closed for testing.
 bool save_new_patient(spiro::workstation::SaveContext& c, const PatientArgument& p,
                       spiro::platform::ScriptedMessages& messages, std::ostream& err) {
     spiro::workstation::Workstation& ws = c.ws;

@@ -142,7 +142,7 @@ void BirthDateBox::type(QChar key) {
     if (r.complete && first_ == day) finish_typing();
 }
 
-void BirthDateBox::show_reading(const Reading& r) {
+QString BirthDateBox::text_of(const Reading& r) const {
     QStringList parts = before_.toString(kFormat).split(QLatin1Char('/'));
     for (std::size_t s = 0; s < 3; ++s) {
         if (r.digits[s].isEmpty()) continue;
@@ -150,11 +150,20 @@ void BirthDateBox::show_reading(const Reading& r) {
             r.done[s] ? r.digits[s].rightJustified(kWidth[s], QLatin1Char('0'))
                       : r.digits[s].leftJustified(kWidth[s], QLatin1Char('_'));
     }
+    return parts.join(QLatin1Char('/'));
+}
+
+void BirthDateBox::show_reading(const Reading& r) {
     QLineEdit* edit = lineEdit();
-    // The date box would read the text shown so far as a date (and fix it up) whenever the text or the cursor
-    // moves to another section: what is being typed is not a date yet.
+    // The date box would read the text shown so far as a date and fix it up (31/02 made 29/02) whenever the
+    // text or the cursor moves to another section, and its validator on every change: what is being typed
+    // is shown as typed, and read when it is finished.
     const QSignalBlocker quiet(edit);
-    edit->setText(parts.join(QLatin1Char('/')));
+    if (edit->validator() != nullptr) {
+        validator_ = edit->validator();
+        edit->setValidator(nullptr);
+    }
+    edit->setText(text_of(r));
     const int cursor = r.current > year ? kTextLength
                                         : kStart[r.current] +
                                               static_cast<int>(r.digits[static_cast<std::size_t>(r.current)].size());
@@ -164,7 +173,7 @@ void BirthDateBox::show_reading(const Reading& r) {
 void BirthDateBox::finish_typing() {
     if (!typing_) return;
     const Reading r = read(first_, keys_);
-    const QString shown = lineEdit()->text();
+    const QString shown = text_of(r);
     int values[3] = {before_.day(), before_.month(), before_.year()};
     for (std::size_t s = 0; s < 3; ++s) {
         if (!r.digits[s].isEmpty()) values[s] = r.digits[s].toInt();
@@ -176,6 +185,7 @@ void BirthDateBox::finish_typing() {
     }
     typing_ = false;
     keys_.clear();
+    give_back_validator();
     setDate(typed);
     const QSignalBlocker quiet(lineEdit());
     lineEdit()->setCursorPosition(kTextLength);  // typing again starts a new date
@@ -185,7 +195,13 @@ void BirthDateBox::drop_typing() {
     if (!typing_) return;
     typing_ = false;
     keys_.clear();
+    give_back_validator();
     setDate(before_);
+}
+
+void BirthDateBox::give_back_validator() {
+    if (validator_ != nullptr) lineEdit()->setValidator(validator_);
+    validator_ = nullptr;
 }
 
 void BirthDateBox::refuse(const QString& shown) {

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
+#include <QValidator>
 #include <functional>
 
 namespace spiro::patients {
@@ -51,7 +52,9 @@ class BirthDateBox : public QDateEdit {
     static Reading read(Section first, const QString& keys);
     Section section_at_cursor() const;
     void type(QChar key);
+    QString text_of(const Reading& r) const;  // the box's text as the keys read so far make it
     void show_reading(const Reading& r);
+    void give_back_validator();
     void refuse(const QString& shown);
 
     std::function<void(const QString&)> refused_;
@@ -59,6 +62,7 @@ class BirthDateBox : public QDateEdit {
     Section first_ = day;
     QString keys_;
     QDate before_;
+    const QValidator* validator_ = nullptr;  // the line edit's, set aside while a date is typed
 };
 
 }  // namespace spiro::patients

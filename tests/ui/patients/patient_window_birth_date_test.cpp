@@ -115,18 +115,18 @@ TEST_F(PatientWindowBirthDateTest, ASectionTypedAfterAClickOnItChangesThatSectio
 TEST_F(PatientWindowBirthDateTest, ADateTheBoxCannotHoldIsRefusedWithAMessage) {
     struct Case {
         const char* keys;
-        bool taken;
+        const char* quoted;  // what the message quotes: the box's text as typed, or the keys left over
     };
-    const Case cases[] = {{"31021972", false}, {"01131972", false}, {"03060000", false},
-                          {"31121699", false}, {"01011700", true},  {"3/4/72", false},
-                          {"3/4/197/2", false}};
+    const Case cases[] = {{"31021972", "31/02/1972"}, {"01131972", "01/13/1972"}, {"03060000", "03/06/0000"},
+                          {"31121699", "31/12/1699"}, {"01011700", nullptr},      {"3/4/72", "03/04/72__"},
+                          {"3/4/197/2", "3/4/197/2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         messages.clear();
         box->setDate(QDate(1966, 6, 15));
         click_and_type(0, QString::fromLatin1(c.keys));
         tab_away();
-        if (c.taken) {
+        if (c.quoted == nullptr) {
             EXPECT_EQ(iso(box->date()), iso(QDate(1700, 1, 1)));
             EXPECT_EQ(shown_messages(), 0u);
             continue;
@@ -134,14 +134,25 @@ TEST_F(PatientWindowBirthDateTest, ADateTheBoxCannotHoldIsRefusedWithAMessage) {
         EXPECT_EQ(iso(box->date()), iso(QDate(1966, 6, 15)));
         EXPECT_EQ(edit->text().toStdString(), "15/06/1966");
         ASSERT_EQ(shown_messages(), 1u);
-        EXPECT_NE(messages.shown()[0].text.find("The birth date stays 15/06/1966."), std::string::npos)
-            << messages.shown()[0].text;
+        EXPECT_EQ(messages.shown()[0].text,
+                  "\"" + std::string(c.quoted) +
+                      "\" is not a birth date the box can take: type the day, the month and the year as the box "
+                      "shows them (05/03/1960), the year from 1700 to 9000. The birth date stays 15/06/1966.");
+        EXPECT_EQ(messages.shown()[0].kind, platform::MessageKind::Warning);
     }
 }
 
-// Backspace takes back the last key and Esc drops what was typed; a date being typed is taken before the
+// Backspace takes back the last key and Esc drops what was typed (the box shows its date again); a date being typed is taken before the
 // page's fields are read (as the window's saves read them) though the keyboard never left the box.
 TEST_F(PatientWindowBirthDateTest, TypingCanBeCorrectedDroppedAndIsTakenWhenTheFieldsAreRead) {
+    // What is typed shows as typed, the section being typed with its places still to come.
+    click_and_type(0, QStringLiteral("3102"));
+    EXPECT_EQ(edit->text().toStdString(), "31/02/1966");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("19"));
+    EXPECT_EQ(edit->text().toStdString(), "31/02/19__");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(edit->text().toStdString(), "15/06/1966");
+
     click_and_type(0, QStringLiteral("035"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("041972"));
