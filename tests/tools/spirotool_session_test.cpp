@@ -108,7 +108,10 @@ TEST(SpirotoolSession, TheSimulatorsStoreTheirSerialsAndAnUprightPatientAtRest) 
         ASSERT_EQ(session->channel_flag, 60);
         const auto& test = session->test(1);
         ASSERT_GT(test.n_channel, 50);
-        for (int j = 1; j <= test.n_channel; ++j) {
+        ASSERT_GE(test.accel1.size(), static_cast<std::size_t>(test.n_channel));
+        ASSERT_GE(test.accel2.size(), static_cast<std::size_t>(test.n_channel));
+        ASSERT_GE(test.accel3.size(), static_cast<std::size_t>(test.n_channel));
+        for (int j = 0; j < test.n_channel; ++j) {  // the channels as read back: from index 0
             const auto at = static_cast<std::size_t>(j);
             ASSERT_EQ(test.accel1[at], 127) << j;
             ASSERT_EQ(test.accel2[at], 63) << j;
@@ -122,41 +125,6 @@ TEST(SpirotoolSession, TheSimulatorsStoreTheirSerialsAndAnUprightPatientAtRest) 
         EXPECT_NE(dump.find("Angle OK"), std::string::npos);
         EXPECT_EQ(dump.find("Angle > 35 degrees!"), std::string::npos);
     }
-}
-
-// A data folder whose calibration.cal cannot be read: Start refuses every stroke, so the session saves
-// nothing (no patient, no consultation) and says so. The same folder with the file readable again records.
-TEST(SpirotoolSession, AnUnreadableCalibrationFileSavesNothing) {
-    spiro::test::TempFolder folder;
-    const std::filesystem::path data = folder / "data";
-    const std::vector<std::string> session = {"session", "--device", "spiro100", "--patient",
-                                              "Doe,Jo,01021970,F,165,60", "--save", data.string(),
-                                              "forced:3.5,9"};
-    int status = 0;
-    std::string errors;
-    std::filesystem::create_directories(data);
-    spiro::test::write_file_bytes(data / "calibration.cal", std::vector<unsigned char>(200, 0));
-    std::filesystem::permissions(data / "calibration.cal", std::filesystem::perms::none);
-    {
-        const spiro::test::WithoutFileModeOverride as_any_user;  // the mode binds the superuser too
-        ASSERT_TRUE(as_any_user.active());
-        run(session, status, errors);
-    }
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(errors.find("the calibration file cannot be read, so no stroke can be recorded; nothing was saved"),
-              std::string::npos)
-        << errors;
-    std::size_t consultations = 0;
-    if (std::filesystem::is_directory(data / "tests"))
-        for (const auto& entry : std::filesystem::directory_iterator(data / "tests"))
-            consultations += entry.path().extension() == ".spi" ? 1 : 0;
-    EXPECT_EQ(consultations, 0u);
-
-    std::filesystem::permissions(data / "calibration.cal", std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::owner_write);
-    auto v = run(session, status, errors);
-    ASSERT_EQ(status, 0) << errors;
-    EXPECT_TRUE(std::filesystem::is_regular_file(v["consultation_file"]));
 }
 
 TEST(SpirotoolSession, RefusesBadCommandLines) {
@@ -302,11 +270,12 @@ TEST(SpirotoolSession, APatientWithoutASetTakesTheSettingsSetAsNewPatientDoes) {
 }
 
 // The data folder's calibration file decides whether strokes may be recorded. One that cannot be read (a
-// folder, a FIFO, a link to /dev/zero in its place) leaves no working set: Start refuses with the read error
-// and what to do, the tool ends with status 1 and no stroke is stored (the patient's consultation, written
-// before the strokes, holds no test). The nearest cases that must go through: no calibration.cal records
-// with the built-in set and does not create the file; a short one records and is rewritten whole (100 bytes).
-TEST(SpirotoolSession, AnUnreadableCalibrationFileRecordsNothing) {
+// folder, a FIFO, a link to /dev/zero in its place) leaves no working set: Start would refuse every stroke,
+// so the tool finds it out before it saves the patient, says so with the read error and what to do, ends
+// with status 1 and makes nothing: no consultation, no patient. The nearest cases that must go through: no
+// calibration.cal records with the built-in set and does not create the file; a short one records and is
+// rewritten whole (100 bytes).
+TEST(SpirotoolSession, AnUnreadableCalibrationFileSavesNothing) {
     enum class Calibration { missing, short_file, unreadable };
     struct Case {
         Calibration calibration;
@@ -347,19 +316,18 @@ TEST(SpirotoolSession, AnUnreadableCalibrationFileRecordsNothing) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(v.count("consultation_file"), 0u);
         EXPECT_EQ(v.count("test_count"), 0u);
-        EXPECT_NE(errors.find("stroke 1 was not recorded"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("the calibration file cannot be read, so no stroke can be recorded; nothing was "
+                              "saved"),
+                  std::string::npos)
+            << errors;
         EXPECT_NE(errors.find("Cannot read " + cal.string()), std::string::npos) << errors;
         EXPECT_NE(errors.find("remove it to use the built-in calibration"), std::string::npos) << errors;
-        int stored_tests = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(data / "tests")) {
-            if (entry.path().extension() != ".spi") continue;
-            int show_status = 0;
-            std::string show_errors;
-            auto stored = run({"consultation", "show", entry.path().string()}, show_status, show_errors);
-            ASSERT_EQ(show_status, 0) << show_errors;
-            stored_tests += std::stoi(stored["test_count"]);
-        }
-        EXPECT_EQ(stored_tests, 0);
+        // Nothing made: no consultation (the tests folder, made with the settings, stays empty of them).
+        int consultations = 0;
+        ASSERT_TRUE(std::filesystem::is_directory(data / "tests"));
+        for (const auto& entry : std::filesystem::directory_iterator(data / "tests"))
+            consultations += entry.path().extension() == ".spi" ? 1 : 0;
+        EXPECT_EQ(consultations, 0);
         EXPECT_FALSE(std::filesystem::is_regular_file(cal));
     }
 }

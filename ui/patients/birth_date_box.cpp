@@ -204,7 +204,7 @@ void BirthDateBox::give_back_validator() {
     validator_ = nullptr;
 }
 
-void BirthDateBox::refuse(const QString& shown) {
+void BirthDateBox::refuse(const QString shown) {  // a copy: the keys it may quote are dropped below
     const QDate kept = before_;
     drop_typing();
     if (!refused_) return;

@@ -55,7 +55,7 @@ class BirthDateBox : public QDateEdit {
     QString text_of(const Reading& r) const;  // the box's text as the keys read so far make it
     void show_reading(const Reading& r);
     void give_back_validator();
-    void refuse(const QString& shown);
+    void refuse(QString shown);
 
     std::function<void(const QString&)> refused_;
     bool typing_ = false;

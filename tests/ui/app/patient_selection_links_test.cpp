@@ -291,6 +291,7 @@ TEST_F(PatientSelectionLinks, DeletingThePatientOfAHeldTestEmptiesTheStatusLines
             ws.session->test(3) = ws.session->test(2);
             ws.session->next_test = 3;
             ws.testing->awaiting_accept = 1;
+            ws.testing->toolbar.accept_enabled = 1;
             shell->workflow()->press("SpeedButton4");  // Accept
             ASSERT_EQ(ws.session->test_count, 3);
             ASSERT_EQ(ws.device->link.status_bar.static_text3, "Test Accepted");
