@@ -82,8 +82,8 @@ TEST(CommandsOnSimulator, EepromRequestsEqualTheTablesAndReadsFillTheImage) {
     EXPECT_TRUE(std::equal(f.device().eeprom().begin(), f.device().eeprom().begin() + 250,
                            f.memory.ee_read_image.begin()));
     ee_get_serial(f.memory);
-    EXPECT_EQ(f.memory.serial.device_serial_hex, "1020301700003905");
-    EXPECT_EQ(f.memory.serial.device_serial_number, 0x39 + 0x05 * 256);
+    EXPECT_EQ(f.memory.serial.device_serial_hex, "534F0017A9160100");
+    EXPECT_EQ(f.memory.serial.device_serial_number, 0x01 + 0x00 * 256);  // bytes 76 and 77
     EXPECT_EQ(f.status_line, "");
 }
 
@@ -275,7 +275,7 @@ TEST(CommandsOnSimulator, StatusReportsGiveTheClimateFromTheFirstReports) {
 TEST(CommandsOnSimulator, ArrivalOfASpirometerClearsTheReadImages) {
     LongReportDevice f;
     f.commands.h_read_eeprom(0, 250);
-    ASSERT_EQ(f.memory.ee_read_image[70], 0x10);
+    ASSERT_EQ(f.memory.ee_read_image[70], 'S');
     f.ws->device->climate.weather_pressure_filled = 100;
     f.bus.attach(std::make_shared<simulator::SixtyFiveByteSpirometer>(simulator::cumbra_spiro_mobile()));
     EXPECT_EQ(f.memory.ee_read_image[70], 0);

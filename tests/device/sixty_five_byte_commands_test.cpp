@@ -125,7 +125,7 @@ TEST_F(SixtyFiveByteCommands, FactoryMemoryHoldsLayoutAWithTheDefaultSets) {
     EXPECT_EQ(at(246), 0.0);
     // Climate 760 mmHg (F8 02 00 00), 22 °C, 40 %; serial at 70..77; upright offsets 0 stored as 128.
     EXPECT_EQ(Bytes(e.begin() + 100, e.begin() + 106), (Bytes{0xF8, 0x02, 0x00, 0x00, 22, 40}));
-    EXPECT_EQ(Bytes(e.begin() + 70, e.begin() + 78), (Bytes{0x10, 0x20, 0x30, 0x17, 0x00, 0x00, 0x39, 0x05}));
+    EXPECT_EQ(Bytes(e.begin() + 70, e.begin() + 78), (Bytes{'S', 'O', 0x00, 0x17, 0xA9, 0x16, 0x01, 0x00}));
     EXPECT_EQ(Bytes(e.begin() + 60, e.begin() + 63), (Bytes{128, 128, 128}));
 }
 
@@ -220,7 +220,7 @@ TEST(SixtyFiveByteRadioBase, RequestsGoToTheBaseWhileTheDeviceAddressesIt) {
     EXPECT_EQ(rb(replies[0], 5), 10);
     // The base's serial at 240..247, then erased bytes.
     EXPECT_EQ(payload_of(replies[0], 10),
-              (Bytes{0x11, 0x21, 0x31, 0x18, 0x00, 0x00, 0x2A, 0x01, 0xFF, 0xFF}));
+              (Bytes{'S', 'M', 0x00, 0x18, 0x58, 0x19, 0x01, 0x00, 0xFF, 0xFF}));
     EXPECT_EQ(model->received_commands(),
               (std::vector<Command>{Command::radio_base_write, Command::radio_base_read}));
 

@@ -111,10 +111,10 @@ TEST(SaveAfterStrokes, TheSavedConsultationAndResultsFileHoldTheValuesShownAtAcc
     EXPECT_NEAR(shown[0].fvc, 1.05 * (4.0 * (1 - std::exp(-6 * 9 / 4.0)) - 9 * 0.05 / 2), 0.1);
 
     // Save reads the serial number again: one that went missing since the negotiation is read back.
-    // The simulated spiro 100's serial bytes 10 20 30 17 00 00 39 05: control code 10 left out, a blank,
-    // 0x17 + 2000 = 2023, a blank, and no number (0x05390000 = 87621632 has more than five digits).
+    // The simulated spiro 100's serial bytes 53 4F 00 17 A9 16 01 00: "S", "O", 0x17 + 2000 = 2023, a blank
+    // and the number 0x000116A9 = 71337.
     const std::string serial_text = serial_number_text(ws.device->memory.serial);
-    ASSERT_EQ(serial_text, " 2023 ");
+    ASSERT_EQ(serial_text, "SO2023 71337");
     ws.device->memory.serial = {};
     TestSaveHooks hooks;
     hooks.refresh_serial = [&] { refresh_serial(ws.device->link, f.sim->command_link(), f.sim->commands()); };
