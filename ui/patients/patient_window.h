@@ -22,6 +22,7 @@
 #include "workstation/patient_window_actions.h"
 
 class QLabel;
+class QListWidget;
 class QTabWidget;
 
 namespace spiro::patients {
@@ -150,6 +151,8 @@ class PatientWindow : public QWidget {
     void new_patient_clicked();
     void patient_clicked(int row);
     void consultation_clicked(int row);
+    // The row of `list` highlighted now (-1 none); of two, the one that is not `selected`.
+    static int highlighted_row(const QListWidget& list, int selected);
     void company_filter_changed();
     // Save/Edit Patient on either page: the controls into the fields, `save`, then the fields shown again.
     void save_with(bool (*save)(workstation::SaveContext&));
@@ -168,6 +171,10 @@ class PatientWindow : public QWidget {
     ExportPage* export_page_ = nullptr;
     QLabel* status_line_ = nullptr;  // StatusBar1
     int shown_page_ = 0;
+    // The row a change of a list's highlight just chose (-1 none): the click that ends the same press
+    // chooses nothing more.
+    int patient_row_chosen_ = -1;
+    int consultation_row_chosen_ = -1;
     bool reverting_page_ = false;
     PickListControls* pick_lists_ = nullptr;
     PatientFieldHandlers* field_handlers_ = nullptr;

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <utility>
 
 #include "core/ui_texts.h"
 #include "patients/patients_state.h"
@@ -28,9 +30,24 @@ void PatientWindow::connect_patient_page() {
     for (QLineEdit* box : page.id_boxes()) box->installEventFilter(this);
     connect(page.save_button(), &QToolButton::clicked, this,
             [this] { save_with(&workstation::save_button); });
-    // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
-    connect(page.patient_list(), &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { patient_clicked(patient_page_->patient_list()->row(item)); });
+    // An entry highlighted by the keys (arrows, Home/End, PgUp/PgDn, typing), by an assistive technology's
+    // select action or by the mouse's press is selected as a click selects it: the patient highlighted is the
+    // patient the window shows. The list's own showing blocks its signals.
+    QListWidget* patients = page.patient_list();
+    patients->viewport()->installEventFilter(this);
+    connect(patients, &QListWidget::itemSelectionChanged, this, [this] {
+        const int row = highlighted_row(*patient_page_->patient_list(), context_.workstation.patients->patient_list_index);
+        if (row < 0 || row == context_.workstation.patients->patient_list_index) return;
+        patient_row_chosen_ = row;
+        patient_clicked(row);
+    });
+    // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show);
+    // the click that ends a press which chose its entry chooses nothing more.
+    connect(patients, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = patient_page_->patient_list()->row(item);
+        if (std::exchange(patient_row_chosen_, -1) == row) return;
+        patient_clicked(row);
+    });
     connect(page.company_filter(), &QComboBox::currentTextChanged, this,
             &PatientWindow::company_filter_changed);
     connect(page.new_button(), &QToolButton::clicked, this, &PatientWindow::new_patient_clicked);
@@ -46,8 +63,21 @@ void PatientWindow::connect_patient_page() {
 
 void PatientWindow::connect_consultation_page() {
     ConsultationPage& page = *consultation_page_;
-    connect(page.consultation_list(), &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        consultation_clicked(consultation_page_->consultation_list()->row(item));
+    // As in the patient list: the entry highlighted by the keys, an assistive technology or the mouse's press
+    // is selected as a click selects it.
+    QListWidget* consultations = page.consultation_list();
+    consultations->viewport()->installEventFilter(this);
+    connect(consultations, &QListWidget::itemSelectionChanged, this, [this] {
+        const int selected = context_.workstation.patients->selected_consultation;
+        const int row = highlighted_row(*consultation_page_->consultation_list(), selected);
+        if (row < 0 || row == selected) return;
+        consultation_row_chosen_ = row;
+        consultation_clicked(row);
+    });
+    connect(consultations, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = consultation_page_->consultation_list()->row(item);
+        if (std::exchange(consultation_row_chosen_, -1) == row) return;
+        consultation_clicked(row);
     });
     connect(page.save_button(), &QToolButton::clicked, this,
             [this] { save_with(&workstation::save_consultation_button); });
@@ -79,7 +109,24 @@ void PatientWindow::connect_consultation_page() {
     });
 }
 
+int PatientWindow::highlighted_row(const QListWidget& list, int selected) {
+    // One entry is highlighted in a single-selection list; should an assistive technology add one to the
+    // entry selected, the one added is the choice.
+    int row = -1;
+    for (QListWidgetItem* item : list.selectedItems()) {
+        const int r = list.row(item);
+        if (row < 0 || r != selected) row = r;
+    }
+    return row;
+}
+
 bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A new press starts a new choice: its click is not taken for one the keys made before.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == patient_page_->patient_list()->viewport()) patient_row_chosen_ = -1;
+        if (watched == consultation_page_->consultation_list()->viewport()) consultation_row_chosen_ = -1;
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -123,8 +170,14 @@ void PatientWindow::patient_clicked(int row) {
     settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::select_patient(c, view(), row)) {
-        const QSignalBlocker block(patient_page_->patient_list());
-        patient_page_->patient_list()->setCurrentRow(context_.workstation.patients->patient_index);
+        // The highlight goes back at once; a key that moved it puts its cursor on the refused entry after
+        // this handler, so the cursor goes back once the key is done.
+        const auto back = [this] {
+            const QSignalBlocker block(patient_page_->patient_list());
+            patient_page_->patient_list()->setCurrentRow(context_.workstation.patients->patient_index);
+        };
+        back();
+        QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
         return;
     }
     show_lists();
@@ -133,10 +186,15 @@ void PatientWindow::patient_clicked(int row) {
 void PatientWindow::consultation_clicked(int row) {
     settle_unchanged();
     workstation::SaveContext c = save_context();
-    const int previous = context_.workstation.patients->selected_consultation;
     if (!workstation::select_consultation(c, view(), row)) {
-        const QSignalBlocker block(consultation_page_->consultation_list());
-        consultation_page_->consultation_list()->setCurrentRow(previous);
+        // As for a patient: at once, and again once a key that moved the cursor is done.
+        const auto back = [this] {
+            const QSignalBlocker block(consultation_page_->consultation_list());
+            consultation_page_->consultation_list()->setCurrentRow(
+                context_.workstation.patients->selected_consultation);
+        };
+        back();
+        QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
         return;
     }
     // The manual report's caption names the first test's time, or that there is no test.
