@@ -9,7 +9,6 @@
 #include <QMetaObject>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <utility>
 
 #include "core/ui_texts.h"
 #include "patients/patients_state.h"
@@ -32,21 +31,23 @@ void PatientWindow::connect_patient_page() {
             [this] { save_with(&workstation::save_button); });
     // An entry highlighted by the keys (arrows, Home/End, PgUp/PgDn, typing), by an assistive technology's
     // select action or by the mouse's press is selected as a click selects it: the patient highlighted is the
-    // patient the window shows. The list's own showing blocks its signals.
+    // patient the window shows. The choice runs once the list has finished with the event that moved the
+    // highlight (the choice rebuilds the list), or at the click that ends the press, whichever comes first.
+    // The list's own showing blocks its signals.
     QListWidget* patients = page.patient_list();
     patients->viewport()->installEventFilter(this);
     connect(patients, &QListWidget::itemSelectionChanged, this, [this] {
-        const int row = highlighted_row(*patient_page_->patient_list(), context_.workstation.patients->patient_list_index);
-        if (row < 0 || row == context_.workstation.patients->patient_list_index) return;
-        patient_row_chosen_ = row;
-        patient_clicked(row);
+        const int selected = context_.workstation.patients->patient_list_index;
+        const int row = highlighted_row(*patient_page_->patient_list(), selected);
+        if (row < 0 || row == selected) return;
+        patient_choice_.highlighted(row);
+        QMetaObject::invokeMethod(
+            this, [this] { patient_choice_.run_pending([this](int r) { patient_clicked(r); }); },
+            Qt::QueuedConnection);
     });
-    // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show);
-    // the click that ends a press which chose its entry chooses nothing more.
+    // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
     connect(patients, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = patient_page_->patient_list()->row(item);
-        if (std::exchange(patient_row_chosen_, -1) == row) return;
-        patient_clicked(row);
+        patient_choice_.clicked(patient_page_->patient_list()->row(item), [this](int r) { patient_clicked(r); });
     });
     connect(page.company_filter(), &QComboBox::currentTextChanged, this,
             &PatientWindow::company_filter_changed);
@@ -71,13 +72,15 @@ void PatientWindow::connect_consultation_page() {
         const int selected = context_.workstation.patients->selected_consultation;
         const int row = highlighted_row(*consultation_page_->consultation_list(), selected);
         if (row < 0 || row == selected) return;
-        consultation_row_chosen_ = row;
-        consultation_clicked(row);
+        consultation_choice_.highlighted(row);
+        QMetaObject::invokeMethod(
+            this,
+            [this] { consultation_choice_.run_pending([this](int r) { consultation_clicked(r); }); },
+            Qt::QueuedConnection);
     });
     connect(consultations, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = consultation_page_->consultation_list()->row(item);
-        if (std::exchange(consultation_row_chosen_, -1) == row) return;
-        consultation_clicked(row);
+        consultation_choice_.clicked(consultation_page_->consultation_list()->row(item),
+                                     [this](int r) { consultation_clicked(r); });
     });
     connect(page.save_button(), &QToolButton::clicked, this,
             [this] { save_with(&workstation::save_consultation_button); });
@@ -123,8 +126,8 @@ int PatientWindow::highlighted_row(const QListWidget& list, int selected) {
 bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
     // A new press starts a new choice: its click is not taken for one the keys made before.
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == patient_page_->patient_list()->viewport()) patient_row_chosen_ = -1;
-        if (watched == consultation_page_->consultation_list()->viewport()) consultation_row_chosen_ = -1;
+        if (watched == patient_page_->patient_list()->viewport()) patient_choice_.pressed();
+        if (watched == consultation_page_->consultation_list()->viewport()) consultation_choice_.pressed();
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -170,14 +173,8 @@ void PatientWindow::patient_clicked(int row) {
     settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::select_patient(c, view(), row)) {
-        // The highlight goes back at once; a key that moved it puts its cursor on the refused entry after
-        // this handler, so the cursor goes back once the key is done.
-        const auto back = [this] {
-            const QSignalBlocker block(patient_page_->patient_list());
-            patient_page_->patient_list()->setCurrentRow(context_.workstation.patients->patient_index);
-        };
-        back();
-        QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
+        const QSignalBlocker block(patient_page_->patient_list());
+        patient_page_->patient_list()->setCurrentRow(context_.workstation.patients->patient_index);
         return;
     }
     show_lists();
@@ -187,14 +184,9 @@ void PatientWindow::consultation_clicked(int row) {
     settle_unchanged();
     workstation::SaveContext c = save_context();
     if (!workstation::select_consultation(c, view(), row)) {
-        // As for a patient: at once, and again once a key that moved the cursor is done.
-        const auto back = [this] {
-            const QSignalBlocker block(consultation_page_->consultation_list());
-            consultation_page_->consultation_list()->setCurrentRow(
-                context_.workstation.patients->selected_consultation);
-        };
-        back();
-        QMetaObject::invokeMethod(this, back, Qt::QueuedConnection);
+        const QSignalBlocker block(consultation_page_->consultation_list());
+        consultation_page_->consultation_list()->setCurrentRow(
+            context_.workstation.patients->selected_consultation);
         return;
     }
     // The manual report's caption names the first test's time, or that there is no test.

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,6 +181,7 @@ TEST_F(PatientListKeys, AnAssistiveTechnologysSelectActionSelectsThePatient) {
     ASSERT_EQ(entry->text(QAccessible::Name).toStdString(), "Young, Yves");
     ASSERT_NE(entry->actionInterface(), nullptr);
     entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QApplication::sendPostedEvents();  // the event loop goes on
     expect_shown(2, "Young", "Yves");
     expect_add_consultation_writes_for("Young");
 }

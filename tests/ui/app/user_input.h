@@ -21,12 +21,14 @@ inline void key_click(QWidget* widget, Qt::Key key, const QString& text = {}) {
     QApplication::sendPostedEvents();
 }
 
-// The left mouse button pressed and released at `at` in `widget`.
+// The left mouse button pressed and released at `at` in `widget`, the events posted after the press
+// delivered before the release.
 inline void mouse_click(QWidget* widget, QPoint at) {
     const QPointF local(at);
     const QPointF global(widget->mapToGlobal(at));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
+    QApplication::sendPostedEvents();
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
