@@ -4,6 +4,7 @@
 // workstation/new_patient.h, workstation/patient_saving.h) and shows what changed.
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
