@@ -115,10 +115,11 @@ void rebuild_patient_list(SaveContext& c) {
     const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
     if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
     const int count = static_cast<int>(state.patient_list.size());
-    // The working patient (whose consultations are listed) is highlighted where the new list holds them: a
-    // consultation added or a list read afresh may put the entries in another order, and the entry at the
-    // old position would then be another patient.
-    const PatientListEntry& working = state.sessions_patient;
+    // The working patient (the patient of the consultation the store holds) is highlighted where the new
+    // list holds them: a consultation added or a list read afresh may put the entries in another order, and
+    // the entry at the old position would then be another patient. A patient the list does not name so keeps
+    // the position.
+    const core::ses& working = c.ws.session;
     if (state.patient_index >= 0 && !(working.last_name.empty() && working.first_name.empty())) {
         for (int i = 0; i < count; ++i) {
             const PatientListEntry& e = state.patient_list[static_cast<std::size_t>(i)];
