@@ -81,4 +81,26 @@ SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks) {
     return result;
 }
 
+std::string refresh_consultation_list(Workstation& ws) {
+    patients::PatientsState& state = ws.patients;
+    const patients::PatientListEntry& entry = state.sessions_patient;
+    if (entry.last_name.empty() && entry.first_name.empty() && entry.patient_key.empty()) return {};
+    patients::PatientConsultations list = patients::patient_consultations(state, entry);
+    if (!list.error.empty()) return list.error;
+    const int selected = state.selected_consultation;
+    const std::filesystem::path selected_file =
+        selected >= 0 && selected < static_cast<int>(state.session_files.size())
+            ? state.session_files[static_cast<std::size_t>(selected)]
+            : std::filesystem::path();
+    state.session_files = std::move(list.files);
+    state.session_dates = std::move(list.dates);
+    state.selected_consultation = -1;
+    for (std::size_t i = 0; i < state.session_files.size(); ++i)
+        if (!selected_file.empty() && state.session_files[i] == selected_file)
+            state.selected_consultation = static_cast<int>(i);
+    if (!state.session_files.empty())
+        state.consultations_caption = ws.texts->txt_consultations + " " + std::to_string(state.session_files.size());
+    return {};
+}
+
 }  // namespace spiro::workstation

@@ -50,4 +50,11 @@ struct SessionsResult {
 // a selection.
 SessionsResult rebuild_sessions(Workstation& ws, const RecallHooks& hooks);
 
+// The consultation list of the patient it lists (`sessions_patient`) built again from the index without
+// recalling anything, so that the test store (and tests recorded and not yet saved) stay as they are: a save
+// since the list was built may have re-dated a consultation (its tests' day) or added one. The consultation
+// selected stays selected by its file (none when it is no longer listed). A file that cannot be opened
+// leaves the list as it was and returns its error.
+std::string refresh_consultation_list(Workstation& ws);
+
 }  // namespace spiro::workstation

@@ -362,18 +362,20 @@ bool save_consultation_button(SaveContext& c) {
     }
     if (refuse_unread_number(c)) return false;
     if (refuse_measure_outside_limits(c)) return false;
-    const bool unsaved = holds_unsaved_tests(ws);
+    // Recorded tests not yet saved by the toolbar's Save are held: this save writes the consultation's
+    // particulars into its file as stored, without them, and they stay in testing with Save enabled for the
+    // toolbar's Save, which writes them with the results file and the report pages. No file holds a recorded
+    // test whose results file and pages were not written.
+    std::optional<UnsavedTests> held = hold_unsaved_tests(ws);
+    if (held && !load_stored_consultation_of(c, *held)) return false;
     ws.session->smoking = static_cast<std::uint8_t>(std::max(0, c.fields().smoking_index));
-    if (!edit_consultation(c, !c.fields().header_bytes.empty())) return false;
+    const bool saved = edit_consultation(c, !c.fields().header_bytes.empty());
+    if (held) put_back_after_consultation_save(c, std::move(*held), saved, true);
+    if (!saved) return false;
     ws.patients->trends_built = 0;
     ws.patients->patient_data_saved = 1;
     if (c.weather_reset) c.weather_reset();
-    // Recorded tests not yet saved by the toolbar's Save stay in testing with Save enabled: that Save writes
-    // the consultation again with the results file and the report pages, which this save does not write.
-    if (unsaved) {
-        ws.testing->tests_saved = false;
-        mode_after_save(c, core::WorkMode::testing);
-    }
+    if (held) mode_after_save(c, core::WorkMode::testing);
     return true;
 }
 

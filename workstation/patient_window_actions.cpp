@@ -10,6 +10,7 @@
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "device/read_pressure.h"
+#include "patients/folder_listing.h"
 #include "patients/patient_fields.h"
 #include "patients/patient_list.h"
 #include "patients/patients_state.h"
@@ -53,6 +54,15 @@ void disable_test_buttons(Workstation& ws) {
     core::ToolbarState& bar = ws.testing->toolbar;
     bar.start_enabled = bar.end_test_enabled = bar.accept_enabled = bar.reject_enabled = 0;
     bar.save_enabled = bar.clear_enabled = bar.fvc_enabled = bar.pre_post_enabled = 0;
+}
+
+// Before a step that recalls a consultation over the test store or empties it (another patient or
+// consultation selected, Add Consultation): recorded tests that the toolbar's Save has not saved are let go
+// only after the main window's Patient button's question, "Current test not saved. Do you wish to
+// continue?". True when there are none, or Yes.
+bool unsaved_tests_may_go(const Workstation& ws, platform::Messages& messages) {
+    if (!holds_unsaved_tests(ws)) return true;
+    return messages.ask_yes_no(platform::MessageKind::Warning, ws.texts->txt_current_test_not_saved + "?");
 }
 
 void mark_saved(Workstation& ws) {
@@ -106,6 +116,22 @@ void rebuild_patient_list(SaveContext& c) {
     const RebuildResult rebuilt = rebuild(database_folder(c.ws), c.time, state);
     if (const std::string message = rebuilt.message(); !message.empty()) c.messages.error(message);
     const int count = static_cast<int>(state.patient_list.size());
+    // The working patient (the patient of the consultation the store holds) is highlighted where the new
+    // list holds them: a consultation added or a list read afresh may put the entries in another order, and
+    // the entry at the old position would then be another patient. A patient the list does not name so keeps
+    // the position.
+    const core::ses& working = c.ws.session;
+    if (state.patient_index >= 0 && !(working.last_name.empty() && working.first_name.empty())) {
+        for (int i = 0; i < count; ++i) {
+            const PatientListEntry& e = state.patient_list[static_cast<std::size_t>(i)];
+            if (same_ignoring_case(e.last_name, working.last_name) &&
+                same_ignoring_case(e.first_name, working.first_name) &&
+                same_ignoring_case(e.patient_key, working.patient_key)) {
+                state.patient_index = i;
+                break;
+            }
+        }
+    }
     state.patient_list_index =
         state.patient_index >= 0 && state.patient_index < count ? state.patient_index : -1;
 }
@@ -253,7 +279,10 @@ bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
     Workstation& ws = c.ws;
     call(view.close_report);
     if (row < 0 || row >= static_cast<int>(ws.patients->patient_list.size())) return true;
+    const bool tests_held = holds_unsaved_tests(ws);
+    if (!unsaved_tests_may_go(ws, c.messages)) return false;
     clear_main_view_flags(ws);
+    const std::uint8_t post_mode = ws.core->store.post_mode;
     ws.core->store.post_mode = 0;
     ws.report->report_patient_session = 1;
     if (ws.patients->patient_saved == 1) {
@@ -261,9 +290,14 @@ bool select_patient(SaveContext& c, const PatientWindowView& view, int row) {
         call(view.weather_reset);
         disable_test_buttons(ws);
     } else {
-        if (!continue_without_saving(ws, c.messages)) return false;
+        if (!continue_without_saving(ws, c.messages)) {
+            ws.core->store.post_mode = post_mode;  // the tests recorded stay as they were recorded
+            return false;
+        }
         mark_saved(ws);
         do_listbox(c, view, row);
+        // The tests let go leave nothing for the toolbar's Save.
+        if (tests_held) disable_test_buttons(ws);
     }
     call(view.redraw_composite);
     return true;
@@ -273,6 +307,8 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
     Workstation& ws = c.ws;
     call(view.close_report);
     if (row < 0 || row >= static_cast<int>(ws.patients->session_files.size())) return true;
+    const bool tests_held = holds_unsaved_tests(ws);
+    if (!unsaved_tests_may_go(ws, c.messages)) return false;
     if (ws.patients->patient_data_saved == 1) {
         clear_main_view_flags(ws);
         ws.core->store.post_mode = 0;
@@ -287,6 +323,8 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
     if (!continue_without_saving(ws, c.messages)) return false;
     mark_saved(ws);
     recall_listed_consultation(c, row);
+    // The tests let go leave nothing for the toolbar's Save.
+    if (tests_held) disable_test_buttons(ws);
     return true;
 }
 
@@ -311,6 +349,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     }
     if (refuse_unread_number(c)) return false;
     if (refuse_measure_outside_limits(c)) return false;
+    if (!unsaved_tests_may_go(ws, c.messages)) return false;
     const WeatherSource weather = weather_source(ws);
     c.fields().room_temp = weather.room_temp;
     c.fields().humidity = weather.humidity;
@@ -322,6 +361,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     ws.testing->test_type_changed = 0;
     call(view.clear_main_displays);
     core::clear_tests(ws.session, ws.core->store);
+    ws.testing->toolbar.save_enabled = 0;  // no test is left for the toolbar's Save
     ws.core->store.calibration_replay = 0;  // the new consultation's tests are a patient's
     c.fields().illness.clear();
     c.fields().manual_report.clear();

@@ -75,11 +75,14 @@ WeatherSource weather_source(const Workstation& ws);
 // The main window's toolbar after the window closes (`update_main_buttons`).
 void update_main_buttons(Workstation& ws);
 
-// A click in the patient list on `row`. Returns false when the click is refused (the unsaved-data question
-// answered No): the list's selection then goes back to `patient_index`.
+// A click in the patient list on `row` (or the entry reached by the keys). Recorded tests that the toolbar's
+// Save has not saved, which the recall would replace, are first asked about with the Patient button's
+// question. Returns false when the click is refused (either question answered No): nothing has changed and
+// the list's selection goes back to `patient_index`.
 bool select_patient(SaveContext& c, const PatientWindowView& view, int row);
 
-// A click in the consultation list on `row`. Returns false when refused: the selection goes back.
+// A click in the consultation list on `row`; recorded tests not yet saved are first asked about as for a
+// patient. Returns false when refused: nothing has changed and the selection goes back.
 bool select_consultation(SaveContext& c, const PatientWindowView& view, int row);
 
 // A save of the patient window's buttons (Save/Edit Patient, the Consultations page's Save/Edit): `save`
@@ -87,8 +90,9 @@ bool select_consultation(SaveContext& c, const PatientWindowView& view, int row)
 // typed counted as not stored. Returns whether it saved.
 bool save_and_show(SaveContext& c, const PatientWindowView& view, bool (*save)(SaveContext&));
 
-// Add Consultation: an empty consultation of the working patient stamped now, selected. Returns whether it
-// was created.
+// Add Consultation: an empty consultation of the working patient stamped now, selected. Recorded tests not
+// yet saved, which it clears, are first asked about with the Patient button's question (No: nothing changes).
+// Returns whether it was created.
 bool add_consultation(SaveContext& c, const PatientWindowView& view);
 
 // Delete on the Patient page: every consultation file of the patient, after a question listing them.
@@ -141,8 +145,8 @@ void patient_window_starts_new(Workstation& ws);
 // of the patient shown before and the new folder's patient list.
 void reset_for_tests_folder(SaveContext& c, const PatientWindowView& view);
 
-// Rebuilds the patient list (a failure is reported) and selects `patient_index` in it again when it is
-// listed.
+// Rebuilds the patient list (a failure is reported) and selects the working patient in it again when they
+// are listed: `patient_index` follows them to their entry in the new list, whose order may differ.
 void rebuild_patient_list(SaveContext& c);
 
 // The company filter chose `company` ("All" or empty: every patient): the list rebuilt, nothing selected.

@@ -1,9 +1,13 @@
 #include "workstation/trend_actions.h"
 
+#include <string>
+#include <utility>
+
 #include "core/core_state.h"
 #include "patients/patients_state.h"
 #include "report/report_state.h"
 #include "workstation/consultation_recall.h"
+#include "workstation/patient_recall.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
@@ -29,8 +33,15 @@ TrendPageSwitch trend_page_switch(Workstation& ws, TrendPage page) {
     TrendPageSwitch result;
     const bool collecting_page = page == TrendPage::trends || page == TrendPage::consultations;
     if (!collecting_page || state.patient_index < 0 || state.trends_built != 0) return result;
-    // The consultation list is the selected patient's: selecting a patient, saving, adding or deleting a
-    // consultation rebuild it and clear `trends_built`.
+    // Selecting a patient, a save (also the toolbar's Save of tests, which dates the consultation by its
+    // tests' day) and adding or deleting a consultation clear `trends_built`: the consultation list is built
+    // again first, without recalling anything, so that each column is labelled with its consultation's date
+    // as it now stands.
+    if (std::string error = refresh_consultation_list(ws); !error.empty()) {
+        result.error = std::move(error);
+        return result;
+    }
+    result.list_rebuilt = true;
     const patients::TrendCollection collection =
         patients::collect_trends(state.trend, state.session_files, state.session_dates,
                                  state.selected_consultation, trend_read_options(ws));

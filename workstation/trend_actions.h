@@ -19,14 +19,16 @@ enum class TrendPage { patient, consultations, trends, other };
 
 struct TrendPageSwitch {
     bool collected = false;  // the table was collected afresh: the picture starts from a bare grid
+    bool list_rebuilt = false;  // the consultation list was built again: its dates are shown again
     std::string error;       // a file could not be read: its message (the table stays to be collected)
 };
 
 // After every change of page: on the Patient page the patient list shows `patient_index` again; the
 // columns are re-derived from the consultation list (no file is read); `patient_index` becomes the list's
 // selection; on the Trends or Consultations page, with a patient selected and the table not collected for
-// them, the table is collected from the patient's consultation list and `trends_built` becomes 1. A file
-// that cannot be read leaves `trends_built` 0, so the next change of page collects again.
+// them, the patient's consultation list is built again (refresh_consultation_list, nothing recalled) and the
+// table is collected from it, and `trends_built` becomes 1. A file that cannot be read leaves `trends_built`
+// 0, so the next change of page collects again.
 TrendPageSwitch trend_page_switch(Workstation& ws, TrendPage page);
 
 // The Trends page's Print, in order: the report to come is the trend report (`print_from_patients`); the

@@ -1,18 +1,27 @@
 #include "workstation/unsaved_tests.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
+#include <utility>
 
+#include "core/consultation_reader.h"
 #include "core/core_state.h"
 #include "core/settings_record.h"
+#include "core/ui_texts.h"
 #include "patients/consultation_name.h"
 #include "patients/patient_fields.h"
 #include "patients/patients_state.h"
 #include "testing/testing_state.h"
+#include "workstation/consultation_recall.h"
 #include "workstation/patient_recall.h"
 #include "workstation/workstation.h"
 
 namespace spiro::workstation {
+
+namespace {
+void restore_held(SaveContext& c, UnsavedTests held);
+}  // namespace
 
 bool holds_unsaved_tests(const Workstation& ws) {
     return ws.core->store.work_mode == core::WorkMode::testing && ws.session->test_count > 0 &&
@@ -63,7 +72,15 @@ void put_back_after_patient_rewrite(SaveContext& c, UnsavedTests held, bool take
         if (!read.ok()) c.messages.error(read.message);
     }
 
-    *ws.session = std::move(kept);
+    restore_held(c, std::move(held));
+}
+
+namespace {
+
+// The held store back in the session, in testing with the toolbar, grades and graph slots as they were.
+void restore_held(SaveContext& c, UnsavedTests held) {
+    Workstation& ws = c.ws;
+    *ws.session = std::move(*held.session);
     core::StoreState& store = ws.core->store;
     store.work_mode = core::WorkMode::testing;
     store.test_type = held.test_type;
@@ -78,6 +95,47 @@ void put_back_after_patient_rewrite(SaveContext& c, UnsavedTests held, bool take
     c.fields().header_bytes = std::move(held.header_bytes);
     if (c.hooks.show_tests) c.hooks.show_tests();
     if (c.hooks.show_mode) c.hooks.show_mode();
+}
+
+}  // namespace
+
+bool load_stored_consultation_of(SaveContext& c, UnsavedTests& held) {
+    Workstation& ws = c.ws;
+    core::StoreState& store = ws.core->store;
+    core::clear_session(ws.session, store, core::patient_defaults(ws.texts));
+    store.current_consultation = held.consultation.string();
+    store.consultation_path = held.consultation.string();
+    store.calibration_replay = 0;
+    ws.core->editing_patient = 1;  // the background memo stays the box's
+    const core::ConsultationReadResult read = load_consultation(held.consultation, ws);
+    ws.core->editing_patient = 0;
+    if (!read.ok()) {
+        const std::string message = read.message;
+        UnsavedTests back = std::move(held);
+        restore_held(c, std::move(back));
+        c.messages.error(message + " Nothing was saved.");
+        return false;
+    }
+    c.fields().header_bytes = read.header_bytes;
+    return true;
+}
+
+void put_back_after_consultation_save(SaveContext& c, UnsavedTests held, bool saved, bool take_reference) {
+    Workstation& ws = c.ws;
+    core::StoreState& store = ws.core->store;
+    if (saved) {
+        core::ses& kept = *held.session;
+        const patients::DatabaseFolder folder = database_folder(ws);
+        patients::take_for_edit_consultation(c.fields(), c.fields().unit_type, ws.texts, take_reference, kept);
+        kept.smoking = static_cast<std::uint8_t>(std::max(0, c.fields().smoking_index));
+        kept.site_tag = folder.site_tag;
+        kept.patient_key = patients::patient_key(kept);
+    } else {
+        // Nothing was written: the store names the consultation the tests were recorded for again.
+        store.current_consultation = held.consultation.string();
+        store.consultation_path = held.consultation.string();
+    }
+    restore_held(c, std::move(held));
 }
 
 }  // namespace spiro::workstation

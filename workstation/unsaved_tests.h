@@ -4,6 +4,10 @@
 // patient's consultations to rewrite it and then recalls the newest. The tests are held before and put back
 // after, into the consultation they were recorded for (under its new name), in testing with Save enabled,
 // so that the toolbar's Save still writes the consultation, the results file and the report pages.
+//
+// The Consultations page's Save/Edit writes the consultation's particulars into its file as stored, without
+// the held tests: until the toolbar's Save, no consultation file holds a recorded test whose results file
+// and report pages were not written.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -47,5 +51,16 @@ std::optional<UnsavedTests> hold_unsaved_tests(const Workstation& ws);
 // there), in testing with the toolbar as it was. A consultation that is no longer there leaves the newest
 // recalled and the tests with it all the same, to be saved under the new name.
 void put_back_after_patient_rewrite(SaveContext& c, UnsavedTests held, bool take_reference);
+
+// Before the Consultations page's Save/Edit over held tests: the consultation they were recorded for, as its
+// file holds it (without them), is loaded into the test store for the save to rewrite with the boxes'
+// particulars (the file's header bytes taken for it). A file that cannot be read is reported, the held
+// tests are put back as they were and false is returned: nothing is to be saved then.
+bool load_stored_consultation_of(SaveContext& c, UnsavedTests& held);
+
+// After that save: the held tests back in the test store, in testing with the toolbar as it was, taking the
+// particulars the save wrote (`saved`; the equation set when `take_reference`), so that the toolbar's Save
+// writes the consultation again with them, the results file and the report pages.
+void put_back_after_consultation_save(SaveContext& c, UnsavedTests held, bool saved, bool take_reference);
 
 }  // namespace spiro::workstation

@@ -86,6 +86,18 @@ TEST_F(TrendPageTest, TwoConsultationsStandAtTheirPositionsWithCirclesAndTheLast
     EXPECT_EQ(test::texts_at(page, 10100, 8550).front().font.colour, kBlack);
 }
 
+// The table holds FVC consultations only: with an SVC consultation loaded when the trend is printed, its
+// FVC series still reads "FVC", never "SVC" over forced vital capacities.
+TEST_F(TrendPageTest, TheFvcSeriesReadsFvcWhateverTheLoadedConsultationIs) {
+    add_column("3 Jan", 2020, {{e::fvc, 3.5}});
+    add_column("15 Mar", 2021, {{e::fvc, 3.8}});
+    table.trend_graph_shown[0] = 1;
+    for (const core::TestType type : {core::TestType::fvc, core::TestType::svc, core::TestType::mvv}) {
+        f.input.test_type = type;
+        EXPECT_EQ(text_at(compose_page(), 10100, 8550), "FVC 3.80") << static_cast<int>(type);
+    }
+}
+
 TEST_F(TrendPageTest, TheGridTitlesAndAxisFigures) {
     add_column("1 Feb", 2019, {});
     add_column("1 Feb", 2020, {});

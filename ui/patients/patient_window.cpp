@@ -341,6 +341,12 @@ void PatientWindow::showEvent(QShowEvent* event) {
     }
     apply_limited_mode();
     export_page_->window_shown();
+    // Opened again on the Trends or Consultations page after a save: the list and the trend are built again
+    // there as a change to that page builds them, not left as they were before the save.
+    const int page = pages_->currentIndex();
+    const QString page_name = pages_->widget(page) ? pages_->widget(page)->objectName() : QString();
+    if (page_name == QLatin1String("Trends") || page_name == QLatin1String("Consultations"))
+        trends_page_changed(page);
     QWidget::showEvent(event);
 }
 
@@ -421,7 +427,7 @@ void PatientWindow::trends_page_changed(int index) {
     if (name == QLatin1String("Consultations")) kind = workstation::TrendPage::consultations;
     if (name == QLatin1String("Trends")) kind = workstation::TrendPage::trends;
     const workstation::TrendPageSwitch done = workstation::trend_page_switch(context_.workstation, kind);
-    if (kind == workstation::TrendPage::patient) show_lists();
+    if (kind == workstation::TrendPage::patient || done.list_rebuilt) show_lists();
     if (!done.error.empty()) context_.messages.error(done.error);
     if (done.collected) trends_page_->clear_image();
     trends_page_->draw_trends();

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "patients/field_rules.h"
 #include "patients/patient_fields.h"
@@ -22,6 +23,7 @@
 #include "workstation/patient_window_actions.h"
 
 class QLabel;
+class QListWidget;
 class QTabWidget;
 
 namespace spiro::patients {
@@ -150,6 +152,8 @@ class PatientWindow : public QWidget {
     void new_patient_clicked();
     void patient_clicked(int row);
     void consultation_clicked(int row);
+    // The row of `list` highlighted now (-1 none); of two, the one that is not `selected`.
+    static int highlighted_row(const QListWidget& list, int selected);
     void company_filter_changed();
     // Save/Edit Patient on either page: the controls into the fields, `save`, then the fields shown again.
     void save_with(bool (*save)(workstation::SaveContext&));
@@ -168,6 +172,36 @@ class PatientWindow : public QWidget {
     ExportPage* export_page_ = nullptr;
     QLabel* status_line_ = nullptr;  // StatusBar1
     int shown_page_ = 0;
+    // A list entry chosen by moving the highlight (keys, an assistive technology, the mouse's press) or by a
+    // click, chosen once: the choice of a highlight runs after the event that moved it, or at the click that
+    // ends the same press when that comes first; that click then chooses nothing more.
+    class ListChoice {
+      public:
+        void pressed() { chosen_ = -1; }
+        void highlighted(int row) { pending_ = row; }
+        template <class Choose>
+        void run_pending(Choose choose) {
+            if (pending_ < 0) return;
+            chosen_ = std::exchange(pending_, -1);
+            choose(chosen_);
+        }
+        template <class Choose>
+        void clicked(int row, Choose choose) {
+            if (std::exchange(pending_, -1) == row) {
+                chosen_ = -1;
+                choose(row);
+                return;
+            }
+            if (std::exchange(chosen_, -1) == row) return;
+            choose(row);
+        }
+
+      private:
+        int pending_ = -1;  // highlighted, not yet chosen
+        int chosen_ = -1;   // chosen by the highlight of the press under way
+    };
+    ListChoice patient_choice_;
+    ListChoice consultation_choice_;
     bool reverting_page_ = false;
     PickListControls* pick_lists_ = nullptr;
     PatientFieldHandlers* field_handlers_ = nullptr;

@@ -4,8 +4,10 @@
 // workstation/new_patient.h, workstation/patient_saving.h) and shows what changed.
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -28,9 +30,26 @@ void PatientWindow::connect_patient_page() {
     for (QLineEdit* box : page.id_boxes()) box->installEventFilter(this);
     connect(page.save_button(), &QToolButton::clicked, this,
             [this] { save_with(&workstation::save_button); });
+    // An entry highlighted by the keys (arrows, Home/End, PgUp/PgDn, typing), by an assistive technology's
+    // select action or by the mouse's press is selected as a click selects it: the patient highlighted is the
+    // patient the window shows. The choice runs once the list has finished with the event that moved the
+    // highlight (the choice rebuilds the list), or at the click that ends the press, whichever comes first.
+    // The list's own showing blocks its signals.
+    QListWidget* patients = page.patient_list();
+    patients->viewport()->installEventFilter(this);
+    connect(patients, &QListWidget::itemSelectionChanged, this, [this] {
+        const int selected = context_.workstation.patients->patient_list_index;
+        const int row = highlighted_row(*patient_page_->patient_list(), selected);
+        if (row < 0 || row == selected) return;
+        patient_choice_.highlighted(row);
+        QMetaObject::invokeMethod(
+            this, [this] { patient_choice_.run_pending([this](int r) { patient_clicked(r); }); },
+            Qt::QueuedConnection);
+    });
     // A click selects, also on the entry already highlighted (the list shows `patient_index` after a show).
-    connect(page.patient_list(), &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { patient_clicked(patient_page_->patient_list()->row(item)); });
+    connect(patients, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        patient_choice_.clicked(patient_page_->patient_list()->row(item), [this](int r) { patient_clicked(r); });
+    });
     connect(page.company_filter(), &QComboBox::currentTextChanged, this,
             &PatientWindow::company_filter_changed);
     connect(page.new_button(), &QToolButton::clicked, this, &PatientWindow::new_patient_clicked);
@@ -46,8 +65,23 @@ void PatientWindow::connect_patient_page() {
 
 void PatientWindow::connect_consultation_page() {
     ConsultationPage& page = *consultation_page_;
-    connect(page.consultation_list(), &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        consultation_clicked(consultation_page_->consultation_list()->row(item));
+    // As in the patient list: the entry highlighted by the keys, an assistive technology or the mouse's press
+    // is selected as a click selects it.
+    QListWidget* consultations = page.consultation_list();
+    consultations->viewport()->installEventFilter(this);
+    connect(consultations, &QListWidget::itemSelectionChanged, this, [this] {
+        const int selected = context_.workstation.patients->selected_consultation;
+        const int row = highlighted_row(*consultation_page_->consultation_list(), selected);
+        if (row < 0 || row == selected) return;
+        consultation_choice_.highlighted(row);
+        QMetaObject::invokeMethod(
+            this,
+            [this] { consultation_choice_.run_pending([this](int r) { consultation_clicked(r); }); },
+            Qt::QueuedConnection);
+    });
+    connect(consultations, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        consultation_choice_.clicked(consultation_page_->consultation_list()->row(item),
+                                     [this](int r) { consultation_clicked(r); });
     });
     connect(page.save_button(), &QToolButton::clicked, this,
             [this] { save_with(&workstation::save_consultation_button); });
@@ -79,7 +113,24 @@ void PatientWindow::connect_consultation_page() {
     });
 }
 
+int PatientWindow::highlighted_row(const QListWidget& list, int selected) {
+    // One entry is highlighted in a single-selection list; should an assistive technology add one to the
+    // entry selected, the one added is the choice.
+    int row = -1;
+    for (QListWidgetItem* item : list.selectedItems()) {
+        const int r = list.row(item);
+        if (row < 0 || r != selected) row = r;
+    }
+    return row;
+}
+
 bool PatientWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A new press starts a new choice: its click is not taken for one the keys made before.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == patient_page_->patient_list()->viewport()) patient_choice_.pressed();
+        if (watched == consultation_page_->consultation_list()->viewport()) consultation_choice_.pressed();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -133,10 +184,10 @@ void PatientWindow::patient_clicked(int row) {
 void PatientWindow::consultation_clicked(int row) {
     settle_unchanged();
     workstation::SaveContext c = save_context();
-    const int previous = context_.workstation.patients->selected_consultation;
     if (!workstation::select_consultation(c, view(), row)) {
         const QSignalBlocker block(consultation_page_->consultation_list());
-        consultation_page_->consultation_list()->setCurrentRow(previous);
+        consultation_page_->consultation_list()->setCurrentRow(
+            context_.workstation.patients->selected_consultation);
         return;
     }
     // The manual report's caption names the first test's time, or that there is no test.

@@ -2,7 +2,9 @@
 // tests recorded and not yet saved: a patient clicked in the list after consultations made and saved today
 // recalls the newest of them; Save/Edit Patient and the Consultations page's Save/Edit with accepted tests
 // leave them in the session with Save enabled, and the toolbar's Save then writes them with the results file
-// and the pages; a height mended after a refused Save keeps the tests across a page change.
+// and the pages (until then no consultation file holds them); a height mended after a refused Save keeps the
+// tests across a page change; another consultation or patient chosen, or Add Consultation, over them asks the
+// Patient button's question first.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include "patients/patients_state.h"
 #include "recorded_consultation.h"
 #include "started_shell.h"
+#include "user_input.h"
 #include "testing/testing_state.h"
 #include "ui/patients/patient_window.h"
 #include "ui/report/report_window.h"
@@ -171,6 +174,39 @@ class RecordedTestsLanding : public StartedShellTest {
 
     std::vector<fs::path> consultations() const { return consultation_files_in(tests); }
 
+    // The consultation Add Consultation made in accepted_blow_then_patient_window.
+    fs::path added_consultation() const {
+        return tests / "Delta, Anna, NP05031960M (5 Mar 2024  09H31M00).spi";
+    }
+
+    // A mouse click on entry `row` of the list `name` of the patient window, on the page that shows it.
+    void click_entry(const char* name, int row) {
+        QListWidget* list = in_patient_window<QListWidget>(name);
+        in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(name == std::string("ListBox1") ? 0 : 1);
+        const QRect rect = list->visualItemRect(list->item(row));
+        mouse_click(list->viewport(), rect.center());
+    }
+
+    // Only the Patient button's question was asked.
+    void expect_tests_question() {
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, "Current test not saved. Do you wish to continue?");
+        messages.clear();
+    }
+
+    // The held tests as they were after No: still the session's, in testing with Save enabled, the
+    // consultation they were recorded for still selected and shown; `files` consultation files in all.
+    void expect_all_as_it_was(std::size_t files = 3) {
+        EXPECT_EQ(ws.session->test_count, 2);
+        EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
+        EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
+        EXPECT_EQ(fs::path(ws.core->store.current_consultation), added_consultation());
+        EXPECT_EQ(ws.patients->selected_consultation, 2);
+        EXPECT_EQ(in_patient_window<QListWidget>("ListBox2")->currentRow(), 2);
+        EXPECT_EQ(ws.session->consult_year, 2024);
+        EXPECT_EQ(consultations().size(), files);
+    }
+
     fs::path tests;
 };
 
@@ -239,6 +275,103 @@ TEST_F(RecordedTestsLanding, ConsultationSaveEditKeepsSaveForTheResultsFileAndPa
 
     press_save();
     expect_saved_whole("Delta, Anna, NP05031960M (5 Mar 2024  09H31M00)", "Knudson");
+}
+
+// The Consultations page's Save/Edit over the accepted blow writes the consultation's particulars (Knudson)
+// and not the blow: the file the blow is for held 1 test with no results file and no page. It still holds
+// none after a second Save/Edit; the toolbar's Save then writes the blow with the results file and the page.
+TEST_F(RecordedTestsLanding, ConsultationSaveEditLeavesTheBlowOutOfTheFileUntilTheToolbarSave) {
+    accepted_blow_then_patient_window();
+    if (HasFatalFailure()) return;
+    in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(1);  // the Consultations page
+    in_patient_window<QComboBox>("ComboBox18")->setCurrentText(QStringLiteral("Knudson"));
+    for (int save = 1; save <= 2; ++save) {
+        click("SpeedButton4");  // Save/Edit
+        ASSERT_TRUE(messages.shown().empty()) << messages.shown().front().text;
+        const core::ses stored = read_stored_consultation(added_consultation());
+        EXPECT_EQ(stored.test_count, 0) << "Save/Edit " << save;
+        EXPECT_EQ(stored.reference, "Knudson") << "Save/Edit " << save;
+        EXPECT_TRUE(reports_ending(".txt").empty());
+        EXPECT_EQ(ws.session->test_count, 2);
+        EXPECT_EQ(ws.testing->toolbar.save_enabled, 1);
+    }
+    EXPECT_EQ(consultations().size(), 3u);
+    click("SpeedButton7");  // Close
+    ASSERT_FALSE(patient_window()->isVisible());
+    expect_tests_kept();
+
+    press_save();
+    expect_saved_whole("Delta, Anna, NP05031960M (5 Mar 2024  09H31M00)", "Knudson");
+}
+
+// A click on the consultation of 1 Jan 2020 over the accepted blow recalled it without a word, the blow in
+// no file. It asks the Patient button's question: No leaves the selection, the tests and Save as they were;
+// Yes recalls the older consultation, and Save goes grey.
+TEST_F(RecordedTestsLanding, AnOlderConsultationClickedOverTheBlowAsksFirst) {
+    accepted_blow_then_patient_window();
+    if (HasFatalFailure()) return;
+    messages.answer_next(Answer::No);
+    click_entry("ListBox2", 0);
+    expect_tests_question();
+    expect_all_as_it_was();
+
+    messages.answer_next(Answer::Yes);
+    click_entry("ListBox2", 0);
+    expect_tests_question();
+    EXPECT_EQ(ws.patients->selected_consultation, 0);
+    EXPECT_EQ(ws.session->consult_year, 2020);
+    EXPECT_EQ(ws.core->store.work_mode, core::WorkMode::recall);
+    EXPECT_EQ(ws.testing->toolbar.save_enabled, 0);
+}
+
+// Add Consultation over the accepted blow cleared it without a word. It asks first: No adds nothing and
+// keeps the blow; Yes adds the consultation, empty, with Save grey.
+TEST_F(RecordedTestsLanding, AddConsultationOverTheBlowAsksFirst) {
+    accepted_blow_then_patient_window();
+    if (HasFatalFailure()) return;
+    in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    time.advance(60s);
+    messages.answer_next(Answer::No);
+    click("SpeedButton1");  // Add Consultation
+    expect_tests_question();
+    expect_all_as_it_was();
+
+    messages.answer_next(Answer::Yes);
+    click("SpeedButton1");
+    expect_tests_question();
+    EXPECT_EQ(consultations().size(), 4u);
+    EXPECT_EQ(ws.session->test_count, 0);
+    EXPECT_EQ(ws.testing->toolbar.save_enabled, 0);
+    EXPECT_EQ(ws.patients->selected_consultation, 3);
+}
+
+// The same question when the arrow key moves the patient list's highlight off Anna onto Dan over the blow:
+// No puts the highlight back on Anna, whose consultation and blow stay; Yes selects Dan.
+TEST_F(RecordedTestsLanding, AnArrowKeyOffThePatientOverTheBlowAsksFirst) {
+    seed({2021, 1, 1}, "Dan");
+    accepted_blow_then_patient_window();
+    if (HasFatalFailure()) return;
+    in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    QListWidget* list = in_patient_window<QListWidget>("ListBox1");
+    ASSERT_EQ(list->item(0)->text().toStdString().rfind("Delta, Anna", 0), 0u);
+    ASSERT_EQ(list->currentRow(), 0);
+    messages.answer_next(Answer::No);
+    key_click(list, Qt::Key_Down);
+    expect_tests_question();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_EQ(ws.patients->patient_list_index, 0);
+    EXPECT_EQ(ws.session->first_name, "Anna");
+    expect_all_as_it_was(4);
+
+    messages.answer_next(Answer::Yes);
+    key_click(list, Qt::Key_Down);
+    expect_tests_question();
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(ws.patients->patient_list_index, 1);
+    EXPECT_EQ(ws.session->first_name, "Dan");
+    EXPECT_EQ(ws.testing->toolbar.save_enabled, 0);
 }
 
 }  // namespace
