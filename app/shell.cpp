@@ -129,7 +129,8 @@ void Shell::start() {
     });
     if (maximised_) {
         main_window_->show_maximised([this] {
-            return available_area_ ? available_area_(*main_window_) : platform::available_area_of(*main_window_);
+            return available_area_ ? available_area_(*main_window_)
+                                   : platform::available_area_of(*main_window_);
         });
     } else {
         main_window_->show();

@@ -20,9 +20,9 @@
 #include "report/about_notice.h"
 #include "report/composer.h"
 #include "report/report_state.h"
+#include "ui/platform/window_front.h"
 #include "ui/report/about_module_loader.h"
 #include "ui/report/fitted_picture.h"
-#include "ui/platform/window_front.h"
 #include "workstation/window_state.h"
 #include "workstation/workstation.h"
 

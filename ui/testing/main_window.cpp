@@ -187,7 +187,8 @@ void MainWindow::changeEvent(QEvent* event) {
         maximise_requests_ < kMaximiseRequests) {
         ++maximise_requests_;
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !(windowState() & kPlaced)) setWindowState(windowState() | Qt::WindowMaximized);
+            if (isVisible() && !(windowState() & kPlaced))
+                setWindowState(windowState() | Qt::WindowMaximized);
         });
     }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && handlers_.activate)

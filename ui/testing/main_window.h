@@ -106,7 +106,7 @@ class MainWindow : public QMainWindow {
     bool size_fixed_ = false;
     bool first_painted_ = false;
     bool maximise_wanted_ = false;
-    int maximise_requests_ = 0;       // the times the maximise was asked again
+    int maximise_requests_ = 0;         // the times the maximise was asked again
     std::function<QRect()> available_;  // the screen's available area, for a window to be maximised
     Handlers handlers_;
 };

@@ -55,8 +55,9 @@ class MainWindowMaximised : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    // The window as the window manager finds it: maximised, covering the screen with its frame, free to be resized by the
-    // window manager (minimum and maximum sizes apart, the maximum no smaller than the screen).
+    // The window as the window manager finds it: maximised, covering the screen with its frame, free to be
+    // resized by the window manager (minimum and maximum sizes apart, the maximum no smaller than the
+    // screen).
     void expect_maximised_and_free() {
         const QRect area = screen_area();
         EXPECT_TRUE(main().isMaximized());

@@ -40,10 +40,11 @@ namespace {
 // Whether the window stays on top: in the widget's flags and in those its window manager is told.
 ::testing::AssertionResult on_top(const QWidget& window) {
     const bool widget = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    const bool told = window.windowHandle() != nullptr &&
-                      window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    const bool told =
+        window.windowHandle() != nullptr && window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
     if (widget && told) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "stays on top: widget " << widget << ", window manager told " << told;
+    return ::testing::AssertionFailure()
+           << "stays on top: widget " << widget << ", window manager told " << told;
 }
 
 // What a box on the screen showed, and whether it stayed on top.
