@@ -29,6 +29,7 @@
 #include "ui/patients/integration_window.h"
 #include "ui/patients/patient_window.h"
 #include "ui/platform/window_fit.h"
+#include "ui/platform/window_front.h"
 #include "ui/predicted/interpretation_window.h"
 #include "ui/report/about_window.h"
 #include "ui/report/report_window.h"
@@ -127,7 +128,10 @@ void Shell::start() {
         complete_start();
     });
     if (maximised_) {
-        main_window_->showMaximized();
+        main_window_->show_maximised([this] {
+            return available_area_ ? available_area_(*main_window_)
+                                   : platform::available_area_of(*main_window_);
+        });
     } else {
         main_window_->show();
     }
@@ -378,6 +382,8 @@ void Shell::place_window(QWidget& window, int slot) {
                     ws_.core->window_top[static_cast<std::size_t>(slot)]);
     }
     platform::keep_inside_screen(window, available_area_);
+    // A window that opens while one that stays on top (the patient window) is shown opens in front of it.
+    platform::keep_in_front(window);
 }
 
 void Shell::start_device_timer() {

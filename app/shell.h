@@ -149,7 +149,8 @@ class Shell : public workstation::LifecycleWindows, public core::ImportWindows, 
     void connect_patient_window();
     void connect_interpretation_window(predicted::InterpretationWindow& comment);
     void connect_report_window(report::ReportWindow& report_window);
-    // Puts a window at its remembered position (slot) and keeps it inside the screen from then on.
+    // Puts a window at its remembered position (slot), keeps it inside the screen from then on and lets it
+    // open in front of a shown window that stays on top.
     void place_window(QWidget& window, int slot);
     // The main window's menus, toolbar hints and captions and status texts from the text table: at the first
     // show and again when the integration window's language button changed the texts.

@@ -13,6 +13,7 @@
 #include "core/ui_texts.h"
 #include "device/device_state.h"
 #include "ui/core/settings_controls.h"
+#include "ui/platform/window_front.h"
 #include "workstation/patient_recall.h"
 #include "workstation/settings_loading.h"
 #include "workstation/settings_window_actions.h"
@@ -115,8 +116,8 @@ void SettingsWindow::settings_button() {
         default:
             return;
     }
-    show();
-    raise();
+    // In front of the window in front, also of a patient window that stays on top.
+    platform::show_in_front(*this);
     setWindowTitle(caption);
 }
 

@@ -13,6 +13,7 @@
 #include "core/ui_texts.h"
 #include "patients/patients_state.h"
 #include "ui/platform/qt_text.h"
+#include "ui/platform/window_front.h"
 #include "workstation/settings_loading.h"
 #include "workstation/edited_patient.h"
 #include "workstation/language_trial.h"
@@ -83,9 +84,7 @@ void IntegrationWindow::open_from_menu() {
         context_.messages.warning(ws.texts->txt_unable_change_settings_test);
         return;
     }
-    show();
-    raise();
-    activateWindow();
+    platform::show_in_front(*this);
 }
 
 void IntegrationWindow::load_test_language() {

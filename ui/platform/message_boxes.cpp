@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "ui/platform/window_front.h"
 
 namespace spiro::platform {
 
@@ -119,6 +120,9 @@ Answer MessageBoxes::show(MessageKind kind, const std::string& text, Buttons but
     QMessageBox box(icon_for(kind), QStringLiteral("Spirometer"),
                     QString::fromStdString(cp1252_to_utf8(text)), buttons_for(buttons),
                     raising_window(parent_.data()));
+    // Raised from a window that does not stay on top (the main window's toolbar) while one that does is
+    // shown (the patient window), the box stays on top as well: in front of it, not hidden beneath it.
+    lend_stays_on_top(box);
     const int button = box.exec();
     if (active && active->isVisible() && QApplication::activeModalWidget() == nullptr) {
         active->activateWindow();

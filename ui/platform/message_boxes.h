@@ -1,8 +1,9 @@
 #pragma once
 // Messages shown as real, modal message boxes titled "Spirometer". Each box belongs to the window that
 // raised it (`raising_window`), so a window manager keeps it in front of that window, also of one that stays
-// on top of the others. Once a box is closed, the window that was active before it is active again, with the
-// keyboard in the control that had it.
+// on top of the others; raised from a window that does not stay on top while one that does is shown, the box
+// stays on top as well (`lend_stays_on_top`), in front of it. Once a box is closed, the window that was
+// active before it is active again, with the keyboard in the control that had it.
 #include <QPointer>
 #include <QWidget>
 

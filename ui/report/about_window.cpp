@@ -20,6 +20,7 @@
 #include "report/about_notice.h"
 #include "report/composer.h"
 #include "report/report_state.h"
+#include "ui/platform/window_front.h"
 #include "ui/report/about_module_loader.h"
 #include "ui/report/fitted_picture.h"
 #include "workstation/window_state.h"
@@ -121,9 +122,7 @@ void AboutWindow::open_from_menu() {
     timer1_.stop();
     // The window shows all the same: the version, the licence and the notice need no module.
     if (module() == nullptr) context_.messages.error(module_error_);
-    show();
-    raise();
-    activateWindow();
+    platform::show_in_front(*this);
 }
 
 const AboutModule* AboutWindow::module() {

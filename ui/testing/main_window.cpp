@@ -50,10 +50,12 @@ MainWindow::MainWindow(core::WindowContext& context)
     setCentralWidget(paint_box_);
     main_graph_.set_paint_box(paint_box_);
     // Until the graph is first on screen the window may still be laid out or maximised: each resize until
-    // then builds the surfaces again for the new size. Afterwards the window keeps its size.
+    // then builds the surfaces again for the new size. Afterwards the window keeps its size; a window to be
+    // maximised keeps it once the window manager has maximised it, which it may do after the first paint.
     paint_box_->on_resize([this](int width, int height) {
         if (!size_fixed_) workstation::graph_surfaces_stale(context_.workstation);
         main_graph_.resize_paint_box(width, height);
+        if (!size_fixed_ && first_painted_) QTimer::singleShot(0, this, [this] { fix_size(); });
     });
     // The graph under the pointer: the read-out, the pointer's shape and the area's hint in the status line;
     // a click shows or hides curves and picks best tests.
@@ -67,7 +69,10 @@ MainWindow::MainWindow(core::WindowContext& context)
     });
     paint_box_->on_mouse_press([this](int x, int y) { main_graph_.mouse_down(x, y, context_.messages); });
     setMouseTracking(true);
-    paint_box_->on_first_paint([this] { QTimer::singleShot(0, this, [this] { fix_size(); }); });
+    paint_box_->on_first_paint([this] {
+        first_painted_ = true;
+        QTimer::singleShot(0, this, [this] { fix_size(); });
+    });
     main_graph_.hooks().status_changed = [this] {
         status_bar_view_->show_state(context_.workstation.device->link);
     };
@@ -147,14 +152,45 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (handlers_.activate) handlers_.activate();
 }
 
+void MainWindow::show_maximised(std::function<QRect()> available) {
+    maximise_wanted_ = true;
+    available_ = std::move(available);
+    showMaximized();
+}
+
 void MainWindow::fix_size() {
     if (size_fixed_) return;
+    if (maximise_wanted_) {
+        if (!isMaximized()) return;
+        // Maximised as the window manager answered: the window (with the frame it was given) covers the
+        // screen's available area. Until then the window manager has not answered yet.
+        const QRect area = available_ ? available_() : QRect();
+        const QRect frame = frameGeometry();
+        if (area.isValid() && (frame.width() < area.width() || frame.height() < area.height())) return;
+        size_fixed_ = true;
+        return;
+    }
     size_fixed_ = true;
     setFixedSize(size());
 }
 
+namespace {
+constexpr int kMaximiseRequests = 10;  // a window manager that keeps refusing is not asked for ever
+constexpr Qt::WindowStates kPlaced = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+}  // namespace
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // A window to be maximised that the window manager shows normal after all (it gave the maximise up, or
+    // the user asked it to) is maximised again: the window keeps the bounds it was first given.
+    if (event->type() == QEvent::WindowStateChange && maximise_wanted_ && !(windowState() & kPlaced) &&
+        maximise_requests_ < kMaximiseRequests) {
+        ++maximise_requests_;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !(windowState() & kPlaced))
+                setWindowState(windowState() | Qt::WindowMaximized);
+        });
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && handlers_.activate)
         handlers_.activate();
 }

@@ -64,8 +64,18 @@ class MainWindow : public QMainWindow {
     // The graphs of the client area, drawn off-screen and shown by the paint box `paintbox1`.
     testing::MainGraph& main_graph() { return main_graph_; }
     platform::SurfaceView& paint_box() { return *paint_box_; }
-    // Keeps the window at the size its graphs were first shown at (after the first paint of the paint box).
+    // Shows the window maximised ("Fit to screen"). The window manager answers the maximise when it will,
+    // before or after the first paint; the window stays free to be maximised until it fills `available` (the
+    // screen's available area) maximised, and asks again when the window manager gives the maximise up.
+    void show_maximised(std::function<QRect()> available);
+    // Keeps the window at the size its graphs were first shown at (after the first paint of the paint box):
+    // a window shown normal takes that size as its fixed size. A window to be maximised takes no fixed size
+    // (equal minimum and maximum sizes stop a window manager from maximising it, and make one that has just
+    // maximised it give the maximise up); its size counts as kept once it fills the screen maximised, and
+    // until then each resize lays the graphs out again for the new size.
     void fix_size();
+    // Whether the graphs keep their size from now on (fix_size has taken the size).
+    bool size_fixed() const { return size_fixed_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +104,10 @@ class MainWindow : public QMainWindow {
     std::string graph_hint_;  // the hint of the graph area under the pointer, as last reported
     bool shown_before_ = false;
     bool size_fixed_ = false;
+    bool first_painted_ = false;
+    bool maximise_wanted_ = false;
+    int maximise_requests_ = 0;         // the times the maximise was asked again
+    std::function<QRect()> available_;  // the screen's available area, for a window to be maximised
     Handlers handlers_;
 };
 
