@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/program_caption.h"
 #include "core/settings_codes.h"
+#include "core/toolbar_state.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
