@@ -76,6 +76,10 @@ void Shell::connect_calibration_page(core::SettingsWindow& settings) {
         settings.show_settings();
         settings.show_calibration_coefficients();
     };
+    // A patient window left open would go on showing (and saving into) the patient the run replaced.
+    hooks.hide_patient_window = [this] {
+        if (auto* patient = windows_by_class_.find<patients::PatientWindow>()) patient->hide();
+    };
     hooks.choose_run_file = [this, &settings](const std::string& folder) -> std::optional<std::string> {
         const QString file = QFileDialog::getOpenFileName(
             &settings, QString::fromStdString(platform::cp1252_to_utf8(ws_.texts->txt_calibration)),

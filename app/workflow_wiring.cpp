@@ -138,7 +138,8 @@ void WorkflowWiring::press(core::ToolbarButton button) {
     }
     switch (button) {
         case B::start:
-            workflow_.start();
+            // The stroke sequencer's press arrives after its tick: a button grey by then records nothing.
+            if (ws_.testing->toolbar.start_enabled == 1) workflow_.start();
             break;
         case B::end_test:
             end_probe_.begin(ws_.session->next_test);

@@ -234,6 +234,12 @@ constexpr bool is_calibration_run(WorkMode mode) {
     return mode == WorkMode::full_calibration || mode == WorkMode::quick_calibration;
 }
 
+// The modes in which Start records: a patient's test in testing, a syringe stroke in a calibration run. A
+// recall and the storing of a quick run's check record nothing.
+constexpr bool records_tests(WorkMode mode) {
+    return mode == WorkMode::testing || is_calibration_run(mode);
+}
+
 // The modes in which the best tests, their predicted values and the interpretation are shown, exported and
 // written to a results file: every mode but the two that record syringe strokes.
 constexpr bool shows_best_tests(WorkMode mode) {

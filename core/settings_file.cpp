@@ -388,7 +388,9 @@ void copy_into_session(SettingsParts& parts, const SettingsEnvironment& env) {
     session.doctor = s.doctor;
     session.operator_name = env.command_line_mode == 1 ? env.import_operator : s.operator_name;
     session.practice_phone = s.phone;
-    session.flow_temp = s.flow_temp;
+    // The flow temperature converts the session's tests (BTPS): a session that holds tests keeps the one
+    // they were converted with and are stored with.
+    if (session.test_count == 0) session.flow_temp = s.flow_temp;
     if (session.room_temp == 0) {
         session.room_temp = s.room_temp;
         session.humidity = s.humidity;

@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/program_caption.h"
 #include "core/settings_codes.h"
+#include "core/toolbar_state.h"
 #include "core/ui_texts.h"
 #include "device/calibration_transfer.h"
 #include "device/device_calibration_sets.h"
@@ -47,6 +48,22 @@ std::array<double, 8> shown_values(const calibration::CoefficientSet& set) {
 
 bool taken(device::CalibrationRead read) {
     return read == device::CalibrationRead::taken;
+}
+
+// A patient's tests recorded in testing that the toolbar's Save has not saved (the Patient button's
+// question), also one ended and waiting for Accept.
+bool patient_tests_unsaved(const Workstation& ws) {
+    if (ws.core->store.work_mode != core::WorkMode::testing || ws.testing->tests_saved) return false;
+    return ws.session->test_count > 0 || ws.testing->awaiting_accept == 1;
+}
+
+// The toolbar of a recalled run: Start, End, Clear, Accept, Reject, Save, Pre/Post and the manoeuvre
+// button grey, the Pre look.
+void recall_toolbar(core::ToolbarState& bar) {
+    bar.start_enabled = bar.end_test_enabled = bar.clear_enabled = 0;
+    bar.accept_enabled = bar.reject_enabled = bar.save_enabled = 0;
+    bar.pre_post_enabled = bar.fvc_enabled = 0;
+    bar.post_look = 0;
 }
 
 }  // namespace
@@ -111,6 +128,8 @@ void CalibrationPage::start_run(bool full) {
     // The store's patient is gone, and the run's save writes the run's names into the store: the patient
     // window opens with no patient.
     patient_window_starts_new(ws_);
+    // From here the store holds syringe strokes: no predicted values, no BTPS when they are read again.
+    ws_.core->store.calibration_replay = 1;
     // Nothing is pressed for the new run before its operator's first Start, whatever a run before left.
     clear_stroke_automation(ws_);
     ws_.core->store.work_mode = full ? core::WorkMode::full_calibration : core::WorkMode::quick_calibration;
@@ -119,6 +138,9 @@ void CalibrationPage::start_run(bool full) {
     t.toolbar.save_hint = ws_.texts->txt_calibrate_and_save;
     t.toolbar.start_enabled = t.toolbar.end_test_enabled = t.toolbar.clear_enabled = 1;
     t.toolbar.pre_post_enabled = 0;
+    // Nothing of the store before is accepted into the run or saved as it: a patient's ended test that
+    // waited for Accept is gone with the store.
+    t.toolbar.accept_enabled = t.toolbar.reject_enabled = t.toolbar.save_enabled = 0;
     call(hooks_.toolbar_changed);
     call(hooks_.close_settings);
     t.test_running = 0;
@@ -127,7 +149,14 @@ void CalibrationPage::start_run(bool full) {
     t.test_finished = 0;
 }
 
+bool CalibrationPage::patient_tests_may_go() {
+    return !patient_tests_unsaved(ws_) ||
+           messages_.ask_yes_no(platform::MessageKind::Warning, ws_.texts->txt_current_test_not_saved + "?");
+}
+
 void CalibrationPage::calibrate() {
+    // The run replaces the test store: No to the question changes nothing, the device's set included.
+    if (device_attached() && !patient_tests_may_go()) return;
     device::DeviceState& d = ws_.device;
     if (d.link.no_device_mode == 0 && device_attached()) {
         // A device set far from any sensor's curve is reset to the built-in set before it is calibrated.
@@ -158,6 +187,7 @@ void CalibrationPage::quick_calibration() {
         plug_in_warning();
         return;
     }
+    if (!patient_tests_may_go()) return;
     start_run(false);
 }
 
@@ -270,8 +300,14 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     const std::filesystem::path file(*chosen);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
+    // The run replaces the test store: No to the question leaves everything as it was.
+    if (!patient_tests_may_go()) return;
 
     core::StoreState& store = ws_.core->store;
+    // A run in progress ends here, with the sequencer's pending presses; an ended test waiting for Accept
+    // is dropped with the store it was recorded into.
+    clear_stroke_automation(ws_);
+    ws_.testing->awaiting_accept = 0;
     store.current_consultation = file.string();
     core::clear_session(ws_.session, store,
                         core::PatientDefaults{ws_.texts->txt_0_per_day, ws_.texts->txt_caucasian});
@@ -282,6 +318,8 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     // window showed of the consultation before (its caption, curves, thumbnails, values) stays beside the
     // run.
     patient_window_starts_new(ws_);
+    store.patient_selected = 0;
+    call(hooks_.hide_patient_window);
     call(hooks_.clear_displays);
     call(hooks_.main_caption,
          core::program_caption(ws_.core->brand_name, ws_.texts->txt_spirometer, ws_.core->version_text));
@@ -305,6 +343,11 @@ void CalibrationPage::view_calibrations(bool recalculate_checked) {
     store.consultation_path = store.current_consultation;
     store.post_mode = 0;
     store.work_mode = core::WorkMode::recall;
+    // A recall of the run from whatever state it was pressed in: nothing can be recorded into it, cleared
+    // from it or saved as a patient's tests, and the header names the recall and the run's manoeuvre.
+    recall_toolbar(ws_.testing->toolbar);
+    call(hooks_.show_mode);
+    call(hooks_.toolbar_changed);
     call(hooks_.refresh_values);
 }
 

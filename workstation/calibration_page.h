@@ -51,6 +51,8 @@ struct CalibrationPageHooks {
     std::function<void()> show_tips;
     // The page reloaded from settings.spi, then the coefficient group filled.
     std::function<void()> reload_page;
+    // "View Calibrations": the patient window hidden (its next showing starts as New Patient leaves it).
+    std::function<void()> hide_patient_window;
     // "View Calibrations": the file dialog in the calibrations folder (UTF-8 path; none on Cancel).
     std::function<std::optional<std::string>(const std::string& folder)> choose_run_file;
     // The main window's graphs emptied (flow-volume, volume-time, thumbnails) and the values window shown
@@ -80,6 +82,8 @@ class CalibrationPage {
     void set_hooks(CalibrationPageHooks hooks) { hooks_ = std::move(hooks); }
     const CalibrationPageHooks& hooks() const { return hooks_; }
 
+    // The two run starts and View Calibrations ask before letting a patient's unsaved tests go; View
+    // Calibrations is a recall of the chosen run from whatever state it is pressed in.
     void calibrate();                                  // SpeedButton1
     void quick_calibration();                          // SpeedButton34
     void advanced();                                   // SpeedButton2
@@ -94,6 +98,10 @@ class CalibrationPage {
     int restore_click_count() const { return restore_click_count_; }
 
   private:
+    // The runs and the viewed run replace the test store: a patient's tests recorded and not yet saved are
+    // let go only after the Patient button's question ("Current test not saved. Do you wish to continue?").
+    // True when there are none, or on Yes.
+    bool patient_tests_may_go();
     bool device_attached() const;
     void plug_in_warning();
     void start_run(bool full);

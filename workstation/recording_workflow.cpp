@@ -75,6 +75,11 @@ void TestWorkflow::set_progress(int percent) {
 
 // The guards that come before anything changes. True when Start must return.
 bool TestWorkflow::start_refused_before_reset() {
+    // A test is recorded only where Start's button records one: a patient's test in testing, a syringe
+    // stroke in a calibration run. In a recall the test would land in the recalled consultation (which Save
+    // cannot save and the patient window's Save/Edit would file), and while a quick run is being stored it
+    // would land in the run; the key P and the stroke sequencer reach this as the button does.
+    if (!records_tests(ws_.core->store.work_mode)) return true;
     const device::DeviceLinkState& link = ws_.device->link;
     // A recognised spirometer is negotiated before it may record: a P pressed during the calibration read
     // would otherwise start a test in the middle of it. Devices never negotiated are not held back.
@@ -192,7 +197,10 @@ void TestWorkflow::start_test() {
     // A syringe run is recorded in the room as the settings give it, not in the climate of a consultation
     // shown before the run: its run file and report carry them. The fit reads none of them.
     if (core::is_calibration_run(work_mode)) copy_run_room();
-    if (ws.core->session_loaded == 0) copy_session_values();
+    // The flow temperature, the BTPS factors and the calibration climate convert every test of the
+    // consultation, live and when it is read again: they are taken with its first test only, never over
+    // values its stored tests were converted with.
+    if (ws.core->session_loaded == 0 && ws.session->test_count == 0) copy_session_values();
 
     core::ToolbarState& bar = t.toolbar;
     bar.accept_enabled = bar.reject_enabled = bar.clear_enabled = bar.save_enabled = 0;
@@ -633,7 +641,8 @@ void TestWorkflow::key_press(char key) {
     switch (key) {
         case 'P':
         case 'p':
-            start();
+            // The key presses Start: a grey button records nothing.
+            if (ws_.testing->toolbar.start_enabled == 1) start();
             break;
         case 'S':
         case 's':

@@ -158,8 +158,9 @@ class TestWorkflow {
     TestWorkflow(workstation::Workstation& ws, platform::Messages& messages, platform::TimeService& time,
                  WorkflowDevice& device, TestScreen& screen);
 
-    // Start (`SpeedButton3Click`, the key P). Returns once the test has ended, or at once when it refuses.
-    // It does not look at its own button.
+    // Start (`SpeedButton3Click`). Returns once the test has ended, or at once when it refuses. It does not
+    // look at its own button, but records only in the modes that record (core::records_tests): in a recall
+    // and while a quick run is stored it does nothing.
     void start();
     // End Test (`SpeedButton1Click`, the key S, the MVV end of the acquisition tick).
     void end_test();
@@ -174,7 +175,8 @@ class TestWorkflow {
     void clear();
     // The confirmed Clear without question, for the calibration starts (`Reset_graphs`).
     void reset_graphs();
-    // The main window's keys: P, S, A and R in either case press Start, End, Accept and Reject.
+    // The main window's keys: P, S, A and R in either case press Start, End, Accept and Reject; as a click,
+    // a key does nothing while its button is grey.
     void key_press(char key);
     // A click on the progress bar (`JvSpecialProgress1Click`) and on the panel around it (`Panel1Click`).
     void progress_click();

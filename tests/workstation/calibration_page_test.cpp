@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "calibration/calibration_state.h"
 #include "calibration/working_set.h"
+#include "core/consultation_file.h"
 #include "core/consultation_store.h"
 #include "core/core_state.h"
 #include "core/number_text.h"
@@ -193,6 +198,88 @@ TEST(CalibrationPage, ViewCalibrationsDrawsEachStoredStrokesCurves) {
     }
     EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::recall);
     EXPECT_EQ(f.ws().core->store.consultation_path, file);
+}
+
+// A patient's blow accepted and not saved: Calibrate, Quick Calibration/Check and View Calibrations each
+// ask the Patient button's question before the store is replaced. No leaves the blow, the mode and the
+// toolbar as they were; Yes goes on. With the blow saved nothing is asked.
+TEST(CalibrationPage, EachRunAndViewCalibrationsAskBeforeUnsavedTestsGo) {
+    struct Case {
+        const char* name;
+        void (*press)(CalibrationPage&);
+        core::WorkMode after_yes;
+    };
+    const Case cases[] = {
+        {"Calibrate", [](CalibrationPage& p) { p.calibrate(); }, core::WorkMode::full_calibration},
+        {"Quick Calibration/Check", [](CalibrationPage& p) { p.quick_calibration(); },
+         core::WorkMode::quick_calibration},
+        {"View Calibrations", [](CalibrationPage& p) { p.view_calibrations(false); }, core::WorkMode::recall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        // A run file to view.
+        const std::filesystem::path runs = f.folder.path() / "calibrations";
+        std::filesystem::create_directories(runs);
+        core::ses run;
+        run.last_name = run.first_name = "Calibration";
+        core::StoreState run_store;
+        f.chosen = (runs / "calibration.raw").string();
+        ASSERT_FALSE(core::write_consultation_file(runs, *f.chosen, run, run_store, {}));
+        f.blow_and_accept(3.5);
+        ASSERT_EQ(f.ws().core->store.work_mode, core::WorkMode::testing);
+        ASSERT_FALSE(f.ws().testing->tests_saved);
+        f.bar().save_enabled = 1;
+        const std::string question = "Current test not saved. Do you wish to continue?";
+
+        f.messages.clear();
+        f.messages.answer_next(Answer::No);
+        c.press(f.page);
+        EXPECT_EQ(f.texts(), std::vector<std::string>{question});
+        EXPECT_EQ(f.ws().session->test_count, 1);
+        EXPECT_EQ(f.ws().core->store.work_mode, core::WorkMode::testing);
+        EXPECT_EQ(f.bar().save_enabled, 1);
+        EXPECT_EQ(f.closes, 0);
+
+        f.messages.clear();
+        f.messages.answer_next(Answer::Yes);
+        c.press(f.page);
+        ASSERT_FALSE(f.texts().empty());
+        EXPECT_EQ(f.texts().front(), question);
+        EXPECT_EQ(f.ws().core->store.work_mode, c.after_yes);
+        EXPECT_EQ(f.bar().save_enabled, 0);
+        EXPECT_EQ(f.bar().accept_enabled, 0);
+        EXPECT_EQ(f.bar().reject_enabled, 0);
+
+        // Saved tests are let go without a word (nothing is lost).
+        PageFixture saved;
+        saved.chosen = f.chosen;
+        saved.blow_and_accept(3.5);
+        saved.ws().testing->tests_saved = true;
+        saved.messages.clear();
+        c.press(saved.page);
+        for (const std::string& text : saved.texts()) EXPECT_NE(text, question);
+        EXPECT_EQ(saved.ws().core->store.work_mode, c.after_yes);
+    }
+}
+
+// A patient's blow ended and waiting for Accept when a run starts (Yes to the question): Accept can no
+// longer take it into the run as its first stroke, nor Save save it.
+TEST(CalibrationPage, APatientsTestWaitingForAcceptIsNotAcceptedIntoTheRun) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "Calibrate" : "Quick Calibration/Check");
+        PageFixture f;
+        f.blow(3.5);
+        ASSERT_EQ(f.bar().accept_enabled, 1);
+        f.messages.answer_next(Answer::Yes);
+        full ? f.page.calibrate() : f.page.quick_calibration();
+        ASSERT_TRUE(core::is_calibration_run(f.ws().core->store.work_mode));
+        f.flow().key_press('A');
+        f.flow().accept();
+        EXPECT_EQ(f.ws().session->test_count, 0);
+        EXPECT_EQ(f.ws().session->next_test, 1);
+        EXPECT_EQ(f.bar().save_enabled, 0);
+    }
 }
 
 TEST(CalibrationPage, CoefficientGroupByDeviceMode) {

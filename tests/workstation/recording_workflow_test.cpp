@@ -126,6 +126,95 @@ TEST(TestWorkflow, RefusalsOfStartShowTheirTextsAndChangeNothing) {
     }
 }
 
+// Start records only in the modes whose button records: a recall (2) and the storing of a quick run (4)
+// record nothing, whether Start is called, the key P pressed with the button enabled, or the stroke
+// sequencer's press arrives. Nothing is stamped, asked or copied into the session: the recalled
+// consultation's flow temperature stays that of its tests. The nearest modes that do record (testing,
+// a calibration run) each record a test.
+TEST(TestWorkflow, StartRecordsNothingInARecallOrWhileAQuickRunIsStored) {
+    struct Case {
+        const char* name;
+        core::WorkMode mode;
+        bool records;
+    };
+    const Case cases[] = {
+        {"recall", core::WorkMode::recall, false},
+        {"quick run being stored", core::WorkMode::calibration_check, false},
+        {"testing", core::WorkMode::testing, true},
+        {"full calibration", core::WorkMode::full_calibration, true},
+        {"quick calibration", core::WorkMode::quick_calibration, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool by_key : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (by_key ? ", key P" : ", Start"));
+            WorkflowFixture f;
+            core::ses& s = f.ws().session;
+            // Two stored tests, converted at a flow temperature of 32 C; the settings say 37 C.
+            f.blow_and_accept(3.5);
+            f.blow_and_accept(4.0);
+            s.flow_temp = 32;
+            f.ws().settings->flow_temp = 37;
+            f.ws().core->store.work_mode = c.mode;
+            f.bar().start_enabled = 1;
+            f.messages.clear();
+            if (by_key) {
+                f.sim->spirometer()->play(f.sim->stroke(4.2, 9.0));
+                f.flow().key_press('P');  // a test would end itself at the sample limit
+            } else {
+                f.sim->record(f.sim->stroke(4.2, 9.0));  // Start, and End once the stroke has played
+            }
+            if (!c.records) {
+                EXPECT_TRUE(f.texts().empty());
+                EXPECT_EQ(s.next_test, 3);
+                EXPECT_TRUE(s.test(3).time_text.empty());
+                EXPECT_EQ(s.test(3).n_samples, 0);
+                EXPECT_EQ(s.flow_temp, 32);
+                EXPECT_EQ(f.ws().testing->awaiting_accept, 0);
+                f.flow().key_press('A');
+                EXPECT_EQ(s.test_count, 2);
+            } else {
+                EXPECT_FALSE(s.test(3).time_text.empty());
+                EXPECT_GT(s.test(3).n_samples, 0);
+            }
+        }
+    }
+}
+
+// The key P presses Start as a click does: while the button is grey (after a Save of the consultation in
+// testing, say) it records nothing; with the button enabled it records.
+TEST(TestWorkflow, TheKeyPRecordsNothingWhileStartIsGrey) {
+    WorkflowFixture f;
+    core::ses& s = f.ws().session;
+    f.blow_and_accept(3.5);
+    ASSERT_EQ(f.ws().core->store.work_mode, core::WorkMode::testing);
+    f.bar().start_enabled = 0;
+    f.messages.clear();
+    f.flow().key_press('p');
+    EXPECT_TRUE(f.texts().empty());
+    EXPECT_TRUE(s.test(2).time_text.empty());
+    f.bar().start_enabled = 1;
+    f.sim->spirometer()->play(f.sim->stroke(4.0, 9.0));
+    f.flow().key_press('p');
+    EXPECT_FALSE(s.test(2).time_text.empty());
+}
+
+// The flow temperature converts every test of a consultation (BTPS), live and when it is read again: it is
+// taken from the settings at the first test's Start only. Changed in the settings between two tests, the
+// second test is converted with the first test's value, which the consultation stores: 37 C gives the
+// neutral factor (760 - 47) x 310 / ((760 - 47) x 310) = 1 of the fixture, kept for the second blow.
+TEST(TestWorkflow, TheFlowTemperatureOfTheFirstTestConvertsTheConsultationsLaterTests) {
+    WorkflowFixture f;
+    core::ses& s = f.ws().session;
+    f.blow_and_accept(3.5);
+    ASSERT_EQ(s.flow_temp, 37);
+    ASSERT_DOUBLE_EQ(s.btps_exp_factor, 1.0);
+    f.ws().settings->flow_temp = 32;
+    f.blow_and_accept(4.0);
+    EXPECT_EQ(s.flow_temp, 37);
+    EXPECT_DOUBLE_EQ(s.btps_exp_factor, 1.0);
+    EXPECT_NEAR(best_exp(s, 2).fvc, expected_fvc(4.0, 9.0), 0.04 * 4.0);
+}
+
 TEST(TestWorkflow, StartWithoutSpirometerChangesOnlyTheChannelFlag) {
     WorkflowFixture f("");
     f.ws().device->link.radio_device = 1;  // left from a radio spirometer

@@ -329,6 +329,8 @@ void PatientWindow::showEvent(QShowEvent* event) {
     workstation::Workstation& ws = context_.workstation;
     set_texts();
     workstation::SaveContext c = save_context();
+    // A window that starts as New Patient leaves it names no consultation at its foot.
+    if (ws.patients->window_starts_new == 1) status_line_->clear();
     workstation::prepare_window_show(c, view());
     show_fields();
     // The lists are rebuilt without touching the test store.

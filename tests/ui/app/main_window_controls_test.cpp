@@ -269,7 +269,8 @@ const std::vector<ControlRow>& control_table() {
              EXPECT_EQ(f.graph_texts_starting("Mode:"), std::vector<std::string>{"Mode: Testing: FVC Post"});
              EXPECT_TRUE(f.messages.shown().empty()) << f.last_message();
          }},
-        {"Start", "SpeedButton3", "no spirometer", "asks for the spirometer", [](F&) {},
+        {"Start", "SpeedButton3", "testing, no spirometer", "asks for the spirometer",
+         [](F& f) { f.ws.core->store.work_mode = core::WorkMode::testing; },
          [](F& f) { EXPECT_EQ(f.last_message(), "Please make sure spirometer is plugged in."); }},
         {"End", "SpeedButton1", "no spirometer", "says the spirometer is offline", [](F&) {},
          [](F& f) {

@@ -92,9 +92,19 @@ TEST_F(WorkflowWiringTest, ToolbarShowsTheStateUnderItsButtonNames) {
 }
 
 TEST_F(WorkflowWiringTest, PressesKeysHintsAndClicksReachTheWorkflow) {
-    // Start without a spirometer: by its button (even disabled, as a key press) and by the key P.
-    shell->workflow()->press("SpeedButton3");
+    // Start grey (at start-up, in recall; in testing after a Save): neither its press (as the stroke
+    // sequencer or an assistive technology presses it) nor the key P does anything.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p");
+    for (const core::WorkMode mode : {core::WorkMode::recall, core::WorkMode::testing}) {
+        ws.core->store.work_mode = mode;
+        shell->workflow()->press("SpeedButton3");
+        QApplication::sendEvent(&shell->main_window(), &key);
+        EXPECT_TRUE(messages.shown().empty()) << static_cast<int>(mode);
+    }
+    // Start without a spirometer in testing with its button enabled: by its button and by the key P.
+    ws.core->store.work_mode = core::WorkMode::testing;
+    ws.testing->toolbar.start_enabled = 1;
+    shell->workflow()->press("SpeedButton3");
     QApplication::sendEvent(&shell->main_window(), &key);
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[1].text, "Please make sure spirometer is plugged in.");
