@@ -63,6 +63,11 @@ inline void accept_recorded_tests(workstation::Workstation& ws) {
     ws.testing->tests_saved = false;
 }
 
+// The patient window's height box and the two unit systems, as the save tests name them.
+inline constexpr const char* kHeightBox = "JvSpinEdit1";
+inline constexpr std::int32_t kCm = patients::kMetric;
+inline constexpr std::int32_t kIn = patients::kImperial;
+
 class PatientWindowShellTest : public StartedShellTest {
   protected:
     // A new patient entered through the workstation's actions in the settings' units, with the fields

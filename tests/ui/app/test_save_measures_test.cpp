@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Answer;
 
-constexpr const char* kHeightBox = "JvSpinEdit1";
 constexpr const char* kWeightBox = "JvSpinEdit2";
 
 class TestSaveMeasuresTest : public PatientWindowShellTest {
@@ -230,9 +229,6 @@ TEST_P(TestSaveLimitsTest, ValuesOutsideTheLimitsAreRefusedAndTheNearestSaved) {
     EXPECT_EQ(std::string(c.box) == kHeightBox ? saved.height_cm : saved.weight_kg, c.stored);
     EXPECT_EQ(results_files().size(), 1u);
 }
-
-constexpr std::int32_t kCm = patients::kMetric;
-constexpr std::int32_t kIn = patients::kImperial;
 
 INSTANTIATE_TEST_SUITE_P(
     EachSideOfEachLimit, TestSaveLimitsTest,

@@ -33,10 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kCm = patients::kMetric;
-constexpr std::int32_t kIn = patients::kImperial;
-constexpr const char* kHeightBox = "JvSpinEdit1";
-
 class UnitChangeSaveTest : public PatientWindowShellTest {
   protected:
     // "Unit, Ann" entered through the workstation's actions with the boxes holding `height` and `weight` in
