@@ -14,7 +14,7 @@
 # machine with two cores, compiling each file on its own doubled the time of the whole run. A developer's
 # build (SPIRO_UNITY_BATCH unset) still compiles each file alone, so a file that misses an include it uses
 # shows there: the plain build here is that build, with every program linked but no tests. Every build
-# compiles the test files in batches of eight (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with
+# compiles the test files in batches of 16 (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with
 # Ninja where it is installed. Started as root (as CI starts it), it hands over to scripts/test-as-user.sh,
 # which installs the packages as root and runs this script again as an ordinary account, whom file modes bind.
 set -euo pipefail
@@ -72,7 +72,7 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DSPIRO_BUILD_TESTS=ON \
-  -DSPIRO_BUILD_BENCH=ON -DSPIRO_TEST_UNITY_BATCH=8 -DSPIRO_UNITY_BATCH=16
+  -DSPIRO_BUILD_BENCH=ON -DSPIRO_TEST_UNITY_BATCH=16 -DSPIRO_UNITY_BATCH=16
 
 # The Debian package of the normal build: made, and its contents checked (the package is not installed).
 started=$SECONDS
@@ -108,7 +108,7 @@ echo "== build-plain: built in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
-  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=8 \
+  -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=16 \
   -DSPIRO_UNITY_BATCH=16
 
 # The fuzz targets need clang's libFuzzer. Only they are built with clang: clang 14 crashes on some of the

@@ -27,7 +27,7 @@ std::string read_text(const std::filesystem::path& file) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-unsigned mode_of(const std::filesystem::path& path) {
+unsigned backup_mode_of(const std::filesystem::path& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
@@ -88,10 +88,10 @@ TEST_F(DatabaseBackup, EachKindLandsInItsFolderPrivately) {
     };
     for (const auto& [name, content] : expected) {
         EXPECT_EQ(read_text(backup / name), content) << name;
-        EXPECT_EQ(mode_of(backup / name), 0600u) << name;
+        EXPECT_EQ(backup_mode_of(backup / name), 0600u) << name;
     }
     for (const char* folder : {"tests", "reports", "settings", "calibrations"}) {
-        EXPECT_EQ(mode_of(backup / folder), 0700u) << folder;
+        EXPECT_EQ(backup_mode_of(backup / folder), 0700u) << folder;
     }
     for (const char* absent :
          {"settings/service.conf", "tests/index.idx", "reports/notes.txt", "reports/folder.emf"}) {
@@ -225,7 +225,7 @@ TEST_F(StoppedBackup, ACopyOfAnotherSizeThanItsFileIsKeptAsItIs) {
     EXPECT_EQ(result.already_there, 2);
     EXPECT_EQ(read_text(backup / "tests/Doe_John_1.spi"), "jo");
     EXPECT_EQ(read_text(backup / "tests/Roe_Ann_1.Spi"), "");
-    EXPECT_EQ(mode_of(backup / "tests/Doe_John_1.spi"), 0640u);
+    EXPECT_EQ(backup_mode_of(backup / "tests/Doe_John_1.spi"), 0640u);
 }
 
 // Runs a backup in a child process killed once the first copy's bytes are written, before they are flushed

@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using std::numbers::pi;
 
-constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF;
+constexpr platform::Rgb kTraceYellow = 0xFFFF00, kTraceBlue = 0x0000FF;
 
 class VentilationGraphTest : public ::testing::Test, protected test::WindowTestApplication {
   protected:
@@ -65,9 +65,9 @@ class VentilationGraphTest : public ::testing::Test, protected test::WindowTestA
     // The expiratory markers of tests 1 and 2 (slots 1 and 3) in the first column (anchor 664): middle rows
     // 45.4 - 15 = 30.4 -> 30 and 45.4 * 3 - 15 = 121.2 -> 121. Yellow 12 x 13 pixels from X + 9, blue 8 x 9
     // pixels from X + 11.
-    bool yellow_at(int ym) { return filled(673, ym - 6, 684, ym + 6, kYellow); }
-    bool blue_at(int ym) { return filled(675, ym - 4, 682, ym + 4, kBlue); }
-    bool marked_at(int ym) { return graph->main_surface().pixel(678, ym) == kYellow || blue_at(ym); }
+    bool yellow_at(int ym) { return filled(673, ym - 6, 684, ym + 6, kTraceYellow); }
+    bool blue_at(int ym) { return filled(675, ym - 4, 682, ym + 4, kTraceBlue); }
+    bool marked_at(int ym) { return graph->main_surface().pixel(678, ym) == kTraceYellow || blue_at(ym); }
 };
 
 // Two seconds at rest, an inspiration of about 3 L over 2.5 s (a half sine of 3.8 L/s at its peak:
