@@ -147,13 +147,7 @@ TEST_F(RecallRecordsNothing, TheKeyPAndTheSettingsWindowLeaveTheStoredConsultati
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!std::exchange(first, false)) {
-            // A fresh program and data folder for each case.
-            shell.reset();
-            held = std::make_unique<workstation::Workstation>();
-            fs::remove_all(home.path() / "spirometer");
-            make_shell();
-            shell->start();
-            shell->complete_start();
+            start_afresh();  // a fresh program and data folder for each case
         }
         recall_stored_consultation();
         if (HasFatalFailure()) return;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,17 @@ class SimulatedSpirometerShellTest : public ::testing::Test {
         shell = std::make_unique<Shell>(
             ws(), messages, time,
             ShellOptions{core::default_data_folder(), {}, simulator_setting_from_environment()}, [] {});
+    }
+
+    // A fresh program over a new Workstation and an empty data folder, started: for a table whose cases each
+    // begin as a new day does.
+    void start_afresh() {
+        shell.reset();
+        held = std::make_unique<workstation::Workstation>();
+        std::filesystem::remove_all(home.path() / "spirometer");
+        make_shell();
+        shell->start();
+        shell->complete_start();
     }
 
     // The device timer (100 ms) negotiates with the spirometer; then a patient is saved and chosen.

@@ -157,12 +157,7 @@ TEST_F(ViewCalibrationsRecall, IsARecallFromEveryState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!std::exchange(first, false)) {
-            shell.reset();
-            held = std::make_unique<workstation::Workstation>();
-            fs::remove_all(home.path() / "spirometer");
-            make_shell();
-            shell->start();
-            shell->complete_start();
+            start_afresh();  // a fresh program and data folder for each case
             shell->main_window().main_graph().main_surface().log_texts(true);
         }
         ready_for_a_test();
