@@ -73,7 +73,7 @@ void record_test(spiro::workstation::Workstation& ws, int rate) {
 // minute of recording leaves them, and gives the heap's free memory back to the system: memory End takes
 // then comes fresh from the system, page by page, as in the program (where a minute of other work lies
 // between two Ends), not from the blocks the previous iteration has just freed.
-void flush_caches() {
+void flush_caches_and_trim_heap() {
     static std::vector<char> buffer(64u << 20);
     for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
     benchmark::DoNotOptimize(buffer.data());
@@ -101,7 +101,7 @@ void BM_EndInMainWindow(benchmark::State& state) {
         state.PauseTiming();
         program.ws.session->next_test = 1;
         record_test(program.ws, rate);
-        flush_caches();
+        flush_caches_and_trim_heap();
         const int main_before = main_paints, composite_before = composite_paints;
         state.ResumeTiming();
 

@@ -7,7 +7,7 @@
 #include "calibration/calvals_file.h"
 #include "synthetic_strokes.h"
 
-namespace spiro::calibration {
+namespace spiro::calibration::least_squares_fit_test {
 namespace {
 
 using synthetic::kKnownExp;
@@ -143,4 +143,4 @@ TEST(LeastSquaresFit, InstallsTheResultHighestPowerFirst) {
 }
 
 }  // namespace
-}  // namespace spiro::calibration
+}  // namespace spiro::calibration::least_squares_fit_test

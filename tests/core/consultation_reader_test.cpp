@@ -15,7 +15,7 @@
 #include "core/consultation_file.h"
 #include "support/temp_folder.h"
 
-namespace spiro::core {
+namespace spiro::core::consultation_reader_test {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -669,4 +669,4 @@ TEST(ConsultationReader, UsesAPlausibleCalibrationBlockWhenAskedTo) {
 }
 
 }  // namespace
-}  // namespace spiro::core
+}  // namespace spiro::core::consultation_reader_test

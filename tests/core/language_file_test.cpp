@@ -10,7 +10,7 @@
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
 
-namespace spiro::core {
+namespace spiro::core::language_file_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -254,4 +254,4 @@ TEST(ConfiguredLanguage, EnglishReadsNoFileAndOtherLanguagesReadTheirsFromTheDat
 }
 
 }  // namespace
-}  // namespace spiro::core
+}  // namespace spiro::core::language_file_test

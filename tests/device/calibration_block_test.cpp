@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-namespace spiro::device {
+namespace spiro::device::calibration_block_test {
 namespace {
 
 // The two top bytes (little-endian bytes 6 and 7) of doubles whose lower six bytes are zero.
@@ -173,4 +173,4 @@ TEST(CalibrationBlock, ImplausibleClimateIsReplaced) {
 }
 
 }  // namespace
-}  // namespace spiro::device
+}  // namespace spiro::device::calibration_block_test

@@ -10,7 +10,7 @@
 #include "device/device_calibration_sets.h"
 #include "fake_spirometer_memory.h"
 
-namespace spiro::device {
+namespace spiro::device::calibration_transfer_test {
 namespace {
 
 using namespace fakes;
@@ -358,4 +358,4 @@ TEST(CalibrationTransfer, RadioBaseBlocksSitAtZeroAndSixtyFour) {
 }
 
 }  // namespace
-}  // namespace spiro::device
+}  // namespace spiro::device::calibration_transfer_test

@@ -12,7 +12,7 @@
 #include "device/device_commands.h"
 #include "platform/time_service.h"
 
-namespace spiro::device::test {
+namespace spiro::device::command_test {
 
 class RecordingDevice : public CommandLink, public platform::TimeService, public CommsLog {
   public:
@@ -81,4 +81,4 @@ inline std::vector<std::uint8_t> report_of(std::size_t length,
     return r;
 }
 
-}  // namespace spiro::device::test
+}  // namespace spiro::device::command_test

@@ -12,7 +12,7 @@
 namespace spiro::device {
 namespace {
 
-using test::report_of;
+using command_test::report_of;
 
 struct LayoutCase {
     const char* name;

@@ -17,7 +17,7 @@
 #include "support/spirometer_path.h"
 #include "workstation/workstation.h"
 
-namespace spiro::device {
+namespace spiro::device::commands_on_simulator_test {
 namespace {
 
 using simulator::Command;
@@ -283,4 +283,4 @@ TEST(CommandsOnSimulator, ArrivalOfASpirometerClearsTheReadImages) {
 }
 
 }  // namespace
-}  // namespace spiro::device
+}  // namespace spiro::device::commands_on_simulator_test

@@ -12,8 +12,8 @@
 namespace spiro::device {
 namespace {
 
-using test::CommandFixture;
-using test::report_of;
+using command_test::CommandFixture;
+using command_test::report_of;
 
 std::string repeat(const std::string& part, int times) {
     std::string text;
@@ -295,7 +295,7 @@ class Buttons : public ConnectButtons {
     int read = 0, climate = 0;
 };
 
-int serial_requests(const test::RecordingDevice& device) {
+int serial_requests(const command_test::RecordingDevice& device) {
     int n = 0;
     for (const auto& w : device.writes) n += w.size() == 9 && w[1] == 0xC5 ? 1 : 0;
     return n;

@@ -13,7 +13,7 @@
 #include "recording_negotiation_host.h"
 #include "support/temp_folder.h"
 
-namespace spiro::device {
+namespace spiro::device::device_negotiation_test {
 namespace {
 
 using namespace fakes;
@@ -427,4 +427,4 @@ TEST(LongDateText, DayMonthDayOfMonthYear) {
 }
 
 }  // namespace
-}  // namespace spiro::device
+}  // namespace spiro::device::device_negotiation_test

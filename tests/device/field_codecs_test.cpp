@@ -10,17 +10,17 @@
 namespace spiro::device {
 namespace {
 
-using test::CommandFixture;
+using command_test::CommandFixture;
 
 struct LongReportFixture : CommandFixture {
-    test::LongReportMemoryFake fake;
+    command_test::LongReportMemoryFake fake;
     LongReportFixture() {
         device.responder = [this] { fake.respond(device, memory); };
     }
 };
 
 struct NineByteFixture : CommandFixture {
-    test::NineByteMemoryFake fake;
+    command_test::NineByteMemoryFake fake;
     NineByteFixture() {
         device.responder = [this] { fake.respond(device, memory); };
     }

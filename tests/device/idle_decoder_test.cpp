@@ -9,7 +9,7 @@
 
 #include "device/climate_readings.h"
 
-namespace spiro::device {
+namespace spiro::device::idle_decoder_test {
 namespace {
 
 // A report as the handler hands it over: without its id byte, so report byte k is data[k - 1].
@@ -322,4 +322,4 @@ TEST(NineByteReplies, SerialRepliesGiveTheSerialNumber) {
 }
 
 }  // namespace
-}  // namespace spiro::device
+}  // namespace spiro::device::idle_decoder_test

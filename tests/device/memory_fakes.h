@@ -8,7 +8,7 @@
 #include "command_fixture.h"
 #include "device/idle_decoder.h"
 
-namespace spiro::device::test {
+namespace spiro::device::command_test {
 
 // Sixty-five-byte device: EEPROM and flash reads and writes, temperature.
 struct LongReportMemoryFake {
@@ -94,4 +94,4 @@ struct NineByteMemoryFake {
     }
 };
 
-}  // namespace spiro::device::test
+}  // namespace spiro::device::command_test

@@ -22,7 +22,7 @@
 #include "workstation/workstation.h"
 #include "workstation/workstation_negotiation.h"
 
-namespace spiro::device {
+namespace spiro::device::negotiation_on_simulator_test {
 namespace {
 
 using simulator::CalibrationSet;
@@ -268,4 +268,4 @@ TEST(CalibrationMemoryOnSimulator, SectorWritesCarryZerosAfterTheBlock) {
 }
 
 }  // namespace
-}  // namespace spiro::device
+}  // namespace spiro::device::negotiation_on_simulator_test

@@ -7,7 +7,7 @@
 #include "device/simulator/nine_byte_spirometer.h"
 #include "simulator_harness.h"
 
-namespace spiro::device::simulator {
+namespace spiro::device::simulator::nine_byte_commands_test {
 namespace {
 
 using test::Bytes;
@@ -158,4 +158,4 @@ TEST_F(NineByteCommands, TheSixtyFiveByteLayoutsNeverReachIt) {
 }
 
 }  // namespace
-}  // namespace spiro::device::simulator
+}  // namespace spiro::device::simulator::nine_byte_commands_test

@@ -11,8 +11,8 @@ namespace spiro::device {
 namespace {
 
 TEST(OwnerData, FromFlashPages) {
-    test::CommandFixture f;
-    test::LongReportMemoryFake fake;
+    command_test::CommandFixture f;
+    command_test::LongReportMemoryFake fake;
     f.device.responder = [&] { fake.respond(f.device, f.memory); };
     const auto put = [&](int address, const std::string& text) {
         fake.flash[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(text.size());
@@ -33,8 +33,8 @@ TEST(OwnerData, FromFlashPages) {
 }
 
 TEST(OwnerData, FromSectors) {
-    test::CommandFixture f;
-    test::NineByteMemoryFake fake;
+    command_test::CommandFixture f;
+    command_test::NineByteMemoryFake fake;
     f.device.responder = [&] { fake.respond(f.device, f.memory); };
     write_pic_string(f.commands, 20, "Dr Owner");
     write_pic_string(f.commands, 24, "555 0199");
@@ -45,8 +45,8 @@ TEST(OwnerData, FromSectors) {
 }
 
 TEST(MemoryTest, PassesWhenTheSectorReadsBack) {
-    test::CommandFixture f;
-    test::NineByteMemoryFake fake;
+    command_test::CommandFixture f;
+    command_test::NineByteMemoryFake fake;
     f.device.responder = [&] { fake.respond(f.device, f.memory); };
     const MemoryTestPattern pattern = {1, 2, 3, 4, 250, 251, 252, 254};
     EXPECT_TRUE(test_memory(f.commands, pattern));
@@ -56,7 +56,7 @@ TEST(MemoryTest, PassesWhenTheSectorReadsBack) {
 }
 
 TEST(MemoryTest, FailsWhenNothingAnswers) {
-    test::CommandFixture f;  // no device memory behind the requests
+    command_test::CommandFixture f;  // no device memory behind the requests
     EXPECT_FALSE(test_memory(f.commands, {1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(f.device.memo.size(), 7u);  // "W:" and six "R:" lines
     for (const auto b : random_memory_test_pattern()) EXPECT_LE(b, 254);

@@ -42,7 +42,7 @@ void fill_ring(DeviceMemory& m, std::array<int, 10> hi) {
 
 TEST(DeviceTemperature, MeanWithoutTheTwoLowestAndTwoHighest) {
     DeviceMemory m;
-    test::RecordingDevice log;
+    command_test::RecordingDevice log;
     // hi x 64 / 32 = 2 hi: 20 22 24 26 28 30 32 34 22 0. Dropped: 0 and 20 (lowest), 34 and 32 (highest);
     // mean of 22 24 26 28 30 22 = 152 / 6 = 25.333, rounded 25.
     fill_ring(m, {10, 11, 12, 13, 14, 15, 16, 17, 11, 0});
@@ -72,8 +72,8 @@ TEST(DeviceTemperature, MeanWithoutTheTwoLowestAndTwoHighest) {
 }
 
 TEST(DeviceTemperature, GetTemperatureReadsTenRepliesIntoTheRing) {
-    test::CommandFixture f;
-    test::LongReportMemoryFake fake;
+    command_test::CommandFixture f;
+    command_test::LongReportMemoryFake fake;
     fake.temperature_hi = 0x0B;
     fake.temperature_lo = 0x40;
     f.device.responder = [&] { fake.respond(f.device, f.memory); };

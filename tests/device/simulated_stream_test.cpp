@@ -12,7 +12,7 @@
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "simulator_harness.h"
 
-namespace spiro::device::simulator {
+namespace spiro::device::simulator::simulated_stream_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -256,9 +256,9 @@ TEST(SimulatedStream, TheRadioModelStreamsStatusReportsThroughItsBase) {
 }
 
 }  // namespace
-}  // namespace spiro::device::simulator
+}  // namespace spiro::device::simulator::simulated_stream_test
 
-namespace spiro::device::simulator {
+namespace spiro::device::simulator::simulated_stream_test {
 namespace {
 
 // One report as a device sent it: at which step, from which of the attached devices, which bytes.
@@ -398,4 +398,4 @@ TEST(SimulatedStream, TheBusLeavingOutIdleStepsSendsTheSameReportsAtTheSameSteps
 }
 
 }  // namespace
-}  // namespace spiro::device::simulator
+}  // namespace spiro::device::simulator::simulated_stream_test

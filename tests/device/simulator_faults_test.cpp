@@ -11,7 +11,7 @@
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "simulator_harness.h"
 
-namespace spiro::device::simulator {
+namespace spiro::device::simulator::simulator_faults_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -180,4 +180,4 @@ TEST(SimulatorSamples, BitsAboveTheSixAreMaskedByTheLayout) {
 }
 
 }  // namespace
-}  // namespace spiro::device::simulator
+}  // namespace spiro::device::simulator::simulator_faults_test

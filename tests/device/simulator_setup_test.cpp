@@ -11,7 +11,7 @@
 #include "device/simulator/simulator_setup.h"
 #include "simulator_harness.h"
 
-namespace spiro::device::simulator {
+namespace spiro::device::simulator::simulator_setup_test {
 namespace {
 
 std::vector<std::string> products(const SimulatedDevices& devices) {
@@ -201,4 +201,4 @@ TEST(SimulatorSetup, TheSyringeDemonstrationLoopsStrokesAndThePersonRests) {
 }
 
 }  // namespace
-}  // namespace spiro::device::simulator
+}  // namespace spiro::device::simulator::simulator_setup_test

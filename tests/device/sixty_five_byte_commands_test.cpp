@@ -7,7 +7,7 @@
 #include "device/simulator/sixty_five_byte_spirometer.h"
 #include "simulator_harness.h"
 
-namespace spiro::device::simulator {
+namespace spiro::device::simulator::sixty_five_byte_commands_test {
 namespace {
 
 using test::Bytes;
@@ -242,4 +242,4 @@ TEST(SixtyFiveByteVer5, HasNoMemoryToAnswerFromButStreams) {
 }
 
 }  // namespace
-}  // namespace spiro::device::simulator
+}  // namespace spiro::device::simulator::sixty_five_byte_commands_test

@@ -15,7 +15,7 @@
 #include "testing/best_test_fixture.h"
 #include "testing/spiro_mode.h"
 
-namespace spiro::patients {
+namespace spiro::patients::values_export_test {
 namespace {
 
 using testing::fixture::Trial;
@@ -175,4 +175,4 @@ TEST(ValuesExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
 }
 
 }  // namespace
-}  // namespace spiro::patients
+}  // namespace spiro::patients::values_export_test

@@ -20,7 +20,7 @@ const std::string kRestrictionSuggest =
     "A reduced FVC with normal FEV1% may only suggest Restriction, not Diagnose";
 const std::string kAirTrapping = "Air Trapping may be present:(FIVC/FVC>1.1)";
 const std::string kLowVc = "Low vital capacity, perhaps due to restriction of lung volumes";
-const std::string kFev1Fev6 = "Airway Obstruction (FEV1FEV6<FEV1FEV6LLN)";
+const std::string kFev1Fev6Line = "Airway Obstruction (FEV1FEV6<FEV1FEV6LLN)";
 const std::string kPositive = "Positive Bronchodilator Response: (FVC and/or FEV1 improved>=12% and>=200ml";
 const std::string kNegative =
     "Bronchodilator Response<12%: (requires FVC and/or FEV1 improve>=12% and>=200ml)";
@@ -143,7 +143,7 @@ TEST(Interpretation, Fev1Fev6LineNeedsAnFvcLimit) {
     norm.fev1fev6_lln = 75;
     // FEV1/FEV6 70 < 75: airway obstruction on line 5; one compaction pass of [N, A, -, -, F, -] leaves one
     // gap.
-    EXPECT_EQ(interpret({4.5, 3.6, 80, 0, 70}, norm), (Lines{kNormal, kAssessed, "", kFev1Fev6, "", ""}));
+    EXPECT_EQ(interpret({4.5, 3.6, 80, 0, 70}, norm), (Lines{kNormal, kAssessed, "", kFev1Fev6Line, "", ""}));
     // FEV1/FEV6 at its limit with FVC below its limit: low vital capacity.
     EXPECT_EQ(interpret({3.75, 3.0, 80, 0, 75}, norm)[3], kLowVc);
     // Without an FVC limit the line is never written.

@@ -8,7 +8,7 @@
 #include "norm_expect.h"
 #include "predicted/norm_parameters.h"
 
-namespace spiro::predicted {
+namespace spiro::predicted::nhanes3_test {
 namespace {
 
 using test::describe;
@@ -212,4 +212,4 @@ TEST(Nhanes3, AsianPatientsAndUnknownCodesGetTheDescriptionButNoValues) {
 }
 
 }  // namespace
-}  // namespace spiro::predicted
+}  // namespace spiro::predicted::nhanes3_test

@@ -7,7 +7,7 @@
 
 #include "norm_expect.h"
 
-namespace spiro::predicted {
+namespace spiro::predicted::rosenthal_test {
 namespace {
 
 using test::describe;
@@ -105,4 +105,4 @@ TEST(Rosenthal, UnknownSexCodeGivesNoValues) {
 }
 
 }  // namespace
-}  // namespace spiro::predicted
+}  // namespace spiro::predicted::rosenthal_test

@@ -10,7 +10,7 @@
 #include "norm_expect.h"
 #include "predicted/norm_parameters.h"
 
-namespace spiro::predicted {
+namespace spiro::predicted::schoenberg_test {
 namespace {
 
 using test::describe;
@@ -347,4 +347,4 @@ TEST(Schoenberg, NoGroupLeavesTheValuesClearedButStillWritesBsaAndRatioLimits) {
 }
 
 }  // namespace
-}  // namespace spiro::predicted
+}  // namespace spiro::predicted::schoenberg_test

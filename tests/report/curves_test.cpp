@@ -10,7 +10,7 @@
 #include "report_fixture.h"
 #include "testing/analysis_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::curves_test {
 namespace {
 
 constexpr int L = 700;
@@ -169,4 +169,4 @@ TEST_F(CurvesTest, VolumeTimeIsPerSampleSoAThousandHertzTestIsThreeTimesWider) {
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::curves_test

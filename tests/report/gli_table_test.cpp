@@ -10,7 +10,7 @@
 #include "report/page_model.h"
 #include "report_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::gli_table_test {
 namespace {
 
 using test::text_at;
@@ -136,4 +136,4 @@ TEST_F(GliTableTest, LabelsStayWhereGliGivesNoValues) {
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::gli_table_test

@@ -10,7 +10,7 @@
 #include "report/page_model.h"
 #include "report_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::normal_range_bars_test {
 namespace {
 
 constexpr int L = 700;
@@ -150,4 +150,4 @@ TEST_F(NormalRangeBarsTest, WideLayoutDrawsTheScaleAndRowLines) {
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::normal_range_bars_test

@@ -12,7 +12,7 @@
 #include "report/page_model.h"
 #include "report_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::parameter_table_test {
 namespace {
 
 using test::text_at;
@@ -296,4 +296,4 @@ TEST(ParameterTableGrid, LinesAtTheTablesCoordinates) {
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::parameter_table_test

@@ -12,7 +12,7 @@
 #include "report/page_model.h"
 #include "report_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::quality_box_test {
 namespace {
 
 using test::text_at;
@@ -290,4 +290,4 @@ TEST_F(CalibrationBoxTest, CoefficientsInOneColumnOverTheCurvesAndClearOfTheCond
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::quality_box_test

@@ -8,7 +8,7 @@
 #include "report_fixture.h"
 #include "testing/analysis_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::svc_mvv_traces_test {
 namespace {
 
 constexpr int L = 700;
@@ -150,4 +150,4 @@ TEST_F(TracesTest, CumulativeVolumeFromSample480StaysLevelDuringInspiration) {
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::svc_mvv_traces_test

@@ -8,7 +8,7 @@
 #include "report_fixture.h"
 #include "testing/analysis_fixture.h"
 
-namespace spiro::report {
+namespace spiro::report::tilt_chart_test {
 namespace {
 
 constexpr int L = 700;
@@ -153,4 +153,4 @@ TEST_F(TiltChartTest, DrawingTheChartLeavesTheLiveTiltAlone) {
 }
 
 }  // namespace
-}  // namespace spiro::report
+}  // namespace spiro::report::tilt_chart_test

@@ -8,7 +8,7 @@
 
 #include "analysis_fixture.h"
 
-namespace spiro::testing {
+namespace spiro::testing::manoeuvre_analysis_test {
 namespace {
 
 using fixture::make_session;
@@ -397,4 +397,4 @@ TEST(EndAnalysis, SegmentTestRecordsTheBestSegmentsEndVolumes) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::manoeuvre_analysis_test

@@ -7,7 +7,7 @@
 
 #include "analysis_fixture.h"
 
-namespace spiro::testing {
+namespace spiro::testing::trial_parameters_test {
 namespace {
 
 using fixture::make_session;
@@ -184,4 +184,4 @@ TEST(TrialParameters, ZeroSampleRateBecomes335BeforeDividing) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::trial_parameters_test

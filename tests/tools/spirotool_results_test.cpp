@@ -17,7 +17,7 @@
 #include "command_dispatch.h"
 #include "support/temp_folder.h"
 
-namespace spirotool {
+namespace spirotool::spirotool_results_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,4 +134,4 @@ TEST_F(SpirotoolResults, PathsThatNameTheProgramsFilesAFifoOrAFolderAreRefusedAn
 }
 
 }  // namespace
-}  // namespace spirotool
+}  // namespace spirotool::spirotool_results_test

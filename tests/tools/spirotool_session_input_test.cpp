@@ -17,7 +17,7 @@
 #include "platform/file_lock.h"
 #include "support/temp_folder.h"
 
-namespace spirotool {
+namespace spirotool::spirotool_session_input_test {
 namespace {
 
 struct Answer {
@@ -240,4 +240,4 @@ TEST(SpirotoolSessionInput, AVentilationTestOfAnInspirationAloneIsToldSoAndTakes
 }
 
 }  // namespace
-}  // namespace spirotool
+}  // namespace spirotool::spirotool_session_input_test

@@ -29,7 +29,7 @@
 #include "workstation/consultation_recall.h"
 #include "workstation/workstation.h"
 
-namespace spiro::workstation {
+namespace spiro::workstation::calibration_save_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -673,4 +673,4 @@ TEST(CalibrationSave, AQuickCheckSaysItsOutcomeOnlyOnceItsFilesAreWritten) {
 }
 
 }  // namespace
-}  // namespace spiro::workstation
+}  // namespace spiro::workstation::calibration_save_test

@@ -17,7 +17,7 @@
 #include "workstation/recording_workflow.h"
 #include "workstation/workstation.h"
 
-namespace spiro::workstation {
+namespace spiro::workstation::toolbar_rules_test {
 
 using namespace spiro::testing;
 namespace {
@@ -303,4 +303,4 @@ TEST(ToolbarRules, EndHighlightsTheTestInItsPhaseColour) {
 }
 
 }  // namespace
-}  // namespace spiro::workstation
+}  // namespace spiro::workstation::toolbar_rules_test

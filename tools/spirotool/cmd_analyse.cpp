@@ -42,6 +42,7 @@
 namespace {
 
 using spiro::core::curve;
+using spirotool::parse_int;
 using spiro::testing::ExtrapolationMode;
 
 // A test file and its group.
@@ -72,11 +73,6 @@ struct OptionRule {
     const char* values;
     std::function<bool(AnalyseArguments&, std::string_view)> apply;
 };
-
-bool parse_int(std::string_view text, int& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
-}
 
 // `value` when it is one of `allowed`.
 bool pick(std::string_view text, std::initializer_list<int> allowed, int& value) {

@@ -1,7 +1,6 @@
 // spirotool calfit --calvals FILE --n N [--layout 5|8]: the least-squares fit of N coefficients per direction
 // from a stroke feature file of the calvals.txt layout. The layout defaults to eight features for N above 5
 // and five otherwise; the fit starts from the built-in set.
-#include <charconv>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -17,10 +16,7 @@
 
 namespace {
 
-bool parse_int(const std::string& text, int& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
-}
+using spirotool::parse_int;
 
 void print_fit(std::ostream& out, const char* prefix, const spiro::calibration::FitResult& fit, int n) {
     for (int k = 1; k <= n; ++k) {
@@ -34,9 +30,10 @@ extern const char spirotool_calfit_summary[] = "the least-squares calibration fi
 
 int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     namespace cal = spiro::calibration;
-    constexpr const char* kUsage = "usage: spirotool calfit --calvals FILE --n N(1..8) [--layout 5|8]\n";
+    constexpr const char* kCalfitUsage =
+        "usage: spirotool calfit --calvals FILE --n N(1..8) [--layout 5|8]\n";
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kCalfitUsage;
         return 0;
     }
     std::string file;
@@ -45,7 +42,7 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
     static constexpr spirotool::OptionSpec kOptions[] = {{"--calvals"}, {"--n"}, {"--layout"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
     if (parsed.error) {
-        err << "spirotool calfit: " << *parsed.error << '\n' << kUsage;
+        err << "spirotool calfit: " << *parsed.error << '\n' << kCalfitUsage;
         return 2;
     }
     for (const auto& [option, value] : parsed.items) {
@@ -61,7 +58,7 @@ int spirotool_calfit(const std::vector<std::string>& args, std::ostream& out, st
     }
     for (const auto& [missing, name] : {std::pair{file.empty(), "--calvals"}, std::pair{n == 0, "--n"}}) {
         if (missing) {
-            err << "spirotool calfit: " << name << " is required\n" << kUsage;
+            err << "spirotool calfit: " << name << " is required\n" << kCalfitUsage;
             return 2;
         }
     }

@@ -261,9 +261,9 @@ int spirotool_consultation(const std::vector<std::string>& args, std::ostream& o
         out << "usage: spirotool consultation show FILE\n";
         return 0;
     }
-    constexpr const char* kUsage = "usage: spirotool consultation show FILE\n";
+    constexpr const char* kConsultationUsage = "usage: spirotool consultation show FILE\n";
     const std::optional<std::string> path =
-        spirotool::action_file_operand(args, "consultation", "show", kUsage, err);
+        spirotool::action_file_operand(args, "consultation", "show", kConsultationUsage, err);
     if (!path) return 2;
     return show(*path, out, err);
 }

@@ -26,7 +26,7 @@
 #include "platform/qt_time_service.h"
 
 namespace {
-constexpr const char* kUsage =
+constexpr const char* kDbUsage =
     "usage: spirotool db list --tests DIR\n"
     "       spirotool db repair --tests DIR\n";
 
@@ -52,18 +52,18 @@ extern const char spirotool_db_summary[] = "the patient list of a tests folder, 
 int spirotool_db(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     using namespace spiro::patients;
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kDbUsage;
         return 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {{"--tests"}};
     const spirotool::ParsedArguments parsed =
         spirotool::parse_arguments(args, kOptions, spirotool::Operands::allowed);
-    if (parsed.error) return spirotool::bad_command_line(err, "db", *parsed.error, kUsage);
+    if (parsed.error) return spirotool::bad_command_line(err, "db", *parsed.error, kDbUsage);
     const std::vector<std::string> actions = spirotool::operands(parsed);
     if (actions.size() != 1 || (actions[0] != "list" && actions[0] != "repair"))
-        return spirotool::bad_command_line(err, "db", "expected list or repair", kUsage);
+        return spirotool::bad_command_line(err, "db", "expected list or repair", kDbUsage);
     const std::optional<std::string> tests = spirotool::last_value(parsed, "--tests");
-    if (!tests) return spirotool::bad_command_line(err, "db", "--tests is required", kUsage);
+    if (!tests) return spirotool::bad_command_line(err, "db", "--tests is required", kDbUsage);
     const std::string& action = actions[0];
     // A folder that is not there would read as an empty database: a wrong path must not look like one.
     std::error_code ec;

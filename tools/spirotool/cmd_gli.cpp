@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kGliUsage =
     "usage: spirotool gli --key KEY --group N --age YEARS --height CM --value V\n"
     "  KEY    FEV1, FVC, FEV1FVC, FEF2575 or FEF75 with _Males or _Females (e.g. FEV1_Males)\n"
     "  N      0 white (the default), 1 African American, 2 North-East Asian, 3 South-East Asian,\n"
@@ -33,21 +33,21 @@ extern const char spirotool_gli_summary[] = "GLI-2012 L, M, S, lower limit and z
 
 int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kGliUsage;
         return 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {
         {"--key"}, {"--group"}, {"--age"}, {"--height"}, {"--value"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
     if (parsed.error) {
-        err << "spirotool gli: " << *parsed.error << '\n' << kUsage;
+        err << "spirotool gli: " << *parsed.error << '\n' << kGliUsage;
         return 2;
     }
     std::map<std::string, std::string> options;
     for (const spirotool::Argument& item : parsed.items) options[item.option] = item.value;
     for (const char* required : {"--key", "--age", "--height", "--value"}) {
         if (!options.count(required)) {
-            err << "spirotool gli: " << required << " is required\n" << kUsage;
+            err << "spirotool gli: " << required << " is required\n" << kGliUsage;
             return 2;
         }
     }
@@ -74,7 +74,7 @@ int spirotool_gli(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (spiro::predicted::find_gli_key(options["--key"]) == nullptr) {
         err << "spirotool gli: --key takes one of the ten GLI-2012 keys, not '" << options["--key"] << "'\n"
-            << kUsage;
+            << kGliUsage;
         return 2;
     }
     spiro::predicted::gli_block gli;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kInterpretUsage =
     "usage: spirotool interpret --set NAME --sex M|F --age N --height CM --fvc L --fev1 L [--fev6 L] [--fivc "
     "L]\n"
     "                           [--weight KG] [--ethnicity 0..5] [--post-fvc L --post-fev1 L]\n"
@@ -56,7 +56,7 @@ extern const char spirotool_interpret_summary[] = "the six automatic-interpretat
 
 int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kInterpretUsage;
         return 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {
@@ -64,14 +64,14 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         {"--fev6"}, {"--fivc"}, {"--weight"}, {"--ethnicity"}, {"--post-fvc"}, {"--post-fev1"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
     if (parsed.error) {
-        err << "spirotool interpret: " << *parsed.error << '\n' << kUsage;
+        err << "spirotool interpret: " << *parsed.error << '\n' << kInterpretUsage;
         return 2;
     }
     std::map<std::string, std::string> options;
     for (const spirotool::Argument& item : parsed.items) options[item.option] = item.value;
     for (const char* required : {"--set", "--sex", "--age", "--height", "--fvc", "--fev1"}) {
         if (!options.count(required)) {
-            err << "spirotool interpret: " << required << " is required\n" << kUsage;
+            err << "spirotool interpret: " << required << " is required\n" << kInterpretUsage;
             return 2;
         }
     }
@@ -85,7 +85,7 @@ int spirotool_interpret(const std::vector<std::string>& args, std::ostream& out,
         return 2;
     }
     if (options.count("--post-fvc") != options.count("--post-fev1")) {
-        err << "spirotool interpret: --post-fvc and --post-fev1 go together\n" << kUsage;
+        err << "spirotool interpret: --post-fvc and --post-fev1 go together\n" << kInterpretUsage;
         return 2;
     }
     // Every number with its option's range: whole years, centimetres and kilograms, an ethnicity code,

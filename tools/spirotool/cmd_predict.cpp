@@ -24,7 +24,7 @@ namespace {
 
 using spiro::predicted::NormBlock;
 
-constexpr const char* kUsage =
+constexpr const char* kPredictUsage =
     "usage: spirotool predict --set NAME --sex M|F --age YEARS --height CM [--weight KG] [--ethnic CODE]\n"
     "CODE: 0 Caucasian/Indian/Other, 128 African, 255 Mexican/Hispanic, 200 Asian\n";
 
@@ -121,12 +121,12 @@ extern const char spirotool_predict_summary[] = "the predicted-normal block of o
 
 int spirotool_predict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kPredictUsage;
         return 0;
     }
     PredictRequest request;
     if (!parse_request(args, request, err)) {
-        err << kUsage;
+        err << kPredictUsage;
         return 2;
     }
 

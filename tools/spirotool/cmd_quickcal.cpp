@@ -47,11 +47,11 @@ extern const char spirotool_quickcal_summary[] =
     "the quick calibration check of three syringe strokes per direction";
 
 int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    constexpr const char* kUsage =
+    constexpr const char* kQuickcalUsage =
         "usage: spirotool quickcal --exp V1,V2,V3 --insp V1,V2,V3 [--coefficients FILE]\n"
         "  V: the stroke volumes in litres; FILE: a calibration.cal (default: the built-in set)\n";
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kQuickcalUsage;
         return 0;
     }
     std::array<double, 3> exp{}, ins{};
@@ -60,7 +60,7 @@ int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, 
     static constexpr spirotool::OptionSpec kOptions[] = {{"--exp"}, {"--insp"}, {"--coefficients"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
     if (parsed.error) {
-        err << "spirotool quickcal: " << *parsed.error << '\n' << kUsage;
+        err << "spirotool quickcal: " << *parsed.error << '\n' << kQuickcalUsage;
         return 2;
     }
     for (const auto& [option, value] : parsed.items) {
@@ -75,7 +75,8 @@ int spirotool_quickcal(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
     if (!have_exp || !have_ins) {
-        err << "spirotool quickcal: " << (have_exp ? "--insp" : "--exp") << " is required\n" << kUsage;
+        err << "spirotool quickcal: " << (have_exp ? "--insp" : "--exp") << " is required\n"
+            << kQuickcalUsage;
         return 2;
     }
     cal::CoefficientSet set = cal::default_calibration;

@@ -30,7 +30,7 @@ namespace {
 using spiro::device::StandaloneAcquisition;
 using spiro::device::StandaloneSetup;
 
-constexpr const char* kUsage =
+constexpr const char* kReplayUsage =
     "usage: spirotool replay SCRIPT [options]\n"
     "Runs the script's reports through the acquisition engine as one test and prints the result.\n"
     "\n"
@@ -245,7 +245,7 @@ bool parse_coefficients(const std::string& text, StandaloneSetup& setup) {
     return true;
 }
 
-bool parse_int(const std::string& text, std::int32_t& value) {
+bool parse_script_int(const std::string& text, std::int32_t& value) {
     try {
         std::size_t used = 0;
         const int parsed = std::stoi(text, &used);
@@ -262,7 +262,7 @@ bool parse_indexes(const std::string& text, std::vector<std::int32_t>& indexes) 
     std::string item;
     while (std::getline(list, item, ',')) {
         std::int32_t index = 0;
-        if (!parse_int(item, index) || index < 0) return false;
+        if (!parse_script_int(item, index) || index < 0) return false;
         indexes.push_back(index);
     }
     return !indexes.empty();
@@ -292,7 +292,7 @@ extern const char spirotool_replay_summary[] = "a scripted recording through the
 
 int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || spirotool::asks_for_help(args)) {
-        (args.empty() ? err : out) << kUsage;
+        (args.empty() ? err : out) << kReplayUsage;
         return args.empty() ? 2 : 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {
@@ -300,9 +300,10 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         {"--work-mode"},   {"--test-type"}, {"--extrapolation"}, {"--table"},     {"--at"}};
     const spirotool::ParsedArguments parsed =
         spirotool::parse_arguments(args, kOptions, spirotool::Operands::allowed);
-    if (parsed.error) return spirotool::bad_command_line(err, "replay", *parsed.error, kUsage);
+    if (parsed.error) return spirotool::bad_command_line(err, "replay", *parsed.error, kReplayUsage);
     const std::vector<std::string> scripts = spirotool::operands(parsed);
-    if (scripts.size() != 1) return spirotool::bad_command_line(err, "replay", "expected one SCRIPT", kUsage);
+    if (scripts.size() != 1)
+        return spirotool::bad_command_line(err, "replay", "expected one SCRIPT", kReplayUsage);
     const std::string& script_file = scripts[0];
     StandaloneSetup setup;
     setup.exp_coef = spiro::calibration::default_calibration.exp;
@@ -320,18 +321,18 @@ int spirotool_replay(const std::vector<std::string>& args, std::ostream& out, st
         } else if (option == "--coef") {
             ok = parse_coefficients(value, setup);
         } else if (option == "--pressure") {
-            ok = parse_int(value, setup.pressure) && spiro::core::pressure_in_range(setup.pressure);
+            ok = parse_script_int(value, setup.pressure) && spiro::core::pressure_in_range(setup.pressure);
         } else if (option == "--room-temp") {
-            ok = parse_int(value, setup.room_temp);
+            ok = parse_script_int(value, setup.room_temp);
         } else if (option == "--flow-temp") {
-            ok = parse_int(value, setup.flow_temp);
+            ok = parse_script_int(value, setup.flow_temp);
         } else if (option == "--work-mode") {
             std::int32_t mode = 0;
-            ok = parse_int(value, mode) && mode >= 1 && mode <= 5;
+            ok = parse_script_int(value, mode) && mode >= 1 && mode <= 5;
             setup.work_mode = static_cast<spiro::core::WorkMode>(mode);
         } else if (option == "--test-type") {
             std::int32_t type = 0;
-            ok = parse_int(value, type) && type >= 0 && type <= 2;
+            ok = parse_script_int(value, type) && type >= 0 && type <= 2;
             setup.test_type = static_cast<spiro::core::TestType>(type);
         } else if (option == "--extrapolation") {
             ok = switch_value(value, setup.flow.exp_use_extrapolation);

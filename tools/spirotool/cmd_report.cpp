@@ -40,7 +40,7 @@ namespace {
 
 using namespace spiro::report;
 
-constexpr const char* kUsage =
+constexpr const char* kReportUsage =
     "usage: spirotool report --consultation FILE [--settings FILE] [--dump] [--png DIR] [--export DIR]\n";
 
 std::string hex(const Colour& c) {
@@ -149,23 +149,23 @@ extern const char spirotool_report_summary[] =
 
 int spirotool_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kReportUsage;
         return 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {
         {"--consultation"}, {"--settings"}, {"--png"}, {"--export"}, {"--dump", false}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
-    if (parsed.error) return spirotool::bad_command_line(err, "report", *parsed.error, kUsage);
+    if (parsed.error) return spirotool::bad_command_line(err, "report", *parsed.error, kReportUsage);
     const std::string consultation = spirotool::last_value(parsed, "--consultation").value_or("");
     const std::string settings_file = spirotool::last_value(parsed, "--settings").value_or("");
     const std::string png_folder = spirotool::last_value(parsed, "--png").value_or("");
     const std::string export_folder = spirotool::last_value(parsed, "--export").value_or("");
     const bool dump = spirotool::last_value(parsed, "--dump").has_value();
     if (consultation.empty())
-        return spirotool::bad_command_line(err, "report", "--consultation is required", kUsage);
+        return spirotool::bad_command_line(err, "report", "--consultation is required", kReportUsage);
     if (!dump && png_folder.empty() && export_folder.empty())
         return spirotool::bad_command_line(err, "report", "one of --png, --export and --dump is required",
-                                           kUsage);
+                                           kReportUsage);
 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
     ws->core->data_folder = spiro::core::default_data_folder();

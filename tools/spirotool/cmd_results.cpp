@@ -22,7 +22,7 @@ namespace {
 // The manual report is a memo of a few lines; more than this is no manual report.
 constexpr std::size_t kMaxManualReportBytes = 64 * 1024;
 
-constexpr const char* kUsage =
+constexpr const char* kResultsUsage =
     "usage: spirotool results --consultation FILE [--out PATH] [--flag PATH] [--bronchodilator TEXT]"
     " [--manual-report FILE]\n";
 }  // namespace
@@ -31,22 +31,22 @@ extern const char spirotool_results_summary[] = "the practice system's results f
 
 int spirotool_results(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
-        out << kUsage;
+        out << kResultsUsage;
         return 0;
     }
     static constexpr spirotool::OptionSpec kOptions[] = {
         {"--consultation"}, {"--out"}, {"--flag"}, {"--bronchodilator"}, {"--manual-report"}};
     const spirotool::ParsedArguments parsed = spirotool::parse_arguments(args, kOptions);
-    if (parsed.error) return spirotool::bad_command_line(err, "results", *parsed.error, kUsage);
+    if (parsed.error) return spirotool::bad_command_line(err, "results", *parsed.error, kResultsUsage);
     const std::string consultation = spirotool::last_value(parsed, "--consultation").value_or("");
     const std::string results = spirotool::last_value(parsed, "--out").value_or("");
     const std::string flag = spirotool::last_value(parsed, "--flag").value_or("");
     const std::string bronchodilator = spirotool::last_value(parsed, "--bronchodilator").value_or("");
     const std::string manual_report_file = spirotool::last_value(parsed, "--manual-report").value_or("");
     if (consultation.empty())
-        return spirotool::bad_command_line(err, "results", "--consultation is required", kUsage);
+        return spirotool::bad_command_line(err, "results", "--consultation is required", kResultsUsage);
     if (!flag.empty() && results.empty())
-        return spirotool::bad_command_line(err, "results", "--flag needs --out", kUsage);
+        return spirotool::bad_command_line(err, "results", "--flag needs --out", kResultsUsage);
 
     auto ws = std::make_unique<spiro::workstation::Workstation>();
     ws->core->data_folder = spiro::core::default_data_folder();

@@ -81,9 +81,10 @@
 namespace {
 
 using spiro::device::simulator::SpirometerScript;
+using spirotool::parse_int;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kPostPrefix = "post:";
+constexpr std::string_view kPostStrokePrefix = "post:";
 constexpr std::string_view kForcedPrefix = "forced:";
 constexpr int kMaxStrokes = 10;
 // The time given to the connect negotiation after plugging in, and the longest it may take: some two seconds
@@ -133,7 +134,7 @@ struct SessionArguments {
     std::vector<Stroke> strokes;
 };
 
-void print_usage(std::ostream& err) {
+void print_session_usage(std::ostream& err) {
     err << "usage: spirotool session --device spiro100|mobile|ver5|brevix [--type 0|1|2] "
            "[--spiro-mode 100|101] [--age 0..120] [--auto-press] [--date DDMMYYYY]\n"
            "       [--patient \"Last,First,DDMMYYYY,M|F,HEIGHT_CM,WEIGHT_KG[,SET]\" --save DATA_DIR] "
@@ -154,11 +155,6 @@ void print_usage(std::ostream& err) {
            "most).\n"
            "A stroke file or table that cannot be read exits 1; a malformed one exits 2, before anything "
            "runs.\n";
-}
-
-bool parse_int(std::string_view text, int& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
 }
 
 bool parse_double(std::string_view text, double& value) {
@@ -293,9 +289,9 @@ bool parse_arguments(const std::vector<std::string>& args, SessionArguments& a, 
                 err << "spirotool session: more than " << kMaxStrokes << " strokes given\n";
                 return false;
             }
-            const bool post = value.rfind(kPostPrefix, 0) == 0;
+            const bool post = value.rfind(kPostStrokePrefix, 0) == 0;
             Stroke stroke;
-            stroke.text = post ? value.substr(kPostPrefix.size()) : value;
+            stroke.text = post ? value.substr(kPostStrokePrefix.size()) : value;
             stroke.post = post;
             a.strokes.push_back(std::move(stroke));
         }
@@ -509,7 +505,7 @@ SpirometerScript stroke_script(const Stroke& stroke, spiro::workstation::Simulat
     return script;
 }
 
-std::string general(double value) {
+std::string general_number(double value) {
     return spiro::core::format_general(value);
 }
 
@@ -621,12 +617,12 @@ extern const char spirotool_session_summary[] =
 
 int spirotool_session(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (spirotool::asks_for_help(args)) {
-        print_usage(out);
+        print_session_usage(out);
         return 0;
     }
     SessionArguments arguments;
     if (!parse_arguments(args, arguments, err)) {
-        print_usage(err);
+        print_session_usage(err);
         return 2;
     }
     // Everything given is read and checked before anything runs or is written: a bad value ends the tool
@@ -752,9 +748,9 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         out << prefix << "post=" << int(ws.session->test(t).post) << '\n';
         if (summary.advice) out << prefix << "advice=" << *summary.advice << '\n';
         if (summary.fvc_difference)
-            out << prefix << "dfvc=" << general(summary.fvc_difference->value) << '\n';
+            out << prefix << "dfvc=" << general_number(summary.fvc_difference->value) << '\n';
         if (summary.fev1_difference)
-            out << prefix << "dfev1=" << general(summary.fev1_difference->value) << '\n';
+            out << prefix << "dfev1=" << general_number(summary.fev1_difference->value) << '\n';
         sim->workflow().accept();
         messages.clear();
     }
@@ -789,20 +785,20 @@ int spirotool_session(const std::vector<std::string>& args, std::ostream& out, s
         const std::string prefix = "test" + std::to_string(t) + '.';
         if (test.best_exp_curve > 0) {
             const spiro::core::curve& c = test.curve_at(test.best_exp_curve);
-            out << prefix << "fvc=" << general(c.fvc) << '\n'
-                << prefix << "fev1=" << general(c.fev1) << '\n'
-                << prefix << "pef=" << general(c.pef) << '\n';
+            out << prefix << "fvc=" << general_number(c.fvc) << '\n'
+                << prefix << "fev1=" << general_number(c.fev1) << '\n'
+                << prefix << "pef=" << general_number(c.pef) << '\n';
         }
         if (test.best_ins_curve > 0)
-            out << prefix << "fivc=" << general(test.curve_at(test.best_ins_curve).fivc) << '\n';
+            out << prefix << "fivc=" << general_number(test.curve_at(test.best_ins_curve).fivc) << '\n';
         if (ws.core->store.test_type == spiro::core::TestType::mvv)
-            out << prefix << "mvv=" << general(test.mvv) << '\n';
+            out << prefix << "mvv=" << general_number(test.mvv) << '\n';
     }
     out << "test_count=" << s.test_count << '\n';
     for (const spirotool::TestField& f : spirotool::kBestTestFields)
         out << f.name << '=' << s.*f.field << '\n';
     for (const spirotool::RepeatabilityField& f : spirotool::kRepeatabilityFields) {
-        out << f.name << '=' << general(s.*f.field) << '\n';
+        out << f.name << '=' << general_number(s.*f.field) << '\n';
     }
     const spiro::testing::SessionGrades grades =
         spiro::testing::grade_session(s, ws.settings->spiro_mode, ws.texts);

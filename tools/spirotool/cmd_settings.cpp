@@ -130,9 +130,9 @@ int spirotool_settings(const std::vector<std::string>& args, std::ostream& out, 
         out << "usage: spirotool settings show FILE\n";
         return 0;
     }
-    constexpr const char* kUsage = "usage: spirotool settings show FILE\n";
+    constexpr const char* kSettingsUsage = "usage: spirotool settings show FILE\n";
     const std::optional<std::string> path =
-        spirotool::action_file_operand(args, "settings", "show", kUsage, err);
+        spirotool::action_file_operand(args, "settings", "show", kSettingsUsage, err);
     if (!path) return 2;
     const auto file = spiro::core::read_settings_file(*path);
     if (file.status == spiro::core::SettingsFileBytes::Status::missing) {

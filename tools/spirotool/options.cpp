@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <charconv>
+
 namespace spirotool {
 
 ParsedArguments parse_arguments(const std::vector<std::string>& args, std::span<const OptionSpec> options,
@@ -101,6 +103,11 @@ std::optional<std::string> last_value(const ParsedArguments& parsed, std::string
         if (item.option == option) value = item.value;
     }
     return value;
+}
+
+bool parse_int(std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
 }
 
 }  // namespace spirotool

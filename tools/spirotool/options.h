@@ -53,4 +53,7 @@ std::optional<std::string> action_file_operand(const std::vector<std::string>& a
 // The value of the last `option` given, or nothing.
 std::optional<std::string> last_value(const ParsedArguments& parsed, std::string_view option);
 
+// Whether `text` is one whole decimal integer (a leading "-" allowed; no "+", no spaces), read into `value`.
+bool parse_int(std::string_view text, int& value);
+
 }  // namespace spirotool

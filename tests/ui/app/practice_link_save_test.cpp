@@ -31,7 +31,7 @@
 #include "ui/report/report_window.h"
 #include "workstation/workstation.h"
 
-namespace spiro::app {
+namespace spiro::app::practice_link_save_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,4 +185,4 @@ TEST_F(PracticeLinkSaveTest, AStrokeSavedAfterTheImportGivesTheResultsAndFlagFil
 }
 
 }  // namespace
-}  // namespace spiro::app
+}  // namespace spiro::app::practice_link_save_test

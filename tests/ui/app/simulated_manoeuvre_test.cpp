@@ -22,7 +22,7 @@
 #include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
 
-namespace spiro::app {
+namespace spiro::app::simulated_manoeuvre_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -183,4 +183,4 @@ TEST_F(SimulatedManoeuvreTest, AnSvcTestRecordsTheSlowVitalCapacityManoeuvre) {
 }
 
 }  // namespace
-}  // namespace spiro::app
+}  // namespace spiro::app::simulated_manoeuvre_test

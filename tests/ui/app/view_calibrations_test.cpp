@@ -27,7 +27,7 @@
 #include "workstation/patient_recall.h"
 #include "workstation/workstation.h"
 
-namespace spiro::app {
+namespace spiro::app::view_calibrations_test {
 namespace {
 
 using ViewCalibrations = StartedShellTest;
@@ -106,4 +106,4 @@ TEST_F(ViewCalibrations, AfterARecallTheRunIsShownWithoutThePatient) {
 }
 
 }  // namespace
-}  // namespace spiro::app
+}  // namespace spiro::app::view_calibrations_test

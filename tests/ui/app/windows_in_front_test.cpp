@@ -34,7 +34,7 @@
 #include "ui/testing/values_window.h"
 #include "workstation/workstation.h"
 
-namespace spiro::app {
+namespace spiro::app::windows_in_front_test {
 namespace {
 
 // Whether the window stays on top: in the widget's flags and in those its window manager is told.
@@ -239,4 +239,4 @@ TEST_F(WindowsInFront, OtherWindowsOpenInFrontOfThePatientWindowToo) {
 }
 
 }  // namespace
-}  // namespace spiro::app
+}  // namespace spiro::app::windows_in_front_test

@@ -21,7 +21,7 @@
 #include "testing/testing_state.h"
 #include "ui/testing/main_graph.h"
 
-namespace spiro::testing {
+namespace spiro::testing::graph_mouse_drawing_test {
 namespace {
 
 constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF, kRed = 0xFF0000, kNavy = 0x000080;
@@ -297,7 +297,7 @@ TEST_F(GraphMouseTest, TestLabelsStandInTheirColumnAndRow) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::graph_mouse_drawing_test
 
 #include <QMouseEvent>
 
@@ -305,7 +305,7 @@ TEST_F(GraphMouseTest, TestLabelsStandInTheirColumnAndRow) {
 #include "ui/testing/main_window.h"
 #include "workstation/workstation.h"
 
-namespace spiro::testing {
+namespace spiro::testing::graph_mouse_drawing_test {
 namespace {
 
 // The main window passes the paint box's pointer moves and presses to its graph, sets the pointer shape and
@@ -348,4 +348,4 @@ TEST_F(MainWindowMouse, PaintBoxEventsReachTheGraph) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::graph_mouse_drawing_test

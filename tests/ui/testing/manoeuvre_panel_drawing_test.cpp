@@ -14,7 +14,7 @@
 #include "ui/testing/main_graph.h"
 #include "workstation/workstation.h"
 
-namespace spiro::testing {
+namespace spiro::testing::manoeuvre_panel_drawing_test {
 namespace {
 
 constexpr platform::Rgb kYellow = 0xFFFF00, kBlue = 0x0000FF;
@@ -95,9 +95,9 @@ TEST_F(TestPanelDrawingTest, ArrowsFollowTheShownFlagsAndThePostPicture) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::manoeuvre_panel_drawing_test
 
-namespace spiro::testing {
+namespace spiro::testing::manoeuvre_panel_drawing_test {
 namespace {
 
 class PreBestSummaryTest : public TestPanelDrawingTest {
@@ -220,9 +220,9 @@ TEST_F(PreBestSummaryTest, SlowAndVentilationTestsShowTheirValueBesideTheLabel) 
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::manoeuvre_panel_drawing_test
 
-namespace spiro::testing {
+namespace spiro::testing::manoeuvre_panel_drawing_test {
 namespace {
 
 TEST_F(PreBestSummaryTest, BestTestsTableInFev6Mode) {
@@ -267,4 +267,4 @@ TEST_F(PreBestSummaryTest, BestTestsTableLeavesOutAMissingPreColumn) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::manoeuvre_panel_drawing_test

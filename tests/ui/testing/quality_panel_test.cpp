@@ -14,7 +14,7 @@
 #include "ui/testing/main_graph.h"
 #include "workstation/workstation.h"
 
-namespace spiro::testing {
+namespace spiro::testing::quality_panel_test {
 namespace {
 
 constexpr std::uint32_t kAqua = 0x00FFFF, kFuchsia = 0xFF00FF, kMaroon = 0x800000, kRed = 0xFF0000,
@@ -266,4 +266,4 @@ TEST_F(QualityPanelTest, EveryPanelRowIsDrawnOnceOnAClearedBackground) {
 }
 
 }  // namespace
-}  // namespace spiro::testing
+}  // namespace spiro::testing::quality_panel_test
