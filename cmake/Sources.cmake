@@ -113,26 +113,15 @@ endif()
 # Batches of the program's own files (CMake's unity build), for a first build that compiles each header
 # once a batch rather than once a file: the run command (scripts/run-workstation.sh) sets it; a developer's
 # build compiles each file on its own (one changed file, one compilation). Files with their own compile
-# definitions (core/data_folder.cpp) are compiled alone by CMake itself;
-# files whose file-local names (constants, helpers, row types) clash with another file's in a batch are
-# listed in spiro_own_compilation: of each group of files that share such a name, all but one. A new file
-# that clashes in the run build (a redefinition inside a Unity/unity_*.cxx) gets distinct names or joins it.
+# definitions (core/data_folder.cpp) are compiled alone by CMake itself. A file's file-local names
+# (constants, helpers, row types) are distinct from those of the other files of its library, so that any
+# batch compiles; a new file that clashes in the run build (a redefinition or an ambiguous name inside a
+# Unity/unity_*.cxx) gets distinct names. The two files listed in spiro_own_compilation draw a page layout's
+# names into their scope (`using namespace table_layout;`, `using namespace second_layout;`), and the two
+# layouts share names, so they stay compilations of their own.
 set(SPIRO_UNITY_BATCH 0 CACHE STRING
     "Compile the program's libraries in batches of this many files (0: one compilation a file)")
-set(spiro_own_compilation
-  device/acquisition_tick.cpp device/climate_decoder.cpp device/device_binding.cpp
-  device/device_negotiation.cpp device/factory_tool.cpp device/flow_conversion.cpp device/idle_decoder.cpp
-  device/serial_number.cpp patients/practice_import.cpp patients/results_file.cpp patients/trend_graphs.cpp
-  patients/trend_table.cpp platform/cp1252.cpp predicted/african_sans451.cpp predicted/hsu.cpp
-  predicted/knudson.cpp predicted/morris.cpp predicted/nhanes3.cpp predicted/rosenthal.cpp
-  predicted/schoenberg.cpp report/curves.cpp report/header.cpp report/number_format.cpp
-  report/parameter_table.cpp report/quality_box.cpp report/report_mail.cpp report/second_page.cpp
-  testing/aligned_number_text.cpp testing/back_extrapolation.cpp testing/graph_number_format.cpp
-  testing/values_table.cpp ui/calibration/calibration_curve_window.cpp
-  ui/core/settings_calibration_page.cpp ui/patients/pick_list_controls.cpp ui/patients/trend_picture.cpp
-  ui/platform/surface.cpp ui/report/about_window.cpp ui/report/page_preview.cpp
-  ui/testing/composite_grid.cpp ui/testing/values_window.cpp workstation/calibration_page.cpp
-  workstation/patient_saving.cpp)
+set(spiro_own_compilation report/parameter_table.cpp report/second_page.cpp)
 list(TRANSFORM spiro_own_compilation PREPEND "${PROJECT_SOURCE_DIR}/")
 if(spiro_own_compilation)
   set_source_files_properties(${spiro_own_compilation} TARGET_DIRECTORY spiro_logic spiro_gui spiro_ui

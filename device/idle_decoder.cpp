@@ -24,19 +24,19 @@ constexpr int kCountByte = 5;
 constexpr int kOffsetByte = 6;
 constexpr int kTemperatureHighByte = 15;
 constexpr int kTemperatureLowByte = 16;
-constexpr int kPressureByte = 17;
-constexpr int kHumidityByte = 19;
+constexpr int kIdlePressureByte = 17;
+constexpr int kIdleHumidityByte = 19;
 constexpr int kChargeHighByte = 25;
 constexpr int kChargeLowByte = 26;
 constexpr int kLinkByte = 31;
 
-constexpr double kMmHgPerKpa = 7.5;
+constexpr double kIdleMmHgPerKpa = 7.5;
 constexpr double kHpaPerMmHg = 1.3328;
 constexpr double kLowestTemperature = 4;  // readings at or below it are not taken
 
 constexpr int kNineByteReplyLength = 8;
 
-std::uint8_t report_byte(std::span<const std::uint8_t> data, int k) {
+std::uint8_t idle_byte(std::span<const std::uint8_t> data, int k) {
     const auto index = static_cast<std::size_t>(k - 1);
     return index < data.size() ? data[index] : 0;
 }
@@ -48,16 +48,16 @@ void decode_humidity(ClimateReadings& c, std::uint8_t humidity_byte) {
 
 void decode_pressure(ClimateReadings& c, std::uint8_t pressure_byte) {
     c.weather_pressure_kpa = pressure_kpa(pressure_byte);
-    add_pressure_mmhg(c, c.weather_pressure_kpa * kMmHgPerKpa);
+    add_pressure_mmhg(c, c.weather_pressure_kpa * kIdleMmHgPerKpa);
     c.weather_pressure_kpa10 = std::trunc(c.weather_pressure * kHpaPerMmHg + 0.5);
 }
 
 void decode_temperature(ClimateReadings& c, StatusReportTargets& s, std::span<const std::uint8_t> data) {
-    const double t = sensor_temperature_celsius(report_byte(data, kTemperatureHighByte),
-                                                report_byte(data, kTemperatureLowByte));
-    s.ir_temp1_raw = report_byte(data, kIrTemp1HighByte) * 255 + report_byte(data, kIrTemp1HighByte + 1);
+    const double t = sensor_temperature_celsius(idle_byte(data, kTemperatureHighByte),
+                                                idle_byte(data, kTemperatureLowByte));
+    s.ir_temp1_raw = idle_byte(data, kIrTemp1HighByte) * 255 + idle_byte(data, kIrTemp1HighByte + 1);
     s.ir_temp1 = ir_temperature(s.ir_temp1_raw);
-    s.ir_temp2_raw = report_byte(data, kIrTemp2HighByte) * 255 + report_byte(data, kIrTemp2HighByte + 1);
+    s.ir_temp2_raw = idle_byte(data, kIrTemp2HighByte) * 255 + idle_byte(data, kIrTemp2HighByte + 1);
     s.ir_temp2 = ir_temperature(s.ir_temp2_raw);
 
     // The newest entry keeps the previous reading when neither sensor gives one above 4 °C; the infrared
@@ -72,18 +72,18 @@ void decode_temperature(ClimateReadings& c, StatusReportTargets& s, std::span<co
 void decode_status_report(IdleDecoderContext& context, std::span<const std::uint8_t> data) {
     ClimateReadings& c = context.climate;
     StatusReportTargets& s = context.status;
-    s.device_status = report_byte(data, kStatusByte) & kStatusReportBits;
-    s.device_status2 = report_byte(data, kLinkByte);
+    s.device_status = idle_byte(data, kStatusByte) & kStatusReportBits;
+    s.device_status2 = idle_byte(data, kLinkByte);
     c.climate_valid = 1;
-    decode_humidity(c, report_byte(data, kHumidityByte));
-    decode_pressure(c, report_byte(data, kPressureByte));
+    decode_humidity(c, idle_byte(data, kIdleHumidityByte));
+    decode_pressure(c, idle_byte(data, kIdlePressureByte));
     decode_temperature(c, s, data);
     if (s.climate_label_done == 0) {
         c.climate_readout = climate_readout_text(c, s.weather_temperature);
         c.climate_readout_blue = 0;
         s.climate_label_done = 1;
     }
-    c.charge_raw = report_byte(data, kChargeHighByte) * 4 + (report_byte(data, kChargeLowByte) >> 6);
+    c.charge_raw = idle_byte(data, kChargeHighByte) * 4 + (idle_byte(data, kChargeLowByte) >> 6);
     c.charge_voltage = charge_volts(c.charge_raw);
     c.charge_current_ma = charge_current_milliamps(c.charge_voltage);
 }
@@ -110,17 +110,17 @@ std::string status_bits_text(std::uint8_t status) {
 }  // namespace
 
 bool store_command_reply(DeviceMemory& m, std::span<const std::uint8_t> data) {
-    if ((report_byte(data, kStatusByte) & kReplyBit) == 0) return false;
-    m.reply_addr = report_byte(data, kAddressByte);
-    m.reply_count = report_byte(data, kCountByte);
+    if ((idle_byte(data, kStatusByte) & kReplyBit) == 0) return false;
+    m.reply_addr = idle_byte(data, kAddressByte);
+    m.reply_count = idle_byte(data, kCountByte);
     const int address = m.reply_addr;
     const int count = m.reply_count;
-    const int offset = report_byte(data, kOffsetByte);
+    const int offset = idle_byte(data, kOffsetByte);
     const auto carried = data.size() > static_cast<std::size_t>(kPayloadByte - 1)
                              ? data.subspan(static_cast<std::size_t>(kPayloadByte - 1))
                              : std::span<const std::uint8_t>();
 
-    switch (report_byte(data, kCodeByte)) {
+    switch (idle_byte(data, kCodeByte)) {
         case kCodeEepromRead:
             if (count > static_cast<int>(carried.size())) return false;
             if (m.radio_base_read_pending) {
@@ -149,7 +149,7 @@ bool store_command_reply(DeviceMemory& m, std::span<const std::uint8_t> data) {
 
 void decode_idle_report(IdleDecoderContext& context, std::span<const std::uint8_t> data) {
     context.climate.climate_valid = 0;
-    const std::uint8_t status = report_byte(data, kStatusByte);
+    const std::uint8_t status = idle_byte(data, kStatusByte);
     if (is_status_report(status)) decode_status_report(context, data);
     if ((status & kReplyBit) != 0) store_command_reply(context.memory, data);
 }

@@ -15,18 +15,18 @@ double ir_temperature(std::int32_t raw) {
 namespace {
 
 // Report byte k of a report given without its id byte; 0 for a byte the report does not carry.
-std::uint8_t report_byte(std::span<const std::uint8_t> data, int k) {
+std::uint8_t handler_byte(std::span<const std::uint8_t> data, int k) {
     const auto index = static_cast<std::size_t>(k - 1);
     return index < data.size() ? data[index] : 0;
 }
 
 void decode_status(StatusReadings& r, std::span<const std::uint8_t> data) {
-    r.spiro_battery_raw = report_byte(data, kBatteryByte);
+    r.spiro_battery_raw = handler_byte(data, kBatteryByte);
     r.spiro_battery_volts = battery_volts(r.spiro_battery_raw);
     // The device sends these as high × 255 + low, not × 256.
-    r.ir_temp1_raw = report_byte(data, kIrTemp1HighByte) * 255 + report_byte(data, kIrTemp1HighByte + 1);
+    r.ir_temp1_raw = handler_byte(data, kIrTemp1HighByte) * 255 + handler_byte(data, kIrTemp1HighByte + 1);
     r.ir_temp1 = ir_temperature(r.ir_temp1_raw);
-    r.ir_temp2_raw = report_byte(data, kIrTemp2HighByte) * 255 + report_byte(data, kIrTemp2HighByte + 1);
+    r.ir_temp2_raw = handler_byte(data, kIrTemp2HighByte) * 255 + handler_byte(data, kIrTemp2HighByte + 1);
     r.ir_temp2 = ir_temperature(r.ir_temp2_raw);
     r.weather_temperature = r.ir_temp2;
 
@@ -51,7 +51,7 @@ void show_read(ReportHandlerContext& context, std::span<const std::uint8_t> data
     store_report(context.ring, data);
     if (context.app_closing) return;
     if (!core::is_sixty_five_byte_generation(context.hardware_version)) return;
-    if (!is_status_report(report_byte(data, kStatusByte))) return;
+    if (!is_status_report(handler_byte(data, kStatusByte))) return;
     decode_status(context.readings, data);
     send_pending_led(context);
 }

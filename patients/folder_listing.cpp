@@ -136,10 +136,10 @@ std::error_code FolderEntries::read(const std::filesystem::path& folder) {
 }
 
 void FolderEntries::build_lookup() {
-    std::size_t slots = 16;
-    while (slots < 2 * entries_.size()) slots *= 2;
-    slots_.assign(slots, Slot{});
-    const std::size_t mask = slots - 1;
+    std::size_t slot_count = 16;
+    while (slot_count < 2 * entries_.size()) slot_count *= 2;
+    slots_.assign(slot_count, Slot{});
+    const std::size_t mask = slot_count - 1;
     for (std::uint32_t k = 0; k < entries_.size(); ++k) {
         const std::size_t hash = hash_of(name_of(entries_[k]));
         std::size_t at = first_slot(hash);

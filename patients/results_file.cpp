@@ -35,13 +35,13 @@ std::string value_text(double value) {
 }
 
 // The sixteen parameters of lines 51 to 66: key, measured value of a curve, inspiratory or not, predicted.
-struct Parameter {
+struct ResultsParameter {
     const char* key;
     double (*measured)(const core::curve&);
     bool inspiratory;
     double (*predicted)(const predicted::NormBlock&);
 };
-constexpr Parameter kParameters[16] = {
+constexpr ResultsParameter kResultsParameters[16] = {
     {"FVC", [](const core::curve& c) { return c.fvc; }, false,
      [](const predicted::NormBlock& n) { return n.fvc_pred; }},
     {"Fivc", [](const core::curve& c) { return c.fivc; }, true,
@@ -78,7 +78,7 @@ constexpr Parameter kParameters[16] = {
 };
 
 // The value of parameter `p` from test `test`'s best expiratory or inspiratory curve; 0 without one.
-double test_value(const core::ses& s, int test, const Parameter& p) {
+double test_value(const core::ses& s, int test, const ResultsParameter& p) {
     if (test < 1 || test > s.test_count) return 0;
     const core::test_record& t = s.test(test);
     const int index = p.inspiratory ? t.best_ins_curve : t.best_exp_curve;
@@ -151,7 +151,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
     line(27) = pair_line("Bronchodilator", in.bronchodilator_text);
 
     if (!mvv) {
-        for (int i = 0; i < 16; ++i) line(51 + i) = quoted(kParameters[i].key) + ",";
+        for (int i = 0; i < 16; ++i) line(51 + i) = quoted(kResultsParameters[i].key) + ",";
     }
     const bool gate = s.height_cm > 1 && core::shows_best_tests(in.work_mode);
     if (gate) {
@@ -163,7 +163,7 @@ std::array<std::string, kResultsLines> build_results_lines(core::ses& s, const c
         // The post fields are written for SVC as for FVC, so that the change stays in its own field.
         const bool has_post = (fvc || svc) && s.best_post_test > 0;
         for (int i = 0; i < 16; ++i) {
-            const Parameter& p = kParameters[i];
+            const ResultsParameter& p = kResultsParameters[i];
             std::string& l = line(51 + i);
             const double pred = p.predicted(predicted.norm);
             auto field = [&l](const std::string& text) { l += quoted(text) + ","; };

@@ -8,7 +8,7 @@ namespace {
 
 // {height, age, constant, offset} for men, then for women. FIVC uses the FVC equations.
 // clang-format off
-constexpr OffsetEquationRow kRows[] = {
+constexpr OffsetEquationRow kCrapoRows[] = {
     {kFvc,     true,  {6.00, -0.0214, -4.65, 1.115},  {4.91, -0.0216, -3.59, 0.676}},
     {kFivc,    true,  {6.00, -0.0214, -4.65, 1.115},  {4.91, -0.0216, -3.59, 0.676}},
     {kFev1,    false, {4.14, -0.0244, -2.19, 0.84},   {3.42, -0.0255, -1.578, 0.561}},
@@ -20,7 +20,7 @@ constexpr OffsetEquationRow kRows[] = {
 
 void crapo_equations(NormBlock& n) {
     if (n.norm_age < kAdultAge) return;
-    write_offset_equations(n, kRows);
+    write_offset_equations(n, kCrapoRows);
 }
 
 }  // namespace

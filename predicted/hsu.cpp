@@ -39,7 +39,7 @@ constexpr Group kGroups[] = {
 };
 // clang-format on
 
-constexpr double kFirstAge = 7;
+constexpr double kHsuFirstAge = 7;
 constexpr double kLastAge = 18;
 constexpr double kMillilitresPerLitre = 1000;
 constexpr double kSecondsPerMinute = 60;
@@ -57,7 +57,7 @@ void write(NormBlock& n, const ParameterFields& fields, const PowerLaw& law, dou
 }
 
 void hsu_equations(NormBlock& n) {
-    if (n.norm_age < kFirstAge || n.norm_age > kLastAge) return;
+    if (n.norm_age < kHsuFirstAge || n.norm_age > kLastAge) return;
     const Group* g = find_group(n.norm_sex, n.norm_ethnic);
     if (!g) return;
     write(n, kFvc, g->fvc, kMillilitresPerLitre, g->volume_factor);

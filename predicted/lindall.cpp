@@ -9,11 +9,11 @@ struct MvvEquation {
     double height, age, constant, band_fraction;
 };
 
-constexpr MvvEquation kMen{1.34, -1.26, -21.4, 0.568};
-constexpr MvvEquation kWomen{0.807, -0.57, -5.5, 0.21};
+constexpr MvvEquation kLindallMen{1.34, -1.26, -21.4, 0.568};
+constexpr MvvEquation kLindallWomen{0.807, -0.57, -5.5, 0.21};
 
 void lindall_equations(NormBlock& n) {
-    const MvvEquation* eq = sex_branch(n.norm_sex, kMen, kWomen);
+    const MvvEquation* eq = sex_branch(n.norm_sex, kLindallMen, kLindallWomen);
     if (!eq) return;
     n.mvv_pred = eq->height * n.norm_work_height + eq->age * n.norm_age + eq->constant;
     n.mvv_low = n.mvv_pred - eq->band_fraction * n.mvv_pred;

@@ -6,11 +6,11 @@ namespace spiro::predicted {
 
 namespace {
 
-constexpr double kFirstAge = 20;
+constexpr double kMorrisFirstAge = 20;
 
 // {height, age, constant, offset} for men, then for women. FIVC uses the FVC equations.
 // clang-format off
-constexpr OffsetEquationRow kRows[] = {
+constexpr OffsetEquationRow kMorrisRows[] = {
     {kFvc,     true,  {5.83, -0.025, -4.241, 1.21},    {4.52, -0.024, -2.852, 0.85}},
     {kFivc,    true,  {5.83, -0.025, -4.241, 1.21},    {4.52, -0.024, -2.852, 0.85}},
     {kFev1,    false, {3.62, -0.032, -1.26, 0.90},     {3.50, -0.025, -1.932, 0.77}},
@@ -20,8 +20,8 @@ constexpr OffsetEquationRow kRows[] = {
 // clang-format on
 
 void morris_equations(NormBlock& n) {
-    if (n.norm_age < kFirstAge) return;
-    write_offset_equations(n, kRows);
+    if (n.norm_age < kMorrisFirstAge) return;
+    write_offset_equations(n, kMorrisRows);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Ratio {
     double pred_constant, lln_constant, age;
 };
 
-struct Group {
+struct Nhanes3Group {
     std::uint8_t sex;
     std::uint8_t ethnic;
     std::int32_t adult_band_from;  // age at which the second band starts: 20 for men, 18 for women
@@ -35,7 +35,7 @@ struct Group {
 // {b0, b1, b2, b3 predicted, b3 lower limit}), then FEV1/FEV6 and FEV1/FVC as {predicted constant,
 // lower-limit constant, age coefficient}.
 // clang-format off
-constexpr Group kGroups[] = {
+constexpr Nhanes3Group kNhanes3Groups[] = {
     // men, Caucasian (0)
     {kSexMale, kEthnicCaucasian, 20,
      {{-0.7453, -0.04106, 0.004477, 0.00014098, 0.00011607},
@@ -123,8 +123,8 @@ constexpr Group kGroups[] = {
 };
 // clang-format on
 
-const Group* find_group(std::uint8_t sex, std::uint8_t ethnic) {
-    for (const Group& g : kGroups) {
+const Nhanes3Group* find_nhanes3_group(std::uint8_t sex, std::uint8_t ethnic) {
+    for (const Nhanes3Group& g : kNhanes3Groups) {
         if (g.sex == sex && g.ethnic == ethnic) return &g;
     }
     return nullptr;
@@ -145,7 +145,7 @@ void write_ratio(NormBlock& n, const ParameterFields& fields, const Ratio& r) {
 
 // No age test: the age bands cover every age. Asian patients (code 200) match no group and get no values.
 void nhanes3_equations(NormBlock& n) {
-    const Group* g = find_group(n.norm_sex, n.norm_ethnic);
+    const Nhanes3Group* g = find_nhanes3_group(n.norm_sex, n.norm_ethnic);
     if (!g) return;
     const Band& band = n.norm_age < g->adult_band_from ? g->young : g->adult;
     write_quadratic(n, kFev1, band.fev1);

@@ -7,7 +7,7 @@ namespace spiro::predicted {
 namespace {
 
 // k × H^p, in litres.
-struct PowerLaw {
+struct PolgarPowerLaw {
     double k, p;
     double operator()(double h) const { return k * signed_power(h, p); }
 };
@@ -17,24 +17,24 @@ constexpr double kPeakFlowFactor = 0.82;
 constexpr double kMidFlowFactor = 0.74;
 
 // The flow equations give litres per minute.
-constexpr double kSecondsPerMinute = 60;
+constexpr double kPolgarSecondsPerMinute = 60;
 
 double lower_limit(double predicted, double factor) {
     return predicted * factor * factor;
 }
 
-constexpr PowerLaw kPolgar71BoysFvc{0.0000044, 2.67};
-constexpr PowerLaw kPolgar71GirlsFvc{0.0000033, 2.72};
-constexpr PowerLaw kPolgar71Fev1{0.0000021, 2.8};
+constexpr PolgarPowerLaw kPolgar71BoysFvc{0.0000044, 2.67};
+constexpr PolgarPowerLaw kPolgar71GirlsFvc{0.0000033, 2.72};
+constexpr PolgarPowerLaw kPolgar71Fev1{0.0000021, 2.8};
 
 void polgar71_equations(NormBlock& n) {
-    const PowerLaw* fvc = sex_branch(n.norm_sex, kPolgar71BoysFvc, kPolgar71GirlsFvc);
+    const PolgarPowerLaw* fvc = sex_branch(n.norm_sex, kPolgar71BoysFvc, kPolgar71GirlsFvc);
     if (!fvc) return;
     const double h = n.norm_work_height;
     n.fvc_pred = (*fvc)(h);
     n.fev1_pred = kPolgar71Fev1(h);
-    n.fef2575_pred = (2.621 * h - 207.7) / kSecondsPerMinute;
-    n.pef_pred = (5.2428 * h - 425.5714) / kSecondsPerMinute;
+    n.fef2575_pred = (2.621 * h - 207.7) / kPolgarSecondsPerMinute;
+    n.pef_pred = (5.2428 * h - 425.5714) / kPolgarSecondsPerMinute;
     n.pif_pred = 0.06 * h - 5.26;
     n.mvv_pred = 1.276 * h - 99.507;
 
@@ -51,7 +51,7 @@ struct PeakFlowLine {
 };
 
 struct Polgar79Sex {
-    PowerLaw fvc;
+    PolgarPowerLaw fvc;
     PeakFlowLine pef;
 };
 
@@ -63,8 +63,8 @@ void polgar79_equations(NormBlock& n) {
     if (!eq) return;
     const double h = n.norm_work_height;
     n.fvc_pred = eq->fvc(h);
-    n.fef2575_pred = (2.72 * h - 219.66) / kSecondsPerMinute;
-    n.pef_pred = (eq->pef.slope * h + eq->pef.constant) / kSecondsPerMinute;
+    n.fef2575_pred = (2.72 * h - 219.66) / kPolgarSecondsPerMinute;
+    n.pef_pred = (eq->pef.slope * h + eq->pef.constant) / kPolgarSecondsPerMinute;
 
     n.fvc_lln = lower_limit(n.fvc_pred, kVolumeFactor);
     n.pef_lln = lower_limit(n.pef_pred, kPeakFlowFactor);

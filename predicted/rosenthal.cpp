@@ -22,7 +22,7 @@ struct Row {
 };
 
 // clang-format off
-constexpr Row kRows[] = {
+constexpr Row kRosenthalRows[] = {
     {&NormResults::fvc_pred,  {164, {0.0429, -3.619},  {0.0678, -7.038}},
                               {154, {0.03918, -3.311}, {0.04512, -3.881}}},
     {&NormResults::fev1_pred, {164, {0.03425, -2.78},  {0.0521, -5.108}},
@@ -34,7 +34,7 @@ constexpr Row kRows[] = {
 
 void rosenthal_equations(NormBlock& n) {
     const double h = n.norm_work_height;
-    for (const Row& row : kRows) {
+    for (const Row& row : kRosenthalRows) {
         const HeightBands* bands = sex_branch(n.norm_sex, row.boys, row.girls);
         if (!bands) return;
         const Line& line = h < bands->threshold_cm ? bands->below : bands->from_threshold;

@@ -67,7 +67,7 @@ constexpr Equation squared(std::initializer_list<Coefficient> sum) {
     return make_equation(Form::square, sum);
 }
 
-struct Group {
+struct SchoenbergGroup {
     std::uint8_t sex;
     std::uint8_t ethnic;
     bool adult;
@@ -87,7 +87,7 @@ constexpr Equation kWhiteFemalePif = linear({{kBsa, 1.15}, {kA, -0.014}, {kOne, 
 
 // Each group: sex, ethnic code, adult, FVC from the ratio, then FVC, FEV1, FEV1/FVC %, PEF, FEF75, FEF50,
 // PIF.
-constexpr Group kGroups[] = {
+constexpr SchoenbergGroup kSchoenbergGroups[] = {
     // white boys
     {kSexMale, kEthnicCaucasian, false, false,
      e_to({{kLnH, 11.249}, {kOne, -35.691}, {kAW, 0.00045415}, {kLnW, -2.8237}, {kR, -0.21144},
@@ -237,16 +237,16 @@ double evaluate(const Equation& equation, const std::array<double, kTermCount>& 
     return sum;
 }
 
-const Group* find_group(std::uint8_t sex, std::uint8_t ethnic, double age) {
+const SchoenbergGroup* find_group(std::uint8_t sex, std::uint8_t ethnic, double age) {
     const double adult_age = sex == kSexFemale ? kWomenAdultAge : kMenAdultAge;
     const bool adult = age >= adult_age;
-    for (const Group& g : kGroups) {
+    for (const SchoenbergGroup& g : kSchoenbergGroups) {
         if (g.sex == sex && g.ethnic == ethnic && g.adult == adult) return &g;
     }
     return nullptr;
 }
 
-void run_group(NormBlock& n, const Group& g, const std::array<double, kTermCount>& terms) {
+void run_group(NormBlock& n, const SchoenbergGroup& g, const std::array<double, kTermCount>& terms) {
     n.fvc_pred = evaluate(g.fvc, terms);
     n.fev1_pred = evaluate(g.fev1, terms);
     n.fev1pct_pred = evaluate(g.fev1pct, terms);
@@ -273,7 +273,7 @@ void schoenberg_equations(NormBlock& n) {
     const double a = n.norm_age;
     n.norm_bsa = body_surface_area(h, w);
 
-    if (const Group* g = find_group(n.norm_sex, n.norm_ethnic, a))
+    if (const SchoenbergGroup* g = find_group(n.norm_sex, n.norm_ethnic, a))
         run_group(n, *g, term_values(h, w, a, n.norm_bsa));
 
     n.fef25_pred = 0.875 * n.pef_pred;

@@ -13,7 +13,7 @@ namespace spiro::report {
 
 namespace {
 
-constexpr std::int32_t kThinPen = 10;
+constexpr std::int32_t kBarsThinPen = 10;
 constexpr std::int32_t kThickRowLinePen = 20;
 constexpr std::int32_t kDotDiameter = 200;
 
@@ -88,7 +88,7 @@ void draw_scale_and_rows(Canvas& canvas, const Rect& page, std::int32_t row_heig
             canvas.pen.width = kThickRowLinePen;
             canvas.move_to(l, y);
             canvas.line_to(r - canvas.pen.width, y);
-            canvas.pen.width = kThinPen;
+            canvas.pen.width = kBarsThinPen;
         }
     }
 }
@@ -116,11 +116,11 @@ void draw_bar(Canvas& canvas, const ReportInput& input, const Rect& page, const 
     const std::int32_t o = row_height * (values.row - 1);
 
     canvas.font = report_font(input.report, 9, false, kBlack);
-    canvas.pen = Pen{kBlack, kThinPen, PenStyle::solid};
+    canvas.pen = Pen{kBlack, kBarsThinPen, PenStyle::solid};
     if (with_scale) draw_scale_and_rows(canvas, page, row_height);
 
     const Percentages p = percentages(values);
-    canvas.pen = Pen{ink(kLime, monochrome), kThinPen, PenStyle::solid};
+    canvas.pen = Pen{ink(kLime, monochrome), kBarsThinPen, PenStyle::solid};
     if (p.hi > 0 && p.lo > 0) {
         canvas.brush = Brush{ink(kLime, monochrome), false};
         const auto x = [&](double v) {
@@ -135,7 +135,7 @@ void draw_bar(Canvas& canvas, const ReportInput& input, const Rect& page, const 
 
     canvas.font.colour = kBlack;
     canvas.brush = Brush{kWhite, true};
-    canvas.pen.width = kThinPen;
+    canvas.pen.width = kBarsThinPen;
 }
 
 }  // namespace

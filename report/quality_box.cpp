@@ -25,13 +25,13 @@ namespace spiro::report {
 
 namespace {
 
-constexpr std::int32_t kThinPen = 10;
+constexpr std::int32_t kQualityThinPen = 10;
 constexpr double kDegreesPerRadian = 57.295;
 constexpr double kSlopeLength = 200;   // samples along the back-extrapolation line
-constexpr double kTimeScale = 2.95;    // volume-time graph, per sample
+constexpr double kQualityTimeScale = 2.95;    // volume-time graph, per sample
 constexpr double kVolumeScale = 16.5;  // volume-time graph, per 1/30 L
 constexpr double kLevelScale = 500;    // volume-time graph, per litre
-constexpr std::int32_t kVolumeTimeY = 21300;
+constexpr std::int32_t kQualityVolumeTimeY = 21300;
 constexpr double kFullSecondWindow = 330;  // an end window of more samples covers a whole second
 
 constexpr std::int32_t kCalibrationAxisY = 16000;
@@ -60,11 +60,11 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
     const std::int32_t l = left_edge(page);
 
     canvas.pen.colour = colour;
-    canvas.pen.width = kThinPen;
+    canvas.pen.width = kQualityThinPen;
     const double theta = c->slope_angle / kDegreesPerRadian;
-    const double sx = kTimeScale * c->slope_x;
+    const double sx = kQualityTimeScale * c->slope_x;
     const double sy = kVolumeScale * c->slope_y;
-    const double ex = kTimeScale * (c->slope_x + kSlopeLength * std::cos(theta));
+    const double ex = kQualityTimeScale * (c->slope_x + kSlopeLength * std::cos(theta));
     const double ey = kVolumeScale * (c->slope_y + kSlopeLength * std::sin(theta));
 
     canvas.font = report_font(state, 8, true, kBlack);
@@ -120,11 +120,11 @@ void draw_quality_box(Canvas& canvas, const ReportInput& input, const Rect& page
     // The extrapolated volume's level and the back-extrapolation line in the volume-time graph.
     canvas.font.colour = kBlack;
     canvas.pen.colour = colour;
-    const std::int32_t level = kVolumeTimeY - round_half_up(kLevelScale * c->bev);
+    const std::int32_t level = kQualityVolumeTimeY - round_half_up(kLevelScale * c->bev);
     canvas.move_to(l, level);
     canvas.line_to(l + 1500, level);
-    canvas.move_to(l + round_half_up(sx), kVolumeTimeY - round_half_up(sy));
-    canvas.line_to(l + round_half_up(ex), kVolumeTimeY - round_half_up(ey));
+    canvas.move_to(l + round_half_up(sx), kQualityVolumeTimeY - round_half_up(sy));
+    canvas.line_to(l + round_half_up(ex), kQualityVolumeTimeY - round_half_up(ey));
 }
 
 namespace {

@@ -6,15 +6,15 @@
 namespace spiro::testing {
 
 namespace {
-constexpr int kSignificantDigits = 15;
+constexpr int kGraphSignificantDigits = 15;
 }
 
 std::string format_fixed2(double value) {
-    return pad_pairs_to_decimal_point(core::format_fixed(value, kSignificantDigits, 2));
+    return pad_pairs_to_decimal_point(core::format_fixed(value, kGraphSignificantDigits, 2));
 }
 
 std::string format_fixed1(double value) {
-    return pad_pairs_to_decimal_point(core::format_fixed(value, kSignificantDigits, 1));
+    return pad_pairs_to_decimal_point(core::format_fixed(value, kGraphSignificantDigits, 1));
 }
 
 std::string format_int(double value) {

@@ -6,9 +6,9 @@ namespace spiro::testing {
 
 namespace {
 
-void add_marker(std::vector<int>& slots, std::int32_t test, bool expiratory) {
+void add_marker(std::vector<int>& marker_slots, std::int32_t test, bool expiratory) {
     if (test < 1 || test > core::kMaxTests) return;
-    slots.push_back(expiratory ? expiratory_slot(test) : inspiratory_slot(test));
+    marker_slots.push_back(expiratory ? expiratory_slot(test) : inspiratory_slot(test));
 }
 
 }  // namespace

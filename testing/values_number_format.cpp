@@ -11,7 +11,7 @@ namespace spiro::testing {
 
 namespace {
 
-constexpr int kSignificantDigits = 15;
+constexpr int kValuesSignificantDigits = 15;
 
 // The number a fixed-point text shows; the value itself for the texts of values that are not finite.
 double shown_value(const std::string& text, double value) {
@@ -24,7 +24,7 @@ double shown_value(const std::string& text, double value) {
 }  // namespace
 
 std::string format_value2(double value) {
-    const std::string text = core::format_fixed(value, kSignificantDigits, 2);
+    const std::string text = core::format_fixed(value, kValuesSignificantDigits, 2);
     const double shown = shown_value(text, value);
     std::size_t blanks = 0;
     if (shown >= 10 && shown < 100) {
@@ -38,7 +38,7 @@ std::string format_value2(double value) {
 }
 
 std::string format_value1(double value) {
-    return pad_pairs_to_decimal_point(core::format_fixed(value, kSignificantDigits, 1));
+    return pad_pairs_to_decimal_point(core::format_fixed(value, kValuesSignificantDigits, 1));
 }
 
 std::string format_value0(double value) {

@@ -19,7 +19,7 @@ constexpr int kPostPercentColumn = 5;
 constexpr int kChangeColumn = 6;
 
 // Below this height no predicted values are prepared (and none are shown).
-constexpr std::int32_t kMinimumHeightCm = 60;
+constexpr std::int32_t kValuesMinimumHeightCm = 60;
 // The predicted column is filled only for a plausible predicted FVC, in litres.
 constexpr double kPlausibleFvcPredMin = 0.5;
 constexpr double kPlausibleFvcPredMax = 20;
@@ -284,10 +284,10 @@ ValuesTable show_numbers(core::ses& session, predicted::NormBlock& norm, predict
                          const core::UiTexts& texts) {
     const bool syringe = context.calibration_replay == 1;
     const bool prepared =
-        !syringe && session.height_cm > kMinimumHeightCm && core::shows_best_tests(context.work_mode);
+        !syringe && session.height_cm > kValuesMinimumHeightCm && core::shows_best_tests(context.work_mode);
     if (prepared) {
         predict_consultation({norm, session, context.test_type, adjust_percentages(settings), &gli});
-    } else if (syringe || session.height_cm <= kMinimumHeightCm) {
+    } else if (syringe || session.height_cm <= kValuesMinimumHeightCm) {
         predicted::clear_predicted_values(norm);
     }
     return values_table(session, norm, settings.spiro_mode, context, prepared, texts);

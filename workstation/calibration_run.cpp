@@ -41,7 +41,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kDeviceWriteWait{50};
 constexpr std::uint8_t kRadioBaseStatus = 0xC8;
-constexpr std::uint8_t kRadioBaseLink = 0xB1;
+constexpr std::uint8_t kRunRadioBaseLink = 0xB1;
 
 // The first line of a message: its result, for the status text.
 std::string first_line(std::string_view text) {
@@ -229,7 +229,7 @@ bool Save::write_to_device() {
                                           static_cast<std::uint8_t>(ws_.settings->humidity)});
         const bool climate = device::ee_write_calibration_climate(memory, d);
         bool radio_base = true;
-        if (d.link.device_status == kRadioBaseStatus && d.link.device_status2 == kRadioBaseLink) {
+        if (d.link.device_status == kRadioBaseStatus && d.link.device_status2 == kRunRadioBaseLink) {
             radio_base = device::rf_write_normal_calibration(memory, d);
             memory.wait(kDeviceWriteWait);
         }

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool refused_in_limited_mode(SaveContext& c) {
+bool save_refused_in_limited_mode(SaveContext& c) {
     if (c.ws.core->limited_mode != 1) return false;
     c.messages.warning(kLimitedModeText);
     return true;
@@ -342,7 +342,7 @@ bool save_and_show(SaveContext& c, const PatientWindowView& view, bool (*save)(S
 
 bool add_consultation(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    if (refused_in_limited_mode(c)) return false;
+    if (save_refused_in_limited_mode(c)) return false;
     if (ws.core->store.patient_selected == 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
@@ -386,7 +386,7 @@ bool add_consultation(SaveContext& c, const PatientWindowView& view) {
 bool delete_patient(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
-    if (refused_in_limited_mode(c)) return false;
+    if (save_refused_in_limited_mode(c)) return false;
     if (state.patient_list_index < 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
@@ -443,7 +443,7 @@ bool delete_patient(SaveContext& c, const PatientWindowView& view) {
 bool delete_consultation(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
     PatientsState& state = ws.patients;
-    if (refused_in_limited_mode(c)) return false;
+    if (save_refused_in_limited_mode(c)) return false;
     if (ws.core->store.patient_selected == 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;
@@ -524,7 +524,7 @@ bool other_page_close(SaveContext& c, const PatientWindowView& view) {
 
 bool allow_post(SaveContext& c, const PatientWindowView& view) {
     Workstation& ws = c.ws;
-    if (refused_in_limited_mode(c)) return false;
+    if (save_refused_in_limited_mode(c)) return false;
     if (ws.core->store.patient_selected == 0) {
         c.messages.warning(kNoPatientsSelectedText);
         return false;

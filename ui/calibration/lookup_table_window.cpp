@@ -14,9 +14,9 @@ namespace spiro::calibration {
 
 namespace {
 
-constexpr int kMargin = 8;
-constexpr int kColumnX = kMargin + LookupTableWindow::kPictureWidth + 8;
-constexpr int kColumnWidth = 330;
+constexpr int kTableMargin = 8;
+constexpr int kTableColumnX = kTableMargin + LookupTableWindow::kPictureWidth + 8;
+constexpr int kTableColumnWidth = 330;
 constexpr std::uint32_t kWhite = 0xFFFFFF, kGreen = 0x008000, kBlue = 0x0000FF;
 
 std::uint32_t clock_seed() {
@@ -34,34 +34,36 @@ LookupTableWindow::LookupTableWindow(core::WindowContext& context)
       context_(context),
       search_(FlowTableSearch::seeded(clock_seed())) {
     setWindowTitle(QStringLiteral("Form32"));
-    resize(kColumnX + kColumnWidth + kMargin, kMargin + kPictureHeight + kMargin);
+    resize(kTableColumnX + kTableColumnWidth + kTableMargin, kTableMargin + kPictureHeight + kTableMargin);
 
     table_view_ = new platform::SurfaceView(this);
     table_view_->setObjectName("Image1");
-    table_view_->setGeometry(kMargin, kMargin, kPictureWidth, kPictureHeight);
+    table_view_->setGeometry(kTableMargin, kTableMargin, kPictureWidth, kPictureHeight);
     table_view_->set_surface(&picture_);
     table_view_->installEventFilter(this);
     table_view_->setCursor(Qt::CrossCursor);
     picture_.set_size(kPictureWidth, kPictureHeight);
 
-    int y = kMargin;
-    button("SpeedButton4", "Read Settings Coefficients into Lookup Table", kColumnX, y, kColumnWidth,
-           &LookupTableWindow::read_settings_clicked);
+    int y = kTableMargin;
+    button("SpeedButton4", "Read Settings Coefficients into Lookup Table", kTableColumnX, y,
+           kTableColumnWidth, &LookupTableWindow::read_settings_clicked);
     y += 30;
-    button("SpeedButton2", "Read test/cal file coefficients into lookup table", kColumnX, y, kColumnWidth,
-           &LookupTableWindow::read_session_clicked);
+    button("SpeedButton2", "Read test/cal file coefficients into lookup table", kTableColumnX, y,
+           kTableColumnWidth, &LookupTableWindow::read_session_clicked);
     y += 34;
     check_box1_ = new QCheckBox("USE THIS CALIBRATION GRAPH", this);
     check_box1_->setObjectName("CheckBox1");
-    check_box1_->setGeometry(kColumnX, y, kColumnWidth, 22);
+    check_box1_->setGeometry(kTableColumnX, y, kTableColumnWidth, 22);
     connect(check_box1_, &QCheckBox::clicked, this, &LookupTableWindow::use_table_clicked);
     y += 28;
-    button("SpeedButton3", "Update", kColumnX, y, kColumnWidth, &LookupTableWindow::update_clicked);
+    button("SpeedButton3", "Update", kTableColumnX, y, kTableColumnWidth, &LookupTableWindow::update_clicked);
     y += 34;
-    QPushButton* search = button("SpeedButton1", "", kColumnX, y, 40, &LookupTableWindow::search_clicked);
+    QPushButton* search =
+        button("SpeedButton1", "", kTableColumnX, y, 40, &LookupTableWindow::search_clicked);
     search->setToolTip("Random search of the table against the stored syringe strokes");
     search->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    QPushButton* stop = button("StopButton", "Stop", kColumnX + 48, y, 60, &LookupTableWindow::stop_clicked);
+    QPushButton* stop =
+        button("StopButton", "Stop", kTableColumnX + 48, y, 60, &LookupTableWindow::stop_clicked);
     stop->setToolTip("Stops the random search");
     y += 32;
     // Label1..Label10 the strokes' volumes, Label11 the best error, Label12 the entry, Label13 the error,
@@ -71,7 +73,7 @@ LookupTableWindow::LookupTableWindow(core::WindowContext& context)
         l->setObjectName(QString("Label%1").arg(i));
         const int column = i <= 10 ? (i - 1) / 5 : 2;
         const int row = i <= 10 ? (i - 1) % 5 : i - 11;
-        l->setGeometry(kColumnX + column * 86, y + row * 18, 84, 16);
+        l->setGeometry(kTableColumnX + column * 86, y + row * 18, 84, 16);
         labels_[static_cast<std::size_t>(i)] = l;
     }
 

@@ -18,7 +18,7 @@ const QColor kPlainPen(0xC8, 0xC8, 0xFA);
 const QColor kGridColour(0x46, 0x46, 0x78);
 const QColor kZeroLineColour(0x64, 0x64, 0xAA);
 const QColor kFineGridColour(0x64, 0x64, 0x96);
-constexpr int kGridStep = 20;
+constexpr int kMonitorGridStep = 20;
 constexpr int kGridBottom = 560;
 constexpr int kGridRight = 920;
 constexpr int kZeroRow = 14;
@@ -73,9 +73,9 @@ void MonitorSurface::draw_grid(bool picture, const std::filesystem::path& data_f
 
     QPainter p(&background_image_);
     p.setPen(QPen(kGridColour, 1));
-    for (int x = 0; x <= kGridRight; x += kGridStep) p.drawLine(x, 0, x, kGridBottom);
-    for (int row = 0; row * kGridStep <= kGridBottom; ++row) {
-        const int y = row * kGridStep;
+    for (int x = 0; x <= kGridRight; x += kMonitorGridStep) p.drawLine(x, 0, x, kGridBottom);
+    for (int row = 0; row * kMonitorGridStep <= kGridBottom; ++row) {
+        const int y = row * kMonitorGridStep;
         if (row == kZeroRow) {
             p.setPen(QPen(kZeroLineColour, 6));
         } else if (row == 4 || row == 9 || row == 19 || row == 24) {

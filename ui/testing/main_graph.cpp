@@ -24,7 +24,7 @@ using platform::Surface;
 namespace {
 
 // The graph font's weight as the grid asks for it: a very thin face.
-constexpr int kGraphFontWeight = 14;
+constexpr int kMainGraphFontWeight = 14;
 
 }  // namespace
 
@@ -126,7 +126,7 @@ void MainGraph::free_fast_surfaces() {
 }
 
 void MainGraph::set_graph_font(Surface& surface) {
-    surface.set_font(ws_.report->report_font_name, scale_.px(4), scale_.py(10), kGraphFontWeight);
+    surface.set_font(ws_.report->report_font_name, scale_.px(4), scale_.py(10), kMainGraphFontWeight);
 }
 
 // A left-pointing arrow: its head in columns 1-6 (two pixels wide at columns 5-6 in rows 0 and 9, one

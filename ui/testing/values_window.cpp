@@ -15,8 +15,8 @@ namespace spiro::testing {
 
 namespace {
 
-constexpr int kClientWidth = 731;
-constexpr int kClientHeight = 437;
+constexpr int kValuesClientWidth = 731;
+constexpr int kValuesClientHeight = 437;
 constexpr int kColumnWidth = 40;
 constexpr int kTitleColumnWidth = 60;  // set by the toolbar's Values button
 constexpr int kRowHeight = 20;
@@ -33,7 +33,7 @@ QFont arial(int pixels, bool bold = false) {
 ValuesWindow::ValuesWindow(core::WindowContext& context)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), context_(context) {
     setWindowTitle(QStringLiteral("Values"));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kValuesClientWidth, kValuesClientHeight);
 
     grid_ = new QTableWidget(kValuesRows, kValuesColumns, this);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
@@ -49,7 +49,7 @@ ValuesWindow::ValuesWindow(core::WindowContext& context)
     grid_->setTextElideMode(Qt::ElideNone);
     grid_->setWordWrap(false);
     grid_->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px 1px; }"));
-    grid_->setGeometry(0, 0, kClientWidth, kRowHeight * kValuesRows + 4);
+    grid_->setGeometry(0, 0, kValuesClientWidth, kRowHeight * kValuesRows + 4);
 
     const int bottom = kRowHeight * kValuesRows + 12;
     excel_ = new QToolButton(this);
