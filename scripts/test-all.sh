@@ -9,7 +9,7 @@
 # sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After
 # the normal build its Debian package is made, looked into and checked by lintian. The normal build compiles
 # the program's own files in the batches of 16 of the run command's build (scripts/run-workstation.sh), so it
-# is that build too: a file-local name that clashes with another file's in a batch fails here (see
+# is that build too (spirotool's commands and the benchmarks are batched the same way): a file-local name that clashes with another file's in a batch fails here (see
 # spiro_own_compilation in cmake/Sources.cmake). The sanitizer and fuzz builds batch them the same way: on a
 # machine with two cores, compiling each file on its own doubled the time of the whole run. A developer's
 # build (SPIRO_UNITY_BATCH unset) still compiles each file alone, so a file that misses an include it uses
