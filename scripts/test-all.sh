@@ -6,12 +6,16 @@
 # The sanitizer build leaves out what it does not run (the benchmarks), and runs each test program as four
 # shards of its tests: there a process start and its leak check cost more than most tests (the normal build
 # keeps one process a test). Nothing reads debug information in the normal build, so it has none; the
-# sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. After
+# sanitizer builds keep line tables (-g1) for the file and line of each frame of a sanitizer report. The
+# sanitizer build compiles the program's code at -O1 (the test files stay at -O0, tests/CMakeLists.txt):
+# under the sanitizers unoptimised code ran the tests three times slower (the window, workstation and tool
+# tests, one core: 443 s at -O0, 139 s at -O1), more than the optimisation costs to compile. After
 # the normal build its Debian package is made, looked into and checked by lintian. The normal build compiles
 # the program's own files in the batches of 16 of the run command's build (scripts/run-workstation.sh), so it
-# is that build too (spirotool's commands and the benchmarks are batched the same way): a file-local name that clashes with another file's in a batch fails here (see
-# spiro_own_compilation in cmake/Sources.cmake). The sanitizer and fuzz builds batch them the same way: on a
-# machine with two cores, compiling each file on its own doubled the time of the whole run. A developer's
+# is that build too (spirotool's commands and the benchmarks are batched the same way): a file-local name
+# that clashes with another file's in a batch fails here (see spiro_own_compilation in cmake/Sources.cmake).
+# The sanitizer and fuzz builds batch them the same way: on a machine with two cores, compiling each file on
+# its own doubled the time of the whole run. A developer's
 # build (SPIRO_UNITY_BATCH unset) still compiles each file alone, so a file that misses an include it uses
 # shows there: the plain build here is that build, with every program linked but no tests. Every build
 # compiles the test files in batches of 16 (see SPIRO_TEST_UNITY_BATCH in tests/CMakeLists.txt), with
@@ -107,7 +111,7 @@ cmake --build build-plain -j"$jobs"
 echo "== build-plain: built in $((SECONDS - started)) s"
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSPIRO_SANITIZE=ON \
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DSPIRO_SANITIZE=ON \
   -DSPIRO_BUILD_TESTS=ON -DSPIRO_BUILD_BENCH=OFF -DSPIRO_TEST_SHARDS=4 -DSPIRO_TEST_UNITY_BATCH=16 \
   -DSPIRO_UNITY_BATCH=16
 
