@@ -58,20 +58,13 @@ class PatientListKeys : public StartedShellTest {
         write_consultation_at(tests, *s, day);
     }
 
-    patients::PatientWindow* window() { return static_cast<patients::PatientWindow*>(shell->window("Form16")); }
-    template <typename Widget>
-    Widget* child(const char* name) {
-        auto* w = window()->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QListWidget* list() { return child<QListWidget>("ListBox1"); }
+    QListWidget* list() { return in_patient_window<QListWidget>("ListBox1"); }
 
     void open_window() {
         messages.clear();
         emit shell->main_window().toolbar_panel().pressed(QStringLiteral("SpeedButton11"));
-        ASSERT_TRUE(window()->isVisible());
-        child<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        ASSERT_TRUE(patient_window()->isVisible());
+        in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(0);
     }
 
     void click_entry(int row) {
@@ -95,16 +88,16 @@ class PatientListKeys : public StartedShellTest {
         EXPECT_EQ(ws.patients->patient_list_index, row);
         EXPECT_EQ(ws.patients->patient_index, row);
         EXPECT_EQ(ws.core->store.patient_selected, 1);
-        EXPECT_EQ(child<QLineEdit>("Edit6")->text().toStdString(), last);
-        EXPECT_EQ(child<QLineEdit>("Edit3")->text().toStdString(), first);
-        EXPECT_NE(window()->windowTitle().toStdString().find("[" + last + ", " + first + "]"), std::string::npos)
-            << window()->windowTitle().toStdString();
-        const std::string path = child<QLabel>("StatusBar1")->text().toStdString();
+        EXPECT_EQ(in_patient_window<QLineEdit>("Edit6")->text().toStdString(), last);
+        EXPECT_EQ(in_patient_window<QLineEdit>("Edit3")->text().toStdString(), first);
+        EXPECT_NE(patient_window()->windowTitle().toStdString().find("[" + last + ", " + first + "]"), std::string::npos)
+            << patient_window()->windowTitle().toStdString();
+        const std::string path = in_patient_window<QLabel>("StatusBar1")->text().toStdString();
         EXPECT_NE(fs::path(path).filename().string().rfind(last + ", " + first + ", ", 0), std::string::npos)
             << path;
         ASSERT_EQ(ws.patients->session_files.size(), 1u);
         EXPECT_EQ(ws.patients->session_files[0].filename().string().rfind(last + ", ", 0), 0u);
-        EXPECT_EQ(child<QListWidget>("ListBox2")->count(), 1);
+        EXPECT_EQ(in_patient_window<QListWidget>("ListBox2")->count(), 1);
     }
 
     // Add Consultation on the Consultations page: a consultation of the patient shown, none of another.
@@ -112,8 +105,8 @@ class PatientListKeys : public StartedShellTest {
         const std::size_t before = files_of(last);
         const std::size_t all = consultation_files_in(tests).size();
         time.advance(60s);
-        child<QTabWidget>("PageControl1")->setCurrentIndex(1);
-        child<QAbstractButton>("SpeedButton1")->click();
+        in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        in_patient_window<QAbstractButton>("SpeedButton1")->click();
         for (const auto& shown : messages.shown()) EXPECT_NE(shown.text, "No patients have been selected.");
         EXPECT_EQ(files_of(last), before + 1);
         EXPECT_EQ(consultation_files_in(tests).size(), all + 1);
@@ -192,7 +185,7 @@ TEST_F(PatientListKeys, AnAssistiveTechnologysSelectActionSelectsThePatient) {
 TEST_F(PatientListKeys, AMouseClickAsksTheUnsavedDataQuestionOnce) {
     open_window();
     click_entry(0);
-    QLineEdit* first = child<QLineEdit>("Edit3");
+    QLineEdit* first = in_patient_window<QLineEdit>("Edit3");
     first->setFocus();
     key_click(first, Qt::Key_A, QStringLiteral("a"));
     messages.clear();
@@ -202,7 +195,7 @@ TEST_F(PatientListKeys, AMouseClickAsksTheUnsavedDataQuestionOnce) {
     EXPECT_EQ(messages.shown()[0].text, "Patient data has not been saved. Do you wish to continue?");
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_EQ(ws.patients->patient_list_index, 0);
-    EXPECT_EQ(child<QLineEdit>("Edit6")->text().toStdString(), "Newer");
+    EXPECT_EQ(in_patient_window<QLineEdit>("Edit6")->text().toStdString(), "Newer");
 }
 
 }  // namespace

@@ -75,20 +75,8 @@ class PatientWindowReopened : public StartedShellTest {
         return stored;
     }
 
-    void press_toolbar(const char* name) {
-        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
-    }
-    patients::PatientWindow* patient_window() {
-        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
-    }
     core::SettingsWindow* settings_window() {
         return static_cast<core::SettingsWindow*>(shell->window("Form13"));
-    }
-    template <typename Widget>
-    Widget* in_patient_window(const char* name) {
-        auto* w = patient_window()->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     QListWidget* patient_list() { return in_patient_window<QListWidget>("ListBox1"); }
     std::string last_name_box() { return in_patient_window<QLineEdit>("Edit6")->text().toStdString(); }

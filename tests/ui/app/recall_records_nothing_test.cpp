@@ -96,17 +96,6 @@ class RecallRecordsNothing : public SimulatedSpirometerShellTest {
         return t.best_exp_curve > 0 ? t.curve_at(t.best_exp_curve).fvc : 0.0;
     }
 
-    void press_toolbar(const char* name) {
-        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
-    }
-    void press_key(char key) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key(Qt::Key_A + (key - 'a')), Qt::NoModifier,
-                        QString(QChar::fromLatin1(key)));
-        QApplication::sendEvent(&shell->main_window(), &press);
-    }
-    patients::PatientWindow* patient_window() {
-        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
-    }
 
     // The Patient button, the Consultations page and its Save/Edit, the window closed.
     void save_edit_consultation() {

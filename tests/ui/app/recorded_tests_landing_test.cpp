@@ -58,18 +58,6 @@ class RecordedTestsLanding : public StartedShellTest {
         write_consultation_at(tests, *s, day);
     }
 
-    void press_toolbar(const char* name) {
-        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
-    }
-    patients::PatientWindow* patient_window() {
-        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
-    }
-    template <typename Widget>
-    Widget* in_patient_window(const char* name) {
-        auto* w = patient_window()->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void click(const char* name) { in_patient_window<QAbstractButton>(name)->click(); }
 
     // The main window's Patient button; with tests not yet saved it asks "Current test not saved. Do you

@@ -5,6 +5,8 @@
 // do. Each test makes and starts the shell itself.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QString>
 #include <QToolButton>
 #include <chrono>
@@ -23,7 +25,9 @@
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "ui/patients/patient_window.h"
 #include "ui/testing/main_window.h"
+#include "ui/testing/toolbar_panel.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -80,6 +84,19 @@ class SimulatedSpirometerShellTest : public ::testing::Test {
 
     QToolButton* button(const char* name) {
         return shell->main_window().toolbar_panel().button(QString::fromLatin1(name));
+    }
+    // A toolbar button pressed as its click (or its key) presses it: `name` as in the toolbar panel.
+    void press_toolbar(const char* name) {
+        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
+    }
+    // A letter key (lower case) typed on the main window, as the clinician types it.
+    void press_key(char key) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key(Qt::Key_A + (key - 'a')), Qt::NoModifier,
+                        QString(QChar::fromLatin1(key)));
+        QApplication::sendEvent(&shell->main_window(), &press);
+    }
+    patients::PatientWindow* patient_window() {
+        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
     }
 
     workstation::Workstation& ws() { return *held; }

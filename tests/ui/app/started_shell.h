@@ -5,6 +5,7 @@
 // messages cleared.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +15,9 @@
 #include "platform/virtual_time.h"
 #include "qt_application.h"
 #include "support/temp_folder.h"
+#include "ui/patients/patient_window.h"
+#include "ui/testing/main_window.h"
+#include "ui/testing/toolbar_panel.h"
 #include "workstation/workstation.h"
 
 namespace spiro::app {
@@ -32,6 +36,21 @@ class StartedShellTest : public ::testing::Test {
     ~StartedShellTest() override {
         shell.reset();
         unsetenv("SPIROMETER_HOME");
+    }
+
+    // A toolbar button pressed as its click (or its key) presses it: `name` as in the toolbar panel.
+    void press_toolbar(const char* name) {
+        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
+    }
+    patients::PatientWindow* patient_window() {
+        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
+    }
+    // The patient window's control called `name`; a missing one fails the test.
+    template <typename Widget>
+    Widget* in_patient_window(const char* name) {
+        auto* w = patient_window()->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
     }
 
     test::TempFolder home;

@@ -41,25 +41,15 @@ class TrendsAfterSave : public StartedShellTest {
         test::write_trend_consultation(tests, "", {2, 99, 0, 15, 3, 2022, 3.5});
     }
 
-    patients::PatientWindow* window() { return static_cast<patients::PatientWindow*>(shell->window("Form16")); }
-    template <typename Widget>
-    Widget* child(const char* name) {
-        auto* w = window()->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void press_toolbar(const char* name) {
-        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
-    }
     void open_window() {
         messages.clear();
         if (!ws.testing->tests_saved) messages.answer_next(Answer::Yes);
         press_toolbar("SpeedButton11");
-        ASSERT_TRUE(window()->isVisible());
+        ASSERT_TRUE(patient_window()->isVisible());
     }
-    void show_page(int index) { child<QTabWidget>("PageControl1")->setCurrentIndex(index); }
+    void show_page(int index) { in_patient_window<QTabWidget>("PageControl1")->setCurrentIndex(index); }
     void choose(const char* list_name, int row) {
-        QListWidget* list = child<QListWidget>(list_name);
+        QListWidget* list = in_patient_window<QListWidget>(list_name);
         list->setCurrentRow(row);
         emit list->itemClicked(list->item(row));
     }
@@ -85,7 +75,7 @@ class TrendsAfterSave : public StartedShellTest {
 
     std::vector<std::string> listed_dates() {
         std::vector<std::string> dates;
-        QListWidget* list = child<QListWidget>("ListBox2");
+        QListWidget* list = in_patient_window<QListWidget>("ListBox2");
         for (int i = 0; i < list->count(); ++i) dates.push_back(list->item(i)->text().toStdString());
         return dates;
     }
@@ -102,9 +92,9 @@ TEST_F(TrendsAfterSave, TheColumnOfTheConsultationSavedTodayIsLabelledAndPlacedB
     show_page(1);
     choose("ListBox2", 0);
     ASSERT_EQ(ws.session->test_year, 2021);
-    child<QAbstractButton>("SpeedButton22")->click();  // Allow Post
-    child<QAbstractButton>("SpeedButton7")->click();   // Close
-    ASSERT_FALSE(window()->isVisible());
+    in_patient_window<QAbstractButton>("SpeedButton22")->click();  // Allow Post
+    in_patient_window<QAbstractButton>("SpeedButton7")->click();   // Close
+    ASSERT_FALSE(patient_window()->isVisible());
     ASSERT_EQ(ws.core->store.work_mode, core::WorkMode::testing);
     blow_post_and_accept();
     messages.clear();
@@ -126,7 +116,7 @@ TEST_F(TrendsAfterSave, TheColumnOfTheConsultationSavedTodayIsLabelledAndPlacedB
     EXPECT_EQ(trend.trend_selected, 1);  // the consultation saved is the one selected
 
     // Closed and opened again on the Trends page: the same.
-    window()->close();
+    patient_window()->close();
     open_window();
     EXPECT_EQ(trend.trend_dates, (std::vector<std::string>{"15 Mar 2022", " 5 Mar 2024"}));
 }

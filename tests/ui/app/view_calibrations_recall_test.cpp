@@ -86,17 +86,6 @@ class ViewCalibrationsRecall : public SimulatedSpirometerShellTest {
         press_toolbar("SpeedButton11");
         ASSERT_TRUE(patient_window()->isVisible());
     }
-    void press_toolbar(const char* name) {
-        emit shell->main_window().toolbar_panel().pressed(QString::fromLatin1(name));
-    }
-    void press_key(char key) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key(Qt::Key_A + (key - 'a')), Qt::NoModifier,
-                        QString(QChar::fromLatin1(key)));
-        QApplication::sendEvent(&shell->main_window(), &press);
-    }
-    patients::PatientWindow* patient_window() {
-        return static_cast<patients::PatientWindow*>(shell->window("Form16"));
-    }
     // The patient listed as `names` clicked in the Patient page's list, the window open.
     void click_patient(const char* names) {
         auto* list = patient_window()->findChild<QListWidget*>(QStringLiteral("ListBox1"));
